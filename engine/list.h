@@ -1,0 +1,30 @@
+// Linked lists: the engine's circular doubly linked list of pointer-sized items; a list owns its nodes.
+#pragma once
+
+struct ListNode {
+    ListNode* next;
+    ListNode* previous;
+    void* item;
+};
+
+ListNode* list_create();
+ListNode* list_push_front(void* item, ListNode* list);
+ListNode* list_push_back(void* item, ListNode* list);
+void list_remove_node(ListNode* node);
+void list_remove(void* item, ListNode* list);
+void* list_first(const ListNode* list);
+void* list_last(const ListNode* list);
+void* list_pop_front(ListNode* list);
+void* list_pop_back(ListNode* list);
+void* list_next_wrap(const void* item, const ListNode* list);
+void* list_prev_wrap(const void* item, const ListNode* list);
+void* list_next(const void* item, const ListNode* list);
+int list_contains(const void* item, const ListNode* list);
+int list_count(const ListNode* list);
+void list_add_unique(void* item, ListNode* list);
+ListNode* list_copy(const ListNode* list);
+void list_clear(ListNode* list);
+void list_destroy(ListNode* list);
+// comparison(a, b) is nonzero when a belongs before b; equal items keep their order.
+using ListCompare = int (*)(const void* a, const void* b);
+void list_sort(ListNode* list, ListCompare comparison);

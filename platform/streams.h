@@ -1,0 +1,12 @@
+// The registry of buffered file streams the program opened, so a fatal stop can close them all.
+#pragma once
+
+#include <cstdio>
+
+// Opens a file by its host path and records the stream. Mode as fopen.
+FILE* platform_fopen_host(const char* host_path, const char* mode);
+// Closes a stream opened through the layer (also accepts streams it does not know).
+int platform_fclose(FILE* stream);
+// Closes every recorded stream that is still open; standard input, output and error are never closed.
+void platform_close_all_streams();
+int platform_open_stream_count();

@@ -1,0 +1,18 @@
+// Shared helpers for the tests: the headless backend, catching fatal stops, fixture paths.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Thrown by the exit seam in tests in place of ending the process.
+struct ProcessExit {
+    int code;
+};
+
+// Runs fn, which must end through the exit seam; returns the last message box's text, and the exit
+// code through *code when given. Fails the current test when fn returns normally.
+std::string expect_exit(const std::function<void()>& fn, int* code = nullptr);
+
+// Folder of the source tree (for checked-in fixtures) and a fresh temporary folder per call.
+std::string source_path(const std::string& relative);
+std::string make_temp_dir();
