@@ -18,3 +18,6 @@ void block_free_sized(void* block);
 
 // Mode word: bit 0 sends every request to the system heap; bits 1 and 2 switch on the "\mem.csv" trace.
 extern uint32_t memory_mode;
+
+// Tests only: forget every free list, chunk and spare piece (their memory is leaked).
+void memory_reset_for_tests();

@@ -1,6 +1,7 @@
 // Chooses the desktop or the headless backend and owns the process-wide seams (exit, system heap).
 #include "platform/backend.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,7 +9,7 @@ namespace {
 struct BackendState {
     PlatformBackend backend = PlatformBackend::desktop;
     PlatformExitHandler exit_handler = nullptr;
-    size_t heap_limit = 0;
+    size_t heap_limit = SIZE_MAX;
     size_t heap_in_use = 0;
 };
 BackendState state;
@@ -39,7 +40,9 @@ void platform_set_exit_handler(PlatformExitHandler handler) { state.exit_handler
 
 void* platform_heap_alloc(size_t size)
 {
-    if (state.heap_limit && state.heap_in_use + size > state.heap_limit)
+    if (size == 0)
+        return nullptr;
+    if (state.heap_in_use > state.heap_limit || size > state.heap_limit - state.heap_in_use)
         return nullptr;
     void* const block = std::malloc(size);
     if (block)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 enum class PlatformBackend { desktop, headless };
 
@@ -21,5 +22,5 @@ void platform_set_exit_handler(PlatformExitHandler handler);
 // The system heap behind block memory. A limit (bytes outstanding) lets tests exhaust it.
 void* platform_heap_alloc(size_t size);
 void platform_heap_free(void* block, size_t size);
-void platform_set_heap_limit(size_t bytes);  // 0: no limit
+void platform_set_heap_limit(size_t bytes);  // SIZE_MAX (the default): no limit
 size_t platform_heap_in_use();
