@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/memory.h"
 #include "engine/objtable.h"
@@ -100,11 +101,13 @@ class_record* new_class(uint32_t record_size, const char* name, uint32_t instanc
         return nullptr;
     if (parent)
         std::memcpy(record, parent, parent->record_size);
-    store_name(record, name ? name : "");
+    if (!name)
+        name = "";
+    store_name(record, name);
     record->record_size = size;
     record->instance_size = instance_size;
     record->parent = parent;
-    if (Symbol* const symbol = getsym(record->name))
+    if (Symbol* const symbol = getsym(name))
         symbol->klass = cell_class(record);
     return record;
 }
