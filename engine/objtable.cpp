@@ -172,6 +172,8 @@ void init_object_system()
 
 int32_t new_object(class_record* klass)
 {
+    if (!objects.table)
+        return 0;
     int32_t id = 0;
     if (objects.forced) {
         id = objects.forced_counter;
