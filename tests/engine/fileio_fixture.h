@@ -100,6 +100,7 @@ protected:
         fileio_tidyup();
         fastfile_reset_for_tests();
         wfm_mode = 4;
+        vfs_set_default_binary(0);  // as at process start, before the first sfopen
         saved_folder = vfs_current_folder();
         temp = make_temp_dir();
     }
