@@ -216,6 +216,16 @@ struct PrecedenceCase {
     const char* expected;  // the content read, or "" when nothing opens
 };
 
+std::string precedence_name(const testing::TestParamInfo<PrecedenceCase>& info)
+{
+    static const char* const names[] = {"L1", "L2", "L3", "F1", "F2", "F3"};
+    std::string name;
+    for (int i = 0; i < 6; ++i)
+        if (info.param.places & (1u << i))
+            name += names[i];
+    return (name.empty() ? std::string("none") : name) + "_mode" + std::to_string(info.param.mode);
+}
+
 class Precedence : public FileLayer, public testing::WithParamInterface<PrecedenceCase> {};
 
 TEST_P(Precedence, LooseAndArchiveUnderSeveralRoots)
@@ -268,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{L1 | F1, 5, "F1"}, PrecedenceCase{L1 | F3, 5, "F3"}, PrecedenceCase{L1 | L2, 5, "L1"},
         PrecedenceCase{L2 | F2 | F3, 1, "F2"}, PrecedenceCase{L3, 1, "L3"}, PrecedenceCase{0, 5, ""},
         // Bit 1 alone (the shape loader's) leaves loose files first.
-        PrecedenceCase{L1 | F1, 2, "L1"}));
+        PrecedenceCase{L1 | F1, 2, "L1"}),
+    precedence_name);
 
 using WriteModes = FileLayer;
 
