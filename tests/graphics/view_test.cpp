@@ -27,6 +27,10 @@ struct TestShape {
     std::vector<shape_polygon*> pointers;
     shape_geometry geometry{};
 
+    // The records point into the vectors, which keep their buffers when moved but not when copied.
+    TestShape(const TestShape&) = delete;
+    TestShape(TestShape&&) = default;
+    TestShape& operator=(TestShape&&) = default;
     TestShape(std::vector<Vector3> p, std::vector<std::vector<int32_t>> c, int32_t shift = 0)
         : points(std::move(p)), corners(std::move(c))
     {
@@ -279,6 +283,7 @@ TEST_F(View, PolygonColours)
         {set_entry(252, 11, 21, 31, 0), 3, 0, {31, 21, 252, 255}},
         {outside, 3, 0x400, {9, 8, 7, 255}},
     };
+    shape_ = TestShape({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}, {{0, 1, 3, 2}});
     for (const Case& c : cases) {
         driver_caps = c.caps;
         shape_.polygons[0].colour = c.entry;
