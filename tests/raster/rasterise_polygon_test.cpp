@@ -126,6 +126,10 @@ TEST(RasterisePolygon, RestoresTheCallersRoundingMode)
         EXPECT_EQ(std::fegetround(), mode);
     }
     std::fesetround(FE_TONEAREST);
+    rasterise_polygon(3, tri);
+    // The arithmetic itself rounds to nearest again: 1/3 rounds up in single precision.
+    volatile float one = 1.0f, three = 3.0f;
+    EXPECT_EQ(one / three, 0.333333343f);
 }
 
 TEST(RasterisePolygon, DrawsNothingWithoutTextureOrWithABadCount)
