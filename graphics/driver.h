@@ -58,7 +58,7 @@ struct DriverSlots {
     void (*drv_screen_line)(const ScreenVertex* a, const ScreenVertex* b);
     void (*drv_lines)(int32_t count, const ScreenVertex* vertices);
     void (*drv_span_mode)();
-    void (*drv_draw_polygon)(int32_t count, ScreenVertex* vertices);
+    void (*drv_draw_polygon)(int32_t count, const ScreenVertex* vertices);
     void (*drv_set_view_window)(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t near_limit, int32_t far_limit);
 };
 static_assert(sizeof(DriverSlots) == 44 * sizeof(void*), "the driver table has 44 entries");

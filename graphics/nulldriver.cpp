@@ -49,7 +49,7 @@ void null_points(int32_t, const ScreenVertex*) {}
 void null_screen_line(const ScreenVertex*, const ScreenVertex*) {}
 void null_lines(int32_t, const ScreenVertex*) {}
 void null_span_mode() {}
-void null_draw_polygon(int32_t, ScreenVertex*) {}
+void null_draw_polygon(int32_t, const ScreenVertex*) {}
 void null_set_view_window(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 constexpr DriverSlots null_slots = {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "raster/raster_state.h"  // PixelLayout
+
 struct sSurface;
 struct LockDescriptor;
 
@@ -28,8 +30,6 @@ struct SurfacePixelFormat {
     PackFunction pack = nullptr;
     UnpackFunction unpack = nullptr;
 };
-
-enum class PixelLayout { rgb555, rgb565 };
 
 // The format the software driver gives every surface for the screen's layout.
 SurfacePixelFormat driver_pixel_format(PixelLayout layout);
