@@ -12,7 +12,7 @@ struct ScreenVertex;
 // height; coordinates are whole pixels, except in ScreenVertex records (quarter pixels).
 // Callers look an entry up at each call and never keep it; the entries are never empty.
 struct DriverSlots {
-    int32_t (*drv_render_mode)(int32_t operation, int32_t value);
+    int32_t (*drv_render_mode)(int32_t operation, intptr_t value);  // operation 3 passes a colour pointer
     void (*drv_wait_vblank)();
     int32_t (*drv_present)();
     void (*drv_set_clip)(int32_t x0, int32_t x1, int32_t y0, int32_t y1);

@@ -54,10 +54,6 @@ struct ScreenState {
     uint32_t bits_per_pixel = 0;
     uint32_t flags = 0;
     uint32_t mode_mask = 0;
-    int32_t render_mode = 3;  // 1 2D, 2 3D, 3 idle
-    int32_t near_limit = 500;
-    int32_t min_near_limit = 500;
-    int32_t far_limit = 1024000;
     int32_t clear_flag = 0;
     uint8_t clear_colour[4] = {0, 0, 0, 255};
     int32_t last_present = 0;
@@ -65,6 +61,7 @@ struct ScreenState {
 };
 extern ScreenState gfx_screen;
 
+// Capability bits of the renderer in use: 0x1 set up, 0x400 coloured lighting, 0xc0000 the fog kinds.
 extern uint32_t driver_caps;
 extern uint32_t renderer_features;
 extern uint32_t features_requested;
@@ -74,7 +71,12 @@ extern uint32_t render_flags_active;
 extern uint32_t mode_words_requested[2];
 extern uint32_t mode_words_active[2];
 extern ClipWindow clip_window;
+// Incremented once per presented frame; textures and the view stamp last use with it.
 extern uint32_t gfx_frame_counter;
+// Depth limits in world units: the near limit, the lowest near limit allowed, the far limit.
+extern int32_t gfx_near_limit;
+extern int32_t gfx_min_near_limit;
+extern int32_t gfx_far_limit;
 extern int32_t screen_up;
 extern int32_t config_took;
 extern int32_t texture_min_width;
@@ -83,6 +85,9 @@ extern ListNode* renderer_list;
 int gfx_enable(uint32_t bits, int on);
 uint32_t gfx_set_feature_mask(uint32_t mask);
 int gfx_set_mode_words(uint32_t word1, uint32_t word2);
+// 1 2D drawing, 2 3D drawing, 3 idle (before any set-up).
+int32_t gfx_render_mode();
+// Switches the render mode through the driver and returns the previous one; nothing when unchanged.
 int32_t gfx_set_render_mode(int32_t mode);
 void gfx_set_clear_colour(int on, const uint8_t* colour);
 int gfx_is_true_colour();
@@ -101,6 +106,3 @@ int gfx_setup_screen(ScreenConfig* config);
 int gfx_change_screen(ScreenConfig* config);
 void gfx_tidy_screen();
 
-// The framework's screen set-up at start-up: gfx_setup_screen, retried while retry_hook (when
-// given) answers nonzero; otherwise a fatal stop with the graphics message.
-void gfx_setup_screen_or_stop(ScreenConfig* config, int (*retry_hook)(ScreenConfig* config));
