@@ -16,6 +16,15 @@ using LRESULT = intptr_t;
 
 struct WindowRecord;
 using HWND = WindowRecord*;
+struct DeviceContextRecord;
+using HDC = DeviceContextRecord*;
+
+struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+};
 
 struct RECT {
     LONG left, top, right, bottom;
