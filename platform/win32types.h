@@ -50,8 +50,6 @@ constexpr int IDRETRY = 4;
 
 // ---- Windows, messages and painting ----
 
-struct DeviceContextRecord;
-using HDC = DeviceContextRecord*;
 struct GdiObjectRecord;
 using HGDIOBJ = GdiObjectRecord*;
 using HBITMAP = GdiObjectRecord*;
