@@ -8,7 +8,7 @@
 #include "graphics/driver.h"
 
 namespace {
-int32_t null_render_mode(int32_t, int32_t) { return 0; }
+int32_t null_render_mode(int32_t, intptr_t) { return 0; }
 void null_wait_vblank() {}
 int32_t null_present() { return 0; }
 void null_set_clip(int32_t, int32_t, int32_t, int32_t) {}

@@ -207,7 +207,7 @@ sSurface* drv_set_render_target(sSurface* surface)
     return previous;
 }
 
-int32_t drv_render_mode(int32_t operation, int32_t value)
+int32_t drv_render_mode(int32_t operation, intptr_t value)
 {
     const int32_t previous = sw.render_mode;
     if (operation != RENDER_OP_MODE)

@@ -503,3 +503,5 @@ void headless_ddraw_lose_surfaces(DWORD caps)
 void headless_ddraw_fail_restores(int count) { dd_state.restore_failures = count; }
 
 int ddraw_live_objects() { return dd_state.live_objects; }
+
+int ddraw_desktop_bits() { return dd_state.desktop_bits; }

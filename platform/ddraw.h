@@ -169,3 +169,5 @@ void headless_ddraw_lose_surfaces(DWORD caps);
 void headless_ddraw_fail_restores(int count);
 // Live DirectDraw objects and surfaces (for leak checks).
 int ddraw_live_objects();
+// The virtual desktop's bits per pixel (16 unless a test sets another depth).
+int ddraw_desktop_bits();

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/window.h"
+#include "platform/windowrecord.h"
 
 namespace {
 struct DisplayState {
@@ -21,7 +23,10 @@ struct DisplayState {
 };
 DisplayState display_state;
 
-SDL_Window* sdl_window_of(HWND window) { return nullptr; }
+SDL_Window* sdl_window_of(HWND window)
+{
+    return window_is_live(window) ? static_cast<SDL_Window*>(window->sdl_window) : nullptr;
+}
 
 // A 5-bit field widened to 8 bits by repeating its top bits.
 constexpr uint32_t widen5(uint32_t v) { return (v << 3) | (v >> 2); }
@@ -140,11 +145,19 @@ void display_set_full_screen(HWND window, bool on, int mode_width, int mode_heig
 
 void display_desktop_size(int* width, int* height)
 {
-    *width = 1024;
-    *height = 768;
+    *width = GetSystemMetrics(SM_CXSCREEN);
+    *height = GetSystemMetrics(SM_CYSCREEN);
 }
 
-bool display_client_rect(HWND window, RECT* rect) { return false; }
+bool display_client_rect(HWND window, RECT* rect)
+{
+    RECT client;
+    POINT origin{0, 0};
+    if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin))
+        return false;
+    *rect = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    return true;
+}
 
 bool display_read(std::vector<uint32_t>* pixels, int* width, int* height)
 {
