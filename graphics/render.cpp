@@ -116,7 +116,9 @@ void draw_element(ViewElement* element)
     if (!(element->flags & EF_UNLIT) && view_light_bits != 0)
         element_light_bits = lights_of_element(element, centre, shift);
     uint32_t flags = element->flags & ~EF_CLIP_ALL;
-    if (near_z > z - r)
+    // An element whose nearest extent lies exactly on the near plane is clipped too: its corners can
+    // come out a unit nearer than the centre and radius say.
+    if (near_z >= z - r)
         flags |= EF_CLIP_NEAR;
     if (far_z < z + r)
         flags |= EF_CLIP_FAR;

@@ -158,26 +158,6 @@ void make_vertex(const GPolygon* polygon, ViewPoint* corner, const int32_t* uv, 
         active_vertex_shade(corner, normal, vertex);
 }
 
-// Hands a finished outline to the driver; one of 9 or more vertices goes as a fan of pieces of at most 8
-// (the outline is convex, so each piece is too).
-void draw_outline(int count, const ScreenVertex* vertices)
-{
-    if (count <= max_driver_vertices) {
-        driver_slots.drv_draw_polygon(count, vertices);
-        return;
-    }
-    driver_slots.drv_draw_polygon(max_driver_vertices, vertices);
-    ScreenVertex rest[max_outline];
-    int done = max_driver_vertices - 1;
-    while (done < count - 1) {
-        const int take = std::min(count - done, max_driver_vertices - 1);
-        rest[0] = vertices[0];
-        std::copy(vertices + done, vertices + done + take, rest + 1);
-        driver_slots.drv_draw_polygon(take + 1, rest);
-        done += take - 1;
-    }
-}
-
 using EdgeTex = int (*)(ViewPoint*&, ViewPoint*&, int32_t*&, int32_t*&);
 using Edge = int (*)(ViewPoint*&, ViewPoint*&);
 
@@ -267,7 +247,7 @@ int submit_clipped(GPolygon* polygon, FirstPass first_pass)
     else
         texture_off();
     update_alpha_code(polygon);
-    draw_outline(outline.count, vertices);
+    submit_draw_outline(outline.count, vertices);
     return 1;
 }
 
@@ -340,6 +320,24 @@ bool subdivision_off() { return (render_flags_active & RENDER_NO_SUBDIVISION) !=
 }  // namespace
 
 void submit_forget_texture() { state.texture_known = false; }
+
+void submit_draw_outline(int count, const ScreenVertex* vertices)
+{
+    if (count <= max_driver_vertices) {
+        driver_slots.drv_draw_polygon(count, vertices);
+        return;
+    }
+    driver_slots.drv_draw_polygon(max_driver_vertices, vertices);
+    ScreenVertex piece[max_driver_vertices];
+    int done = max_driver_vertices - 1;  // the last vertex drawn
+    while (done < count - 1) {
+        const int take = std::min(count - done, max_driver_vertices - 1);
+        piece[0] = vertices[0];
+        std::copy(vertices + done, vertices + done + take, piece + 1);
+        driver_slots.drv_draw_polygon(take + 1, piece);
+        done += take - 1;
+    }
+}
 
 void submit_texture_switched_off()
 {

@@ -7,6 +7,7 @@
 #include "graphics/light.h"
 
 struct GPolygon;
+struct ScreenVertex;
 struct ViewElement;
 struct ViewPoint;
 struct sSurface;
@@ -53,6 +54,10 @@ int submit_polygon_clip_far(GPolygon* polygon);
 int submit_polygon_clip_near(GPolygon* polygon);
 // A two-corner polygon: a clipped screen line, or a point; 1 when anything was drawn.
 int submit_line(ViewPoint* a, ViewPoint* b, const Vector3* normal, const uint8_t* colour);
+
+// Hands an outline of count vertices to drv_draw_polygon; one of more than 8 (the entry's limit) goes as
+// a fan of pieces sharing vertex 0, each of at most 8 (clipped outlines are convex, so each piece is too).
+void submit_draw_outline(int count, const ScreenVertex* vertices);
 
 // Orders two polygons by the rotated z of their corners: 1 when p is to be drawn before q.
 int polygon_depth_compare(const void* p, const void* q);
