@@ -814,6 +814,8 @@ void stop_cd_music(int32_t arg)
 
 void sstage_reset_for_tests()
 {
+    if (stage.mixer)
+        QSWaveMixCloseSession(stage.mixer);
     for (HandleSlot& slot : stage.handles)
         if (slot.record)
             free_handle_memory(slot.record);

@@ -89,5 +89,5 @@ sSound_handle* sstage_handle_record(int32_t handle);
 float sstage_fast_distance(const float v[3]);
 int sstage_error_count();
 const char* sstage_last_error();
-// Tests only: frees every handle, instance and list without mixer calls and starts from scratch.
+// Tests only: closes the mixer session, frees every handle, instance and list, and starts from scratch.
 void sstage_reset_for_tests();

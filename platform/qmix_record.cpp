@@ -15,6 +15,7 @@ struct RecordState {
     std::vector<std::string> log;
     std::map<std::string, MMRESULT> failures;
     RecordSession* newest = nullptr;
+    std::vector<RecordSession*> sessions;  // open sessions, also those a caller dropped after a failed close
 };
 RecordState record;
 
@@ -53,6 +54,7 @@ QMixSession* create(int channels, MMRESULT* error)
     for (bool& done : session->done)
         done = true;
     record.newest = session;
+    record.sessions.push_back(session);
     return session;
 }
 
@@ -61,6 +63,7 @@ MMRESULT destroy(QMixSession* session)
     note("CloseSession");
     if (record.newest == session)
         record.newest = nullptr;
+    std::erase(record.sessions, as_record(session));
     delete as_record(session);
     return injected("CloseSession");
 }
