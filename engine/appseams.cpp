@@ -19,12 +19,9 @@ int no_render_target(RenderTargetView*) { return 0; }
 int no_lock(uint32_t, RenderTargetLock*) { return 0; }
 
 const AppSeams stand_ins = {
-    nothing,           // read_mode_word
     nothing,           // devio_init
-    yes,               // fileio_init
     yes,               // image_buffers_alloc
     nothing,           // devio_setup
-    yes,               // fileio_setup
     no,                // netplay_init
     no_error,          // netplay_error_text
     nothing,           // gfx_register_renderers
@@ -47,7 +44,6 @@ const AppSeams stand_ins = {
     nothing,           // render_target_unlock
     nothing,           // gfx_tidy_screen
     nothing,           // deselect_connection
-    nothing,           // fileio_tidyup
     nothing,           // devio_tidyup
     nothing,           // image_buffers_free
 };

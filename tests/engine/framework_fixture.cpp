@@ -35,12 +35,9 @@ int count_in_log(const std::string& name)
 
 void record_seams()
 {
-    app_seams.read_mode_word = [] { log_call("read_mode_word"); };
     app_seams.devio_init = [] { log_call("devio_init"); };
-    app_seams.fileio_init = [] { log_call("fileio_init"); return 1; };
     app_seams.image_buffers_alloc = [] { log_call("image_buffers_alloc"); return 1; };
     app_seams.devio_setup = [] { log_call("devio_setup"); };
-    app_seams.fileio_setup = [] { log_call("fileio_setup"); return 1; };
     app_seams.gfx_register_renderers = [] { log_call("gfx_register_renderers"); };
     app_seams.gfx_setup_screen = [](ScreenConfig*) { log_call("gfx_setup_screen"); return 1; };
     app_seams.clear_screen_buffers = [] { log_call("clear_screen_buffers"); };
@@ -52,7 +49,6 @@ void record_seams()
     app_seams.setup_world = [] { log_call("setup_world"); };
     app_seams.devio_update = [] { log_call("devio_update"); };
     app_seams.gfx_tidy_screen = [] { log_call("gfx_tidy_screen"); };
-    app_seams.fileio_tidyup = [] { log_call("fileio_tidyup"); };
     app_seams.devio_tidyup = [] { log_call("devio_tidyup"); };
     app_seams.image_buffers_free = [] { log_call("image_buffers_free"); };
     app_seams.drv_pause = [](int on) { log_call(on ? "drv_pause 1" : "drv_pause 0"); };

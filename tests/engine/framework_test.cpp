@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fileio.h"
 #include "engine/frameclock.h"
 #include "engine/framefunc.h"
 #include "engine/mainwindow.h"
@@ -51,6 +52,8 @@ TEST_F(FrameworkRun, StartUpAndShutDownRunInTheirOrder)
     test_registration = +[] {
         log_call("register");
         record_lifetime_hooks();
+        app_hooks.init_hook = [] { log_call(program_path ? "init with paths" : "init without paths"); };
+        app_hooks.tidy_hook = [] { log_call(program_path ? "tidy with paths" : "tidy without paths"); };
         app_hooks.config_hook = [](ScreenConfig*) { log_call("config"); };
         app_hooks.frame_hook = counting_frame;
         return 1;
@@ -58,11 +61,11 @@ TEST_F(FrameworkRun, StartUpAndShutDownRunInTheirOrder)
     quit_after = 1;
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> expected = {
-        "register", "read_mode_word", "devio_init", "fileio_init", "image_buffers_alloc", "devio_setup",
-        "fileio_setup", "init", "gfx_register_renderers", "config", "gfx_setup_screen", "clear_screen_buffers",
+        "register", "devio_init", "image_buffers_alloc", "devio_setup", "init with paths", "gfx_register_renderers", "config", "gfx_setup_screen", "clear_screen_buffers",
         "clear_screen_buffers", "clip 4 4 635 475", "setup_shape", "setup_world", "start", "devio_update", "frame",
-        "end", "gfx_tidy_screen", "tidy", "fileio_tidyup", "devio_tidyup", "image_buffers_free"};
+        "end", "gfx_tidy_screen", "tidy with paths", "devio_tidyup", "image_buffers_free"};
     EXPECT_EQ(framework_log, expected);
+    EXPECT_EQ(program_path, nullptr);  // the file layer was tidied after the tidy hook
     EXPECT_FALSE(IsWindow(FindWindowA("Teko Application Framework", nullptr)));
     EXPECT_EQ(app_running, 0);
 }
