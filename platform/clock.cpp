@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/backend.h"
 
@@ -34,6 +35,15 @@ int64_t QueryPerformanceCounter()
     if (platform_headless())
         return ++clock_state.virtual_us;
     return elapsed_us();
+}
+
+void Sleep(DWORD ms)
+{
+    if (platform_headless()) {
+        clock_state.virtual_us += static_cast<int64_t>(ms) * 1000;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int64_t platform_time_seconds()

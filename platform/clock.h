@@ -13,6 +13,9 @@ DWORD GetTickCount();
 int64_t QueryPerformanceCounter();
 constexpr int64_t performance_frequency = 1000000;
 
+// Waits this many milliseconds; on the headless backend the virtual clock moves on instead.
+void Sleep(DWORD ms);
+
 // Seconds since 1970 (the C library's time()).
 int64_t platform_time_seconds();
 

@@ -1,0 +1,54 @@
+// The framework's calls into modules that are not part of the engine yet, with stand-ins that do nothing.
+#include "engine/appseams.h"
+
+#include "engine/screenconfig.h"
+
+namespace {
+void nothing() {}
+void nothing_int(int) {}
+void nothing_message(HWND, UINT, WPARAM, LPARAM) {}
+void nothing_text(const char*) {}
+void nothing_clip(int, int, int, int) {}
+int yes() { return 1; }
+int no() { return 0; }
+int screen_ready(ScreenConfig*) { return 1; }
+const char* no_error() { return ""; }
+// Without a graphics screen the window never covers the whole display.
+uint32_t windowed_flags() { return screen_config.flags & ~SCREEN_FULL_SCREEN; }
+int no_render_target(RenderTargetView*) { return 0; }
+int no_lock(uint32_t, RenderTargetLock*) { return 0; }
+
+const AppSeams stand_ins = {
+    nothing,           // devio_init
+    yes,               // image_buffers_alloc
+    nothing,           // devio_setup
+    no,                // netplay_init
+    no_error,          // netplay_error_text
+    nothing,           // gfx_register_renderers
+    screen_ready,      // gfx_setup_screen
+    nothing,           // clear_screen_buffers
+    nothing_clip,      // gfx_set_clip_and_view
+    nothing_text,      // setup_shape
+    nothing,           // setup_world
+    nothing,           // netplay_receive
+    nothing,           // devio_update
+    yes,               // drv_drawable
+    no,                // screen_up
+    windowed_flags,    // current_screen_flags
+    nothing_int,       // drv_pause
+    nothing_message,   // mouse_message
+    nothing_message,   // keyboard_message
+    nothing,           // keyboard_sync
+    no_render_target,  // render_target_view
+    no_lock,           // render_target_lock
+    nothing,           // render_target_unlock
+    nothing,           // gfx_tidy_screen
+    nothing,           // deselect_connection
+    nothing,           // devio_tidyup
+    nothing,           // image_buffers_free
+};
+}  // namespace
+
+AppSeams app_seams = stand_ins;
+
+void app_seams_reset() { app_seams = stand_ins; }
