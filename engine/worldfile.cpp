@@ -256,7 +256,11 @@ int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list
         const bool named = symbol != nil_symbol;
         int32_t id = 0;
         if (named && symbol->value.tag == CELL_OBJECT && symbol->value.datum != 0) {
-            id = reuse_reserved_id(static_cast<int32_t>(symbol->value.datum), klass, symbol->name);
+            id = static_cast<int32_t>(symbol->value.datum);
+            const object_handle* const handle = object_handle_of(id);
+            if (!handle || handle->klass || handle->instance)
+                sfclose(file);  // reuse_reserved_id stops: the file is not left open
+            id = reuse_reserved_id(id, klass, symbol->name);
         } else {
             id = new_object(klass);
             if (!id) {
