@@ -1,7 +1,8 @@
-// The framework's calls into modules that are not part of the engine yet, with stand-ins that do nothing.
+// The framework's calls into other modules: the engine's own by default, stand-ins that do nothing for the rest.
 #include "engine/appseams.h"
 
 #include "engine/screenconfig.h"
+#include "engine/world.h"
 
 namespace {
 void nothing() {}
@@ -29,7 +30,7 @@ const AppSeams stand_ins = {
     nothing,           // clear_screen_buffers
     nothing_clip,      // gfx_set_clip_and_view
     nothing_text,      // setup_shape
-    nothing,           // setup_world
+    setup_world,       // setup_world
     nothing,           // netplay_receive
     nothing,           // devio_update
     yes,               // drv_drawable
