@@ -12,6 +12,7 @@
 #include "graphics/driver.h"
 #include "graphics/gfx.h"
 #include "graphics/palette.h"
+#include "graphics/render.h"
 #include "graphics/screenvertex.h"
 #include "graphics/swscreen.h"
 #include "raster/rasterise_polygon.h"
@@ -676,7 +677,13 @@ void drv_span_mode()
     publish_span_words();
 }
 
-void drv_draw_polygon(int32_t count, const ScreenVertex* vertices) { rasterise_polygon(count, vertices); }
+// The rasteriser reads the depth shift of the element being drawn (set by the render pass or the
+// flight's 2D builders) to turn vertex depths into world units on its perspective path.
+void drv_draw_polygon(int32_t count, const ScreenVertex* vertices)
+{
+    raster_set_view_depth_shift(view_depth_shift);
+    rasterise_polygon(count, vertices);
+}
 
 int32_t drv_render_flags_changed(uint32_t bits, int32_t on)
 {
