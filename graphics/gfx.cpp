@@ -7,6 +7,7 @@
 #include "engine/list.h"
 #include "engine/screenconfig.h"
 #include "engine/stop.h"
+#include "graphics/digits.h"
 #include "graphics/driver.h"
 #include "graphics/fixmath.h"
 #include "graphics/light.h"
@@ -16,6 +17,7 @@
 #include "graphics/project.h"
 #include "graphics/surface.h"
 #include "graphics/swscreen.h"
+#include "graphics/vfont.h"
 #include "graphics/view.h"
 
 ScreenState gfx_screen;
@@ -248,9 +250,11 @@ int gfx_setup_screen(ScreenConfig* config)
     }
     features_effective = renderer_features & features_requested;
     gfx_set_clip_and_view(0, static_cast<int32_t>(gfx_screen.width) - 1, 0, static_cast<int32_t>(gfx_screen.height) - 1);
+    select_digit_glyphs(gfx_screen.width);
     set_view_for_screen();
     mstack_reset();
     view_setup();
+    set_vector_font_size(5, 7, 2);
     lights_init();
     gfx_set_render_mode(1);
     screen_up = 1;
@@ -286,6 +290,7 @@ int gfx_change_screen(ScreenConfig* config)
         gfx_set_clip(0, static_cast<int32_t>(gfx_screen.width) - 1, 0, static_cast<int32_t>(gfx_screen.height) - 1);
         view_set_window(clip_window.x0, clip_window.x1, clip_window.y0, clip_window.y1);
         set_view_for_screen();
+        select_digit_glyphs(gfx_screen.width);
     }
     if (!result)
         null_driver_slots();
