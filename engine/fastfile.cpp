@@ -46,34 +46,53 @@ void free_archive(fastfile_archive* archive)
     stop("sffopen_header(): damaged archive %s", archive_name);
 }
 
-// Checks the directory against the file and copies the searched entries out of it.
-void load_entries(fastfile_archive* archive, const uint8_t* directory, uint64_t file_size)
+// Whether the directory's searched entries lie inside it and their data inside the file.
+bool directory_is_sound(const uint8_t* directory, uint32_t directory_size, uint64_t file_size)
 {
     const uint64_t first = read_le32(directory + 20);
     const uint64_t count = read_le32(directory + 24);
-    archive->first_entry = static_cast<uint32_t>(first);
-    archive->entry_count = static_cast<uint32_t>(count);
     if (count == 0)
-        return;
-    if (FASTFILE_HEADER_SIZE + FASTFILE_ENTRY_SIZE * (first + count) > archive->directory_size)
-        damaged(archive->name);
-    archive->entries = static_cast<fastfile_entry*>(block_alloc_sized(count * sizeof(fastfile_entry)));
-    if (!archive->entries)
+        return true;
+    if (FASTFILE_HEADER_SIZE + FASTFILE_ENTRY_SIZE * (first + count) > directory_size)
+        return false;
+    for (uint64_t i = first; i < first + count; ++i) {
+        const uint8_t* const bytes = directory + FASTFILE_HEADER_SIZE + FASTFILE_ENTRY_SIZE * i;
+        if (static_cast<uint64_t>(read_le32(bytes + 12)) + read_le32(bytes + 16) > file_size)
+            return false;
+    }
+    return true;
+}
+
+// A new archive record holding the searched entries of a checked directory.
+fastfile_archive* make_archive(const char* archive_name, const uint8_t* directory, uint32_t directory_size)
+{
+    const uint32_t first = read_le32(directory + 20);
+    const uint32_t count = read_le32(directory + 24);
+    auto* const archive = static_cast<fastfile_archive*>(block_alloc_zeroed(sizeof(fastfile_archive)));
+    auto* const entries = count ? static_cast<fastfile_entry*>(block_alloc_sized(count * sizeof(fastfile_entry)))
+                                : nullptr;
+    if (!archive || (count && !entries))
         stop("sffopen_header(): out of memory");
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* const bytes = directory + FASTFILE_HEADER_SIZE + FASTFILE_ENTRY_SIZE * (first + i);
-        fastfile_entry& entry = archive->entries[i];
+    std::strncpy(archive->name, archive_name, FASTFILE_ARCHIVE_NAME_SIZE - 1);
+    archive->directory_size = directory_size;
+    archive->flags = read_le32(directory + 12);
+    archive->first_entry = first;
+    archive->entry_count = count;
+    archive->entries = entries;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* const bytes = directory + FASTFILE_HEADER_SIZE + FASTFILE_ENTRY_SIZE * (uint64_t{first} + i);
+        fastfile_entry& entry = entries[i];
         std::memcpy(entry.name, bytes, FASTFILE_NAME_SIZE);
         entry.offset = read_le32(bytes + 12);
         entry.size = read_le32(bytes + 16);
         entry.spare = read_le32(bytes + 20);
-        if (static_cast<uint64_t>(entry.offset) + entry.size > file_size)
-            damaged(archive->name);
     }
+    return archive;
 }
 
 // Reads header and directory from the open stream into a new archive record; none when the file is
-// not an archive or cannot be read.
+// not an archive or cannot be read. Every check is made before anything is kept, so a stop for a
+// damaged archive leaves nothing allocated behind.
 fastfile_archive* load_archive(const char* archive_name, FILE* stream)
 {
     uint8_t header[16];
@@ -87,22 +106,19 @@ fastfile_archive* load_archive(const char* archive_name, FILE* stream)
         return nullptr;
     if (directory_size < FASTFILE_HEADER_SIZE || directory_size > static_cast<uint64_t>(file_size))
         damaged(archive_name);
-    auto* const archive = static_cast<fastfile_archive*>(block_alloc_zeroed(sizeof(fastfile_archive)));
     auto* const directory = static_cast<uint8_t*>(block_alloc_sized(directory_size));
-    if (!archive || !directory)
+    if (!directory)
         stop("sffopen_header(): out of memory");
-    std::strncpy(archive->name, archive_name, FASTFILE_ARCHIVE_NAME_SIZE - 1);
-    archive->directory_size = directory_size;
-    archive->flags = read_le32(header + 12);
-    const bool read = std::fseek(stream, 0, SEEK_SET) == 0 &&
-                      std::fread(directory, 1, directory_size, stream) == directory_size;
-    if (read)
-        load_entries(archive, directory, static_cast<uint64_t>(file_size));
-    block_free_sized(directory);
-    if (!read) {
-        free_archive(archive);
+    if (std::fseek(stream, 0, SEEK_SET) != 0 || std::fread(directory, 1, directory_size, stream) != directory_size) {
+        block_free_sized(directory);
         return nullptr;
     }
+    if (!directory_is_sound(directory, directory_size, static_cast<uint64_t>(file_size))) {
+        block_free_sized(directory);
+        damaged(archive_name);
+    }
+    fastfile_archive* const archive = make_archive(archive_name, directory, directory_size);
+    block_free_sized(directory);
     return archive;
 }
 
@@ -173,32 +189,37 @@ fileio_file* sffopen(const fileio_path* path, const char* name, const char* mode
 {
     if (!path || !name || !mode)
         return nullptr;
-    auto* const file = static_cast<fileio_file*>(block_alloc_zeroed(sizeof(fileio_file)));
-    if (!file)
-        stop("sffopen(): out of memory");
-    const auto try_candidate = [&](const std::string& folder) -> fileio_file* {
+    // The search fills a local handle; the registered one is made only for a found entry.
+    fileio_file found{};
+    const auto try_candidate = [&](const std::string& folder) {
         std::string candidate = folder + name;
-        file->entry = fastfile_find_entry(file, folder.size(), candidate.data(), mode);
-        if (!file->entry)
-            return nullptr;
-        fileio_register_file(file);
-        file->binary = vfs_mode_is_binary(mode);
-        file->line_start = 0;
-        return file;
+        found.entry = fastfile_find_entry(&found, folder.size(), candidate.data(), mode);
+        return found.entry != nullptr;
     };
+    bool opened = false;
     if (path->roots) {
-        for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
+        for (const ListNode* node = path->roots->next; node != path->roots && !opened; node = node->next) {
             const auto* const root = static_cast<const fileio_root*>(node->item);
             if (!root)
                 stop("Path: %s, corrupt", path->name);
-            if (try_candidate(std::string(root->folder) + path->name))
-                return file;
+            opened = try_candidate(std::string(root->folder) + path->name);
         }
-    } else if (try_candidate(path->name)) {
-        return file;
+    } else {
+        opened = try_candidate(path->name);
     }
-    block_free(file, sizeof(fileio_file));
-    return nullptr;
+    if (!opened)
+        return nullptr;
+    auto* const file = static_cast<fileio_file*>(block_alloc_zeroed(sizeof(fileio_file)));
+    if (!file) {
+        platform_fclose(found.stream);
+        stop("sffopen(): out of memory");
+    }
+    file->stream = found.stream;
+    file->entry = found.entry;
+    file->binary = vfs_mode_is_binary(mode);
+    file->line_start = 0;
+    fileio_register_file(file);
+    return file;
 }
 
 void fastfile_reset_for_tests()

@@ -54,64 +54,49 @@ T* alloc_cleared()
     return static_cast<T*>(block_alloc_zeroed(sizeof(T)));
 }
 
-fileio_file* alloc_handle(const char* message)
-{
-    auto* const file = alloc_cleared<fileio_file>();
-    if (!file)
-        stop("%s", message);
-    file->line_start = -1;
-    return file;
-}
-
 void free_handle(fileio_file* file)
 {
     block_free_sized(file->name);
     block_free(file, sizeof(fileio_file));
 }
 
-// Opens a full candidate name as a loose file into the handle; true on success.
-bool try_loose(fileio_file* file, const std::string& candidate, const char* mode)
+// Opens a candidate as a loose file and gives its registered handle; none when it does not open.
+fileio_file* try_loose(const std::string& candidate, const char* mode)
 {
     const std::string full = vfs_full_path(candidate.c_str());
     if (full.empty())
-        return false;
+        return nullptr;
     FILE* const stream = vfs_fopen(full.c_str(), mode);
     if (!stream)
-        return false;
+        return nullptr;
+    auto* const file = static_cast<fileio_file*>(block_alloc_zeroed(sizeof(fileio_file)));
+    if (!file) {
+        platform_fclose(stream);
+        stop("sfopen(): out of memory");
+    }
     file->stream = stream;
-    file->entry = nullptr;
-    fileio_register_file(file);
     file->binary = vfs_mode_is_binary(mode);
     file->line_start = std::ftell(stream);
     file->name = copy_text(full);
     if (!file->name) {
-        list_remove(file, fileio.files);
         platform_fclose(stream);
-        file->stream = nullptr;
-        return false;
+        block_free(file, sizeof(fileio_file));
+        return nullptr;
     }
-    return true;
+    fileio_register_file(file);
+    return file;
 }
 
-const fileio_root* root_of(const ListNode* node, const fileio_path* path)
-{
-    const auto* const root = static_cast<const fileio_root*>(node->item);
-    if (!root)
-        stop("Path: %s, corrupt", path->name);
-    return root;
-}
-
-// The two tries for one candidate, in the order the mode word sets; the handle to give, or none.
-fileio_file* try_candidate(fileio_file* file, const fileio_path* path, const char* name, const std::string& candidate,
-                           const char* mode)
+// The two tries for one candidate, in the order the mode word sets; the handle, or none.
+fileio_file* try_candidate(const fileio_path* path, const char* name, const std::string& candidate, const char* mode)
 {
     if (wfm_mode & 1) {
         if (fileio_file* const entry = sffopen(path, name, mode))
             return entry;
-        return try_loose(file, candidate, mode) ? file : nullptr;
+        return try_loose(candidate, mode);
     }
-    if (try_loose(file, candidate, mode))
-        return file;
+    if (fileio_file* const loose = try_loose(candidate, mode))
+        return loose;
     return sffopen(path, name, mode);
 }
 
@@ -351,26 +336,15 @@ fileio_file* sfopen(const fileio_path* path, const char* name, const char* mode)
     if (!path || !name || !mode)
         return nullptr;
     vfs_set_default_binary(1);
-    fileio_file* const file = alloc_handle("sfopen(): out of memory");
-    if (path->roots) {
-        for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
-            const fileio_root* const root = root_of(node, path);
-            const std::string candidate = std::string(root->folder) + path->name + name;
-            if (fileio_file* const found = try_candidate(file, path, name, candidate, mode)) {
-                if (found != file)
-                    free_handle(file);
-                return found;
-            }
-        }
-    } else {
-        const std::string candidate = std::string(path->name) + name;
-        if (fileio_file* const found = try_candidate(file, path, name, candidate, mode)) {
-            if (found != file)
-                free_handle(file);
-            return found;
-        }
+    if (!path->roots)
+        return try_candidate(path, name, std::string(path->name) + name, mode);
+    for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
+        const auto* const root = static_cast<const fileio_root*>(node->item);
+        if (!root)
+            stop("Path: %s, corrupt", path->name);
+        if (fileio_file* const file = try_candidate(path, name, std::string(root->folder) + path->name + name, mode))
+            return file;
     }
-    free_handle(file);
     return nullptr;
 }
 

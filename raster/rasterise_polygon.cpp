@@ -155,6 +155,30 @@ void fill(int32_t n, bool perspective)
     }
 }
 
+// The caller's floating-point environment, saved for one polygon. Float arithmetic runs in SSE
+// registers, whose control and status word holds the rounding mode and the exception flags: saving and
+// restoring that one word is the whole environment and costs a few cycles instead of a hundred.
+#if defined(__SSE__)
+using ArithmeticMode = unsigned int;
+ArithmeticMode arithmetic_mode_enter()
+{
+    const unsigned int caller = _mm_getcsr();
+    _mm_setcsr((caller & ~static_cast<unsigned int>(_MM_ROUND_MASK)) | _MM_ROUND_DOWN);
+    return caller;
+}
+void arithmetic_mode_leave(ArithmeticMode caller) { _mm_setcsr(caller); }
+#else
+using ArithmeticMode = fenv_t;
+ArithmeticMode arithmetic_mode_enter()
+{
+    fenv_t caller;
+    fegetenv(&caller);
+    fesetround(FE_DOWNWARD);
+    return caller;
+}
+void arithmetic_mode_leave(const ArithmeticMode& caller) { fesetenv(&caller); }
+#endif
+
 // Everything that runs in the rasteriser's arithmetic mode; kept out of line so that no float
 // operation moves across the mode switch.
 [[gnu::noinline]] void rasterise_in_mode(int32_t n, const ScreenVertex* sv)
@@ -195,9 +219,7 @@ void rasterise_polygon(int32_t count, const ScreenVertex* vertices)
     if (!raster_lock_target()) return;
     if (raster_state().texture_state.texels == nullptr) return;
     if (count < 3 || count > max_corners || vertices == nullptr) return;
-    fenv_t caller;
-    fegetenv(&caller);
-    fesetround(FE_DOWNWARD);
+    const ArithmeticMode caller = arithmetic_mode_enter();
     rasterise_in_mode(count, vertices);
-    fesetenv(&caller);
+    arithmetic_mode_leave(caller);
 }
