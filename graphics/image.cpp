@@ -102,13 +102,16 @@ int load_surface_levels(sSurface* surface, const fileio_path* path, const char* 
     int result = 0;
     int32_t column = column_offset;
     for (uint32_t level = 0; level <= surface->mip_count; ++level) {
+        const int32_t width = level_size(surface->width, surface, level);
+        const int32_t height = level_size(surface->height, surface, level);
+        // The small levels of a narrow chain can have no rows: there is nothing to read for them.
+        if (width == 0 || height == 0)
+            continue;
         LockDescriptor lock;
         lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
         lock.level = level;
         if (!lock_surface(surface, &lock))
             return 0;
-        const int32_t width = level_size(surface->width, surface, level);
-        const int32_t height = level_size(surface->height, surface, level);
         result = pcx ? read_pcx_region(path, name, surface, column, row_offset, width, height)
                      : read_tga_region(path, name, surface, column, row_offset, width, height);
         unlock_surface(&lock);
