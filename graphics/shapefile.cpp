@@ -26,6 +26,8 @@ struct ReaderState {
     char message_name[FILEIO_MAX_PATH] = {};
     bool binary = false;
     fileio_file* files[2] = {};  // by ShapeFileSlot
+    shape* partial = nullptr;    // the levels read so far of the shape being read
+    shape* pending = nullptr;    // the level being read, not yet linked to them
 };
 ReaderState reader;
 
@@ -217,10 +219,10 @@ void read_polygon(fileio_file* file, const char* name, shape_geometry* geometry,
         shape_fatal("Polygon with no points");
     if (corners > max_corners)
         shape_fatal("Poly with > 4 points");
-    polygon->corner_count = corners;
     polygon->corners = static_cast<int32_t*>(block_alloc(sizeof(int32_t) * static_cast<size_t>(corners)));
     if (!polygon->corners)
         shape_fatal("Failed to allocate memory for Polygon points");
+    polygon->corner_count = corners;
     for (int32_t i = 0; i < corners; ++i) {
         const int32_t index = read_count(file, name);
         if (index < 0 || index >= geometry->point_count)
@@ -265,6 +267,7 @@ shape* read_level(fileio_file* file, const char* name)
     if (!block)
         return nullptr;
     shape* const level = new (block) shape{};
+    reader.pending = level;
     level->range = static_cast<int32_t>(static_cast<uint32_t>(metres) * 1024u);
     level->textures = list_create();
     shape_begin_level_textures(level->textures);
@@ -320,6 +323,8 @@ shape* read_shape(fileio_file* file, const char* name)
     shape* const first = read_level(file, name);
     if (!first)
         return nullptr;
+    reader.partial = first;
+    reader.pending = nullptr;
     shape* previous = first;
     for (int32_t i = 1; i < count; ++i) {
         shape* const level = read_level(file, name);
@@ -327,7 +332,10 @@ shape* read_shape(fileio_file* file, const char* name)
             break;
         previous->next = level;
         previous = level;
+        reader.pending = nullptr;
     }
+    reader.partial = nullptr;
+    shape_begin_level_textures(nullptr);
     set_cached_name(first, name);
     return first;
 }
@@ -399,6 +407,13 @@ void shape_stop(const char* format, ...)
             sfclose(file);
         file = nullptr;
     }
+    // What was read of the shape is given back before the stop.
+    shape* const pending = reader.pending;
+    shape* const partial = reader.partial;
+    reader.pending = reader.partial = nullptr;
+    shape_begin_level_textures(nullptr);
+    free_shape(pending);
+    free_shape(partial);
     stop("%s", text);
 }
 
