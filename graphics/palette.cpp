@@ -98,8 +98,8 @@ void load_inverse_table(fileio_path* path, const char* palette_name)
     }
     if (!global_palette.inverse_table)
         global_palette.inverse_table = static_cast<uint8_t*>(block_alloc(INVERSE_TABLE_SIZE));
-    if (global_palette.inverse_table &&
-        sfread(file, global_palette.inverse_table, 1, INVERSE_TABLE_SIZE) != INVERSE_TABLE_SIZE)
+    // sfread reports 0 for a short read.
+    if (global_palette.inverse_table && !sfread(file, global_palette.inverse_table, 1, INVERSE_TABLE_SIZE))
         free_inverse_table();
     sfclose(file);
 }

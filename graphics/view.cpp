@@ -218,8 +218,11 @@ void set_polygon_colour(GPolygon* polygon, const uint8_t* entry)
     if (!coloured)
         polygon->colour[0] = std::max({polygon->colour[0], polygon->colour[1], polygon->colour[2]});
     int32_t index = 0;
-    if (polygon->corner_count >= 3 && in_default_colour_table(entry, &index) && index >= 251)
+    polygon->special_index = 0;
+    if (polygon->corner_count >= 3 && in_default_colour_table(entry, &index) && index >= 251) {
         polygon->colour[2] = static_cast<uint8_t>(index);
+        polygon->special_index = static_cast<uint8_t>(index);
+    }
     polygon->colour[3] = 255;
 }
 

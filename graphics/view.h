@@ -51,6 +51,7 @@ struct GPolygon {
     ViewPoint* corners[4];
     Vector3 normal;           // 4.12, in the element's axes
     uint8_t colour[4];        // byte 2 carries the special colour indices 251..255, byte 3 is 255
+    uint8_t special_index;    // the special colour index (251..255) the colour was built from, else 0
     sSurface* texture;
     int32_t uv[4][2];         // 16.16 fractions of the texture's size, pair i for corner i
 };

@@ -90,32 +90,56 @@ void show_in_window(SDL_Window* window, const uint16_t* source, int source_strid
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
 }
+
+// The expansion of every field is a sum of a part from the pixel's low byte and a part from its
+// high byte (the fields' bits do not overlap after widening), so two 256-entry tables convert a
+// pixel with two look-ups.
+struct ConversionTables {
+    uint32_t low[256];
+    uint32_t high[256];
+};
+
+ConversionTables make_tables(bool layout_555)
+{
+    ConversionTables tables{};
+    const auto expand = [layout_555](uint32_t p) {
+        if (layout_555)
+            return (widen5((p >> 10) & 31) << 16) | (widen5((p >> 5) & 31) << 8) | widen5(p & 31);
+        return (widen5(p >> 11) << 16) | (widen6((p >> 5) & 63) << 8) | widen5(p & 31);
+    };
+    for (uint32_t b = 0; b < 256; ++b) {
+        tables.low[b] = expand(b);
+        tables.high[b] = expand(b << 8);
+    }
+    return tables;
+}
+
+void convert_with(const ConversionTables& tables, const uint16_t* source, int source_stride, int width, int height,
+                  uint32_t* out, int out_stride)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* const row = source + static_cast<ptrdiff_t>(y) * source_stride;
+        uint32_t* const to = out + static_cast<ptrdiff_t>(y) * out_stride;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            to[x] = tables.low[p & 0xff] + tables.high[p >> 8];
+        }
+    }
+}
 }  // namespace
 
 void convert_555_to_xrgb(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
                          int out_stride)
 {
-    for (int y = 0; y < height; ++y) {
-        const uint16_t* const row = source + static_cast<ptrdiff_t>(y) * source_stride;
-        uint32_t* const to = out + static_cast<ptrdiff_t>(y) * out_stride;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            to[x] = (widen5((p >> 10) & 31) << 16) | (widen5((p >> 5) & 31) << 8) | widen5(p & 31);
-        }
-    }
+    static const ConversionTables tables = make_tables(true);
+    convert_with(tables, source, source_stride, width, height, out, out_stride);
 }
 
 void convert_565_to_xrgb(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
                          int out_stride)
 {
-    for (int y = 0; y < height; ++y) {
-        const uint16_t* const row = source + static_cast<ptrdiff_t>(y) * source_stride;
-        uint32_t* const to = out + static_cast<ptrdiff_t>(y) * out_stride;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            to[x] = (widen5(p >> 11) << 16) | (widen6((p >> 5) & 63) << 8) | widen5(p & 31);
-        }
-    }
+    static const ConversionTables tables = make_tables(false);
+    convert_with(tables, source, source_stride, width, height, out, out_stride);
 }
 
 void display_show(HWND window, bool full_screen, const uint16_t* source, int source_stride, int width, int height,
@@ -166,6 +190,10 @@ bool display_read(std::vector<uint32_t>* pixels, int* width, int* height)
         if (SDL_GetRendererOutputSize(display_state.renderer, &w, &h) != 0 || w <= 0 || h <= 0)
             return false;
         pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        // The back buffer is undefined after a present: draw the shown frame again and read that.
+        SDL_RenderClear(display_state.renderer);
+        if (display_state.texture)
+            SDL_RenderCopy(display_state.renderer, display_state.texture, nullptr, nullptr);
         if (SDL_RenderReadPixels(display_state.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(), w * 4) != 0)
             return false;
         *width = w;

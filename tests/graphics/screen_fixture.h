@@ -54,6 +54,7 @@ protected:
         stop_reset_for_tests();
     }
 
+public:
     static ScreenConfig config_of(uint32_t width, uint32_t height, uint32_t flags)
     {
         ScreenConfig config;
@@ -64,6 +65,7 @@ protected:
         return config;
     }
 
+protected:
     // Sets a screen up; the green width 5 selects the 5-5-5 layout.
     bool open_screen(uint32_t width, uint32_t height, int green_bits = 6, uint32_t flags = 0x80)
     {
