@@ -19,6 +19,12 @@ FILE* platform_fopen_host(const char* host_path, const char* mode)
     return stream;
 }
 
+void platform_track_stream(FILE* stream)
+{
+    if (stream)
+        stream_state.open.push_back(stream);
+}
+
 int platform_fclose(FILE* stream)
 {
     if (!stream)

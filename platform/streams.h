@@ -5,6 +5,8 @@
 
 // Opens a file by its host path and records the stream. Mode as fopen.
 FILE* platform_fopen_host(const char* host_path, const char* mode);
+// Records a stream that the layer opened some other way (for example a stream over part of a file).
+void platform_track_stream(FILE* stream);
 // Closes a stream opened through the layer (also accepts streams it does not know).
 int platform_fclose(FILE* stream);
 // Closes every recorded stream that is still open; standard input, output and error are never closed.

@@ -1,0 +1,47 @@
+// Stream readers and writers: bytes, little-endian values and the engine's text tokens on open files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct fileio_file;
+struct Symbol;
+
+// Positions and raw data. Positions of an archive entry run from its first byte; its end is the end
+// of file.
+int sfgetc(fileio_file* file);
+int sfeof(fileio_file* file);
+int sferror(fileio_file* file);
+int sfsetpos(fileio_file* file, long position);
+int sfgetpos(fileio_file* file, long* position);
+// origin: SEEK_SET, SEEK_CUR or SEEK_END.
+int sfseek(fileio_file* file, int origin, long offset);
+int sfread(fileio_file* file, void* buffer, size_t size, size_t count);
+int sfwrite(fileio_file* file, const void* buffer, size_t size, size_t count);
+int sfread_byte(fileio_file* file, uint8_t* out);
+int sfread_u16(fileio_file* file, uint16_t* out);
+int sfread_u32(fileio_file* file, uint32_t* out);
+
+// Text readers: each first skips white space and "#" comments to the end of the line.
+int sfread_int(fileio_file* file, int32_t* out);
+int sfread_uint(fileio_file* file, uint32_t* out);
+int sfread_hex(fileio_file* file, uint32_t* out);
+int sfread_string(fileio_file* file, char* buffer, size_t size);
+int sfread_token(fileio_file* file, char* buffer, size_t size);
+int sfread_word(fileio_file* file, char* buffer, size_t size);
+int sfread_symbol(fileio_file* file, Symbol** out);
+int sfread_block(fileio_file* file, int open, int close, char* buffer, size_t size);
+int sfread_keyword(fileio_file* file, int* flag, const char* yes_word, const char* no_word);
+int sfread_comment(fileio_file* file, char* buffer, size_t size);
+// Mode 1 reads three integers into v; any other mode writes them.
+int sfio_vector(fileio_file* file, int mode, int32_t* v);
+
+// Writers. Every line ends with CR LF.
+int sfwrite_int(fileio_file* file, int32_t value);
+int sfwrite_uint(fileio_file* file, uint32_t value);
+int sfwrite_float(fileio_file* file, double value);
+int sfwrite_string(fileio_file* file, const char* text, size_t size);
+int sfwrite_word(fileio_file* file, const char* text, int width);
+int sfwrite_comment(fileio_file* file, const char* text, size_t size);
+int sfwrite_newline(fileio_file* file);
+int sfpad_to(fileio_file* file, int column);

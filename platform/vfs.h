@@ -1,0 +1,60 @@
+// Windows path namespace: drive letters, backslash folders and case-blind names over the host file system.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Full names hold at most this many characters (plus the terminator).
+constexpr size_t VFS_MAX_PATH = 260;
+
+// Maps a drive letter to a host folder (C: is the host root until changed). An empty host folder
+// removes the mapping.
+void vfs_map_drive(char letter, const char* host_folder);
+
+// The full Windows spelling of a name, as the C library's full-path function gives it: relative names
+// are taken from the current folder, "\x" from the current drive's root, "." and ".." are folded, "/"
+// counts as "\", and a trailing "\" is kept only on a drive root. Empty when the name is empty or the
+// result would be longer than VFS_MAX_PATH characters.
+std::string vfs_full_path(const char* name);
+
+// The host path a Windows name stands for: each existing component is matched by its exact spelling,
+// else the first (in sorted order) that matches without regard to case; components that exist in no
+// spelling are kept as written. Empty when the name has no full path or its drive is not mapped.
+std::string vfs_host_path(const char* name);
+// The Windows spelling of a host path (through the drive whose folder holds it); empty when none does.
+std::string vfs_windows_path(const char* host_path);
+
+// The current folder in Windows spelling ("C:\work"; a drive root keeps its "\"); changing it gives 1
+// on success, 0 when the folder does not exist.
+std::string vfs_current_folder();
+int vfs_set_current_folder(const char* name);
+
+int vfs_folder_exists(const char* name);
+int vfs_file_exists(const char* name);
+// Makes one folder (its parent must exist); 1 on success.
+int vfs_make_folder(const char* name);
+
+// The program file in Windows spelling: the running executable unless a test set another.
+std::string vfs_program_file();
+void vfs_set_program_file(const char* name);
+
+// The default translation mode of streams opened without "b" or "t": text until made binary, as the
+// Windows C library starts.
+void vfs_set_default_binary(int binary);
+int vfs_default_binary();
+// 1 when a stream opened with this mode is binary: the first of "b" and "t" in the mode decides,
+// otherwise the default translation mode.
+int vfs_mode_is_binary(const char* mode);
+
+// Opens a file by its Windows name with a C library mode and records the stream (platform/streams.h).
+// Binary streams pass bytes unchanged; a text stream turns CR LF into LF and ends at a 0x1A byte when
+// reading, and writes each LF as CR LF.
+FILE* vfs_fopen(const char* name, const char* mode);
+
+// Opens bytes [offset, offset + size) of a file for reading only, as a stream of its own whose
+// positions run from 0 and which reports end of file at size. None when the file does not open.
+FILE* vfs_fopen_window(const char* name, uint64_t offset, uint64_t size);
+
+// The size of a file in bytes, or -1 when it cannot be told.
+int64_t vfs_file_size(FILE* stream);
