@@ -127,6 +127,7 @@ void read_initial_states()
 {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
+    std::memset(vb.states, 0, sizeof vb.states);
     for (int key = 0; key < 256; ++key)
         vb.states[key] = (keys[key] & 0x80) ? 1 : 0;
     vb.states[VBUTTON_CAPS_TOGGLE] = keys[VK_CAPITAL] & 0x01;
