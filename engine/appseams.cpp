@@ -1,13 +1,15 @@
-// The framework's calls into other modules: the engine's own by default, stand-ins that do nothing for the rest.
+// The framework's calls into other modules: the engine's own by default (world, input devices), stand-ins
+// that do nothing for the rest.
 #include "engine/appseams.h"
 
+#include "engine/devio.h"
+#include "engine/keyboard.h"
 #include "engine/screenconfig.h"
 #include "engine/world.h"
 
 namespace {
 void nothing() {}
 void nothing_int(int) {}
-void nothing_message(HWND, UINT, WPARAM, LPARAM) {}
 void nothing_text(const char*) {}
 void nothing_clip(int, int, int, int) {}
 int yes() { return 1; }
@@ -20,9 +22,9 @@ int no_render_target(RenderTargetView*) { return 0; }
 int no_lock(uint32_t, RenderTargetLock*) { return 0; }
 
 const AppSeams stand_ins = {
-    nothing,           // devio_init
+    devio_init,        // devio_init
     yes,               // image_buffers_alloc
-    nothing,           // devio_setup
+    devio_setup,       // devio_setup
     no,                // netplay_init
     no_error,          // netplay_error_text
     nothing,           // gfx_register_renderers
@@ -32,20 +34,20 @@ const AppSeams stand_ins = {
     nothing_text,      // setup_shape
     setup_world,       // setup_world
     nothing,           // netplay_receive
-    nothing,           // devio_update
+    devio_update,      // devio_update
     yes,               // drv_drawable
     no,                // screen_up
     windowed_flags,    // current_screen_flags
     nothing_int,       // drv_pause
-    nothing_message,   // mouse_message
-    nothing_message,   // keyboard_message
-    nothing,           // keyboard_sync
+    devio_mouse_message,     // mouse_message
+    devio_keyboard_message,  // keyboard_message
+    keyboard_sync,     // keyboard_sync
     no_render_target,  // render_target_view
     no_lock,           // render_target_lock
     nothing,           // render_target_unlock
     nothing,           // gfx_tidy_screen
     nothing,           // deselect_connection
-    nothing,           // devio_tidyup
+    devio_tidyup,      // devio_tidyup
     nothing,           // image_buffers_free
 };
 }  // namespace

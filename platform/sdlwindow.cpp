@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/input.h"
 #include "platform/msgqueue.h"
 #include "platform/window.h"
 #include "platform/windowrecord.h"
@@ -73,7 +74,8 @@ bool translate_key(SDL_Scancode scancode, WPARAM* vk, BYTE* scan, bool* extended
             return true;
         }
     }
-    return false;
+    // Every other key of the keyboard, from the input module's table.
+    return platform_translate_scancode(scancode, (SDL_GetModState() & KMOD_NUM) != 0, vk, scan, extended);
 }
 
 void post_key(HWND window, const SDL_KeyboardEvent& key)
@@ -85,8 +87,9 @@ void post_key(HWND window, const SDL_KeyboardEvent& key)
         return;
     const bool down = key.type == SDL_KEYDOWN;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    // Keys with Alt held, and F10, are system keys as the window system reports them.
-    const bool system = alt || vk == 0x79;
+    // Keys with Alt held, and F10, are system keys as the window system reports them; so is Alt
+    // itself going up (its own release no longer shows Alt held).
+    const bool system = alt || vk == 0x79 || vk == VK_MENU;
     LPARAM lparam = 1 | (static_cast<LPARAM>(scan) << 16) | (extended ? (1 << 24) : 0);
     if (alt)
         lparam |= 1 << 29;
@@ -100,10 +103,18 @@ void post_key(HWND window, const SDL_KeyboardEvent& key)
 
 void post_text(HWND window, const char* text)
 {
-    // Single-byte characters go through as they are; the input module adds the code-page mapping.
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        if (*c < 0x80)
+    // Single-byte characters go through as they are; two-byte UTF-8 sequences of the Latin-1 range
+    // become their one-byte codes; every other character is dropped.
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c < 0x80) {
             PostMessageA(window, WM_CHAR, *c, 1);
+        } else if ((*c == 0xC2 || *c == 0xC3) && (c[1] & 0xC0) == 0x80) {
+            const unsigned code = ((*c & 0x1Fu) << 6) | (c[1] & 0x3Fu);
+            if (code >= 0xA0)
+                PostMessageA(window, WM_CHAR, code, 1);
+            ++c;
+        }
+    }
 }
 
 // ---- mouse translation ----
