@@ -1,6 +1,7 @@
 // Shapes: chains of levels of detail loaded from "QXTShape" files, their textures, the caches by name,
 // and the choice of the level of detail that goes into the 3D view.
 #include "graphics/shape.h"
+#include "graphics/shapeworld.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,7 @@ void setup_shape(const char* folder)
     shape_texture_dir = define_folder(full);
     if (!shape_texture_dir)
         stop("setup_shape(): failed to define shape_texture_dir '%s'", full);
+    shape_fill_world_services();
 }
 
 fileio_path* set_shape_dir(fileio_path* path)

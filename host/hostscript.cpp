@@ -1,0 +1,131 @@
+// Input scripts of the host program's headless runs: parsing, and queueing each frame's events.
+#include "host/hostscript.h"
+
+#include <sstream>
+
+#include "engine/iomap.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/msgqueue.h"
+
+namespace {
+// A line without its comment.
+std::string strip_comment(const std::string& line)
+{
+    const size_t hash = line.find('#');
+    return hash == std::string::npos ? line : line.substr(0, hash);
+}
+
+// A whole decimal word, no sign needed beyond '-'; false when the word holds anything else.
+bool parse_int(const std::string& word, int32_t* out)
+{
+    if (word.empty() || word.size() > 9)
+        return false;
+    size_t at = word[0] == '-' ? 1 : 0;
+    if (at == word.size())
+        return false;
+    int32_t value = 0;
+    for (; at < word.size(); ++at) {
+        if (word[at] < '0' || word[at] > '9')
+            return false;
+        value = value * 10 + (word[at] - '0');
+    }
+    *out = word[0] == '-' ? -value : value;
+    return true;
+}
+
+bool parse_key(std::istringstream& words, HostScriptEvent* event)
+{
+    std::string name, state, extra;
+    if (!(words >> name >> state) || words >> extra)
+        return false;
+    const int button = map_button_number(name.c_str());
+    // Keys only: not the mouse buttons (1, 2, 4), the lock lights or the joystick buttons.
+    if (button < 3 || button == 4 || button >= 256)
+        return false;
+    event->key = button;
+    if (state == "down")
+        event->kind = HostEventKind::key_down;
+    else if (state == "up")
+        event->kind = HostEventKind::key_up;
+    else
+        return false;
+    return true;
+}
+
+bool parse_mouse(std::istringstream& words, HostScriptEvent* event)
+{
+    std::string action, x, y, extra;
+    if (!(words >> action >> x >> y) || words >> extra)
+        return false;
+    if (action == "move")
+        event->kind = HostEventKind::mouse_move;
+    else if (action == "press")
+        event->kind = HostEventKind::mouse_press;
+    else if (action == "release")
+        event->kind = HostEventKind::mouse_release;
+    else
+        return false;
+    return parse_int(x, &event->x) && parse_int(y, &event->y) && event->x >= 0 && event->y >= 0 &&
+           event->x < 65536 && event->y < 65536;
+}
+
+bool parse_line(const std::string& line, HostScriptEvent* event)
+{
+    std::istringstream words(line);
+    std::string frame, device;
+    if (!(words >> frame >> device) || !parse_int(frame, &event->frame) || event->frame < 1)
+        return false;
+    if (device == "key")
+        return parse_key(words, event);
+    if (device == "mouse")
+        return parse_mouse(words, event);
+    return false;
+}
+
+UINT mouse_message(HostEventKind kind)
+{
+    switch (kind) {
+    case HostEventKind::mouse_press: return WM_LBUTTONDOWN;
+    case HostEventKind::mouse_release: return WM_LBUTTONUP;
+    default: return WM_MOUSEMOVE;
+    }
+}
+}  // namespace
+
+bool host_script_parse(const std::string& text, std::vector<HostScriptEvent>* events, std::string* error)
+{
+    events->clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    int32_t last_frame = 1;
+    while (std::getline(lines, line)) {
+        ++number;
+        const std::string content = strip_comment(line);
+        if (content.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        HostScriptEvent event{};
+        if (!parse_line(content, &event) || event.frame < last_frame) {
+            *error = "Input script line " + std::to_string(number) + " not understood: " + content;
+            events->clear();
+            return false;
+        }
+        last_frame = event.frame;
+        events->push_back(event);
+    }
+    return true;
+}
+
+void host_script_queue_frame(const std::vector<HostScriptEvent>& events, int32_t frame)
+{
+    const DWORD now = GetTickCount();
+    for (const HostScriptEvent& event : events) {
+        if (event.frame != frame)
+            continue;
+        if (event.kind == HostEventKind::key_down || event.kind == HostEventKind::key_up)
+            headless_script_key(now, event.key, 0, false, event.kind == HostEventKind::key_down);
+        else
+            headless_script_mouse(now, mouse_message(event.kind), event.x, event.y);
+    }
+}
