@@ -156,8 +156,11 @@ void load_script()
     if (host.options.script.empty())
         return;
     std::string error;
-    if (!host_script_parse(read_host_file(host.options.script), &host.script, &error))
+    if (!host_script_parse(read_host_file(host.options.script), &host.script, &error)) {
+        // Headless runs have nobody to read the message box: the text goes to the error output too.
+        std::fprintf(stderr, "drovhost: %s\n", error.c_str());
         stop("%s", error.c_str());
+    }
 }
 
 void set_up_lights()

@@ -1,0 +1,397 @@
+// Tests of the host program: input scripts, the free camera, its options, the sample data against its
+// generator, and headless runs of the program itself checked from their screen grabs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/hostapp.h"
+#include "host/hostcamera.h"
+#include "host/hostscript.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// ---- input scripts ----
+
+TEST(HostScript, ReadsKeysAndMouseEventsWithCommentsAndBlankLines)
+{
+    const std::string text = "# walk, then look\n"
+                             "1 key W down\n"
+                             "\n"
+                             "3 key space up   # the chime\n"
+                             "3 mouse press 10 20\r\n"
+                             "4 mouse move 0 65535\n"
+                             "9 mouse release 5 6\n";
+    std::vector<HostScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(host_script_parse(text, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].frame, 1);
+    EXPECT_EQ(events[0].kind, HostEventKind::key_down);
+    EXPECT_EQ(events[0].key, 'W');
+    EXPECT_EQ(events[1].kind, HostEventKind::key_up);
+    EXPECT_EQ(events[1].key, 32);  // key names are looked up without regard to case
+    EXPECT_EQ(events[2].kind, HostEventKind::mouse_press);
+    EXPECT_EQ(events[2].x, 10);
+    EXPECT_EQ(events[2].y, 20);
+    EXPECT_EQ(events[3].kind, HostEventKind::mouse_move);
+    EXPECT_EQ(events[3].y, 65535);
+    EXPECT_EQ(events[4].frame, 9);
+    EXPECT_EQ(events[4].kind, HostEventKind::mouse_release);
+}
+
+TEST(HostScript, RefusesLinesItDoesNotUnderstandAndNamesTheLine)
+{
+    const char* const bad_lines[] = {
+        "0 key W down",           // frames start at 1
+        "x key W down",           // not a frame number
+        "1 key Nokey down",       // no such key
+        "1 key LMouse down",      // mouse buttons are not keys
+        "1 key W pressed",        // neither down nor up
+        "1 key W down extra",     // trailing words
+        "1 key W",                // state missing
+        "1 mouse drag 1 2",       // no such mouse action
+        "1 mouse move -1 2",      // outside the client area's coordinates
+        "1 mouse move 1 70000",
+        "1 mouse move 1",
+        "1 joystick 1 2",         // no such device
+        "12345678901 key W up",   // frame number out of range
+    };
+    for (const char* const line : bad_lines) {
+        std::vector<HostScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(host_script_parse(std::string("1 key A down\n") + line + "\n", &events, &error)) << line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        EXPECT_TRUE(events.empty()) << line;
+    }
+}
+
+TEST(HostScript, FramesMustNotGoDown)
+{
+    std::vector<HostScriptEvent> events;
+    std::string error;
+    EXPECT_TRUE(host_script_parse("2 key A down\n2 key A up\n", &events, &error));
+    EXPECT_FALSE(host_script_parse("5 key A down\n4 key A up\n", &events, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos);
+}
+
+// ---- the camera ----
+
+// The camera turns through the trigonometric tables, which the screen set-up builds.
+class HostCamera : public testing::Test {
+protected:
+    void SetUp() override { build_trig_tables(); }
+};
+
+TEST_F(HostCamera, MovesAlongItsHeadingForTheFrameTime)
+{
+    ::HostCamera camera{{0, 0, 0}, 0, 0};
+    HostControls controls{};
+    controls.forward = true;
+    host_camera_step(&camera, &controls, 500);
+    EXPECT_EQ(camera.position.x, 0);
+    EXPECT_EQ(camera.position.y, 0);
+    EXPECT_EQ(camera.position.z, HOST_MOVE_SPEED / 2);
+
+    // A quarter turn to the left: forward is then -x, and right is +z.
+    camera = ::HostCamera{{0, 0, 0}, 0, 16384};
+    host_camera_step(&camera, &controls, 1000);
+    EXPECT_NEAR(camera.position.x, -HOST_MOVE_SPEED, 4);
+    EXPECT_NEAR(camera.position.z, 0, 4);
+    controls = HostControls{};
+    controls.right = true;
+    controls.rise = true;
+    camera.position = {0, 0, 0};
+    host_camera_step(&camera, &controls, 1000);
+    EXPECT_NEAR(camera.position.z, HOST_MOVE_SPEED, 4);
+    EXPECT_EQ(camera.position.y, HOST_MOVE_SPEED);
+}
+
+TEST_F(HostCamera, OpposedControlsCancelAndTurnsFollowKeysAndDrags)
+{
+    ::HostCamera camera{{100, 200, 300}, 0, 0};
+    HostControls controls{};
+    controls.forward = controls.back = controls.left = controls.right = true;
+    controls.turn_left = controls.turn_right = true;
+    host_camera_step(&camera, &controls, 1000);
+    EXPECT_EQ(camera.position.x, 100);
+    EXPECT_EQ(camera.position.y, 200);
+    EXPECT_EQ(camera.position.z, 300);
+    EXPECT_EQ(camera.heading, 0);
+
+    controls = HostControls{};
+    controls.turn_left = true;
+    host_camera_step(&camera, &controls, 250);
+    EXPECT_EQ(camera.heading, HOST_TURN_SPEED / 4);
+    controls = HostControls{};
+    controls.drag_x = 10;  // dragging right turns right
+    controls.drag_y = -5;  // dragging up looks up
+    host_camera_step(&camera, &controls, 20);
+    EXPECT_EQ(camera.heading, HOST_TURN_SPEED / 4 - 10 * HOST_DRAG_ANGLE);
+    EXPECT_EQ(camera.pitch, 5 * HOST_DRAG_ANGLE);
+}
+
+TEST_F(HostCamera, PitchStopsAtTheLimitAndHeadingWraps)
+{
+    ::HostCamera camera{{0, 0, 0}, 0, 32000};
+    HostControls controls{};
+    controls.look_up = true;
+    controls.turn_left = true;
+    host_camera_step(&camera, &controls, 1000);
+    EXPECT_EQ(camera.pitch, HOST_PITCH_LIMIT);
+    EXPECT_EQ(camera.heading, static_cast<int16_t>(32000 + HOST_TURN_SPEED));
+    controls = HostControls{};
+    controls.drag_y = 100000;
+    host_camera_step(&camera, &controls, 0);
+    EXPECT_EQ(camera.pitch, -HOST_PITCH_LIMIT);
+}
+
+// ---- options ----
+
+TEST(HostOptions, ReadsTheHeadlessOptionsAndStopsOnBadOnes)
+{
+    host_register_hooks();
+    EXPECT_EQ(host_option("HS/tmp/walk.txt"), 1);
+    EXPECT_EQ(host_option("HF25"), 1);
+    EXPECT_EQ(host_option("hgout.pcx"), 1);
+    EXPECT_EQ(host_options().script, "/tmp/walk.txt");
+    EXPECT_EQ(host_options().frames, 25);
+    EXPECT_EQ(host_options().grab, "out.pcx");
+    EXPECT_EQ(expect_exit([] { host_option("HF0"); }), "Frame count not understood: -HF0");
+    EXPECT_EQ(expect_exit([] { host_option("HF12x"); }), "Frame count not understood: -HF12x");
+    EXPECT_EQ(expect_exit([] { host_option("HG"); }), "Grab file missing: -HG");
+    EXPECT_EQ(expect_exit([] { host_option("HQ"); }), "Unknown option on command line -HQ");
+    EXPECT_EQ(expect_exit([] { host_option("Z"); }), "Unknown option on command line -Z");
+}
+
+TEST(HostOptions, AnyHostOptionAsksForAHeadlessRun)
+{
+    char program[] = "drovhost", window[] = "-W", frames[] = "-HF3", grab[] = "/hgx.pcx";
+    char* plain[] = {program, window};
+    char* with_frames[] = {program, window, frames};
+    char* with_grab[] = {program, grab};
+    EXPECT_FALSE(host_wants_headless(2, plain));
+    EXPECT_TRUE(host_wants_headless(3, with_frames));
+    EXPECT_TRUE(host_wants_headless(2, with_grab));
+}
+
+// ---- the sample data ----
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
+{
+    const fs::path out = make_temp_dir();
+    const std::string command =
+        "/usr/bin/python3 " + source_path("tools/make_host_data.py") + " " + out.string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int compared = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), out);
+        EXPECT_EQ(read_file(entry.path()), read_file(source_path("data/" + relative.string()))) << relative;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+    fs::remove_all(out);
+}
+
+TEST(HostData, SamplesAreMonoImaAdpcmWithTheSixtyByteHead)
+{
+    for (const char* const name : {"data/wavs/hum.wav", "data/wavs/chime.wav"}) {
+        const std::string bytes = read_file(source_path(name));
+        ASSERT_GT(bytes.size(), 60u) << name;
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF") << name;
+        EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << name;
+        EXPECT_EQ(static_cast<uint8_t>(bytes[20]), 0x11) << name;  // IMA ADPCM
+        EXPECT_EQ(static_cast<uint8_t>(bytes[22]), 1) << name;     // mono
+        EXPECT_EQ(bytes.substr(40, 4), "fact") << name;
+        EXPECT_EQ(bytes.substr(52, 4), "data") << name;
+    }
+}
+
+// ---- headless runs of the program ----
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::array<uint8_t, 3>> pixels;  // red, green, blue, rows from the top
+    const std::array<uint8_t, 3>& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Reads a 24-bit PCX of three planes, as the grab writes it.
+Picture read_grab(const std::string& bytes)
+{
+    Picture picture;
+    if (bytes.size() < 128 || bytes[0] != 10 || bytes[3] != 8 || bytes[65] != 3)
+        return picture;
+    auto word = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8); };
+    picture.width = word(8) - word(4) + 1;
+    picture.height = word(10) - word(6) + 1;
+    const int line = word(66);
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    size_t at = 128;
+    std::vector<uint8_t> row;
+    for (int y = 0; y < picture.height; ++y) {
+        row.clear();
+        while (row.size() < static_cast<size_t>(3 * line) && at < bytes.size()) {
+            const uint8_t b = static_cast<uint8_t>(bytes[at++]);
+            if ((b & 0xC0) == 0xC0 && at < bytes.size())
+                row.insert(row.end(), b & 0x3F, static_cast<uint8_t>(bytes[at++]));
+            else
+                row.push_back(b);
+        }
+        row.resize(static_cast<size_t>(3 * line));
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels[static_cast<size_t>(y) * picture.width + x] = {row[x], row[line + x], row[2 * line + x]};
+    }
+    return picture;
+}
+
+// Runs the program headless from the sample data folder; its output, and the exit code through *code.
+std::string run_host(const std::string& arguments, int* code)
+{
+    const std::string command = "cd " + source_path("data") + " && ASAN_OPTIONS=detect_leaks=0 " + DROV_BINARY_DIR +
+                                "/host/drovhost " +
+                                arguments + " 2>&1";
+    std::string output;
+    if (FILE* const pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int status = ::pclose(pipe);
+        *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return output;
+}
+
+struct Run {
+    int first, last;
+};
+
+// The first and last x of the pixels on row y that the test accepts, or {-1, -1}.
+template <typename Test>
+Run run_on_row(const Picture& picture, int y, Test test)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < picture.width; ++x)
+        if (test(picture.at(x, y))) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+bool red(const std::array<uint8_t, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
+bool green(const std::array<uint8_t, 3>& c) { return c[0] < 60 && c[1] > 200 && c[2] < 60; }
+bool blue(const std::array<uint8_t, 3>& c) { return c[0] < 60 && c[1] < 60 && c[2] > 200; }
+
+class HostRun : public testing::Test {
+protected:
+    void SetUp() override { dir = make_temp_dir(); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs frames with the script text (none when empty) and returns the grab's bytes.
+    std::string grab(int frames, const std::string& script, const std::string& name)
+    {
+        std::string arguments = "-HF" + std::to_string(frames) + " -HG" + dir + "/" + name + ".pcx";
+        if (!script.empty()) {
+            std::ofstream(dir + "/" + name + ".txt") << script;
+            arguments += " -HS" + dir + "/" + name + ".txt";
+        }
+        int code = -1;
+        const std::string output = run_host(arguments, &code);
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_NE(output.find("ended after " + std::to_string(frames) + " frames"), std::string::npos) << output;
+        return read_file(dir + "/" + name + ".pcx");
+    }
+
+    std::string dir;
+};
+
+TEST_F(HostRun, MarkersAppearWhereTheCameraLooks)
+{
+    const Picture picture = read_grab(grab(3, "", "start"));
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    // The camera looks along +z at eye height: the green board straight ahead is on the centre, the
+    // red and the blue boards 4 metres to either side at the same depth are mirror images about it.
+    const int row = picture.height / 2;
+    const auto g = run_on_row(picture, row, green);
+    const auto r = run_on_row(picture, row, red);
+    const auto b = run_on_row(picture, row, blue);
+    ASSERT_GE(g.first, 0);
+    ASSERT_GE(r.first, 0);
+    ASSERT_GE(b.first, 0);
+    EXPECT_NEAR((g.first + g.last) / 2.0, 319.5, 2.0);
+    EXPECT_LT(r.last, g.first);
+    EXPECT_GT(b.first, g.last);
+    EXPECT_NEAR(r.first + b.last, 639, 3);
+    EXPECT_NEAR(r.last - r.first, b.last - b.first, 2);
+    EXPECT_NEAR(r.last - r.first, g.last - g.first, 2);
+    // The board is as high as it is wide, centred on the horizon.
+    int top = row, bottom = row;
+    while (top > 0 && green(picture.at(320, top - 1)))
+        --top;
+    while (bottom < picture.height - 1 && green(picture.at(320, bottom + 1)))
+        ++bottom;
+    EXPECT_NEAR(bottom - top, g.last - g.first, 2);
+    EXPECT_NEAR((top + bottom) / 2.0, 239.5, 2.0);
+    // No marker colour in the sky far above them.
+    EXPECT_EQ(run_on_row(picture, 40, green).first, -1);
+}
+
+TEST_F(HostRun, ScriptedKeysAndDragsMoveTheCamera)
+{
+    const Picture start = read_grab(grab(40, "", "still"));
+    // 30 frames of 20 ms holding W: 3.6 metres nearer to boards 20 metres away.
+    const Picture walked = read_grab(grab(40, "1 key W down\n31 key W up\n", "walked"));
+    const auto before = run_on_row(start, 240, green);
+    const auto after = run_on_row(walked, 240, green);
+    ASSERT_GE(before.first, 0);
+    ASSERT_GE(after.first, 0);
+    const double ratio = double(after.last - after.first) / double(before.last - before.first);
+    EXPECT_NEAR(ratio, 20.0 / (20.0 - 3.6), 0.04);
+
+    // Dragging 60 pixels to the right turns the camera right: the boards move left on the screen.
+    const Picture turned =
+        read_grab(grab(10, "2 mouse move 300 200\n3 mouse press 300 200\n4 mouse move 360 200\n5 mouse release 360 200\n",
+                       "turned"));
+    const auto moved = run_on_row(turned, 240, green);
+    ASSERT_GE(moved.first, 0);
+    EXPECT_LT(moved.last, before.first);
+}
+
+TEST_F(HostRun, TheSameScriptGivesTheSamePicture)
+{
+    const std::string script = "1 key Left down\n8 key Left up\n9 key S down\n20 key S up\n21 key Space down\n";
+    const std::string first = grab(25, script, "first");
+    const std::string second = grab(25, script, "second");
+    ASSERT_GT(first.size(), 128u);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, grab(25, "", "still"));
+}
+
+TEST_F(HostRun, ABadScriptStopsWithItsLine)
+{
+    std::ofstream(dir + "/bad.txt") << "1 key W down\n2 key Nokey up\n";
+    int code = -1;
+    const std::string output = run_host("-HF5 -HS" + dir + "/bad.txt", &code);
+    EXPECT_EQ(output.find("ended after"), std::string::npos) << output;
+    EXPECT_NE(output.find("Input script line 2 not understood: 2 key Nokey up"), std::string::npos) << output;
+}
+}  // namespace
