@@ -1,0 +1,107 @@
+// The host program's sample scene, headless, per frame: frames per second at 640 x 480 and 1024 x 768 in
+// both 16-bit pixel layouts, with the time split into the render pass (without the rasteriser), the
+// rasteriser (the driver's draw-polygon entry) and presenting. The engine starts once through the
+// framework, as the program does; the benchmarks run inside its start hook and change the screen
+// through the graphics interface between them.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/apphooks.h"
+#include "engine/framework.h"
+#include "engine/winmain.h"
+#include "engine/world.h"
+#include "graphics/gfx.h"
+#include "graphics/swdraw.h"
+#include "engine/screenconfig.h"
+#include "host/hostapp.h"
+#include "platform/backend.h"
+#include "platform/ddraw.h"
+
+namespace {
+struct BenchState {
+    void (*host_start)() = nullptr;
+    bool screen_failed = false;
+};
+BenchState bench;
+
+// Screen of the given size in the given layout (green bits 5 or 6), windowed, as the host asks for it.
+bool change_screen(int width, int height, int green_bits)
+{
+    headless_ddraw_set_desktop_format(16, green_bits);
+    ScreenConfig config;
+    gfx_get_screen_config(&config);
+    config.width = static_cast<uint32_t>(width);
+    config.height = static_cast<uint32_t>(height);
+    config.bits_per_pixel = 16;
+    return gfx_change_screen(&config) != 0;
+}
+
+void BM_HostFrame(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const int green_bits = static_cast<int>(state.range(2));
+    if (!change_screen(width, height, green_bits)) {
+        state.SkipWithError("screen change failed");
+        return;
+    }
+    const bool layout_565 = software_layout() == PixelLayout::rgb565;
+    if (layout_565 != (green_bits == 6)) {
+        state.SkipWithError("the screen did not take the pixel layout");
+        return;
+    }
+    host_draw_frame();  // the first frame after a change reloads the textures
+    host_present_frame();
+    host_start_timing();
+    for (auto _ : state) {
+        host_draw_frame();
+        host_present_frame();
+        flush_world_lists();
+    }
+    const HostTimings& t = host_timings();
+    const double frames = t.frames ? static_cast<double>(t.frames) : 1.0;
+    state.SetLabel(layout_565 ? "5-6-5" : "5-5-5");
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["render_pass_ms"] = t.render_pass * 1000.0 / frames;
+    state.counters["raster_ms"] = t.raster * 1000.0 / frames;
+    state.counters["present_ms"] = t.present * 1000.0 / frames;
+}
+BENCHMARK(BM_HostFrame)
+    ->ArgNames({"width", "height", "green_bits"})
+    ->Args({640, 480, 5})
+    ->Args({640, 480, 6})
+    ->Args({1024, 768, 5})
+    ->Args({1024, 768, 6})
+    ->Unit(benchmark::kMillisecond);
+
+// The host's start hook, then the benchmarks, then the end of the program.
+void start_then_measure()
+{
+    bench.host_start();
+    benchmark::RunSpecifiedBenchmarks();
+    app_quit = 1;
+}
+}  // namespace
+
+int app_register_hooks()
+{
+    host_register_hooks();
+    bench.host_start = app_hooks.start_hook;
+    app_hooks.start_hook = start_then_measure;
+    return 1;
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::filesystem::current_path(DROV_DATA_DIR);
+    platform_select_backend(PlatformBackend::headless);
+    host_link_modules();
+    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    benchmark::Shutdown();
+    return 0;
+}
