@@ -198,6 +198,7 @@ void host_start()
     if (platform_headless())
         host_script_queue_frame(host.script, 1);
     std::printf("drovhost: started\n");
+    std::fflush(stdout);
 }
 
 // ---- the frame ----
