@@ -434,6 +434,7 @@ void drv_fill_polygon(int32_t count, const int32_t* points, const uint8_t* colou
     stack.clear();
     bool filling = false;
     int32_t direction = 0;  // of the last edge that was not horizontal
+    int32_t x = 0;          // the running 16.16 x, carried from edge to edge
     bool any_edge = false;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t from = i == 0 ? count - 1 : i - 1;
@@ -445,12 +446,13 @@ void drv_fill_polygon(int32_t count, const int32_t* points, const uint8_t* colou
         any_edge = true;
         const int32_t step_y = dy > 0 ? 1 : -1;
         const int32_t rows = std::abs(dy);
-        int32_t x = dy > 0 ? (x_start << 16) + 0xffff : x_start << 16;
-        const int32_t step_x = static_cast<int32_t>(static_cast<int64_t>(dx) * reciprocal(rows));
+        // At a turn the x where the last edge ended pairs with the first row of this one.
         if (direction != 0 && step_y != direction) {
             stack.push_back(x);
             filling = true;
         }
+        x = dy > 0 ? (x_start << 16) + 0xffff : x_start << 16;
+        const int32_t step_x = static_cast<int32_t>(static_cast<int64_t>(dx) * reciprocal(rows));
         direction = step_y;
         int32_t y = y_start;
         for (int32_t row = 0; row < rows; ++row, y += step_y, x += step_x) {
