@@ -71,9 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(t.folder / "FUZZ.FLC", std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
     frame_ms = 70;
+    // The frame buffer is width × height bytes: giant frames are a legitimate large allocation, not
+    // a fault, so they are played without it.
+    const size_t pixels = size >= 12 ? static_cast<size_t>(data[8] | data[9] << 8) * (data[10] | data[11] << 8) : 0;
     try {
         play(FLC_READ_FILE, 0, 0);
-        play(FLC_READ_FILE | FLC_FRAME_BUFFER | FLC_LOCK_FRAME, 30, -3);
+        if (pixels <= (size_t{1} << 24))
+            play(FLC_READ_FILE | FLC_FRAME_BUFFER | FLC_LOCK_FRAME, 30, -3);
         play(FLC_READ_MEMORY | FLC_INDEXED, -5, 20);
     } catch (const FuzzExit&) {
     }
