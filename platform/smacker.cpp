@@ -24,6 +24,7 @@ extern "C" {
 
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/streams.h"
 #include "platform/vfs.h"
 
 struct IDirectSound {
@@ -204,7 +205,7 @@ void free_decoder(SmackDecoder* d)
     av_packet_free(&d->packet);
     av_frame_free(&d->frame);
     if (d->file)
-        std::fclose(d->file);
+        platform_fclose(d->file);
     delete d;
 }
 
