@@ -1,10 +1,10 @@
-// The framework's calls into modules that are not part of the engine yet, with stand-ins that do nothing;
-// the input devices are wired to their modules.
+// The framework's calls into other modules: the engine's own by default, stand-ins that do nothing for the rest.
 #include "engine/appseams.h"
 
 #include "engine/devio.h"
 #include "engine/keyboard.h"
 #include "engine/screenconfig.h"
+#include "engine/world.h"
 
 namespace {
 void nothing() {}
@@ -21,12 +21,9 @@ int no_render_target(RenderTargetView*) { return 0; }
 int no_lock(uint32_t, RenderTargetLock*) { return 0; }
 
 const AppSeams stand_ins = {
-    nothing,           // read_mode_word
     devio_init,        // devio_init
-    yes,               // fileio_init
     yes,               // image_buffers_alloc
     devio_setup,       // devio_setup
-    yes,               // fileio_setup
     no,                // netplay_init
     no_error,          // netplay_error_text
     nothing,           // gfx_register_renderers
@@ -34,7 +31,7 @@ const AppSeams stand_ins = {
     nothing,           // clear_screen_buffers
     nothing_clip,      // gfx_set_clip_and_view
     nothing_text,      // setup_shape
-    nothing,           // setup_world
+    setup_world,       // setup_world
     nothing,           // netplay_receive
     devio_update,      // devio_update
     yes,               // drv_drawable
@@ -49,7 +46,6 @@ const AppSeams stand_ins = {
     nothing,           // render_target_unlock
     nothing,           // gfx_tidy_screen
     nothing,           // deselect_connection
-    nothing,           // fileio_tidyup
     devio_tidyup,      // devio_tidyup
     nothing,           // image_buffers_free
 };

@@ -1,5 +1,5 @@
 // The framework's calls into modules that are not part of the engine yet: graphics, input devices,
-// shapes, world classes, image buffers, the file layer's set-up and network play. Each entry starts
+// shapes, world classes, image buffers and network play. Each entry starts
 // as a stand-in that does nothing; the module that provides the real step points the entry at it
 // (or the framework calls it directly once it exists). Tests replace entries to steer the framework.
 #pragma once
@@ -27,12 +27,9 @@ struct RenderTargetLock {
 
 struct AppSeams {
     // Start-up, in the order the framework calls them.
-    void (*read_mode_word)();             // the mode word from "\wfm" (shape set-up)
     void (*devio_init)();                 // input devices
-    int (*fileio_init)();                 // the file layer's start-up hook (result ignored)
     int (*image_buffers_alloc)();         // image work buffers
     void (*devio_setup)();                // virtual buttons, analog and point-of-view channels, input maps
-    int (*fileio_setup)();                // the file layer's default roots and paths
     int (*netplay_init)();                // network play; 0 on failure
     const char* (*netplay_error_text)();  // the text of the last network failure
     void (*gfx_register_renderers)();
@@ -59,7 +56,6 @@ struct AppSeams {
     // Shut-down.
     void (*gfx_tidy_screen)();
     void (*deselect_connection)();
-    void (*fileio_tidyup)();
     void (*devio_tidyup)();
     void (*image_buffers_free)();
 };

@@ -6,6 +6,7 @@
 #include "engine/apphooks.h"
 #include "engine/appseams.h"
 #include "engine/cmdline.h"
+#include "engine/fileio.h"
 #include "engine/frameclock.h"
 #include "engine/framefunc.h"
 #include "engine/mainwindow.h"
@@ -59,18 +60,18 @@ void clear_window_hooks()
 void set_up_engine_modules()
 {
     setup_memory();
-    app_seams.read_mode_word();
+    read_wfm_mode();
     setup_symbols();
     reset_frame_clock();
     app_seams.devio_init();
     reset_object_system();
     reset_frame_clock();
-    app_seams.fileio_init();
+    fileio_init();
     app_seams.image_buffers_alloc();
     setup_symbol_constants();
     setup_frame_functions();
     app_seams.devio_setup();
-    app_seams.fileio_setup();
+    fileio_setup();
 }
 
 void set_up_network()
@@ -190,7 +191,7 @@ int shut_down()
         app_hooks.tidy_hook();
     if (network_requested)
         app_seams.deselect_connection();
-    app_seams.fileio_tidyup();
+    fileio_tidyup();
     app_seams.devio_tidyup();
     free_symbols();
     app_seams.image_buffers_free();

@@ -264,6 +264,47 @@ int32_t set_next_forced_id(int32_t n)
 
 void set_forced_ids(int32_t flag) { objects.forced = flag != 0; }
 
+int32_t object_table_reserve(int32_t capacity)
+{
+    if (!objects.table || capacity <= 0 || capacity > OBJECT_ID_LIMIT)
+        return 0;
+    if (capacity <= objects.capacity)
+        return 1;
+    const int32_t steps = (capacity - objects.capacity + OBJECT_TABLE_GROWTH - 1) / OBJECT_TABLE_GROWTH;
+    return grow_table(steps) ? 1 : 0;
+}
+
+void object_table_rebuild_free_list()
+{
+    if (!objects.table)
+        return;
+    const int32_t mark = objects.mark;
+    objects.mark = 1;
+    rebuild_free_list();
+    objects.mark = mark;
+    objects.highest = 1;
+    for (int32_t id = objects.capacity - 1; id > 1; --id) {
+        if (objects.table[id].handle) {
+            objects.highest = id;
+            break;
+        }
+    }
+}
+
+int32_t new_object_at(int32_t id, class_record* klass)
+{
+    if (!objects.table || !claim_forced_id(id))
+        return 0;
+    auto* const handle = static_cast<object_handle*>(block_alloc(sizeof(object_handle)));
+    if (!handle)
+        return 0;
+    *handle = {nullptr, nullptr};
+    objects.table[id].handle = handle;
+    raise_highest(id);
+    construct(id, handle, klass);
+    return id;
+}
+
 object_handle* object_handle_of(int32_t id)
 {
     // The capacity check matters after reset_objects_to_mark, which may leave the highest id at

@@ -48,6 +48,18 @@ void reset_objects_to_mark();
 int32_t set_next_forced_id(int32_t n);
 void set_forced_ids(int32_t flag);
 
+// For the snapshot and take readers, which put objects back at the ids they had:
+// grows the table (by 128-entry steps) until it has at least the given capacity; 1, or 0 when the
+// capacity is out of range or memory runs out. The new ids stay off the free list when it is not empty.
+int32_t object_table_reserve(int32_t capacity);
+// Makes the free list every empty id from 1 up, in order, and the highest id the highest id in use
+// (at least 1); ids of live and reserved entries stay off the list.
+void object_table_rebuild_free_list();
+// Creates an object at the given id as forced-id mode does (growing the table, taking the id off the
+// free list) and sends create and reset; the id, or 0 when the id is out of range or in use or no
+// handle can be had.
+int32_t new_object_at(int32_t id, class_record* klass);
+
 // The handle of a live id, or none (id 0, above the highest id handed out, or no handle).
 object_handle* object_handle_of(int32_t id);
 // The live object's instance record, or none.

@@ -23,6 +23,7 @@ struct Claim {
     std::string class_name;
     std::string path;
     int listener;
+    pid_t owner;  // a forked child inherits the claim but does not hold it
 };
 
 struct InstanceState {
@@ -127,7 +128,7 @@ bool instance_claim(const char* class_name)
         ::unlink(path.c_str());
         return false;
     }
-    instance_state.claims.push_back({class_name, path, fd});
+    instance_state.claims.push_back({class_name, path, fd, ::getpid()});
     return true;
 }
 
@@ -138,7 +139,8 @@ void instance_release(const char* class_name)
         if (it->class_name != class_name)
             continue;
         ::close(it->listener);
-        ::unlink(it->path.c_str());
+        if (it->owner == ::getpid())
+            ::unlink(it->path.c_str());
         claims.erase(it);
         return;
     }
@@ -149,7 +151,7 @@ bool instance_find(const char* class_name)
     if (!class_name)
         return false;
     for (const Claim& claim : instance_state.claims)
-        if (claim.class_name == class_name)
+        if (claim.class_name == class_name && claim.owner == ::getpid())
             return false;  // our own claim is not another instance
     const int fd = connect_to(class_name);
     if (fd < 0)
@@ -174,6 +176,8 @@ void instance_poll(char (*answer)(const char* class_name, char request))
 {
     for (size_t i = 0; i < instance_state.claims.size(); ++i) {
         const Claim claim = instance_state.claims[i];
+        if (claim.owner != ::getpid())
+            continue;
         pollfd ready = {claim.listener, POLLIN, 0};
         while (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN))
             answer_one(claim.listener, answer, claim.class_name);

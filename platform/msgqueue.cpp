@@ -37,6 +37,7 @@ QueueState queue;
 
 // Answers a second instance's requests about one of our windows (see FindWindowA).
 char answer_instance(const char* class_name, char request);
+bool message_available();
 
 MSG make_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -93,14 +94,13 @@ bool deliver_due_script()
     return delivered;
 }
 
-void pump(int wait_ms)
+// Turns due events into messages; true when any event arrived (a sent message counts too).
+bool pump(int wait_ms)
 {
-    if (platform_headless())
-        deliver_due_script();
-    else
-        sdl_pump_events(wait_ms);
+    const bool any = platform_headless() ? deliver_due_script() : sdl_pump_events(wait_ms);
     if (instance_enabled())
         instance_poll(answer_instance);
+    return any;
 }
 
 char answer_instance(const char* class_name, char request)
@@ -152,16 +152,14 @@ bool next_message(MSG* msg, bool remove)
 // Headless: jump the virtual clock to the next scripted event; with none left, quit.
 void headless_wait()
 {
-    while (!message_available()) {
-        if (queue.script.empty()) {
-            PostQuitMessage(queue.starve_code);
-            return;
-        }
-        const DWORD due = queue.script.front().at_ms;
-        if (due > GetTickCount())
-            headless_clock_set_ms(due);
-        deliver_due_script();
+    if (queue.script.empty()) {
+        PostQuitMessage(queue.starve_code);
+        return;
     }
+    const DWORD due = queue.script.front().at_ms;
+    if (due > GetTickCount())
+        headless_clock_set_ms(due);
+    deliver_due_script();
 }
 }  // namespace
 
@@ -227,17 +225,16 @@ LRESULT DispatchMessageA(const MSG* msg)
 BOOL WaitMessage()
 {
     ++queue.wait_count;
-    pump(0);
-    if (message_available())
+    if (pump(0) || message_available())
         return TRUE;
     if (platform_headless()) {
         headless_wait();
         return TRUE;
     }
-    // Posted messages from this thread cannot arrive while waiting, so a bounded wait is enough;
-    // the bound also keeps requests of a second instance answered.
-    while (!message_available())
-        pump(100);
+    // Messages posted by this thread cannot arrive while it waits, so a bounded wait is enough; the
+    // bound also keeps the requests of a second instance answered.
+    while (!pump(100) && !message_available()) {
+    }
     return TRUE;
 }
 

@@ -15,8 +15,9 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last);
 // WM_KEYDOWN of Escape, Backspace, Enter and Tab adds the matching WM_CHAR in front of the queue.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
-// Returns when a message is there. Desktop: waits for window-system events. Headless: moves the
-// virtual clock to the next scripted event; with none left, posts WM_QUIT with the starve code.
+// Returns when a message is there or a window-system event was handled (a sent message counts).
+// Desktop: waits for window-system events. Headless: moves the virtual clock to the next scripted
+// event; with none left, posts WM_QUIT with the starve code.
 BOOL WaitMessage();
 
 // Headless script: events due at virtual times (milliseconds of GetTickCount), delivered when the

@@ -331,11 +331,35 @@ void sdl_window_place(WindowRecord* window)
 
 void sdl_window_raise(WindowRecord* window) { SDL_RaiseWindow(sdl_of(window)); }
 
+namespace {
+// GDI painting reaches the screen here. Once the display has put a renderer on the window, the
+// window surface must not be used as well (SDL allows one or the other), so the picture goes
+// through a short-lived texture on that renderer instead.
+void present_through_renderer(SDL_Renderer* renderer, WindowRecord* window)
+{
+    const int width = window_width(window);
+    const int height = window_height(window);
+    SDL_Texture* const texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return;
+    SDL_UpdateTexture(texture, nullptr, window->pixels.data(), width * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+}
+}  // namespace
+
 void sdl_window_present(WindowRecord* window)
 {
     SDL_Window* const sdl_window = sdl_of(window);
     if (!sdl_window || window->pixels.empty())
         return;
+    if (SDL_Renderer* const renderer = SDL_GetRenderer(sdl_window)) {
+        present_through_renderer(renderer, window);
+        return;
+    }
     SDL_Surface* const surface = SDL_GetWindowSurface(sdl_window);
     if (!surface)
         return;

@@ -1,0 +1,303 @@
+// The draw-polygon entry and every filler against the reference model, bit for bit, on random
+// polygons in every span mode and shading case, both layouts, both paths.
+#include "raster/rasterise_polygon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <random>
+
+#include "raster_fixture.h"
+
+namespace {
+
+struct RandomScene {
+    std::mt19937 rng;
+    explicit RandomScene(uint32_t seed) : rng(seed) {}
+    int32_t in(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+    bool chance(int percent) { return in(0, 99) < percent; }
+};
+
+// Corners of a random convex polygon (or, sometimes, arbitrary points) in quarter pixels.
+std::vector<ScreenVertex> random_polygon(RandomScene& r, const Canvas& c, int32_t n, bool outside)
+{
+    std::vector<ScreenVertex> v(static_cast<size_t>(n));
+    const bool convex = r.chance(80);
+    const double cx = r.in(0, c.width * 4 - 1), cy = r.in(0, c.height * 4);
+    const double radius = r.in(4, std::max(c.width, c.height) * 4);
+    std::vector<double> angles(static_cast<size_t>(n));
+    for (double& a : angles) a = r.in(0, 62831) / 10000.0;
+    std::sort(angles.begin(), angles.end());
+    if (r.chance(50)) std::reverse(angles.begin(), angles.end());
+    const int32_t depth_base = r.in(1, 3000);
+    for (int32_t i = 0; i < n; ++i) {
+        ScreenVertex& s = v[static_cast<size_t>(i)];
+        int32_t x, y;
+        if (convex) {
+            x = static_cast<int32_t>(cx + radius * std::cos(angles[static_cast<size_t>(i)]));
+            y = static_cast<int32_t>(cy + radius * std::sin(angles[static_cast<size_t>(i)]));
+        } else {
+            x = r.in(0, c.width * 4 - 1);
+            y = r.in(0, c.height * 4);
+        }
+        if (!outside) {
+            x = std::clamp(x, 0, c.width * 4 - 1);
+            y = std::clamp(y, 0, c.height * 4 + 3);
+        }
+        s.x = x;
+        s.y = y;
+        s.depth = r.chance(3) ? r.in(-50, 0) : depth_base + r.in(0, r.chance(50) ? 4000 : 12);
+        s.u = r.in(-0x30000, 0x30000);
+        s.v = r.in(-0x30000, 0x30000);
+        const bool white = r.chance(20);
+        for (int k = 0; k < 3; ++k) s.colour[k] = static_cast<uint8_t>(white ? 255 : r.in(0, 255));
+        s.colour[3] = 255;
+        s.flags = r.chance(70) ? 2u : 0u;
+    }
+    return v;
+}
+
+void randomise_scene(RandomScene& r, Scene& s)
+{
+    for (uint16_t& t : s.in.texels) t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+    s.in.shade_switch = r.chance(60);
+    s.in.smooth_switch = r.chance(50);
+    s.in.span_translucent = r.chance(45) ? 1 : (r.chance(10) ? 2 : 0);
+    s.in.span_additive = r.chance(50) ? 1 : 0;
+    s.in.span_keyed = r.chance(30) ? 1 : 0;
+    s.in.features = r.chance(60) ? 0x84F1u : 0x84E1u;
+    s.in.depth_shift = r.in(0, 6);
+}
+
+int32_t differing_pixels(const Canvas& a, const Canvas& b)
+{
+    int32_t diff = 0;
+    for (size_t i = 0; i < a.buffer.size(); ++i) diff += a.buffer[i] != b.buffer[i];
+    return diff;
+}
+
+void run_random(uint32_t seed, int iterations, bool outside)
+{
+    RandomScene r(seed);
+    int drawn = 0;
+    for (int it = 0; it < iterations; ++it) {
+        const int32_t sizes[] = {4, 8, 16, 32, 64, 512};
+        Scene scene(sizes[r.in(0, 5)], sizes[r.in(0, 4)], r.chance(50));
+        randomise_scene(r, scene);
+        Canvas canvas(r.in(8, 96), r.in(8, 80));
+        for (uint16_t& p : canvas.buffer) p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+        Canvas expected = canvas;
+        const Canvas before = canvas;
+        const int32_t n = r.in(3, 8);
+        const std::vector<ScreenVertex> poly = random_polygon(r, canvas, n, outside);
+        scene.apply(canvas);
+        rasterise_polygon(n, poly.data());
+        reference::draw_polygon(scene.in, expected.buffer, n, poly.data());
+        ASSERT_EQ(differing_pixels(canvas, expected), 0)
+            << "seed " << seed << " iteration " << it << " n " << n << " mode words " << scene.in.span_translucent
+            << scene.in.span_additive << scene.in.span_keyed << " 565 " << scene.in.layout565;
+        drawn += differing_pixels(canvas, before) > 0;
+    }
+    EXPECT_GT(drawn, iterations / 2);  // the comparison is about drawn pixels, not empty targets
+}
+
+TEST(RasterisePolygon, MatchesReferenceOnRandomPolygonsInsideTheTarget)
+{
+    for (uint32_t seed = 1; seed <= 4; ++seed) run_random(seed, 1500, false);
+}
+
+TEST(RasterisePolygon, VerticesOutsideTheTargetNeverWriteOutsideIt)
+{
+    // The reference writes only inside the target, so any write to a guard pixel shows as a difference.
+    for (uint32_t seed = 100; seed <= 102; ++seed) run_random(seed, 300, true);
+}
+
+TEST(RasterisePolygon, RestoresTheCallersRoundingMode)
+{
+    Canvas canvas(40, 40);
+    Scene scene(8, 8);
+    scene.apply(canvas);
+    const ScreenVertex tri[3] = {pixel_vertex(1, 1), pixel_vertex(30, 5, 0x10000), pixel_vertex(5, 30, 0, 0x10000)};
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        rasterise_polygon(3, tri);
+        EXPECT_EQ(std::fegetround(), mode);
+    }
+    std::fesetround(FE_TONEAREST);
+    rasterise_polygon(3, tri);
+    // The arithmetic itself rounds to nearest again: 1/3 rounds up in single precision.
+    volatile float one = 1.0f, three = 3.0f;
+    EXPECT_EQ(one / three, 0.333333343f);
+}
+
+TEST(RasterisePolygon, DrawsNothingWithoutTextureOrWithABadCount)
+{
+    Canvas canvas(40, 40, 0x1234);
+    Scene scene(8, 8);
+    for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+    scene.apply(canvas);
+    ScreenVertex poly[9];
+    for (int i = 0; i < 9; ++i) poly[i] = pixel_vertex(i * 4, (i % 2) * 30);
+    const std::vector<uint16_t> before = canvas.buffer;
+    rasterise_polygon(2, poly);
+    rasterise_polygon(9, poly);
+    raster_set_texture(nullptr, 0, 0);
+    rasterise_polygon(3, poly);
+    EXPECT_EQ(canvas.buffer, before);
+}
+
+TEST(RasterisePolygon, LocksTheTargetThroughTheDriverHookAndSkipsWhenItFails)
+{
+    static Canvas canvas(16, 16, 0);
+    static bool grant = false;
+    Scene scene(4, 4);
+    for (uint16_t& t : scene.in.texels) t = 0x7FFF;
+    scene.apply(canvas);
+    raster_release_target_lock();
+    raster_set_lock_hook([] {
+        if (grant)
+            raster_set_target_lock(reinterpret_cast<uint8_t*>(canvas.buffer.data() + canvas.offset),
+                                   canvas.pitch_pixels * 2, 16, 16, PixelLayout::rgb555);
+        return grant;
+    });
+    const ScreenVertex quad[4] = {pixel_vertex(2, 2), pixel_vertex(10, 2), pixel_vertex(10, 10), pixel_vertex(2, 10)};
+    rasterise_polygon(4, quad);
+    EXPECT_EQ(canvas.at(5, 5), 0);
+    grant = true;
+    rasterise_polygon(4, quad);
+    EXPECT_EQ(canvas.at(5, 5), 0x7FFF);
+    EXPECT_TRUE(raster_state().target_lock.locked);
+}
+
+TEST(RasterisePolygon, ShiftTableOfEveryLevel)
+{
+    struct Row {
+        uint32_t level, first, second, third, extra;
+    };
+    const Row rows[] = {{0, 5, 0, 0, 0},   {32, 3, 0, 0, 0},  {64, 2, 0, 0, 0},  {96, 2, 3, 0, 1},  {128, 1, 0, 0, 0},
+                        {160, 1, 3, 0, 1}, {192, 1, 2, 0, 1}, {224, 1, 2, 3, 2}, {256, 0, 0, 0, 0}};
+    for (const Row& r : rows) {
+        uint32_t a = 99, b = 99, c = 99;
+        EXPECT_EQ(shade_shifts(r.level, a, b, c), r.extra) << r.level;
+        EXPECT_EQ(a, r.first) << r.level;
+        EXPECT_EQ(b, r.second) << r.level;
+        EXPECT_EQ(c, r.third) << r.level;
+    }
+}
+
+// A 12 by 12 opaque square whose texels all carry the flag and every colour bit.
+struct ShadedSquare {
+    Canvas canvas{20, 20};
+    Scene scene{4, 4};
+    ShadedSquare()
+    {
+        for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+        scene.in.shade_switch = true;
+    }
+    uint16_t draw(uint8_t blue, uint8_t green, uint8_t red, uint32_t flags = 2)
+    {
+        scene.apply(canvas);
+        ScreenVertex q[4] = {pixel_vertex(2, 2), pixel_vertex(14, 2), pixel_vertex(14, 14), pixel_vertex(2, 14)};
+        for (ScreenVertex& v : q) {
+            v.colour[0] = blue, v.colour[1] = green, v.colour[2] = red;
+            v.flags = flags;
+        }
+        rasterise_polygon(4, q);
+        return canvas.at(5, 5);
+    }
+};
+
+TEST(RasterisePolygon, VertexColourShading)
+{
+    ShadedSquare s;
+    EXPECT_EQ(s.draw(255, 255, 255), 0xFFFF);            // all 255: unshaded, flag included
+    EXPECT_EQ(raster_state().shading.shade_active, 0);
+    EXPECT_EQ(s.draw(0, 0, 0), 0x0000);                  // all 0: every channel shifted by 5
+    EXPECT_EQ(s.draw(231, 231, 231), (23u << 10) | (23u << 5) | 22u);  // 224 becomes 192: 3/4
+    EXPECT_EQ(raster_state().shading.red.shade_level, 192u);
+    EXPECT_EQ(s.draw(0, 0, 0, 0), 0xFFFF);               // flag bit clear: not shaded
+    s.scene.in.shade_switch = false;
+    EXPECT_EQ(s.draw(0, 0, 0), 0xFFFF);                  // shading switch off
+}
+
+TEST(RasterisePolygon, QuarterPixelsSnapToTheirPixel)
+{
+    Canvas canvas(20, 20);
+    Scene scene(4, 4);
+    for (uint16_t& t : scene.in.texels) t = 0x7FFF;
+    scene.apply(canvas);
+    ScreenVertex q[4] = {pixel_vertex(0, 2), pixel_vertex(10, 2), pixel_vertex(10, 8), pixel_vertex(0, 8)};
+    q[0].x = 6, q[3].x = 7, q[1].x = q[2].x = 4 * 10 + 3;  // columns 1 and 10
+    rasterise_polygon(4, q);
+    EXPECT_EQ(canvas.at(0, 4), 0);
+    EXPECT_EQ(canvas.at(1, 4), 0x7FFF);
+    EXPECT_EQ(canvas.at(10, 4), 0x7FFF);
+    EXPECT_EQ(canvas.at(11, 4), 0);
+}
+
+// Draws a square with texture scale `texels` across its 16 pixels and reports whether the smoothing
+// mode was used (smoothing clears the flag bit of every written pixel).
+bool smoothing_used(int32_t texels_across, bool smooth_switch)
+{
+    Canvas canvas(24, 24);
+    Scene scene(64, 64);
+    for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+    scene.in.smooth_switch = smooth_switch;
+    scene.apply(canvas);
+    const int32_t f = texels_across * 65536 / 64;
+    const ScreenVertex q[4] = {pixel_vertex(2, 2, 0, 0), pixel_vertex(18, 2, f, 0), pixel_vertex(18, 18, f, f),
+                               pixel_vertex(2, 18, 0, f)};
+    rasterise_polygon(4, q);
+    return (canvas.at(8, 8) & 0x8000) == 0;
+}
+
+TEST(RasterisePolygon, MagnificationTestIsStrict)
+{
+    EXPECT_TRUE(smoothing_used(8, true));     // fewer texels than pixels
+    EXPECT_FALSE(smoothing_used(16, true));   // one texel per pixel: equal sums, not magnified
+    EXPECT_FALSE(smoothing_used(32, true));
+    EXPECT_FALSE(smoothing_used(8, false));   // switch off
+}
+
+// Whether a polygon took the perspective path: its pixels equal the reference drawn with the
+// perspective path forced and differ from the affine one.
+struct PathProbe {
+    Canvas canvas{48, 48};
+    Scene scene{32, 32};
+    PathProbe()
+    {
+        std::mt19937 rng(7);
+        for (uint16_t& t : scene.in.texels) t = static_cast<uint16_t>(rng());
+        scene.in.features = 0x84F1;
+    }
+    bool perspective(int32_t w, int32_t h, int32_t near_depth, int32_t far_depth)
+    {
+        ScreenVertex q[4] = {pixel_vertex(2, 2, 0, 0, near_depth), pixel_vertex(2 + w, 2, 0x10000, 0, near_depth),
+                             pixel_vertex(2 + w, 2 + h, 0x10000, 0x10000, far_depth),
+                             pixel_vertex(2, 2 + h, 0, 0x10000, far_depth)};
+        scene.apply(canvas);
+        Canvas drawn = canvas, persp = canvas, affine = canvas;
+        scene.apply(drawn);
+        rasterise_polygon(4, q);
+        reference::Inputs forced = scene.in;
+        forced.force_path = 1;
+        reference::draw_polygon(forced, persp.buffer, 4, q);
+        forced.force_path = 0;
+        reference::draw_polygon(forced, affine.buffer, 4, q);
+        EXPECT_NE(persp.buffer, affine.buffer);
+        EXPECT_TRUE(drawn.buffer == persp.buffer || drawn.buffer == affine.buffer);
+        return drawn.buffer == persp.buffer;
+    }
+};
+
+TEST(RasterisePolygon, PathChoiceAtItsLimits)
+{
+    PathProbe probe;
+    EXPECT_TRUE(probe.perspective(32, 32, 1, 9));    // 1,024 square pixels, spread 8
+    EXPECT_FALSE(probe.perspective(31, 33, 1, 9));   // 1,023 square pixels
+    EXPECT_FALSE(probe.perspective(32, 32, 1, 8));   // spread 7
+}
+
+}  // namespace
