@@ -1,5 +1,4 @@
-// The framework's calls into other modules: the engine's own by default (world, input devices), stand-ins
-// that do nothing for the rest.
+// The framework's calls into other modules: the engine's own by default, stand-ins that do nothing for the rest.
 #include "engine/appseams.h"
 
 #include "engine/devio.h"

@@ -1,6 +1,9 @@
 // Connects the framework's graphics steps (start-up, main loop, window procedure, snapshot, shut-down) to the graphics engine.
 #include "graphics/gfxlink.h"
 
+#include "graphics/image.h"
+#include "graphics/shape.h"
+
 #include <cstring>
 
 #include "engine/appseams.h"
@@ -84,4 +87,6 @@ void gfx_link_framework()
     app_seams.render_target_lock = render_target_lock;
     app_seams.render_target_unlock = render_target_unlock;
     app_seams.gfx_tidy_screen = gfx_tidy_screen;
+    image_link_framework();
+    shape_link_framework();
 }

@@ -1,4 +1,4 @@
-// Connects the framework's graphics steps (start-up, main loop, window procedure, snapshot, shut-down) to the graphics engine.
+// Connects the framework's graphics steps (start-up, main loop, window procedure, snapshot, shut-down, image buffers, shape folders) to the graphics engine.
 #pragma once
 
 // Points the framework's graphics seams at the graphics interface and the driver table.

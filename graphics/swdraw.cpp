@@ -44,11 +44,6 @@ size_t level_size(const sSurface* surface, int level)
     return static_cast<size_t>(surface->width >> level) * static_cast<size_t>(surface->height >> level);
 }
 
-bool is_screen_surface(const sSurface* surface)
-{
-    return surface && surface->driver_data && surface->driver_data->dd_surface;
-}
-
 bool take_target_lock()
 {
     if (sw.target_locked)

@@ -26,7 +26,6 @@
 #include "graphics/driver.h"
 #include "graphics/gfx.h"
 #include "graphics/gfxlink.h"
-#include "graphics/image.h"
 #include "graphics/light.h"
 #include "graphics/palette.h"
 #include "graphics/pcx.h"
@@ -375,12 +374,7 @@ int host_register_hooks()
     return 1;
 }
 
-void host_link_modules()
-{
-    gfx_link_framework();
-    image_link_framework();
-    shape_link_framework();
-}
+void host_link_modules() { gfx_link_framework(); }
 
 void host_draw_frame()
 {

@@ -37,7 +37,7 @@ int host_register_hooks();
 int host_option(const char* text);
 const HostOptions& host_options();
 
-// Points the framework's graphics, image and shape steps at their modules.
+// Points the framework's graphics steps (screen, image buffers, shape folders) at their modules.
 void host_link_modules();
 
 // One frame without presenting: controls, world update, the 3D view, the text line and the sound.

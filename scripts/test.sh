@@ -17,6 +17,7 @@ run_suite() {  # name, build dir, cmake options...
 }
 
 run_suite "tests" build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 run_suite "tests (address and undefined-behaviour sanitizers)" build-asan \
   -DCMAKE_BUILD_TYPE=Debug -DDROV_SANITIZE=ON -DDROV_BENCH=OFF
 

@@ -12,13 +12,13 @@
 #include "screen_fixture.h"
 
 // One driver call as recorded: the entry's name and its integer arguments.
-struct DriverCall {
+struct PrimitiveCall {
     std::string entry;
     std::vector<int32_t> args;
-    bool operator==(const DriverCall&) const = default;
+    bool operator==(const PrimitiveCall&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const DriverCall& call)
+inline std::ostream& operator<<(std::ostream& out, const PrimitiveCall& call)
 {
     out << call.entry << "(";
     for (size_t i = 0; i < call.args.size(); ++i)
@@ -26,9 +26,9 @@ inline std::ostream& operator<<(std::ostream& out, const DriverCall& call)
     return out << ")";
 }
 
-inline std::vector<DriverCall>& recorded_calls()
+inline std::vector<PrimitiveCall>& recorded_calls()
 {
-    static std::vector<DriverCall> calls;
+    static std::vector<PrimitiveCall> calls;
     return calls;
 }
 
@@ -69,9 +69,9 @@ protected:
     }
 
     // The calls recorded since the last take.
-    std::vector<DriverCall> take()
+    std::vector<PrimitiveCall> take()
     {
-        std::vector<DriverCall> out;
+        std::vector<PrimitiveCall> out;
         out.swap(recorded_calls());
         return out;
     }

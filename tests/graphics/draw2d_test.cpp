@@ -11,7 +11,7 @@
 namespace {
 const uint8_t colour[4] = {1, 2, 3, 255};
 
-using Calls = std::vector<DriverCall>;
+using Calls = std::vector<PrimitiveCall>;
 
 using Draw2D = RecordingDriver;
 

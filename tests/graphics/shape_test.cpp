@@ -1,9 +1,12 @@
 // Tests of the shape loader: text and binary forms, the caches, texture definitions, levels of detail.
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <strings.h>
 
 #include "engine/list.h"
 #include "graphics/palette.h"
+#include "graphics/pcx.h"
 #include "graphics/project.h"
 #include "graphics/render.h"
 #include "graphics/shape.h"
@@ -530,6 +533,58 @@ TEST_F(Shapes, TexturedCubeGoesIntoTheView)
         EXPECT_EQ(p->corner_count, 4);
     }
     EXPECT_EQ(polygons, 6);
+    view_remove(element);
+}
+}  // namespace
+
+namespace {
+// The textured cube loaded from its files is drawn by the render pass and the rasteriser into the
+// software screen: a textured face fills the middle of the picture, the corners stay clear.
+TEST_F(Shapes, TexturedCubeIsDrawnByTheRenderPass)
+{
+    gfx_tidy_screen();
+    ASSERT_TRUE(open_screen(160, 120, 5));
+    write_textured_cube("cube");
+    shape* const s = get_shape("cube.fsd");
+    ASSERT_NE(s, nullptr);
+    render_flags_active |= RENDER_TEXTURED;
+    view_set_window(0, 159, 0, 119);
+    view_set_centre(80, 60);
+    view_set_zoom(2.0f);
+    Matrix identity = identity_matrix;
+    const Vector3 origin = {0, 0, 0};
+    move_viewer(&origin, &identity);
+    ViewElement* const element = shape_draw_state(s, 0, 0, 20 * 1024, nullptr, nullptr);
+    ASSERT_NE(element, nullptr);
+    ++gfx_frame_counter;
+    view_render(nullptr, nullptr);
+    const std::vector<uint16_t> pixels = target_pixels();
+    ASSERT_EQ(pixels.size(), 160u * 120u);
+    int x0 = 160, x1 = -1, y0 = 120, y1 = -1;
+    std::set<uint16_t> colours;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint16_t p = pixels[static_cast<size_t>(y) * 160 + x];
+            if ((p & 0x7FFF) == 0)
+                continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+            colours.insert(p);
+        }
+    // The front face (1,024 units from its centre to its edges, 19,456 units away) is centred.
+    EXPECT_NEAR((x0 + x1) / 2.0, 79.5, 2.0);
+    EXPECT_NEAR((y0 + y1) / 2.0, 59.5, 2.0);
+    EXPECT_GT(x1 - x0, 40);
+    EXPECT_LT(x1 - x0, 140);
+    EXPECT_GT(x0, 5);
+    EXPECT_GT(y0, 5);
+    EXPECT_GT(colours.size(), 16u);  // the texture's pattern, not one flat colour
+    // And the picture can be grabbed.
+    EXPECT_EQ(screen_shot_pcx(path, "grab0001.pcx"), 1);
+    if (const char* keep = std::getenv("DROV_KEEP_GRAB"))
+        std::filesystem::copy_file(host("grab0001.pcx"), keep, std::filesystem::copy_options::overwrite_existing);
     view_remove(element);
 }
 }  // namespace

@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+"""Writes small Smacker (version 2) movies for the movie player's tests.
+
+Layout (little-endian): a 104-byte header ("SMK2", width, height, frame count without the ring frame,
+frame rate (> 0 milliseconds, < 0 units of 10 microseconds), flags (1 ring frame, 2 Y-interlaced,
+4 Y-doubled), the largest audio chunk of each of 7 tracks, the size of the packed trees, the table
+sizes of the four trees (mono map, mono colours, full, type), the rate and flags of each track (24-bit
+rate, then 0x40 present, 0x20 16-bit, 0x10 stereo, 0x80 packed), a padding word); then one u32 size per
+frame (bit 0: key frame), one type byte per frame (bit 0: palette record, bits 1 to 7: audio tracks 0
+to 6), the packed trees, and the frames.
+
+A frame is an optional palette record (its length / 4 in the first byte, then entries: 0x80 | (n - 1)
+skips n entries, a byte below 0x40 starts a new entry of three 6-bit levels), one chunk per audio
+track (u32 length including itself, then unpacked PCM samples), and the video bits read from the least
+significant bit of each byte up: per run of 4 × 4 blocks a code from the type tree (bits 0-1 the block
+type: 0 two-colour, 1 full, 2 unchanged, 3 solid; bits 2-7 the run length's index; bits 8-15 a solid
+block's colour) and, for two-colour blocks, a colour pair and a 16-bit map, for full blocks eight
+pixel pairs. Each tree is a "big" tree of 16-bit leaves whose low and high bytes are coded by two
+8-bit trees, with three escape values; this writer uses balanced trees over exactly the values used.
+
+The pictures: solid blocks of a background colour, a solid block that moves one block to the right per
+frame, two-colour blocks whose pattern changes every second frame, and a full block that changes in
+frame 2. --palette-change changes palette entries 2 to 5 in the middle frame, --audio adds a 16-bit
+mono 22050 Hz PCM track holding a rising ramp per frame.
+
+usage: make_smk.py OUTPUT [--width W] [--height H] [--frames N] [--rate R] [--ring] [--y-double]
+                          [--interlace] [--palette-change] [--audio]
+"""
+import argparse
+import struct
+
+BLOCK_RUNS = list(range(1, 60)) + [128, 256, 512, 1024, 2048]
+AUDIO_RATE = 22050
+
+
+class BitWriter:
+    def __init__(self):
+        self.bits = []
+
+    def bit(self, value):
+        self.bits.append(value & 1)
+
+    def value(self, value, count):
+        for i in range(count):
+            self.bit(value >> i)
+
+    def code(self, bits):
+        self.bits.extend(bits)
+
+    def data(self, align=1):
+        out = bytearray((len(self.bits) + 7) // 8)
+        for i, b in enumerate(self.bits):
+            out[i // 8] |= b << (i % 8)
+        while len(out) % align:
+            out.append(0)
+        return bytes(out)
+
+
+def balanced_codes(values, prefix=()):
+    """Codes of a balanced tree over the sorted values: the first bit read picks the half."""
+    if len(values) == 1:
+        return {values[0]: list(prefix)}
+    half = len(values) // 2
+    codes = balanced_codes(values[:half], prefix + (0,))
+    codes.update(balanced_codes(values[half:], prefix + (1,)))
+    return codes
+
+
+def write_byte_tree(bits, values):
+    if len(values) == 1:
+        bits.bit(0)
+        bits.value(values[0], 8)
+        return
+    half = len(values) // 2
+    bits.bit(1)
+    write_byte_tree(bits, values[:half])
+    write_byte_tree(bits, values[half:])
+
+
+def write_big_tree(bits, values, low_codes, high_codes):
+    if len(values) == 1:
+        bits.bit(0)
+        bits.code(low_codes[values[0] & 0xFF])
+        bits.code(high_codes[values[0] >> 8])
+        return
+    half = len(values) // 2
+    bits.bit(1)
+    write_big_tree(bits, values[:half], low_codes, high_codes)
+    write_big_tree(bits, values[half:], low_codes, high_codes)
+
+
+def write_header_tree(bits, used):
+    """Writes one tree (present bit included); returns (codes of the values, table size for the header)."""
+    values = sorted(set(used))
+    if not values:
+        bits.bit(0)
+        return {}, 0
+    bits.bit(1)
+    lows = sorted({v & 0xFF for v in values})
+    highs = sorted({v >> 8 for v in values})
+    for byte_values in (lows, highs):
+        bits.bit(1)
+        write_byte_tree(bits, byte_values)
+        bits.bit(0)
+    escapes = [e for e in range(0xFFFF, 0, -1) if e not in values][:3]
+    for escape in escapes:
+        bits.value(escape, 16)
+    write_big_tree(bits, values, balanced_codes(lows), balanced_codes(highs))
+    bits.bit(0)
+    return balanced_codes(values), 4 * (2 * len(values) + 2)
+
+
+def six_bit_palette(shift):
+    return [((i * 5 + shift) % 64, (i * 11 + 2 * shift) % 64, (63 - i % 64 + shift) % 64) for i in range(256)]
+
+
+def picture(bw, bh, frame):
+    """Block descriptors, row by row: ('fill', colour), ('mono', lo, hi, map) or ('full', 16 indexes)."""
+    blocks = []
+    for by in range(bh):
+        row = []
+        for bx in range(bw):
+            if by == 0 and bx == frame % bw:
+                row.append(("fill", 40 + frame))
+            elif by == bh - 1 and bx < 2:
+                row.append(("mono", 3, 4, 0x0F0F if (frame // 2) % 2 == 0 else 0xA5A5))
+            elif by == bh - 1 and bx == bw - 1 and bh > 1:
+                row.append(("full", tuple((i * 7 + (5 if frame >= 2 else 0)) % 32 + 8 for i in range(16))))
+            else:
+                row.append(("fill", 1 + (by % 3)))
+        blocks.append(row)
+    return blocks
+
+
+def block_runs(count):
+    """Splits a run of blocks into lengths of the run table (longest first)."""
+    pieces = []
+    while count:
+        length = max(r for r in BLOCK_RUNS if r <= count)
+        pieces.append(length)
+        count -= length
+    return pieces
+
+
+def frame_blocks(previous, current):
+    """The frame's block codes as (type word, payload) pairs; payload: list of (tree, value)."""
+    flat_prev = [b for row in previous for b in row] if previous else None
+    flat = [b for row in current for b in row]
+    out = []
+    i = 0
+    while i < len(flat):
+        block = flat[i]
+        if flat_prev is not None and flat_prev[i] == block:
+            j = i
+            while j < len(flat) and flat_prev[j] == flat[j]:
+                j += 1
+            for length in block_runs(j - i):
+                out.append((2 | (BLOCK_RUNS.index(length) << 2), []))
+            i = j
+        elif block[0] == "fill":
+            j = i
+            while j < len(flat) and flat[j] == block and (flat_prev is None or flat_prev[j] != flat[j]):
+                j += 1
+            for length in block_runs(j - i):
+                out.append((3 | (BLOCK_RUNS.index(length) << 2) | (block[1] << 8), []))
+            i = j
+        elif block[0] == "mono":
+            out.append((0, [("mclr", block[1] | (block[2] << 8)), ("mmap", block[3])]))
+            i += 1
+        else:
+            pixels = block[1]
+            payload = []
+            for row in range(4):
+                p = pixels[row * 4:row * 4 + 4]
+                payload.append(("full", p[2] | (p[3] << 8)))
+                payload.append(("full", p[0] | (p[1] << 8)))
+            out.append((1, payload))
+            i += 1
+    return out
+
+
+def palette_record(old, new):
+    data = bytearray()
+    i = 0
+    while i < 256:
+        if old is not None and old[i] == new[i]:
+            j = i
+            while j < 256 and j - i < 128 and old[j] == new[j]:
+                j += 1
+            data.append(0x80 | (j - i - 1))
+            i = j
+        else:
+            data += bytes(new[i])
+            i += 1
+    record = bytearray([0]) + data
+    while len(record) % 4:
+        record.append(0)
+    record[0] = len(record) // 4
+    return bytes(record)
+
+
+def audio_chunk(frame, samples_per_frame):
+    samples = [((frame * samples_per_frame + i) * 37) % 20000 - 10000 for i in range(samples_per_frame)]
+    data = struct.pack("<%dh" % len(samples), *samples)
+    return struct.pack("<I", 4 + len(data)) + data
+
+
+def build(width, height, frames, rate, ring, y_double, interlace, palette_change, audio):
+    if width % 4 or height % 4:
+        raise ValueError("width and height must be multiples of 4")
+    bw, bh = width // 4, height // 4
+    pictures = [picture(bw, bh, f) for f in range(frames)]
+    palettes = [six_bit_palette(20 if palette_change and f >= frames // 2 and frames > 1 else 0) for f in range(frames)]
+    # A palette change touches entries 2 to 5 only.
+    if palette_change:
+        base = six_bit_palette(0)
+        for f in range(frames):
+            palettes[f] = [palettes[f][i] if 2 <= i <= 5 else base[i] for i in range(256)]
+    sequence = list(range(frames)) + ([0] if ring else [])
+    block_lists = []
+    for k, f in enumerate(sequence):
+        previous = pictures[sequence[k - 1]] if k > 0 else None
+        block_lists.append(frame_blocks(previous, pictures[f]))
+
+    used = {"mmap": [], "mclr": [], "full": [], "type": []}
+    for blocks in block_lists:
+        for word, payload in blocks:
+            used["type"].append(word)
+            for tree, value in payload:
+                used[tree].append(value)
+    tree_bits = BitWriter()
+    codes, sizes = {}, {}
+    for name in ("mmap", "mclr", "full", "type"):
+        codes[name], sizes[name] = write_header_tree(tree_bits, used[name])
+    trees = tree_bits.data()
+
+    ms = rate if rate > 0 else -rate / 100.0
+    samples_per_frame = int(round(AUDIO_RATE * ms / 1000.0)) if audio else 0
+    records, types = [], []
+    largest_audio = 0
+    for k, f in enumerate(sequence):
+        record = b""
+        kind = 0
+        old_palette = palettes[sequence[k - 1]] if k > 0 else None
+        if old_palette != palettes[f]:
+            record += palette_record(old_palette, palettes[f])
+            kind |= 1
+        if audio:
+            chunk = audio_chunk(k, samples_per_frame)
+            largest_audio = max(largest_audio, len(chunk) - 4)
+            record += chunk
+            kind |= 2
+        bits = BitWriter()
+        for word, payload in block_lists[k]:
+            bits.code(codes["type"][word])
+            for tree, value in payload:
+                bits.code(codes[tree][value])
+        video = bits.data()
+        record += video
+        while len(record) % 4:
+            record += b"\0"
+        records.append(record)
+        types.append(kind)
+
+    flags = (1 if ring else 0) | (2 if interlace else 0) | (4 if y_double else 0)
+    audio_rates = [0] * 7
+    audio_sizes = [0] * 7
+    if audio:
+        audio_rates[0] = AUDIO_RATE | (0x60 << 24)
+        audio_sizes[0] = largest_audio
+    header = b"SMK2" + struct.pack("<IIIiI", width, height, frames, rate, flags)
+    header += struct.pack("<7I", *audio_sizes)
+    header += struct.pack("<I", len(trees))
+    header += struct.pack("<4I", sizes["mmap"], sizes["mclr"], sizes["full"], sizes["type"])
+    header += struct.pack("<7I", *audio_rates) + struct.pack("<I", 0)
+    assert len(header) == 104
+    sizes_table = b"".join(struct.pack("<I", len(r) | (1 if k == 0 else 0)) for k, r in enumerate(records))
+    return header + sizes_table + bytes(types) + trees + b"".join(records)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("output")
+    parser.add_argument("--width", type=int, default=32)
+    parser.add_argument("--height", type=int, default=16)
+    parser.add_argument("--frames", type=int, default=6)
+    parser.add_argument("--rate", type=int, default=100)
+    parser.add_argument("--ring", action="store_true")
+    parser.add_argument("--y-double", action="store_true")
+    parser.add_argument("--interlace", action="store_true")
+    parser.add_argument("--palette-change", action="store_true")
+    parser.add_argument("--audio", action="store_true")
+    args = parser.parse_args()
+    data = build(args.width, args.height, args.frames, args.rate, args.ring, args.y_double, args.interlace,
+                 args.palette_change, args.audio)
+    with open(args.output, "wb") as out:
+        out.write(data)
+
+
+if __name__ == "__main__":
+    main()
