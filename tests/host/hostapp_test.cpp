@@ -264,7 +264,7 @@ Picture read_grab(const std::string& bytes)
 // Runs the program headless from the sample data folder; its output, and the exit code through *code.
 std::string run_host(const std::string& arguments, int* code)
 {
-    const std::string command = "cd " + source_path("data") + " && ASAN_OPTIONS=detect_leaks=0 " + DROV_BINARY_DIR +
+    const std::string command = "cd " + source_path("data") + " && " + DROV_BINARY_DIR +
                                 "/host/drovhost " +
                                 arguments + " 2>&1";
     std::string output;
