@@ -1,28 +1,14 @@
 // Fuzz target: keyframe animation files through load_animation, then evaluation, copies and
 // deforming. Bad input must end in a fatal stop (caught here through the exit seam), never a crash.
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-
 #include "engine/anim.h"
-#include "engine/fileio.h"
-#include "engine/memory.h"
 #include "engine/symbol.h"
+#include "fuzz_support.h"
 #include "graphics/fixmath.h"
 #include "graphics/mstack.h"
 #include "graphics/view.h"
-#include "platform/backend.h"
-#include "platform/vfs.h"
 
 namespace {
-struct FuzzExit {};
-
-[[noreturn]] void throw_exit(int) { throw FuzzExit{}; }
-
-std::filesystem::path folder;
+fuzz_support::Workspace space("animation");
 
 // A shape of 16 points and a view element made from it.
 Vector3 shape_points[16];
@@ -42,20 +28,16 @@ int points_of(const shape*, const Vector3** points, int32_t* count, int32_t* shi
 }
 
 int element_shape_is(const ViewElement*, const shape* s) { return s == owner; }
+}  // namespace
 
-void set_up_once()
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    platform_select_backend(PlatformBackend::headless);
-    platform_set_exit_handler(throw_exit);
-    setup_memory();
+    fuzz_support::start_engine();
     setup_symbols();
     setup_symbol_constants();
     build_trig_tables();
     mstack_reset();
-    folder = std::filesystem::temp_directory_path() / ("drovfuzz-animation-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    vfs_set_current_folder(vfs_windows_path(folder.c_str()).c_str());
-    fileio_setup();
+    space.set_up_file_layer_here();
     for (int i = 0; i < 16; ++i) {
         shape_points[i] = {i * 100 - 800, i * 37, -i * 11};
         element_table[i] = &element_points[i];
@@ -66,23 +48,14 @@ void set_up_once()
     element.body = &element_body;
     element.shift = 1;
     anim_shapes = {current_path, points_of, element_shape_is};
+    return 0;
 }
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (set_up_once(), true);
-    (void)ready;
-    {
-        std::ofstream out(folder / "fuzz.fkf", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    space.write("fuzz.fkf", data, size);
     anim_node* root = nullptr;
-    try {
-        root = load_animation(owner, "fuzz.fkf");
-    } catch (const FuzzExit&) {
-        return 0;
-    }
+    fuzz_support::run([&root] { root = load_animation(owner, "fuzz.fkf"); });
     if (!root)
         return 0;
     anim_node* const copy = clone_animation(root);

@@ -1,68 +1,36 @@
 // Fuzz target: arbitrary bytes as an input map file: loading, binding and unloading must stay in
 // bounds; a malformed file must end in its fatal message, never a crash.
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-
 #include "engine/devio.h"
-#include "engine/fileio.h"
 #include "engine/iomap.h"
-#include "engine/memory.h"
 #include "engine/symbol.h"
 #include "engine/vanalog.h"
 #include "engine/vbutton.h"
-#include "platform/backend.h"
-#include "platform/vfs.h"
+#include "fuzz_support.h"
 
 namespace {
-struct FuzzExit {};
-
-[[noreturn]] void throw_exit(int) { throw FuzzExit{}; }
+fuzz_support::Workspace space("iomap");
 
 void ignore(intptr_t, int) {}
+}  // namespace
 
-struct Target {
-    std::filesystem::path folder;
-    fileio_path* path = nullptr;
-    ~Target()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-Target set_up()
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    platform_select_backend(PlatformBackend::headless);
-    platform_set_exit_handler(throw_exit);
-    setup_memory();
+    fuzz_support::start_engine();
     setup_symbols();
     setup_symbol_constants();
     devio_init();
     devio_setup();
-    Target target;
-    target.folder = std::filesystem::temp_directory_path() / ("fuzz-iomap-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(target.folder);
-    target.path = fileio_define_path((vfs_windows_path(target.folder.c_str()) + "\\").c_str(), nullptr);
-    return target;
+    space.define_path("\\");
+    return 0;
 }
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Target target = set_up();
-    if (!target.path)
+    if (!space.path)
         return 0;
-    std::ofstream(target.folder / "fuzz.iom", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    try {
-        map_load(target.path, "fuzz.iom");
-    } catch (const FuzzExit&) {
-        // A malformed map stopped the program with its message: the expected end.
-    }
+    space.write("fuzz.iom", data, size);
+    // A malformed map stops the program with its message: the expected end.
+    fuzz_support::run([] { map_load(space.path, "fuzz.iom"); });
     // Whatever was read before the end is bound, exercised and removed again.
     int32_t variable = 0;
     for (const char* action : {"fire", "pitch", "roll", "menu", "look"}) {

@@ -2,43 +2,14 @@
 // its changed rectangles blitted in both sizes, going back to the start; bad input must fail to open
 // or show nothing, never read or write outside the buffers or crash.
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "fuzz_support.h"
 #include "platform/smacker.h"
-#include "platform/vfs.h"
 
 namespace {
-struct FuzzExit {};
-
-[[noreturn]] void throw_exit(int) { throw FuzzExit{}; }
-
-struct Target {
-    std::filesystem::path file;
-    std::string name;
-};
-
-Target& target()
-{
-    static Target t = [] {
-        platform_select_backend(PlatformBackend::headless);
-        platform_set_exit_handler(throw_exit);
-        SmackSoundUseDirectSound(nullptr);
-        Target made;
-        const auto folder = std::filesystem::temp_directory_path() / ("fuzz-smacker-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
-        made.file = folder / "FUZZ.SMK";
-        made.name = vfs_windows_path(made.file.c_str());
-        return made;
-    }();
-    return t;
-}
+fuzz_support::Workspace space("smacker");
+std::string movie_name;  // the movie file's Windows spelling
 
 // Shows every frame (at most 40) and blits its changed rectangles, as the player does.
 void play(Smack* movie, uint32_t mode)
@@ -62,14 +33,21 @@ void play(Smack* movie, uint32_t mode)
 }
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::start_headless();
+    SmackSoundUseDirectSound(nullptr);
+    movie_name = vfs_windows_path((space.folder / "FUZZ.SMK").c_str());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Target& t = target();
-    std::ofstream(t.file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    try {
-        Smack* const movie = SmackOpen(t.name.c_str(), SMACKTRACKS, -1);
+    space.write("FUZZ.SMK", data, size);
+    fuzz_support::run([] {
+        Smack* const movie = SmackOpen(movie_name.c_str(), SMACKTRACKS, -1);
         if (!movie)
-            return 0;
+            return;
         // Pictures above a million pixels are legitimate large allocations, not faults.
         if (static_cast<uint64_t>(movie->Width) * movie->Height <= (1u << 20)) {
             play(movie, SMACKBLIT1X);
@@ -77,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             play(movie, SMACKBLIT2X);
         }
         SmackClose(movie);
-    } catch (const FuzzExit&) {
-    }
+    });
     return 0;
 }
