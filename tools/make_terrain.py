@@ -70,6 +70,7 @@ def write_placements(folder, fx, fz, version, lines):
     with open(os.path.join(folder, tile_name(fx, fz, "FTS")), "w") as f:
         f.write("FTS %d\n" % version)
         for line in lines:
+            line = list(line) + [0] * (version == 2 and len(line) == 4)
             f.write(" ".join(str(v) for v in line) + "\n")
 
 
