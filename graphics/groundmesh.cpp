@@ -407,9 +407,16 @@ void build()
     ground_force_rebuild = 0;
 }
 
+void remove_shown()
+{
+    if (mesh.elements)
+        while (ViewElement* const element = static_cast<ViewElement*>(list_pop_front(mesh.elements)))
+            view_remove(element);
+}
+
 void show()
 {
-    ground_mesh_remove_elements();
+    remove_shown();
     view_next_flags = EF_NOT_PICKABLE;
     ViewElement* const element = view_add_shape_polys(mesh.pending, &mesh.origin, mesh.radius, mesh.radius, mesh.shift);
     list_push_back(element, mesh.elements);
@@ -525,10 +532,7 @@ void ground_mesh_free_points()
 
 void ground_mesh_remove_elements()
 {
-    if (mesh.elements) {
-        while (ViewElement* const element = static_cast<ViewElement*>(list_pop_front(mesh.elements)))
-            view_remove(element);
-    }
+    remove_shown();
     if (mesh.pending) {
         // The polygons of a build never shown go back through the view like those of a shown one.
         ViewElement* const element = view_add_shape_polys(mesh.pending, &mesh.origin, 0, 0, mesh.shift);

@@ -427,8 +427,8 @@ void each_flagged_surface(Visit visit)
             visit(tex.video[i]);
     if (ground_mode == 2 || ground_mode == 4)
         each_piece([&](sGTexure*& piece) {
-            if (piece && piece->surface)
-                visit(piece->surface);
+            if (piece && piece->source)
+                visit(piece->source);
         });
     if (ground_mode == 0 || ground_mode == 1 || ground_mode == 3)
         for (sSurface* atlas : {tex.fine, tex.middle, tex.coarse})
@@ -826,8 +826,9 @@ void ground_release_textures()
         }
     if (ground_mode == 2 || ground_mode == 4)
         each_piece([](sGTexure*& piece) {
-            if (piece && piece->surface) {
-                free_surface(piece->surface);
+            // A piece's own surface is its source (its drawing surface may be a video texture).
+            if (piece && piece->source) {
+                free_surface(piece->source);
                 piece->surface = piece->source = nullptr;
             }
         });
