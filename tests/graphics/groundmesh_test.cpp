@@ -50,6 +50,7 @@ protected:
     void TearDown() override
     {
         ground_release();
+        ground_mode = 255;
         ground_set_terrain_path(nullptr);
         ViewDrawing::TearDown();
     }

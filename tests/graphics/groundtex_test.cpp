@@ -40,6 +40,7 @@ protected:
         ground_init();
         ASSERT_EQ(ground_set_rings(12, 12, 12, 12, 1), 1);
         ground_alt_textures = 0;
+        ground_mode = 255;  // nothing loaded yet: the option given is taken
     }
     void TearDown() override
     {
