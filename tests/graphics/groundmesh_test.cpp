@@ -27,9 +27,10 @@ TEST(GroundRings, CountsAreAcceptedOrRejectedAsAWhole)
         const int32_t before[4] = {ground_rings[0], ground_rings[1], ground_rings[2], ground_rings[3]};
         EXPECT_EQ(ground_set_rings(c.n[0], c.n[1], c.n[2], c.n[3], 0), c.accepted)
             << c.n[0] << " " << c.n[1] << " " << c.n[2] << " " << c.n[3];
-        if (!c.accepted)
+        if (!c.accepted) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(ground_rings[i], before[i]);
+        }
     }
     ASSERT_EQ(ground_set_rings(12, 12, 12, 12, 0), 1);
 }
