@@ -12,11 +12,22 @@ frame before. The pictures are a moving pattern, so that deltas hold copy runs, 
 skipped lines; --palette-change adds a palette chunk to the middle frame, --black makes the second
 frame a black chunk.
 
+--sample writes the host program's sample animation instead (the other options do not apply): 160 x 120,
+32 frames of 80 ms and a ring frame, rainbow bands moving down behind a panel with the title "ANIM" and
+a bouncing orange ball; its copy runs stop where a repeat run can take over.
+
 usage: make_flc.py OUTPUT [--width W] [--height H] [--frames N] [--speed MS] [--no-ring]
                           [--palette-change] [--black]
+       make_flc.py OUTPUT --sample
 """
 import argparse
+import math
+import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sample_pictures  # noqa: E402
 
 
 def picture(width, height, frame, black_frame):
@@ -80,8 +91,9 @@ def byte_run_chunk(rows):
     return chunk(15, data)
 
 
-def delta_line_packets(old, new):
-    """Packets of one line as (column skip, signed count, bytes)."""
+def delta_line_packets(old, new, short_copies=False):
+    """Packets of one line as (column skip, signed count, bytes). With short_copies a copy run also ends
+    where a run of three or more equal changed pairs starts."""
     packets = []
     column = 0
     x = 0
@@ -100,6 +112,8 @@ def delta_line_packets(old, new):
         else:
             end = x
             while end < width and (old[end], old[end + 1]) != (new[end], new[end + 1]) and (end - start) // 2 < 127:
+                if short_copies and end > start and repeat_pairs(new, end) >= 3:
+                    break
                 end += 2
             packets.append((start - column, (end - start) // 2, bytes(new[start:end])))
         column = end
@@ -107,12 +121,22 @@ def delta_line_packets(old, new):
     return packets
 
 
-def word_delta_chunk(old_rows, new_rows):
+def repeat_pairs(new, x):
+    """How many pairs equal to the pair at x follow from x."""
+    pair = (new[x], new[x + 1])
+    count = 0
+    while x + 1 < len(new) and (new[x], new[x + 1]) == pair:
+        count += 1
+        x += 2
+    return count
+
+
+def word_delta_chunk(old_rows, new_rows, short_copies=False):
     data = b""
     lines = 0
     skip = 0
     for old, new in zip(old_rows, new_rows):
-        packets = delta_line_packets(old, new)
+        packets = delta_line_packets(old, new, short_copies)
         if not packets:
             skip += 1
             continue
@@ -155,12 +179,69 @@ def build(width, height, frames, speed, ring, palette_change, black):
             chunks.append(palette_chunk(palette(0)))
         chunks.append(word_delta_chunk(pictures[-1], pictures[0]))
         records.append(frame_record(chunks))
+    return assemble(width, height, frames, speed, records)
+
+
+def assemble(width, height, frames, speed, records):
+    """The file: the header, then the frame records (the ring frame's last)."""
     frame1 = 128
     frame2 = frame1 + len(records[0])
     body = b"".join(records)
     header = struct.pack("<IHHHHHHI", 128 + len(body), 0xAF12, frames, width, height, 8, 3, speed)
     header = header.ljust(80, b"\0") + struct.pack("<II", frame1, frame2)
     return header.ljust(128, b"\0") + body
+
+
+# ---- the host program's sample animation ----
+
+SAMPLE_SIZE = (160, 120)
+SAMPLE_FRAMES = 32
+SAMPLE_SPEED_MS = 80
+SAMPLE_TITLE = "ANIM"
+SAMPLE_BLACK, SAMPLE_WHITE, SAMPLE_PANEL, SAMPLE_BALL, SAMPLE_EDGE = 0, 1, 2, 3, 4
+SAMPLE_RAINBOW = 16  # 64 rainbow entries from here
+
+
+def sample_palette():
+    """Black, white, a dark panel, an orange ball, a light panel edge and a 64-colour rainbow."""
+    entries = [(0, 0, 0), (255, 255, 255), (30, 20, 70), (255, 140, 0), (200, 200, 255)] + [(0, 0, 0)] * 11
+    entries += sample_pictures.rainbow(64)
+    return entries + [(0, 0, 0)] * (256 - len(entries))
+
+
+def sample_band(y, frame):
+    """The rainbow entry of row y: bands two rows apart that move down two rows a frame."""
+    return SAMPLE_RAINBOW + (y // 2 - frame) % 64
+
+
+def sample_picture(frame):
+    """Rainbow bands moving down behind a panel with the title, and a ball bouncing across the bottom."""
+    width, height = SAMPLE_SIZE
+    rows = [[sample_band(y, frame)] * width for y in range(height)]
+    sample_pictures.fill_rect(rows, 24, 34, 136, 72, SAMPLE_EDGE)
+    sample_pictures.fill_rect(rows, 26, 36, 134, 70, SAMPLE_PANEL)
+    scale = 3
+    x = (width - sample_pictures.text_width(SAMPLE_TITLE, scale)) // 2
+    sample_pictures.draw_text(rows, SAMPLE_TITLE, x, 53 - 7 * scale // 2, scale, SAMPLE_WHITE)
+    # The ball goes right and back once a loop, hopping twice.
+    phase = frame / SAMPLE_FRAMES
+    bx = 14 + int(round(132 * (1 - abs(1 - 2 * phase))))
+    by = 104 - int(round(20 * abs(math.sin(2 * math.pi * phase))))
+    for y in range(by - 8, by + 9):
+        for x in range(bx - 8, bx + 9):
+            if (x - bx) ** 2 + (y - by) ** 2 <= 64:
+                rows[y][x] = SAMPLE_BALL
+    return rows
+
+
+def build_sample():
+    width, height = SAMPLE_SIZE
+    pictures = [sample_picture(f) for f in range(SAMPLE_FRAMES)]
+    records = [frame_record([palette_chunk(sample_palette()), byte_run_chunk(pictures[0])])]
+    for f in range(1, SAMPLE_FRAMES):
+        records.append(frame_record([word_delta_chunk(pictures[f - 1], pictures[f], True)]))
+    records.append(frame_record([word_delta_chunk(pictures[-1], pictures[0], True)]))
+    return assemble(width, height, SAMPLE_FRAMES, SAMPLE_SPEED_MS, records)
 
 
 def main():
@@ -173,8 +254,9 @@ def main():
     parser.add_argument("--no-ring", action="store_true")
     parser.add_argument("--palette-change", action="store_true")
     parser.add_argument("--black", action="store_true")
+    parser.add_argument("--sample", action="store_true")
     args = parser.parse_args()
-    data = build(args.width, args.height, args.frames, args.speed, not args.no_ring, args.palette_change, args.black)
+    data = build_sample() if args.sample else build(args.width, args.height, args.frames, args.speed, not args.no_ring, args.palette_change, args.black)
     with open(args.output, "wb") as out:
         out.write(data)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the host program's sample data: palette, shapes with texture definitions, PCX textures, the
-world file, the input map, the bitmap font and (with --sounds) the IMA ADPCM samples made with sox.
+world file, the input map, the bitmap font, a Smacker movie, an FLC animation and (with --sounds) the
+IMA ADPCM samples made with sox.
 
 usage: make_host_data.py OUTPUT_FOLDER [--sounds]
 
@@ -15,6 +16,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_flc  # noqa: E402
+import make_smk  # noqa: E402
 import make_ufn  # noqa: E402
 
 UNITS = 1024  # world units per metre
@@ -306,12 +309,18 @@ BUTTON turn_right NORMAL Right U U
 BUTTON look_up NORMAL Home U U
 BUTTON look_down NORMAL End U U
 BUTTON chime NORMAL Space U U
+BUTTON movie NORMAL M U U
 BUTTON quit NORMAL Escape U U
 """
 
 
 def text(content):
     return content.replace("\n", "\r\n").encode()
+
+
+def movie_files():
+    """The sample movie (played with the M key) and the animation (shown in a corner of the screen)."""
+    return {"movies/intro.smk": make_smk.build_sample(), "anims/banner.flc": make_flc.build_sample()}
 
 
 def files():
@@ -323,6 +332,7 @@ def files():
     for name, (make, textures) in SHAPES.items():
         out["shapes/" + name] = make().fsd()
         out["shapes/" + name[:-4] + ".FTI"] = fti(textures)
+    out.update(movie_files())
     return out
 
 

@@ -23,11 +23,22 @@ frame, two-colour blocks whose pattern changes every second frame, and a full bl
 frame 2. --palette-change changes palette entries 2 to 5 in the middle frame, --audio adds a 16-bit
 mono 22050 Hz PCM track holding a rising ramp per frame.
 
+--sample writes the host program's sample movie instead (the other options do not apply): 160 x 120,
+40 frames of 75 ms, rainbow bands rising behind a panel with the title "DROV" and yellow bars, with a
+16-bit mono 11025 Hz track of a plucked arpeggio.
+
 usage: make_smk.py OUTPUT [--width W] [--height H] [--frames N] [--rate R] [--ring] [--y-double]
                           [--interlace] [--palette-change] [--audio]
+       make_smk.py OUTPUT --sample
 """
 import argparse
+import math
+import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sample_pictures  # noqa: E402
 
 BLOCK_RUNS = list(range(1, 60)) + [128, 256, 512, 1024, 2048]
 AUDIO_RATE = 22050
@@ -216,6 +227,18 @@ def build(width, height, frames, rate, ring, y_double, interlace, palette_change
         base = six_bit_palette(0)
         for f in range(frames):
             palettes[f] = [palettes[f][i] if 2 <= i <= 5 else base[i] for i in range(256)]
+    flags = (1 if ring else 0) | (2 if interlace else 0) | (4 if y_double else 0)
+    ms = rate if rate > 0 else -rate / 100.0
+    samples_per_frame = int(round(AUDIO_RATE * ms / 1000.0)) if audio else 0
+    sound = (lambda k: audio_chunk(k, samples_per_frame)) if audio else None
+    return encode(width, height, pictures, palettes, rate, flags, sound, AUDIO_RATE)
+
+
+def encode(width, height, pictures, palettes, rate, flags, sound, audio_rate):
+    """The movie file: pictures and palettes per frame, the header flags (bit 0 adds the ring frame),
+    sound(k) the audio chunk of the k-th frame record (none: no audio track)."""
+    frames = len(pictures)
+    ring = flags & 1
     sequence = list(range(frames)) + ([0] if ring else [])
     block_lists = []
     for k, f in enumerate(sequence):
@@ -234,8 +257,6 @@ def build(width, height, frames, rate, ring, y_double, interlace, palette_change
         codes[name], sizes[name] = write_header_tree(tree_bits, used[name])
     trees = tree_bits.data()
 
-    ms = rate if rate > 0 else -rate / 100.0
-    samples_per_frame = int(round(AUDIO_RATE * ms / 1000.0)) if audio else 0
     records, types = [], []
     largest_audio = 0
     for k, f in enumerate(sequence):
@@ -245,8 +266,8 @@ def build(width, height, frames, rate, ring, y_double, interlace, palette_change
         if old_palette != palettes[f]:
             record += palette_record(old_palette, palettes[f])
             kind |= 1
-        if audio:
-            chunk = audio_chunk(k, samples_per_frame)
+        if sound:
+            chunk = sound(k)
             largest_audio = max(largest_audio, len(chunk) - 4)
             record += chunk
             kind |= 2
@@ -262,11 +283,10 @@ def build(width, height, frames, rate, ring, y_double, interlace, palette_change
         records.append(record)
         types.append(kind)
 
-    flags = (1 if ring else 0) | (2 if interlace else 0) | (4 if y_double else 0)
     audio_rates = [0] * 7
     audio_sizes = [0] * 7
-    if audio:
-        audio_rates[0] = AUDIO_RATE | (0x60 << 24)
+    if sound:
+        audio_rates[0] = audio_rate | (0x60 << 24)
         audio_sizes[0] = largest_audio
     header = b"SMK2" + struct.pack("<IIIiI", width, height, frames, rate, flags)
     header += struct.pack("<7I", *audio_sizes)
@@ -276,6 +296,83 @@ def build(width, height, frames, rate, ring, y_double, interlace, palette_change
     assert len(header) == 104
     sizes_table = b"".join(struct.pack("<I", len(r) | (1 if k == 0 else 0)) for k, r in enumerate(records))
     return header + sizes_table + bytes(types) + trees + b"".join(records)
+
+
+# ---- the host program's sample movie ----
+
+SAMPLE_SIZE = (160, 120)
+SAMPLE_FRAMES = 40
+SAMPLE_RATE_MS = 75
+SAMPLE_AUDIO_RATE = 11025
+SAMPLE_TITLE = "DROV"
+SAMPLE_BLACK, SAMPLE_WHITE, SAMPLE_PANEL, SAMPLE_BAR = 0, 1, 2, 3
+SAMPLE_RAINBOW = 16  # 64 rainbow entries from here
+
+
+def sample_palette():
+    """Six-bit levels: black, white, a dark blue panel, yellow bars and a 64-colour rainbow."""
+    entries = [(0, 0, 0), (63, 63, 63), (5, 6, 20), (63, 55, 10)] + [(0, 0, 0)] * 12
+    entries += sample_pictures.rainbow(64, 63)
+    return entries + [(0, 0, 0)] * (256 - len(entries))
+
+
+def sample_pixels(frame):
+    """Rainbow bands rising one block a frame, a panel with the title, and bars rising and falling."""
+    width, height = SAMPLE_SIZE
+    pixels = [[SAMPLE_RAINBOW + (2 * (y // 4) + 2 * frame) % 64] * width for y in range(height)]
+    sample_pictures.fill_rect(pixels, 20, 32, 140, 72, SAMPLE_PANEL)
+    scale = 3
+    x = (width - sample_pictures.text_width(SAMPLE_TITLE, scale)) // 2
+    sample_pictures.draw_text(pixels, SAMPLE_TITLE, x, 52 - 7 * scale // 2, scale, SAMPLE_WHITE)
+    for bar in range(8):
+        level = 1 + int(round(3.5 * (1 + math.sin(0.7 * frame + 1.3 * bar))))
+        sample_pictures.fill_rect(pixels, 16 + 16 * bar, 116 - 4 * level, 28 + 16 * bar, 116, SAMPLE_BAR)
+    return pixels
+
+
+def blocks_from_pixels(pixels):
+    """Block descriptors of a picture: solid, two-colour or full 4 x 4 blocks."""
+    blocks = []
+    for by in range(len(pixels) // 4):
+        row = []
+        for bx in range(len(pixels[0]) // 4):
+            block = [pixels[4 * by + r][4 * bx + c] for r in range(4) for c in range(4)]
+            colours = sorted(set(block))
+            if len(colours) == 1:
+                row.append(("fill", colours[0]))
+            elif len(colours) == 2:
+                bits = sum(1 << i for i, v in enumerate(block) if v == colours[1])
+                row.append(("mono", colours[0], colours[1], bits))
+            else:
+                row.append(("full", tuple(block)))
+        blocks.append(row)
+    return blocks
+
+
+def sample_sound(samples_per_frame):
+    """A plucked arpeggio, one note every four frames: the audio chunk of frame record k."""
+    notes = [523.25, 659.25, 783.99, 1046.5, 783.99, 659.25]
+    note_samples = 4 * samples_per_frame
+
+    def chunk(k):
+        samples = []
+        for n in range(k * samples_per_frame, (k + 1) * samples_per_frame):
+            f = notes[n // note_samples % len(notes)]
+            t = (n % note_samples) / SAMPLE_AUDIO_RATE
+            wave = math.sin(2 * math.pi * f * t) + 0.3 * math.sin(4 * math.pi * f * t)
+            samples.append(int(round(9000 * math.exp(-6 * t) * wave)))
+        data = struct.pack("<%dh" % len(samples), *samples)
+        return struct.pack("<I", 4 + len(data)) + data
+    return chunk
+
+
+def build_sample():
+    width, height = SAMPLE_SIZE
+    pictures = [blocks_from_pixels(sample_pixels(f)) for f in range(SAMPLE_FRAMES)]
+    palettes = [sample_palette()] * SAMPLE_FRAMES
+    samples_per_frame = SAMPLE_AUDIO_RATE * SAMPLE_RATE_MS // 1000
+    return encode(width, height, pictures, palettes, SAMPLE_RATE_MS, 0, sample_sound(samples_per_frame),
+                  SAMPLE_AUDIO_RATE)
 
 
 def main():
@@ -290,8 +387,9 @@ def main():
     parser.add_argument("--interlace", action="store_true")
     parser.add_argument("--palette-change", action="store_true")
     parser.add_argument("--audio", action="store_true")
+    parser.add_argument("--sample", action="store_true")
     args = parser.parse_args()
-    data = build(args.width, args.height, args.frames, args.rate, args.ring, args.y_double, args.interlace,
+    data = build_sample() if args.sample else build(args.width, args.height, args.frames, args.rate, args.ring, args.y_double, args.interlace,
                  args.palette_change, args.audio)
     with open(args.output, "wb") as out:
         out.write(data)
