@@ -32,6 +32,7 @@
 #include "graphics/render.h"
 #include "graphics/shape.h"
 #include "host/hostcamera.h"
+#include "host/hostmovie.h"
 #include "host/hostscript.h"
 #include "host/hostthing.h"
 #include "platform/backend.h"
@@ -107,7 +108,12 @@ void play_chime(intptr_t, int)
         sstage_play_inst(inst);
 }
 
-void request_quit(intptr_t, int) { PostMessageA(main_hwnd, WM_CLOSE, 0, 0); }
+// Escape ends a movie that plays, and the program otherwise.
+void request_quit(intptr_t, int)
+{
+    if (!host_movie_stop())
+        PostMessageA(main_hwnd, WM_CLOSE, 0, 0);
+}
 
 void bind_actions()
 {
@@ -192,6 +198,7 @@ void host_start()
     if (!map_load(current_path, "host.iom"))
         stop("Input map %s not found", "host.iom");
     bind_actions();
+    host_movie_start_up(host.options.movie);
     mouse_set_message_hook(mouse_hook);
     load_script();
     if (platform_headless())
@@ -307,6 +314,7 @@ void print_timings()
 void host_end()
 {
     clear_world();
+    host_movie_tidy();
     if (host.options.timings)
         print_timings();
     std::printf("drovhost: ended after %d frames\n", host.frames);
@@ -345,6 +353,7 @@ int host_option(const char* text)
             stop("Grab file missing: -%s", text);
         host.options.grab = value;
         break;
+    case 'M': case 'm': host.options.movie = true; break;
     case 'T': case 't':
         host.options.timings = true;
         host_start_timing();
@@ -380,10 +389,13 @@ void host_draw_frame()
 {
     ++host.frames;
     const HostControls controls = take_controls();
+    if (host_movie_frame())  // the movie covers the screen and the world waits
+        return;
     host_camera_step(&host.camera, &controls, frame_ms);
     draw_world();
     render_view();
     draw_text_line();
+    host_movie_draw_anim();
     update_world();
     place_listener();
 }

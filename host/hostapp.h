@@ -7,12 +7,14 @@
 #include <string>
 
 // Options of the host (after the framework's own): -HS<script> input script, -HF<frames> close after
-// that many frames, -HG<file> write a PCX grab of the last frame, -HT print the stage timings at the end.
+// that many frames, -HG<file> write a PCX grab of the last frame, -HT print the stage timings at the end,
+// -HM play the movie at once.
 struct HostOptions {
     std::string script;
     int32_t frames = 0;  // 0: run until the window is closed
     std::string grab;
     bool timings = false;
+    bool movie = false;
 };
 
 // Time spent in the stages of the frames drawn so far, in seconds: the render pass without the
@@ -27,7 +29,7 @@ struct HostTimings {
 // The frame time of a headless run: each frame moves the virtual clock on by this much.
 constexpr uint32_t HOST_HEADLESS_FRAME_MS = 20;
 
-// True when the command line holds a host option that asks for a headless run (-HS, -HF, -HG, -HT).
+// True when the command line holds a host option that asks for a headless run (-HS, -HF, -HG, -HT, -HM).
 bool host_wants_headless(int argc, char** argv);
 
 // Fills the framework's hooks; reads DROV_HOST_CLOSE_AFTER_FRAMES as -HF. 1.
