@@ -31,7 +31,9 @@
 #include "graphics/pcx.h"
 #include "graphics/render.h"
 #include "graphics/shape.h"
+#include "graphics/terrain.h"
 #include "host/hostcamera.h"
+#include "host/hostground.h"
 #include "host/hostmovie.h"
 #include "host/hostscript.h"
 #include "host/hostthing.h"
@@ -170,8 +172,10 @@ void load_script()
 
 void set_up_lights()
 {
-    set_sun_direction(-9000, 6000);
-    const uint8_t sun[4] = {200, 220, 235, 255};
+    // A white sun from behind the start position: the hills ahead face it, and equal channels keep the
+    // shading of the ground grey.
+    set_sun_direction(-9000, 6000 + 32768);
+    const uint8_t sun[4] = {255, 255, 255, 255};
     set_sun_colour(sun);
     const uint8_t sky[4] = {90, 50, 30, 255};
     gfx_set_clear_colour(1, sky);
@@ -194,6 +198,7 @@ void host_start()
     set_up_sound();
     host_thing_declare();
     load_worldfile(current_path, "host.wld", nullptr);
+    host_ground_start(&host.camera.position);
     ufont_init(fileio_define_path("fonts", current_root));
     if (!map_load(current_path, "host.iom"))
         stop("Input map %s not found", "host.iom");
@@ -313,6 +318,7 @@ void print_timings()
 
 void host_end()
 {
+    host_ground_end();
     clear_world();
     host_movie_tidy();
     if (host.options.timings)
@@ -392,6 +398,8 @@ void host_draw_frame()
     if (host_movie_frame())  // the movie covers the screen and the world waits
         return;
     host_camera_step(&host.camera, &controls, frame_ms);
+    host_camera_keep_above(&host.camera, ground_height_at(host.camera.position.x, host.camera.position.z));
+    host_ground_update(&host.camera.position);
     draw_world();
     render_view();
     draw_text_line();

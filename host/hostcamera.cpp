@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "graphics/terrain.h"
+
 namespace {
 int32_t axis(bool plus, bool minus) { return (plus ? 1 : 0) - (minus ? 1 : 0); }
 
@@ -35,4 +37,10 @@ void host_camera_step(HostCamera* camera, const HostControls* controls, uint32_t
     camera->position.x += (ahead * m.m[2][0] + aside * m.m[0][0]) / 4096;
     camera->position.y += (ahead * m.m[2][1] + aside * m.m[0][1]) / 4096 + up;
     camera->position.z += (ahead * m.m[2][2] + aside * m.m[0][2]) / 4096;
+}
+
+void host_camera_keep_above(HostCamera* camera, int32_t ground)
+{
+    if (ground != GROUND_NO_HEIGHT && camera->position.y - ground < HOST_GROUND_MARGIN)
+        camera->position.y = ground + HOST_GROUND_MARGIN;
 }

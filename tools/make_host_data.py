@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Writes the host program's sample data: palette, shapes with texture definitions, PCX textures, the
-world file, the input map, the bitmap font, a Smacker movie, an FLC animation and (with --sounds) the
-IMA ADPCM samples made with sox.
+world file, the input map, the bitmap font, the terrain (tile files and ground textures in terrain/,
+through make_terrain.py's sample patch), a Smacker movie, an FLC animation and (with --sounds) the IMA
+ADPCM samples made with sox.
 
 usage: make_host_data.py OUTPUT_FOLDER [--sounds]
 
 Everything but the sounds is written byte for byte the same on every run. The scene (metres, y up):
 the camera starts at (0, 2, -12) looking along +z; three unlit marker boards face it at z = 8 and eye
 height, red at x = -4, green at x = 0 and blue at x = 4; a textured crate, a pyramid, a striped
-panel and a spinning beacon with a light and a humming sound stand around them on a checkered ground.
+panel and a spinning beacon with a light and a humming sound stand around them. They stand in a level
+valley at height 0, 40 metres across, among low hills (4-metre tiles; the hills rise to about 30 metres).
 """
+import argparse
 import os
 import struct
 import subprocess
@@ -18,6 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_flc  # noqa: E402
 import make_smk  # noqa: E402
+import make_terrain  # noqa: E402
 import make_ufn  # noqa: E402
 
 UNITS = 1024  # world units per metre
@@ -88,12 +92,6 @@ def cube_index(r, g, b):
     return 16 + 36 * round(r / 51) + 6 * round(g / 51) + round(b / 51)
 
 
-def checker(x, y):
-    light = ((x // 16) + (y // 16)) % 2 == 0
-    edge = x % 16 == 0 or y % 16 == 0
-    return cube_index(40, 100, 40) if edge else (cube_index(80, 170, 60) if light else cube_index(40, 130, 40))
-
-
 def crate(x, y):
     border = x < 5 or y < 5 or x > 58 or y > 58
     brace = abs(x - y) < 4 or abs(x + y - 63) < 4
@@ -125,7 +123,7 @@ def solid(index):
 
 # name: (size, pixel function)
 TEXTURES = {
-    "checker.pcx": (64, checker), "crate.pcx": (64, crate), "stripes.pcx": (64, stripes),
+    "crate.pcx": (64, crate), "stripes.pcx": (64, stripes),
     "bricks.pcx": (64, bricks), "glow.pcx": (64, glow),
     "red.pcx": (16, solid(RED)), "green.pcx": (16, solid(GREEN)), "blue.pcx": (16, solid(BLUE)),
     "grey.pcx": (16, solid(GREY)),
@@ -208,17 +206,6 @@ def textured(texture_id):
     return (texture_id << 8) | WHITE
 
 
-def ground():
-    s = Shape(1000)
-    n, step = 4, 10.0
-    for i in range(n):
-        for j in range(n):
-            x0, z0 = -20 + i * step, -20 + j * step
-            s.face([(x0, 0, z0), (x0, 0, z0 + step), (x0 + step, 0, z0 + step), (x0 + step, 0, z0)], (0, 1, 0),
-                   textured(1))
-    return s
-
-
 def crate_shape():
     s = Shape(500)
     box(s, (2, 2, 2), (0, 0, 0), textured(1))
@@ -266,7 +253,6 @@ def marker_shape():
 
 # name: (maker, textures by texture id from 1)
 SHAPES = {
-    "ground.fsd": (ground, ["checker.pcx"]),
     "crate.fsd": (crate_shape, ["crate.pcx"]),
     "panel.fsd": (panel_shape, ["stripes.pcx"]),
     "pyramid.fsd": (pyramid_shape, ["bricks.pcx"]),
@@ -282,7 +268,6 @@ WORLD = """# The host program's sample world: class, name, position (metres), an
 # parameter block. Host_Thing reads :spin (degrees per second about x, y and z), :unlit,
 # :light (red, green, blue, range shift) and :sound (sample, volume).
 QXTPC 5
-Host_Thing ground 0.0 0.0 0.0 0 0 0 ground.fsd ( )
 Host_Thing marker_red -4.0 2.0 8.0 0 0 0 marker_r.fsd ( :unlit )
 Host_Thing marker_green 0.0 2.0 8.0 0 0 0 marker_g.fsd ( :unlit )
 Host_Thing marker_blue 4.0 2.0 8.0 0 0 0 marker_b.fsd ( :unlit )
@@ -351,6 +336,16 @@ def make_sounds(folder):
         subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-e", "ima-adpcm", target] + effects, check=True)
 
 
+# The terrain: make_terrain.py's sample patch with 4-metre tiles, a level valley of 10 tiles' radius
+# around the origin, hills at a quarter of the sample's height, and small textures (32 pixels a tile at
+# full detail) in five shades, run-length coded.
+TERRAIN = {"gap": 4, "coarse": 32, "valley": 10, "relief": 0.25, "shades": 5}
+
+
+def make_terrain_files(folder):
+    make_terrain.sample(argparse.Namespace(dir=os.path.join(folder, "terrain"), **TERRAIN))
+
+
 def main(argv):
     if len(argv) not in (2, 3) or (len(argv) == 3 and argv[2] != "--sounds"):
         sys.stderr.write(__doc__)
@@ -361,6 +356,7 @@ def main(argv):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as f:
             f.write(content)
+    make_terrain_files(folder)
     if len(argv) == 3:
         make_sounds(folder)
     return 0

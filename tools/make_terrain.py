@@ -10,7 +10,14 @@ where gx = file x * 128 + sample x within the file, and likewise gz.
 Usage:
   make_terrain.py tiles DIR --file FX,FZ [--file ...] [--gap G] [--no-gap] [--size N] [--no-ftc]
                   [--fts-version V] [--shape FX,FZ,X,Z,ROT,VALUE[,HEIGHT]]... [--flat H] [--peak GX,GZ,H]... [--truncate N]
-  make_terrain.py sample DIR      a small hilly patch around the origin with its ground textures
+  make_terrain.py sample DIR [--gap G] [--coarse N] [--valley R] [--relief F] [--shades S]
+                  a small hilly patch around the origin with its ground textures
+
+The sample's options (their defaults give the patch the terrain tests use): --gap the tile edge in metres
+(100); --coarse the pixel size of a texture in the coarse atlas (64; the fine atlas has four times that);
+--valley a radius in tiles around the origin that is level at height 0, the hills rising over as many
+tiles again (0: none); --relief a factor on the hills' heights (1); --shades the number of shading
+steps of the textures, which are then run-length coded (0: full shading, stored raw).
 """
 import argparse
 import math
@@ -98,32 +105,37 @@ def noise(x, y, seed):
     return 0.5 + 0.25 * math.sin(x * 0.37 + seed) * math.cos(y * 0.29 - seed) + 0.25 * math.sin((x + 2 * y) * 0.11 + seed * 3)
 
 
-def texture_colour(kind, x, y, size):
-    """BGRA of texel (x, y) of ground texture kind 0 (dust), 1 (rock), 2 (dark regolith), tiling at size."""
+def texture_colour(kind, x, y, size, shades=0):
+    """BGRA of texel (x, y) of ground texture kind 0 (dust), 1 (rock), 2 (dark regolith), tiling at size;
+    with shades, the shading is rounded to that many steps (long runs for the run-length coding)."""
     u, v = x * 64.0 / size, y * 64.0 / size
     n = noise(u, v, kind + 1) * 0.6 + noise(u * 3.1, v * 2.7, kind + 7) * 0.4
+    if shades:
+        n = round(n * shades) / shades
     base = [(120, 150, 170), (110, 110, 118), (70, 76, 84), (96, 120, 140)][kind % 4]
     shade = 0.7 + 0.5 * n
     return bytes([min(255, int(base[0] * shade)), min(255, int(base[1] * shade)), min(255, int(base[2] * shade)), 255])
 
 
-def write_surface(path, width, height, pixel):
-    """A version 3 surface file of BGRA8888 pixels, through the surface-file generator's writer."""
+def write_surface(path, width, height, pixel, storage=0):
+    """A version 3 surface file of BGRA8888 pixels, through the surface-file generator's writer; storage 0
+    raw, 1 run-length coded planes."""
     make_surface.pixel_bgra = lambda x, y, level: pixel(x, y)
     head = bytearray(256)
     head[0:8] = b"SSURFACE"
     struct.pack_into("<H", head, 8, 3)
     head[10:26] = make_surface.name16("ground")
     struct.pack_into("<HHHHHH", head, 26, width, height, 0, 1, 1, 0)
-    block = struct.pack("<HH", 2, 32) + make_surface.name16("") + struct.pack("<H", 0)
-    block += make_surface.pixel_data(3, "bgra", 0, width, height, 0)
+    block = struct.pack("<HH", 2, 32) + make_surface.name16("") + struct.pack("<H", storage)
+    block += make_surface.pixel_data(3, "bgra", storage, width, height, 0)
     tags = struct.pack("<HI", 2, 256 + 6)
     with open(path, "wb") as f:
         f.write(bytes(head) + tags + block)
 
 
-def write_atlas(path, size, count):
-    write_surface(path, size * count, size, lambda x, y: texture_colour(x // size, x % size, y, size))
+def write_atlas(path, size, count, shades):
+    write_surface(path, size * count, size, lambda x, y: texture_colour(x // size, x % size, y, size, shades),
+                  1 if shades else 0)
 
 
 def write_fti(path, size, count):
@@ -137,30 +149,45 @@ def write_fti(path, size, count):
                 f.write("%d %d\n" % (-(-px * 65536 // width), -(-py * 65536 // height)))
 
 
-def hill_height(gx, gz):
-    return int(60 + 45 * math.sin(gx / 9.0) * math.cos(gz / 11.0) + 25 * math.sin((gx + gz) / 17.0))
+def hill_relief(gx, gz):
+    return 60 + 45 * math.sin(gx / 9.0) * math.cos(gz / 11.0) + 25 * math.sin((gx + gz) / 17.0)
 
 
-def hill_word(bx, bz):
-    h = hill_height(bx * 4 + 2, bz * 4 + 2)
+def valley_ramp(gx, gz, valley):
+    """0 inside the level valley of that radius (tiles) around the origin, rising smoothly to 1 at twice it."""
+    if not valley:
+        return 1.0
+    t = min(max((math.hypot(gx, gz) - valley) / valley, 0.0), 1.0)
+    return t * t * (3 - 2 * t)
+
+
+def hill_height(gx, gz, valley=0, relief=1.0):
+    return int(relief * valley_ramp(gx, gz, valley) * hill_relief(gx, gz))
+
+
+def hill_word(bx, bz, valley=0):
+    h = hill_height(bx * 4 + 2, bz * 4 + 2, valley)
     texture = 1 if h < 45 else 2 if h < 85 else 3 + ((bx ^ bz) & 1)
     return texture | ((bx + bz) & 3) << 14 | (1 if h < 45 else 2 if h < 85 else 0) << 12
 
 
 def sample(args):
     os.makedirs(args.dir, exist_ok=True)
+    heights = lambda gx, gz: hill_height(gx, gz, args.valley, args.relief)  # noqa: E731
+    words = lambda bx, bz: hill_word(bx, bz, args.valley)  # noqa: E731
     for fx in (-1, 0):
         for fz in (-1, 0):
-            write_tile(args.dir, fx, fz, hill_height, hill_word, 100)
+            write_tile(args.dir, fx, fz, heights, words, args.gap)
     write_placements(args.dir, 0, 0, 2, [])
-    count, coarse = 4, 64
-    write_atlas(os.path.join(args.dir, "GNDTEXD.SUR"), coarse // 2, count)
-    write_atlas(os.path.join(args.dir, "GNDTEXC.SUR"), coarse, count)
-    write_atlas(os.path.join(args.dir, "GNDTEXB.SUR"), coarse * 2, count)
-    write_atlas(os.path.join(args.dir, "GNDTEXA.SUR"), coarse * 4, count)
+    count, coarse, shades = 4, args.coarse, args.shades
+    write_atlas(os.path.join(args.dir, "GNDTEXD.SUR"), coarse // 2, count, shades)
+    write_atlas(os.path.join(args.dir, "GNDTEXC.SUR"), coarse, count, shades)
+    write_atlas(os.path.join(args.dir, "GNDTEXB.SUR"), coarse * 2, count, shades)
+    write_atlas(os.path.join(args.dir, "GNDTEXA.SUR"), coarse * 4, count, shades)
     write_fti(os.path.join(args.dir, "GNDTEX.FTI"), coarse, count)
     write_surface(os.path.join(args.dir, "GNDDIST.SUR"), 128, 128,
-                  lambda x, y: texture_colour(((x // 64) + 2 * (y // 64)) % 3, x % 64, y % 64, 64))
+                  lambda x, y: texture_colour(((x // 64) + 2 * (y // 64)) % 3, x % 64, y % 64, 64, shades),
+                  1 if shades else 0)
 
 
 def main():
@@ -180,6 +207,11 @@ def main():
     t.add_argument("--truncate", type=int, default=0)
     s = sub.add_parser("sample")
     s.add_argument("dir")
+    s.add_argument("--gap", type=int, default=100)
+    s.add_argument("--coarse", type=int, default=64)
+    s.add_argument("--valley", type=int, default=0)
+    s.add_argument("--relief", type=float, default=1.0)
+    s.add_argument("--shades", type=int, default=0)
     args = parser.parse_args()
     tiles(args) if args.command == "tiles" else sample(args)
 

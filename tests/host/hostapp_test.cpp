@@ -2,6 +2,7 @@
 // generator, and headless runs of the program itself checked from their screen grabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/hostapp.h"
+#include "graphics/terrain.h"
 #include "host/hostcamera.h"
 #include "host/hostscript.h"
 #include "test_support.h"
@@ -155,6 +157,28 @@ TEST_F(HostCamera, PitchStopsAtTheLimitAndHeadingWraps)
     EXPECT_EQ(camera.pitch, -HOST_PITCH_LIMIT);
 }
 
+TEST_F(HostCamera, StaysAboveTheGroundByTheMargin)
+{
+    struct Case {
+        int32_t y, ground, expected;
+    } const cases[] = {
+        {2048, 0, 2048},                                          // high enough: left alone
+        {0, 0, HOST_GROUND_MARGIN},                               // on the ground: lifted
+        {-50000, 0, HOST_GROUND_MARGIN},                          // below it: lifted
+        {10000, 9000, 9000 + HOST_GROUND_MARGIN},                 // a hill under it
+        {-4096, -6000, -4096},                                    // above a dip
+        {-50000, GROUND_NO_HEIGHT, -50000},                       // outside the terrain
+        {HOST_GROUND_MARGIN, 0, HOST_GROUND_MARGIN},              // exactly at the margin
+    };
+    for (const Case& c : cases) {
+        ::HostCamera camera{{5, c.y, 7}, 100, 200};
+        host_camera_keep_above(&camera, c.ground);
+        EXPECT_EQ(camera.position.y, c.expected) << c.y << " over " << c.ground;
+        EXPECT_EQ(camera.position.x, 5);
+        EXPECT_EQ(camera.position.z, 7);
+    }
+}
+
 // ---- options ----
 
 TEST(HostOptions, ReadsTheHeadlessOptionsAndStopsOnBadOnes)
@@ -198,15 +222,24 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
     const std::string command =
         "/usr/bin/python3 " + source_path("tools/make_host_data.py") + " " + out.string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    int compared = 0;
+    int compared = 0, terrain = 0;
+    uintmax_t terrain_bytes = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out)) {
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), out);
         EXPECT_EQ(read_file(entry.path()), read_file(source_path("data/" + relative.string()))) << relative;
         ++compared;
+        if (relative.begin()->string() == "terrain") {
+            ++terrain;
+            terrain_bytes += entry.file_size();
+        }
     }
     EXPECT_GT(compared, 20);
+    // Four tile files of heights and texture words, the placements, four atlases, the distance
+    // textures and the texture list; kept small.
+    EXPECT_EQ(terrain, 15);
+    EXPECT_LT(terrain_bytes, 400u * 1024u);
     fs::remove_all(out);
 }
 
@@ -300,6 +333,23 @@ bool red(const std::array<uint8_t, 3>& c) { return c[0] > 200 && c[1] < 60 && c[
 bool green(const std::array<uint8_t, 3>& c) { return c[0] < 60 && c[1] > 200 && c[2] < 60; }
 bool blue(const std::array<uint8_t, 3>& c) { return c[0] < 60 && c[1] < 60 && c[2] > 200; }
 
+// The sky: the clear colour, dark blue. The ground's textures are greys and browns, red never below
+// blue.
+bool sky(const std::array<uint8_t, 3>& c) { return c[0] < 50 && c[1] < 70 && c[2] > 70 && c[2] < 110; }
+bool ground_coloured(const std::array<uint8_t, 3>& c)
+{
+    return !sky(c) && c[0] + 8 >= c[2] && c[0] + c[1] + c[2] > 40;
+}
+
+// The first row from the top of column x that is not sky (the picture's height when all is sky).
+int skyline(const Picture& picture, int x)
+{
+    int y = 0;
+    while (y < picture.height && sky(picture.at(x, y)))
+        ++y;
+    return y;
+}
+
 class HostRun : public testing::Test {
 protected:
     void SetUp() override { dir = make_temp_dir(); }
@@ -353,6 +403,94 @@ TEST_F(HostRun, MarkersAppearWhereTheCameraLooks)
     EXPECT_NEAR((top + bottom) / 2.0, 239.5, 2.0);
     // No marker colour in the sky far above them.
     EXPECT_EQ(run_on_row(picture, 40, green).first, -1);
+}
+
+TEST_F(HostRun, TheTerrainFillsTheLowerHalfAndItsHillsRiseAboveTheHorizon)
+{
+    const Picture picture = read_grab(grab(3, "", "terrain"));
+    ASSERT_EQ(picture.height, 480);
+    // The top is sky across the whole width.
+    EXPECT_EQ(run_on_row(picture, 8, [](const auto& c) { return !sky(c); }).first, -1);
+    // Below the horizon (the middle row, at eye height) the ground fills the 3D view (4 pixels in from
+    // the sides) down to the text line, beside the objects standing on it (the crate on the left, the
+    // pyramid on the right).
+    for (int y = 250; y < 460; y += 10) {
+        int ground = 0, seen_sky = 0;
+        for (int x = 4; x < picture.width - 4; ++x) {
+            ground += ground_coloured(picture.at(x, y));
+            seen_sky += sky(picture.at(x, y));
+        }
+        EXPECT_GT(ground, picture.width / 2) << "row " << y;
+        EXPECT_EQ(seen_sky, 0) << "row " << y;
+    }
+    for (const int x : {8, 160, 480, 630}) {
+        EXPECT_TRUE(ground_coloured(picture.at(x, 420))) << x;
+        // The hills beyond the level valley stand above the horizon: the skyline is well above the
+        // middle row, and below the top.
+        const int top = skyline(picture, x);
+        EXPECT_LT(top, 220) << x;
+        EXPECT_GT(top, 40) << x;
+        EXPECT_TRUE(ground_coloured(picture.at(x, top + 2))) << x;
+    }
+    // The skyline is not one straight line: the hills rise and fall.
+    int highest = picture.height, lowest = 0;
+    for (int x = 0; x < picture.width; x += 8) {
+        highest = std::min(highest, skyline(picture, x));
+        lowest = std::max(lowest, skyline(picture, x));
+    }
+    EXPECT_GT(lowest - highest, 10);
+}
+
+TEST_F(HostRun, TheCameraStaysAboveTheGround)
+{
+    // Two seconds of sinking would take the camera 12 metres down; it stops 1.5 metres above the level
+    // valley, half a metre below the boards' centres 20 metres away: they are seen a little above the
+    // middle of the picture, and the ground still fills the bottom.
+    const Picture picture = read_grab(grab(110, "1 key F down\n101 key F up\n", "sunk"));
+    const auto g = run_on_row(picture, 225, green);
+    ASSERT_GE(g.first, 0);
+    int top = 225, bottom = 225;
+    while (top > 0 && green(picture.at(320, top - 1)))
+        --top;
+    while (bottom < picture.height - 1 && green(picture.at(320, bottom + 1)))
+        ++bottom;
+    const double centre = (top + bottom) / 2.0, size = bottom - top;
+    EXPECT_NEAR(centre, 239.5 - size / 3.0, 3.0);
+    EXPECT_TRUE(ground_coloured(picture.at(40, 420)));
+    EXPECT_TRUE(ground_coloured(picture.at(600, 420)));
+}
+
+TEST_F(HostRun, TheGroundFollowsTheCamera)
+{
+    // 34 seconds ahead at 6 metres a second: 200 metres, past the edge of the rings of ground built at
+    // the start (192 metres out) and over the hills; the ground is still below the camera.
+    const Picture picture = read_grab(grab(1700, "1 key W down\n", "far"));
+    ASSERT_EQ(picture.height, 480);
+    for (const int x : {8, 320, 630})
+        for (const int y : {300, 400, 460})
+            EXPECT_TRUE(ground_coloured(picture.at(x, y))) << x << ", " << y;
+}
+
+TEST_F(HostRun, EveryGroundModeRuns)
+{
+    // -GM0 to -GM4 (and the alternative texture set, -GT): each run ends normally and shows the ground.
+    for (const char* const options : {"-GM0", "-GM1", "-GM2", "-GM3", "-GM4", "-GM1 -GT", "-GM2 -GT"}) {
+        SCOPED_TRACE(options);
+        int code = -1;
+        const std::string name = dir + "/mode.pcx";
+        const std::string output = run_host(std::string("-HF3 -HG") + name + " " + options, &code);
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_NE(output.find("ended after 3 frames"), std::string::npos) << output;
+        const Picture picture = read_grab(read_file(name));
+        ASSERT_EQ(picture.height, 480);
+        EXPECT_TRUE(ground_coloured(picture.at(40, 420)));
+        EXPECT_TRUE(ground_coloured(picture.at(600, 420)));
+        EXPECT_LT(skyline(picture, 8), 220);
+    }
+    int code = -1;
+    const std::string output = run_host("-HF3 -GM7", &code);
+    EXPECT_EQ(output.find("ended after"), std::string::npos) << output;
+    EXPECT_NE(output.find("Invalid ground mode -gm7"), std::string::npos) << output;
 }
 
 TEST_F(HostRun, ScriptedKeysAndDragsMoveTheCamera)
