@@ -16,6 +16,7 @@
 #include "host/hostapp.h"
 #include "graphics/terrain.h"
 #include "host/hostcamera.h"
+#include "host/hostmovie.h"
 #include "host/hostscript.h"
 #include "test_support.h"
 
@@ -341,10 +342,14 @@ bool ground_coloured(const std::array<uint8_t, 3>& c)
     return !sky(c) && c[0] + 8 >= c[2] && c[0] + c[1] + c[2] > 40;
 }
 
-// The first row from the top of column x that is not sky (the picture's height when all is sky).
+// The animation (160 x 120) in the top-right corner of the 640 x 480 screen covers the sky there.
+constexpr int anim_left = 640 - 160 - HOST_ANIM_MARGIN, anim_bottom = HOST_ANIM_MARGIN + 120;
+
+// The first row from the top of column x that is not sky (the picture's height when all is sky),
+// looking below the animation in its columns.
 int skyline(const Picture& picture, int x)
 {
-    int y = 0;
+    int y = x >= anim_left ? anim_bottom : 0;
     while (y < picture.height && sky(picture.at(x, y)))
         ++y;
     return y;
@@ -409,8 +414,8 @@ TEST_F(HostRun, TheTerrainFillsTheLowerHalfAndItsHillsRiseAboveTheHorizon)
 {
     const Picture picture = read_grab(grab(3, "", "terrain"));
     ASSERT_EQ(picture.height, 480);
-    // The top is sky across the whole width.
-    EXPECT_EQ(run_on_row(picture, 8, [](const auto& c) { return !sky(c); }).first, -1);
+    // The top is sky across the whole width up to the animation in the corner.
+    EXPECT_EQ(run_on_row(picture, 8, [](const auto& c) { return !sky(c); }).first, anim_left);
     // Below the horizon (the middle row, at eye height) the ground fills the 3D view (4 pixels in from
     // the sides) down to the text line, beside the objects standing on it (the crate on the left, the
     // pyramid on the right).
