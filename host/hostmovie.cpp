@@ -143,8 +143,6 @@ bool host_movie_stop()
     return true;
 }
 
-bool host_movie_playing() { return hm.movie != nullptr; }
-
 void host_movie_tidy()
 {
     close_movie();

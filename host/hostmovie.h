@@ -24,6 +24,5 @@ bool host_movie_frame();
 void host_movie_draw_anim();
 // Closes the movie if one plays; true when it did.
 bool host_movie_stop();
-bool host_movie_playing();
 // Closes the movie and the animation and releases movie sound.
 void host_movie_tidy();
