@@ -18,6 +18,7 @@
 #include "host/hostcamera.h"
 #include "host/hostmovie.h"
 #include "host/hostscript.h"
+#include "host_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -211,12 +212,6 @@ TEST(HostOptions, AnyHostOptionAsksForAHeadlessRun)
 
 // ---- the sample data ----
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
 {
     const fs::path out = make_temp_dir();
@@ -229,7 +224,7 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), out);
-        EXPECT_EQ(read_file(entry.path()), read_file(source_path("data/" + relative.string()))) << relative;
+        EXPECT_EQ(read_whole_file(entry.path()), read_whole_file(source_path("data/" + relative.string()))) << relative;
         ++compared;
         if (relative.begin()->string() == "terrain") {
             ++terrain;
@@ -247,7 +242,7 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
 TEST(HostData, SamplesAreMonoImaAdpcmWithTheSixtyByteHead)
 {
     for (const char* const name : {"data/wavs/hum.wav", "data/wavs/chime.wav"}) {
-        const std::string bytes = read_file(source_path(name));
+        const std::string bytes = read_whole_file(source_path(name));
         ASSERT_GT(bytes.size(), 60u) << name;
         EXPECT_EQ(bytes.substr(0, 4), "RIFF") << name;
         EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << name;
@@ -260,65 +255,13 @@ TEST(HostData, SamplesAreMonoImaAdpcmWithTheSixtyByteHead)
 
 // ---- headless runs of the program ----
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::array<uint8_t, 3>> pixels;  // red, green, blue, rows from the top
-    const std::array<uint8_t, 3>& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// Reads a 24-bit PCX of three planes, as the grab writes it.
-Picture read_grab(const std::string& bytes)
-{
-    Picture picture;
-    if (bytes.size() < 128 || bytes[0] != 10 || bytes[3] != 8 || bytes[65] != 3)
-        return picture;
-    auto word = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8); };
-    picture.width = word(8) - word(4) + 1;
-    picture.height = word(10) - word(6) + 1;
-    const int line = word(66);
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    size_t at = 128;
-    std::vector<uint8_t> row;
-    for (int y = 0; y < picture.height; ++y) {
-        row.clear();
-        while (row.size() < static_cast<size_t>(3 * line) && at < bytes.size()) {
-            const uint8_t b = static_cast<uint8_t>(bytes[at++]);
-            if ((b & 0xC0) == 0xC0 && at < bytes.size())
-                row.insert(row.end(), b & 0x3F, static_cast<uint8_t>(bytes[at++]));
-            else
-                row.push_back(b);
-        }
-        row.resize(static_cast<size_t>(3 * line));
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels[static_cast<size_t>(y) * picture.width + x] = {row[x], row[line + x], row[2 * line + x]};
-    }
-    return picture;
-}
-
-// Runs the program headless from the sample data folder; its output, and the exit code through *code.
-std::string run_host(const std::string& arguments, int* code)
-{
-    const std::string command = "cd " + source_path("data") + " && " + DROV_BINARY_DIR +
-                                "/host/drovhost " +
-                                arguments + " 2>&1";
-    std::string output;
-    if (FILE* const pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        const int status = ::pclose(pipe);
-        *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return output;
-}
-
 struct Run {
     int first, last;
 };
 
 // The first and last x of the pixels on row y that the test accepts, or {-1, -1}.
 template <typename Test>
-Run run_on_row(const Picture& picture, int y, Test test)
+Run run_on_row(const HostPicture& picture, int y, Test test)
 {
     int first = -1, last = -1;
     for (int x = 0; x < picture.width; ++x)
@@ -347,7 +290,7 @@ constexpr int anim_left = 640 - 160 - HOST_ANIM_MARGIN, anim_bottom = HOST_ANIM_
 
 // The first row from the top of column x that is not sky (the picture's height when all is sky),
 // looking below the animation in its columns.
-int skyline(const Picture& picture, int x)
+int skyline(const HostPicture& picture, int x)
 {
     int y = x >= anim_left ? anim_bottom : 0;
     while (y < picture.height && sky(picture.at(x, y)))
@@ -369,10 +312,10 @@ protected:
             arguments += " -HS" + dir + "/" + name + ".txt";
         }
         int code = -1;
-        const std::string output = run_host(arguments, &code);
+        const std::string output = run_host_program(arguments, &code);
         EXPECT_EQ(code, 0) << output;
         EXPECT_NE(output.find("ended after " + std::to_string(frames) + " frames"), std::string::npos) << output;
-        return read_file(dir + "/" + name + ".pcx");
+        return read_whole_file(dir + "/" + name + ".pcx");
     }
 
     std::string dir;
@@ -380,7 +323,7 @@ protected:
 
 TEST_F(HostRun, MarkersAppearWhereTheCameraLooks)
 {
-    const Picture picture = read_grab(grab(3, "", "start"));
+    const HostPicture picture = read_host_picture(grab(3, "", "start"));
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 480);
     // The camera looks along +z at eye height: the green board straight ahead is on the centre, the
@@ -412,7 +355,7 @@ TEST_F(HostRun, MarkersAppearWhereTheCameraLooks)
 
 TEST_F(HostRun, TheTerrainFillsTheLowerHalfAndItsHillsRiseAboveTheHorizon)
 {
-    const Picture picture = read_grab(grab(3, "", "terrain"));
+    const HostPicture picture = read_host_picture(grab(3, "", "terrain"));
     ASSERT_EQ(picture.height, 480);
     // The top is sky across the whole width up to the animation in the corner.
     EXPECT_EQ(run_on_row(picture, 8, [](const auto& c) { return !sky(c); }).first, anim_left);
@@ -451,7 +394,7 @@ TEST_F(HostRun, TheCameraStaysAboveTheGround)
     // Two seconds of sinking would take the camera 12 metres down; it stops 1.5 metres above the level
     // valley, half a metre below the boards' centres 20 metres away: they are seen a little above the
     // middle of the picture, and the ground still fills the bottom.
-    const Picture picture = read_grab(grab(110, "1 key F down\n101 key F up\n", "sunk"));
+    const HostPicture picture = read_host_picture(grab(110, "1 key F down\n101 key F up\n", "sunk"));
     const auto g = run_on_row(picture, 225, green);
     ASSERT_GE(g.first, 0);
     int top = 225, bottom = 225;
@@ -469,7 +412,7 @@ TEST_F(HostRun, TheGroundFollowsTheCamera)
 {
     // 34 seconds ahead at 6 metres a second: 200 metres, past the edge of the rings of ground built at
     // the start (192 metres out) and over the hills; the ground is still below the camera.
-    const Picture picture = read_grab(grab(1700, "1 key W down\n", "far"));
+    const HostPicture picture = read_host_picture(grab(1700, "1 key W down\n", "far"));
     ASSERT_EQ(picture.height, 480);
     for (const int x : {8, 320, 630})
         for (const int y : {300, 400, 460})
@@ -483,26 +426,26 @@ TEST_F(HostRun, EveryGroundModeRuns)
         SCOPED_TRACE(options);
         int code = -1;
         const std::string name = dir + "/mode.pcx";
-        const std::string output = run_host(std::string("-HF3 -HG") + name + " " + options, &code);
+        const std::string output = run_host_program(std::string("-HF3 -HG") + name + " " + options, &code);
         EXPECT_EQ(code, 0) << output;
         EXPECT_NE(output.find("ended after 3 frames"), std::string::npos) << output;
-        const Picture picture = read_grab(read_file(name));
+        const HostPicture picture = read_host_picture(read_whole_file(name));
         ASSERT_EQ(picture.height, 480);
         EXPECT_TRUE(ground_coloured(picture.at(40, 420)));
         EXPECT_TRUE(ground_coloured(picture.at(600, 420)));
         EXPECT_LT(skyline(picture, 8), 220);
     }
     int code = -1;
-    const std::string output = run_host("-HF3 -GM7", &code);
+    const std::string output = run_host_program("-HF3 -GM7", &code);
     EXPECT_EQ(output.find("ended after"), std::string::npos) << output;
     EXPECT_NE(output.find("Invalid ground mode -gm7"), std::string::npos) << output;
 }
 
 TEST_F(HostRun, ScriptedKeysAndDragsMoveTheCamera)
 {
-    const Picture start = read_grab(grab(40, "", "still"));
+    const HostPicture start = read_host_picture(grab(40, "", "still"));
     // 30 frames of 20 ms holding W: 3.6 metres nearer to boards 20 metres away.
-    const Picture walked = read_grab(grab(40, "1 key W down\n31 key W up\n", "walked"));
+    const HostPicture walked = read_host_picture(grab(40, "1 key W down\n31 key W up\n", "walked"));
     const auto before = run_on_row(start, 240, green);
     const auto after = run_on_row(walked, 240, green);
     ASSERT_GE(before.first, 0);
@@ -511,8 +454,8 @@ TEST_F(HostRun, ScriptedKeysAndDragsMoveTheCamera)
     EXPECT_NEAR(ratio, 20.0 / (20.0 - 3.6), 0.04);
 
     // Dragging 60 pixels to the right turns the camera right: the boards move left on the screen.
-    const Picture turned =
-        read_grab(grab(10, "2 mouse move 300 200\n3 mouse press 300 200\n4 mouse move 360 200\n5 mouse release 360 200\n",
+    const HostPicture turned =
+        read_host_picture(grab(10, "2 mouse move 300 200\n3 mouse press 300 200\n4 mouse move 360 200\n5 mouse release 360 200\n",
                        "turned"));
     const auto moved = run_on_row(turned, 240, green);
     ASSERT_GE(moved.first, 0);
@@ -533,7 +476,7 @@ TEST_F(HostRun, ABadScriptStopsWithItsLine)
 {
     std::ofstream(dir + "/bad.txt") << "1 key W down\n2 key Nokey up\n";
     int code = -1;
-    const std::string output = run_host("-HF5 -HS" + dir + "/bad.txt", &code);
+    const std::string output = run_host_program("-HF5 -HS" + dir + "/bad.txt", &code);
     EXPECT_EQ(output.find("ended after"), std::string::npos) << output;
     EXPECT_NE(output.find("Input script line 2 not understood: 2 key Nokey up"), std::string::npos) << output;
 }

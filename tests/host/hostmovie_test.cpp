@@ -13,6 +13,7 @@
 
 #include "host/hostapp.h"
 #include "host/hostmovie.h"
+#include "host_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -20,46 +21,15 @@ namespace fs = std::filesystem;
 namespace {
 using Colour = std::array<int, 3>;
 
+// A grab with its pixels read as signed channels, for comparing with tolerance.
 struct Grab {
-    int width = 0, height = 0;
-    std::vector<Colour> pixels;  // red, green, blue, rows from the top
-    Colour at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-std::string read_bytes(const std::string& name)
-{
-    std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// Reads the 24-bit three-plane PCX that the screen grab writes.
-Grab read_pcx(const std::string& bytes)
-{
-    Grab grab;
-    if (bytes.size() < 128 || bytes[0] != 10 || bytes[3] != 8 || bytes[65] != 3)
-        return grab;
-    auto word = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8); };
-    grab.width = word(8) - word(4) + 1;
-    grab.height = word(10) - word(6) + 1;
-    const size_t line = word(66);
-    grab.pixels.resize(static_cast<size_t>(grab.width) * grab.height);
-    size_t at = 128;
-    std::vector<uint8_t> row;
-    for (int y = 0; y < grab.height; ++y) {
-        row.clear();
-        while (row.size() < 3 * line && at < bytes.size()) {
-            const uint8_t b = static_cast<uint8_t>(bytes[at++]);
-            if ((b & 0xC0) == 0xC0 && at < bytes.size())
-                row.insert(row.end(), b & 0x3F, static_cast<uint8_t>(bytes[at++]));
-            else
-                row.push_back(b);
-        }
-        row.resize(3 * line);
-        for (int x = 0; x < grab.width; ++x)
-            grab.pixels[static_cast<size_t>(y) * grab.width + x] = {row[x], row[line + x], row[2 * line + x]};
+    HostPicture picture;
+    Colour at(int x, int y) const
+    {
+        const auto& p = picture.at(x, y);
+        return {p[0], p[1], p[2]};
     }
-    return grab;
-}
+};
 
 // The screen keeps 5 or 6 bits a channel.
 ::testing::AssertionResult near_colour(const Colour& seen, const Colour& expected)
@@ -99,22 +69,13 @@ protected:
             std::ofstream(name) << script;
             arguments += " -HS" + name;
         }
-        const std::string command = "cd " + source_path("data") + " && " + DROV_BINARY_DIR + "/host/drovhost " +
-                                    arguments + " 2>&1";
-        std::string output;
         int code = -1;
-        if (FILE* const pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                output += buffer;
-            const int status = ::pclose(pipe);
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        const std::string output = run_host_program(arguments, &code);
         EXPECT_EQ(code, 0) << output;
         EXPECT_NE(output.find("ended after " + std::to_string(frames) + " frames"), std::string::npos) << output;
         EXPECT_EQ(output.find("not played"), std::string::npos) << output;
-        bytes = read_bytes(grab);
-        return read_pcx(bytes);
+        bytes = read_whole_file(grab);
+        return Grab{read_host_picture(bytes)};
     }
 
     static Colour movie_pixel(const Grab& grab, int x, int y)
@@ -144,8 +105,8 @@ TEST_F(HostMovieRun, TheAnimationPlaysInTheTopRightCorner)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         const Grab grab = run(c.frames, "");
-        ASSERT_EQ(grab.width, 640);
-        ASSERT_EQ(grab.height, 480);
+        ASSERT_EQ(grab.picture.width, 640);
+        ASSERT_EQ(grab.picture.height, 480);
         EXPECT_TRUE(near_colour(grab.at(anim_x + 4, anim_y + 4), c.band));
         EXPECT_TRUE(near_colour(grab.at(anim_x + 24, anim_y + 34), anim_edge));
         EXPECT_TRUE(near_colour(grab.at(anim_x + 30, anim_y + 40), anim_panel));
@@ -169,7 +130,7 @@ TEST_F(HostMovieRun, TheMovieStartedAtOnceFillsTheScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
         const Grab grab = run(c.frames, "-HM");
-        ASSERT_EQ(grab.width, 640);
+        ASSERT_EQ(grab.picture.width, 640);
         EXPECT_TRUE(near_colour(movie_pixel(grab, 0, 0), c.band));
         EXPECT_TRUE(shows_movie_panel(grab));
         EXPECT_TRUE(near_colour(movie_pixel(grab, 46, 43), movie_white));  // the top of the title's D
