@@ -2,7 +2,7 @@
 #include "raster/polygon_split.h"
 
 #include "raster/fill_affine.h"
-#include "raster/fill_perspective.h"
+#include "raster/fill_persp.h"
 
 EdgeRecord make_diagonal(const EdgeRecord& a, const EdgeRecord& b, bool perspective)
 {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "raster/fill_affine.h"
-#include "raster/fill_perspective.h"
+#include "raster/fill_persp.h"
 #include "raster/polygon_split.h"
 #include "raster/raster_types.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "raster/fill_affine.h"
-#include "raster/fill_perspective.h"
+#include "raster/fill_persp.h"
 #include "raster/polygon_split.h"
 #include "raster/rasterise_polygon.h"
 #include "raster_fixture.h"

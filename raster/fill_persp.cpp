@@ -1,5 +1,5 @@
 // Perspective triangle set-up, edge walk and the two perspective span loops.
-#include "raster/fill_perspective.h"
+#include "raster/fill_persp.h"
 
 #include <array>
 #include <cstring>
