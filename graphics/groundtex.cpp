@@ -332,6 +332,32 @@ void copy_seams(sSurface* atlas, const sGTexure* piece, bool column, bool row)
     if (row && piece->source_y > 0)
         blit(atlas, piece->source_x, piece->source_y - 1, piece->size, 1, piece->surface, 0, 0);
 }
+// Cuts every texture's pieces of one level (divisions x divisions of it) out of that level's atlas into
+// surfaces of their own, with seam copies when asked; quarter pieces that are left out are skipped.
+template <size_t N>
+void split_level(sSurface* atlas, sGTexure* (*pieces)[N], int32_t divisions, bool seams, bool skip_left_out,
+                 const char* failure)
+{
+    for (int32_t id = 1; id <= ground_texture_count; ++id) {
+        const sGTexure* const whole = tex.whole[id];
+        if (!whole || (skip_left_out && quarter_left_out(whole)))
+            continue;
+        for (int32_t i = 0; i < divisions * divisions; ++i) {
+            const int32_t column = i % divisions, row = i / divisions;
+            int32_t x, y;
+            piece_region(whole, divisions, column, row, &x, &y);
+            if (!region_inside(atlas, x, y, whole->size))
+                continue;
+            sGTexure* const piece = pieces[id][i] = ground_new_piece();
+            *piece = {whole->size, 0, 0, x, y, atlas, 0, 0, nullptr};
+            piece->surface = new_piece_surface(4, whole->size, failure);
+            ground_copy_piece(atlas, piece);
+            if (seams)
+                copy_seams(atlas, piece, column != 0 || ground_edge_seams, row != divisions - 1 || ground_edge_seams);
+        }
+    }
+}
+
 
 void setup_ground_surface_split()
 {
@@ -349,44 +375,12 @@ void setup_ground_surface_split()
     tex.coarse = nullptr;
     const bool half_seams = ground_half_seams && mode_words_requested[1] != 1 && mode_words_requested[1] != 4 &&
                             renderer_features != 0x10;
-    for (int32_t id = 1; id <= ground_texture_count; ++id) {
-        const sGTexure* const whole = tex.whole[id];
-        if (!whole)
-            continue;
-        for (int32_t i = 0; i < 4; ++i) {
-            int32_t x, y;
-            piece_region(whole, 2, i & 1, i >> 1, &x, &y);
-            if (!region_inside(tex.middle, x, y, whole->size))
-                continue;
-            sGTexure* const piece = tex.half[id][i] = ground_new_piece();
-            *piece = {whole->size, 0, 0, x, y, tex.middle, 0, 0, nullptr};
-            piece->surface = new_piece_surface(4, whole->size, "Error creating B level surface in setup_ground_surface_split");
-            ground_copy_piece(tex.middle, piece);
-            if (half_seams)
-                copy_seams(tex.middle, piece, (i & 1) != 0 || ground_edge_seams, (i >> 1) != 1 || ground_edge_seams);
-        }
-    }
+    split_level(tex.middle, tex.half, 2, half_seams, false, "Error creating B level surface in setup_ground_surface_split");
     free_sur_surface(tex.middle);
     tex.middle = nullptr;
     const bool quarter_seams =
         ground_quarter_seams && mode_words_requested[1] != 1 && mode_words_requested[1] != 4;
-    for (int32_t id = 1; id <= ground_texture_count; ++id) {
-        const sGTexure* const whole = tex.whole[id];
-        if (!whole || quarter_left_out(whole))
-            continue;
-        for (int32_t i = 0; i < 16; ++i) {
-            int32_t x, y;
-            piece_region(whole, 4, i & 3, i >> 2, &x, &y);
-            if (!region_inside(tex.fine, x, y, whole->size))
-                continue;
-            sGTexure* const piece = tex.quarter[id][i] = ground_new_piece();
-            *piece = {whole->size, 0, 0, x, y, tex.fine, 0, 0, nullptr};
-            piece->surface = new_piece_surface(4, whole->size, "Error creating A level surface in setup_ground_surface_split");
-            ground_copy_piece(tex.fine, piece);
-            if (quarter_seams)
-                copy_seams(tex.fine, piece, (i & 3) != 0 || ground_edge_seams, (i >> 2) != 3 || ground_edge_seams);
-        }
-    }
+    split_level(tex.fine, tex.quarter, 4, quarter_seams, true, "Error creating A level surface in setup_ground_surface_split");
     free_sur_surface(tex.fine);
     tex.fine = nullptr;
     // Every piece is now a surface of its own.
