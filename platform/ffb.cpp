@@ -133,10 +133,24 @@ void haptic_autocenter(int percent)
         SDL_HapticSetAutocenter(ffb.haptic, percent);
 }
 
-void sdl_direction(SDL_HapticDirection* direction, int32_t hundredths)
+// The fields every SDL effect kind has: direction (polar, hundredths of a degree), length, trigger button.
+template <typename SdlEffect>
+void sdl_common(SdlEffect& out, const HapticEffect& effect)
 {
-    direction->type = SDL_HAPTIC_POLAR;
-    direction->dir[0] = hundredths;
+    out.direction.type = SDL_HAPTIC_POLAR;
+    out.direction.dir[0] = effect.direction;
+    out.length = effect.length_ms;
+    out.button = effect.button;
+}
+
+// The attack and fade envelope of the constant, ramp and periodic kinds.
+template <typename SdlEffect>
+void sdl_envelope(SdlEffect& out, const HapticEffect& effect)
+{
+    out.attack_length = effect.attack_length_ms;
+    out.attack_level = effect.attack_level;
+    out.fade_length = effect.fade_length_ms;
+    out.fade_level = effect.fade_level;
 }
 
 SDL_HapticEffect to_sdl(const HapticEffect& effect)
@@ -146,27 +160,17 @@ SDL_HapticEffect to_sdl(const HapticEffect& effect)
     switch (effect.kind) {
     case HapticKind::constant:
         out.type = SDL_HAPTIC_CONSTANT;
-        sdl_direction(&out.constant.direction, effect.direction);
-        out.constant.length = effect.length_ms;
-        out.constant.button = effect.button;
+        sdl_common(out.constant, effect);
+        sdl_envelope(out.constant, effect);
         out.constant.interval = static_cast<Uint16>(std::min<uint32_t>(effect.interval_ms, 65535));
         out.constant.level = effect.level;
-        out.constant.attack_length = effect.attack_length_ms;
-        out.constant.attack_level = effect.attack_level;
-        out.constant.fade_length = effect.fade_length_ms;
-        out.constant.fade_level = effect.fade_level;
         break;
     case HapticKind::ramp:
         out.type = SDL_HAPTIC_RAMP;
-        sdl_direction(&out.ramp.direction, effect.direction);
-        out.ramp.length = effect.length_ms;
-        out.ramp.button = effect.button;
+        sdl_common(out.ramp, effect);
+        sdl_envelope(out.ramp, effect);
         out.ramp.start = effect.level;
         out.ramp.end = effect.level_end;
-        out.ramp.attack_length = effect.attack_length_ms;
-        out.ramp.attack_level = effect.attack_level;
-        out.ramp.fade_length = effect.fade_length_ms;
-        out.ramp.fade_level = effect.fade_level;
         break;
     case HapticKind::sine:
     case HapticKind::square:
@@ -178,26 +182,19 @@ SDL_HapticEffect to_sdl(const HapticEffect& effect)
                    : effect.kind == HapticKind::sawtooth_up ? SDL_HAPTIC_SAWTOOTHUP
                    : effect.kind == HapticKind::sawtooth_down ? SDL_HAPTIC_SAWTOOTHDOWN
                                                               : SDL_HAPTIC_SINE;  // square: the nearest kind
-        sdl_direction(&out.periodic.direction, effect.direction);
-        out.periodic.length = effect.length_ms;
-        out.periodic.button = effect.button;
+        sdl_common(out.periodic, effect);
+        sdl_envelope(out.periodic, effect);
         out.periodic.period = effect.period_ms;
         out.periodic.magnitude = effect.level;
         out.periodic.offset = effect.offset;
         out.periodic.phase = effect.phase;
-        out.periodic.attack_length = effect.attack_length_ms;
-        out.periodic.attack_level = effect.attack_level;
-        out.periodic.fade_length = effect.fade_length_ms;
-        out.periodic.fade_level = effect.fade_level;
         break;
     default:
         out.type = effect.kind == HapticKind::spring   ? SDL_HAPTIC_SPRING
                    : effect.kind == HapticKind::damper ? SDL_HAPTIC_DAMPER
                    : effect.kind == HapticKind::inertia ? SDL_HAPTIC_INERTIA
                                                         : SDL_HAPTIC_FRICTION;
-        sdl_direction(&out.condition.direction, effect.direction);
-        out.condition.length = effect.length_ms;
-        out.condition.button = effect.button;
+        sdl_common(out.condition, effect);
         for (int axis = 0; axis < 2; ++axis) {
             out.condition.right_sat[axis] = effect.saturation_right[axis];
             out.condition.left_sat[axis] = effect.saturation_left[axis];
