@@ -718,15 +718,23 @@ int32_t drv_spare_b() { return 0; }
 int32_t drv_texture_notice(sSurface*) { return 1; }
 }  // namespace
 
-void fill_span_8(int32_t x0, int32_t x1, int32_t y, uint32_t value)
+namespace {
+// Orders a span's ends and cuts it to the locked target; false when nothing of it is inside.
+bool clip_span(int32_t& x0, int32_t& x1, int32_t y)
 {
     if (x1 < x0)
         std::swap(x0, x1);
     if (y < 0 || y >= sw.target_lock.height)
-        return;
+        return false;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, sw.target_lock.width - 1);
-    if (x1 < x0)
+    return x0 <= x1;
+}
+}  // namespace
+
+void fill_span_8(int32_t x0, int32_t x1, int32_t y, uint32_t value)
+{
+    if (!clip_span(x0, x1, y))
         return;
     std::memset(sw.target_lock.base + static_cast<intptr_t>(y) * sw.target_lock.pitch + x0, static_cast<int>(value & 0xff),
                 static_cast<size_t>(x1 - x0 + 1));
@@ -734,13 +742,7 @@ void fill_span_8(int32_t x0, int32_t x1, int32_t y, uint32_t value)
 
 void fill_span_16(int32_t x0, int32_t x1, int32_t y, uint32_t value)
 {
-    if (x1 < x0)
-        std::swap(x0, x1);
-    if (y < 0 || y >= sw.target_lock.height)
-        return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, sw.target_lock.width - 1);
-    if (x1 < x0)
+    if (!clip_span(x0, x1, y))
         return;
     std::fill_n(target_pixel(x0, y), x1 - x0 + 1, static_cast<uint16_t>(value));
 }
