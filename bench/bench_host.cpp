@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/apphooks.h"
-#include "engine/framework.h"
-#include "engine/winmain.h"
-#include "engine/world.h"
-#include "graphics/gfx.h"
-#include "graphics/swdraw.h"
-#include "engine/screenconfig.h"
+#include "engine/app/apphooks.h"
+#include "engine/app/framework.h"
+#include "engine/app/winmain.h"
+#include "engine/world/world.h"
+#include "graphics/core/gfx.h"
+#include "graphics/software/swdraw.h"
+#include "engine/app/screenconfig.h"
 #include "host/hostapp.h"
-#include "platform/backend.h"
-#include "platform/ddraw.h"
+#include "platform/core/backend.h"
+#include "platform/directx/ddraw.h"
 
 namespace {
 struct BenchState {

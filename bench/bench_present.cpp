@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/ddraw.h"
-#include "platform/window.h"
+#include "platform/core/backend.h"
+#include "platform/directx/ddraw.h"
+#include "platform/win32/window.h"
 
 namespace {
 LRESULT bench_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

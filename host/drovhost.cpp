@@ -2,9 +2,9 @@
 // Any -H option runs it on the headless backend.
 #include <string>
 
-#include "engine/winmain.h"
+#include "engine/app/winmain.h"
 #include "host/hostapp.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 namespace {
 std::string join_arguments(int argc, char** argv)

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graphics/terrain.h"
+#include "graphics/terrain/terrain.h"
 
 namespace {
 int32_t axis(bool plus, bool minus) { return (plus ? 1 : 0) - (minus ? 1 : 0); }

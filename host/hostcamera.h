@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/fixmath.h"
+#include "math/fixmath.h"
 
 // What the controls ask for during one frame.
 struct HostControls {

@@ -1,10 +1,10 @@
 // The host program's patch of terrain: set-up, the per-frame update around the camera and the release.
 #include "host/hostground.h"
 
-#include "engine/fileio.h"
-#include "graphics/groundmesh.h"
-#include "graphics/groundtex.h"
-#include "graphics/terrain.h"
+#include "engine/files/fileio.h"
+#include "graphics/terrain/groundmesh.h"
+#include "graphics/terrain/groundtex.h"
+#include "graphics/terrain/terrain.h"
 
 namespace {
 struct HostGround {

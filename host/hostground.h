@@ -2,7 +2,7 @@
 // started at the camera and brought up to date around it every frame, as a flight over a surface does.
 #pragma once
 
-#include "graphics/fixmath.h"
+#include "math/fixmath.h"
 
 // Ring cell counts of the four levels of the ground mesh.
 constexpr int32_t HOST_GROUND_RINGS[4] = {12, 12, 12, 12};

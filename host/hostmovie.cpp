@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "engine/fileio.h"
-#include "engine/iomap.h"
-#include "graphics/draw2d.h"
-#include "graphics/filewrap.h"
-#include "graphics/flc.h"
-#include "graphics/gfx.h"
-#include "graphics/smack.h"
-#include "graphics/surface.h"
+#include "engine/files/fileio.h"
+#include "engine/input/iomap.h"
+#include "graphics/draw2d/draw2d.h"
+#include "graphics/movie/filewrap.h"
+#include "graphics/movie/flc.h"
+#include "graphics/core/gfx.h"
+#include "graphics/movie/smack.h"
+#include "graphics/surface/surface.h"
 
 namespace {
 struct HostMovieState {

@@ -3,10 +3,10 @@
 
 #include <sstream>
 
-#include "engine/iomap.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/msgqueue.h"
+#include "engine/input/iomap.h"
+#include "platform/core/clock.h"
+#include "platform/win32/input.h"
+#include "platform/win32/msgqueue.h"
 
 namespace {
 // A line without its comment.

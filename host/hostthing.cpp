@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 
-#include "engine/frameclock.h"
-#include "engine/object.h"
-#include "engine/objtable.h"
-#include "engine/sstage.h"
-#include "engine/worldfile.h"
-#include "graphics/light.h"
-#include "graphics/view.h"
+#include "engine/base/frameclock.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/sound/sstage.h"
+#include "engine/world/worldfile.h"
+#include "graphics/view/light.h"
+#include "graphics/view/view.h"
 
 class_record* host_thing_class = nullptr;
 

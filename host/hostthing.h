@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/world.h"
+#include "engine/world/world.h"
 
 struct host_thing_instance : mobile_instance {
     int32_t base_angles[3];  // the orientation read from the world file, 16-bit angle units

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics/screenvertex.h"
+#include "raster/screenvertex.h"
 #include "raster/raster_state.h"
 
 // Fills count (3 to 8) vertices, textured, into the locked render target in the target's layout.

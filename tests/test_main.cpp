@@ -1,7 +1,7 @@
 // Test entry: every test runs on the headless backend with the exit seam turned into an exception.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "test_support.h"
 
 namespace {

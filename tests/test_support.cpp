@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/msgbox.h"
+#include "platform/win32/msgbox.h"
 
 std::string expect_exit(const std::function<void()>& fn, int* code)
 {

@@ -5,7 +5,7 @@ The tables are computed independently of the engine with Python's double-precisi
 same rules: pi taken as 3.141593; the sine rounded 0.9 away from zero, then truncated; arc cosine,
 tangent and arctangent rounded by adding 0.5, then truncated.
 
-Usage: tools/gen_trig_tables.py > tests/graphics/data/trig_tables.txt
+Usage: tools/gen_trig_tables.py > tests/math/data/trig_tables.txt
 """
 import math
 

@@ -1,11 +1,11 @@
 // Fuzz target: keyframe animation files through load_animation, then evaluation, copies and
 // deforming. Bad input must end in a fatal stop (caught here through the exit seam), never a crash.
-#include "engine/anim.h"
-#include "engine/symbol.h"
+#include "graphics/shape/anim.h"
+#include "engine/base/symbol.h"
 #include "fuzz_support.h"
-#include "graphics/fixmath.h"
-#include "graphics/mstack.h"
-#include "graphics/view.h"
+#include "math/fixmath.h"
+#include "math/mstack.h"
+#include "graphics/view/view.h"
 
 namespace {
 fuzz_support::Workspace space("animation");

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/fastfile.h"
-#include "engine/stream.h"
+#include "engine/files/fastfile.h"
+#include "engine/files/stream.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Fuzz target: arbitrary bytes as an FLC animation played in three output modes; bad counts and
 // truncated files must end a frame or the open cleanly, never write outside the surface or crash.
-#include "engine/frameclock.h"
+#include "engine/base/frameclock.h"
 #include "fuzz_support.h"
-#include "graphics/flc.h"
-#include "graphics/palette.h"
-#include "graphics/surface.h"
-#include "graphics/swdraw.h"
+#include "graphics/movie/flc.h"
+#include "graphics/surface/palette.h"
+#include "graphics/surface/surface.h"
+#include "graphics/software/swdraw.h"
 
 namespace {
 fuzz_support::Workspace space("flc");

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "fuzz_support.h"
-#include "graphics/image.h"
-#include "graphics/surface.h"
-#include "graphics/swdraw.h"
+#include "graphics/image/image.h"
+#include "graphics/surface/surface.h"
+#include "graphics/software/swdraw.h"
 
 // A fatal stop ends the program; here the exit seam throws instead, so whatever the interrupted load
 // held is not given back. Leak checks would report that by design.

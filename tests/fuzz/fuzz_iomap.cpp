@@ -1,10 +1,10 @@
 // Fuzz target: arbitrary bytes as an input map file: loading, binding and unloading must stay in
 // bounds; a malformed file must end in its fatal message, never a crash.
-#include "engine/devio.h"
-#include "engine/iomap.h"
-#include "engine/symbol.h"
-#include "engine/vanalog.h"
-#include "engine/vbutton.h"
+#include "engine/input/devio.h"
+#include "engine/input/iomap.h"
+#include "engine/base/symbol.h"
+#include "engine/input/vanalog.h"
+#include "engine/input/vbutton.h"
 #include "fuzz_support.h"
 
 namespace {

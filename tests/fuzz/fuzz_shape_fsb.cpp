@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as a binary ".FSB" shape; short files and bad counts or indices must
 // end in a fatal message naming the file, never a crash.
-#include "engine/list.h"
+#include "engine/base/list.h"
 #include "fuzz_image_support.h"
-#include "graphics/shape.h"
+#include "graphics/shape/shape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

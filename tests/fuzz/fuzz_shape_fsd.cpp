@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/list.h"
+#include "engine/base/list.h"
 #include "fuzz_image_support.h"
-#include "graphics/shape.h"
+#include "graphics/shape/shape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/smacker.h"
+#include "platform/audio/smacker.h"
 
 namespace {
 fuzz_support::Workspace space("smacker");

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
-#include "engine/fileio.h"
-#include "engine/memory.h"
-#include "engine/stop.h"
-#include "platform/backend.h"
-#include "platform/vfs.h"
+#include "engine/files/fileio.h"
+#include "engine/base/memory.h"
+#include "engine/base/stop.h"
+#include "platform/core/backend.h"
+#include "platform/core/vfs.h"
 
 namespace fuzz_support {
 struct FuzzExit {};

@@ -3,9 +3,9 @@
 // 63 so that surfaces stay small.
 #include <vector>
 
-#include "engine/cmdline.h"
+#include "engine/app/cmdline.h"
 #include "fuzz_image_support.h"
-#include "graphics/surffile.h"
+#include "graphics/surface/surffile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as the height file "T000000.FTD" read at start-up and streamed into the
 // tile window, then queried; a bad file must end in a fatal message, never a crash.
 #include "fuzz_image_support.h"
-#include "graphics/fixmath.h"
-#include "graphics/terrain.h"
+#include "math/fixmath.h"
+#include "graphics/terrain/terrain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

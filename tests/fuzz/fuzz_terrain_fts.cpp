@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary text as the placements file "T000000.FTS" streamed into the tile window; a bad
 // file must end in a fatal message, never a crash.
 #include "fuzz_image_support.h"
-#include "graphics/terrain.h"
+#include "graphics/terrain/terrain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

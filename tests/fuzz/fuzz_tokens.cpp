@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/fileio.h"
-#include "engine/memory.h"
-#include "engine/stream.h"
-#include "engine/symbol.h"
+#include "engine/files/fileio.h"
+#include "engine/base/memory.h"
+#include "engine/files/stream.h"
+#include "engine/base/symbol.h"
 
 namespace {
 bool set_up()

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "graphics/bfont.h"
-#include "graphics/driver.h"
-#include "graphics/gfx.h"
-#include "graphics/palette.h"
+#include "graphics/draw2d/bfont.h"
+#include "graphics/core/driver.h"
+#include "graphics/core/gfx.h"
+#include "graphics/surface/palette.h"
 
 namespace {
 fuzz_support::Workspace space("ufn");

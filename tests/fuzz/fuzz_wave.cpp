@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/memory.h"
-#include "engine/wave.h"
+#include "engine/base/memory.h"
+#include "engine/sound/wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,13 +1,13 @@
 // Fuzz target: world files through load_worldfile, then the snapshot and take readers on the same
 // bytes. Bad input must end in a fatal stop (caught here through the exit seam), never a crash.
-#include "engine/objfile.h"
-#include "engine/object.h"
-#include "engine/objtable.h"
-#include "engine/symbol.h"
-#include "engine/world.h"
-#include "engine/worldfile.h"
+#include "engine/objects/objfile.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/base/symbol.h"
+#include "engine/world/world.h"
+#include "engine/world/worldfile.h"
 #include "fuzz_support.h"
-#include "graphics/fixmath.h"
+#include "math/fixmath.h"
 
 namespace {
 fuzz_support::Workspace space("worldfile");

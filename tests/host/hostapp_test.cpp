@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/hostapp.h"
-#include "graphics/terrain.h"
+#include "graphics/terrain/terrain.h"
 #include "host/hostcamera.h"
 #include "host/hostmovie.h"
 #include "host/hostscript.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/screenvertex.h"
+#include "raster/screenvertex.h"
 #include "raster/raster_state.h"
 #include "raster_reference.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/screenvertex.h"
+#include "raster/screenvertex.h"
 
 namespace reference {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/mainwindow.h"
-#include "engine/memory.h"
-#include "engine/screenconfig.h"
-#include "graphics/driver.h"
-#include "graphics/gfx.h"
-#include "platform/backend.h"
-#include "platform/ddraw.h"
-#include "platform/window.h"
+#include "engine/app/mainwindow.h"
+#include "engine/base/memory.h"
+#include "engine/app/screenconfig.h"
+#include "graphics/core/driver.h"
+#include "graphics/core/gfx.h"
+#include "platform/core/backend.h"
+#include "platform/directx/ddraw.h"
+#include "platform/win32/window.h"
 
 namespace {
 constexpr int skipped = 77;

@@ -1,0 +1,28 @@
+// The display behind the DirectDraw primary surfaces: 16-bit frames converted and shown in a window or kept in memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/win32types.h"
+
+// Converts rows of 16-bit pixels to 0x00RRGGBB; strides in pixels. 5-5-5 ignores bit 15.
+void convert_555_to_xrgb(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
+                         int out_stride);
+void convert_565_to_xrgb(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
+                         int out_stride);
+
+// Shows a frame of width × height 16-bit pixels (rows source_stride pixels apart) in the window:
+// scaled to the window with its aspect kept, or to the whole screen when full_screen is set. The
+// headless backend keeps the frame for display_read.
+void display_show(HWND window, bool full_screen, const uint16_t* source, int source_stride, int width, int height,
+                  bool layout_555);
+// Puts the window into desktop full screen (mode size: the frame size expected; 0 keeps it) or back.
+void display_set_full_screen(HWND window, bool on, int mode_width, int mode_height);
+// The virtual desktop's size.
+void display_desktop_size(int* width, int* height);
+// The window's client area in desktop coordinates; false when there is no such window.
+bool display_client_rect(HWND window, RECT* rect);
+// The frame last shown, as 0x00RRGGBB rows.
+bool display_read(std::vector<uint32_t>* pixels, int* width, int* height);
+int display_frames_shown();

@@ -1,0 +1,141 @@
+// Linked lists: order, searches with wrap-around, removal, copying, clearing and the stable sort.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/list.h"
+
+namespace {
+void* item(intptr_t n) { return reinterpret_cast<void*>(n); }
+
+std::vector<intptr_t> items_of(const ListNode* list)
+{
+    std::vector<intptr_t> out;
+    for (const ListNode* node = list->next; node != list; node = node->next)
+        out.push_back(reinterpret_cast<intptr_t>(node->item));
+    return out;
+}
+
+ListNode* make_list(std::initializer_list<intptr_t> values)
+{
+    ListNode* const list = list_create();
+    for (const intptr_t v : values)
+        list_push_back(item(v), list);
+    return list;
+}
+
+TEST(List, EmptyAndSingleItem)
+{
+    ListNode* const list = list_create();
+    EXPECT_EQ(list_first(list), nullptr);
+    EXPECT_EQ(list_last(list), nullptr);
+    EXPECT_EQ(list_pop_front(list), nullptr);
+    EXPECT_EQ(list_count(list), 0);
+    list_push_front(item(7), list);
+    EXPECT_EQ(list_next_wrap(item(7), list), item(7));
+    EXPECT_EQ(list_prev_wrap(item(7), list), item(7));
+    EXPECT_EQ(list_pop_back(list), item(7));
+    EXPECT_EQ(list_count(list), 0);
+    list_destroy(list);
+}
+
+TEST(List, PushAndWalk)
+{
+    ListNode* const list = make_list({2, 3});
+    list_push_front(item(1), list);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{1, 2, 3}));
+    EXPECT_EQ(list_next(nullptr, list), item(1));
+    EXPECT_EQ(list_next(item(1), list), item(2));
+    EXPECT_EQ(list_next(item(3), list), nullptr);
+    EXPECT_EQ(list_next(item(9), list), nullptr);
+    EXPECT_EQ(list_next_wrap(item(3), list), item(1));
+    EXPECT_EQ(list_prev_wrap(item(1), list), item(3));
+    EXPECT_EQ(list_next_wrap(item(9), list), nullptr);
+    list_destroy(list);
+}
+
+TEST(List, RemoveTakesOnlyTheFirstOccurrence)
+{
+    ListNode* const list = make_list({5, 6, 5});
+    list_remove(item(5), list);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{6, 5}));
+    list_remove(item(9), list);
+    list_add_unique(item(6), list);
+    list_add_unique(item(4), list);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{4, 6, 5}));
+    EXPECT_EQ(list_contains(item(5), list), 1);
+    EXPECT_EQ(list_contains(item(9), list), 0);
+    list_destroy(list);
+}
+
+TEST(List, CopyIsIndependent)
+{
+    ListNode* const list = make_list({1, 2, 3});
+    ListNode* const copy = list_copy(list);
+    list_pop_front(list);
+    EXPECT_EQ(items_of(copy), (std::vector<intptr_t>{1, 2, 3}));
+    list_destroy(list);
+    list_destroy(copy);
+}
+
+TEST(List, ClearingAnOrdinaryNodeChangesNothing)
+{
+    ListNode* const list = make_list({1, 2});
+    list_clear(list->next);
+    list_destroy(list->next);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{1, 2}));
+    list_clear(list);
+    EXPECT_EQ(list_count(list), 0);
+    list_destroy(list);
+}
+
+struct Keyed {
+    int key;
+    int tag;
+};
+
+int less_key(const void* a, const void* b)
+{
+    return static_cast<const Keyed*>(a)->key < static_cast<const Keyed*>(b)->key;
+}
+
+int less_int(const void* a, const void* b)
+{
+    return reinterpret_cast<intptr_t>(a) < reinterpret_cast<intptr_t>(b);
+}
+
+TEST(List, SortIsStableAndHandlesSortedInput)
+{
+    ListNode* const list = make_list({3, 1, 2});
+    list_sort(list, less_int);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{1, 2, 3}));
+    EXPECT_EQ(list_last(list), item(3));
+    EXPECT_EQ(list->previous->next, list);
+
+    Keyed keyed[] = {{2, 0}, {1, 1}, {2, 2}, {1, 3}, {0, 4}};
+    ListNode* const records = list_create();
+    for (Keyed& k : keyed)
+        list_push_back(&k, records);
+    list_sort(records, less_key);
+    std::vector<int> tags;
+    for (const ListNode* node = records->next; node != records; node = node->next)
+        tags.push_back(static_cast<const Keyed*>(node->item)->tag);
+    EXPECT_EQ(tags, (std::vector<int>{4, 1, 3, 0, 2}));
+
+    // Already sorted input makes a tree as deep as the list; the walk must not recurse that deep.
+    ListNode* const long_list = list_create();
+    for (intptr_t i = 0; i < 3000; ++i)
+        list_push_back(item(i), long_list);
+    list_sort(long_list, less_int);
+    EXPECT_EQ(list_count(long_list), 3000);
+    EXPECT_EQ(list_first(long_list), item(0));
+    EXPECT_EQ(list_last(long_list), item(2999));
+
+    ListNode* const empty = list_create();
+    list_sort(empty, less_int);
+    EXPECT_EQ(list_count(empty), 0);
+    for (ListNode* l : {list, records, long_list, empty})
+        list_destroy(l);
+}
+}  // namespace
