@@ -77,6 +77,8 @@ std::string full_name_in_folder(const char* name)
 // The bank of a track: its name (at most BANK_NAME_MAX characters) with "SF2" as its last three.
 void load_track_bank(const char* track)
 {
+    if (!track)
+        return;
     std::string bank(track, strnlen(track, BANK_NAME_MAX));
     if (bank.size() < EXTENSION_LENGTH)
         return;

@@ -147,6 +147,8 @@ TEST_F(MidiPlayer, StatesMoveFromClosedToPlayingPausedAndBackAndFailedOnAMissing
     EXPECT_EQ(stop_midi(), 0);
     EXPECT_EQ(midi_state, MIDI_CLOSED);
     EXPECT_EQ(play_midi("absent.mid", 0, nullptr), 0);
+    EXPECT_EQ(play_midi(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(midi_state, MIDI_FAILED);
     EXPECT_EQ(play_midi("gui1_fm.mid", 0, nullptr), 1);
     EXPECT_EQ(midi_state, MIDI_PLAYING);
 
@@ -373,6 +375,7 @@ TEST_F(MidiPlayer, AweTrackWithoutABankFileLoadsNothing)
     install_manager();
     midi_set_awe_mode(1);
     ASSERT_EQ(play_midi("gui1_fm.mid", 0, nullptr), 1);
+    EXPECT_EQ(play_midi(nullptr, 0, nullptr), 0);  // no name: no bank either
     const std::vector<uint32_t> expected = {AWE_COMMAND_OPEN, AWE_COMMAND_CLEAR_BANK};
     EXPECT_EQ(manager_commands(), expected);
 }
