@@ -7,6 +7,8 @@
 #include "platform/audio/qmix_backend.h"
 #include "platform/win32/joystick_backend.h"
 #include "platform/win32/msgqueue_backend.h"
+#include "platform/win32/window_backend.h"
+#include "platform/win32/instance_backend.h"
 
 PlatformTables platform_tables_for(PlatformBackend backend)
 {
@@ -18,6 +20,8 @@ PlatformTables platform_tables_for(PlatformBackend backend)
         headless ? qmix_record_ops() : qmix_openal_ops(),
         headless ? &joystick_headless_ops : &joystick_desktop_ops,
         headless ? &msgqueue_headless_ops : &msgqueue_desktop_ops,
+        headless ? &window_headless_ops : &window_desktop_ops,
+        headless ? &instance_headless_ops : &instance_desktop_ops,
     };
 }
 
@@ -29,4 +33,6 @@ void platform_install_tables(const PlatformTables& tables)
     qmix_use_ops(tables.qmix);
     joystick_use_ops(tables.joystick);
     msgqueue_use_ops(tables.msgqueue);
+    window_use_ops(tables.window);
+    instance_use_ops(tables.instance);
 }

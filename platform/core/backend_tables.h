@@ -9,6 +9,8 @@ struct AudioOutputOps;
 struct QMixOps;
 struct JoystickOps;
 struct MsgQueueOps;
+struct WindowOps;
+struct InstanceOps;
 
 struct PlatformTables {
     const ClockOps* clock;
@@ -17,6 +19,8 @@ struct PlatformTables {
     const QMixOps* qmix;
     const JoystickOps* joystick;
     const MsgQueueOps* msgqueue;
+    const WindowOps* window;
+    const InstanceOps* instance;
 };
 
 // The tables a backend uses; platform_select_backend installs them in every service.

@@ -11,7 +11,9 @@
 #include "platform/core/clock_backend.h"
 #include "platform/win32/joystick_backend.h"
 #include "platform/win32/msgbox_backend.h"
+#include "platform/win32/instance_backend.h"
 #include "platform/win32/msgqueue_backend.h"
+#include "platform/win32/window_backend.h"
 
 namespace {
 // The slots of a table of function pointers, read as words; a slot left out reads as zero.
@@ -41,6 +43,8 @@ void expect_all_filled(const PlatformTables& tables)
     expect_filled("qmix", tables.qmix);
     expect_filled("joystick", tables.joystick);
     expect_filled("msgqueue", tables.msgqueue);
+    expect_filled("window", tables.window);
+    expect_filled("instance", tables.instance);
 }
 }  // namespace
 
