@@ -1,53 +1,31 @@
-// Shared audio output: one OpenAL Soft device and context for every sound user, and the PCM format record.
-#define AL_ALEXT_PROTOTYPES
+// Shared audio output: one output for every sound user, its streaming sources, and the PCM format record.
+//
+// The output itself is the backend's (platform/desktop/audio_desktop.cpp, platform/headless/audio_headless.cpp).
 #include "platform/audio/audio.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
-#include "platform/core/backend.h"
+#include "platform/audio/audio_backend.h"
 
 namespace {
 struct AudioState {
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    bool loopback = false;
+    const AudioOutputOps* backend_ops = &audio_desktop_ops;  // the backend's own output
+    const AudioOutputOps* ops = &audio_desktop_ops;          // the output in use
     int users = 0;
     bool fail_next_open = false;
 };
 AudioState audio;
-
-ALCdevice* open_loopback()
-{
-    ALCdevice* const device = alcLoopbackOpenDeviceSOFT(nullptr);
-    if (device && !alcIsRenderFormatSupportedSOFT(device, AUDIO_LOOPBACK_RATE, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
-        alcCloseDevice(device);
-        return nullptr;
-    }
-    return device;
-}
-
-bool open_output()
-{
-    audio.loopback = platform_headless();
-    audio.device = audio.loopback ? open_loopback() : alcOpenDevice(nullptr);
-    if (!audio.device)
-        return false;
-    const ALCint loopback_attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                          ALC_SHORT_SOFT, ALC_FREQUENCY, AUDIO_LOOPBACK_RATE, 0};
-    audio.context = alcCreateContext(audio.device, audio.loopback ? loopback_attributes : nullptr);
-    if (!audio.context || !alcMakeContextCurrent(audio.context)) {
-        if (audio.context)
-            alcDestroyContext(audio.context);
-        alcCloseDevice(audio.device);
-        audio.context = nullptr;
-        audio.device = nullptr;
-        return false;
-    }
-    return true;
-}
 }  // namespace
+
+void audio_use_ops(const AudioOutputOps* ops)
+{
+    audio.backend_ops = ops;
+    audio.ops = ops;
+}
+
+void audio_use_loopback(bool on)
+{
+    if (audio.users == 0)
+        audio.ops = on ? &audio_loopback_ops : audio.backend_ops;
+}
 
 int audio_acquire()
 {
@@ -59,7 +37,7 @@ int audio_acquire()
         audio.fail_next_open = false;
         return 0;
     }
-    if (!open_output())
+    if (!audio.ops->open())
         return 0;
     audio.users = 1;
     return 1;
@@ -69,21 +47,50 @@ void audio_release()
 {
     if (audio.users <= 0 || --audio.users > 0)
         return;
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(audio.context);
-    alcCloseDevice(audio.device);
-    audio.context = nullptr;
-    audio.device = nullptr;
+    audio.ops->close();
 }
 
 int audio_user_count() { return audio.users; }
 
 int audio_render(int16_t* out, int frames)
 {
-    if (audio.users <= 0 || !audio.loopback || frames <= 0)
+    if (audio.users <= 0 || frames <= 0)
         return 0;
-    alcRenderSamplesSOFT(audio.device, out, frames);
-    return 1;
+    return audio.ops->render(out, frames);
 }
 
 void audio_fail_next_open() { audio.fail_next_open = true; }
+
+AudioStream* audio_stream_open() { return audio.users > 0 ? audio.ops->stream_open() : nullptr; }
+
+void audio_stream_close(AudioStream* stream)
+{
+    if (stream)
+        audio.ops->stream_close(stream);
+}
+
+void audio_stream_queue(AudioStream* stream, const int16_t* samples, int frames, int channels, int rate)
+{
+    if (stream && frames > 0)
+        audio.ops->stream_queue(stream, samples, frames, channels, rate);
+}
+
+void audio_stream_pause(AudioStream* stream)
+{
+    if (stream)
+        audio.ops->stream_pause(stream);
+}
+
+void audio_stream_resume(AudioStream* stream)
+{
+    if (stream)
+        audio.ops->stream_resume(stream);
+}
+
+void audio_stream_drop(AudioStream* stream)
+{
+    if (stream)
+        audio.ops->stream_drop(stream);
+}
+
+bool audio_stream_playing(const AudioStream* stream) { return stream && audio.ops->stream_playing(stream); }

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/backend.h"
 #include "platform/audio/qmix_backend.h"
 #include "platform/core/streams.h"
 #include "platform/core/vfs.h"
@@ -20,8 +19,7 @@
 namespace {
 struct MixerState {
     MMRESULT last_error = MMSYSERR_NOERROR;
-    bool backend_chosen = false;
-    QMixBackend backend = QMixBackend::openal;
+    const QMixOps* ops = qmix_openal_ops();  // the mixer new sessions use
 };
 MixerState mixer_state;
 
@@ -29,14 +27,6 @@ MMRESULT finish(MMRESULT result)
 {
     mixer_state.last_error = result;
     return result;
-}
-
-const QMixOps* chosen_ops()
-{
-    const QMixBackend backend = mixer_state.backend_chosen ? mixer_state.backend
-                                : platform_headless()      ? QMixBackend::recording
-                                                           : QMixBackend::openal;
-    return backend == QMixBackend::recording ? qmix_record_ops() : qmix_openal_ops();
 }
 
 bool channel_valid(const QMixSession* mixer, int channel) { return channel >= 0 && channel < mixer->channels; }
@@ -180,10 +170,11 @@ void free_wave(HQMIXER mixer, LPMIXWAVE wave)
 }
 }  // namespace
 
+void qmix_use_ops(const QMixOps* ops) { mixer_state.ops = ops; }
+
 void qmix_select_backend(QMixBackend backend)
 {
-    mixer_state.backend = backend;
-    mixer_state.backend_chosen = true;
+    qmix_use_ops(backend == QMixBackend::recording ? qmix_record_ops() : qmix_openal_ops());
 }
 
 HQMIXER QSWaveMixConfigureInit(const QMIXCONFIG* config)
@@ -192,7 +183,7 @@ HQMIXER QSWaveMixConfigureInit(const QMIXCONFIG* config)
         finish(MMSYSERR_INVALPARAM);
         return nullptr;
     }
-    const QMixOps* const ops = chosen_ops();
+    const QMixOps* const ops = mixer_state.ops;
     MMRESULT error = MMSYSERR_NOERROR;
     QMixSession* const mixer = ops->create(config->channels, &error);
     if (mixer) {

@@ -51,5 +51,8 @@ struct QMixSession {
     std::vector<QMixWave*> waves;
 };
 
+// The OpenAL Soft mixer (platform/desktop/qmix_desktop.cpp) and the recording mixer
+// (platform/headless/qmix_headless.cpp).
 const QMixOps* qmix_openal_ops();
 const QMixOps* qmix_record_ops();
+void qmix_use_ops(const QMixOps* ops);

@@ -7,8 +7,6 @@
 // own blitter. Going back to the start reopens the demuxer, so no seeking support is needed.
 #include "platform/audio/smacker.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +34,6 @@ constexpr int HEADER_SIZE = 104;
 constexpr int TRACKS = 7;
 constexpr uint32_t MAX_SIDE = 4096;
 constexpr int IO_BUFFER_SIZE = 4096;
-constexpr int MAX_QUEUED_BUFFERS = 64;
 constexpr uint32_t FLAG_Y_INTERLACE = 2;
 constexpr uint32_t FLAG_Y_DOUBLE = 4;
 
@@ -62,7 +59,7 @@ struct Track {
     SwrContext* converter = nullptr;
     int channels = 0;
     int rate = 0;
-    ALuint source = 0;
+    AudioStream* output = nullptr;
 };
 }  // namespace
 
@@ -169,25 +166,10 @@ AVCodecContext* open_codec(const AVCodecParameters* parameters)
     return context;
 }
 
-void delete_queued_buffers(ALuint source, bool all)
-{
-    ALint count = 0;
-    alGetSourcei(source, all ? AL_BUFFERS_QUEUED : AL_BUFFERS_PROCESSED, &count);
-    while (count-- > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        alDeleteBuffers(1, &buffer);
-    }
-}
-
 void close_track(Track& track)
 {
-    if (track.source) {
-        alSourceStop(track.source);
-        alSourcei(track.source, AL_BUFFER, 0);
-        delete_queued_buffers(track.source, true);
-        alDeleteSources(1, &track.source);
-    }
+    audio_stream_close(track.output);
+    track.output = nullptr;
     swr_free(&track.converter);
     avcodec_free_context(&track.codec);
 }
@@ -225,36 +207,16 @@ void open_tracks(SmackDecoder* d, uint32_t open_flags)
         Track track;
         track.stream = d->audio_streams[i];
         track.codec = open_codec(d->saved_parameters[static_cast<size_t>(track.stream)]);
-        alGenSources(1, &track.source);
-        if (!track.codec || alGetError() != AL_NO_ERROR) {
+        track.output = audio_stream_open();
+        if (!track.codec || !track.output) {
             close_track(track);
             continue;
         }
-        alSourcei(track.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(track.source, AL_ROLLOFF_FACTOR, 0.0f);
         d->tracks.push_back(track);
     }
 }
 
 bool same_palette(const uint32_t* a, const uint32_t* b) { return std::memcmp(a, b, 256 * sizeof(uint32_t)) == 0; }
-
-void queue_samples(Track& track, const int16_t* samples, int frames)
-{
-    delete_queued_buffers(track.source, false);
-    ALint queued = 0;
-    alGetSourcei(track.source, AL_BUFFERS_QUEUED, &queued);
-    if (queued >= MAX_QUEUED_BUFFERS || frames <= 0)
-        return;  // nobody is listening (a loopback output that is not rendered)
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, track.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
-                 frames * track.channels * 2, track.rate);
-    alSourceQueueBuffers(track.source, 1, &buffer);
-    ALint state = 0;
-    alGetSourcei(track.source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING)
-        alSourcePlay(track.source);
-}
 
 void convert_audio(Track& track, AVFrame* frame)
 {
@@ -278,7 +240,7 @@ void convert_audio(Track& track, AVFrame* frame)
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data())};
     const int converted = swr_convert(track.converter, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
                                       frame->nb_samples);
-    queue_samples(track, samples.data(), converted);
+    audio_stream_queue(track.output, samples.data(), converted, track.channels, track.rate);
 }
 
 void feed_audio(SmackDecoder* d, Track& track)
@@ -356,9 +318,7 @@ void load_frame(Smack* movie)
 void flush_sound(SmackDecoder* d)
 {
     for (Track& track : d->tracks) {
-        alSourceStop(track.source);
-        alSourcei(track.source, AL_BUFFER, 0);
-        delete_queued_buffers(track.source, true);
+        audio_stream_drop(track.output);
         avcodec_flush_buffers(track.codec);
         swr_free(&track.converter);
     }
@@ -606,12 +566,10 @@ void SmackSoundOnOff(Smack* movie, int on)
     SmackDecoder* const d = movie->decoder;
     d->sound_on = on != 0;
     for (Track& track : d->tracks) {
-        ALint queued = 0;
-        alGetSourcei(track.source, AL_BUFFERS_QUEUED, &queued);
-        if (!on)
-            alSourcePause(track.source);
-        else if (queued > 0)
-            alSourcePlay(track.source);
+        if (on)
+            audio_stream_resume(track.output);
+        else
+            audio_stream_pause(track.output);
     }
 }
 
@@ -770,11 +728,6 @@ bool smack_sound_playing(const Smack* movie)
 {
     if (!movie)
         return false;
-    for (const Track& track : movie->decoder->tracks) {
-        ALint state = 0;
-        alGetSourcei(track.source, AL_SOURCE_STATE, &state);
-        if (state == AL_PLAYING)
-            return true;
-    }
-    return false;
+    const std::vector<Track>& tracks = movie->decoder->tracks;
+    return std::any_of(tracks.begin(), tracks.end(), [](const Track& track) { return audio_stream_playing(track.output); });
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/backend_tables.h"
+
 namespace {
 struct BackendState {
     PlatformBackend backend = PlatformBackend::desktop;
@@ -15,7 +17,11 @@ struct BackendState {
 BackendState state;
 }  // namespace
 
-void platform_select_backend(PlatformBackend backend) { state.backend = backend; }
+void platform_select_backend(PlatformBackend backend)
+{
+    state.backend = backend;
+    platform_install_tables(platform_tables_for(backend));
+}
 
 PlatformBackend platform_backend_from_environment()
 {

@@ -6,8 +6,9 @@
 
 enum class PlatformBackend { desktop, headless };
 
-// Selects the backend; called once at start, before any other platform call. The desktop backend
-// is the default; "DROV_BACKEND=headless" in the environment selects the headless one.
+// Selects the backend and installs its ops table in every service; called once at start, before any
+// other platform call. The desktop backend is the default; "DROV_BACKEND=headless" in the
+// environment selects the headless one.
 void platform_select_backend(PlatformBackend backend);
 PlatformBackend platform_backend_from_environment();
 PlatformBackend platform_backend();

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "platform/core/backend.h"
 #include "platform/win32/window.h"
 #include "platform/win32/windowrecord.h"
 
@@ -148,7 +147,7 @@ void display_show(HWND window, bool full_screen, const uint16_t* source, int sou
     if (width <= 0 || height <= 0)
         return;
     ++display_state.frames_shown;
-    SDL_Window* const sdl_window = platform_headless() ? nullptr : sdl_window_of(window);
+    SDL_Window* const sdl_window = sdl_window_of(window);
     if (sdl_window) {
         show_in_window(sdl_window, source, source_stride, width, height, layout_555);
         return;
@@ -161,7 +160,7 @@ void display_show(HWND window, bool full_screen, const uint16_t* source, int sou
 
 void display_set_full_screen(HWND window, bool on, int mode_width, int mode_height)
 {
-    SDL_Window* const sdl_window = platform_headless() ? nullptr : sdl_window_of(window);
+    SDL_Window* const sdl_window = sdl_window_of(window);
     if (!sdl_window)
         return;
     SDL_SetWindowFullscreen(sdl_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -185,7 +184,7 @@ bool display_client_rect(HWND window, RECT* rect)
 
 bool display_read(std::vector<uint32_t>* pixels, int* width, int* height)
 {
-    if (display_state.renderer && !platform_headless()) {
+    if (display_state.renderer) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(display_state.renderer, &w, &h) != 0 || w <= 0 || h <= 0)
             return false;

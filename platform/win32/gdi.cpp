@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/backend.h"
-#include "platform/desktop/sdlwindow.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_backend.h"
 #include "platform/win32/windowrecord.h"
 
 enum class GdiKind { bitmap, brush, palette };
@@ -182,10 +181,10 @@ void put(Target& target, int x, int y, uint32_t colour)
 
 void present(HDC dc)
 {
-    if (!known_context(dc) || !dc->window || platform_headless())
+    if (!known_context(dc) || !dc->window)
         return;
     if (IsWindow(dc->window))
-        sdl_window_present(dc->window);
+        window_present_on_screen(dc->window);
 }
 
 // The system palette: a 6-6-6 colour cube followed by a grey ramp.

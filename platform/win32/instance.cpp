@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/backend.h"
+#include "platform/win32/instance_backend.h"
 
 namespace {
 struct Claim {
@@ -28,6 +28,7 @@ struct Claim {
 
 struct InstanceState {
     std::string folder;  // set by tests; empty: the user's runtime folder
+    const InstanceOps* ops = &instance_desktop_ops;
     std::vector<Claim> claims;
 };
 InstanceState instance_state;
@@ -96,7 +97,9 @@ void answer_one(int listener, char (*answer)(const char*, char), const std::stri
 
 void instance_set_folder(const char* folder) { instance_state.folder = folder ? folder : ""; }
 
-bool instance_enabled() { return !platform_headless() || !instance_state.folder.empty(); }
+void instance_use_ops(const InstanceOps* ops) { instance_state.ops = ops; }
+
+bool instance_enabled() { return instance_state.ops->enabled(!instance_state.folder.empty()); }
 
 bool instance_claim(const char* class_name)
 {

@@ -6,7 +6,6 @@
 #include "platform/win32/win32types.h"
 
 constexpr UINT JOYERR_NOERROR = 0;
-constexpr UINT MMSYSERR_INVALPARAM = 11;
 constexpr UINT JOYERR_PARMS = 165;
 constexpr UINT JOYERR_UNPLUGGED = 167;
 

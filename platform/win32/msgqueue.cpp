@@ -1,37 +1,24 @@
 // The message queue: posted messages, WM_QUIT and WM_PAINT, pumping, waiting and the headless script.
+//
+// Window-system events and waiting are the backend's (platform/desktop/msgqueue_desktop.cpp,
+// platform/headless/msgqueue_headless.cpp, which also keeps the script).
 #include "platform/win32/msgqueue.h"
 
-#include <algorithm>
 #include <deque>
-#include <vector>
 
-#include "platform/core/backend.h"
 #include "platform/core/clock.h"
 #include "platform/win32/instance.h"
-#include "platform/desktop/sdlwindow.h"
+#include "platform/win32/msgqueue_backend.h"
 #include "platform/win32/window.h"
 #include "platform/win32/windowrecord.h"
 
 namespace {
-enum class ScriptKind { message, activation, call };
-
-struct ScriptedEvent {
-    DWORD at_ms;
-    ScriptKind kind;
-    UINT message;
-    WPARAM wparam;
-    LPARAM lparam;
-    void (*function)(void*);
-    void* data;
-};
-
 struct QueueState {
     std::deque<MSG> posted;
     bool quit_pending = false;
     WPARAM quit_code = 0;
-    std::vector<ScriptedEvent> script;  // in time order
-    int starve_code = HEADLESS_STARVED_QUIT_CODE;
     int wait_count = 0;
+    const MsgQueueOps* ops = &msgqueue_desktop_ops;
 };
 QueueState queue;
 
@@ -48,59 +35,6 @@ MSG make_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     msg.lParam = lparam;
     msg.time = GetTickCount();
     return msg;
-}
-
-void add_scripted(const ScriptedEvent& event)
-{
-    const auto later = std::upper_bound(queue.script.begin(), queue.script.end(), event.at_ms,
-                                        [](DWORD at, const ScriptedEvent& e) { return at < e.at_ms; });
-    queue.script.insert(later, event);
-}
-
-void deliver(const ScriptedEvent& event)
-{
-    HWND const target = window_input_target();
-    switch (event.kind) {
-    case ScriptKind::message:
-        if (target)
-            PostMessageA(target, event.message, event.wparam, event.lparam);
-        break;
-    case ScriptKind::activation:
-        if (!target)
-            break;
-        if (event.lparam)
-            window_system_minimised(target, true);
-        else if (event.wparam && IsIconic(target))
-            window_system_minimised(target, false);
-        else
-            window_set_activation(target, event.wparam != 0, false);
-        break;
-    case ScriptKind::call:
-        event.function(event.data);
-        break;
-    }
-}
-
-// Delivers the scripted events that are due; true when one was.
-bool deliver_due_script()
-{
-    bool delivered = false;
-    while (!queue.script.empty() && queue.script.front().at_ms <= GetTickCount()) {
-        const ScriptedEvent event = queue.script.front();
-        queue.script.erase(queue.script.begin());
-        deliver(event);
-        delivered = true;
-    }
-    return delivered;
-}
-
-// Turns due events into messages; true when any event arrived (a sent message counts too).
-bool pump(int wait_ms)
-{
-    const bool any = platform_headless() ? deliver_due_script() : sdl_pump_events(wait_ms);
-    if (instance_enabled())
-        instance_poll(answer_instance);
-    return any;
 }
 
 char answer_instance(const char* class_name, char request)
@@ -149,19 +83,28 @@ bool next_message(MSG* msg, bool remove)
     return false;
 }
 
-// Headless: jump the virtual clock to the next scripted event; with none left, quit.
-void headless_wait()
-{
-    if (queue.script.empty()) {
-        PostQuitMessage(queue.starve_code);
-        return;
-    }
-    const DWORD due = queue.script.front().at_ms;
-    if (due > GetTickCount())
-        headless_clock_set_ms(due);
-    deliver_due_script();
-}
 }  // namespace
+
+void msgqueue_use_ops(const MsgQueueOps* ops) { queue.ops = ops; }
+
+// Turns due events into messages; true when any event arrived (a sent message counts too).
+bool msgqueue_pump(int wait_ms)
+{
+    const bool any = queue.ops->pump_events(wait_ms);
+    if (instance_enabled())
+        instance_poll(answer_instance);
+    return any;
+}
+
+bool msgqueue_message_available() { return message_available(); }
+
+void msgqueue_clear()
+{
+    queue.posted.clear();
+    queue.quit_pending = false;
+    queue.quit_code = 0;
+    queue.wait_count = 0;
+}
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -185,7 +128,7 @@ void PostQuitMessage(int exit_code)
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove)
 {
-    pump(0);
+    msgqueue_pump(0);
     MSG found;
     if (!next_message(&found, (remove & PM_REMOVE) != 0))
         return FALSE;
@@ -225,47 +168,10 @@ LRESULT DispatchMessageA(const MSG* msg)
 BOOL WaitMessage()
 {
     ++queue.wait_count;
-    if (pump(0) || message_available())
+    if (msgqueue_pump(0) || message_available())
         return TRUE;
-    if (platform_headless()) {
-        headless_wait();
-        return TRUE;
-    }
-    // Messages posted by this thread cannot arrive while it waits, so a bounded wait is enough; the
-    // bound also keeps the requests of a second instance answered.
-    while (!pump(100) && !message_available()) {
-    }
+    queue.ops->wait();
     return TRUE;
 }
 
-void headless_script_message(DWORD at_ms, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    add_scripted({at_ms, ScriptKind::message, message, wparam, lparam, nullptr, nullptr});
-}
-
-void headless_script_activation(DWORD at_ms, bool active, bool minimised)
-{
-    add_scripted({at_ms, ScriptKind::activation, 0, active ? 1u : 0u, minimised ? 1 : 0, nullptr, nullptr});
-}
-
-void headless_script_call(DWORD at_ms, void (*function)(void* data), void* data)
-{
-    if (function)
-        add_scripted({at_ms, ScriptKind::call, 0, 0, 0, function, data});
-}
-
-void headless_queue_set_starve_code(int code) { queue.starve_code = code; }
-
 int headless_wait_count() { return queue.wait_count; }
-
-int headless_script_pending() { return static_cast<int>(queue.script.size()); }
-
-void headless_queue_reset()
-{
-    queue.posted.clear();
-    queue.quit_pending = false;
-    queue.quit_code = 0;
-    queue.script.clear();
-    queue.starve_code = HEADLESS_STARVED_QUIT_CODE;
-    queue.wait_count = 0;
-}

@@ -37,6 +37,9 @@ struct POINT {
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
+// The multimedia calls' (joystick, mixer) code for a bad argument.
+constexpr UINT MMSYSERR_INVALPARAM = 11;
+
 // Message box flags and answers.
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_RETRYCANCEL = 0x0005;

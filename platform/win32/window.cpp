@@ -1,4 +1,6 @@
 // Windows: classes, window records with their procedures, sent messages, showing, geometry and painting state.
+//
+// The windows on the screen are the backend's (platform/desktop/window_desktop.cpp, platform/headless/window_headless.cpp).
 #include "platform/win32/window.h"
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/backend.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/instance.h"
+#include "platform/win32/window_backend.h"
 #include "platform/desktop/sdlwindow.h"
 #include "platform/win32/windowrecord.h"
 
@@ -36,8 +38,7 @@ struct WindowState {
     HWND active = nullptr;
     HWND last_shown = nullptr;
     bool cursor_hidden = false;
-    int headless_screen_width = 1024;
-    int headless_screen_height = 768;
+    const WindowOps* ops = &window_desktop_ops;
     std::map<std::string, UINT> registered_messages;
 };
 WindowState window_state;
@@ -255,7 +256,7 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
     resize_image(window);
     window_state.windows.push_back(std::move(owned));
 
-    if (!platform_headless() && top_level(window) && !sdl_window_create(window)) {
+    if (top_level(window) && !window_state.ops->create(window)) {
         window->alive = false;
         return nullptr;
     }
@@ -392,8 +393,7 @@ BOOL ShowWindow(HWND window, int command)
     if (!window_is_live(window))
         return FALSE;
     const BOOL was_visible = window->visible ? TRUE : FALSE;
-    if (!platform_headless() && window->sdl_window)
-        sdl_window_show(window, command);
+    window_state.ops->show(window, command);
     switch (command) {
     case SW_HIDE:
         window->visible = false;
@@ -436,8 +436,7 @@ BOOL SetForegroundWindow(HWND window)
         return instance_request(window->class_name.c_str(), 'f') == '1' ? TRUE : FALSE;
     if (!window_is_live(window))
         return FALSE;
-    if (!platform_headless() && window->sdl_window)
-        sdl_window_raise(window);
+    window_state.ops->raise(window);
     if (window->visible && !window->iconic)
         activate(window);
     return TRUE;
@@ -471,12 +470,15 @@ HWND FindWindowA(const char* class_name, const char* title)
 
 // ---- geometry ----
 
+void window_use_ops(const WindowOps* ops) { window_state.ops = ops; }
+
+void window_present_on_screen(WindowRecord* window) { window_state.ops->present(window); }
+
 int GetSystemMetrics(int index)
 {
-    int width = window_state.headless_screen_width;
-    int height = window_state.headless_screen_height;
-    if (!platform_headless())
-        sdl_screen_size(&width, &height);
+    int width = 0;
+    int height = 0;
+    window_state.ops->screen_size(&width, &height);
     switch (index) {
     case SM_CXSCREEN:
         return width;
@@ -543,8 +545,7 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
         resize_image(window);
         window->invalid = true;
     }
-    if (!platform_headless() && window->sdl_window)
-        sdl_window_place(window);
+    window_state.ops->place(window);
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)
@@ -607,8 +608,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name) { return LoadIconA(ins
 HCURSOR SetCursor(HCURSOR cursor)
 {
     const bool hide = cursor == nullptr;
-    if (hide != window_state.cursor_hidden && !platform_headless())
-        sdl_set_cursor_visible(!hide);
+    if (hide != window_state.cursor_hidden)
+        window_state.ops->set_cursor_visible(!hide);
     window_state.cursor_hidden = hide;
     return nullptr;
 }
@@ -670,10 +671,4 @@ const uint32_t* headless_window_pixels(HWND window, int* width, int* height)
     if (height)
         *height = window_height(window);
     return window->pixels.data();
-}
-
-void headless_set_screen_size(int width, int height)
-{
-    window_state.headless_screen_width = width;
-    window_state.headless_screen_height = height;
 }

@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         qmix_select_backend(QMixBackend::openal);
+        audio_use_loopback(true);
         mixer = QSWaveMixConfigureInit(&eight_channels);
         ASSERT_NE(mixer, nullptr) << "no OpenAL loopback output";
         ASSERT_EQ(QSWaveMixActivate(mixer, TRUE), MMSYSERR_NOERROR);
@@ -62,6 +63,7 @@ protected:
             EXPECT_EQ(QSWaveMixCloseSession(mixer), MMSYSERR_NOERROR);
         }
         EXPECT_EQ(audio_user_count(), 0);
+        audio_use_loopback(false);
         qmix_select_backend(QMixBackend::recording);
     }
 
@@ -207,3 +209,22 @@ TEST(RecordingMixer, LogsCallsAndInjectsFailures)
                                                            "FreeWave memory 9", "CloseSession"}));
 }
 }  // namespace
+
+// A long run keeps only the most recent calls: the log stays bounded and ends with the last call.
+TEST(RecordingMixer, LogStaysBoundedOverALongRun)
+{
+    qmix_select_backend(QMixBackend::recording);
+    qmix_record_reset();
+    HQMIXER const mixer = QSWaveMixConfigureInit(&eight_channels);
+    ASSERT_NE(mixer, nullptr);
+    QSWaveMixOpenChannel(mixer, 0, WMIX_ALL);
+    constexpr int calls = 5 * static_cast<int>(QMIX_RECORD_LOG_KEPT);
+    for (int i = 0; i < calls; ++i) {
+        QSWaveMixSetVolume(mixer, 0, 0, i % QMIX_MAX_VOLUME);
+        ASSERT_LE(qmix_record_log().size(), 2 * QMIX_RECORD_LOG_KEPT);
+    }
+    EXPECT_GE(qmix_record_log().size(), QMIX_RECORD_LOG_KEPT);
+    EXPECT_EQ(qmix_record_log().back(), "Volume 0 " + std::to_string((calls - 1) % QMIX_MAX_VOLUME));
+    QSWaveMixCloseSession(mixer);
+    qmix_record_reset();
+}

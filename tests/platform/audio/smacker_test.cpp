@@ -229,6 +229,7 @@ bool output_has_sound()
 
 TEST_F(SmackerTest, SoundPlaysOnTheSharedOutputAndStopsWhenSwitchedOff)
 {
+    audio_use_loopback(true);
     LPDIRECTSOUND sound = nullptr;
     ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);  // holds the output, as the player does
     ASSERT_EQ(SmackSoundUseDirectSound(nullptr), 1);
@@ -248,6 +249,30 @@ TEST_F(SmackerTest, SoundPlaysOnTheSharedOutputAndStopsWhenSwitchedOff)
     SmackClose(movie);
     movie = nullptr;
     IDirectSound_Release(sound);
+    audio_use_loopback(false);
+}
+
+// The headless output takes the movie's sound without opening any audio device or context.
+TEST_F(SmackerTest, HeadlessSoundOpensNoDevice)
+{
+    const int devices = audio_devices_opened();
+    LPDIRECTSOUND sound = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+    ASSERT_EQ(SmackSoundUseDirectSound(sound), 1);
+    open(write_movie("--audio --frames 8"), SMACKTRACKS);
+    for (int i = 0; i < 3; ++i) {
+        SmackDoFrame(movie);
+        SmackNextFrame(movie);
+    }
+    EXPECT_TRUE(smack_sound_playing(movie));
+    SmackSoundOnOff(movie, 0);
+    EXPECT_FALSE(smack_sound_playing(movie));
+    SmackSoundOnOff(movie, 1);
+    EXPECT_TRUE(smack_sound_playing(movie));
+    SmackClose(movie);
+    movie = nullptr;
+    IDirectSound_Release(sound);
+    EXPECT_EQ(audio_devices_opened(), devices);
 }
 
 TEST_F(SmackerTest, TracksNotAskedForAreSilent)

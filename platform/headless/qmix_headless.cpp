@@ -1,7 +1,9 @@
-// The recording mixer: plays nothing and logs every call, for tests of what the sound stage asks.
+// Headless form of the 3D mixer (platform/audio/qmix): the recording mixer, which plays nothing and
+// logs every call, for tests of what the sound stage asks.
 #include "platform/audio/qmix_record.h"
 
 #include <charconv>
+#include <cstddef>
 #include <map>
 
 #include "platform/audio/qmix_backend.h"
@@ -37,7 +39,13 @@ std::string number(float value)
 
 std::string vector_text(const QSVECTOR& v) { return "(" + number(v.x) + "," + number(v.y) + "," + number(v.z) + ")"; }
 
-void note(const std::string& line) { record.log.push_back(line); }
+// Keeps the log bounded: once it is full, the older half goes at once (so each call costs little).
+void note(const std::string& line)
+{
+    if (record.log.size() >= 2 * QMIX_RECORD_LOG_KEPT)
+        record.log.erase(record.log.begin(), record.log.begin() + static_cast<std::ptrdiff_t>(QMIX_RECORD_LOG_KEPT));
+    record.log.push_back(line);
+}
 
 void note_channel(const char* call, int channel, const std::string& rest)
 {

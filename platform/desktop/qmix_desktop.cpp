@@ -1,4 +1,4 @@
-// The OpenAL Soft mixer: one source per channel, one buffer per wave, on the shared audio output.
+// Desktop form of the 3D mixer (platform/audio/qmix): the OpenAL Soft mixer, one source per channel, one buffer per wave, on the shared audio output.
 //
 // Every source is relative to the listener, who stays at the origin, so the positions the caller
 // hands over (already relative and scaled) are used as they are. The distance model is off (the caller

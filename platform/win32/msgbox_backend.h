@@ -1,0 +1,15 @@
+// Inside the platform layer only: what a message-box backend provides (an SDL box or a scripted answer).
+#pragma once
+
+#include "platform/win32/win32types.h"
+
+struct MsgBoxOps {
+    int (*show)(const char* text, const char* caption, UINT flags);  // the button pressed
+};
+
+extern const MsgBoxOps msgbox_desktop_ops;
+extern const MsgBoxOps msgbox_headless_ops;
+void msgbox_use_ops(const MsgBoxOps* ops);
+
+// The answer of a box nobody pressed a button in: IDCANCEL for Retry/Cancel, IDOK otherwise.
+int msgbox_default_answer(UINT flags);
