@@ -93,9 +93,10 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
     const __m512i green_factor = _mm512_set1_epi16(static_cast<short>(l.green_factor));
     const __m512i blue_times = _mm512_set1_epi16(static_cast<short>(blue_factor));
     const __m512i eighths = _mm512_set_epi64(7, 3, 6, 2, 5, 1, 4, 0);
+    constexpr __mmask8 all_lanes = 0xFF;
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        const __m512i p = _mm512_permutexvar_epi64(eighths, _mm512_loadu_si512(from + x));
+        const __m512i p = _mm512_maskz_permutexvar_epi64(all_lanes, eighths, _mm512_loadu_si512(from + x));
         const __m512i red = _mm512_mulhi_epu16(_mm512_and_si512(p, red_mask), red_factor);
         const __m512i green = _mm512_mulhi_epu16(_mm512_and_si512(p, green_mask), green_factor);
         const __m512i blue = _mm512_mulhi_epu16(_mm512_slli_epi16(p, blue_move), blue_times);
