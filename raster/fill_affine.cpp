@@ -1,6 +1,5 @@
 // Affine triangle and quad fillers: rows walked by repeated addition, spans with linearly stepped
-// texture coordinates (in integer runs where that gives the same values), one expanded loop per span
-// mode and shading group.
+// texture coordinates, one expanded loop per span mode and shading group.
 #include "raster/fill_affine.h"
 
 #include <array>
@@ -9,7 +8,6 @@
 
 #include "raster/polygon_split.h"
 #include "raster/span_ops.h"
-#include "raster/span_step.h"
 #include "raster/triangle_walk.h"
 
 namespace {
@@ -55,17 +53,20 @@ void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left, const
     const uint16_t* const tex = c.texels;
     const uint32_t um = c.u_mask, vm = c.v_mask;
     const int32_t sh = c.row_shift;
-    if constexpr (M == SpanMode::smoothing) {
-        span_step<2>(u, v, du, dv, count, [&](int32_t k, int32_t uq, int32_t vq) {
+    for (int32_t k = 0; k < count; ++k) {
+        if constexpr (M == SpanMode::smoothing) {
+            const int32_t uq = to_int_down(4.0f * u);
+            const int32_t vq = to_int_down(4.0f * v);
             put_smoothed<L, G>(c, dst + k, static_cast<uint32_t>(uq >> 2) & um, static_cast<uint32_t>(vq >> 2) & vm,
                                static_cast<uint32_t>(uq) & 3, static_cast<uint32_t>(vq) & 3);
-        });
-    } else {
-        span_step<0>(u, v, du, dv, count, [&](int32_t k, int32_t fu, int32_t fv) {
-            const uint32_t iu = static_cast<uint32_t>(fu) & um;
-            const uint32_t iv = static_cast<uint32_t>(fv) & vm;
-            put_texel<L, M, G>(c, dst + k, tex[(iv << sh) + iu], is_translucent(M) ? copy[k] : 0u);
-        });
+        } else {
+            const uint32_t iu = static_cast<uint32_t>(to_int_down(u)) & um;
+            const uint32_t iv = static_cast<uint32_t>(to_int_down(v)) & vm;
+            const uint32_t t = tex[(iv << sh) + iu];
+            put_texel<L, M, G>(c, dst + k, t, is_translucent(M) ? copy[k] : 0u);
+        }
+        v += dv;
+        u += du;
     }
 }
 
