@@ -1,9 +1,13 @@
-// Presenting a 16-bit frame (conversion to XRGB8888 and showing it) at 640x480 and 1024x768, beside a plain memcpy.
+// Presenting a 16-bit frame (conversion to XRGB8888 and showing it) at 640x480 and 1024x768 in both
+// layouts, against a plain memcpy of the frame; ends with the ratio at 1024x768 (the slower layout).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
 #include "platform/win32/window.h"
@@ -59,32 +63,51 @@ struct PresentRig {
     }
 };
 
-void present_frame(benchmark::State& state, int width, int height, int green_bits)
+// A frame of a plain pattern, so that every field of the conversion has work to do.
+void fill_frame(LPDIRECTDRAWSURFACE surface)
 {
-    PresentRig rig(width, height, green_bits);
-    const RECT area{0, 0, width, height};
-    for (auto _ : state)
-        IDirectDrawSurface_Blt(rig.primary, &area, rig.drawing, nullptr, DDBLT_WAIT, nullptr);
-    state.SetBytesProcessed(state.iterations() * width * height * 2);
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof description;
+    if (IDirectDrawSurface_Lock(surface, nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK) return;
+    auto* const pixels = static_cast<uint16_t*>(description.lpSurface);
+    const size_t stride = static_cast<size_t>(description.lPitch) / 2;
+    for (size_t y = 0; y < description.dwHeight; ++y)
+        for (size_t x = 0; x < description.dwWidth; ++x) pixels[y * stride + x] = static_cast<uint16_t>(x * 37 + y * 101);
+    IDirectDrawSurface_Unlock(surface, nullptr);
 }
 
-void copy_frame(benchmark::State& state, int width, int height)
+// Presenting (a blit of the drawing surface to the primary, which shows it) against a memcpy of the
+// 16-bit frame; both sides count frames. Returns present time / memcpy time.
+double present_against_memcpy(int width, int height, int green_bits)
 {
+    PresentRig rig(width, height, green_bits);
+    fill_frame(rig.drawing);
+    const RECT area{0, 0, width, height};
     const size_t bytes = static_cast<size_t>(width) * height * 2;
     std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    const bench_timing::Side present{[&] { IDirectDrawSurface_Blt(rig.primary, &area, rig.drawing, nullptr, DDBLT_WAIT, nullptr); },
+                                     1.0};
+    const bench_timing::Side copy{[&] {
+                                      std::memcpy(to.data(), from.data(), bytes);
+                                      benchmark::DoNotOptimize(to.data());
+                                      benchmark::ClobberMemory();
+                                  },
+                                  1.0};
+    const bench_timing::Comparison c = bench_timing::compare(copy, present);
+    std::printf("%5dx%-4d %s %10.1f %12.1f %12.2f\n", width, height, green_bits == 5 ? "5-5-5" : "5-6-5",
+                c.rate_b, c.rate_a, c.ratio);
+    return c.ratio;
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(present_frame, 640x480_565, 640, 480, 6);
-BENCHMARK_CAPTURE(present_frame, 640x480_555, 640, 480, 5);
-BENCHMARK_CAPTURE(present_frame, 1024x768_565, 1024, 768, 6);
-BENCHMARK_CAPTURE(copy_frame, 640x480, 640, 480);
-BENCHMARK_CAPTURE(copy_frame, 1024x768, 1024, 768);
-
-BENCHMARK_MAIN();
+int main()
+{
+    std::printf("presenting a 16-bit frame (CPU time, medians of interleaved rounds)\n");
+    std::printf("%-16s %10s %12s %12s\n", "frame", "presents/s", "memcpys/s", "present/memcpy");
+    double worst_640 = 0, worst_1024 = 0;
+    for (const int green_bits : {5, 6}) worst_640 = std::max(worst_640, present_against_memcpy(640, 480, green_bits));
+    for (const int green_bits : {5, 6}) worst_1024 = std::max(worst_1024, present_against_memcpy(1024, 768, green_bits));
+    std::printf("present/memcpy at 640x480: %.2f\n", worst_640);
+    std::printf("present/memcpy at 1024x768: %.2f\n", worst_1024);
+    return 0;
+}

@@ -1,12 +1,17 @@
-// Rasteriser throughput: megapixels and triangles per second for every span mode, shaded or not,
-// affine and perspective, both layouts, small and large triangles; against SDL2's software renderer
-// drawing the same textured triangles into a 16-bit surface, and a memset ceiling.
+// Rasteriser throughput for every span mode, shaded or not, affine and perspective, both layouts, small
+// and large triangles; against SDL2's software renderer drawing the same textured triangles into a
+// surface of the same 16-bit layout (its own native formats RGB555 and RGB565).
+//
+// Fairness: rates are pixels per second of the thread's CPU time; the two sides of each comparison
+// run in alternating rounds in this one process and the table gives medians over the rounds. Each
+// side is credited with the pixels it actually writes in one pass over the triangles (counted once
+// beforehand, triangle by triangle), not with the triangles' area: neighbouring triangles may share
+// edge pixels on one side and not on the other.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,16 +20,22 @@
 #include <SDL2/SDL.h>
 #endif
 
+#include "bench/bench_timing.h"
 #include "raster/rasterise_polygon.h"
 
 namespace {
 
 constexpr int32_t screen_w = 1024, screen_h = 768;
+constexpr int32_t texture_side = 256;
+
+enum Mode { opaque, keyed, smoothing, average, additive };
+const char* const mode_names[] = {"opaque", "keyed", "smoothing", "average", "additive"};
+constexpr bool translucent(Mode m) { return m == average || m == additive; }
 
 struct Bench {
     std::vector<uint16_t> target = std::vector<uint16_t>(size_t(screen_w) * screen_h, 0);
-    std::vector<uint16_t> texture = std::vector<uint16_t>(256 * 256);
-    std::map<std::string, double> pixel_rates;  // name -> pixels per second
+    std::vector<uint16_t> texture = std::vector<uint16_t>(texture_side * texture_side);
+    std::vector<uint16_t> white = std::vector<uint16_t>(texture_side * texture_side, 0xFFFF);
     Bench()
     {
         std::mt19937 rng(3);
@@ -37,22 +48,18 @@ Bench& bench()
     return b;
 }
 
-enum Mode { opaque, keyed, smoothing, average, additive };
-const char* const mode_names[] = {"opaque", "keyed", "smoothing", "average", "additive"};
-
-// A tiling of the screen into right triangles of the given side; texture scale: texels per pixel.
+// A tiling of the screen into right triangles of the given side.
 struct Triangles {
     std::vector<ScreenVertex> vertices;  // 3 per triangle
-    double pixels = 0;                   // pixels covered by one pass
     size_t count() const { return vertices.size() / 3; }
 };
 
 // The texture runs at a slant across every tile (about 14 degrees), so no pair of triangles is a
-// plain rectangle copy.
+// plain rectangle copy; texels per pixel: the texture's scale.
 Triangles make_triangles(int32_t side, double texels_per_pixel, bool shaded)
 {
     Triangles t;
-    const double scale = texels_per_pixel * 65536.0 / 256.0;
+    const double scale = texels_per_pixel * 65536.0 / texture_side;
     const auto tex_u = [&](int32_t dx, int32_t dy) { return static_cast<int32_t>((dx * 0.97 + dy * 0.24) * scale); };
     const auto tex_v = [&](int32_t dx, int32_t dy) {
         return 0x4000 + static_cast<int32_t>((dy * 0.97 - dx * 0.24) * scale);  // within 0..1 for SDL
@@ -60,180 +67,240 @@ Triangles make_triangles(int32_t side, double texels_per_pixel, bool shaded)
     for (int32_t y = 0; y + side <= screen_h; y += side) {
         for (int32_t x = 0; x + side <= screen_w; x += side) {
             auto vertex = [&](int32_t px, int32_t py) {
-                const int32_t u = tex_u(px - x, py - y), v = tex_v(px - x, py - y);
                 ScreenVertex s{};
                 s.x = px * 4, s.y = py * 4;
                 s.depth = 200 + (py - y) * 300 / side;  // depth spread: perspective where allowed
-                s.u = u, s.v = v;
-                s.colour[0] = shaded ? 100 : 255, s.colour[1] = shaded ? 180 : 255, s.colour[2] = shaded ? 230 : 255;
-                s.colour[3] = 255;
-                s.flags = shaded ? 2u : 0u;
+                s.u = tex_u(px - x, py - y), s.v = tex_v(px - x, py - y);
+                s.colour[vertex_blue] = shaded ? 100 : 255;
+                s.colour[vertex_green] = shaded ? 180 : 255;
+                s.colour[vertex_red] = shaded ? 230 : 255;
+                s.colour[vertex_alpha] = 255;
+                s.flags = shaded ? vertex_flag_shaded : 0u;
                 t.vertices.push_back(s);
             };
             vertex(x, y), vertex(x + side, y), vertex(x + side, y + side);
             vertex(x, y), vertex(x + side, y + side), vertex(x, y + side);
-            t.pixels += double(side) * side;
         }
     }
     return t;
 }
 
-void set_state(PixelLayout layout, Mode mode, bool perspective, bool shaded)
+struct Case {
+    PixelLayout layout;
+    Mode mode;
+    bool shaded;
+    bool perspective;
+    int32_t side;
+};
+
+const char* layout_name(PixelLayout l) { return l == PixelLayout::rgb565 ? "5-6-5" : "5-5-5"; }
+
+void set_state(const Case& c, const uint16_t* texels)
 {
     Bench& b = bench();
     raster_reset();
-    raster_set_target_lock(reinterpret_cast<uint8_t*>(b.target.data()), screen_w * 2, screen_w, screen_h, layout);
-    raster_set_texture(b.texture.data(), 256, 256);
-    raster_set_texture_switches(shaded, mode == smoothing);
+    raster_set_target_lock(reinterpret_cast<uint8_t*>(b.target.data()), screen_w * 2, screen_w, screen_h, c.layout);
+    raster_set_texture(texels, texture_side, texture_side);
+    raster_set_texture_switches(c.shaded, c.mode == smoothing);
     SpanModeWords words;
-    words.span_translucent = mode == average || mode == additive;
-    words.span_additive = mode == additive;
-    words.span_keyed = mode == keyed;
+    words.span_translucent = translucent(c.mode);
+    words.span_additive = c.mode == additive;
+    words.span_keyed = c.mode == keyed;
     raster_set_span_words(words);
-    raster_set_renderer_features(perspective ? 0x84F1u : 0x84E1u);
+    raster_set_renderer_features(c.perspective ? 0x84F1u : 0x84E1u);
 }
 
-void record(benchmark::State& state, const std::string& key, double pixels_per_iteration,
-            std::chrono::steady_clock::duration elapsed, size_t triangles_per_iteration)
+// Pixels written by one pass: every triangle drawn alone, with a texture that writes every pixel its
+// spans reach, onto a cleared target; the pixels changed are counted and cleared again.
+template <class Draw>
+double count_written(const Triangles& tris, uint16_t* pixels, int32_t stride, Draw&& draw)
 {
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    const double iterations = static_cast<double>(state.iterations());
-    if (seconds > 0) bench().pixel_rates[key] = pixels_per_iteration * iterations / seconds;
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(pixels_per_iteration * iterations / 1e6, benchmark::Counter::kIsRate);
-    state.counters["triangles/s"] =
-        benchmark::Counter(double(triangles_per_iteration) * iterations, benchmark::Counter::kIsRate);
-}
-
-std::string key_of(const char* who, PixelLayout layout, Mode mode, bool shaded, bool perspective, int32_t side)
-{
-    return std::string(who) + "/" + (layout == PixelLayout::rgb565 ? "565" : "555") + "/" + mode_names[mode] +
-           (shaded ? "/shaded" : "/plain") + (perspective ? "/perspective" : "/affine") + "/" + std::to_string(side);
-}
-
-// args: layout (0 555, 1 565), mode, shaded, perspective, triangle side
-void BM_Rasterise(benchmark::State& state)
-{
-    const PixelLayout layout = state.range(0) ? PixelLayout::rgb565 : PixelLayout::rgb555;
-    const Mode mode = static_cast<Mode>(state.range(1));
-    const bool shaded = state.range(2) != 0, perspective = state.range(3) != 0;
-    const int32_t side = static_cast<int32_t>(state.range(4));
-    const Triangles tris = make_triangles(side, mode == smoothing ? 0.5 : 1.0, shaded);
-    set_state(layout, mode, perspective, shaded);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (size_t i = 0; i < tris.count(); ++i) rasterise_polygon(3, &tris.vertices[i * 3]);
-        benchmark::ClobberMemory();
+    double written = 0;
+    for (size_t i = 0; i < tris.count(); ++i) {
+        const ScreenVertex* v = &tris.vertices[i * 3];
+        int32_t x0 = screen_w, y0 = screen_h, x1 = 0, y1 = 0;
+        for (int k = 0; k < 3; ++k) {
+            x0 = std::min(x0, v[k].x / 4), x1 = std::max(x1, v[k].x / 4 + 1);
+            y0 = std::min(y0, v[k].y / 4), y1 = std::max(y1, v[k].y / 4 + 1);
+        }
+        x1 = std::min(x1, screen_w), y1 = std::min(y1, screen_h);
+        draw(i);
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                uint16_t& p = pixels[size_t(y) * stride + x];
+                written += p != 0;
+                p = 0;
+            }
     }
-    record(state, key_of("drov", layout, mode, shaded, perspective, side), tris.pixels,
-           std::chrono::steady_clock::now() - start, tris.count());
+    return written;
 }
 
-void rasterise_args(benchmark::internal::Benchmark* b)
-{
-    for (int layout : {0, 1})
-        for (int mode = 0; mode < 5; ++mode)
-            for (int shaded : {0, 1})
-                for (int side : {8, 128}) {
-                    b->Args({layout, mode, shaded, 0, side});
-                    if (side >= 64) b->Args({layout, mode, shaded, 1, side});  // small ones are always affine
-                }
-}
-BENCHMARK(BM_Rasterise)->Apply(rasterise_args)->MinTime(0.05);
-
-// The ceiling: filling the whole target with memset.
-void BM_Memset(benchmark::State& state)
+double drov_written(const Case& c, const Triangles& tris)
 {
     Bench& b = bench();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::memset(b.target.data(), state.iterations() & 0xFF, b.target.size() * 2);
-        benchmark::ClobberMemory();
-    }
-    record(state, "memset", double(b.target.size()), std::chrono::steady_clock::now() - start, 0);
+    set_state(c, b.white.data());
+    std::fill(b.target.begin(), b.target.end(), 0);
+    return count_written(tris, b.target.data(), screen_w, [&](size_t i) { rasterise_polygon(3, &tris.vertices[i * 3]); });
 }
-BENCHMARK(BM_Memset)->MinTime(0.05);
+
+// Our side of a case: the pass draws every triangle once.
+bench_timing::Side drov_side(const Case& c, const Triangles& tris)
+{
+    const double written = drov_written(c, tris);
+    set_state(c, bench().texture.data());
+    return {[c, &tris] {
+                set_state(c, bench().texture.data());
+                for (size_t i = 0; i < tris.count(); ++i) rasterise_polygon(3, &tris.vertices[i * 3]);
+                benchmark::ClobberMemory();
+            },
+            written};
+}
 
 #if DROV_BENCH_SDL2
-// SDL2's software renderer drawing the same triangles: opaque (no blending), average (alpha 128),
-// additive, each plain or tinted by the same vertex colours.
-void BM_SDL2(benchmark::State& state)
-{
-    const bool l565 = state.range(0) != 0;
-    const Mode mode = static_cast<Mode>(state.range(1));
-    const bool shaded = state.range(2) != 0;
-    const int32_t side = static_cast<int32_t>(state.range(3));
-    const Uint32 format = l565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB1555;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 16, format);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    SDL_Surface* tex_surface = SDL_CreateRGBSurfaceWithFormatFrom(bench().texture.data(), 256, 256, 16, 512, format);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, tex_surface);
-    SDL_SetTextureBlendMode(texture, mode == opaque ? SDL_BLENDMODE_NONE
-                                     : mode == additive ? SDL_BLENDMODE_ADD
-                                                        : SDL_BLENDMODE_BLEND);
-    const Triangles tris = make_triangles(side, 1.0, shaded);
+// SDL2's software renderer on a surface and texture of the layout's native format: opaque (no
+// blending), average (alpha 128), additive; tinted by the same vertex colours when shaded.
+struct SdlRig {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* texture_surface = nullptr;
+    SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
-    for (const ScreenVertex& s : tris.vertices) {
-        SDL_Vertex v;
-        v.position = SDL_FPoint{float(s.x / 4), float(s.y / 4)};
-        v.color = SDL_Color{s.colour[2], s.colour[1], s.colour[0], Uint8(mode == average ? 128 : 255)};
-        v.tex_coord = SDL_FPoint{float(s.u) / 65536.0f, float(s.v) / 65536.0f};
-        vertices.push_back(v);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), nullptr, 0) != 0 ||
-            SDL_RenderFlush(renderer) != 0) {
-            state.SkipWithError(SDL_GetError());
-            break;
+
+    SdlRig(const Case& c, const Triangles& tris, const uint16_t* texels)
+    {
+        const Uint32 format = c.layout == PixelLayout::rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 16, format);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        texture_surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(texels), texture_side,
+                                                             texture_side, 16, texture_side * 2, format);
+        texture = SDL_CreateTextureFromSurface(renderer, texture_surface);
+        SDL_SetTextureBlendMode(texture, c.mode == opaque     ? SDL_BLENDMODE_NONE
+                                         : c.mode == additive ? SDL_BLENDMODE_ADD
+                                                              : SDL_BLENDMODE_BLEND);
+        for (const ScreenVertex& s : tris.vertices) {
+            SDL_Vertex v;
+            v.position = SDL_FPoint{float(s.x / 4), float(s.y / 4)};
+            v.color = SDL_Color{s.colour[vertex_red], s.colour[vertex_green], s.colour[vertex_blue],
+                                Uint8(c.mode == average ? 128 : 255)};
+            v.tex_coord = SDL_FPoint{float(s.u) / 65536.0f, float(s.v) / 65536.0f};
+            vertices.push_back(v);
         }
     }
-    if (state.error_occurred()) return;
-    record(state, key_of("sdl2", l565 ? PixelLayout::rgb565 : PixelLayout::rgb555, mode, shaded, false, side),
-           tris.pixels, std::chrono::steady_clock::now() - start, tris.count());
-    SDL_DestroyTexture(texture);
-    SDL_FreeSurface(tex_surface);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-}
+    ~SdlRig()
+    {
+        SDL_DestroyTexture(texture);
+        SDL_FreeSurface(texture_surface);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    bool draw(size_t first, size_t count)
+    {
+        return SDL_RenderGeometry(renderer, texture, &vertices[first], int(count), nullptr, 0) == 0 &&
+               SDL_RenderFlush(renderer) == 0;
+    }
+};
 
-void sdl_args(benchmark::internal::Benchmark* b)
+double sdl_written(const Case& c, const Triangles& tris)
 {
-    for (int layout : {0, 1})
-        for (int mode : {int(opaque), int(average), int(additive)})
-            for (int shaded : {0, 1})
-                for (int side : {8, 128}) b->Args({layout, mode, shaded, side});
+    Case opaque_case = c;
+    opaque_case.mode = opaque;  // every pixel reached is written
+    SdlRig rig(opaque_case, tris, bench().white.data());
+    SDL_FillRect(rig.surface, nullptr, 0);
+    return count_written(tris, static_cast<uint16_t*>(rig.surface->pixels), rig.surface->pitch / 2,
+                         [&](size_t i) { rig.draw(i * 3, 3); });
 }
-BENCHMARK(BM_SDL2)->Apply(sdl_args)->MinTime(0.05);
 #endif
 
-void print_ratios()
+struct Row {
+    Case c;
+    double drov = 0;  // Mpixel/s
+    double sdl = 0;   // Mpixel/s; 0: no SDL2 counterpart
+    double ratio = 0;
+};
+
+Row run_case(const Case& c)
 {
-    const auto& rates = bench().pixel_rates;
-    const auto memset_rate = rates.find("memset");
-    std::printf("\n%-52s %12s %10s %10s\n", "rasteriser (affine unless named)", "Mpixel/s", "vs SDL2", "of memset");
-    for (const auto& [key, rate] : rates) {
-        if (key.rfind("drov/", 0) != 0) continue;
-        std::string sdl_key = "sdl2/" + key.substr(5);
-        const size_t p = sdl_key.find("/perspective");
-        if (p != std::string::npos) sdl_key.replace(p, 12, "/affine");
-        const auto sdl = rates.find(sdl_key);
-        char vs[32] = "-";
-        if (sdl != rates.end() && sdl->second > 0) std::snprintf(vs, sizeof vs, "%.2fx", rate / sdl->second);
-        char ceiling[32] = "-";
-        if (memset_rate != rates.end()) std::snprintf(ceiling, sizeof ceiling, "%.1f%%", 100.0 * rate / memset_rate->second);
-        std::printf("%-52s %12.1f %10s %10s\n", key.c_str(), rate / 1e6, vs, ceiling);
+    const Triangles tris = make_triangles(c.side, c.mode == smoothing ? 0.5 : 1.0, c.shaded);
+    const bench_timing::Side ours = drov_side(c, tris);
+    Row row{c};
+#if DROV_BENCH_SDL2
+    const bool comparable = !c.perspective && (c.mode == opaque || c.mode == average || c.mode == additive);
+    if (comparable) {
+        SdlRig rig(c, tris, bench().texture.data());
+        bool failed = false;
+        const bench_timing::Side theirs{[&] { failed |= !rig.draw(0, rig.vertices.size()); }, sdl_written(c, tris)};
+        const bench_timing::Comparison cmp = bench_timing::compare(ours, theirs);
+        if (!failed) {
+            row.drov = cmp.rate_a / 1e6, row.sdl = cmp.rate_b / 1e6, row.ratio = cmp.ratio;
+            return row;
+        }
+        std::fprintf(stderr, "SDL2 failed: %s\n", SDL_GetError());
     }
+#endif
+    row.drov = bench_timing::measure(ours) / 1e6;
+    return row;
 }
 
+std::string case_name(const Case& c)
+{
+    return std::string(mode_names[c.mode]) + (c.shaded ? " shaded" : " plain");
+}
+
+void print_row(const Row& r)
+{
+    char sdl[32] = "-", ratio[32] = "-";
+    if (r.sdl > 0) {
+        std::snprintf(sdl, sizeof sdl, "%.1f", r.sdl);
+        std::snprintf(ratio, sizeof ratio, "%.2f", r.ratio);
+    }
+    std::printf("%-18s %5d %7s %12.1f %12.1f %8s\n", case_name(r.c).c_str(), r.c.side, layout_name(r.c.layout), r.drov,
+                r.sdl > 0 ? r.sdl : 0.0, ratio);
+    std::fflush(stdout);
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    print_ratios();
+    // An optional argument: only cases whose name contains it (for example "opaque plain").
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int32_t sides[] = {8, 128};
+    std::printf("pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
+                "interleaved rounds; ratio: ours / SDL2 software renderer\n\n");
+    std::printf("%-18s %5s %7s %12s %12s %8s\n", "affine", "side", "layout", "Mpixel/s", "SDL2", "ratio");
+    std::vector<Row> rows;
+    for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
+        for (int m = 0; m < 5; ++m)
+            for (const bool shaded : {false, true})
+                for (const int32_t side : sides) {
+                    const Case c{layout, static_cast<Mode>(m), shaded, false, side};
+                    if (case_name(c).find(only) == std::string::npos) continue;
+                    rows.push_back(run_case(c));
+                    print_row(rows.back());
+                }
+    std::printf("\n%-18s %5s %7s %12s\n", "perspective", "side", "layout", "Mpixel/s");
+    for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
+        for (int m = 0; m < 5; ++m)
+            for (const bool shaded : {false, true}) {
+                const Case c{layout, static_cast<Mode>(m), shaded, true, 128};  // small ones are always affine
+                if (case_name(c).find(only) == std::string::npos) continue;
+                const Row r = run_case(c);
+                std::printf("%-18s %5d %7s %12.1f\n", case_name(c).c_str(), c.side, layout_name(layout), r.drov);
+                std::fflush(stdout);
+            }
+
+    const Row* slowest = nullptr;
+    double shaded_opaque = 0;
+    for (const Row& r : rows) {
+        if (r.sdl > 0 && (!slowest || r.ratio < slowest->ratio)) slowest = &r;
+        if (r.c.mode == opaque && r.c.shaded && r.c.side == 128)
+            shaded_opaque = shaded_opaque == 0 ? r.drov : std::min(shaded_opaque, r.drov);
+    }
+    std::printf("\n");
+    if (slowest)
+        std::printf("slowest ratio against SDL2: %.2f (%s, %d, %s)\n", slowest->ratio, case_name(slowest->c).c_str(),
+                    slowest->c.side, layout_name(slowest->c.layout));
+    else
+        std::printf("slowest ratio against SDL2: - (no SDL2 comparison)\n");
+    std::printf("shaded affine opaque: %.0f Mpx/s\n", shaded_opaque);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The display behind the DirectDraw primary surfaces: 16-bit frames converted and shown in a window or kept in memory.
 #include "platform/directx/display.h"
+#include "platform/directx/present_convert.h"
 
 #include <SDL.h>
 
@@ -61,10 +62,7 @@ SDL_Texture* texture_for(SDL_Renderer* renderer, int width, int height)
 void convert(const uint16_t* source, int source_stride, int width, int height, uint32_t* out, int out_stride,
              bool layout_555)
 {
-    if (layout_555)
-        convert_555_to_xrgb(source, source_stride, width, height, out, out_stride);
-    else
-        convert_565_to_xrgb(source, source_stride, width, height, out, out_stride);
+    present_convert(source, source_stride, width, height, out, out_stride, layout_555);
 }
 
 // Converts straight into the window's streaming texture, then scales it with the aspect kept.

@@ -1,0 +1,90 @@
+// Interleaved CPU-time comparisons for the benchmarks: two sides measured in alternating rounds in one
+// process, so that a busy machine slows both alike; rates and ratios are medians over the rounds.
+#pragma once
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace bench_timing {
+
+// The CPU time of the calling thread, in seconds.
+inline double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One side of a comparison: a pass of work and the units (pixels, bytes) it is credited with.
+struct Side {
+    std::function<void()> pass;
+    double units_per_pass = 0;
+};
+
+struct Comparison {
+    double rate_a = 0;  // units per CPU second, median over the rounds
+    double rate_b = 0;
+    double ratio = 0;   // rate_a / rate_b, median of the rounds' ratios
+};
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Passes needed for a side to run about round_seconds of CPU time.
+inline int64_t passes_for(const Side& side, double round_seconds)
+{
+    side.pass();  // warm caches and lazy set-up
+    int64_t passes = 1;
+    for (;;) {
+        const double start = thread_cpu_seconds();
+        for (int64_t i = 0; i < passes; ++i) side.pass();
+        const double spent = thread_cpu_seconds() - start;
+        if (spent >= round_seconds / 4 || passes >= (int64_t{1} << 30))
+            return std::max<int64_t>(1, int64_t(double(passes) * round_seconds / std::max(spent, 1e-9)));
+        passes *= 4;
+    }
+}
+
+inline double timed_rate(const Side& side, int64_t passes)
+{
+    const double start = thread_cpu_seconds();
+    for (int64_t i = 0; i < passes; ++i) side.pass();
+    const double spent = std::max(thread_cpu_seconds() - start, 1e-9);
+    return side.units_per_pass * double(passes) / spent;
+}
+
+// Runs a and b in alternating rounds of about round_seconds each.
+inline Comparison compare(const Side& a, const Side& b, int rounds = 7, double round_seconds = 0.04)
+{
+    const int64_t passes_a = passes_for(a, round_seconds);
+    const int64_t passes_b = passes_for(b, round_seconds);
+    std::vector<double> rates_a, rates_b, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        const double ra = timed_rate(a, passes_a);
+        const double rb = timed_rate(b, passes_b);
+        rates_a.push_back(ra);
+        rates_b.push_back(rb);
+        ratios.push_back(ra / rb);
+    }
+    return {median(rates_a), median(rates_b), median(ratios)};
+}
+
+// One side alone, in rounds: the median rate.
+inline double measure(const Side& a, int rounds = 7, double round_seconds = 0.04)
+{
+    const int64_t passes = passes_for(a, round_seconds);
+    std::vector<double> rates;
+    for (int r = 0; r < rounds; ++r) rates.push_back(timed_rate(a, passes));
+    return median(rates);
+}
+
+}  // namespace bench_timing

@@ -1,0 +1,12 @@
+// Conversion of 16-bit frames to 0x00RRGGBB rows for presenting: bit operations, several pixels at a time.
+#pragma once
+
+#include <cstdint>
+
+// Converts width × height pixels (rows source_stride and out_stride pixels apart) from 5-5-5 (bit 15
+// ignored) or 5-6-5 to 0x00RRGGBB; every field is widened by repeating its top bits.
+void present_convert(const uint16_t* source, int source_stride, int width, int height, uint32_t* out, int out_stride,
+                     bool layout_555);
+
+// Tests: convert with the baseline instructions only, even where the processor has wider ones.
+void present_convert_baseline_only(bool on);

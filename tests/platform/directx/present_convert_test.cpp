@@ -1,0 +1,70 @@
+// Presenting's conversion to 0x00RRGGBB: every 16-bit value in both layouts against the table conversion.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/directx/display.h"
+#include "platform/directx/present_convert.h"
+
+namespace {
+constexpr int all_values = 65536;
+
+struct Case {
+    bool layout_555;
+    bool baseline_only;
+};
+
+class PresentConvert : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { present_convert_baseline_only(GetParam().baseline_only); }
+    void TearDown() override { present_convert_baseline_only(false); }
+
+    static void table_convert(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
+                              int out_stride)
+    {
+        if (GetParam().layout_555)
+            convert_555_to_xrgb(source, source_stride, width, height, out, out_stride);
+        else
+            convert_565_to_xrgb(source, source_stride, width, height, out, out_stride);
+    }
+};
+
+// Every value once, in rows of a width that leaves a tail after every vector width, with padding in
+// both strides that must stay untouched.
+TEST_P(PresentConvert, EveryValueMatchesTheTables)
+{
+    constexpr int width = 251, stride_in = 256, stride_out = 260;
+    constexpr int height = (all_values + width - 1) / width;
+    std::vector<uint16_t> source(static_cast<size_t>(stride_in) * height, 0xFFFF);
+    for (int i = 0; i < all_values; ++i) source[static_cast<size_t>(i / width) * stride_in + i % width] = uint16_t(i);
+    constexpr uint32_t untouched = 0xDEADBEEF;
+    std::vector<uint32_t> got(static_cast<size_t>(stride_out) * height, untouched);
+    std::vector<uint32_t> want(got.size(), untouched);
+    present_convert(source.data(), stride_in, width, height, got.data(), stride_out, GetParam().layout_555);
+    table_convert(source.data(), stride_in, width, height, want.data(), stride_out);
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "at " << i;
+    }
+    EXPECT_EQ(got[width], untouched);
+}
+
+TEST_P(PresentConvert, ExtremesWidenByRepeatingTopBits)
+{
+    const uint16_t white = GetParam().layout_555 ? 0x7FFF : 0xFFFF;
+    const uint16_t source[3] = {0, white, GetParam().layout_555 ? uint16_t(0x8000) : uint16_t(0x0020)};
+    uint32_t out[3] = {1, 1, 1};
+    present_convert(source, 3, 3, 1, out, 3, GetParam().layout_555);
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(out[1], 0xFFFFFFu);
+    // 5-5-5 ignores bit 15; in 5-6-5 bit 5 is green's lowest bit.
+    EXPECT_EQ(out[2], GetParam().layout_555 ? 0u : 0x000400u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PresentConvert,
+                         testing::Values(Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.layout_555 ? "rgb555" : "rgb565") +
+                                    (info.param.baseline_only ? "_baseline" : "_widest");
+                         });
+}  // namespace
