@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/list.h"
 #include "engine/app/screenconfig.h"
@@ -16,7 +17,6 @@
 #include "graphics/surface/palette.h"
 #include "graphics/view/project.h"
 #include "graphics/surface/surface.h"
-#include "graphics/software/swscreen.h"
 #include "graphics/draw2d/vfont.h"
 #include "graphics/view/view.h"
 
@@ -44,8 +44,17 @@ constexpr uint32_t render_flags_after_setup = 0xccff;
 
 struct GfxState {
     int32_t render_mode = 3;
+    std::vector<const RendererDriver*> renderers;  // added by gfx_add_renderer
 };
 GfxState gfx_state;
+
+const RendererDriver* renderer_for_type(uint32_t type)
+{
+    for (const RendererDriver* const renderer : gfx_state.renderers)
+        if (renderer->screen_type == type)
+            return renderer;
+    return nullptr;
+}
 
 int32_t clamp_coordinate(int32_t value, uint32_t size)
 {
@@ -63,8 +72,8 @@ void set_view_for_screen()
 int setup_by_type(ScreenConfig* config)
 {
     gfx_screen.type = config->screen_type;
-    if (config->screen_type == SCREEN_TYPE_SOFTWARE)
-        return software_renderer_setup(config);
+    if (const RendererDriver* const renderer = renderer_for_type(config->screen_type))
+        return renderer->setup(config);
     if (config->screen_type >= 1 && config->screen_type <= 5)
         return 0;
     stop("Unknown graphics screen type for setup");
@@ -72,8 +81,10 @@ int setup_by_type(ScreenConfig* config)
 
 void tidy_by_type()
 {
-    if (gfx_screen.type == 1 || gfx_screen.type == SCREEN_TYPE_SOFTWARE)
-        software_renderer_tidy();
+    // Type 1 is tidied up as the software renderer is.
+    const uint32_t type = gfx_screen.type == 1 ? SCREEN_TYPE_SOFTWARE : gfx_screen.type;
+    if (const RendererDriver* const renderer = renderer_for_type(type))
+        renderer->tidy();
     else if (gfx_screen.type < 2 || gfx_screen.type > 5)
         stop("Unknown graphics screen type for tidyup");
 }
@@ -229,7 +240,14 @@ void gfx_register_renderers()
     if (renderer_list)
         return;
     renderer_list = list_create();
-    software_renderer_info();
+    for (const RendererDriver* const renderer : gfx_state.renderers)
+        renderer->register_info();
+}
+
+void gfx_add_renderer(const RendererDriver* renderer)
+{
+    if (std::find(gfx_state.renderers.begin(), gfx_state.renderers.end(), renderer) == gfx_state.renderers.end())
+        gfx_state.renderers.push_back(renderer);
 }
 
 int gfx_setup_screen(ScreenConfig* config)
@@ -267,8 +285,8 @@ int gfx_change_screen(ScreenConfig* config)
     gfx_set_render_mode(3);
     int result = 0;
     if (config->screen_type == gfx_screen.type) {
-        if (config->screen_type == SCREEN_TYPE_SOFTWARE)
-            result = software_renderer_reset(config);
+        if (const RendererDriver* const renderer = renderer_for_type(config->screen_type))
+            result = renderer->reset(config);
         else if (config->screen_type < 1 || config->screen_type > 5)
             stop("Unknown graphics screen type for config");
     } else {
@@ -303,7 +321,8 @@ void gfx_tidy_screen()
     screen_up = 0;
     free_all_surfaces();
     tidy_by_type();
-    software_renderer_unregister();
+    for (const RendererDriver* const renderer : gfx_state.renderers)
+        renderer->unregister();
     null_driver_slots();
     if (renderer_list)
         list_destroy(renderer_list);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct ListNode;
+struct RendererDriver;
 struct ScreenConfig;
 
 // One screen mode of a renderer's mode list.
@@ -101,6 +102,9 @@ void gfx_set_far_limit(int32_t f);
 
 void gfx_flip();
 
+// Makes a renderer known: gfx_register_renderers lists it and screens of its type use it. Once per
+// renderer, before the first set-up; a second call with the same renderer does nothing.
+void gfx_add_renderer(const RendererDriver* renderer);
 void gfx_register_renderers();
 int gfx_setup_screen(ScreenConfig* config);
 int gfx_change_screen(ScreenConfig* config);

@@ -18,8 +18,6 @@
 #include "raster/rasterise_polygon.h"
 #include "raster/raster_state.h"
 
-int32_t poly_alpha_code = -1;
-
 namespace {
 using SpanWriter = void (*)(int32_t x0, int32_t x1, int32_t y, uint32_t value);
 

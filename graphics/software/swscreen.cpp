@@ -375,6 +375,13 @@ void software_renderer_unregister()
 
 RendererInfo* software_renderer() { return &sd.info; }
 
+const RendererDriver* software_renderer_driver()
+{
+    static const RendererDriver driver = {SCREEN_TYPE_SOFTWARE,    software_renderer_info,  software_renderer_unregister,
+                                          software_renderer_setup, software_renderer_reset, software_renderer_tidy};
+    return &driver;
+}
+
 int software_renderer_setup(ScreenConfig* config)
 {
     if (!save_desktop_state()) {

@@ -15,7 +15,6 @@
 #include "raster/screenvertex.h"
 #include "graphics/view/subdivide.h"
 #include "graphics/surface/surface.h"
-#include "graphics/software/swdraw.h"
 #include "graphics/view/view.h"
 
 uint32_t element_flags = 0;
