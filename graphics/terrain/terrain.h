@@ -46,7 +46,6 @@ extern int32_t tile_size;
 extern int32_t tile_file_span;
 extern int32_t tile_size_bias;
 extern terrain_arrays tile_window;
-extern terrain_arrays tile_file_buffer;
 // Tile index of the window's sample (0, 0) and the file pair it holds.
 extern int32_t window_origin_x, window_origin_z;
 extern int32_t window_file_a, window_file_b;
