@@ -18,7 +18,6 @@
 int32_t ground_rings[GROUND_LEVELS] = {12, 12, 12, 12};
 int32_t ground_ring_x[GROUND_LEVELS] = {}, ground_ring_z[GROUND_LEVELS] = {};
 int32_t ground_altitude = 0;
-int32_t ground_finest_rect[4] = {};
 int ground_force_rebuild = 0;
 int ground_full_rebuild = 0;
 int ground_textures_lost = 0;
@@ -57,6 +56,7 @@ struct MeshState {
     int32_t previous_x[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};  // ring centres at the last update
     int32_t previous_z[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};
     int rings_changed = 0;  // ground_set_rings ran since the last update
+    int32_t finest_rect[4] = {};  // tiles x, z, width, height of the finest level drawn
 };
 MeshState mesh;
 
@@ -315,10 +315,10 @@ void emit_level(int32_t level, int32_t x0, int32_t z0, int32_t w, int32_t h)
         for (int32_t z = z0; z < z0 + h; z += step)
             for (int32_t x = x0; x < x0 + w; x += step)
                 emit_full_cell(level, x, z, -1);
-        ground_finest_rect[0] = x0;
-        ground_finest_rect[1] = z0;
-        ground_finest_rect[2] = w;
-        ground_finest_rect[3] = h;
+        mesh.finest_rect[0] = x0;
+        mesh.finest_rect[1] = z0;
+        mesh.finest_rect[2] = w;
+        mesh.finest_rect[3] = h;
         return;
     }
     const int32_t m = (ground_rings[level - 1] >> 1) + 2;
@@ -422,7 +422,7 @@ void show()
     list_push_back(element, mesh.elements);
     list_destroy(mesh.pending);
     mesh.pending = nullptr;
-    ground_shapes_update(mesh.dirty, ground_finest_rect);
+    ground_shapes_update(mesh.dirty, mesh.finest_rect);
     mesh.dirty = 0;
 }
 
@@ -455,6 +455,8 @@ bool compute_origins()
     return moved;
 }
 }  // namespace
+
+const int32_t* ground_finest_rect() { return mesh.finest_rect; }
 
 void ground_mesh_init()
 {

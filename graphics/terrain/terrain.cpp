@@ -23,7 +23,6 @@ int32_t tile_file_span = 102400 * 128;
 int32_t tile_size_bias = 153600;
 terrain_arrays tile_window = {};
 int32_t window_origin_x = -128128, window_origin_z = -128128;
-int32_t window_file_a = -1000, window_file_b = -1000;
 Vector3 ground_viewer = {0, 0, 0};
 
 namespace {
@@ -37,6 +36,7 @@ struct TerrainState {
     fileio_path* path = nullptr;
     bool initialised = false;
     terrain_arrays tile_file_buffer = {};  // one tile file as read
+    int32_t window_file_a = -1000, window_file_b = -1000;  // the file pair the window holds
 };
 TerrainState terrain;
 
@@ -219,6 +219,10 @@ struct TextScanner {
 int32_t finest_level() { return ground_finest_active_level(); }
 }  // namespace
 
+int32_t ground_window_file_a() { return terrain.window_file_a; }
+
+int32_t ground_window_file_b() { return terrain.window_file_b; }
+
 int32_t tile_index(int32_t coordinate)
 {
     const int32_t t = coordinate / tile_size;
@@ -295,7 +299,7 @@ void ground_init()
     }
     ground_textures_init();
     ground_mesh_init();
-    window_file_a = window_file_b = no_file;
+    terrain.window_file_a = terrain.window_file_b = no_file;
     window_origin_x = window_origin_z = no_origin;
     terrain.initialised = true;
 }
@@ -406,9 +410,9 @@ void ground_stream_window()
     const int64_t half = tile_file_span / 2;
     const int32_t a = static_cast<int32_t>(floor_div(int64_t{ground_viewer.x} + half, tile_file_span));
     const int32_t b = static_cast<int32_t>(floor_div(int64_t{ground_viewer.z} + half, tile_file_span));
-    if (a == window_file_a && b == window_file_b)
+    if (a == terrain.window_file_a && b == terrain.window_file_b)
         return;
-    const int64_t da = int64_t{a} - window_file_a, db = int64_t{b} - window_file_b;
+    const int64_t da = int64_t{a} - terrain.window_file_a, db = int64_t{b} - terrain.window_file_b;
     if ((da && db) || da > 1 || da < -1 || db > 1 || db < -1) {
         ground_load_tile_file(a, b, 1, 1);
         ground_load_tile_file(a, b - 1, 1, 0);
@@ -431,8 +435,8 @@ void ground_stream_window()
         ground_load_tile_file(a, b - 1, 1, 0);
         ground_load_tile_file(a - 1, b - 1, 0, 0);
     }
-    window_file_a = a;
-    window_file_b = b;
+    terrain.window_file_a = a;
+    terrain.window_file_b = b;
     window_origin_x = (a - 1) * TERRAIN_FILE_SIZE;
     window_origin_z = (b - 1) * TERRAIN_FILE_SIZE;
 }
@@ -441,7 +445,7 @@ void ground_forget_window()
 {
     if (tile_window.tiles)
         release_records(0, 0, TERRAIN_WINDOW_SIZE, TERRAIN_WINDOW_SIZE);
-    window_file_a = window_file_b = no_file;
+    terrain.window_file_a = terrain.window_file_b = no_file;
     window_origin_x = window_origin_z = no_origin;
 }
 
