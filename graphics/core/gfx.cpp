@@ -74,7 +74,7 @@ int setup_by_type(ScreenConfig* config)
     gfx_screen.type = config->screen_type;
     if (const RendererDriver* const renderer = renderer_for_type(config->screen_type))
         return renderer->setup(config);
-    if (config->screen_type >= 1 && config->screen_type <= 5)
+    if (screen_type_not_built(config->screen_type))
         return 0;
     stop("Unknown graphics screen type for setup");
 }
@@ -82,10 +82,10 @@ int setup_by_type(ScreenConfig* config)
 void tidy_by_type()
 {
     // Type 1 is tidied up as the software renderer is.
-    const uint32_t type = gfx_screen.type == 1 ? SCREEN_TYPE_SOFTWARE : gfx_screen.type;
+    const uint32_t type = gfx_screen.type == SCREEN_TYPE_VS ? SCREEN_TYPE_SOFTWARE : gfx_screen.type;
     if (const RendererDriver* const renderer = renderer_for_type(type))
         renderer->tidy();
-    else if (gfx_screen.type < 2 || gfx_screen.type > 5)
+    else if (!screen_type_not_built(type))
         stop("Unknown graphics screen type for tidyup");
 }
 
@@ -127,12 +127,10 @@ uint32_t gfx_set_feature_mask(uint32_t mask)
 int gfx_set_mode_words(uint32_t word1, uint32_t word2)
 {
     const uint32_t mask = gfx_screen.mode_mask;
-    if (word1 == 8 || word1 == 32)
-        word1 = 2;
-    else if (word1 == 4 || word1 == 16)
-        word1 = 1;
+    // Word 1's 4 and 16 mean nearest-texel filtering here.
+    word1 = word1 == 4 || word1 == 16 ? MODE_FILTER_NEAREST : mode_word1_meaning(word1);
     if (!(word1 & mask))
-        word1 = word1 == 2 ? 1 : 2;
+        word1 = word1 == MODE_FILTER_SMOOTH ? MODE_FILTER_NEAREST : MODE_FILTER_SMOOTH;
     if (!(word2 & mask))
         word2 = mode_words_active[1];
     mode_words_requested[0] = word1;
@@ -170,11 +168,11 @@ int gfx_is_true_colour() { return (gfx_screen.flags & SCREENF_PALETTISED) ? 0 : 
 
 int gfx_texture_kind()
 {
-    if (driver_caps & 0x80)
+    if (driver_caps & CAPS_TEXTURE_KIND_0)
         return 0;
-    if (driver_caps & 0x10000)
+    if (driver_caps & CAPS_TEXTURE_KIND_1)
         return 1;
-    if (driver_caps & 0x8000)
+    if (driver_caps & CAPS_TEXTURE_KIND_3)
         return 3;
     return 2;
 }
@@ -287,7 +285,7 @@ int gfx_change_screen(ScreenConfig* config)
     if (config->screen_type == gfx_screen.type) {
         if (const RendererDriver* const renderer = renderer_for_type(config->screen_type))
             result = renderer->reset(config);
-        else if (config->screen_type < 1 || config->screen_type > 5)
+        else if (!screen_type_not_built(config->screen_type))
             stop("Unknown graphics screen type for config");
     } else {
         ScreenConfig kept;

@@ -401,7 +401,7 @@ void build()
         mesh.countdown = 0;
         ground_full_rebuild = 0;
     } else {
-        mesh.countdown = (ground_mode == 2 || ground_mode == 3) ? 2 : 0;
+        mesh.countdown = (ground_mode == GROUND_MODE_SPLIT || ground_mode == GROUND_MODE_ATLAS) ? 2 : 0;
     }
     mesh.rings_changed = 0;
     ground_force_rebuild = 0;
