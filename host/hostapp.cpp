@@ -25,7 +25,7 @@
 #include "graphics/draw2d/bfont.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
-#include "graphics/core/gfxlink.h"
+#include "graphics/link/gfxlink.h"
 #include "graphics/view/light.h"
 #include "graphics/surface/palette.h"
 #include "graphics/image/pcx.h"

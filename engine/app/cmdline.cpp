@@ -225,25 +225,25 @@ int parse_command_line(const char* text)
 int parse_video_mode_option(const char* text)
 {
     switch (upper(text[0])) {
-    case 'A': screen_config.screen_type = 3; break;
+    case 'A': screen_config.screen_type = SCREEN_TYPE_VA; break;
     case 'D':
-        screen_config.screen_type = 5;
+        screen_config.screen_type = SCREEN_TYPE_VD;
         switch (upper(text[1])) {
         case 'H': set_flags(0x8); clear_flags(0x10); break;
         case 'M': set_flags(0x10); clear_flags(0x8); break;
         default: clear_flags(0x8 | 0x10); break;
         }
         break;
-    case 'F': screen_config.screen_type = 4; break;
+    case 'F': screen_config.screen_type = SCREEN_TYPE_VF; break;
     case 'R':
         if (upper(text[1]) != 'R')
             stop("Unrecognised video mode option -V%s", text);
-        screen_config.screen_type = 2;
+        screen_config.screen_type = SCREEN_TYPE_VRR;
         set_size(640, 480);
         screen_config.bits_per_pixel = 16;
         break;
-    case 'S': screen_config.screen_type = 1; break;
-    case 'W': screen_config.screen_type = 11; break;
+    case 'S': screen_config.screen_type = SCREEN_TYPE_VS; break;
+    case 'W': screen_config.screen_type = SCREEN_TYPE_SOFTWARE; break;
     default: stop("Unrecognised video mode option -V%s", text);
     }
     return 1;

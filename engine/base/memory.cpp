@@ -8,7 +8,6 @@
 
 #include "platform/core/backend.h"
 
-uint32_t memory_mode = 0;
 
 namespace {
 constexpr size_t granule = 8;
@@ -26,6 +25,8 @@ struct Spare {
     size_t size;
 };
 
+constexpr uint32_t system_heap_only = 0x1;
+
 struct MemoryState {
     FreeBlock* free_lists[class_count + 1] = {};
     char* chunk_next = nullptr;
@@ -33,6 +34,7 @@ struct MemoryState {
     Spare spares[spare_slots] = {};
     int spare_count = 0;
     bool set_up = false;
+    uint32_t mode = 0;  // bit 0: every block from the system heap; bits 1 and 2: the trace
 };
 MemoryState memory;
 
@@ -189,6 +191,13 @@ void merge_pass()
 
 }  // namespace
 
+uint32_t set_memory_mode(uint32_t mode)
+{
+    const uint32_t previous = memory.mode;
+    memory.mode = mode;
+    return previous;
+}
+
 void memory_reset_for_tests()
 {
     memory = MemoryState{};
@@ -208,7 +217,7 @@ void* block_alloc(size_t size)
     if (size == 0)
         return nullptr;
     size = round_up(size);
-    if ((memory_mode & 1) || size > largest_small)
+    if ((memory.mode & system_heap_only) || size > largest_small)
         return platform_heap_alloc(size);
     const int n = static_cast<int>(size / 4);
     if (void* const block = pop_block(n))
@@ -228,7 +237,7 @@ void block_free(void* block, size_t size)
     if (size == 0 || !block)
         return;
     size = round_up(size);
-    if ((memory_mode & 1) || size > largest_small) {
+    if ((memory.mode & system_heap_only) || size > largest_small) {
         platform_heap_free(block, size);
         return;
     }

@@ -16,8 +16,10 @@ void* block_alloc_zeroed(size_t size);
 void* block_alloc_sized(size_t size);
 void block_free_sized(void* block);
 
-// Mode word: bit 0 sends every request to the system heap; bits 1 and 2 switch on the "\mem.csv" trace.
-extern uint32_t memory_mode;
+
+// The mode word: bit 0 sends every request to the system heap; bits 1 and 2 switch on the "\mem.csv"
+// trace. Nothing in this program changes it; tests do. Returns the previous word.
+uint32_t set_memory_mode(uint32_t mode);
 
 // Tests only: forget every free list, chunk and spare piece (their memory is leaked).
 void memory_reset_for_tests();

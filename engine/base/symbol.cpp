@@ -9,7 +9,6 @@
 Symbol* nil_symbol = nullptr;
 Cell nil_cell = {CELL_NIL, 0};
 Symbol* t_symbol = nullptr;
-Cell t_cell = {CELL_SYMBOL, 0};
 Symbol* close_paren_symbol = nullptr;
 Cell close_paren_cell = {CELL_SYMBOL, 0};
 
@@ -115,8 +114,7 @@ void setup_symbols()
 void setup_symbol_constants()
 {
     t_symbol = getsym("t");
-    t_cell = {CELL_SYMBOL, reinterpret_cast<intptr_t>(t_symbol)};
-    t_symbol->value = t_cell;
+    t_symbol->value = Cell{CELL_SYMBOL, reinterpret_cast<intptr_t>(t_symbol)};  // T's value is T
     close_paren_symbol = getsym(")");
     close_paren_cell = {CELL_SYMBOL, reinterpret_cast<intptr_t>(close_paren_symbol)};
     close_paren_symbol->value = close_paren_cell;

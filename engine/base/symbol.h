@@ -30,7 +30,6 @@ struct Symbol {
 extern Symbol* nil_symbol;
 extern Cell nil_cell;
 extern Symbol* t_symbol;
-extern Cell t_cell;
 extern Symbol* close_paren_symbol;
 extern Cell close_paren_cell;
 

@@ -1,8 +1,10 @@
 // File layer: search roots, paths and the opening of data files as loose files or archive entries.
 #include "engine/files/fileio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/files/fastfile.h"
 #include "engine/base/list.h"
@@ -22,6 +24,7 @@ struct FileioState {
     ListNode* roots = nullptr;
     ListNode* paths = nullptr;
     ListNode* files = nullptr;
+    std::vector<void (*)()> tidyup_notices;  // the forget functions of modules holding roots or paths
 };
 FileioState fileio;
 
@@ -147,8 +150,19 @@ int fileio_setup()
     return 1;
 }
 
+void fileio_notify_tidyup(void (*forget)())
+{
+    if (forget && std::find(fileio.tidyup_notices.begin(), fileio.tidyup_notices.end(), forget) ==
+                      fileio.tidyup_notices.end())
+        fileio.tidyup_notices.push_back(forget);
+}
+
 void fileio_tidyup()
 {
+    std::vector<void (*)()> notices;
+    notices.swap(fileio.tidyup_notices);
+    for (void (*const forget)() : notices)
+        forget();
     if (fileio.roots) {
         for (ListNode* node = fileio.roots->next; node != fileio.roots; node = node->next)
             free_root_record(static_cast<fileio_root*>(node->item));

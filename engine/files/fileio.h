@@ -50,7 +50,11 @@ void read_wfm_mode();
 
 int fileio_init();
 int fileio_setup();
+// Frees every root, path and open file; the modules that asked to be told forget theirs first.
 void fileio_tidyup();
+// A module that keeps roots or paths of this layer names the function that forgets them (sets its
+// pointers to none); the next fileio_tidyup calls it once. A function named twice is called once.
+void fileio_notify_tidyup(void (*forget)());
 
 fileio_root* fileio_define_root(const char* folder, const fileio_root* parent);
 void fileio_free_root(fileio_root* root);

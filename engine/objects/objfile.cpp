@@ -15,7 +15,6 @@
 #include "engine/world/world.h"
 #include "engine/world/worldfile.h"
 
-bool replay_recording = false;
 bool replay_playing = false;
 
 namespace {
@@ -26,6 +25,7 @@ constexpr size_t shape_name_size = 33;  // quoted shape names: up to 32 characte
 struct ObjFileState {
     fileio_file* replay = nullptr;  // the one replay stream, written or read
     bool bad_record = false;        // a state reader found no number
+    bool replay_recording = false;  // a take is being written
 };
 ObjFileState objfile;
 
@@ -266,7 +266,7 @@ int32_t read_objects_file(const char* name)
 fileio_file* open_replay_record(const char* name)
 {
     fileio_file* const file = open_replay(name, "w");
-    replay_recording = file != nullptr;
+    objfile.replay_recording = file != nullptr;
     return file;
 }
 
@@ -279,7 +279,7 @@ fileio_file* open_replay_play(const char* name)
 
 int32_t close_replay()
 {
-    replay_recording = replay_playing = false;
+    objfile.replay_recording = replay_playing = false;
     if (!objfile.replay)
         return 0;
     sfclose(objfile.replay);
@@ -289,7 +289,7 @@ int32_t close_replay()
 
 int32_t replay_write_frame(int32_t frame)
 {
-    if (!objfile.replay || !replay_recording)
+    if (!objfile.replay || !objfile.replay_recording)
         return 0;
     state_write(objfile.replay, "\n(%d\n", frame);
     return 1;
@@ -297,7 +297,7 @@ int32_t replay_write_frame(int32_t frame)
 
 void replay_record_create(int32_t id)
 {
-    if (!objfile.replay || !replay_recording)
+    if (!objfile.replay || !objfile.replay_recording)
         return;
     state_write(objfile.replay, "(%d ", id);
     write_record_body(id, objfile.replay);
@@ -305,13 +305,13 @@ void replay_record_create(int32_t id)
 
 void replay_record_kill(int32_t id)
 {
-    if (objfile.replay && replay_recording)
+    if (objfile.replay && objfile.replay_recording)
         state_write(objfile.replay, "(%d)\n", -id);
 }
 
 int32_t replay_record_objects()
 {
-    if (!objfile.replay || !replay_recording)
+    if (!objfile.replay || !objfile.replay_recording)
         return 0;
     Symbol* const video_record = getsym("video_record");
     const int32_t capacity = object_table_capacity();
@@ -489,5 +489,5 @@ int32_t mobile_video_replay(int32_t id, intptr_t file_word, intptr_t, intptr_t)
 void replay_reset_for_tests()
 {
     objfile = ObjFileState{};
-    replay_recording = replay_playing = false;
+    objfile.replay_recording = replay_playing = false;
 }

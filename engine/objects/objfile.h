@@ -5,9 +5,8 @@
 
 struct fileio_file;
 
-// Set while a replay stream is open for writing / for reading; update_world updates nothing while
-// a take is played back.
-extern bool replay_recording;
+// Set while a replay stream is open for reading; update_world updates nothing while a take is played
+// back.
 extern bool replay_playing;
 
 // Writes every live object's state, one record per id: 1, or 0 when the file cannot be opened.

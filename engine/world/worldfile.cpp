@@ -16,7 +16,6 @@
 #include "engine/world/world.h"
 
 param_block world_param_block = {};
-param_block fd_write_buffer = {};
 int32_t worldfile_version = 5;
 
 namespace {
@@ -32,6 +31,7 @@ struct WorldFileState {
     Symbol* fd_write = nullptr;
     Symbol* pre_load = nullptr;
     Symbol* post_load = nullptr;
+    param_block fd_write_buffer = {};  // what an object's fd_write handler writes
 };
 WorldFileState loader;
 
@@ -344,13 +344,13 @@ int32_t world_file_write(int32_t id, intptr_t file_word, intptr_t, intptr_t)
     const char* const shape_name = w->shape && world_shapes.shape_name ? world_shapes.shape_name(w->shape) : nullptr;
     write_text(file, shape_name ? shape_name : "nil");
     write_text(file, " ");
-    fd_write_buffer.length = 0;
-    fd_write_buffer.position = 0;
-    fd_write_buffer.text[0] = '\0';
-    send_message1(id, loader.fd_write, reinterpret_cast<intptr_t>(&fd_write_buffer));
-    fd_write_buffer.text[PARAM_BLOCK_SIZE - 1] = '\0';
+    loader.fd_write_buffer.length = 0;
+    loader.fd_write_buffer.position = 0;
+    loader.fd_write_buffer.text[0] = '\0';
+    send_message1(id, loader.fd_write, reinterpret_cast<intptr_t>(&loader.fd_write_buffer));
+    loader.fd_write_buffer.text[PARAM_BLOCK_SIZE - 1] = '\0';
     write_text(file, "( ");
-    write_text(file, fd_write_buffer.text);
+    write_text(file, loader.fd_write_buffer.text);
     write_text(file, " )\n");
     return id;
 }

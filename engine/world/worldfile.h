@@ -17,9 +17,8 @@ struct param_block {
     char text[PARAM_BLOCK_SIZE];
 };
 
-// The block handed to fd_read, rewritten for every object, and the buffer that fd_write fills.
+// The block handed to fd_read, rewritten for every object.
 extern param_block world_param_block;
-extern param_block fd_write_buffer;
 // The version of the world file being loaded (the last loaded one's afterwards); starts at 5.
 extern int32_t worldfile_version;
 

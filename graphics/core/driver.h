@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct sSurface;
+struct ScreenConfig;
 struct LockDescriptor;
 struct Palette;
 struct ScreenVertex;
@@ -71,3 +72,17 @@ constexpr int32_t RENDER_MODE_IDLE = 3;
 
 // The one table; filled with the null driver until a renderer is set up.
 extern DriverSlots driver_slots;
+
+// Set by callers before drv_span_mode: -1 none, 0 to 3 the translucency code of the next polygons.
+extern int32_t poly_alpha_code;
+
+// What the graphics interface needs of a renderer besides the table: its entry in the renderer list
+// and the set-up, reset and tidy-up of a screen of its type. A renderer's set-up fills the table.
+struct RendererDriver {
+    uint32_t screen_type;
+    void (*register_info)();  // adds its RendererInfo to renderer_list
+    void (*unregister)();     // takes it off the list again and frees its mode list
+    int (*setup)(ScreenConfig* config);  // 1 on success
+    int (*reset)(ScreenConfig* config);  // a new configuration on the same type, else the old one back
+    void (*tidy)();
+};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/list.h"
 #include "engine/app/screenconfig.h"
@@ -16,7 +17,6 @@
 #include "graphics/surface/palette.h"
 #include "graphics/view/project.h"
 #include "graphics/surface/surface.h"
-#include "graphics/software/swscreen.h"
 #include "graphics/draw2d/vfont.h"
 #include "graphics/view/view.h"
 
@@ -44,8 +44,17 @@ constexpr uint32_t render_flags_after_setup = 0xccff;
 
 struct GfxState {
     int32_t render_mode = 3;
+    std::vector<const RendererDriver*> renderers;  // added by gfx_add_renderer
 };
 GfxState gfx_state;
+
+const RendererDriver* renderer_for_type(uint32_t type)
+{
+    for (const RendererDriver* const renderer : gfx_state.renderers)
+        if (renderer->screen_type == type)
+            return renderer;
+    return nullptr;
+}
 
 int32_t clamp_coordinate(int32_t value, uint32_t size)
 {
@@ -63,18 +72,20 @@ void set_view_for_screen()
 int setup_by_type(ScreenConfig* config)
 {
     gfx_screen.type = config->screen_type;
-    if (config->screen_type == SCREEN_TYPE_SOFTWARE)
-        return software_renderer_setup(config);
-    if (config->screen_type >= 1 && config->screen_type <= 5)
+    if (const RendererDriver* const renderer = renderer_for_type(config->screen_type))
+        return renderer->setup(config);
+    if (screen_type_not_built(config->screen_type))
         return 0;
     stop("Unknown graphics screen type for setup");
 }
 
 void tidy_by_type()
 {
-    if (gfx_screen.type == 1 || gfx_screen.type == SCREEN_TYPE_SOFTWARE)
-        software_renderer_tidy();
-    else if (gfx_screen.type < 2 || gfx_screen.type > 5)
+    // Type 1 is tidied up as the software renderer is.
+    const uint32_t type = gfx_screen.type == SCREEN_TYPE_VS ? SCREEN_TYPE_SOFTWARE : gfx_screen.type;
+    if (const RendererDriver* const renderer = renderer_for_type(type))
+        renderer->tidy();
+    else if (!screen_type_not_built(type))
         stop("Unknown graphics screen type for tidyup");
 }
 
@@ -116,12 +127,10 @@ uint32_t gfx_set_feature_mask(uint32_t mask)
 int gfx_set_mode_words(uint32_t word1, uint32_t word2)
 {
     const uint32_t mask = gfx_screen.mode_mask;
-    if (word1 == 8 || word1 == 32)
-        word1 = 2;
-    else if (word1 == 4 || word1 == 16)
-        word1 = 1;
+    // Word 1's 4 and 16 mean nearest-texel filtering here.
+    word1 = word1 == 4 || word1 == 16 ? MODE_FILTER_NEAREST : mode_word1_meaning(word1);
     if (!(word1 & mask))
-        word1 = word1 == 2 ? 1 : 2;
+        word1 = word1 == MODE_FILTER_SMOOTH ? MODE_FILTER_NEAREST : MODE_FILTER_SMOOTH;
     if (!(word2 & mask))
         word2 = mode_words_active[1];
     mode_words_requested[0] = word1;
@@ -159,11 +168,11 @@ int gfx_is_true_colour() { return (gfx_screen.flags & SCREENF_PALETTISED) ? 0 : 
 
 int gfx_texture_kind()
 {
-    if (driver_caps & 0x80)
+    if (driver_caps & CAPS_TEXTURE_KIND_0)
         return 0;
-    if (driver_caps & 0x10000)
+    if (driver_caps & CAPS_TEXTURE_KIND_1)
         return 1;
-    if (driver_caps & 0x8000)
+    if (driver_caps & CAPS_TEXTURE_KIND_3)
         return 3;
     return 2;
 }
@@ -229,7 +238,14 @@ void gfx_register_renderers()
     if (renderer_list)
         return;
     renderer_list = list_create();
-    software_renderer_info();
+    for (const RendererDriver* const renderer : gfx_state.renderers)
+        renderer->register_info();
+}
+
+void gfx_add_renderer(const RendererDriver* renderer)
+{
+    if (std::find(gfx_state.renderers.begin(), gfx_state.renderers.end(), renderer) == gfx_state.renderers.end())
+        gfx_state.renderers.push_back(renderer);
 }
 
 int gfx_setup_screen(ScreenConfig* config)
@@ -267,9 +283,9 @@ int gfx_change_screen(ScreenConfig* config)
     gfx_set_render_mode(3);
     int result = 0;
     if (config->screen_type == gfx_screen.type) {
-        if (config->screen_type == SCREEN_TYPE_SOFTWARE)
-            result = software_renderer_reset(config);
-        else if (config->screen_type < 1 || config->screen_type > 5)
+        if (const RendererDriver* const renderer = renderer_for_type(config->screen_type))
+            result = renderer->reset(config);
+        else if (!screen_type_not_built(config->screen_type))
             stop("Unknown graphics screen type for config");
     } else {
         ScreenConfig kept;
@@ -303,7 +319,8 @@ void gfx_tidy_screen()
     screen_up = 0;
     free_all_surfaces();
     tidy_by_type();
-    software_renderer_unregister();
+    for (const RendererDriver* const renderer : gfx_state.renderers)
+        renderer->unregister();
     null_driver_slots();
     if (renderer_list)
         list_destroy(renderer_list);

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "engine/app/screenconfig.h"
+
 struct ListNode;
-struct ScreenConfig;
+struct RendererDriver;
 
 // One screen mode of a renderer's mode list.
 struct ScreenMode {
@@ -21,9 +23,6 @@ struct RendererInfo {
     char driver_name[64] = {};
 };
 
-// Screen types.
-constexpr uint32_t SCREEN_TYPE_SOFTWARE = 11;
-
 // Screen flags.
 constexpr uint32_t SCREENF_FULL_SCREEN = 0x2;
 constexpr uint32_t SCREENF_REPAINT = 0x4;
@@ -33,6 +32,14 @@ constexpr uint32_t SCREENF_SYSTEM_MEMORY = 0x40;
 constexpr uint32_t SCREENF_VIDEO_MEMORY = 0x80;
 constexpr uint32_t SCREENF_NO_WINDOW_CHANGES = 0x1000;
 
+// Capability bits.
+constexpr uint32_t CAPS_SET_UP = 0x1;
+constexpr uint32_t CAPS_TEXTURE_KIND_0 = 0x80;  // gfx_texture_kind: 0x80 gives 0, else 0x10000 gives 1, else 0x8000 3
+constexpr uint32_t CAPS_TEXTURE_KIND_1 = 0x10000;
+constexpr uint32_t CAPS_TEXTURE_KIND_3 = 0x8000;
+constexpr uint32_t CAPS_COLOURED_LIGHTING = 0x400;
+constexpr uint32_t CAPS_FOG_KINDS = 0xc0000;
+
 // Render flags.
 constexpr uint32_t RENDER_TEXTURED = 0x20;
 constexpr uint32_t RENDER_KEYED_TEXTURES = 0x40;
@@ -40,6 +47,16 @@ constexpr uint32_t RENDER_TRANSLUCENT = 0x80;
 constexpr uint32_t RENDER_VERTEX_TINT = 0x400;
 constexpr uint32_t RENDER_FOG = 0x2000;
 constexpr uint32_t RENDER_ADDITIVE = 0x8000;
+
+// Mode word 1 chooses texture filtering, mode word 2 mip-mapping.
+constexpr uint32_t MODE_FILTER_NEAREST = 1;
+constexpr uint32_t MODE_FILTER_SMOOTH = 2;    // smooth filtering of magnified textures
+constexpr uint32_t MODE_MIP_REQUESTED = 4;    // use the requested mip level
+
+// The other spellings of the mode words: word 1's 8 and 32 mean smooth filtering, word 2's 16 means
+// the requested mip level; any other value is kept.
+constexpr uint32_t mode_word1_meaning(uint32_t word1) { return word1 == 8 || word1 == 32 ? MODE_FILTER_SMOOTH : word1; }
+constexpr uint32_t mode_word2_meaning(uint32_t word2) { return word2 == 16 ? MODE_MIP_REQUESTED : word2; }
 
 // The inclusive 2D clip window in pixels.
 struct ClipWindow {
@@ -101,6 +118,9 @@ void gfx_set_far_limit(int32_t f);
 
 void gfx_flip();
 
+// Makes a renderer known: gfx_register_renderers lists it and screens of its type use it. Once per
+// renderer, before the first set-up; a second call with the same renderer does nothing.
+void gfx_add_renderer(const RendererDriver* renderer);
 void gfx_register_renderers();
 int gfx_setup_screen(ScreenConfig* config);
 int gfx_change_screen(ScreenConfig* config);

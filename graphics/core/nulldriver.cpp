@@ -92,6 +92,7 @@ bool starts_with_name(const char* text, const char* name)
 // Constant-initialised, so that the table is callable before any code runs. drv_screen_line starts
 // inert here; null_driver_slots leaves whatever a renderer put there.
 DriverSlots driver_slots = null_slots;
+int32_t poly_alpha_code = -1;
 
 void null_driver_slots()
 {

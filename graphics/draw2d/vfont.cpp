@@ -3,7 +3,6 @@
 
 #include "graphics/draw2d/draw2d.h"
 
-VectorFontSize vector_font_size = {};
 
 namespace {
 struct Segment {
@@ -26,6 +25,7 @@ constexpr uint16_t minus_mask = 0x0180;
 
 struct VectorFontState {
     Segment scaled[16] = {};
+    VectorFontSize size = {};
 };
 VectorFontState vfont;
 
@@ -46,9 +46,11 @@ uint16_t mask_of(char character)
 int32_t grid_step(int32_t extent) { return extent < 1 ? 0 : (extent - 1) >> 1; }
 }  // namespace
 
+VectorFontSize vector_font_size() { return vfont.size; }
+
 void set_vector_font_size(int32_t width, int32_t height, int32_t spacing)
 {
-    vector_font_size = {width, height, spacing};
+    vfont.size = {width, height, spacing};
     const int32_t hx = grid_step(width), hy = grid_step(height);
     for (int i = 0; i < 16; ++i) {
         const Segment& s = segment_template[i];
@@ -71,6 +73,6 @@ void draw_vector_text(int32_t x, int32_t y, const char* text, const uint8_t* col
 {
     for (; *text; ++text) {
         draw_vector_char(x, y, *text, colour);
-        x += vector_font_size.width + vector_font_size.spacing;
+        x += vfont.size.width + vfont.size.spacing;
     }
 }

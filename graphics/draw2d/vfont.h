@@ -7,9 +7,9 @@ struct VectorFontSize {
     int32_t width, height, spacing;
 };
 
-// The size as last set (5, 7, 2 after screen set-up).
-extern VectorFontSize vector_font_size;
 
+// The size as last set (5, 7, 2 after screen set-up).
+VectorFontSize vector_font_size();
 // Stores the size and scales the segment template to it; widths and heights below 1 scale like 1.
 void set_vector_font_size(int32_t width, int32_t height, int32_t spacing);
 // (x, y) is the top-left corner of the character cell; characters outside the set draw nothing.

@@ -67,7 +67,7 @@ bool has_smk_ending(const char* name)
 bool screen_plays_movies()
 {
     const uint32_t type = gfx_screen.type;
-    return (type >= 1 && type <= 5) || type == SCREEN_TYPE_SOFTWARE;
+    return screen_type_not_built(type) || type == SCREEN_TYPE_SOFTWARE;
 }
 
 void free_record(movie_handle* movie)
@@ -92,9 +92,9 @@ int32_t surface_blit_type(const sSurface* surface)
 int32_t target_blit_type(const sSurface* surface)
 {
     const uint32_t type = gfx_screen.type;
-    if (type == SCREEN_TYPE_SOFTWARE || type == 5)
+    if (type == SCREEN_TYPE_SOFTWARE || type == SCREEN_TYPE_VD)
         return surface_blit_type(surface);
-    if (type == 2 || type == 4)
+    if (type == SCREEN_TYPE_VRR || type == SCREEN_TYPE_VF)
         return static_cast<int32_t>(SMACKBUFFER565);
     return -1;
 }

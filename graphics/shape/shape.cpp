@@ -65,6 +65,13 @@ void binary_name(char* out, const char* name)
     fileio_make_path(out, drive, folder, base, ".FSB");
 }
 
+// The file layer frees every path at its tidy-up: the folders are forgotten then, not freed again.
+void forget_shape_folders()
+{
+    shape_dir = nullptr;
+    shape_texture_dir = nullptr;
+}
+
 fileio_path* define_folder(const char* folder)
 {
     if (fileio_is_absolute(folder))
@@ -229,6 +236,7 @@ void setup_shape(const char* folder)
     shape_texture_dir = define_folder(full);
     if (!shape_texture_dir)
         stop("setup_shape(): failed to define shape_texture_dir '%s'", full);
+    fileio_notify_tidyup(forget_shape_folders);
     shape_fill_world_services();
 }
 
@@ -236,6 +244,7 @@ fileio_path* set_shape_dir(fileio_path* path)
 {
     fileio_path* const previous = shape_dir;
     shape_dir = path;
+    fileio_notify_tidyup(forget_shape_folders);
     return previous;
 }
 
@@ -243,6 +252,7 @@ fileio_path* set_texture_dir(fileio_path* path)
 {
     fileio_path* const previous = shape_texture_dir;
     shape_texture_dir = path;
+    fileio_notify_tidyup(forget_shape_folders);
     return previous;
 }
 

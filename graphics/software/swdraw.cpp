@@ -18,8 +18,6 @@
 #include "raster/rasterise_polygon.h"
 #include "raster/raster_state.h"
 
-int32_t poly_alpha_code = -1;
-
 namespace {
 using SpanWriter = void (*)(int32_t x0, int32_t x1, int32_t y, uint32_t value);
 
@@ -699,15 +697,7 @@ uint32_t drv_set_render_flags(uint32_t word)
     return previous;
 }
 
-void drv_texture_mode(uint32_t word1, uint32_t word2)
-{
-    if (word1 == 8 || word1 == 32)
-        word1 = 2;
-    if (word2 == 16)
-        word2 = 4;
-    mode_words_active[0] = word1 & gfx_screen.mode_mask;
-    mode_words_active[1] = word2 & gfx_screen.mode_mask;
-}
+void drv_texture_mode(uint32_t word1, uint32_t word2) { software_set_mode_words(word1, word2); }
 
 int32_t drv_palette_a(Palette*) { return 1; }
 void drv_palette_c(Palette*) {}
@@ -731,6 +721,12 @@ bool clip_span(int32_t& x0, int32_t& x1, int32_t y)
     return x0 <= x1;
 }
 }  // namespace
+
+void software_set_mode_words(uint32_t word1, uint32_t word2)
+{
+    mode_words_active[0] = mode_word1_meaning(word1) & gfx_screen.mode_mask;
+    mode_words_active[1] = mode_word2_meaning(word2) & gfx_screen.mode_mask;
+}
 
 void fill_span_8(int32_t x0, int32_t x1, int32_t y, uint32_t value)
 {

@@ -14,8 +14,8 @@ struct SurfaceDriverData {
     uint16_t* levels[MAX_MIP_LEVELS] = {};
 };
 
-// Set by callers before drv_span_mode: -1 none, 0 to 3 the translucency code of the next polygons.
-extern int32_t poly_alpha_code;
+// The driver's active mode words from requested ones, in their meaning and within the mode mask.
+void software_set_mode_words(uint32_t word1, uint32_t word2);
 
 // Fills the 43 entries of the software renderer (all but drv_set_view_window) for the layout.
 void software_renderer_slots(PixelLayout layout);

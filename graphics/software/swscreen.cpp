@@ -375,6 +375,13 @@ void software_renderer_unregister()
 
 RendererInfo* software_renderer() { return &sd.info; }
 
+const RendererDriver* software_renderer_driver()
+{
+    static const RendererDriver driver = {SCREEN_TYPE_SOFTWARE,    software_renderer_info,  software_renderer_unregister,
+                                          software_renderer_setup, software_renderer_reset, software_renderer_tidy};
+    return &driver;
+}
+
 int software_renderer_setup(ScreenConfig* config)
 {
     if (!save_desktop_state()) {
@@ -392,7 +399,7 @@ int software_renderer_setup(ScreenConfig* config)
     if (config->feature_mask == 0)
         config->feature_mask = software_features;
     gfx_screen.renderer = &sd.info;
-    sd.info.caps |= 1;
+    sd.info.caps |= CAPS_SET_UP;
 
     gfx_screen.type = config->screen_type;
     gfx_screen.flags = config->flags;
@@ -449,13 +456,7 @@ int software_renderer_setup(ScreenConfig* config)
     }
     software_clear_texture();
     software_renderer_slots(sd.layout_555 ? PixelLayout::rgb555 : PixelLayout::rgb565);
-    uint32_t word1 = mode_words_requested[0], word2 = mode_words_requested[1];
-    if (word1 == 8 || word1 == 32)
-        word1 = 2;
-    if (word2 == 16)
-        word2 = 4;
-    mode_words_active[0] = word1 & gfx_screen.mode_mask;
-    mode_words_active[1] = word2 & gfx_screen.mode_mask;
+    software_set_mode_words(mode_words_requested[0], mode_words_requested[1]);
     if (ListNode* const surfaces = surface_list()) {
         for (ListNode* node = surfaces->next; node != surfaces; node = node->next) {
             sSurface* const surface = static_cast<sSurface*>(node->item);
@@ -489,7 +490,7 @@ void software_renderer_tidy()
         swap_front_and_drawing();
         sd.draw_to_front = 0;
     }
-    sd.info.caps &= ~1u;
+    sd.info.caps &= ~CAPS_SET_UP;
     software_clear_texture();
     software_reset_render_mode();
     if (ListNode* const surfaces = surface_list()) {

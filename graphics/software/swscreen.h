@@ -8,6 +8,7 @@
 struct ScreenConfig;
 struct sSurface;
 struct RendererInfo;
+struct RendererDriver;
 
 // How a finished frame reaches the display.
 enum PresentMethod : int32_t {
@@ -21,6 +22,9 @@ enum PresentMethod : int32_t {
 extern sSurface screen_surface;
 // 1 when frames are flipped (the GUI then repaints both pages).
 extern int32_t screen_flips;
+
+// The software renderer as the graphics interface reaches it (screen type 11).
+const RendererDriver* software_renderer_driver();
 
 void software_renderer_info();
 void software_renderer_unregister();

@@ -14,6 +14,11 @@ struct fileio_path;
 constexpr uint16_t SURFACE_COLOUR_KEY = 0x1;
 constexpr uint16_t SURFACE_TEXTURE_KEY = 0x2;
 constexpr uint16_t SURFACE_TEXTURE = 0x4;  // has mip levels; pixels carry one-bit alpha
+// Set by the texture creators; this module only stores them. The ground's video textures carry
+// 0x100. 0x200 is set on the ground's distance textures and on the scrolled materials of ground
+// shapes; the view maps texture coordinates from corner normals on such a surface without clamping.
+constexpr uint16_t SURFACE_VIDEO_TEXTURE = 0x100;
+constexpr uint16_t SURFACE_SCROLLED = 0x200;
 constexpr uint16_t SURFACE_TEXMEM_A = 0x400;
 constexpr uint16_t SURFACE_TEXMEM_B = 0x800;
 

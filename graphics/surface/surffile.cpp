@@ -22,7 +22,6 @@ constexpr size_t version1_format_size = 32;
 constexpr int max_tags = 4;
 constexpr size_t read_buffer_size = 4096;
 constexpr uint32_t texture_flag = SURFACE_TEXTURE;
-constexpr uint32_t caller_wins_flag = 0x2000;
 
 constexpr uint16_t pixel_indexed = 0;
 constexpr uint16_t pixel_bgra = 2;
@@ -501,7 +500,7 @@ void free_descriptor(sur_load_descriptor* descriptor)
 
 uint32_t combined_flags(uint32_t caller, uint32_t file)
 {
-    if (caller & caller_wins_flag)
+    if (caller & SURFACE_LOAD_CALLER_FLAGS)
         return (file & ~3u) | caller;
     return (caller & ~3u) | file;
 }

@@ -19,6 +19,9 @@ struct sur_load_descriptor {
 
 // Loads a surface file; flags are surface flags (4: texture; 0x2000: the caller's two lowest bits win).
 // None when the file cannot be read or no format suits.
+// A load flag: the caller's surface flags are taken over the file's, not merged under them.
+constexpr uint32_t SURFACE_LOAD_CALLER_FLAGS = 0x2000;
+
 sSurface* load_sur_surface(const fileio_path* path, const char* name, uint32_t flags);
 void free_sur_surface(sSurface* surface);
 // -1 derives the format preference from the renderer; 0 to 3 fix it.

@@ -17,13 +17,9 @@
 
 int32_t ground_rings[GROUND_LEVELS] = {12, 12, 12, 12};
 int32_t ground_ring_x[GROUND_LEVELS] = {}, ground_ring_z[GROUND_LEVELS] = {};
-int32_t ground_previous_x[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};
-int32_t ground_previous_z[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};
 int32_t ground_altitude = 0;
-int32_t ground_finest_rect[4] = {};
 int ground_force_rebuild = 0;
 int ground_full_rebuild = 0;
-int ground_rings_changed = 0;
 int ground_textures_lost = 0;
 int ground_textures_pending = 0;
 GroundTextureCallback ground_texture_callback = nullptr;
@@ -57,6 +53,10 @@ struct MeshState {
     ViewPoint** cache = nullptr;  // GROUND_LEVELS x edge x edge
     CellNormals normals[GROUND_LEVELS][normal_window][normal_window] = {};
     ground_template templates[GROUND_TEMPLATE_COUNT] = {};
+    int32_t previous_x[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};  // ring centres at the last update
+    int32_t previous_z[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};
+    int rings_changed = 0;  // ground_set_rings ran since the last update
+    int32_t finest_rect[4] = {};  // tiles x, z, width, height of the finest level drawn
 };
 MeshState mesh;
 
@@ -315,10 +315,10 @@ void emit_level(int32_t level, int32_t x0, int32_t z0, int32_t w, int32_t h)
         for (int32_t z = z0; z < z0 + h; z += step)
             for (int32_t x = x0; x < x0 + w; x += step)
                 emit_full_cell(level, x, z, -1);
-        ground_finest_rect[0] = x0;
-        ground_finest_rect[1] = z0;
-        ground_finest_rect[2] = w;
-        ground_finest_rect[3] = h;
+        mesh.finest_rect[0] = x0;
+        mesh.finest_rect[1] = z0;
+        mesh.finest_rect[2] = w;
+        mesh.finest_rect[3] = h;
         return;
     }
     const int32_t m = (ground_rings[level - 1] >> 1) + 2;
@@ -366,7 +366,7 @@ void build()
 {
     if (ground_force_rebuild)
         mesh.dirty |= 15;
-    if (ground_rings_changed) {
+    if (mesh.rings_changed) {
         mesh.dirty = 0xffff;
         ground_full_rebuild = 1;
     }
@@ -401,9 +401,9 @@ void build()
         mesh.countdown = 0;
         ground_full_rebuild = 0;
     } else {
-        mesh.countdown = (ground_mode == 2 || ground_mode == 3) ? 2 : 0;
+        mesh.countdown = (ground_mode == GROUND_MODE_SPLIT || ground_mode == GROUND_MODE_ATLAS) ? 2 : 0;
     }
-    ground_rings_changed = 0;
+    mesh.rings_changed = 0;
     ground_force_rebuild = 0;
 }
 
@@ -422,7 +422,7 @@ void show()
     list_push_back(element, mesh.elements);
     list_destroy(mesh.pending);
     mesh.pending = nullptr;
-    ground_shapes_update(mesh.dirty, ground_finest_rect);
+    ground_shapes_update(mesh.dirty, mesh.finest_rect);
     mesh.dirty = 0;
 }
 
@@ -435,17 +435,17 @@ bool compute_origins()
         ground_ring_x[level] = static_cast<int32_t>(floor_div(ground_viewer.x, cell) << level);
         ground_ring_z[level] = static_cast<int32_t>(floor_div(ground_viewer.z, cell) << level);
         uint32_t bits = 0;
-        if (ground_ring_x[level] > ground_previous_x[level])
+        if (ground_ring_x[level] > mesh.previous_x[level])
             bits |= 4;
-        else if (ground_ring_x[level] < ground_previous_x[level])
+        else if (ground_ring_x[level] < mesh.previous_x[level])
             bits |= 8;
-        if (ground_ring_z[level] > ground_previous_z[level])
+        if (ground_ring_z[level] > mesh.previous_z[level])
             bits |= 1;
-        else if (ground_ring_z[level] < ground_previous_z[level])
+        else if (ground_ring_z[level] < mesh.previous_z[level])
             bits |= 2;
         const int64_t limit = int64_t{1} << level;
-        if (std::abs(int64_t{ground_ring_x[level]} - ground_previous_x[level]) > limit ||
-            std::abs(int64_t{ground_ring_z[level]} - ground_previous_z[level]) > limit) {
+        if (std::abs(int64_t{ground_ring_x[level]} - mesh.previous_x[level]) > limit ||
+            std::abs(int64_t{ground_ring_z[level]} - mesh.previous_z[level]) > limit) {
             bits = 15;
             ground_full_rebuild = 1;
         }
@@ -455,6 +455,8 @@ bool compute_origins()
     return moved;
 }
 }  // namespace
+
+const int32_t* ground_finest_rect() { return mesh.finest_rect; }
 
 void ground_mesh_init()
 {
@@ -500,7 +502,7 @@ int ground_set_rings(int32_t n0, int32_t n1, int32_t n2, int32_t n3, int force)
     ground_rings[1] = n1;
     ground_rings[2] = n2;
     ground_rings[3] = n3;
-    ground_rings_changed = 1;
+    mesh.rings_changed = 1;
     ground_mesh_rebuild_point_cache();
     if (force)
         ground_force_rebuild = ground_full_rebuild = 1;
@@ -550,14 +552,14 @@ void ground_mesh_restart(int32_t x, int32_t z)
     ground_ring_x[0] = tile_index(x);
     ground_ring_z[0] = tile_index(z);
     for (int32_t level = 0; level < GROUND_LEVELS; ++level)
-        ground_previous_x[level] = ground_previous_z[level] = -100000;
+        mesh.previous_x[level] = mesh.previous_z[level] = -100000;
 }
 
 int ground_enable(int on)
 {
     const int previous = mesh.enabled ? 1 : 0;
     if (on) {
-        ground_rings_changed = ground_force_rebuild = ground_full_rebuild = 1;
+        mesh.rings_changed = ground_force_rebuild = ground_full_rebuild = 1;
     } else {
         ground_mesh_remove_elements();
         ground_shapes_unload(0);
@@ -608,8 +610,8 @@ int ground_update(const Vector3* viewer)
         --mesh.countdown;
     ground_shapes_refresh();
     for (int32_t level = 0; level < GROUND_LEVELS; ++level) {
-        ground_previous_x[level] = ground_ring_x[level];
-        ground_previous_z[level] = ground_ring_z[level];
+        mesh.previous_x[level] = ground_ring_x[level];
+        mesh.previous_z[level] = ground_ring_z[level];
     }
     return result;
 }

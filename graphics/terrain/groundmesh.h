@@ -32,21 +32,20 @@ using GroundTextureCallback = void (*)(GPolygon* polygon, const ground_template*
 
 // Ring cell counts per level (0 switches a level off).
 extern int32_t ground_rings[GROUND_LEVELS];
-// Ring origins in tiles, this frame's and the previous frame's.
+// Ring origins in tiles, this frame's.
 extern int32_t ground_ring_x[GROUND_LEVELS], ground_ring_z[GROUND_LEVELS];
-extern int32_t ground_previous_x[GROUND_LEVELS], ground_previous_z[GROUND_LEVELS];
 // The viewer's altitude above the ground at the last update.
 extern int32_t ground_altitude;
-// The tile rectangle (x, z, width, height) the finest drawn level covered in the last build.
-extern int32_t ground_finest_rect[4];
 // Flags other parts of the ground set for the next update.
 extern int ground_force_rebuild;
 extern int ground_full_rebuild;
-extern int ground_rings_changed;
 extern int ground_textures_lost;
 extern int ground_textures_pending;
 // The ground mode's texture callback, or null (untextured triangles).
 extern GroundTextureCallback ground_texture_callback;
+
+// The tile rectangle (x, z, width, height) the finest drawn level covered in the last build.
+const int32_t* ground_finest_rect();
 
 // Builds the triangle templates (start-up).
 void ground_mesh_init();

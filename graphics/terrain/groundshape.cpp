@@ -21,7 +21,6 @@
 
 namespace {
 constexpr uint32_t empty_word = 0xffff;
-constexpr uint16_t SURFACE_SCROLLED = 0x200;
 
 struct ShapeState {
     ListNode* placed = nullptr;
@@ -238,7 +237,7 @@ void ground_shape_place(int32_t x, int32_t z)
 {
     rep_tile* const record = window_tile(x, z);
     if (!record || (record->placement_word & PLACE_NEVER) ||
-        ((record->placement_word & PLACE_ANIMATED) && ground_mode != 2))
+        ((record->placement_word & PLACE_ANIMATED) && ground_mode != GROUND_MODE_SPLIT))
         return;
     if (!record->shape) {
         char name[32];

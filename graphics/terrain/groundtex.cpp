@@ -20,7 +20,7 @@
 #include "graphics/terrain/terrain.h"
 #include "graphics/view/view.h"
 
-int32_t ground_mode = 255;
+int32_t ground_mode = GROUND_MODE_NONE;
 int32_t ground_texture_count = 0;
 int32_t ground_quarter_seams = 0;
 int32_t ground_half_seams = 0;
@@ -30,6 +30,8 @@ namespace {
 constexpr int32_t near_limit[GROUND_LEVELS] = {4, 8, -1, -1};
 constexpr const char* fti_name = "GNDTEX.FTI";
 constexpr const char* distance_name = "GNDDIST.SUR";
+// The fine and middle atlases are textures whatever the file says.
+constexpr uint32_t atlas_flags = SURFACE_LOAD_CALLER_FLAGS | SURFACE_TEXTURE;
 
 struct TextureState {
     fileio_path* path = nullptr;
@@ -162,7 +164,7 @@ void read_texture_list(const char* coarse_name)
     int32_t version = 0;
     if (!scan.word() || !scan.number(&version) || version != 4)
         stop("Ground can only load version 4 FTI files: %s", fti_name);
-    tex.coarse = load_atlas(coarse_name, 4);
+    tex.coarse = load_atlas(coarse_name, SURFACE_TEXTURE);
     for (;;) {
         int32_t id = 0, count = 0;
         if (!scan.number(&id) || !scan.word() || !scan.number(&count))
@@ -241,7 +243,7 @@ void split_d_textures()
             tex.distance[i] = ground_new_piece();
         sGTexure* const piece = tex.distance[i];
         if (!piece->surface) {
-            piece->surface = create_surface(0x204, 64, 64, 0, 2048000, 256, ground_distance_lost, nullptr);
+            piece->surface = create_surface(SURFACE_SCROLLED | SURFACE_TEXTURE, 64, 64, 0, 2048000, 256, ground_distance_lost, nullptr);
             if (!piece->surface)
                 stop("Error creating surface in split_d_textures");
         }
@@ -410,7 +412,7 @@ void mark_not_resident()
     });
 }
 
-bool cached_mode() { return ground_mode == 0 || ground_mode == 1 || ground_mode == 4; }
+bool cached_mode() { return ground_mode == GROUND_MODE_VIDEO_FIXED || ground_mode == GROUND_MODE_VIDEO_SIZED || ground_mode == GROUND_MODE_SPLIT_VIDEO; }
 
 // Calls fn for every surface of the ground that carries the ground surface flag.
 template <typename Visit>
@@ -419,12 +421,12 @@ void each_flagged_surface(Visit visit)
     if (cached_mode())
         for (int32_t i = 0; i < tex.video_count; ++i)
             visit(tex.video[i]);
-    if (ground_mode == 2 || ground_mode == 4)
+    if (ground_mode == GROUND_MODE_SPLIT || ground_mode == GROUND_MODE_SPLIT_VIDEO)
         each_piece([&](sGTexure*& piece) {
             if (piece && piece->source)
                 visit(piece->source);
         });
-    if (ground_mode == 0 || ground_mode == 1 || ground_mode == 3)
+    if (ground_mode == GROUND_MODE_VIDEO_FIXED || ground_mode == GROUND_MODE_VIDEO_SIZED || ground_mode == GROUND_MODE_ATLAS)
         for (sSurface* atlas : {tex.fine, tex.middle, tex.coarse})
             visit(atlas);
 }
@@ -450,7 +452,7 @@ int32_t choose_mode()
     if (!tex.mode_given && ground_mode_option != ground_mode)
         tex.mode_given = true;
     if (!tex.mode_given)
-        ground_mode_option = ((driver_caps & 0x4) || gfx_screen.type == SCREEN_TYPE_SOFTWARE) ? 2 : 0;
+        ground_mode_option = ((driver_caps & 0x4) || gfx_screen.type == SCREEN_TYPE_SOFTWARE) ? GROUND_MODE_SPLIT : GROUND_MODE_VIDEO_FIXED;
     return ground_mode_option;
 }
 
@@ -564,7 +566,7 @@ void setup_video_textures()
         for (int32_t i = 0; i < n && count < GROUND_MAX_VIDEO_TEXTURES; ++i)
             sizes[count++] = size;
     };
-    if (ground_mode == 0) {
+    if (ground_mode == GROUND_MODE_VIDEO_FIXED) {
         plan(8, 256);
     } else if (largest == smallest) {
         plan(8 * (256 / largest) * (256 / largest), largest);
@@ -579,12 +581,12 @@ void setup_video_textures()
         plan(reserve, smallest);
     }
     const sSurface* palette_source = tex.coarse;
-    if (ground_mode != 0)
+    if (ground_mode != GROUND_MODE_VIDEO_FIXED)
         for (int32_t id = 1; id <= ground_texture_count && palette_source == tex.coarse; ++id)
             if (tex.whole[id])
                 palette_source = tex.whole[id]->source;
     for (int32_t i = 0; i < count; ++i) {
-        sSurface* const surface = create_surface(0x104, sizes[i], sizes[i], 0, 0, 256, ground_video_lost, nullptr);
+        sSurface* const surface = create_surface(SURFACE_VIDEO_TEXTURE | SURFACE_TEXTURE, sizes[i], sizes[i], 0, 0, 256, ground_video_lost, nullptr);
         if (!surface)
             stop("NULL surface in setup_video_textures: %d (Out of video memory?)", i);
         copy_palette(surface, palette_source);
@@ -619,27 +621,27 @@ void ground_load_textures(const Vector3* viewer)
     const char* const middle_name = alternative ? "GNDTEXC.SUR" : "GNDTEXB.SUR";
     const char* const coarse_name = alternative ? "GNDTEXD.SUR" : "GNDTEXC.SUR";
     tex.holding_off = true;
-    tex.fine = load_atlas(fine_name, ground_mode == 2 ? 4 : 0x2004);
-    tex.middle = load_atlas(middle_name, 0x2004);
+    tex.fine = load_atlas(fine_name, ground_mode == GROUND_MODE_SPLIT ? SURFACE_TEXTURE : atlas_flags);
+    tex.middle = load_atlas(middle_name, atlas_flags);
     tex.short_fine = !alternative && tex.fine->height / 2 < tex.middle->height;
     read_texture_list(coarse_name);
-    tex.distance_file = load_sur_surface(tex.path, distance_name, 4);
+    tex.distance_file = load_sur_surface(tex.path, distance_name, SURFACE_TEXTURE);
     if (!tex.distance_file)
         load_stop(distance_name);
     switch (ground_mode) {
-    case 0:
-    case 1:
-    case 3:
+    case GROUND_MODE_VIDEO_FIXED:
+    case GROUND_MODE_VIDEO_SIZED:
+    case GROUND_MODE_ATLAS:
         ground_atlas_pieces();
         break;
-    case 2:
-    case 4:
+    case GROUND_MODE_SPLIT:
+    case GROUND_MODE_SPLIT_VIDEO:
         setup_ground_surface_split();
         break;
     default:
         stop("Invalid ground mode -gm%d", ground_mode);
     }
-    ground_texture_callback = ground_mode == 2 ? ground_tex_split : ground_mode == 3 ? ground_tex_atlas : ground_tex_cached;
+    ground_texture_callback = ground_mode == GROUND_MODE_SPLIT ? ground_tex_split : ground_mode == GROUND_MODE_ATLAS ? ground_tex_atlas : ground_tex_cached;
     setup_video_textures();
     mark_not_resident();
     tex.holding_off = false;
@@ -798,7 +800,7 @@ int ground_distance_lost(sSurface*, void*)
 {
     if (tex.holding_off || ground_textures_pending)
         return 1;
-    tex.distance_file = load_sur_surface(tex.path, distance_name, 4);
+    tex.distance_file = load_sur_surface(tex.path, distance_name, SURFACE_TEXTURE);
     if (!tex.distance_file)
         load_stop(distance_name);
     split_d_textures();
@@ -808,7 +810,7 @@ int ground_distance_lost(sSurface*, void*)
 
 void ground_release_textures()
 {
-    if (ground_mode == 255)
+    if (ground_mode == GROUND_MODE_NONE)
         return;
     if (cached_mode())
         free_video_textures();
@@ -818,7 +820,7 @@ void ground_release_textures()
                 free_surface(piece->surface);
             piece->surface = piece->source = nullptr;
         }
-    if (ground_mode == 2 || ground_mode == 4)
+    if (ground_mode == GROUND_MODE_SPLIT || ground_mode == GROUND_MODE_SPLIT_VIDEO)
         each_piece([](sGTexure*& piece) {
             // A piece's own surface is its source (its drawing surface may be a video texture).
             if (piece && piece->source) {

@@ -16,7 +16,15 @@ constexpr uint16_t GROUND_SURFACE_FLAG = 0x1000;
 constexpr int32_t GROUND_MAX_TEXTURES = 256;  // ids 1..255
 constexpr int32_t GROUND_MAX_VIDEO_TEXTURES = 320;
 
-// The ground mode in effect (255 before the first load) and the number of ground textures.
+// Ground modes: how the textures are cut and what the triangles are drawn with.
+constexpr int32_t GROUND_MODE_VIDEO_FIXED = 0;  // atlas regions copied into 8 video textures of 256 x 256
+constexpr int32_t GROUND_MODE_VIDEO_SIZED = 1;  // atlas regions copied into video textures sized by the textures
+constexpr int32_t GROUND_MODE_SPLIT = 2;        // surfaces cut from the atlases, drawn as they are
+constexpr int32_t GROUND_MODE_ATLAS = 3;        // the atlases themselves
+constexpr int32_t GROUND_MODE_SPLIT_VIDEO = 4;  // surfaces cut from the atlases, copied into video textures
+constexpr int32_t GROUND_MODE_NONE = 255;       // before the first load
+
+// The ground mode in effect and the number of ground textures.
 extern int32_t ground_mode;
 extern int32_t ground_texture_count;
 // Seam switches: copy the neighbouring atlas texels into the quarter and half pieces' first row and

@@ -22,9 +22,7 @@ int32_t tile_size = 102400;
 int32_t tile_file_span = 102400 * 128;
 int32_t tile_size_bias = 153600;
 terrain_arrays tile_window = {};
-terrain_arrays tile_file_buffer = {};
 int32_t window_origin_x = -128128, window_origin_z = -128128;
-int32_t window_file_a = -1000, window_file_b = -1000;
 Vector3 ground_viewer = {0, 0, 0};
 
 namespace {
@@ -37,6 +35,8 @@ constexpr int32_t no_origin = -128128;
 struct TerrainState {
     fileio_path* path = nullptr;
     bool initialised = false;
+    terrain_arrays tile_file_buffer = {};  // one tile file as read
+    int32_t window_file_a = -1000, window_file_b = -1000;  // the file pair the window holds
 };
 TerrainState terrain;
 
@@ -219,6 +219,10 @@ struct TextScanner {
 int32_t finest_level() { return ground_finest_active_level(); }
 }  // namespace
 
+int32_t ground_window_file_a() { return terrain.window_file_a; }
+
+int32_t ground_window_file_b() { return terrain.window_file_b; }
+
 int32_t tile_index(int32_t coordinate)
 {
     const int32_t t = coordinate / tile_size;
@@ -289,13 +293,13 @@ void ground_init()
             set_tile_size(gap);
     }
     if (!terrain.initialised) {
-        alloc_arrays(&tile_file_buffer, TERRAIN_FILE_SIZE);
+        alloc_arrays(&terrain.tile_file_buffer, TERRAIN_FILE_SIZE);
         alloc_arrays(&tile_window, TERRAIN_WINDOW_SIZE);
         std::fill_n(tile_window.texture_words, TERRAIN_WINDOW_SIZE * TERRAIN_WINDOW_SIZE / 16, uint16_t{0x0101});
     }
     ground_textures_init();
     ground_mesh_init();
-    window_file_a = window_file_b = no_file;
+    terrain.window_file_a = terrain.window_file_b = no_file;
     window_origin_x = window_origin_z = no_origin;
     terrain.initialised = true;
 }
@@ -307,7 +311,7 @@ void ground_read_heights(int32_t fx, int32_t fz)
     const size_t count = static_cast<size_t>(TERRAIN_FILE_SIZE) * TERRAIN_FILE_SIZE;
     fileio_file* const file = sfopen(terrain.path, name, "rb");
     if (!file) {
-        std::fill_n(tile_file_buffer.heights, count, int16_t{0});
+        std::fill_n(terrain.tile_file_buffer.heights, count, int16_t{0});
         return;
     }
     char header[header_size + 1];
@@ -323,7 +327,7 @@ void ground_read_heights(int32_t fx, int32_t fz)
             sfclose(file);
             stop("Terrain file too short: %s", name);
         }
-        tile_file_buffer.heights[i] = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+        terrain.tile_file_buffer.heights[i] = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
     }
     sfclose(file);
 }
@@ -335,7 +339,7 @@ void ground_read_texture_words(int32_t fx, int32_t fz)
     const size_t count = static_cast<size_t>(TERRAIN_FILE_SIZE / 4) * (TERRAIN_FILE_SIZE / 4);
     fileio_file* const file = sfopen(terrain.path, name, "rb");
     if (!file) {
-        std::fill_n(tile_file_buffer.texture_words, count, uint16_t{1});
+        std::fill_n(terrain.tile_file_buffer.texture_words, count, uint16_t{1});
         return;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -344,14 +348,14 @@ void ground_read_texture_words(int32_t fx, int32_t fz)
             sfclose(file);
             stop("Terrain file too short: %s", name);
         }
-        tile_file_buffer.texture_words[i] = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+        terrain.tile_file_buffer.texture_words[i] = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     }
     sfclose(file);
 }
 
 void ground_read_placements(int32_t fx, int32_t fz)
 {
-    std::fill_n(tile_file_buffer.tiles, TERRAIN_FILE_SIZE * TERRAIN_FILE_SIZE, nullptr);
+    std::fill_n(terrain.tile_file_buffer.tiles, TERRAIN_FILE_SIZE * TERRAIN_FILE_SIZE, nullptr);
     char name[TILE_FILE_NAME_SIZE];
     tile_file_name(name, fx, fz, "FTS");
     fileio_file* const file = sfopen(terrain.path, name, "r");
@@ -383,7 +387,7 @@ void ground_read_placements(int32_t fx, int32_t fz)
         record->sort_bias = static_cast<int16_t>(height);
         if (record->placement_word & PLACE_SUNK)
             record->sort_bias = static_cast<int16_t>(record->sort_bias - tile_size / 2048);
-        rep_tile*& slot = tile_file_buffer.tiles[(TERRAIN_FILE_SIZE - 1 - z) * TERRAIN_FILE_SIZE + x];
+        rep_tile*& slot = terrain.tile_file_buffer.tiles[(TERRAIN_FILE_SIZE - 1 - z) * TERRAIN_FILE_SIZE + x];
         if (slot)  // a later line for the same tile replaces the earlier one
             block_free(slot, sizeof(rep_tile));
         slot = record;
@@ -396,9 +400,9 @@ void ground_load_tile_file(int32_t fx, int32_t fz, int32_t qx, int32_t qz)
     ground_read_texture_words(fx, fz);
     ground_read_placements(fx, fz);
     release_records(qx * TERRAIN_FILE_SIZE, qz * TERRAIN_FILE_SIZE, TERRAIN_FILE_SIZE, TERRAIN_FILE_SIZE);
-    ground_copy_block(tile_file_buffer, 0, 0, tile_window, qx * TERRAIN_FILE_SIZE, qz * TERRAIN_FILE_SIZE,
+    ground_copy_block(terrain.tile_file_buffer, 0, 0, tile_window, qx * TERRAIN_FILE_SIZE, qz * TERRAIN_FILE_SIZE,
                       TERRAIN_FILE_SIZE, TERRAIN_FILE_SIZE);
-    std::fill_n(tile_file_buffer.tiles, TERRAIN_FILE_SIZE * TERRAIN_FILE_SIZE, nullptr);
+    std::fill_n(terrain.tile_file_buffer.tiles, TERRAIN_FILE_SIZE * TERRAIN_FILE_SIZE, nullptr);
 }
 
 void ground_stream_window()
@@ -406,9 +410,9 @@ void ground_stream_window()
     const int64_t half = tile_file_span / 2;
     const int32_t a = static_cast<int32_t>(floor_div(int64_t{ground_viewer.x} + half, tile_file_span));
     const int32_t b = static_cast<int32_t>(floor_div(int64_t{ground_viewer.z} + half, tile_file_span));
-    if (a == window_file_a && b == window_file_b)
+    if (a == terrain.window_file_a && b == terrain.window_file_b)
         return;
-    const int64_t da = int64_t{a} - window_file_a, db = int64_t{b} - window_file_b;
+    const int64_t da = int64_t{a} - terrain.window_file_a, db = int64_t{b} - terrain.window_file_b;
     if ((da && db) || da > 1 || da < -1 || db > 1 || db < -1) {
         ground_load_tile_file(a, b, 1, 1);
         ground_load_tile_file(a, b - 1, 1, 0);
@@ -431,8 +435,8 @@ void ground_stream_window()
         ground_load_tile_file(a, b - 1, 1, 0);
         ground_load_tile_file(a - 1, b - 1, 0, 0);
     }
-    window_file_a = a;
-    window_file_b = b;
+    terrain.window_file_a = a;
+    terrain.window_file_b = b;
     window_origin_x = (a - 1) * TERRAIN_FILE_SIZE;
     window_origin_z = (b - 1) * TERRAIN_FILE_SIZE;
 }
@@ -441,7 +445,7 @@ void ground_forget_window()
 {
     if (tile_window.tiles)
         release_records(0, 0, TERRAIN_WINDOW_SIZE, TERRAIN_WINDOW_SIZE);
-    window_file_a = window_file_b = no_file;
+    terrain.window_file_a = terrain.window_file_b = no_file;
     window_origin_x = window_origin_z = no_origin;
 }
 

@@ -46,10 +46,11 @@ extern int32_t tile_size;
 extern int32_t tile_file_span;
 extern int32_t tile_size_bias;
 extern terrain_arrays tile_window;
-extern terrain_arrays tile_file_buffer;
-// Tile index of the window's sample (0, 0) and the file pair it holds.
+// Tile index of the window's sample (0, 0).
 extern int32_t window_origin_x, window_origin_z;
-extern int32_t window_file_a, window_file_b;
+// The file pair the window holds (-1000 each before the first).
+int32_t ground_window_file_a();
+int32_t ground_window_file_b();
 // The viewer's position as the last ground update stored it.
 extern Vector3 ground_viewer;
 

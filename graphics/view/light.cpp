@@ -23,15 +23,13 @@ VertexFogFunction vertex_fog_hook = fog_vertex;
 namespace {
 
 constexpr int32_t full_dot = 1 << 24;  // a dot product of two 4.12 unit vectors, 8.24
-constexpr uint32_t caps_coloured_lighting = 0x400;
-constexpr uint32_t render_flag_fog = 0x2000;
 
 struct LightState {
     int32_t falloff[256] = {};
 };
 LightState state;
 
-bool coloured_lighting() { return (driver_caps & caps_coloured_lighting) != 0; }
+bool coloured_lighting() { return (driver_caps & CAPS_COLOURED_LIGHTING) != 0; }
 
 int32_t scaled_intensity(uint8_t channel)
 {
@@ -157,7 +155,7 @@ int32_t shifted(int64_t value, int shift)
 void finish_vertex(ScreenVertex* vertex)
 {
     vertex->second_colour = 0xff000000u;
-    if (!(element_flags & EF_NO_FOG) && (render_flags_active & render_flag_fog) && fog_state.per_vertex)
+    if (!(element_flags & EF_NO_FOG) && (render_flags_active & RENDER_FOG) && fog_state.per_vertex)
         vertex_fog_hook(vertex);
 }
 
@@ -385,11 +383,11 @@ void fog_vertex(ScreenVertex* vertex)
 void gfx_set_fog(int32_t kind, const uint8_t colour[4], int32_t start, int32_t end, int32_t alpha_floor)
 {
     if (kind == 0) {
-        render_flags_requested &= ~render_flag_fog;
+        render_flags_requested &= ~RENDER_FOG;
         return;
     }
     int32_t mode = 0;
-    switch (driver_caps & 0xc0000) {
+    switch (driver_caps & CAPS_FOG_KINDS) {
     case 0x40000:
         mode = kind == 1 ? 0 : 2;
         break;
@@ -414,7 +412,7 @@ void gfx_set_fog(int32_t kind, const uint8_t colour[4], int32_t start, int32_t e
     driver_slots.drv_render_mode(5, end);
     driver_slots.drv_render_mode(6, alpha_floor);
     if (mode != 0) {
-        render_flags_requested |= render_flag_fog;
+        render_flags_requested |= RENDER_FOG;
         driver_slots.drv_render_mode(7, mode);
     }
     gfx_set_render_mode(previous);

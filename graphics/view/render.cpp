@@ -11,7 +11,6 @@
 #include "math/mstack.h"
 #include "graphics/view/project.h"
 #include "graphics/view/submit.h"
-#include "graphics/software/swdraw.h"
 #include "graphics/view/view.h"
 
 Vector3 view_viewer_position = {0, 0, 0};

@@ -15,7 +15,6 @@
 #include "raster/screenvertex.h"
 #include "graphics/view/subdivide.h"
 #include "graphics/surface/surface.h"
-#include "graphics/software/swdraw.h"
 #include "graphics/view/view.h"
 
 uint32_t element_flags = 0;
@@ -126,7 +125,7 @@ int32_t normal_coordinate(int32_t normal_component, int32_t screen, int32_t cent
     if (element_flags & EF_POINT_NORMALS)
         return to_int32(std::clamp<int64_t>(n * 8 + 32768, 0, 65535));
     const int64_t c = centre != 0 ? centre : 1;
-    if (surface && (surface->flags & 0x200))
+    if (surface && (surface->flags & SURFACE_SCROLLED))
         return to_int32((static_cast<int64_t>(screen) << 15) / c + n * 4 + 32768);
     return to_int32(std::clamp<int64_t>((static_cast<int64_t>(screen) << 14) / c + n * 4 + 16384, 0, 65535));
 }

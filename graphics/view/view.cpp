@@ -212,7 +212,7 @@ bool in_default_colour_table(const uint8_t* entry, int32_t* index)
 
 void set_polygon_colour(GPolygon* polygon, const uint8_t* entry)
 {
-    const bool coloured = (driver_caps & 0x400) != 0;
+    const bool coloured = (driver_caps & CAPS_COLOURED_LIGHTING) != 0;
     if (entry)
         std::memcpy(polygon->colour, entry, 4);
     if (!coloured)

@@ -8,6 +8,7 @@
 #include "engine/app/screenconfig.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
+#include "graphics/software/swscreen.h"
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
 #include "platform/win32/window.h"
@@ -25,6 +26,7 @@ LRESULT smoke_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 bool present_and_check(int green_bits)
 {
     headless_ddraw_set_desktop_format(16, green_bits);
+    gfx_add_renderer(software_renderer_driver());
     ScreenConfig config;
     config.screen_type = 11;
     config.width = width;

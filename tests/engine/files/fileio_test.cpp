@@ -128,6 +128,22 @@ TEST_F(Roots, TidyupClosesFilesLeftOpen)
     EXPECT_EQ(platform_open_stream_count(), streams_before);
 }
 
+int forget_calls = 0;
+void count_forget() { ++forget_calls; }
+
+TEST_F(Roots, TidyupTellsEachHolderOnceBeforeFreeing)
+{
+    forget_calls = 0;
+    fileio_notify_tidyup(count_forget);
+    fileio_notify_tidyup(count_forget);
+    fileio_notify_tidyup(nullptr);
+    fileio_tidyup();
+    EXPECT_EQ(forget_calls, 1);
+    // Told once: a holder that defines paths again asks again.
+    fileio_tidyup();
+    EXPECT_EQ(forget_calls, 1);
+}
+
 TEST_F(Roots, SfopenNamesTheFullFileAndTakesTheBinaryFlagFromTheMode)
 {
     write_host_file(temp / "Data" / "Config.TXT", "x");

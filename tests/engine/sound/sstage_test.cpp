@@ -469,11 +469,11 @@ TEST_F(SoundStage, SetUpFailures)
     // Out of memory while activating: reported as failure, and the stage stays off.
     sstage_reset_for_tests();
     ASSERT_EQ(sstage_init(), 1);
-    memory_mode |= 1;  // every block straight from the system heap, which is full
+    const uint32_t mode = set_memory_mode(1);  // every block straight from the system heap, which is full
     platform_set_heap_limit(platform_heap_in_use());
     EXPECT_EQ(sstage_activate(), 0);
     platform_set_heap_limit(SIZE_MAX);
-    memory_mode &= ~1u;
+    set_memory_mode(mode);
     EXPECT_EQ(sstage_make_inst(sample, 0, 0, 1.0f, nullptr, 5, 0), 0);
     EXPECT_EQ(sstage_activate(), 1);
 }

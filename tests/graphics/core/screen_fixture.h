@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         setup_memory();
+        gfx_add_renderer(software_renderer_driver());
         headless_windows_reset();
         headless_ddraw_set_failures({});
         headless_ddraw_fail_restores(0);

@@ -5,7 +5,7 @@
 #include "engine/base/list.h"
 #include "engine/app/appseams.h"
 #include "engine/app/framework.h"
-#include "graphics/core/gfxlink.h"
+#include "graphics/link/gfxlink.h"
 #include "graphics/core/nulldriver.h"
 #include "graphics/surface/palette.h"
 #include "platform/win32/msgbox.h"

@@ -68,9 +68,9 @@ TEST_F(Glyphs, ScreenSetUpChoosesDigitsByWidthAndSizesTheVectorFont)
     gfx_tidy_screen();
     ASSERT_TRUE(open_screen(511, 40));
     EXPECT_EQ(digit_glyphs[0].size, 4);
-    EXPECT_EQ(vector_font_size.width, 5);
-    EXPECT_EQ(vector_font_size.height, 7);
-    EXPECT_EQ(vector_font_size.spacing, 2);
+    EXPECT_EQ(vector_font_size().width, 5);
+    EXPECT_EQ(vector_font_size().height, 7);
+    EXPECT_EQ(vector_font_size().spacing, 2);
     gfx_tidy_screen();
     ASSERT_TRUE(open_screen(512, 40));
     EXPECT_EQ(digit_glyphs[0].size, 7);

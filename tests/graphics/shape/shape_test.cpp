@@ -137,6 +137,19 @@ protected:
     static int texture_count() { return shape_texture_cache() ? list_count(shape_texture_cache()) : 0; }
 };
 
+TEST_F(Shapes, FileLayerTidyUpLeavesNoFolderBehind)
+{
+    ASSERT_NE(shape_dir, nullptr);
+    ASSERT_NE(shape_texture_dir, nullptr);
+    fileio_tidyup();
+    path = nullptr;  // the fixture's path went with the others
+    EXPECT_EQ(shape_dir, nullptr);
+    EXPECT_EQ(shape_texture_dir, nullptr);
+    // The next set-up defines the folders afresh instead of freeing the old ones a second time.
+    setup_shape(vfs_windows_path(folder.c_str()).c_str());
+    EXPECT_NE(shape_dir, nullptr);
+}
+
 TEST_F(Shapes, TextCubeLoadsWithItsTexture)
 {
     write_textured_cube("cube");

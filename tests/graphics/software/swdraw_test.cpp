@@ -192,6 +192,27 @@ TEST_P(DrawTest, FlatPolygonOnOneRow)
     EXPECT_EQ(drawn(), expected);
 }
 
+// The last pixel of a row is width - 1: a span reaching the width or beyond stops there and never
+// spills into the first pixel of the next row.
+TEST_P(DrawTest, SpansPastTheRightEdgeStopAtTheLastColumn)
+{
+    const int32_t width = render_target->width;
+    const int32_t quad[] = {28, 5, width + 8, 5, width + 8, 7, 28, 7};  // rows 5 and 6
+    driver_slots.drv_fill_polygon(4, quad, red);
+    std::set<Pixel> expected;
+    for (int y = 5; y <= 6; ++y)
+        for (int x = 28; x < width; ++x)
+            expected.insert({x, y});
+    EXPECT_EQ(drawn(), expected);
+
+    driver_slots.drv_clear_screen(black);
+    gfx_set_render_mode(2);  // holds the target lock the row fillers write through
+    fill_span_16(width - 2, width, 9, red_pixel());
+    fill_span_16(width + 3, width - 1, 10, red_pixel());
+    gfx_set_render_mode(1);
+    EXPECT_EQ(drawn(), (std::set<Pixel>{{width - 2, 9}, {width - 1, 9}, {width - 1, 10}}));
+}
+
 TEST_P(DrawTest, KeyedBlits)
 {
     const uint16_t alpha_bit = GetParam() == 5 ? 0x8000 : 0x0020;

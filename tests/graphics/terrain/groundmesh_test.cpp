@@ -81,12 +81,12 @@ protected:
 TEST_F(GroundMesh, AlignedAndOffsetOriginsGiveHolesOfEightAndNineCells)
 {
     start_at(tile_size / 2, 1000, tile_size / 2);  // tile (0, 0): every level's origin at 0
-    EXPECT_EQ(ground_finest_rect[2], 12);
-    EXPECT_EQ(ground_finest_rect[3], 12);
+    EXPECT_EQ(ground_finest_rect()[2], 12);
+    EXPECT_EQ(ground_finest_rect()[3], 12);
     start_at(tile_size + tile_size / 2, 1000, tile_size / 2);  // tile (1, 0): level 0 half a level-1 cell on
-    EXPECT_EQ(ground_finest_rect[0], -6);
-    EXPECT_EQ(ground_finest_rect[2], 14);
-    EXPECT_EQ(ground_finest_rect[3], 12);
+    EXPECT_EQ(ground_finest_rect()[0], -6);
+    EXPECT_EQ(ground_finest_rect()[2], 14);
+    EXPECT_EQ(ground_finest_rect()[3], 12);
 }
 
 TEST_F(GroundMesh, RingsShareTheirBoundaryPointsSoNoCracksOpen)

@@ -33,8 +33,8 @@ protected:
 
 TEST_F(TerrainQueries, TheWindowHoldsTheFilesAroundTheViewer)
 {
-    EXPECT_EQ(window_file_a, 0);
-    EXPECT_EQ(window_file_b, 0);
+    EXPECT_EQ(ground_window_file_a(), 0);
+    EXPECT_EQ(ground_window_file_b(), 0);
     EXPECT_EQ(window_origin_x, -128);
     EXPECT_EQ(window_origin_z, -128);
     for (const auto& [tx, tz] : {std::pair{-128, -128}, {-1, 5}, {0, 0}, {127, 127}, {40, -90}}) {

@@ -125,6 +125,43 @@ TEST_F(Clipping, WindowEdgeDecisionOnBothAxes)
     }
 }
 
+// The window's right and bottom edges are inclusive: a corner exactly on them is inside, and so is a
+// corner the line clipper moves onto them.
+TEST_F(Clipping, CornersOnTheInclusiveRightEdgeAreInside)
+{
+    ASSERT_EQ(view_window.right, 2559);
+    const ViewPoint on_edge = at(0, 0, 100);
+    // Find the view x that projects exactly onto the right edge.
+    double low = 0, high = 1000;
+    ViewPoint p = on_edge;
+    for (int i = 0; i < 200 && p.screen_x != view_window.right; ++i) {
+        const double mid = (low + high) / 2;
+        p = at(mid, 0, 100);
+        (p.screen_x < view_window.right ? low : high) = mid;
+    }
+    ASSERT_EQ(p.screen_x, view_window.right);
+    EXPECT_EQ(p.clip & 2, 0);
+
+    ViewPoint a = screen(2559, 500);
+    ViewPoint b = screen(3000, 900);
+    b.clip = 2;
+    ViewPoint* first_corner = &a;
+    ViewPoint* second_corner = &b;
+    int32_t first[3], second[3];
+    ASSERT_EQ(clip_line_3d(first_corner, second_corner, first, second), 1);
+    EXPECT_EQ(first[0], 2559);
+    EXPECT_EQ(first[1], 500);
+
+    ViewPoint c = screen(1000, 500);
+    ViewPoint d = screen(3000, 900);
+    d.clip = 2;
+    first_corner = &c;
+    second_corner = &d;
+    ASSERT_EQ(clip_line_3d(first_corner, second_corner, first, second), 2);
+    EXPECT_EQ(second[0], 2559);
+    EXPECT_EQ(second_corner->clip & 2, 0);
+}
+
 TEST_F(Clipping, UntexturedXCornerInterpolatesYAndDepthInFloatingPoint)
 {
     ViewPoint s = screen(-100, 100, 10);

@@ -1,5 +1,5 @@
-// Connects the framework's graphics steps (start-up, main loop, window procedure, snapshot, shut-down) to the graphics engine.
-#include "graphics/core/gfxlink.h"
+// Connects the framework's graphics steps (start-up, main loop, window procedure, snapshot, shut-down) to the graphics engine and its renderer.
+#include "graphics/link/gfxlink.h"
 
 #include "graphics/image/image.h"
 #include "graphics/shape/shape.h"
@@ -9,6 +9,7 @@
 #include "engine/app/appseams.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
+#include "graphics/software/swscreen.h"
 #include "graphics/surface/surface.h"
 
 namespace {
@@ -75,6 +76,7 @@ void render_target_unlock() { driver_slots.drv_unlock(&link_state.snapshot_lock)
 
 void gfx_link_framework()
 {
+    gfx_add_renderer(software_renderer_driver());
     app_seams.gfx_register_renderers = gfx_register_renderers;
     app_seams.gfx_setup_screen = gfx_setup_screen;
     app_seams.clear_screen_buffers = clear_screen_buffers;
