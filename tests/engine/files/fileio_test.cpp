@@ -128,6 +128,18 @@ TEST_F(Roots, TidyupClosesFilesLeftOpen)
     EXPECT_EQ(platform_open_stream_count(), streams_before);
 }
 
+TEST_F(Roots, AfterAStopClosedEveryStreamTheHandlesCanBeDroppedWithoutClosingThemAgain)
+{
+    write_host_file(temp / "a.txt", "a");
+    fileio_path* const path = fileio_define_path(vfs_windows_path(temp.c_str()).c_str(), nullptr);
+    ASSERT_NE(path, nullptr);
+    ASSERT_NE(sfopen(path, "a.txt", "rb"), nullptr);
+    platform_close_all_streams();  // as a fatal stop does
+    fileio_forget_files_for_tests();
+    EXPECT_EQ(fileio_open_file_count(), 0);
+    fileio_tidyup();  // closes nothing twice
+}
+
 TEST_F(Roots, SfopenNamesTheFullFileAndTakesTheBinaryFlagFromTheMode)
 {
     write_host_file(temp / "Data" / "Config.TXT", "x");
