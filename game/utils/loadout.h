@@ -7,7 +7,8 @@
 
 struct ListNode;
 
-// One engine list per player ship type; its items are the weapon numbers themselves (intptr_t).
+// One engine list per player ship type; its items are the weapon numbers themselves (intptr_t). Weapon
+// 0 is a null item, so walk a list by its nodes, not with list_next or list_pop_front.
 extern ListNode* loadout_list[PLAYER_SHIP_COUNT];
 
 // Empties (or makes) the five lists and fills them with the default load-outs; also clears the cheat
