@@ -4,6 +4,7 @@
 namespace {
 struct RandomState {
     uint32_t x = 1;
+    RandomRangeSource range_source = nullptr;
 };
 RandomState random_state_;
 }  // namespace
@@ -20,6 +21,18 @@ uint32_t random_state() { return random_state_.x; }
 
 int random_in_range(int a, int b)
 {
-    const int64_t r = random_next();
-    return static_cast<int>(a + r * (static_cast<int64_t>(b) - a + 1) / 32768);
+    if (random_state_.range_source)
+        return random_state_.range_source(a, b);
+    constexpr int32_t range_divisor = 32768;
+    const auto r = static_cast<uint32_t>(random_next());
+    const uint32_t count = static_cast<uint32_t>(b) - static_cast<uint32_t>(a) + 1u;
+    const auto product = static_cast<int32_t>(r * count);
+    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(product / range_divisor));
+}
+
+RandomRangeSource random_set_range_source(RandomRangeSource source)
+{
+    const RandomRangeSource previous = random_state_.range_source;
+    random_state_.range_source = source;
+    return previous;
 }

@@ -376,3 +376,11 @@ int sfclose(fileio_file* file)
 void fileio_register_file(fileio_file* file) { list_push_back(file, registry(fileio.files)); }
 
 int fileio_open_file_count() { return fileio.files ? list_count(fileio.files) : 0; }
+
+void fileio_forget_files_for_tests()
+{
+    if (!fileio.files)
+        return;
+    while (auto* const file = static_cast<fileio_file*>(list_pop_front(fileio.files)))
+        free_handle(file);
+}

@@ -78,3 +78,6 @@ int sfclose(fileio_file* file);
 void fileio_register_file(fileio_file* file);
 // Tests only: the number of handles in the open-files registry.
 int fileio_open_file_count();
+// Tests only: drops every handle of the registry without closing its stream, for after a fatal stop
+// has closed every stream already.
+void fileio_forget_files_for_tests();

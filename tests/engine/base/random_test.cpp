@@ -46,4 +46,25 @@ TEST(Random, RangeMapping)
         seen_top |= random_in_range(0, 1) == 1;
     EXPECT_TRUE(seen_top);
 }
+TEST(Random, WideRangesWrapTheProductIn32Bits)
+{
+    // From seed 1 the fourth draw is 26500: 26500 * 100000 wraps to -1644967296, and the quotient
+    // truncates toward zero.
+    random_seed(1);
+    for (int i = 0; i < 3; ++i)
+        random_in_range(0, 1);
+    EXPECT_EQ(random_in_range(0, 99999), -50200);
+}
+
+int answer_seven(int, int) { return 7; }
+
+TEST(Random, ARangeSourceAnswersInPlaceOfTheGenerator)
+{
+    random_seed(5);
+    const uint32_t before = random_state();
+    EXPECT_EQ(random_set_range_source(answer_seven), nullptr);
+    EXPECT_EQ(random_in_range(0, 1), 7);
+    EXPECT_EQ(random_state(), before);  // the generator was not drawn
+    EXPECT_EQ(random_set_range_source(nullptr), answer_seven);
+}
 }  // namespace

@@ -144,6 +144,18 @@ TEST_F(Roots, TidyupTellsEachHolderOnceBeforeFreeing)
     EXPECT_EQ(forget_calls, 1);
 }
 
+TEST_F(Roots, AfterAStopClosedEveryStreamTheHandlesCanBeDroppedWithoutClosingThemAgain)
+{
+    write_host_file(temp / "a.txt", "a");
+    fileio_path* const path = fileio_define_path(vfs_windows_path(temp.c_str()).c_str(), nullptr);
+    ASSERT_NE(path, nullptr);
+    ASSERT_NE(sfopen(path, "a.txt", "rb"), nullptr);
+    platform_close_all_streams();  // as a fatal stop does
+    fileio_forget_files_for_tests();
+    EXPECT_EQ(fileio_open_file_count(), 0);
+    fileio_tidyup();  // closes nothing twice
+}
+
 TEST_F(Roots, SfopenNamesTheFullFileAndTakesTheBinaryFlagFromTheMode)
 {
     write_host_file(temp / "Data" / "Config.TXT", "x");

@@ -1,0 +1,49 @@
+// Fatal checks of the game's modules: "%s %d" with the source's name below the game folder and the line.
+#include "game/utils/gamecheck.h"
+
+#include "engine/base/stop.h"
+#include "engine/files/fileio.h"
+
+namespace {
+constexpr const char* game_folder = "game/";
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// Where the part below the game folder starts: after the last "game/" that opens a folder name.
+size_t below_game_folder(const std::string& file)
+{
+    const std::string folder = game_folder;
+    size_t below = 0;
+    for (size_t at = file.find(folder); at != std::string::npos; at = file.find(folder, at + 1))
+        if (at == 0 || is_separator(file[at - 1]))
+            below = at + folder.size();
+    return below;
+}
+}  // namespace
+
+std::string game_source_name(const char* source_file)
+{
+    std::string file = source_file ? source_file : "";
+    for (char& c : file)
+        if (c == '\\')
+            c = '/';
+    std::string name = file.substr(below_game_folder(file));
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.find('/', dot) == std::string::npos)
+        name.erase(dot);
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
+}
+
+void game_check_failed(const char* source_file, int line) { stop("%s %d", game_source_name(source_file).c_str(), line); }
+
+fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,
+                               int line)
+{
+    fileio_file* const file = sfopen(path, name, mode);
+    if (!file)
+        stop("Can't open file %s in %s at %d", name ? name : "", game_source_name(source_file).c_str(), line);
+    return file;
+}

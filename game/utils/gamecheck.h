@@ -1,0 +1,20 @@
+// Fatal checks of the game's modules: "%s %d" with the source's name below the game folder and the line.
+#pragma once
+
+#include <string>
+
+struct fileio_file;
+struct fileio_path;
+
+// The name the game's messages give a source file: its path below the game folder, without
+// extension, with backslashes ("utils\readdata" for .../game/utils/readdata.cpp).
+std::string game_source_name(const char* source_file);
+
+// Stops with "%s %d", the source's name and the line.
+[[noreturn]] void game_check_failed(const char* source_file, int line);
+#define GAME_CHECK_FAILED() game_check_failed(__FILE__, __LINE__)
+
+// Opens a data file through a path, or stops with "Can't open file %s in %s at %d".
+fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,
+                               int line);
+#define GAME_OPEN_OR_STOP(path, name, mode) game_open_or_stop(path, name, mode, __FILE__, __LINE__)

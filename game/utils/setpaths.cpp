@@ -1,0 +1,191 @@
+// Game folders: the six roots from "drov.ini" or their defaults, and the language folder of the translated tables.
+#include "game/utils/setpaths.h"
+
+#include "engine/files/fileio.h"
+#include "engine/files/stream.h"
+#include "game/utils/gamecheck.h"
+#include "game/utils/textcase.h"
+
+fileio_root* main_root = nullptr;
+fileio_root* gui_root = nullptr;
+fileio_root* data_root = nullptr;
+fileio_root* ground_root = nullptr;
+fileio_root* video_root = nullptr;
+fileio_root* aux_video_root = nullptr;
+fileio_root* language_root = nullptr;
+fileio_path* language_path = nullptr;
+fileio_path* graphics_path = nullptr;
+fileio_path* data_path = nullptr;
+
+namespace {
+constexpr const char* ini_name = "drov.ini";
+constexpr const char* ini_header = "[Drovanthe]";
+constexpr const char* language_folder = "language";
+// Longest header word, key and value read from "drov.ini".
+constexpr int ini_text_length = 150;
+
+constexpr const char* language_names[LANGUAGE_COUNT] = {"english", "french", "german", "italian", "spanish"};
+
+// One root of the table: its "drov.ini" key, and its default folder below an earlier root.
+struct RootEntry {
+    const char* key;
+    fileio_root** root;
+    const char* default_folder;
+    fileio_root** default_parent;  // none: the program's own folder
+};
+
+// In the order the defaults are applied, so that a default may lie below a root defined before it.
+const RootEntry root_table[] = {
+    {"Main", &main_root, "", nullptr},
+    {"GUI", &gui_root, "gui_data", &main_root},
+    {"Data", &data_root, "data", &main_root},
+    {"Ground", &ground_root, "moons", &data_root},
+    {"Video", &video_root, "video", &gui_root},
+    {"AuxVideo", &aux_video_root, "video", &gui_root},
+};
+
+struct SetpathsState {
+    fileio_root* language_folder_root = nullptr;  // "language" below Data
+    bool language_set = false;                    // a "Language" key was met in this reading
+};
+SetpathsState setpaths;
+
+void replace_root(fileio_root** slot, fileio_root* root)
+{
+    if (*slot)
+        fileio_free_root(*slot);
+    *slot = root;
+}
+
+void free_language()
+{
+    fileio_free_path(language_path);
+    language_path = nullptr;
+    fileio_free_root(language_root);
+    language_root = nullptr;
+    fileio_free_root(setpaths.language_folder_root);
+    setpaths.language_folder_root = nullptr;
+}
+
+// Reads a key: characters up to and with "=", at most ini_text_length or to the end of the file;
+// the last character read is dropped, then control characters and bytes from 0x80 are removed.
+void read_key(fileio_file* file, char* key)
+{
+    int count = 0;
+    while (count < ini_text_length) {
+        const int c = sfgetc(file);
+        if (c == EOF)
+            break;
+        key[count++] = static_cast<char>(c);
+        if (c == '=')
+            break;
+    }
+    if (count > 0)
+        --count;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        if (byte >= ' ' && byte < 0x80)
+            key[kept++] = key[i];
+    }
+    key[kept] = '\0';
+}
+
+int language_number(const char* value)
+{
+    for (int i = 0; i < LANGUAGE_COUNT; ++i)
+        if (text_same_blind(value, language_names[i]))
+            return i;
+    return -1;
+}
+
+// Acts on one key and its value.
+void apply_setting(const char* key, const char* value)
+{
+    for (const RootEntry& entry : root_table) {
+        if (!text_same_blind(key, entry.key))
+            continue;
+        fileio_root* const root = fileio_define_root(value, nullptr);
+        if (!root)
+            GAME_CHECK_FAILED();
+        replace_root(entry.root, root);
+        return;
+    }
+    if (text_same_blind(key, "Language")) {
+        const int language = language_number(value);
+        if (language < 0)
+            GAME_CHECK_FAILED();
+        set_language(language);
+        setpaths.language_set = true;
+    }
+}
+
+void read_ini_file(fileio_file* file)
+{
+    char word[ini_text_length + 1] = {};
+    sfread_word(file, word, sizeof word);
+    if (!text_same_blind(word, ini_header))
+        GAME_CHECK_FAILED();
+    char key[ini_text_length + 1];
+    char value[ini_text_length + 1];
+    while (!sfeof(file)) {
+        read_key(file, key);
+        // Cleared first: a key at the end of the file without a value gets an empty one, never the
+        // value of the key before.
+        value[0] = '\0';
+        sfread_block(file, '"', '"', value, sizeof value);
+        apply_setting(key, value);
+    }
+}
+
+void apply_defaults()
+{
+    for (const RootEntry& entry : root_table) {
+        if (*entry.root)
+            continue;
+        const fileio_root* const parent = entry.default_parent ? *entry.default_parent : program_root;
+        *entry.root = fileio_define_root(entry.default_folder, parent);
+        if (!*entry.root)
+            GAME_CHECK_FAILED();
+    }
+}
+}  // namespace
+
+void setpaths_read_ini()
+{
+    setpaths.language_set = false;
+    fileio_file* const file = sfopen(current_path, ini_name, "rb");
+    if (file) {
+        read_ini_file(file);
+        sfclose(file);
+    }
+    apply_defaults();
+    if (!setpaths.language_set)
+        set_language(LANGUAGE_ENGLISH);
+}
+
+void set_language(int language)
+{
+    if (language < 0 || language >= LANGUAGE_COUNT || !data_root)
+        GAME_CHECK_FAILED();
+    free_language();
+    const char* const name = language_names[language];
+    setpaths.language_folder_root = fileio_define_root(language_folder, data_root);
+    if (!setpaths.language_folder_root)
+        GAME_CHECK_FAILED();
+    language_root = fileio_define_root(name, setpaths.language_folder_root);
+    language_path = fileio_define_path(name, setpaths.language_folder_root);
+    if (!language_root || !language_path)
+        GAME_CHECK_FAILED();
+}
+
+void setpaths_tidyup()
+{
+    free_language();
+    fileio_free_path(graphics_path);
+    graphics_path = nullptr;
+    fileio_free_path(data_path);
+    data_path = nullptr;
+    for (const RootEntry& entry : root_table)
+        replace_root(entry.root, nullptr);
+}

@@ -1,0 +1,136 @@
+// The game's folders: "drov.ini" texts against the roots and language they give or the stop they end in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/files/fileio.h"
+#include "game/utils/setpaths.h"
+#include "game_folders.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Expected folders: "P" stands for the program folder, "A" for another folder with a full layout.
+struct IniCase {
+    const char* name;
+    const char* text;  // none: no "drov.ini"; "{A}" is replaced by the other folder's Windows name
+    const char* stop;  // the start of the stop message, or none
+    const char* main = "P";
+    const char* gui = "P/gui_data";
+    const char* data = "P/data";
+    const char* ground = "P/data/moons";
+    const char* video = "P/gui_data/video";
+    const char* language = "P/data/language/english";
+};
+
+class GameIni : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameFolders::make_default_layout(folders.program());
+        GameFolders::make_default_layout(other());
+        GameFolders::make_folders(other(), {"gui/video"});
+    }
+    fs::path other() const { return folders.work() / "other"; }
+
+    std::string expected_folder(const char* spec) const
+    {
+        const std::string text = spec;
+        const fs::path base = text[0] == 'P' ? folders.program() : other();
+        const fs::path full = text.size() > 2 ? base / text.substr(2) : base;
+        return GameFolders::windows(full) + "\\";
+    }
+    std::string with_other(const char* text) const
+    {
+        std::string out = text;
+        for (size_t at = out.find("{A}"); at != std::string::npos; at = out.find("{A}"))
+            out.replace(at, 3, GameFolders::windows(other()));
+        return out;
+    }
+
+    GameFolders folders;
+};
+
+const IniCase ini_cases[] = {
+    {"no file", nullptr, nullptr},
+    {"only the header, any case", "[drovanthe]\r\n", nullptr},
+    {"a wrong header", "[Drovanth]\r\nData=\"{A}\\data\"\r\n", "utils\\setpaths "},
+    {"an empty file", "", "utils\\setpaths "},
+    {"Data and a German language", "[Drovanthe]\r\nData=\"{A}\\data\"\r\nLanguage=\"german\"\r\n", nullptr, "P",
+     "P/gui_data", "A/data", "A/data/moons", "P/gui_data/video", "A/data/language/german"},
+    {"keys and language names in any case", "[DROVANTHE]\r\ndata=\"{A}\\data\"\r\nlanguage=\"GERMAN\"\r\n", nullptr,
+     "P", "P/gui_data", "A/data", "A/data/moons", "P/gui_data/video", "A/data/language/german"},
+    {"a language outside the list", "[Drovanthe]\r\nData=\"{A}\\data\"\r\nLanguage=\"Deutsch\"\r\n",
+     "utils\\setpaths "},
+    {"a language before any Data key", "[Drovanthe]\r\nLanguage=\"french\"\r\nData=\"{A}\\data\"\r\n",
+     "utils\\setpaths "},
+    {"a language without a Data key", "[Drovanthe]\r\nLanguage=\"english\"\r\n", "utils\\setpaths "},
+    {"blanks stay in the key", "[Drovanthe]\r\n  Data =\"{A}\\data\"\r\n", nullptr},
+    {"control characters leave the key", "[Drovanthe]\r\nDa\tta=\"{A}\\data\"\r\n", nullptr, "P", "P/gui_data",
+     "A/data", "A/data/moons", "P/gui_data/video", "A/data/language/english"},
+    {"a GUI folder without a Video key", "[Drovanthe]\r\nGUI=\"{A}\\gui\"\r\n", nullptr, "P", "A/gui", "P/data",
+     "P/data/moons", "A/gui/video"},
+    {"Main moves every default", "[Drovanthe]\r\nMain=\"{A}\"\r\n", nullptr, "A", "A/gui_data", "A/data",
+     "A/data/moons", "A/gui_data/video", "A/data/language/english"},
+    {"the later of two keys wins", "[Drovanthe]\r\nData=\"{A}\"\r\nData=\"{A}\\data\"\r\n", nullptr, "P",
+     "P/gui_data", "A/data", "A/data/moons", "P/gui_data/video", "A/data/language/english"},
+    {"other keys are ignored", "[Drovanthe]\r\nColour=\"blue\"\r\nGround=\"{A}\\data\\moons\"\r\n", nullptr, "P",
+     "P/gui_data", "P/data", "A/data/moons"},
+    {"a folder that does not exist", "[Drovanthe]\r\nData=\"{A}\\nowhere\"\r\n", "utils\\setpaths "},
+    {"a last key without a value defines nothing from the value before",
+     "[Drovanthe]\r\nData=\"{A}\\data\"\r\nGUI=", "utils\\setpaths "},
+};
+
+TEST_F(GameIni, TextsGiveTheirRootsAndLanguageOrStop)
+{
+    for (const IniCase& c : ini_cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(folders.work() / "drov.ini", ignored);
+        if (c.text)
+            folders.write_ini(with_other(c.text));
+        setpaths_tidyup();
+        if (c.stop) {
+            const std::string message = expect_game_stop([] { setpaths_read_ini(); });
+            EXPECT_EQ(message.rfind(c.stop, 0), 0u) << message;
+            continue;
+        }
+        setpaths_read_ini();
+        ASSERT_NE(language_root, nullptr);
+        EXPECT_EQ(std::string(main_root->folder), expected_folder(c.main));
+        EXPECT_EQ(std::string(gui_root->folder), expected_folder(c.gui));
+        EXPECT_EQ(std::string(data_root->folder), expected_folder(c.data));
+        EXPECT_EQ(std::string(ground_root->folder), expected_folder(c.ground));
+        EXPECT_EQ(std::string(video_root->folder), expected_folder(c.video));
+        EXPECT_EQ(std::string(aux_video_root->folder), expected_folder(c.video));
+        EXPECT_EQ(std::string(language_root->folder), expected_folder(c.language));
+    }
+}
+
+TEST_F(GameIni, AMissingDefaultFolderStops)
+{
+    fs::remove_all(folders.program() / "data" / "moons");
+    const std::string message = expect_game_stop([] { setpaths_read_ini(); });
+    EXPECT_EQ(message.rfind("utils\\setpaths ", 0), 0u) << message;
+}
+
+TEST_F(GameIni, TheLanguagePathOpensTheLanguagesTables)
+{
+    GameFolders::write(folders.program() / "data/language/italian/upnships.dat", "x");
+    setpaths_read_ini();
+    EXPECT_EQ(file_exists_in(language_path, "UPNSHIPS.DAT"), 0);
+    set_language(LANGUAGE_ITALIAN);
+    EXPECT_EQ(file_exists_in(language_path, "UPNSHIPS.DAT"), 1);
+    EXPECT_STREQ(language_path->name, "italian\\");
+    set_language(LANGUAGE_ENGLISH);
+    EXPECT_EQ(file_exists_in(language_path, "upnships.dat"), 0);
+}
+
+TEST_F(GameIni, SetLanguageStopsOutsideTheListOrBeforeTheDataRoot)
+{
+    EXPECT_EQ(expect_game_stop([] { set_language(LANGUAGE_ENGLISH); }).rfind("utils\\setpaths ", 0), 0u);
+    setpaths_read_ini();
+    EXPECT_EQ(expect_game_stop([] { set_language(LANGUAGE_COUNT); }).rfind("utils\\setpaths ", 0), 0u);
+    EXPECT_EQ(expect_game_stop([] { set_language(-1); }).rfind("utils\\setpaths ", 0), 0u);
+}
+}  // namespace
