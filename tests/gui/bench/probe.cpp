@@ -68,7 +68,9 @@ int32_t answer_for(int32_t id, const std::string& selector, int32_t fallback)
 std::string record(int32_t id, std::vector<intptr_t> args, std::string detail = "")
 {
     std::string selector = selector_name();
-    state().log.push_back({id, selector, std::move(args), game_ticks, std::move(detail)});
+    const std::string name = gui_object_name(id);
+    state().log.push_back(
+        {id, name == "Nothing" ? std::to_string(id) : name, selector, std::move(args), game_ticks, std::move(detail)});
     const auto hook = state().hooks.find({id, selector});
     if (hook != state().hooks.end()) {
         const std::function<void()> run = hook->second;  // the hook may replace itself
@@ -84,14 +86,17 @@ std::string rect_text(int32_t x, int32_t y, int32_t w, int32_t h)
     return out.str();
 }
 
-int32_t note(int32_t id, intptr_t a1, intptr_t a2, intptr_t a3)
+// The arguments that the selector being handled takes.
+std::vector<intptr_t> arguments(intptr_t a1, intptr_t a2, intptr_t a3)
 {
     const int32_t arity = selector_arity[current_selector];
-    std::vector<intptr_t> args;
     const intptr_t values[] = {a1, a2, a3};
-    for (int32_t i = 0; i + 1 < arity; ++i)
-        args.push_back(values[i]);
-    record(id, args);
+    return std::vector<intptr_t>(values, values + (arity > 1 ? arity - 1 : 0));
+}
+
+int32_t note(int32_t id, intptr_t a1, intptr_t a2, intptr_t a3)
+{
+    record(id, arguments(a1, a2, a3));
     return id;
 }
 
@@ -103,9 +108,9 @@ int32_t probe_fd_read(int32_t id, intptr_t block, intptr_t, intptr_t)
     return id;
 }
 
-int32_t probe_plain(int32_t id, intptr_t a1, intptr_t a2, intptr_t)
+int32_t probe_plain(int32_t id, intptr_t a1, intptr_t a2, intptr_t a3)
 {
-    const std::string selector = record(id, {a1, a2});
+    const std::string selector = record(id, arguments(a1, a2, a3));
     return answer_for(id, selector, 0);
 }
 
@@ -196,15 +201,9 @@ int32_t manager_attach_rect(int32_t id, intptr_t rect_word, intptr_t, intptr_t)
     return 1;
 }
 
-int32_t manager_plain(int32_t id, intptr_t a1, intptr_t a2, intptr_t)
+int32_t manager_plain(int32_t id, intptr_t a1, intptr_t a2, intptr_t a3)
 {
-    const int32_t arity = selector_arity[current_selector];
-    std::vector<intptr_t> args;
-    if (arity >= 2)
-        args.push_back(a1);
-    if (arity >= 3)
-        args.push_back(a2);
-    const std::string selector = record(id, args);
+    const std::string selector = record(id, arguments(a1, a2, a3));
     return answer_for(id, selector, id);
 }
 
@@ -226,9 +225,7 @@ std::vector<std::string> probe_lines(const std::vector<std::string>& selectors)
             wanted = wanted || s == call.selector;
         if (!wanted)
             continue;
-        const char* const name = gui_object_name(call.probe);
-        std::string line = (std::string(name) == "Nothing" ? std::to_string(call.probe) : std::string(name)) + "." +
-                           call.selector;
+        std::string line = call.name + "." + call.selector;
         for (const intptr_t arg : call.args)
             line += " " + std::to_string(arg);
         if (!call.detail.empty())

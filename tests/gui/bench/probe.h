@@ -16,6 +16,7 @@ struct class_record;
 // readable form of the records that pointer arguments point to.
 struct ProbeCall {
     int32_t probe;
+    std::string name;  // the receiver's script name at the call, else its id
     std::string selector;
     std::vector<intptr_t> args;
     uint32_t ticks;
@@ -23,7 +24,7 @@ struct ProbeCall {
 };
 
 std::vector<ProbeCall>& probe_log();
-// The log as "name.selector a b ..." lines (name: the receiver's script name, else its id), with
+// The log as "name.selector a b ..." lines, with
 // the detail after " | " when there is one; only the given selectors when any are given.
 std::vector<std::string> probe_lines(const std::vector<std::string>& selectors = {});
 void probe_clear();
