@@ -26,8 +26,13 @@ constexpr char no_name[] = "Nothing";
 constexpr char no_script[] = "(no script)";
 constexpr char save_state_text[] = "NIL ";
 
+// Actions that run actions (an ":Enter" that enters its own region again) would nest without end;
+// past this depth the script is at fault and the program stops.
+constexpr int32_t ACTION_DEPTH_LIMIT = 200;
+
 struct GuiBaseState {
     gui_load_context loading = {0, nullptr};
+    int32_t action_depth = 0;
 };
 GuiBaseState gui_base;
 
@@ -49,6 +54,25 @@ Symbol* name_symbol(int32_t id)
     const gui_base_instance* const g = gui_base_of(id);
     return g ? g->name : nullptr;
 }
+
+// Counts one level of running actions for as long as it lives.
+class ActionDepth {
+public:
+    explicit ActionDepth(int32_t id)
+    {
+        if (++gui_base.action_depth > ACTION_DEPTH_LIMIT) {
+            gui_base.action_depth = 0;
+            stop("GUI actions of %s nest too deeply", gui_object_name(id));
+        }
+    }
+    ~ActionDepth()
+    {
+        if (gui_base.action_depth > 0)
+            --gui_base.action_depth;
+    }
+    ActionDepth(const ActionDepth&) = delete;
+    ActionDepth& operator=(const ActionDepth&) = delete;
+};
 
 // 1 when the object with that id and serial is still there.
 bool still_there(gui_ref ref) { return gui_ref_id(ref) != 0; }
@@ -193,7 +217,11 @@ gui_load_context gui_begin_load(int32_t manager, const char* script)
     return previous;
 }
 
-void gui_end_load(gui_load_context previous) { gui_base.loading = previous; }
+void gui_end_load(gui_load_context previous)
+{
+    gui_base.loading = previous;
+    gui_base.action_depth = 0;
+}
 
 gui_load_context gui_current_load() { return gui_base.loading; }
 
@@ -307,6 +335,7 @@ int32_t gui_do_action(int32_t id, gui_event_entry* entry)
         return 0;
     // An action may do anything, even free this list: the walk goes over a copy and checks before each
     // action that the object and its action are still there.
+    const ActionDepth depth(id);
     const gui_ref self = gui_ref_of(id);
     std::vector<event_data_st*> actions;
     for (ListNode* node = entry->actions->next; node != entry->actions; node = node->next)

@@ -2,7 +2,9 @@
 // entering and leaving, repaint reports, layers and its part in the manager's frame.
 #include "gui/region/region.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -160,14 +162,23 @@ void send_to_children(int32_t id, const Symbol* selector, intptr_t argument, boo
     }
 }
 
-// 1 when the candidate is the region or one of its ancestors: such a child would make a cycle.
-bool is_self_or_ancestor(int32_t id, int32_t candidate)
+// 1 when the region lies in the candidate's tree (the candidate itself included): adding the
+// candidate as a child would make a cycle, and every walk over it would run without end.
+bool lies_below(int32_t id, int32_t candidate)
 {
-    for (int32_t at = id, steps = 0; at != 0 && steps < OBJECT_ID_LIMIT; ++steps) {
-        if (at == candidate)
+    std::vector<int32_t> waiting{candidate};
+    std::vector<int32_t> seen;
+    while (!waiting.empty()) {
+        const int32_t at = waiting.back();
+        waiting.pop_back();
+        if (at == id)
             return true;
-        const region_instance* const r = region_of(at);
-        at = r ? gui_ref_id(r->parent) : 0;
+        if (std::find(seen.begin(), seen.end(), at) != seen.end())
+            continue;
+        seen.push_back(at);
+        if (const region_instance* const r = region_of(at))
+            for (const int32_t child : gui_ref_list_ids(r->children))
+                waiting.push_back(child);
     }
     return false;
 }
@@ -406,8 +417,8 @@ int32_t region_add_child(int32_t id, intptr_t child_word, intptr_t, intptr_t)
         return 0;
     const auto child = static_cast<int32_t>(child_word);
     const gui_ref ref = gui_ref_of(child);
-    // A region cannot hold itself or an ancestor: entering it would never end.
-    if (ref.id == 0 || is_self_or_ancestor(id, child))
+    // A region cannot hold itself or a region that holds it: entering it would never end.
+    if (ref.id == 0 || lies_below(id, child))
         return id;
     if (!r->children)
         r->children = list_create();

@@ -217,6 +217,18 @@ TEST_F(Routing, ARegionCannotBecomeItsOwnOrItsAncestorsChild)
     send_message1(named("screen"), gui_sel.GUI_add_child, named("first"));  // already a child
     EXPECT_EQ(gui_ref_list_ids(region("screen")->children), (std::vector<int32_t>{named("first"), named("second")}));
     EXPECT_EQ(region("first")->children, nullptr);
+    // Nor through children added by code, whatever their parents say.
+    send_message1(named("first"), gui_sel.GUI_add_child, named("p"));
+    send_message1(named("second"), gui_sel.GUI_add_child, named("first"));
+    send_message1(named("first"), gui_sel.GUI_add_child, named("second"));
+    EXPECT_EQ(gui_ref_list_ids(region("first")->children), (std::vector<int32_t>{named("p")}));
+}
+
+TEST_F(RegionTest, ActionsThatNestWithoutEndStop)
+{
+    load("sRegion loop ( :area 0 0 1 1 :Enter 1 0 GUI_enter loop )");
+    EXPECT_EQ(expect_exit([&] { send_message0(named("loop"), gui_sel.GUI_enter); }),
+              "GUI actions of loop nest too deeply");
 }
 
 TEST_F(RegionTest, ATimeoutRunsOnceAtTheFirstEventAfterItRunsOut)
