@@ -13,6 +13,7 @@ namespace {
 struct TableEntry {
     object_handle* handle;  // none: the id is free
     int32_t next_free;      // next id of the free list, 0 at its end
+    uint32_t serial;        // raised each time an object is made at this id
 };
 
 struct ObjectTableState {
@@ -129,6 +130,7 @@ void raise_highest(int32_t id)
 // Sets the class and sends create, then reset.
 void construct(int32_t id, object_handle* handle, class_record* klass)
 {
+    ++objects.table[id].serial;
     handle->klass = klass;
     send_message0(id, getsym("create"));
     send_message0(id, getsym("reset"));
@@ -323,3 +325,5 @@ void* object_instance(int32_t id)
 int32_t highest_object_id() { return objects.highest; }
 
 int32_t object_table_capacity() { return objects.capacity; }
+
+uint32_t object_serial(int32_t id) { return valid_index(id) ? objects.table[id].serial : 0; }

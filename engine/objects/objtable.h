@@ -67,3 +67,6 @@ void* object_instance(int32_t id);
 // The highest id handed out so far (an upper bound of the live ids) and the table's capacity.
 int32_t highest_object_id();
 int32_t object_table_capacity();
+// The id's serial number: raised each time an object is made at the id, so a kept (id, serial)
+// pair no longer matches once the object is gone and its id names another; 0 for an invalid id.
+uint32_t object_serial(int32_t id);

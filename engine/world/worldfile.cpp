@@ -359,7 +359,7 @@ int32_t param_next_token(param_block* block, char* token, size_t size)
 {
     if (!block || !token || size == 0)
         return 0;
-    if (block->length < 0 || block->length >= PARAM_BLOCK_SIZE)
+    if (block->length < 0 || block->length >= PARAM_BLOCK_CAPACITY)
         block->length = 0;
     if (block->position < 0 || block->position > block->length)
         block->position = block->length;

@@ -8,13 +8,15 @@ struct ListNode;
 struct fileio_file;
 struct fileio_path;
 
-constexpr int32_t PARAM_BLOCK_SIZE = 1024;  // text of at most 1023 characters and a terminator
+constexpr int32_t PARAM_BLOCK_SIZE = 1024;  // a world-file block: at most 1023 characters and a terminator
+// Room for the text of any block: the GUI's script blocks grow to 2048 characters and a terminator.
+constexpr int32_t PARAM_BLOCK_CAPACITY = 2049;
 
 // A parenthesised parameter block of a world-file record, read by the classes' fd_read handlers.
 struct param_block {
     int32_t length;    // characters in text
     int32_t position;  // read position, 0 = start
-    char text[PARAM_BLOCK_SIZE];
+    char text[PARAM_BLOCK_CAPACITY];
 };
 
 // The block handed to fd_read, rewritten for every object.

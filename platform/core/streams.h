@@ -9,6 +9,8 @@ FILE* platform_fopen_host(const char* host_path, const char* mode);
 void platform_track_stream(FILE* stream);
 // Closes a stream opened through the layer (also accepts streams it does not know).
 int platform_fclose(FILE* stream);
-// Closes every recorded stream that is still open; standard input, output and error are never closed.
+// At a fatal stop: flushes every recorded stream and forgets it (the process ends next; when a test
+// catches the stop, the owners' own closes still close each stream once). Standard input, output and
+// error are left alone.
 void platform_close_all_streams();
 int platform_open_stream_count();

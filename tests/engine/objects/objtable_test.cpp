@@ -64,6 +64,20 @@ TEST_F(ObjectTable, RemoveObjectIdReusesTheIdAndBaseRemoveDoesNot)
     EXPECT_EQ(send_message0(4, getsym("ping")), 0);
 }
 
+TEST_F(ObjectTable, AnIdMadeAgainGetsANewSerialSoAKeptPairGoesStale)
+{
+    const int32_t first = new_object(reuser);
+    const uint32_t serial = object_serial(first);
+    EXPECT_NE(serial, 0u);
+    EXPECT_EQ(object_serial(first), serial);  // asking does not change it
+    delete_object(first);
+    ASSERT_EQ(new_object(reuser), first);  // the id comes back at once
+    EXPECT_NE(object_serial(first), serial);
+    EXPECT_EQ(object_serial(0), 0u);
+    EXPECT_EQ(object_serial(-3), 0u);
+    EXPECT_EQ(object_serial(OBJECT_ID_LIMIT), 0u);
+}
+
 TEST_F(ObjectTable, DeleteSendsDestroyThenRemoveAndIgnoresDeadAndOutOfRangeIds)
 {
     const int32_t id = new_object(keeper);
