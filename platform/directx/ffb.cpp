@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 
-#include "platform/core/backend.h"
 #include "platform/directx/ffb_backend.h"
 #include "platform/win32/window.h"
 
@@ -41,10 +40,9 @@ struct FfbState {
     std::map<std::string, HRESULT> failures;
     int live_objects = 0;
     int open_count = 0;  // users of the device
+    const FfbOps* ops = &ffb_desktop_ops;
 };
 FfbState ffb;
-
-const FfbOps* ops() { return platform_headless() ? &ffb_headless_ops : &ffb_desktop_ops; }
 
 HRESULT injected(const char* call)
 {
@@ -56,7 +54,7 @@ HRESULT injected(const char* call)
 
 bool haptic_open(int index)
 {
-    if (!ops()->open(index))
+    if (!ffb.ops->open(index))
         return false;
     ++ffb.open_count;
     return true;
@@ -67,7 +65,7 @@ void haptic_close()
     if (ffb.open_count == 0)
         return;
     --ffb.open_count;
-    ops()->close(ffb.open_count == 0);
+    ffb.ops->close(ffb.open_count == 0);
 }
 
 // ---- unit conversions ----
@@ -309,12 +307,12 @@ public:
     HRESULT GetParameters(DIEFFECT* effect, DWORD flags) override;
     HRESULT SetParameters(const DIEFFECT* effect, DWORD flags) override;
     HRESULT Start(DWORD iterations, DWORD flags) override;
-    HRESULT Stop() override { return ops()->stop(haptic_id_) ? DI_OK : DIERR_GENERIC; }
+    HRESULT Stop() override { return ffb.ops->stop(haptic_id_) ? DI_OK : DIERR_GENERIC; }
     HRESULT GetEffectStatus(DWORD* status) override
     {
         if (!status)
             return DIERR_INVALIDPARAM;
-        *status = ops()->playing(haptic_id_) ? DIEGES_PLAYING : 0;
+        *status = ffb.ops->playing(haptic_id_) ? DIEGES_PLAYING : 0;
         return DI_OK;
     }
 
@@ -387,7 +385,7 @@ public:
         const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
         if (value != DIPROPAUTOCENTER_OFF && value != DIPROPAUTOCENTER_ON)
             return DIERR_INVALIDPARAM;
-        ops()->autocenter(value == DIPROPAUTOCENTER_ON ? 100 : 0);
+        ffb.ops->autocenter(value == DIPROPAUTOCENTER_ON ? 100 : 0);
         return DI_OK;
     }
     HRESULT Acquire() override
@@ -422,7 +420,7 @@ public:
         const HRESULT converted = haptic_effect_from_parameters(type, view, &effect);
         if (converted != DI_OK)
             return converted;
-        const int id = ops()->create(effect);
+        const int id = ffb.ops->create(effect);
         if (id < 0)
             return DIERR_GENERIC;
         Effect* const created = new Effect(this, type, std::move(stored), id);
@@ -491,7 +489,7 @@ Effect::Effect(Device* device, const GUID& type, StoredParameters parameters, in
 
 Effect::~Effect()
 {
-    ops()->destroy(haptic_id_);
+    ffb.ops->destroy(haptic_id_);
     device_->forget(this);
     device_->Release();
     --ffb.live_objects;
@@ -568,7 +566,7 @@ HRESULT Effect::SetParameters(const DIEFFECT* effect, DWORD flags)
     if (result != DI_OK)
         return result;
     parameters_ = std::move(changed);
-    if (!ops()->update(haptic_id_, converted))
+    if (!ffb.ops->update(haptic_id_, converted))
         return DIERR_GENERIC;
     if (flags & DIEP_START)
         return Start(1, 0);
@@ -581,7 +579,7 @@ HRESULT Effect::Start(DWORD iterations, DWORD)
         return failure;
     if (!device_->acquired_exclusively())
         return DIERR_NOTEXCLUSIVEACQUIRED;
-    return ops()->run(haptic_id_, iterations == INFINITE ? HAPTIC_INFINITY : iterations) ? DI_OK : DIERR_GENERIC;
+    return ffb.ops->run(haptic_id_, iterations == INFINITE ? HAPTIC_INFINITY : iterations) ? DI_OK : DIERR_GENERIC;
 }
 
 class DirectInput final : public IDirectInputA {
@@ -603,7 +601,7 @@ public:
             return failure;
         if (type != 0 && type != DIDEVTYPE_JOYSTICK)
             return DI_OK;
-        const int count = ops()->device_count();
+        const int count = ffb.ops->device_count();
         for (int index = 0; index < count; ++index) {
             DIDEVICEINSTANCEA instance;
             std::memset(&instance, 0, sizeof instance);
@@ -612,7 +610,7 @@ public:
             instance.guidInstance.Data1 += static_cast<uint32_t>(index);
             instance.guidProduct = instance.guidInstance;
             instance.dwDevType = DIDEVTYPE_JOYSTICK;
-            const char* const name = ops()->device_name(index);
+            const char* const name = ffb.ops->device_name(index);
             std::snprintf(instance.tszInstanceName, sizeof instance.tszInstanceName, "%s", name);
             std::snprintf(instance.tszProductName, sizeof instance.tszProductName, "%s", name);
             if (callback(&instance, reference) == DIENUM_STOP)
@@ -630,7 +628,7 @@ public:
         GUID base = instance;
         const uint32_t index = instance.Data1 - device_instance_base.Data1;
         base.Data1 = device_instance_base.Data1;
-        if (!(base == device_instance_base) || index >= static_cast<uint32_t>(ops()->device_count()))
+        if (!(base == device_instance_base) || index >= static_cast<uint32_t>(ffb.ops->device_count()))
             return DIERR_DEVICENOTREG;
         Device* const device = new Device(static_cast<int>(index));
         if (!device->open()) {
@@ -647,6 +645,8 @@ private:
 };
 }  // namespace
 
+void ffb_use_ops(const FfbOps* ops) { ffb.ops = ops; }
+
 void ffb_clear()
 {
     ffb.failures.clear();
@@ -662,7 +662,7 @@ HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** out, void*)
         return failure;
     if (version > DIRECTINPUT_VERSION)
         return DIERR_OLDDIRECTINPUTVERSION;
-    ops()->start();  // a failure shows as no devices
+    ffb.ops->start();  // a failure shows as no devices
     *out = new DirectInput();
     return DI_OK;
 }

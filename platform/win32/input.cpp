@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "platform/core/backend.h"
 #include "platform/win32/input_backend.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/window.h"
@@ -17,10 +16,9 @@ constexpr int fresh_mouse_params[3] = {6, 10, 1};  // thresholds and acceleratio
 
 struct InputState {
     int mouse_params[3] = {fresh_mouse_params[0], fresh_mouse_params[1], fresh_mouse_params[2]};
+    const InputOps* ops = &input_desktop_ops;
 };
 InputState input;
-
-const InputOps* ops() { return platform_headless() ? &input_headless_ops : &input_desktop_ops; }
 
 bool key_down(const BYTE* state, WPARAM vk) { return (state[vk] & 0x80) != 0; }
 
@@ -71,11 +69,13 @@ void post_mouse_buttons(DWORD flags)
     for (const auto& button : buttons) {
         if (!(flags & button.flag))
             continue;
-        ops()->button(button.vk, button.down);
-        post_mouse(button.message, ops()->cursor());
+        input.ops->button(button.vk, button.down);
+        post_mouse(button.message, input.ops->cursor());
     }
 }
 }  // namespace
+
+void input_use_ops(const InputOps* ops) { input.ops = ops; }
 
 void input_clear() { std::memcpy(input.mouse_params, fresh_mouse_params, sizeof input.mouse_params); }
 
@@ -101,7 +101,7 @@ BOOL GetKeyboardState(BYTE* state)
 {
     if (!state)
         return FALSE;
-    ops()->keyboard_state(state);
+    input.ops->keyboard_state(state);
     return TRUE;
 }
 
@@ -109,7 +109,7 @@ BOOL SetCursorPos(int x, int y)
 {
     const POINT point = {clamp(x, 0, GetSystemMetrics(SM_CXSCREEN) - 1), clamp(y, 0, GetSystemMetrics(SM_CYSCREEN) - 1)};
     HWND const window = window_input_target();
-    ops()->warp_cursor(window && inside(window->rect, point) ? window : nullptr, point);
+    input.ops->warp_cursor(window && inside(window->rect, point) ? window : nullptr, point);
     // The window system may or may not report a warp as motion; the move is always delivered here.
     post_mouse(WM_MOUSEMOVE, point);
     return TRUE;
@@ -117,13 +117,13 @@ BOOL SetCursorPos(int x, int y)
 
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, uintptr_t)
 {
-    ops()->mouse_event_sent(flags, dx, dy, data, input.mouse_params);
+    input.ops->mouse_event_sent(flags, dx, dy, data, input.mouse_params);
     if (flags & MOUSEEVENTF_MOVE) {
         if (flags & MOUSEEVENTF_ABSOLUTE) {
             SetCursorPos(absolute_to_pixel(dx, GetSystemMetrics(SM_CXSCREEN)),
                          absolute_to_pixel(dy, GetSystemMetrics(SM_CYSCREEN)));
         } else {
-            const POINT at = ops()->cursor();
+            const POINT at = input.ops->cursor();
             SetCursorPos(at.x + static_cast<int32_t>(dx), at.y + static_cast<int32_t>(dy));
         }
     }
@@ -135,7 +135,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT)
     int* const values = static_cast<int*>(value);
     switch (action) {
     case SPI_GETMOUSE:
-        if (!values || !ops()->mouse_settings_readable())
+        if (!values || !input.ops->mouse_settings_readable())
             return FALSE;
         std::memcpy(values, input.mouse_params, sizeof input.mouse_params);
         return TRUE;

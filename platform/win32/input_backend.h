@@ -20,6 +20,7 @@ struct InputOps {
 
 extern const InputOps input_desktop_ops;
 extern const InputOps input_headless_ops;
+void input_use_ops(const InputOps* ops);
 
 // The MK_ bits of a mouse message from the current key state.
 WPARAM input_mouse_key_bits();
