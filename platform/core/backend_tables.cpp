@@ -9,6 +9,8 @@
 #include "platform/win32/msgqueue_backend.h"
 #include "platform/win32/window_backend.h"
 #include "platform/win32/instance_backend.h"
+#include "platform/win32/input_backend.h"
+#include "platform/directx/ffb_backend.h"
 
 PlatformTables platform_tables_for(PlatformBackend backend)
 {
@@ -22,6 +24,8 @@ PlatformTables platform_tables_for(PlatformBackend backend)
         headless ? &msgqueue_headless_ops : &msgqueue_desktop_ops,
         headless ? &window_headless_ops : &window_desktop_ops,
         headless ? &instance_headless_ops : &instance_desktop_ops,
+        headless ? &input_headless_ops : &input_desktop_ops,
+        headless ? &ffb_headless_ops : &ffb_desktop_ops,
     };
 }
 
@@ -35,4 +39,6 @@ void platform_install_tables(const PlatformTables& tables)
     msgqueue_use_ops(tables.msgqueue);
     window_use_ops(tables.window);
     instance_use_ops(tables.instance);
+    input_use_ops(tables.input);
+    ffb_use_ops(tables.ffb);
 }

@@ -11,6 +11,8 @@ struct JoystickOps;
 struct MsgQueueOps;
 struct WindowOps;
 struct InstanceOps;
+struct InputOps;
+struct FfbOps;
 
 struct PlatformTables {
     const ClockOps* clock;
@@ -21,6 +23,8 @@ struct PlatformTables {
     const MsgQueueOps* msgqueue;
     const WindowOps* window;
     const InstanceOps* instance;
+    const InputOps* input;
+    const FfbOps* ffb;
 };
 
 // The tables a backend uses; platform_select_backend installs them in every service.

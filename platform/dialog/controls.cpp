@@ -8,11 +8,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core/backend.h"
-#include "platform/desktop/sdlwindow.h"
 #include "platform/dialog/font.h"
 #include "platform/dialog/resources.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_backend.h"
 #include "platform/win32/windowrecord.h"
 
 namespace {
@@ -814,8 +813,7 @@ void controls_redraw(HWND host)
             draw_control(canvas, record, control);
     if (const Control* const open = dropped_control(record))
         draw_rows(canvas, drop_rect(open), open->items, 0, open->selection, true);
-    if (!platform_headless() && host->sdl_window)
-        sdl_window_present(host);
+    window_present_on_screen(host);
 }
 
 void headless_controls_reset()

@@ -1,16 +1,15 @@
 // Force feedback: the DirectInput 5 subset that opens a force-feedback joystick and runs its effects, over the window system's haptic devices.
+//
+// The haptic device is the backend's (platform/desktop/ffb_desktop.cpp, platform/headless/ffb_headless.cpp).
 #include "platform/directx/ffb.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 
-#include "platform/core/backend.h"
+#include "platform/directx/ffb_backend.h"
 #include "platform/win32/window.h"
 
 const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), 24, 1, 80, 0, nullptr};
@@ -38,18 +37,10 @@ constexpr int predefined_effect_count = 32;
 constexpr GUID device_instance_base = {0x44524F00, 0x4646, 0x4442, {0x48, 0x41, 0x50, 0x54, 0x49, 0x43, 0x00, 0x00}};
 
 struct FfbState {
-    // Headless recording device.
-    bool attached = false;
-    std::vector<HapticRecord> log;
-    std::set<int> effects;
-    std::set<int> playing;
-    int next_effect = 0;
     std::map<std::string, HRESULT> failures;
     int live_objects = 0;
-    // Desktop.
-    bool sdl_started = false;
-    SDL_Haptic* haptic = nullptr;
-    int open_count = 0;
+    int open_count = 0;  // users of the device
+    const FfbOps* ops = &ffb_desktop_ops;
 };
 FfbState ffb;
 
@@ -59,52 +50,11 @@ HRESULT injected(const char* call)
     return found == ffb.failures.end() ? DI_OK : found->second;
 }
 
-// ---- the haptic device: the recording one or the window system's ----
-
-bool sdl_haptic_start()
-{
-    if (ffb.sdl_started)
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC) != 0) {
-        std::fprintf(stderr, "SDL haptic: %s\n", SDL_GetError());
-        return false;
-    }
-    ffb.sdl_started = true;
-    return true;
-}
-
-int haptic_device_count()
-{
-    if (platform_headless())
-        return ffb.attached ? 1 : 0;
-    return sdl_haptic_start() ? SDL_NumHaptics() : 0;
-}
-
-const char* haptic_device_name(int index)
-{
-    if (platform_headless())
-        return "Recording force-feedback joystick";
-    const char* const name = SDL_HapticName(index);
-    return name ? name : "Force-feedback joystick";
-}
-
-void record(HapticCall call, int effect = -1, uint32_t value = 0, const HapticEffect& parameters = {})
-{
-    ffb.log.push_back({call, effect, value, parameters});
-}
+// ---- the device's users ----
 
 bool haptic_open(int index)
 {
-    if (platform_headless()) {
-        if (!ffb.attached || index != 0)
-            return false;
-        ++ffb.open_count;
-        record(HapticCall::open);
-        return true;
-    }
-    if (!ffb.haptic)
-        ffb.haptic = SDL_HapticOpen(index);
-    if (!ffb.haptic)
+    if (!ffb.ops->open(index))
         return false;
     ++ffb.open_count;
     return true;
@@ -115,162 +65,7 @@ void haptic_close()
     if (ffb.open_count == 0)
         return;
     --ffb.open_count;
-    if (platform_headless()) {
-        record(HapticCall::close);
-        return;
-    }
-    if (ffb.open_count == 0 && ffb.haptic) {
-        SDL_HapticClose(ffb.haptic);
-        ffb.haptic = nullptr;
-    }
-}
-
-void haptic_autocenter(int percent)
-{
-    if (platform_headless())
-        record(HapticCall::autocenter, -1, static_cast<uint32_t>(percent));
-    else if (ffb.haptic && (SDL_HapticQuery(ffb.haptic) & SDL_HAPTIC_AUTOCENTER))
-        SDL_HapticSetAutocenter(ffb.haptic, percent);
-}
-
-// The fields every SDL effect kind has: direction (polar, hundredths of a degree), length, trigger button.
-template <typename SdlEffect>
-void sdl_common(SdlEffect& out, const HapticEffect& effect)
-{
-    out.direction.type = SDL_HAPTIC_POLAR;
-    out.direction.dir[0] = effect.direction;
-    out.length = effect.length_ms;
-    out.button = effect.button;
-}
-
-// The attack and fade envelope of the constant, ramp and periodic kinds.
-template <typename SdlEffect>
-void sdl_envelope(SdlEffect& out, const HapticEffect& effect)
-{
-    out.attack_length = effect.attack_length_ms;
-    out.attack_level = effect.attack_level;
-    out.fade_length = effect.fade_length_ms;
-    out.fade_level = effect.fade_level;
-}
-
-SDL_HapticEffect to_sdl(const HapticEffect& effect)
-{
-    SDL_HapticEffect out;
-    std::memset(&out, 0, sizeof out);
-    switch (effect.kind) {
-    case HapticKind::constant:
-        out.type = SDL_HAPTIC_CONSTANT;
-        sdl_common(out.constant, effect);
-        sdl_envelope(out.constant, effect);
-        out.constant.interval = static_cast<Uint16>(std::min<uint32_t>(effect.interval_ms, 65535));
-        out.constant.level = effect.level;
-        break;
-    case HapticKind::ramp:
-        out.type = SDL_HAPTIC_RAMP;
-        sdl_common(out.ramp, effect);
-        sdl_envelope(out.ramp, effect);
-        out.ramp.start = effect.level;
-        out.ramp.end = effect.level_end;
-        break;
-    case HapticKind::sine:
-    case HapticKind::square:
-    case HapticKind::triangle:
-    case HapticKind::sawtooth_up:
-    case HapticKind::sawtooth_down:
-        out.type = effect.kind == HapticKind::sine       ? SDL_HAPTIC_SINE
-                   : effect.kind == HapticKind::triangle ? SDL_HAPTIC_TRIANGLE
-                   : effect.kind == HapticKind::sawtooth_up ? SDL_HAPTIC_SAWTOOTHUP
-                   : effect.kind == HapticKind::sawtooth_down ? SDL_HAPTIC_SAWTOOTHDOWN
-                                                              : SDL_HAPTIC_SINE;  // square: the nearest kind
-        sdl_common(out.periodic, effect);
-        sdl_envelope(out.periodic, effect);
-        out.periodic.period = effect.period_ms;
-        out.periodic.magnitude = effect.level;
-        out.periodic.offset = effect.offset;
-        out.periodic.phase = effect.phase;
-        break;
-    default:
-        out.type = effect.kind == HapticKind::spring   ? SDL_HAPTIC_SPRING
-                   : effect.kind == HapticKind::damper ? SDL_HAPTIC_DAMPER
-                   : effect.kind == HapticKind::inertia ? SDL_HAPTIC_INERTIA
-                                                        : SDL_HAPTIC_FRICTION;
-        sdl_common(out.condition, effect);
-        for (int axis = 0; axis < 2; ++axis) {
-            out.condition.right_sat[axis] = effect.saturation_right[axis];
-            out.condition.left_sat[axis] = effect.saturation_left[axis];
-            out.condition.right_coeff[axis] = effect.coefficient_right[axis];
-            out.condition.left_coeff[axis] = effect.coefficient_left[axis];
-            out.condition.deadband[axis] = effect.deadband[axis];
-            out.condition.center[axis] = effect.offset;
-        }
-        break;
-    }
-    return out;
-}
-
-int haptic_create(const HapticEffect& effect)
-{
-    if (platform_headless()) {
-        const int id = ffb.next_effect++;
-        ffb.effects.insert(id);
-        record(HapticCall::create, id, 0, effect);
-        return id;
-    }
-    if (!ffb.haptic)
-        return -1;
-    SDL_HapticEffect sdl_effect = to_sdl(effect);
-    return SDL_HapticNewEffect(ffb.haptic, &sdl_effect);
-}
-
-bool haptic_update(int id, const HapticEffect& effect)
-{
-    if (platform_headless()) {
-        record(HapticCall::update, id, 0, effect);
-        return ffb.effects.count(id) != 0;
-    }
-    SDL_HapticEffect sdl_effect = to_sdl(effect);
-    return ffb.haptic && SDL_HapticUpdateEffect(ffb.haptic, id, &sdl_effect) == 0;
-}
-
-bool haptic_run(int id, uint32_t iterations)
-{
-    if (platform_headless()) {
-        record(HapticCall::run, id, iterations);
-        if (!ffb.effects.count(id))
-            return false;
-        ffb.playing.insert(id);
-        return true;
-    }
-    return ffb.haptic && SDL_HapticRunEffect(ffb.haptic, id, iterations) == 0;
-}
-
-bool haptic_stop(int id)
-{
-    if (platform_headless()) {
-        record(HapticCall::stop, id);
-        ffb.playing.erase(id);
-        return ffb.effects.count(id) != 0;
-    }
-    return ffb.haptic && SDL_HapticStopEffect(ffb.haptic, id) == 0;
-}
-
-void haptic_destroy(int id)
-{
-    if (platform_headless()) {
-        record(HapticCall::destroy, id);
-        ffb.effects.erase(id);
-        ffb.playing.erase(id);
-        return;
-    }
-    if (ffb.haptic)
-        SDL_HapticDestroyEffect(ffb.haptic, id);
-}
-
-bool haptic_playing(int id)
-{
-    if (platform_headless())
-        return ffb.playing.count(id) != 0;
-    return ffb.haptic && SDL_HapticGetEffectStatus(ffb.haptic, id) == 1;
+    ffb.ops->close(ffb.open_count == 0);
 }
 
 // ---- unit conversions ----
@@ -512,12 +307,12 @@ public:
     HRESULT GetParameters(DIEFFECT* effect, DWORD flags) override;
     HRESULT SetParameters(const DIEFFECT* effect, DWORD flags) override;
     HRESULT Start(DWORD iterations, DWORD flags) override;
-    HRESULT Stop() override { return haptic_stop(haptic_id_) ? DI_OK : DIERR_GENERIC; }
+    HRESULT Stop() override { return ffb.ops->stop(haptic_id_) ? DI_OK : DIERR_GENERIC; }
     HRESULT GetEffectStatus(DWORD* status) override
     {
         if (!status)
             return DIERR_INVALIDPARAM;
-        *status = haptic_playing(haptic_id_) ? DIEGES_PLAYING : 0;
+        *status = ffb.ops->playing(haptic_id_) ? DIEGES_PLAYING : 0;
         return DI_OK;
     }
 
@@ -590,7 +385,7 @@ public:
         const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
         if (value != DIPROPAUTOCENTER_OFF && value != DIPROPAUTOCENTER_ON)
             return DIERR_INVALIDPARAM;
-        haptic_autocenter(value == DIPROPAUTOCENTER_ON ? 100 : 0);
+        ffb.ops->autocenter(value == DIPROPAUTOCENTER_ON ? 100 : 0);
         return DI_OK;
     }
     HRESULT Acquire() override
@@ -625,7 +420,7 @@ public:
         const HRESULT converted = haptic_effect_from_parameters(type, view, &effect);
         if (converted != DI_OK)
             return converted;
-        const int id = haptic_create(effect);
+        const int id = ffb.ops->create(effect);
         if (id < 0)
             return DIERR_GENERIC;
         Effect* const created = new Effect(this, type, std::move(stored), id);
@@ -694,7 +489,7 @@ Effect::Effect(Device* device, const GUID& type, StoredParameters parameters, in
 
 Effect::~Effect()
 {
-    haptic_destroy(haptic_id_);
+    ffb.ops->destroy(haptic_id_);
     device_->forget(this);
     device_->Release();
     --ffb.live_objects;
@@ -771,7 +566,7 @@ HRESULT Effect::SetParameters(const DIEFFECT* effect, DWORD flags)
     if (result != DI_OK)
         return result;
     parameters_ = std::move(changed);
-    if (!haptic_update(haptic_id_, converted))
+    if (!ffb.ops->update(haptic_id_, converted))
         return DIERR_GENERIC;
     if (flags & DIEP_START)
         return Start(1, 0);
@@ -784,7 +579,7 @@ HRESULT Effect::Start(DWORD iterations, DWORD)
         return failure;
     if (!device_->acquired_exclusively())
         return DIERR_NOTEXCLUSIVEACQUIRED;
-    return haptic_run(haptic_id_, iterations == INFINITE ? HAPTIC_INFINITY : iterations) ? DI_OK : DIERR_GENERIC;
+    return ffb.ops->run(haptic_id_, iterations == INFINITE ? HAPTIC_INFINITY : iterations) ? DI_OK : DIERR_GENERIC;
 }
 
 class DirectInput final : public IDirectInputA {
@@ -806,7 +601,7 @@ public:
             return failure;
         if (type != 0 && type != DIDEVTYPE_JOYSTICK)
             return DI_OK;
-        const int count = haptic_device_count();
+        const int count = ffb.ops->device_count();
         for (int index = 0; index < count; ++index) {
             DIDEVICEINSTANCEA instance;
             std::memset(&instance, 0, sizeof instance);
@@ -815,8 +610,9 @@ public:
             instance.guidInstance.Data1 += static_cast<uint32_t>(index);
             instance.guidProduct = instance.guidInstance;
             instance.dwDevType = DIDEVTYPE_JOYSTICK;
-            std::snprintf(instance.tszInstanceName, sizeof instance.tszInstanceName, "%s", haptic_device_name(index));
-            std::snprintf(instance.tszProductName, sizeof instance.tszProductName, "%s", haptic_device_name(index));
+            const char* const name = ffb.ops->device_name(index);
+            std::snprintf(instance.tszInstanceName, sizeof instance.tszInstanceName, "%s", name);
+            std::snprintf(instance.tszProductName, sizeof instance.tszProductName, "%s", name);
             if (callback(&instance, reference) == DIENUM_STOP)
                 break;
         }
@@ -832,7 +628,7 @@ public:
         GUID base = instance;
         const uint32_t index = instance.Data1 - device_instance_base.Data1;
         base.Data1 = device_instance_base.Data1;
-        if (!(base == device_instance_base) || index >= static_cast<uint32_t>(haptic_device_count()))
+        if (!(base == device_instance_base) || index >= static_cast<uint32_t>(ffb.ops->device_count()))
             return DIERR_DEVICENOTREG;
         Device* const device = new Device(static_cast<int>(index));
         if (!device->open()) {
@@ -849,6 +645,14 @@ private:
 };
 }  // namespace
 
+void ffb_use_ops(const FfbOps* ops) { ffb.ops = ops; }
+
+void ffb_clear()
+{
+    ffb.failures.clear();
+    ffb.open_count = 0;
+}
+
 HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** out, void*)
 {
     if (!out)
@@ -858,17 +662,10 @@ HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** out, void*)
         return failure;
     if (version > DIRECTINPUT_VERSION)
         return DIERR_OLDDIRECTINPUTVERSION;
-    if (!platform_headless())
-        sdl_haptic_start();
+    ffb.ops->start();  // a failure shows as no devices
     *out = new DirectInput();
     return DI_OK;
 }
-
-void headless_haptic_attach(bool present) { ffb.attached = present; }
-
-const std::vector<HapticRecord>& headless_haptic_log() { return ffb.log; }
-
-void headless_haptic_clear_log() { ffb.log.clear(); }
 
 void headless_ffb_fail(const std::string& call, HRESULT result)
 {
@@ -879,12 +676,3 @@ void headless_ffb_fail(const std::string& call, HRESULT result)
 }
 
 int headless_ffb_live_objects() { return ffb.live_objects; }
-
-int headless_haptic_effect_count() { return static_cast<int>(ffb.effects.size()); }
-
-void headless_ffb_reset()
-{
-    const int live = ffb.live_objects;
-    ffb = FfbState{};
-    ffb.live_objects = live;  // objects still held keep counting themselves down
-}

@@ -9,8 +9,10 @@
 #include "platform/audio/qmix_backend.h"
 #include "platform/core/backend_tables.h"
 #include "platform/core/clock_backend.h"
+#include "platform/directx/ffb_backend.h"
 #include "platform/win32/joystick_backend.h"
 #include "platform/win32/msgbox_backend.h"
+#include "platform/win32/input_backend.h"
 #include "platform/win32/instance_backend.h"
 #include "platform/win32/msgqueue_backend.h"
 #include "platform/win32/window_backend.h"
@@ -45,6 +47,8 @@ void expect_all_filled(const PlatformTables& tables)
     expect_filled("msgqueue", tables.msgqueue);
     expect_filled("window", tables.window);
     expect_filled("instance", tables.instance);
+    expect_filled("input", tables.input);
+    expect_filled("ffb", tables.ffb);
 }
 }  // namespace
 
