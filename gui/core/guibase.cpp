@@ -45,7 +45,7 @@ struct ForeignSelector {
 constexpr ForeignSelector foreign_selectors[] = {
     {"dbattach", 2},          {"dbdetach", 2},        {"GUI_register_layer", 3}, {"GUI_remove_layer", 2},
     {"GUI_attach_update_struct", 2}, {"GUI_check_update", 2}, {"GUI_get_mouse", 1}, {"GUI_set_cursor", 2},
-    {"GUI_tip", 3},           {"GUI_set_surface", 3}, {"GUI_draw_text", 2},
+    {"GUI_tip", 3},           {"GUI_set_surface", 3}, {"GUI_draw_text", 2}, {"GUI_get_hot_area", 2},
 };
 
 // The symbol that a live object's name holds, or none.

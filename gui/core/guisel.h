@@ -14,7 +14,9 @@ struct Symbol;
     X(GUI_active) X(GUI_sound_end) X(GUI_set_text) X(GUI_get_text) X(GUI_set_dummy) X(GUI_get_dummy) X(GUI_move) \
     X(GUI_make_layers) X(GUI_construction) X(GUI_graphic_direct) X(GUI_register_layer) X(GUI_remove_layer)       \
     X(GUI_attach_update_struct) X(GUI_check_update) X(GUI_get_mouse) X(GUI_set_cursor) X(GUI_tip)                \
-    X(GUI_set_surface) X(GUI_draw_text)
+    X(GUI_set_surface) X(GUI_draw_text) X(GUI_update_event) X(GUI_mouse_clean) X(GUI_set_mouse)                   \
+    X(GUI_get_current_screen) X(GUI_set_current_screen) X(GUI_max_layer) X(GUI_get_hot_area) X(GUI_do_event)     \
+    X(GUI_tidy) X(GUI_set_def_cursor)
 
 struct GuiSelectors {
 #define GUI_SELECTOR_FIELD(name) Symbol* name = nullptr;

@@ -15,6 +15,7 @@ struct SdlState {
     bool started = false;
     bool failed = false;
     Uint16 mouse_buttons = 0;  // MK_ bits of the buttons held
+    LPARAM mouse_at = 0;       // the position of the last mouse message
 };
 SdlState sdl;
 
@@ -130,7 +131,28 @@ WPARAM mouse_key_state()
     return state;
 }
 
-LPARAM mouse_position(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM mouse_position(int x, int y)
+{
+    sdl.mouse_at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return sdl.mouse_at;
+}
+
+// A window that loses the focus with buttons held would never see their release: each held button
+// is released at the last position, while the window is still active, so no press stays captured.
+void release_held_buttons(HWND window)
+{
+    struct Held {
+        WPARAM bit;
+        UINT message;
+    };
+    constexpr Held held[] = {{MK_LBUTTON, WM_LBUTTONUP}, {MK_RBUTTON, WM_RBUTTONUP}, {MK_MBUTTON, WM_MBUTTONUP}};
+    for (const Held& button : held) {
+        if (!(sdl.mouse_buttons & button.bit))
+            continue;
+        sdl.mouse_buttons &= static_cast<Uint16>(~button.bit);
+        SendMessageA(window, button.message, mouse_key_state(), sdl.mouse_at);
+    }
+}
 
 void post_button(HWND window, const SDL_MouseButtonEvent& button)
 {
@@ -172,6 +194,7 @@ void window_event(HWND window, const SDL_WindowEvent& event)
         window_set_activation(window, true, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        release_held_buttons(window);
         window_set_activation(window, false, false);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:

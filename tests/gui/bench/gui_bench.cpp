@@ -15,12 +15,17 @@
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "engine/world/worldfile.h"
+#include "graphics/draw2d/bfont.h"
+#include "graphics/software/swscreen.h"
 #include "graphics/surface/surface.h"
 #include "gui/core/database.h"
 #include "gui/core/guibase.h"
 #include "gui/core/guiblock.h"
 #include "gui/core/guievent.h"
 #include "gui/core/guisel.h"
+#include "gui/manager/guiinit.h"
+#include "gui/manager/manager.h"
+#include "gui/manager/repaint.h"
 #include "gui/region/region.h"
 #include "platform/core/vfs.h"
 #include "test_support.h"
@@ -39,18 +44,23 @@ void GuiBench::bench_set_up()
     set_ticks(0);
     gui_reset_pointer_selectors();
     gui_end_load({0, nullptr});
-    database_declare_class();
-    gui_database_declare_class();
-    gui_base_declare_class();
-    region_declare_class();
-    probe_reset();
-    probe_declare_classes();
     saved_folder = vfs_current_folder();
+    saved_flips = screen_flips;
     temp = make_temp_dir();
     vfs_set_current_folder(vfs_windows_path(temp.c_str()).c_str());
     fileio_tidyup();
     fileio_setup();
-    manager = new_object(probe_manager_class);
+    if (real_manager) {
+        gui_init();
+    } else {
+        database_declare_class();
+        gui_database_declare_class();
+        gui_base_declare_class();
+        region_declare_class();
+    }
+    probe_reset();
+    probe_declare_classes();
+    manager = new_object(real_manager ? gui_manager_class : probe_manager_class);
 }
 
 void GuiBench::bench_tear_down()
@@ -59,11 +69,21 @@ void GuiBench::bench_tear_down()
     delete_object(manager);
     manager = 0;
     probe_reset();
+    ufont_reset_for_tests();
+    repaint_reset_surface_fill();
+    screen_flips = saved_flips;
     fileio_tidyup();
     vfs_set_current_folder(saved_folder.c_str());
     std::filesystem::remove_all(temp);
     free_symbols();
     stop_reset_for_tests();
+}
+
+void GuiBench::frame() const
+{
+    static const char* const steps[] = {"lock", "update", "GUI_construction", "draw", "GUI_tidy", "unlock"};
+    for (const char* const step : steps)
+        send_message0(manager, getsym(step));
 }
 
 void GuiBench::set_ticks(uint32_t ticks) { game_ticks = ticks; }

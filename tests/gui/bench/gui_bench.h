@@ -21,6 +21,13 @@ public:
     void bench_set_up();
     void bench_tear_down();
 
+    // A real Gui_Manager made after gui_init (set before the set-up), instead of a probe manager
+    // after the four class declarations.
+    bool real_manager = false;
+
+    // One GUI frame as the game drives it: lock, update, GUI_construction, draw, GUI_tidy, unlock.
+    void frame() const;
+
     // The frame clock: game_ticks (hundredths of a second) and the last frame's step.
     static void set_ticks(uint32_t ticks);
     static void advance_ticks(uint32_t step);
@@ -39,11 +46,12 @@ public:
     // A new Probe with a script name, attached to the manager unless told not to.
     int32_t make_probe(const char* name, bool attach = true);
 
-    int32_t manager = 0;  // a Probe_Manager
+    int32_t manager = 0;  // a Probe_Manager, or a Gui_Manager with real_manager
     std::filesystem::path temp;
 
 private:
     std::string saved_folder;
+    int32_t saved_flips = 0;
 };
 
 class GuiTest : public testing::Test, public GuiBench {

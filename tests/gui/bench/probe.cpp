@@ -2,12 +2,14 @@
 // game ticks) and answer what the test sets, and a probe manager that logs what regions report.
 #include "gui/bench/probe.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/world/worldfile.h"
+#include "graphics/core/gfx.h"
 #include "graphics/surface/surface.h"
 #include "gui/core/database.h"
 #include "gui/core/guibase.h"
@@ -18,6 +20,7 @@
 
 class_record* probe_class = nullptr;
 class_record* probe_manager_class = nullptr;
+class_record* probe_region_class = nullptr;
 
 namespace {
 struct ProbeState {
@@ -26,6 +29,7 @@ struct ProbeState {
     std::map<std::pair<int32_t, std::string>, std::function<void()>> hooks;
     std::map<int32_t, uint16_t> paints;
     std::map<int32_t, std::string> blocks;
+    std::map<int32_t, std::pair<int32_t, int32_t>> hot_spots;
 };
 ProbeState& state()
 {
@@ -149,6 +153,28 @@ int32_t probe_set_surface(int32_t id, intptr_t surface, intptr_t part_word, intp
     return answer_for(id, selector, 0);
 }
 
+// A painting font: a text is a bar of TEXT_ADVANCE pixels per character and TEXT_HEIGHT rows at its
+// place, in the font's colour mixed with its first character, clipped to the clip window as the
+// real fonts are.
+constexpr int32_t TEXT_ADVANCE = 4;
+constexpr int32_t TEXT_HEIGHT = 5;
+
+void paint_text(const gui_text_record& t, uint16_t pixel)
+{
+    const auto length = static_cast<int32_t>(std::string(t.text).size());
+    const uint16_t colour = static_cast<uint16_t>(pixel ^ static_cast<uint8_t>(t.text[0]));
+    LockDescriptor lock;
+    lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
+    if (!render_target || !lock_surface(render_target, &lock))
+        return;
+    for (int32_t y = std::max(t.y, clip_window.y0); y < t.y + TEXT_HEIGHT && y <= clip_window.y1 && y < lock.height; ++y)
+        for (int32_t x = std::max(t.x, clip_window.x0);
+             x < t.x + TEXT_ADVANCE * length && x <= clip_window.x1 && x < lock.width; ++x)
+            if (x >= 0 && y >= 0)
+                reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch)[x] = colour;
+    unlock_surface(&lock);
+}
+
 int32_t probe_draw_text(int32_t id, intptr_t request, intptr_t, intptr_t)
 {
     const auto* const t = reinterpret_cast<const gui_text_record*>(request);
@@ -163,6 +189,8 @@ int32_t probe_draw_text(int32_t id, intptr_t request, intptr_t, intptr_t)
         detail = out.str();
     }
     const std::string selector = record(id, {}, detail);
+    if (const auto paint = state().paints.find(id); paint != state().paints.end() && t && t->text)
+        paint_text(*t, paint->second);
     return answer_for(id, selector, 0);
 }
 
@@ -171,6 +199,42 @@ int32_t probe_tip(int32_t id, intptr_t text, intptr_t region, intptr_t)
     const auto* const t = reinterpret_cast<const char*>(text);
     const std::string selector = record(id, {region}, t ? std::string("'") + t + "'" : "no text");
     return answer_for(id, selector, 0);
+}
+
+std::string clip_text()
+{
+    return "clip " + std::to_string(clip_window.x0) + ".." + std::to_string(clip_window.x1) + "," +
+           std::to_string(clip_window.y0) + ".." + std::to_string(clip_window.y1);
+}
+
+int32_t region_probe_draw_gui(int32_t id, intptr_t part_word, intptr_t pass, intptr_t)
+{
+    const auto* const part = reinterpret_cast<const gui_draw_part*>(part_word);
+    std::string detail = "none";
+    if (part)
+        detail = rect_text(part->x, part->y, part->w, part->h) + " at " + std::to_string(part->surface_x) + "," +
+                 std::to_string(part->surface_y) + " layer " + std::to_string(part->layer) + " " + clip_text();
+    record(id, {pass}, detail);
+    return call_inherited2(region_class, id, part_word, pass);
+}
+
+int32_t region_probe_handle_event(int32_t id, intptr_t event_word, intptr_t, intptr_t)
+{
+    const auto* const e = reinterpret_cast<const gui_event*>(event_word);
+    record(id, {}, e ? std::to_string(e->code) + " at " + std::to_string(e->x) + "," + std::to_string(e->y) : "none");
+    return call_inherited1(region_class, id, event_word);
+}
+
+int32_t region_probe_hot_area(int32_t id, intptr_t out, intptr_t, intptr_t)
+{
+    auto* const values = reinterpret_cast<int32_t*>(out);
+    const auto hot = state().hot_spots.find(id);
+    if (!values || hot == state().hot_spots.end())
+        return 0;
+    values[0] = hot->second.first;
+    values[1] = hot->second.second;
+    values[2] = values[3] = 0;
+    return id;
 }
 
 int32_t manager_dbattach(int32_t id, intptr_t object, intptr_t, intptr_t)
@@ -249,6 +313,8 @@ void probe_on(int32_t probe, const std::string& selector, std::function<void()> 
 
 void probe_paint(int32_t probe, uint16_t pixel) { state().paints[probe] = pixel; }
 
+void probe_hot_spot(int32_t region, int32_t x, int32_t y) { state().hot_spots[region] = {x, y}; }
+
 std::map<int32_t, std::string>& probe_blocks() { return state().blocks; }
 
 void probe_declare_classes()
@@ -271,6 +337,15 @@ void probe_declare_classes()
     declare_method(probe_class, "GUI_draw_text", 2, probe_draw_text);
     declare_method(probe_class, "GUI_set_cursor", 2, probe_plain);
     declare_method(probe_class, "GUI_tip", 3, probe_tip);
+    declare_method(probe_class, "GUI_update_event", 1, probe_plain);
+    declare_method(probe_class, "GUI_mouse_clean", 1, probe_plain);
+    declare_method(probe_class, "GUI_construction", 1, probe_plain);
+    declare_method(probe_class, "GUI_make_layers", 2, probe_plain);
+
+    probe_region_class = new_class(sizeof(class_record), "ProbeRegion", sizeof(region_instance), region_class);
+    declare_method(probe_region_class, "GUI_draw_gui", 3, region_probe_draw_gui);
+    declare_method(probe_region_class, "GUI_handle_event", 2, region_probe_handle_event);
+    declare_method(probe_region_class, "GUI_get_hot_area", 2, region_probe_hot_area);
 
     probe_manager_class =
         new_class(sizeof(class_record), "Probe_Manager", sizeof(database_instance), gui_database_class);
