@@ -109,19 +109,91 @@ inline __m128i pick(__m128i mask, __m128i yes, __m128i no)
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// One pixel of lane i at span position k: texel fetch and pixel operation of the mode.
+// The four 32-bit lanes of an integer vector as unsigned numbers (two 64-bit moves on x86-64).
+struct LaneValues {
+    uint32_t at[batch_rows];
+};
+inline LaneValues lane_values(__m128i x)
+{
+    LaneValues l;
+#if defined(__x86_64__)
+    const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(x));
+    const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+    l.at[0] = static_cast<uint32_t>(low), l.at[1] = static_cast<uint32_t>(low >> 32);
+    l.at[2] = static_cast<uint32_t>(high), l.at[3] = static_cast<uint32_t>(high >> 32);
+#else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l.at), x);
+#endif
+    return l;
+}
+
+// Colour shading of eight pixels at once, bit for bit shade_word: every intermediate value of the
+// shifts and sums fits in 16 bits.
+struct ShadeCounts {
+    __m128i red_single, red_a, red_b, green_single, green_a, green_b, blue_single, blue_a, blue_b;
+};
+inline ShadeCounts shade_counts(const SpanContext& c)
+{
+    return {_mm_cvtsi32_si128(static_cast<int>(c.red.single)),   _mm_cvtsi32_si128(static_cast<int>(c.red.a)),
+            _mm_cvtsi32_si128(static_cast<int>(c.red.b)),        _mm_cvtsi32_si128(static_cast<int>(c.green.single)),
+            _mm_cvtsi32_si128(static_cast<int>(c.green.a)),      _mm_cvtsi32_si128(static_cast<int>(c.green.b)),
+            _mm_cvtsi32_si128(static_cast<int>(c.blue.single)),  _mm_cvtsi32_si128(static_cast<int>(c.blue.a)),
+            _mm_cvtsi32_si128(static_cast<int>(c.blue.b))};
+}
+template <bool Pair>
+inline __m128i shade_value8(__m128i y, __m128i single, __m128i a, __m128i b)
+{
+    if constexpr (Pair)
+        return _mm_add_epi16(_mm_srl_epi16(y, a), _mm_srl_epi16(y, b));
+    else
+        return _mm_srl_epi16(y, single);
+}
+template <PixelLayout L, class G>
+inline __m128i shade_word8(const ShadeCounts& s, __m128i w)
+{
+    using B = LayoutBits<L>;
+    const __m128i red_bits = _mm_set1_epi16(static_cast<int16_t>(B::red));
+    const __m128i green_bits = _mm_set1_epi16(static_cast<int16_t>(B::green));
+    const __m128i blue_bits = _mm_set1_epi16(static_cast<int16_t>(B::blue));
+    const __m128i red = _mm_and_si128(shade_value8<G::red_pair>(w, s.red_single, s.red_a, s.red_b), red_bits);
+    const __m128i green = _mm_and_si128(
+        shade_value8<G::green_pair>(_mm_and_si128(w, green_bits), s.green_single, s.green_a, s.green_b), green_bits);
+    const __m128i blue =
+        shade_value8<G::blue_pair>(_mm_and_si128(w, blue_bits), s.blue_single, s.blue_a, s.blue_b);
+    return _mm_or_si128(_mm_or_si128(red, green), blue);
+}
+
+// Shades n texels already stored at dst in place (the opaque mode's second pass).
+template <PixelLayout L, class G>
+inline void shade_in_place(const SpanContext& c, const ShadeCounts& s, uint16_t* dst, int32_t n)
+{
+    using B = LayoutBits<L>;
+    const __m128i colour = _mm_set1_epi16(static_cast<int16_t>(B::colour));
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
+        _mm_storeu_si128(p, shade_word8<L, G>(s, _mm_and_si128(_mm_loadu_si128(p), colour)));
+    }
+    for (; k < n; ++k) dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, dst[k] & B::colour));
+}
+
+// Whether a mode's pixels are written in two passes: texels first, shaded in place afterwards.
+template <SpanMode M, class G>
+constexpr bool shaded_afterwards = M == SpanMode::opaque && G::shaded;
+
+// One pixel of a lane: texel fetch and pixel operation of the mode. index is the texel index, or, when
+// smoothing, the quarter-texel coordinates fu and fv.
 template <PixelLayout L, SpanMode M, class G>
-inline void lane_pixel(const SpanContext& c, uint16_t* dst, const int32_t* fu, const int32_t* fv, int i)
+inline void lane_pixel(const SpanContext& c, uint16_t* dst, uint32_t fu, uint32_t fv)
 {
     if constexpr (M == SpanMode::smoothing) {
-        put_smoothed<L, G>(c, dst, static_cast<uint32_t>(fu[i] >> 2) & c.u_mask,
-                           static_cast<uint32_t>(fv[i] >> 2) & c.v_mask, static_cast<uint32_t>(fu[i]) & 3,
-                           static_cast<uint32_t>(fv[i]) & 3);
+        put_smoothed<L, G>(c, dst, (fu >> 2) & c.u_mask, (fv >> 2) & c.v_mask, fu & 3, fv & 3);
+    } else if constexpr (shaded_afterwards<M, G>) {
+        *dst = c.texels[fu];
     } else {
-        // fu holds the texel index here. The translucent modes read the destination pixel itself:
-        // it is still the value the span copy would hold, as each pixel is read once, before its
-        // own store.
-        put_texel<L, M, G>(c, dst, c.texels[fu[i]], is_translucent(M) ? uint32_t{*dst} : 0u);
+        // The translucent modes read the destination pixel itself: it is still the value the span
+        // copy would hold, as each pixel is read once, before its own store.
+        put_texel<L, M, G>(c, dst, c.texels[fu], is_translucent(M) ? uint32_t{*dst} : 0u);
     }
 }
 }  // namespace row_batch_detail
@@ -198,16 +270,18 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     const __m128i sh = _mm_cvtsi32_si128(c.row_shift);
     const __m128 four = _mm_set1_ps(4.0f);
     __m128 u = ul, v = vl;
-    alignas(16) int32_t fu[batch_rows], fv[batch_rows];
-    // Texel index (or quarter-texel coordinates when smoothing) of every lane's pixel k.
+    LaneValues fu, fv;
+    // Texel index (or quarter-texel coordinates when smoothing) of every lane's pixel k. Smoothing
+    // shifts the quarter coordinates as unsigned numbers: the texture masks clear the two top bits,
+    // the only ones where that differs from the signed shift.
     auto coordinates = [&] {
         if constexpr (M == SpanMode::smoothing) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(fu), _mm_cvtps_epi32(_mm_mul_ps(four, u)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(fv), _mm_cvtps_epi32(_mm_mul_ps(four, v)));
+            fu = lane_values(_mm_cvtps_epi32(_mm_mul_ps(four, u)));
+            fv = lane_values(_mm_cvtps_epi32(_mm_mul_ps(four, v)));
         } else {
             const __m128i iu = _mm_and_si128(_mm_cvtps_epi32(u), um);
             const __m128i iv = _mm_and_si128(_mm_cvtps_epi32(v), vm);
-            _mm_store_si128(reinterpret_cast<__m128i*>(fu), _mm_add_epi32(_mm_sll_epi32(iv, sh), iu));
+            fu = lane_values(_mm_add_epi32(_mm_sll_epi32(iv, sh), iu));
         }
         v = _mm_add_ps(v, dv);
         u = _mm_add_ps(u, du);
@@ -215,12 +289,17 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     int32_t k = 0;
     for (; k < n_min; ++k) {
         coordinates();
-        for (int i = 0; i < batch_rows; ++i) lane_pixel<L, M, G>(c, dst[i] + k, fu, fv, i);
+        for (int i = 0; i < batch_rows; ++i) lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
     }
     for (; k < n_max; ++k) {
         coordinates();
         for (int i = 0; i < batch_rows; ++i)
-            if (k < n_i[i]) lane_pixel<L, M, G>(c, dst[i] + k, fu, fv, i);
+            if (k < n_i[i]) lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
+    }
+    if constexpr (shaded_afterwards<M, G>) {
+        const ShadeCounts counts = shade_counts(c);
+        for (int i = 0; i < batch_rows; ++i)
+            if (n_i[i] > 0) shade_in_place<L, G>(c, counts, dst[i], n_i[i]);
     }
 }
 #else
