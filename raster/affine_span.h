@@ -17,26 +17,61 @@
 
 constexpr int batch_rows = 4;
 
-// The two sides of up to four rows, in lanes: side a is the left one where its x is the smaller,
-// side b otherwise (so b wins a tie, as in the scalar row choice).
+#if defined(__SSE2__)
+// An edge's values on the current row as one vector (x, u, v, 0): one add steps all three, each lane
+// exactly the scalar add.
+struct SideCursor {
+    __m128 xuv;
+};
+
+template <bool Perspective>
+inline void cursor_load(SideCursor& c, const PreparedVertex& p)
+{
+    static_assert(!Perspective, "side cursors are affine");
+    c.xuv = _mm_set_ps(0.0f, p.V, p.U, p.X);
+}
+
+template <bool Perspective>
+inline void cursor_step(SideCursor& c, const EdgeRecord& e)
+{
+    static_assert(!Perspective, "side cursors are affine");
+    c.xuv = _mm_add_ps(c.xuv, _mm_set_ps(0.0f, e.dV, e.dU, e.dX));
+}
+
+// The two sides of up to four rows, one vector per row and side: side a is the left one where its x is
+// the smaller, side b otherwise (so b wins a tie, as in the scalar row choice).
 struct RowBatch {
-    alignas(16) float ax[batch_rows];
-    alignas(16) float au[batch_rows];
-    alignas(16) float av[batch_rows];
-    alignas(16) float bx[batch_rows];
-    alignas(16) float bu[batch_rows];
-    alignas(16) float bv[batch_rows];
+    alignas(16) float a[batch_rows][4];
+    alignas(16) float b[batch_rows][4];
     int32_t row[batch_rows];
     int count = 0;
 };
 
-inline void batch_add(RowBatch& b, int32_t row, const EdgeCursor& a, const EdgeCursor& side_b)
+inline void batch_add(RowBatch& b, int32_t row, const SideCursor& a, const SideCursor& side_b)
 {
     const int i = b.count++;
-    b.ax[i] = a.x, b.au[i] = a.u, b.av[i] = a.v;
-    b.bx[i] = side_b.x, b.bu[i] = side_b.u, b.bv[i] = side_b.v;
+    _mm_store_ps(b.a[i], a.xuv);
+    _mm_store_ps(b.b[i], side_b.xuv);
     b.row[i] = row;
 }
+#else
+using SideCursor = EdgeCursor;
+
+struct RowBatch {
+    EdgeCursor a[batch_rows];
+    EdgeCursor b[batch_rows];
+    int32_t row[batch_rows];
+    int count = 0;
+};
+
+inline void batch_add(RowBatch& b, int32_t row, const SideCursor& a, const SideCursor& side_b)
+{
+    const int i = b.count++;
+    b.a[i] = a;
+    b.b[i] = side_b;
+    b.row[i] = row;
+}
+#endif
 
 // One row of an affine span from the left cursor to the right one.
 template <PixelLayout L, SpanMode M, class G>
@@ -206,15 +241,17 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     const int rows = b.count;
     b.count = 0;
     if (rows == 0) return;
+    // Rows to lanes; lanes without a row hold zeros.
     for (int i = rows; i < batch_rows; ++i) {
-        b.ax[i] = b.au[i] = b.av[i] = b.bx[i] = b.bu[i] = b.bv[i] = 0.0f;
-        b.row[i] = 0;
+        _mm_store_ps(b.a[i], _mm_setzero_ps());
+        _mm_store_ps(b.b[i], _mm_setzero_ps());
     }
-    const __m128 ax = _mm_load_ps(b.ax), bx = _mm_load_ps(b.bx);
+    __m128 ax = _mm_load_ps(b.a[0]), au = _mm_load_ps(b.a[1]), av = _mm_load_ps(b.a[2]), aw = _mm_load_ps(b.a[3]);
+    __m128 bx = _mm_load_ps(b.b[0]), bu = _mm_load_ps(b.b[1]), bv = _mm_load_ps(b.b[2]), bw = _mm_load_ps(b.b[3]);
+    _MM_TRANSPOSE4_PS(ax, au, av, aw);
+    _MM_TRANSPOSE4_PS(bx, bu, bv, bw);
     const __m128 a_left = _mm_cmplt_ps(ax, bx);
     const __m128 xl_f = pick(a_left, ax, bx), xr_f = pick(a_left, bx, ax);
-    const __m128 au = _mm_load_ps(b.au), bu = _mm_load_ps(b.bu);
-    const __m128 av = _mm_load_ps(b.av), bv = _mm_load_ps(b.bv);
     const __m128 ul = pick(a_left, au, bu), ur = pick(a_left, bu, au);
     const __m128 vl = pick(a_left, av, bv), vr = pick(a_left, bv, av);
     const __m128i xl = _mm_cvtps_epi32(xl_f), xr = _mm_cvtps_epi32(xr_f);
@@ -291,10 +328,13 @@ void batch_flush(const SpanContext& c, RowBatch& b)
         coordinates();
         for (int i = 0; i < batch_rows; ++i) lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
     }
+    // The ends of the shorter rows: a lane past its row's end writes to a spare pixel instead, which
+    // takes a conditional move where a branch would often be mispredicted.
+    uint16_t spare = 0;
     for (; k < n_max; ++k) {
         coordinates();
         for (int i = 0; i < batch_rows; ++i)
-            if (k < n_i[i]) lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
+            lane_pixel<L, M, G>(c, k < n_i[i] ? dst[i] + k : &spare, fu.at[i], fv.at[i]);
     }
     if constexpr (shaded_afterwards<M, G>) {
         const ShadeCounts counts = shade_counts(c);
@@ -308,12 +348,10 @@ template <PixelLayout L, SpanMode M, class G>
 void batch_flush(const SpanContext& c, RowBatch& b)
 {
     for (int i = 0; i < b.count; ++i) {
-        const EdgeCursor a{b.ax[i], b.au[i], b.av[i], 0.0f};
-        const EdgeCursor s{b.bx[i], b.bu[i], b.bv[i], 0.0f};
-        if (a.x < s.x)
-            affine_row<L, M, G>(c, b.row[i], a, s);
+        if (b.a[i].x < b.b[i].x)
+            affine_row<L, M, G>(c, b.row[i], b.a[i], b.b[i]);
         else
-            affine_row<L, M, G>(c, b.row[i], s, a);
+            affine_row<L, M, G>(c, b.row[i], b.b[i], b.a[i]);
     }
     b.count = 0;
 }

@@ -17,7 +17,7 @@ void triangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecor
 {
     using G = ShadingOfGroup<Group>;
     RowBatch batch;
-    walk_triangle_sides<false>(a, b, e, c.height, [&](int32_t row, const EdgeCursor& s, const EdgeCursor& l) {
+    walk_triangle_sides<false, SideCursor>(a, b, e, c.height, [&](int32_t row, const SideCursor& s, const SideCursor& l) {
         batch_add(batch, row, s, l);
         if (batch.count == batch_rows) batch_flush<L, M, G>(c, batch);
     });
@@ -32,7 +32,7 @@ void quad_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b
     using G = ShadingOfGroup<Group>;
     const int32_t y0 = to_int_down(a.top->Y);
     const int32_t y1 = to_int_down(a.bottom->Y);
-    EdgeCursor ca, cb;
+    SideCursor ca, cb;
     cursor_load<false>(ca, *a.top);
     cursor_load<false>(cb, *b.top);
     RowBatch batch;

@@ -59,12 +59,12 @@ inline TriangleRoles triangle_roles(const EdgeRecord& a, const EdgeRecord& b, co
 
 // Walks the triangle from its top row down to the row above its bottom, calling
 // sides_fn(row, short_side, long_side) for every row; rows at or below `height` end the walk.
-template <bool Perspective, class SidesFn>
+template <bool Perspective, class Cursor = EdgeCursor, class SidesFn>
 inline void walk_triangle_sides(const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& c, int32_t height,
                                 SidesFn&& sides_fn)
 {
     const TriangleRoles r = triangle_roles(a, b, c);
-    EdgeCursor s, l;
+    Cursor s, l;
     int32_t row = to_int_down(r.upper->top->Y);
     cursor_load<Perspective>(l, *r.lng->top);
     auto run = [&](const EdgeRecord& shrt, int32_t rows) {
