@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -261,8 +262,10 @@ void print_row(const Row& r)
 
 int main(int argc, char** argv)
 {
-    // An optional argument: only cases whose name contains it (for example "opaque plain").
+    // Optional arguments: only cases whose name contains the first (for example "opaque plain"), only
+    // triangles of the side given by the second (8 or 128; profiling).
     const std::string only = argc > 1 ? argv[1] : "";
+    const int32_t only_side = argc > 2 ? std::atoi(argv[2]) : 0;
     const int32_t sides[] = {8, 128};
     std::printf("pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
                 "interleaved rounds; ratio: ours / SDL2 software renderer\n\n");
@@ -274,6 +277,7 @@ int main(int argc, char** argv)
                 for (const int32_t side : sides) {
                     const Case c{layout, static_cast<Mode>(m), shaded, false, side};
                     if (case_name(c).find(only) == std::string::npos) continue;
+                    if (only_side != 0 && side != only_side) continue;
                     rows.push_back(run_case(c));
                     print_row(rows.back());
                 }
@@ -282,7 +286,8 @@ int main(int argc, char** argv)
         for (int m = 0; m < 5; ++m)
             for (const bool shaded : {false, true}) {
                 const Case c{layout, static_cast<Mode>(m), shaded, true, 128};  // small ones are always affine
-                if (case_name(c).find(only) == std::string::npos) continue;
+                if (case_name(c).find(only) == std::string::npos || (only_side != 0 && only_side != c.side))
+                    continue;
                 const Row r = run_case(c);
                 std::printf("%-18s %5d %7s %12.1f\n", case_name(c).c_str(), c.side, layout_name(layout), r.drov);
                 std::fflush(stdout);

@@ -1,82 +1,27 @@
 // Affine triangle and quad fillers: rows walked by repeated addition, spans with linearly stepped
-// texture coordinates, one expanded loop per span mode and shading group.
+// texture coordinates drawn four rows at a time, one expanded loop per span mode and shading group.
 #include "raster/fill_affine.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
+#include "raster/affine_span.h"
 #include "raster/polygon_split.h"
 #include "raster/span_ops.h"
 #include "raster/triangle_walk.h"
 
 namespace {
-// One row of an affine span from the left cursor to the right one.
-template <PixelLayout L, SpanMode M, class G>
-void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left, const EdgeCursor& right)
-{
-    const int32_t xl = to_int_down(left.x);
-    const int32_t xr = to_int_down(right.x);
-    int32_t n;
-    float du = 0.0f, dv = 0.0f;
-    if constexpr (is_translucent(M)) {
-        n = xr - xl;
-        if (n >= 1) {
-            const float r = 1.0f / static_cast<float>(n);
-            du = (right.u - left.u) * r;
-            dv = (right.v - left.v) * r;
-        } else {
-            n = 1;
-        }
-    } else {
-        n = xr - xl + 1;
-        if (n > 1) {
-            const float r = 1.0f / static_cast<float>(n);
-            du = (right.u - left.u) * r;
-            dv = (right.v - left.v) * r;
-        }
-    }
-    // Pixels outside the target are stepped over, never written.
-    const int32_t k0 = xl < 0 ? -xl : 0;
-    const int32_t k1 = n < c.width - xl ? n : c.width - xl;
-    if (k1 <= k0) return;
-    float u = left.u, v = left.v;
-    for (int32_t k = 0; k < k0; ++k) {
-        v += dv;
-        u += du;
-    }
-    uint16_t* const row_pixels = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(row) * c.pitch);
-    uint16_t* dst = row_pixels + (xl + k0);
-    const int32_t count = k1 - k0;
-    const uint16_t* copy = c.span_copy;
-    if constexpr (is_translucent(M)) std::memcpy(c.span_copy, dst, static_cast<size_t>(count) * 2);
-    const uint16_t* const tex = c.texels;
-    const uint32_t um = c.u_mask, vm = c.v_mask;
-    const int32_t sh = c.row_shift;
-    for (int32_t k = 0; k < count; ++k) {
-        if constexpr (M == SpanMode::smoothing) {
-            const int32_t uq = to_int_down(4.0f * u);
-            const int32_t vq = to_int_down(4.0f * v);
-            put_smoothed<L, G>(c, dst + k, static_cast<uint32_t>(uq >> 2) & um, static_cast<uint32_t>(vq >> 2) & vm,
-                               static_cast<uint32_t>(uq) & 3, static_cast<uint32_t>(vq) & 3);
-        } else {
-            const uint32_t iu = static_cast<uint32_t>(to_int_down(u)) & um;
-            const uint32_t iv = static_cast<uint32_t>(to_int_down(v)) & vm;
-            const uint32_t t = tex[(iv << sh) + iu];
-            put_texel<L, M, G>(c, dst + k, t, is_translucent(M) ? copy[k] : 0u);
-        }
-        v += dv;
-        u += du;
-    }
-}
-
 template <PixelLayout L, SpanMode M, int Group>
 void triangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& e)
 {
     using G = ShadingOfGroup<Group>;
-    walk_triangle<false>(a, b, e, c.height, [&c](int32_t row, const EdgeCursor& l, const EdgeCursor& r) {
-        affine_row<L, M, G>(c, row, l, r);
+    RowBatch batch;
+    walk_triangle_sides<false, SideCursor>(a, b, e, c.height, [&](int32_t row, const SideCursor& s, const SideCursor& l) {
+        batch_add(batch, row, s, l);
+        if (batch.count == batch_rows) batch_flush<L, M, G>(c, batch);
     });
+    batch_flush<L, M, G>(c, batch);
 }
 
 // Direct scan of a quad with exactly two slanted edges A and B, which both run from the quad's top
@@ -87,17 +32,17 @@ void quad_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b
     using G = ShadingOfGroup<Group>;
     const int32_t y0 = to_int_down(a.top->Y);
     const int32_t y1 = to_int_down(a.bottom->Y);
-    EdgeCursor ca, cb;
+    SideCursor ca, cb;
     cursor_load<false>(ca, *a.top);
     cursor_load<false>(cb, *b.top);
+    RowBatch batch;
     for (int32_t row = y0; row < y1 && row < c.height; ++row) {
-        if (ca.x < cb.x)
-            affine_row<L, M, G>(c, row, ca, cb);
-        else
-            affine_row<L, M, G>(c, row, cb, ca);
+        batch_add(batch, row, ca, cb);
+        if (batch.count == batch_rows) batch_flush<L, M, G>(c, batch);
         cursor_step<false>(ca, a);
         cursor_step<false>(cb, b);
     }
+    batch_flush<L, M, G>(c, batch);
 }
 
 using VariantFn = void (*)(const SpanContext&, const EdgeRecord&, const EdgeRecord&, const EdgeRecord&);

@@ -187,7 +187,9 @@ void arithmetic_mode_leave(const ArithmeticMode& caller) { fesetenv(&caller); }
     const TextureState& tex = state.texture_state;
     prepare_vertices(n, sv, tex);
     raster_set_texture_magnified(tex.smooth_switch != 0 ? magnification(n, sv) : 0);
-    raster_set_shading(shading(n, sv, state));
+    // An unshaded polygon after another unshaded one leaves the shading words as they are.
+    const bool asks_shading = state.texture_state.shade_switch != 0 && (sv[0].flags & vertex_flag_shaded) != 0;
+    if (asks_shading || state.shading.shade_active != 0) raster_set_shading(shading(n, sv, state));
     const bool perspective = takes_perspective_path(n, sv, state.renderer_features);
     if (perspective) prepare_perspective(n, sv, state.view_depth_shift);
     build_edges(n, perspective);

@@ -58,23 +58,19 @@ inline TriangleRoles triangle_roles(const EdgeRecord& a, const EdgeRecord& b, co
 }
 
 // Walks the triangle from its top row down to the row above its bottom, calling
-// row_fn(row, left, right) for every row; rows at or below `height` end the walk. The left cursor is
-// the one with the smaller x, the long edge's on a tie.
-template <bool Perspective, class RowFn>
-inline void walk_triangle(const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& c, int32_t height,
-                          RowFn&& row_fn)
+// sides_fn(row, short_side, long_side) for every row; rows at or below `height` end the walk.
+template <bool Perspective, class Cursor = EdgeCursor, class SidesFn>
+inline void walk_triangle_sides(const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& c, int32_t height,
+                                SidesFn&& sides_fn)
 {
     const TriangleRoles r = triangle_roles(a, b, c);
-    EdgeCursor s, l;
+    Cursor s, l;
     int32_t row = to_int_down(r.upper->top->Y);
     cursor_load<Perspective>(l, *r.lng->top);
     auto run = [&](const EdgeRecord& shrt, int32_t rows) {
         for (; rows > 0; --rows, ++row) {
             if (row >= height) return false;
-            if (s.x < l.x)
-                row_fn(row, s, l);
-            else
-                row_fn(row, l, s);
+            sides_fn(row, s, l);
             cursor_step<Perspective>(s, shrt);
             cursor_step<Perspective>(l, *r.lng);
         }
@@ -87,4 +83,18 @@ inline void walk_triangle(const EdgeRecord& a, const EdgeRecord& b, const EdgeRe
     if (edge_is_horizontal(*r.lower)) return;
     cursor_load<Perspective>(s, *r.lower->top);
     run(*r.lower, to_int_down(r.lower->bottom->Y) - to_int_down(r.lower->top->Y));
+}
+
+// The same walk calling row_fn(row, left, right): the left cursor is the one with the smaller x, the
+// long edge's on a tie.
+template <bool Perspective, class RowFn>
+inline void walk_triangle(const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& c, int32_t height,
+                          RowFn&& row_fn)
+{
+    walk_triangle_sides<Perspective>(a, b, c, height, [&row_fn](int32_t row, const EdgeCursor& s, const EdgeCursor& l) {
+        if (s.x < l.x)
+            row_fn(row, s, l);
+        else
+            row_fn(row, l, s);
+    });
 }

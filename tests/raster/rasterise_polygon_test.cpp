@@ -114,6 +114,63 @@ TEST(RasterisePolygon, VerticesOutsideTheTargetNeverWriteOutsideIt)
     for (uint32_t seed = 100; seed <= 102; ++seed) run_random(seed, 300, true);
 }
 
+// Large affine triangles and quads on a wide target: long spans and many rows in every span mode and
+// shading case, some rows reaching past the target's right side.
+TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading)
+{
+    RandomScene r(77);
+    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+    int drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 24; ++it) {
+                Scene scene(64, 32, layout565);
+                for (uint16_t& t : scene.in.texels) t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                scene.in.span_translucent = mode >= 3;
+                scene.in.span_additive = mode == 4;
+                scene.in.span_keyed = mode == 1;
+                scene.in.smooth_switch = mode == 2;
+                scene.in.shade_switch = it % 3 != 0;
+                scene.in.features = 0x84E1u;
+                Canvas canvas(300, 120);
+                for (uint16_t& p : canvas.buffer) p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                Canvas expected = canvas;
+                const Canvas before = canvas;
+                const bool quad = it % 4 == 3;
+                const int32_t n = quad ? 4 : 3;
+                std::vector<ScreenVertex> poly(static_cast<size_t>(n));
+                const int32_t x0 = r.in(-400, 500), x1 = r.in(-400, 1600), y0 = r.in(0, 100), y1 = r.in(300, 479);
+                if (quad) {
+                    poly[0] = pixel_vertex(0, 0), poly[1] = pixel_vertex(0, 0);
+                    poly[2] = pixel_vertex(0, 0), poly[3] = pixel_vertex(0, 0);
+                    poly[0].x = x0, poly[0].y = y0, poly[1].x = x1, poly[1].y = y0;
+                    poly[2].x = x1 + r.in(-300, 300), poly[2].y = y1, poly[3].x = x0 + r.in(-300, 300), poly[3].y = y1;
+                } else {
+                    for (ScreenVertex& v : poly) v = pixel_vertex(0, 0);
+                    poly[0].x = x0, poly[0].y = y0, poly[1].x = x1, poly[1].y = r.in(0, 479);
+                    poly[2].x = r.in(-400, 1600), poly[2].y = y1;
+                }
+                for (ScreenVertex& v : poly) {
+                    v.x = std::clamp(v.x, 0, 1599);  // up to 100 pixels right of the target
+                    v.u = r.in(-0x50000, 0x50000);
+                    v.v = r.in(-0x50000, 0x50000);
+                    v.colour[vertex_red] = levels[r.in(0, 7)];
+                    v.colour[vertex_green] = levels[r.in(0, 7)];
+                    v.colour[vertex_blue] = levels[r.in(0, 7)];
+                    v.flags = vertex_flag_shaded;
+                }
+                scene.apply(canvas);
+                rasterise_polygon(n, poly.data());
+                reference::draw_polygon(scene.in, expected.buffer, n, poly.data());
+                drawn += differing_pixels(canvas, before) > 1000;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0) << "mode " << mode << " iteration " << it << " 565 "
+                                                                << layout565;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 200);  // most polygons cover large areas
+}
+
 TEST(RasterisePolygon, RestoresTheCallersRoundingMode)
 {
     Canvas canvas(40, 40);

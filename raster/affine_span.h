@@ -1,0 +1,358 @@
+// Affine spans: one row stepped alone, and four rows stepped side by side, each row's texture
+// coordinates in one SSE lane, so that four chains of rounded-down float adds overlap instead of
+// following each other while every lane performs exactly the single row's operations (same adds, same
+// products, same conversions).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "raster/raster_types.h"
+#include "raster/span_ops.h"
+#include "raster/triangle_walk.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+constexpr int batch_rows = 4;
+
+#if defined(__SSE2__)
+// An edge's values on the current row as one vector (x, u, v, 0): one add steps all three, each lane
+// exactly the scalar add.
+struct SideCursor {
+    __m128 xuv;
+};
+
+template <bool Perspective>
+inline void cursor_load(SideCursor& c, const PreparedVertex& p)
+{
+    static_assert(!Perspective, "side cursors are affine");
+    c.xuv = _mm_set_ps(0.0f, p.V, p.U, p.X);
+}
+
+template <bool Perspective>
+inline void cursor_step(SideCursor& c, const EdgeRecord& e)
+{
+    static_assert(!Perspective, "side cursors are affine");
+    c.xuv = _mm_add_ps(c.xuv, _mm_set_ps(0.0f, e.dV, e.dU, e.dX));
+}
+
+// The two sides of up to four rows, one vector per row and side: side a is the left one where its x is
+// the smaller, side b otherwise (so b wins a tie, as in the scalar row choice).
+struct RowBatch {
+    alignas(16) float a[batch_rows][4];
+    alignas(16) float b[batch_rows][4];
+    int32_t row[batch_rows];
+    int count = 0;
+};
+
+inline void batch_add(RowBatch& b, int32_t row, const SideCursor& a, const SideCursor& side_b)
+{
+    const int i = b.count++;
+    _mm_store_ps(b.a[i], a.xuv);
+    _mm_store_ps(b.b[i], side_b.xuv);
+    b.row[i] = row;
+}
+#else
+using SideCursor = EdgeCursor;
+
+struct RowBatch {
+    EdgeCursor a[batch_rows];
+    EdgeCursor b[batch_rows];
+    int32_t row[batch_rows];
+    int count = 0;
+};
+
+inline void batch_add(RowBatch& b, int32_t row, const SideCursor& a, const SideCursor& side_b)
+{
+    const int i = b.count++;
+    b.a[i] = a;
+    b.b[i] = side_b;
+    b.row[i] = row;
+}
+#endif
+
+// One row of an affine span from the left cursor to the right one.
+template <PixelLayout L, SpanMode M, class G>
+inline void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left, const EdgeCursor& right)
+{
+    const int32_t xl = to_int_down(left.x);
+    const int32_t xr = to_int_down(right.x);
+    int32_t n;
+    float du = 0.0f, dv = 0.0f;
+    if constexpr (is_translucent(M)) {
+        n = xr - xl;
+        if (n >= 1) {
+            const float r = 1.0f / static_cast<float>(n);
+            du = (right.u - left.u) * r;
+            dv = (right.v - left.v) * r;
+        } else {
+            n = 1;
+        }
+    } else {
+        n = xr - xl + 1;
+        if (n > 1) {
+            const float r = 1.0f / static_cast<float>(n);
+            du = (right.u - left.u) * r;
+            dv = (right.v - left.v) * r;
+        }
+    }
+    // Pixels outside the target are stepped over, never written.
+    const int32_t k0 = xl < 0 ? -xl : 0;
+    const int32_t k1 = n < c.width - xl ? n : c.width - xl;
+    if (k1 <= k0) return;
+    float u = left.u, v = left.v;
+    for (int32_t k = 0; k < k0; ++k) {
+        v += dv;
+        u += du;
+    }
+    uint16_t* const row_pixels = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(row) * c.pitch);
+    uint16_t* dst = row_pixels + (xl + k0);
+    const int32_t count = k1 - k0;
+    const uint16_t* copy = c.span_copy;
+    if constexpr (is_translucent(M)) std::memcpy(c.span_copy, dst, static_cast<size_t>(count) * 2);
+    const uint16_t* const tex = c.texels;
+    const uint32_t um = c.u_mask, vm = c.v_mask;
+    const int32_t sh = c.row_shift;
+    for (int32_t k = 0; k < count; ++k) {
+        if constexpr (M == SpanMode::smoothing) {
+            const int32_t uq = to_int_down(4.0f * u);
+            const int32_t vq = to_int_down(4.0f * v);
+            put_smoothed<L, G>(c, dst + k, static_cast<uint32_t>(uq >> 2) & um, static_cast<uint32_t>(vq >> 2) & vm,
+                               static_cast<uint32_t>(uq) & 3, static_cast<uint32_t>(vq) & 3);
+        } else {
+            const uint32_t iu = static_cast<uint32_t>(to_int_down(u)) & um;
+            const uint32_t iv = static_cast<uint32_t>(to_int_down(v)) & vm;
+            const uint32_t t = tex[(iv << sh) + iu];
+            put_texel<L, M, G>(c, dst + k, t, is_translucent(M) ? copy[k] : 0u);
+        }
+        v += dv;
+        u += du;
+    }
+}
+
+
+#if defined(__SSE2__)
+namespace row_batch_detail {
+inline __m128 pick(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+inline __m128i pick(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The four 32-bit lanes of an integer vector as unsigned numbers (two 64-bit moves on x86-64).
+struct LaneValues {
+    uint32_t at[batch_rows];
+};
+inline LaneValues lane_values(__m128i x)
+{
+    LaneValues l;
+#if defined(__x86_64__)
+    const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(x));
+    const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+    l.at[0] = static_cast<uint32_t>(low), l.at[1] = static_cast<uint32_t>(low >> 32);
+    l.at[2] = static_cast<uint32_t>(high), l.at[3] = static_cast<uint32_t>(high >> 32);
+#else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l.at), x);
+#endif
+    return l;
+}
+
+// Colour shading of eight pixels at once, bit for bit shade_word: every intermediate value of the
+// shifts and sums fits in 16 bits.
+struct ShadeCounts {
+    __m128i red_single, red_a, red_b, green_single, green_a, green_b, blue_single, blue_a, blue_b;
+};
+inline ShadeCounts shade_counts(const SpanContext& c)
+{
+    return {_mm_cvtsi32_si128(static_cast<int>(c.red.single)),   _mm_cvtsi32_si128(static_cast<int>(c.red.a)),
+            _mm_cvtsi32_si128(static_cast<int>(c.red.b)),        _mm_cvtsi32_si128(static_cast<int>(c.green.single)),
+            _mm_cvtsi32_si128(static_cast<int>(c.green.a)),      _mm_cvtsi32_si128(static_cast<int>(c.green.b)),
+            _mm_cvtsi32_si128(static_cast<int>(c.blue.single)),  _mm_cvtsi32_si128(static_cast<int>(c.blue.a)),
+            _mm_cvtsi32_si128(static_cast<int>(c.blue.b))};
+}
+template <bool Pair>
+inline __m128i shade_value8(__m128i y, __m128i single, __m128i a, __m128i b)
+{
+    if constexpr (Pair)
+        return _mm_add_epi16(_mm_srl_epi16(y, a), _mm_srl_epi16(y, b));
+    else
+        return _mm_srl_epi16(y, single);
+}
+template <PixelLayout L, class G>
+inline __m128i shade_word8(const ShadeCounts& s, __m128i w)
+{
+    using B = LayoutBits<L>;
+    const __m128i red_bits = _mm_set1_epi16(static_cast<int16_t>(B::red));
+    const __m128i green_bits = _mm_set1_epi16(static_cast<int16_t>(B::green));
+    const __m128i blue_bits = _mm_set1_epi16(static_cast<int16_t>(B::blue));
+    const __m128i red = _mm_and_si128(shade_value8<G::red_pair>(w, s.red_single, s.red_a, s.red_b), red_bits);
+    const __m128i green = _mm_and_si128(
+        shade_value8<G::green_pair>(_mm_and_si128(w, green_bits), s.green_single, s.green_a, s.green_b), green_bits);
+    const __m128i blue =
+        shade_value8<G::blue_pair>(_mm_and_si128(w, blue_bits), s.blue_single, s.blue_a, s.blue_b);
+    return _mm_or_si128(_mm_or_si128(red, green), blue);
+}
+
+// Shades n texels already stored at dst in place (the opaque mode's second pass).
+template <PixelLayout L, class G>
+inline void shade_in_place(const SpanContext& c, const ShadeCounts& s, uint16_t* dst, int32_t n)
+{
+    using B = LayoutBits<L>;
+    const __m128i colour = _mm_set1_epi16(static_cast<int16_t>(B::colour));
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
+        _mm_storeu_si128(p, shade_word8<L, G>(s, _mm_and_si128(_mm_loadu_si128(p), colour)));
+    }
+    for (; k < n; ++k) dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, dst[k] & B::colour));
+}
+
+// Whether a mode's pixels are written in two passes: texels first, shaded in place afterwards.
+template <SpanMode M, class G>
+constexpr bool shaded_afterwards = M == SpanMode::opaque && G::shaded;
+
+// One pixel of a lane: texel fetch and pixel operation of the mode. index is the texel index, or, when
+// smoothing, the quarter-texel coordinates fu and fv.
+template <PixelLayout L, SpanMode M, class G>
+inline void lane_pixel(const SpanContext& c, uint16_t* dst, uint32_t fu, uint32_t fv)
+{
+    if constexpr (M == SpanMode::smoothing) {
+        put_smoothed<L, G>(c, dst, (fu >> 2) & c.u_mask, (fv >> 2) & c.v_mask, fu & 3, fv & 3);
+    } else if constexpr (shaded_afterwards<M, G>) {
+        *dst = c.texels[fu];
+    } else {
+        // The translucent modes read the destination pixel itself: it is still the value the span
+        // copy would hold, as each pixel is read once, before its own store.
+        put_texel<L, M, G>(c, dst, c.texels[fu], is_translucent(M) ? uint32_t{*dst} : 0u);
+    }
+}
+}  // namespace row_batch_detail
+
+// Draws the rows gathered in b and empties it.
+template <PixelLayout L, SpanMode M, class G>
+void batch_flush(const SpanContext& c, RowBatch& b)
+{
+    using namespace row_batch_detail;
+    const int rows = b.count;
+    b.count = 0;
+    if (rows == 0) return;
+    // Rows to lanes; lanes without a row hold zeros.
+    for (int i = rows; i < batch_rows; ++i) {
+        _mm_store_ps(b.a[i], _mm_setzero_ps());
+        _mm_store_ps(b.b[i], _mm_setzero_ps());
+    }
+    __m128 ax = _mm_load_ps(b.a[0]), au = _mm_load_ps(b.a[1]), av = _mm_load_ps(b.a[2]), aw = _mm_load_ps(b.a[3]);
+    __m128 bx = _mm_load_ps(b.b[0]), bu = _mm_load_ps(b.b[1]), bv = _mm_load_ps(b.b[2]), bw = _mm_load_ps(b.b[3]);
+    _MM_TRANSPOSE4_PS(ax, au, av, aw);
+    _MM_TRANSPOSE4_PS(bx, bu, bv, bw);
+    const __m128 a_left = _mm_cmplt_ps(ax, bx);
+    const __m128 xl_f = pick(a_left, ax, bx), xr_f = pick(a_left, bx, ax);
+    const __m128 ul = pick(a_left, au, bu), ur = pick(a_left, bu, au);
+    const __m128 vl = pick(a_left, av, bv), vr = pick(a_left, bv, av);
+    const __m128i xl = _mm_cvtps_epi32(xl_f), xr = _mm_cvtps_epi32(xr_f);
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i n, stepped;
+    if constexpr (is_translucent(M)) {
+        n = _mm_sub_epi32(xr, xl);
+        stepped = _mm_cmpgt_epi32(n, _mm_setzero_si128());
+        n = pick(stepped, n, one);  // no step: one pixel
+    } else {
+        n = _mm_add_epi32(_mm_sub_epi32(xr, xl), one);
+        stepped = _mm_cmpgt_epi32(n, one);
+    }
+    // Lanes without a step divide by 1 (and drop the result), never by 0 or a negative count.
+    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_cvtepi32_ps(pick(stepped, n, one)));
+    const __m128 step_mask = _mm_castsi128_ps(stepped);
+    const __m128 du = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(ur, ul), r));
+    const __m128 dv = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(vr, vl), r));
+
+    alignas(16) int32_t xl_i[batch_rows], n_i[batch_rows];
+    _mm_store_si128(reinterpret_cast<__m128i*>(xl_i), xl);
+    _mm_store_si128(reinterpret_cast<__m128i*>(n_i), n);
+    uint16_t* dst[batch_rows];
+    int32_t n_min = INT32_MAX, n_max = 0;
+    bool all_lanes = rows == batch_rows;
+    for (int i = 0; i < batch_rows; ++i) {
+        dst[i] = nullptr;
+        if (i >= rows) {
+            n_i[i] = 0;
+            continue;
+        }
+        // Rows reaching past either side of the target take the scalar row, which steps over the
+        // pixels outside.
+        if (xl_i[i] < 0 || n_i[i] > c.width - xl_i[i]) {
+            alignas(16) float lanes[6][batch_rows];
+            _mm_store_ps(lanes[0], xl_f), _mm_store_ps(lanes[1], ul), _mm_store_ps(lanes[2], vl);
+            _mm_store_ps(lanes[3], xr_f), _mm_store_ps(lanes[4], ur), _mm_store_ps(lanes[5], vr);
+            const EdgeCursor left{lanes[0][i], lanes[1][i], lanes[2][i], 0.0f};
+            const EdgeCursor right{lanes[3][i], lanes[4][i], lanes[5][i], 0.0f};
+            affine_row<L, M, G>(c, b.row[i], left, right);
+            n_i[i] = 0;
+            all_lanes = false;
+            continue;
+        }
+        dst[i] = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(b.row[i]) * c.pitch) + xl_i[i];
+        n_min = n_i[i] < n_min ? n_i[i] : n_min;
+        n_max = n_i[i] > n_max ? n_i[i] : n_max;
+    }
+    if (!all_lanes) n_min = 0;
+
+    const __m128i um = _mm_set1_epi32(static_cast<int32_t>(c.u_mask));
+    const __m128i vm = _mm_set1_epi32(static_cast<int32_t>(c.v_mask));
+    const __m128i sh = _mm_cvtsi32_si128(c.row_shift);
+    const __m128 four = _mm_set1_ps(4.0f);
+    __m128 u = ul, v = vl;
+    LaneValues fu, fv;
+    // Texel index (or quarter-texel coordinates when smoothing) of every lane's pixel k. Smoothing
+    // shifts the quarter coordinates as unsigned numbers: the texture masks clear the two top bits,
+    // the only ones where that differs from the signed shift.
+    auto coordinates = [&] {
+        if constexpr (M == SpanMode::smoothing) {
+            fu = lane_values(_mm_cvtps_epi32(_mm_mul_ps(four, u)));
+            fv = lane_values(_mm_cvtps_epi32(_mm_mul_ps(four, v)));
+        } else {
+            const __m128i iu = _mm_and_si128(_mm_cvtps_epi32(u), um);
+            const __m128i iv = _mm_and_si128(_mm_cvtps_epi32(v), vm);
+            fu = lane_values(_mm_add_epi32(_mm_sll_epi32(iv, sh), iu));
+        }
+        v = _mm_add_ps(v, dv);
+        u = _mm_add_ps(u, du);
+    };
+    int32_t k = 0;
+    for (; k < n_min; ++k) {
+        coordinates();
+        for (int i = 0; i < batch_rows; ++i) lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
+    }
+    // The ends of the shorter rows: a lane past its row's end writes to a spare pixel instead, which
+    // takes a conditional move where a branch would often be mispredicted.
+    uint16_t spare = 0;
+    for (; k < n_max; ++k) {
+        coordinates();
+        for (int i = 0; i < batch_rows; ++i)
+            lane_pixel<L, M, G>(c, k < n_i[i] ? dst[i] + k : &spare, fu.at[i], fv.at[i]);
+    }
+    if constexpr (shaded_afterwards<M, G>) {
+        const ShadeCounts counts = shade_counts(c);
+        for (int i = 0; i < batch_rows; ++i)
+            if (n_i[i] > 0) shade_in_place<L, G>(c, counts, dst[i], n_i[i]);
+    }
+}
+#else
+// Without SSE2 the rows are drawn one by one.
+template <PixelLayout L, SpanMode M, class G>
+void batch_flush(const SpanContext& c, RowBatch& b)
+{
+    for (int i = 0; i < b.count; ++i) {
+        if (b.a[i].x < b.b[i].x)
+            affine_row<L, M, G>(c, b.row[i], b.a[i], b.b[i]);
+        else
+            affine_row<L, M, G>(c, b.row[i], b.b[i], b.a[i]);
+    }
+    b.count = 0;
+}
+#endif
