@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the game's sample data tree: the program folder's view with "drov.ini" and the game's data
-tables (the player ships, the weapons, the crew and the research projects).
+tables (the player ships, the weapons, the crew and the research projects), the planets and moons, the
+strategy charts and the news.
 
 usage: make_game_data.py [OUTPUT_FOLDER]    (default: data/game beside this tools folder)
 
@@ -152,41 +153,41 @@ def costs(start, step, floor):
 
 
 RESEARCH = [
-    ("Improved Shields", costs(60, 1, 30), 0, 1, 3, 40,
+    ("Improved Shields", costs(60, 1, 30), 0, 1, 3, 76,
      "Layered shield emitters raise the shield strength of every UPN fighter."),
-    ("Reactor Upgrade", costs(80, 2, 35), 1, 1, 3, 41,
+    ("Reactor Upgrade", costs(80, 2, 35), 1, 1, 3, 77,
      "A denser fuel cycle gives the fighters' reactors more output for weapons and shields."),
-    ("Mass Driver", costs(90, 2, 40), 0, 1, 3, 42,
+    ("Mass Driver", costs(90, 2, 40), 0, 1, 3, 78,
      "A magnetic cannon that fires dense slugs at great speed; it takes two hardpoints."),
-    ("Recon Drone", costs(70, 1, 40), 0, 1, 3, 43,
+    ("Recon Drone", costs(70, 1, 40), 0, 1, 3, 79,
      "An unmanned probe launched from a hardpoint that reports what it sees."),
-    ("Phase Cloak", costs(150, 3, 80), 0, 0, 3, 44,
+    ("Phase Cloak", costs(150, 3, 80), 0, 0, 3, 80,
      "A field that bends sensor returns around the ship, hiding it until it fires."),
-    ("Alien Weapon Analysis", costs(120, 2, 70), 0, 2, 0, 45,
+    ("Alien Weapon Analysis", costs(120, 2, 70), 0, 2, 0, 81,
      "Study of recovered alien weapons; counts against funding only while aliens are near."),
-    ("Harrier Strike Craft", costs(110, 2, 60), 1, 0, 3, 46,
+    ("Harrier Strike Craft", costs(110, 2, 60), 1, 0, 3, 82,
      "A heavier strike fighter with nine hardpoints for attacks on defended mines."),
-    ("Condor Heavy Fighter", costs(160, 3, 90), 1, 0, 3, 47,
+    ("Condor Heavy Fighter", costs(160, 3, 90), 1, 0, 3, 83,
      "A heavy fighter with twelve hardpoints and a stronger hull."),
-    ("Albatross Gunship", costs(220, 4, 120), 0, 0, 3, 48,
+    ("Albatross Gunship", costs(220, 4, 120), 0, 0, 3, 84,
      "The largest UPN fighter, a gunship with fourteen hardpoints."),
-    ("Long Range Sensors", costs(50, 1, 25), 0, 1, 1, 49,
+    ("Long Range Sensors", costs(50, 1, 25), 0, 1, 1, 85,
      "Wider sensor sweeps let the WSO find targets sooner."),
-    ("Missile Guidance", costs(75, 1, 40), 0, 0, 1, 50,
+    ("Missile Guidance", costs(75, 1, 40), 0, 0, 1, 86,
      "Better seekers make every missile harder to shake off."),
-    ("Grapple Harpoon", costs(65, 1, 35), 0, 0, 3, 51,
+    ("Grapple Harpoon", costs(65, 1, 35), 0, 0, 3, 87,
      "A tethered harpoon that can seize a disabled ship and tow it home."),
-    ("Heavy Lasers", costs(130, 2, 70), 1, 0, 2, 52,
+    ("Heavy Lasers", costs(130, 2, 70), 1, 0, 2, 88,
      "High power laser cells for the HP and VHP lasers."),
-    ("Torpedo Warheads", costs(140, 3, 70), 0, 0, 2, 53,
+    ("Torpedo Warheads", costs(140, 3, 70), 0, 0, 2, 89,
      "Shaped warheads for torpedoes that can break a freighter's back."),
-    ("Alien Biology", costs(180, 3, 100), 0, 2, 0, 54,
+    ("Alien Biology", costs(180, 3, 100), 0, 2, 0, 90,
      "What the aliens are made of, and how their ships can be hurt."),
-    ("Crystal Armour", costs(200, 4, 110), 0, 0, 0, 55,
+    ("Crystal Armour", costs(200, 4, 110), 0, 0, 0, 91,
      "Armour grown from the aliens' crystal hulls."),
-    ("Energy Weapons", costs(240, 4, 130), 0, 0, 2, 56,
+    ("Energy Weapons", costs(240, 4, 130), 0, 0, 2, 92,
      "Weapons that fire the streams of energy the aliens use."),
-    ("Planetary Defence Grid", costs(300, 5, 160), 0, 0, 3, 57,
+    ("Planetary Defence Grid", costs(300, 5, 160), 0, 0, 3, 93,
      "Linked defence stations that guard the inner planets' mines."),
 ]
 
@@ -196,11 +197,245 @@ def dptable_dat():
     lines = ["# Research: name, 30 turn costs, chained, development, bonus class, news, description"]
     for name, turn_costs, chained, development, bonus, news, description in RESEARCH:
         assert len(turn_costs) == 30 and all(-327 <= c <= 327 for c in turn_costs)
-        assert development in (0, 1, 2) and bonus in (0, 1, 2, 3) and 0 <= news <= 132
+        assert development in (0, 1, 2) and bonus in (0, 1, 2, 3) and news in RESEARCH_NEWS
         lines.append(quoted(name, 25))
         lines.append("    " + " ".join(str(c) for c in turn_costs))
         lines.append(f"    {chained} {development} {bonus} {news}")
         lines.append("    " + quoted(description, 150))
+    return text_file(lines)
+
+
+# ---- "planets.dat": the four inner planets (name, description, major mines, minor mines, chart
+# modifier; Mars's counts include its minor mine on Mimas and its major mine on Dione), then the five
+# outer planets (name, description, major sites, minor sites, then each moon with a major site and each
+# moon with a minor site: name and description). Mimas must be a minor site and Dione a major one; there
+# must be enough sites of each kind for the mines dealt.
+
+INNER_PLANETS = [
+    ("Mercury", "Scorched and close to the sun, Mercury runs the solar foundries and sells power to the belt.",
+     3, 5, 0),
+    ("Venus", "Beneath its acid clouds Venus hides floating cities, rich, proud and quick to take offence.",
+     3, 6, 1),
+    ("Earth", "The old home world and seat of the UPN council; crowded, wealthy and hungry for ore.", 4, 7, 0),
+    ("Mars", "A frontier world of domes and canyons whose miners first opened the outer moons.", 3, 6, -1),
+]
+
+OUTER_PLANETS = [
+    ("Jupiter", "The gas giant's radiation belts make its inner moons a hard place to dig.",
+     ["Io", "Europa", "Ganymede", "Callisto", "Amalthea"],
+     ["Himalia", "Thebe", "Elara", "Pasiphae", "Sinope", "Lysithea", "Metis", "Adrastea"]),
+    ("Saturn", "Ringed Saturn holds the richest ice moons and the oldest mining claims.",
+     ["Titan", "Rhea", "Iapetus", "Dione", "Tethys"],
+     ["Mimas", "Enceladus", "Hyperion", "Phoebe", "Janus", "Epimetheus", "Pandora", "Prometheus"]),
+    ("Uranus", "Tilted on its side, Uranus turns its moons through long seasons of dark.",
+     ["Titania", "Oberon", "Umbriel", "Ariel"],
+     ["Miranda", "Puck", "Portia", "Juliet", "Belinda", "Cressida", "Rosalind", "Desdemona"]),
+    ("Neptune", "Cold blue Neptune, a long haul from the inner worlds and lightly patrolled.",
+     ["Triton", "Proteus", "Nereid"],
+     ["Larissa", "Galatea", "Despina", "Thalassa", "Naiad", "Halimede", "Sao", "Laomedeia", "Psamathe",
+      "Neso"]),
+    ("Pluto", "At the edge of the system Pluto and its moons watch the dark beyond.",
+     ["Charon"],
+     ["Nix", "Hydra", "Kerberos", "Styx"]),
+]
+
+MOON_KINDS = {
+    "major": "Deep ore bodies under the crust make this a major mining site.",
+    "minor": "Thin seams of ice and metal support a small mining outpost.",
+}
+
+
+def moon_description(name, kind):
+    return f"{name}: {MOON_KINDS[kind]}"
+
+
+def planets_dat():
+    lines = ["# Inner planets: name, description, major mines, minor mines, chart modifier"]
+    for name, description, major, minor, modifier in INNER_PLANETS:
+        assert len(name) <= 7 and major + minor <= 30
+        lines.append(f"{name} {quoted(description, 151)} {major} {minor} {modifier}")
+    lines.append("# Outer planets: name, description, major sites, minor sites, then the moons of each kind")
+    moons = 0
+    for name, description, majors, minors in OUTER_PLANETS:
+        assert len(name) <= 7 and len(majors) + len(minors) <= 18
+        lines.append(f"{name} {quoted(description, 151)} {len(majors)} {len(minors)}")
+        for kind, group in (("major", majors), ("minor", minors)):
+            for moon in group:
+                assert len(moon) <= 11 and " " not in moon
+                lines.append(f"    {moon} {quoted(moon_description(moon, kind), 151)}")
+                moons += 1
+    assert moons <= 58
+    return text_file(lines)
+
+
+# ---- "charts.dat" (strategy folder): 11 rows of 10 values; the column is a random 0 to 9 plus the
+# planet's chart modifier. Rows: 0 a mine changes hands (to the gaining planet), 1 a mine is destroyed,
+# 2 the priority mission failed, 3 it succeeded, 4 another mission failed, 5 it succeeded, 6 another
+# planet seceded, 7 alien attacks per turn, 8 offers per turn, 9 not read, 10 secession thresholds.
+
+CHARTS = [
+    [1, 1, 1, 1, 2, 2, 2, 2, 3, 3],
+    [-3, -3, -2, -2, -2, -2, -1, -1, -1, -1],
+    [-4, -3, -3, -3, -2, -2, -2, -2, -1, -1],
+    [1, 2, 2, 2, 3, 3, 3, 3, 4, 4],
+    [-2, -2, -2, -1, -1, -1, -1, -1, 0, 0],
+    [0, 1, 1, 1, 1, 1, 2, 2, 2, 2],
+    [-3, -3, -2, -2, -2, -1, -1, -1, -1, 0],
+    [0, 1, 1, 1, 1, 2, 2, 2, 2, 3],
+    [2, 3, 3, 3, 4, 4, 4, 4, 5, 5],
+    [0, 0, 0, 0, 0, 0, 0, 0, 0, 0],
+    [4, 4, 5, 5, 5, 6, 6, 6, 7, 7],
+]
+
+
+def charts_dat():
+    assert len(CHARTS) == 11 and all(len(row) == 10 for row in CHARTS)
+    lines = ["# Charts: 11 rows of 10 values, row by row"]
+    lines += [" ".join(f"{v:3d}" for v in row) for row in CHARTS]
+    return text_file(lines)
+
+
+# ---- "contrib.dat" (strategy folder): a planet's contribution to research by its strength (rows 1 to
+# 20) and its stability (columns 1 to 20); both raise it.
+
+def contribution(strength, stability):
+    return 2 + (strength * 5 + stability * 4) // 10
+
+
+def contrib_dat():
+    lines = ["# Contribution: 20 rows (strength 1 to 20) of 20 values (stability 1 to 20)"]
+    for strength in range(1, 21):
+        lines.append(" ".join(f"{contribution(strength, stability):2d}" for stability in range(1, 21)))
+    return text_file(lines)
+
+
+# ---- "news.dat": 133 news events in number order: id, first kind (1 and 2 plain news, 3 a filler that
+# always fits, 4 to 9 a filler while the aliens are present, while pirates raid, or when the planet in
+# most trouble is Earth, Mars, Venus or Mercury), text, picture value, first file, second file, second
+# kind, a comment and an unused value.
+
+PLANETS_BY_SIDE = ["Mercury", "Venus", "Earth", "Mars"]
+# Research projects post their news on completion: one number each, in project order.
+RESEARCH_NEWS = list(range(76, 94))
+
+
+def fixed_news():
+    news = {
+        0: (2, "Alien ships have been sighted beyond Saturn. The UPN fleet is placed on full alert."),
+        99: (2, "The first alien raiders strike at the Saturn mines. Colonists flee the outer moons."),
+        21: (1, "Pirates raid the ore convoys in the asteroid belt. Freight rates climb across the system."),
+        32: (1, "Unrest grows on all four inner planets as the council's grip weakens."),
+        33: (1, "With one world gone, another inner planet edges toward leaving the union."),
+        38: (1, "Earth's council praises the UPN: support for the fleet has never been higher."),
+        48: (2, "Fleet intelligence has found the alien mother ship. The final battle is at hand."),
+        49: (2, "Alien infestation has overrun several mines. Ore shipments are falling."),
+        50: (2, "The aliens now hold a large share of the outer moons' mines."),
+        51: (2, "The mining economy is collapsing as the aliens overrun mine after mine."),
+        66: (2, "The alien mother ship is destroyed. The solar system celebrates its deliverance."),
+        73: (1, "With no fit crew left, the UPN squadron is grounded for good."),
+        74: (1, "The council has lost confidence in the UPN commander, who is relieved of duty."),
+        75: (2, "The attack on the mother ship has failed. The aliens spread unopposed."),
+        46: (2, "A month after their arrival the aliens dig in on the outer moons."),
+        47: (2, "The alien presence has become a long siege of the outer planets."),
+        100: (2, "A second alien wave is detected heading sunward."),
+        101: (2, "Alien scouts are seen near the Jupiter moons."),
+        102: (2, "Infested mines begin to glow with alien crystal."),
+        103: (2, "Refugee ships from the outer moons crowd the inner ports."),
+        104: (2, "The aliens probe the defences of the inner planets."),
+        105: (2, "Alien hives now spread from moon to moon unchecked."),
+    }
+    secede = {2: 1, 3: 2, 1: 3, 0: 4}
+    danger = {2: 5, 3: 6, 1: 7, 0: 8}
+    still = {2: 34, 3: 35, 1: 36, 0: 37}
+    caution = {2: 39, 3: 41, 1: 131, 0: 40}
+    warning = {2: 43, 3: 45, 1: 42, 0: 44}
+    recovered = {2: 62, 3: 63, 1: 64, 0: 65}
+    for side, planet in enumerate(PLANETS_BY_SIDE):
+        news[secede[side]] = (1, f"{planet} has declared independence and leaves the union.")
+        news[danger[side]] = (1, f"Riots in the streets of {planet}: its people talk openly of secession.")
+        news[danger[side] + 4] = (1, f"{planet} is once again close to leaving the union.")
+        news[still[side]] = (1, f"{planet} remains on the brink of secession.")
+        news[caution[side]] = (1, f"Discontent is rising on {planet}.")
+        news[warning[side]] = (1, f"{planet}'s government warns that its patience is running out.")
+        news[recovered[side]] = (1, f"Calm returns to {planet} after the UPN's recent success.")
+    mine_cards = ["Earth", "Mars", "Venus", "Mercury"]
+    for i, planet in enumerate(mine_cards):
+        news[13 + i] = (1, f"Prospectors working for {planet} open a new minor mine on an outer moon.")
+        news[17 + i] = (1, f"{planet} announces a rich new strike: a major mine on an outer moon.")
+    events = [
+        "A strike by Martian miners halts production; Mars blames the council.",
+        "Martian hardliners lose an election, but the new government is cautious.",
+        "Mercury disputes its tax share and threatens to review its membership.",
+        "A scandal in the Venusian senate shakes confidence in the union.",
+        "Alien raids rally Venus behind the UPN.",
+        "Sabotage at the Mercury foundries cuts its output this month.",
+        "Mercury's assembly votes to cut its funding to the fleet.",
+        "Earth's citizens demand that the fleet bring the aliens to battle.",
+        "A trade quarrel sours relations between Venus and the council.",
+        "Martian separatists win seats in the planetary assembly.",
+    ]
+    for i, text in enumerate(events):
+        news[22 + i] = (1, text)
+    outcomes = ["Earth and Mercury", "Earth and Mars", "Earth and Venus", "Mars and Mercury", "Mars and Venus",
+                "Mercury and Venus"]
+    for i, pair in enumerate(outcomes):
+        news[67 + i] = (1, f"{pair} have left the union. The UPN is disbanded.")
+    for crew in range(5):
+        news[52 + crew] = (1, f"Crew member {crew + 1} was wounded in action and is in the sick bay.")
+        news[57 + crew] = (1, f"Crew member {crew + 1} is still recovering from wounds.")
+        news[94 + crew] = (1, f"Crew member {crew + 1} was killed in action. The squadron mourns.")
+    for project, number in enumerate(RESEARCH_NEWS):
+        news[number] = (2, f"UPN research completes: {RESEARCH[project][0]}.")
+    return news
+
+
+FILLERS = [
+    # first kind, text
+    (3, "Ore prices steady on the Earth exchange."),
+    (3, "A new liner service links Venus and Mars."),
+    (3, "Belt miners report a quiet month."),
+    (3, "The UPN academy graduates its largest class."),
+    (3, "Solar flare warnings are issued for Mercury orbit."),
+    (4, "Fear of the aliens drives recruitment to record levels."),
+    (4, "Scientists study alien crystal taken from an infested mine."),
+    (4, "Outer moon colonists ask for more fleet patrols."),
+    (5, "Freighter captains demand escorts after new pirate raids."),
+    (5, "A pirate base is rumoured to lie among the belt's rocks."),
+    (5, "Insurance for belt cargoes has doubled in a month."),
+    (6, "Crowds in Earth's capital protest against the council."),
+    (6, "Earth's markets fall on talk of secession."),
+    (6, "Earth's governor calls for calm."),
+    (7, "Mars closes its ports to council inspectors."),
+    (7, "A Martian general speaks of a free Mars."),
+    (7, "Dome workers on Mars walk out."),
+    (8, "Venusian nobles refuse to pay the union levy."),
+    (8, "The Venus cloud cities hold a referendum on leaving."),
+    (8, "Venus recalls its ambassador to the council."),
+    (9, "Mercury's foundries stop shipments to Earth."),
+    (9, "Mercury's assembly debates independence."),
+    (9, "A general strike spreads through Mercury's cities."),
+    (3, "The fleet's repair yards report ships back in service."),
+    (3, "A comet will pass close to Jupiter next year."),
+    (3, "Union day parades are held on all four inner planets."),
+]
+
+
+def news_records():
+    news = fixed_news()
+    fillers = [n for n in range(106, 133) if n != 131]
+    assert len(fillers) == len(FILLERS)
+    for number, (kind, text) in zip(fillers, FILLERS):
+        news[number] = (kind, text)
+    assert sorted(news) == list(range(133)), sorted(set(range(133)) - set(news))
+    return [news[n] for n in range(133)]
+
+
+def news_dat():
+    lines = ["# News: id, first kind, text, picture value, first file, second file, second kind, comment, value"]
+    for number, (kind, text) in enumerate(news_records()):
+        assert (3 <= kind <= 9) == (106 <= number <= 132 and number != 131)
+        lines.append(f"{number} {kind} {quoted(text, 151)}")
+        lines.append(f'    0 "" "" 3 {quoted(f"news {number}", 151)} 0')
     return text_file(lines)
 
 
@@ -214,6 +449,10 @@ FILES = {
     "data/language/english/upnships.dat": upnships_dat,
     "data/language/english/weapons.dat": weapons_dat,
     "data/language/english/dptable.dat": dptable_dat,
+    "data/language/english/planets.dat": planets_dat,
+    "data/language/english/news.dat": news_dat,
+    "data/strategy/charts.dat": charts_dat,
+    "data/strategy/contrib.dat": contrib_dat,
 }
 FILES.update({f"{folder}/.keep": keep_file for folder in EMPTY_FOLDERS})
 

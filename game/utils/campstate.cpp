@@ -14,6 +14,11 @@ int16_t campaign_read_i16(size_t offset)
     return static_cast<int16_t>(campaign_state[offset] | campaign_state[offset + 1] << 8);
 }
 
+uint16_t campaign_read_u16(size_t offset)
+{
+    return static_cast<uint16_t>(campaign_state[offset] | campaign_state[offset + 1] << 8);
+}
+
 int32_t campaign_read_i32(size_t offset)
 {
     uint32_t value = 0;
@@ -31,6 +36,8 @@ void campaign_write_i16(size_t offset, int16_t value)
     campaign_state[offset + 1] = static_cast<uint8_t>(bits >> 8);
 }
 
+void campaign_write_u16(size_t offset, uint16_t value) { campaign_write_i16(offset, static_cast<int16_t>(value)); }
+
 void campaign_write_i32(size_t offset, int32_t value)
 {
     const auto bits = static_cast<uint32_t>(value);
@@ -45,4 +52,15 @@ void campaign_write_text(size_t offset, size_t size, const char* text)
         return;
     const size_t length = std::strlen(text);
     std::memcpy(campaign_state + offset, text, length < size - 1 ? length : size - 1);
+}
+
+void campaign_read_text(size_t offset, size_t size, char* out)
+{
+    if (size == 0)
+        return;
+    size_t length = 0;
+    while (length < size - 1 && campaign_state[offset + length] != 0)
+        ++length;
+    std::memcpy(out, campaign_state + offset, length);
+    out[length] = '\0';
 }

@@ -15,6 +15,9 @@
 #include "engine/base/stop.h"
 #include "engine/files/fastfile.h"
 #include "engine/files/fileio.h"
+#include "game/strategy/events.h"
+#include "game/strategy/news.h"
+#include "game/strategy/planets.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
 #include "game/utils/gameutil.h"
@@ -31,6 +34,9 @@ inline void reset_game_state()
     loadout_tidyup();
     game_image_calls_reset();
     iomap_calls_reset();
+    news_tidyup();
+    planets_tidyup();
+    event_deck = {};
     std::memset(campaign_state, 0, sizeof campaign_state);
     cheat_switch_word = 0;
     campaign_spare_word = 0;

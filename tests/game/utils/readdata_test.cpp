@@ -98,7 +98,7 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_EQ(campaign_read_u8(record + RD_FLAGS), RD_IN_DEVELOPMENT | RD_ALIENS_ONLY | RD_BONUS_C);
     EXPECT_EQ(campaign_read_i16(record + RD_COST), 12000);
     EXPECT_EQ(campaign_read_i16(record + RD_COST + 2 * 29), 7000);
-    EXPECT_EQ(campaign_read_i16(record + RD_NEWS), 45);
+    EXPECT_EQ(campaign_read_i16(record + RD_NEWS), 81);
     EXPECT_EQ(project_text(5, RD_DESCRIPTION).rfind("Study of recovered alien weapons", 0), 0u);
     // Project 1: chained, in development, no bonus class.
     EXPECT_EQ(campaign_read_u8(rd_project_offset(1) + RD_FLAGS), RD_CHAINED | RD_IN_DEVELOPMENT | RD_NO_BONUS);
