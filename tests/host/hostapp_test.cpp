@@ -224,7 +224,7 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), out);
-        EXPECT_EQ(read_whole_file(entry.path()), read_whole_file(source_path("data/" + relative.string()))) << relative;
+        EXPECT_EQ(read_whole_file(entry.path()), read_whole_file(fs::path(host_data_folder()) / relative)) << relative;
         ++compared;
         if (relative.begin()->string() == "terrain") {
             ++terrain;
@@ -241,8 +241,8 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
 
 TEST(HostData, SamplesAreMonoImaAdpcmWithTheSixtyByteHead)
 {
-    for (const char* const name : {"data/wavs/hum.wav", "data/wavs/chime.wav"}) {
-        const std::string bytes = read_whole_file(source_path(name));
+    for (const char* const name : {"wavs/hum.wav", "wavs/chime.wav"}) {
+        const std::string bytes = read_whole_file(fs::path(host_data_folder()) / name);
         ASSERT_GT(bytes.size(), 60u) << name;
         EXPECT_EQ(bytes.substr(0, 4), "RIFF") << name;
         EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << name;

@@ -1,0 +1,161 @@
+// The host program on damaged sample data: each file it reads is cut short, emptied, overwritten with
+// random bytes, removed, replaced by a folder or made unreadable in turn, and every run must end by
+// itself, without a sanitizer report, and name the file on its output (a fatal stop, or one line on
+// the error output before going on).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host_run.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+enum class Damage { half, sixteen_bytes, empty, random_bytes, missing, folder, unreadable };
+
+struct DamageCase {
+    Damage damage;
+    const char* name;
+};
+
+constexpr DamageCase damage_cases[] = {
+    {Damage::half, "cut to half"},     {Damage::sixteen_bytes, "cut to 16 bytes"},
+    {Damage::empty, "empty"},          {Damage::random_bytes, "random bytes of the same size"},
+    {Damage::missing, "missing"},      {Damage::folder, "a folder in its place"},
+    {Damage::unreadable, "unreadable"},
+};
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+void cut_to(const fs::path& file, uintmax_t size) { fs::resize_file(file, std::min(size, fs::file_size(file))); }
+
+void fill_with_random_bytes(const fs::path& file, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(fs::file_size(file), '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xff);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Damages the file; false when this damage leaves the file as it is or cannot be made here (a root
+// user reads any file).
+bool damage_file(const fs::path& file, Damage damage, uint32_t seed)
+{
+    switch (damage) {
+    case Damage::half: cut_to(file, fs::file_size(file) / 2); break;
+    case Damage::sixteen_bytes:
+        if (fs::file_size(file) <= 16)
+            return false;
+        cut_to(file, 16);
+        break;
+    case Damage::empty: cut_to(file, 0); break;
+    case Damage::random_bytes: fill_with_random_bytes(file, seed); break;
+    case Damage::missing: fs::remove(file); break;
+    case Damage::folder:
+        fs::remove(file);
+        fs::create_directory(file);
+        break;
+    case Damage::unreadable:
+        fs::permissions(file, fs::perms::none);
+        return !std::ifstream(file).is_open();
+    }
+    return true;
+}
+
+// A tile without ground shapes has no placement file: its absence is no damage and goes unmentioned.
+bool may_pass_unmentioned(const std::string& relative, Damage damage)
+{
+    const bool absent = damage == Damage::missing || damage == Damage::folder;
+    return absent && lower(fs::path(relative).extension().string()) == ".fts";
+}
+
+bool sanitizer_report(const std::string& output)
+{
+    return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
+}
+
+// The movie is read only when it plays, and the world waits while it does: its file is tried with the
+// movie started at once.
+std::string arguments_for(const std::string& relative)
+{
+    return relative.rfind("movies/", 0) == 0 ? "-HF3 -HM" : "-HF3";
+}
+
+class DamagedHostData : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { dir = make_temp_dir(); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir, ignored);
+    }
+
+    std::string dir;
+};
+
+TEST_P(DamagedHostData, EveryDamageEndsCleanlyAndNamesTheFile)
+{
+    const std::string relative = GetParam();
+    const std::string name = lower(fs::path(relative).filename().string());
+    uint32_t seed = 1;
+    for (const DamageCase& damage : damage_cases) {
+        const fs::path data = fs::path(dir) / "data";
+        std::error_code ignored;
+        fs::permissions(data / relative, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        for (const fs::directory_entry& entry : fs::directory_iterator(host_data_folder()))
+            if (entry.path().filename() != "game")  // the game's own data; the host reads none of it
+                fs::copy(entry.path(), data / entry.path().filename(), fs::copy_options::recursive);
+        const fs::path file = data / relative;
+        ASSERT_TRUE(fs::is_regular_file(file)) << relative;
+        if (!damage_file(file, damage.damage, seed++))
+            continue;
+        int code = -1;
+        const std::string output = run_host_program_in(data.string(), arguments_for(relative), &code);
+        SCOPED_TRACE(relative + " " + damage.name + "\n" + output);
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        EXPECT_FALSE(sanitizer_report(output));
+        if (!may_pass_unmentioned(relative, damage.damage))
+            EXPECT_NE(lower(output).find(name), std::string::npos);
+    }
+}
+
+std::string test_name(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name;
+    for (const char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleFiles, DamagedHostData, testing::ValuesIn(host_data_files()), test_name);
+
+// Every file the host program reads is in the table.
+TEST(DamagedHostData, TheTableHoldsEverySampleFileOutsideTheGamesData)
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(host_data_folder())) {
+        const std::string relative = fs::relative(entry.path(), host_data_folder()).generic_string();
+        if (entry.is_regular_file() && relative.rfind("game/", 0) != 0)
+            found.push_back(relative);
+    }
+    std::vector<std::string> listed = host_data_files();
+    std::sort(found.begin(), found.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(found, listed);
+}
+}  // namespace
