@@ -59,9 +59,12 @@ PcxHeader read_header(fileio_file* file, bool* whole)
 }
 
 // Sets the surface palette from the 768 bytes behind the marker, when the marker is there.
-void pcx_read_palette(fileio_file* file, sSurface* surface)
+void pcx_read_palette(fileio_file* file, const char* name, sSurface* surface)
 {
-    if (sfseek(file, SEEK_END, -palette_distance) && sfgetc(file) == palette_marker) {
+    const bool marked = sfseek(file, SEEK_END, -palette_distance) && sfgetc(file) == palette_marker;
+    if (!marked)
+        file_note(name, "no palette at its end: the colours stay as they were");
+    if (marked) {
         uint8_t rgb[3 * PALETTE_ENTRIES];
         if (std::fread(rgb, 1, sizeof rgb, file->stream) == sizeof rgb) {
             uint8_t* const colours = image_colours();
@@ -252,7 +255,7 @@ int read_pcx_region(const fileio_path* path, const char* name, sSurface* surface
         file_note(name, "header cut short");
     const bool eight_bit = header.bits_per_pixel == 8;
     if (eight_bit && header.planes == 1)
-        pcx_read_palette(file, surface);
+        pcx_read_palette(file, name, surface);
     if (x <= header.width && y <= header.height) {
         const int32_t rows = std::min(header.height - y, height);
         const int32_t columns = std::min(header.width - x, width);

@@ -127,6 +127,11 @@ struct Scanner {
         while (at < text.size() && space(text[at]))
             ++at;
     }
+    bool at_end()
+    {
+        skip();
+        return at == text.size();
+    }
     bool word()
     {
         skip();
@@ -170,8 +175,14 @@ void read_texture_list(const char* coarse_name)
     tex.coarse = load_atlas(coarse_name, SURFACE_TEXTURE);
     for (;;) {
         int32_t id = 0, count = 0;
-        if (!scan.number(&id) || !scan.word() || !scan.number(&count))
+        const size_t line_start = scan.at;
+        if (!scan.number(&id) || !scan.word() || !scan.number(&count)) {
+            scan.at = line_start;
+            if (!scan.at_end())
+                file_note(fti_name, "a line after texture %d cannot be read: the textures from there on are not defined",
+                          ground_texture_count);
             break;
+        }
         if (id >= GROUND_MAX_TEXTURES)
             stop("Ground texture ID too large: ID=%d, max=%d, in: %s", id, GROUND_MAX_TEXTURES, fti_name);
         if (id > ground_texture_count + 1 || id < 1)

@@ -123,7 +123,7 @@ void note_undefined_textures(const char* name, const uint16_t* words, size_t cou
         if (!ground_whole_piece(words[i] & ground_texture_id_mask))
             ++undefined;
     if (undefined)
-        file_note(name, "%zu of its %zu texture words name ground textures that are not defined", undefined, count);
+        file_note(name, "%zu of its %zu texture words name ground textures that GNDTEX.FTI does not define", undefined, count);
 }
 
 void* alloc_or_stop(size_t size, const char* message)
