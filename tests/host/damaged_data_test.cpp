@@ -85,6 +85,15 @@ bool may_pass_unmentioned(const std::string& relative, Damage damage)
     return damage == Damage::half && relative == "movies/intro.smk";
 }
 
+// A fresh copy of the sample data without the game's own data, which the host reads none of.
+void copy_host_data(const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(host_data_folder()))
+        if (entry.path().filename() != "game")
+            fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
+}
+
 bool sanitizer_report(const std::string& output)
 {
     return output.find("Sanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos;
@@ -122,10 +131,7 @@ TEST_P(DamagedHostData, EveryDamageEndsCleanlyAndNamesTheFile)
         std::error_code ignored;
         fs::permissions(data / relative, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(data);
-        fs::create_directories(data);
-        for (const fs::directory_entry& entry : fs::directory_iterator(host_data_folder()))
-            if (entry.path().filename() != "game")  // the game's own data; the host reads none of it
-                fs::copy(entry.path(), data / entry.path().filename(), fs::copy_options::recursive);
+        copy_host_data(data);
         const fs::path file = data / relative;
         ASSERT_TRUE(fs::is_regular_file(file)) << relative;
         if (!damage_file(file, damage.damage, seed++))
@@ -163,5 +169,60 @@ TEST(DamagedHostData, TheTableHoldsEverySampleFileOutsideTheGamesData)
     std::sort(found.begin(), found.end());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(found, listed);
+}
+}  // namespace
+
+namespace {
+// Files that claim far more than they hold, or hold far more than their format needs: the program
+// names them and goes on without taking memory or time in proportion to the claim.
+class CraftedHostData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = make_temp_dir();
+        data = fs::path(dir) / "data";
+        copy_host_data(data);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string run(int* code) { return run_host_program_in(data.string(), "-HF3", code); }
+
+    std::string dir;
+    fs::path data;
+};
+
+TEST_F(CraftedHostData, AnAnimationClaimingAHugeFrameIsRefusedBeforeItsSurfaceIsMade)
+{
+    std::string bytes = read_whole_file(data / "anims/banner.flc");
+    bytes[8] = bytes[9] = bytes[10] = bytes[11] = '\xff';  // 65535 x 65535
+    std::ofstream(data / "anims/banner.flc", std::ios::binary | std::ios::trunc) << bytes;
+    int code = -1;
+    const std::string output = run(&code);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("banner.flc: 65535 x 65535 pixels"), std::string::npos) << output;
+}
+
+TEST_F(CraftedHostData, PlacementsLongerThanAnyTileNeedsAreReadOnlyToTheLimit)
+{
+    // A valid first line, then more lines than a file of 128 x 128 tiles can hold.
+    std::string text = "FTS 1\n";
+    while (text.size() < 3u * 1024 * 1024)
+        text += "1 2 0 0                                                                         \n";
+    std::ofstream(data / "terrain/T000000.FTS", std::ios::binary | std::ios::trunc) << text;
+    int code = -1;
+    const std::string output = run(&code);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("T000000.FTS: longer than"), std::string::npos) << output;
+}
+
+TEST_F(CraftedHostData, AGroundTextureListLongerThanAnyListNeedsIsReadOnlyToTheLimit)
+{
+    std::string text = read_whole_file(data / "terrain/GNDTEX.FTI");
+    text += std::string(1024 * 1024, ' ');
+    std::ofstream(data / "terrain/GNDTEX.FTI", std::ios::binary | std::ios::trunc) << text;
+    int code = -1;
+    const std::string output = run(&code);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("GNDTEX.FTI: longer than"), std::string::npos) << output;
 }
 }  // namespace
