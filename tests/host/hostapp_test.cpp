@@ -481,3 +481,27 @@ TEST_F(HostRun, ABadScriptStopsWithItsLine)
     EXPECT_NE(output.find("Input script line 2 not understood: 2 key Nokey up"), std::string::npos) << output;
 }
 }  // namespace
+
+namespace {
+TEST_F(HostRun, ARunEndedByEscapeStillWritesItsGrab)
+{
+    std::ofstream(dir + "/quit.txt") << "3 key Escape down\n4 key Escape up\n";
+    int code = -1;
+    const std::string output = run_host_program("-HF50 -HS" + dir + "/quit.txt -HG" + dir + "/quit.pcx", &code);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_EQ(output.find("ended after 50 frames"), std::string::npos) << output;
+    const HostPicture picture = read_host_picture(read_whole_file(dir + "/quit.pcx"));
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 480);
+    EXPECT_EQ(skyline(picture, 10), skyline(read_host_picture(grab(3, "", "start")), 10));
+}
+
+TEST(HostStart, OutsideItsDataFolderTheHostSaysWhereToRunIt)
+{
+    int code = -1;
+    const std::string output = run_host_program_in(source_path(""), "-HF1", &code);
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("COLS.FCD: not in the current folder"), std::string::npos) << output;
+    EXPECT_NE(output.find("Palette COLS.FCD not found"), std::string::npos) << output;
+}
+}  // namespace
