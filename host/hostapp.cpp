@@ -11,6 +11,7 @@
 
 #include "engine/app/apphooks.h"
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/app/framework.h"
 #include "engine/base/frameclock.h"
 #include "engine/input/iomap.h"
@@ -58,6 +59,7 @@ struct HostState {
     int32_t last_x = 0, last_y = 0;
     int32_t frames = 0;
     int32_t chime = 0;         // sample handle of the chime
+    bool grab_written = false;  // the -HG grab: written at the last frame, else when the run ends
     bool timing = false;
     HostTimings timings{};
     double raster_seconds = 0;  // of the frame being drawn
@@ -191,8 +193,10 @@ void set_up_sound()
 
 void host_start()
 {
-    if (!load_palette(current_path, "COLS.FCD", 0, 255))
+    if (!load_palette(current_path, "COLS.FCD", 0, 255)) {
+        file_note("COLS.FCD", "not in the current folder: the host runs from its data folder (data/)");
         stop("Palette %s not found", "COLS.FCD");
+    }
     setup_shape("shapes");
     set_up_lights();
     set_up_sound();
@@ -276,6 +280,7 @@ void write_grab()
     }
     if (path)
         fileio_free_path(path);
+    host.grab_written = true;
 }
 
 void host_frame()
@@ -318,6 +323,9 @@ void print_timings()
 
 void host_end()
 {
+    // A run closed before its last frame (Escape, the window) grabs the frame it ended on.
+    if (!host.options.grab.empty() && !host.grab_written && host.frames > 0)
+        write_grab();
     host_ground_end();
     clear_world();
     host_movie_tidy();

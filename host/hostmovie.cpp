@@ -3,8 +3,10 @@
 #include "host/hostmovie.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/input/iomap.h"
 #include "graphics/draw2d/draw2d.h"
 #include "graphics/movie/filewrap.h"
@@ -21,23 +23,45 @@ struct HostMovieState {
     bool sound = false;                 // movie sound could be set up
     sFLC_Handle* anim = nullptr;
     sSurface* anim_surface = nullptr;   // the animation's frames
+    std::string anim_message;           // the player's last complaint when the animation opened
+    bool anim_damage_noted = false;
 };
 HostMovieState hm;
 
 void on_movie_key(intptr_t, int) { host_movie_play(); }
 
-// The animation's width and height from its header.
+// The animation's width and height from its header, checked before a surface of that size is made;
+// false with a note when the file is missing, no FLC animation or too large for its corner.
 bool read_anim_size(const fileio_path* path, int32_t* width, int32_t* height)
 {
     sFileWrap_Handle* file = nullptr;
-    if (!sFileWrap_Open(&file, path, HOST_ANIM_NAME, sflc_get_size, FILEWRAP_READ_FILE))
+    if (!sFileWrap_Open(&file, path, HOST_ANIM_NAME, sflc_get_size, FILEWRAP_READ_FILE)) {
+        file_note(HOST_ANIM_NAME, "missing or unreadable: no animation");
         return false;
-    uint16_t w = 0, h = 0;
-    const bool read = sFileWrap_SetPos(file, 8) && sFileWrap_GetUWord(file, &w) && sFileWrap_GetUWord(file, &h);
+    }
+    uint16_t size_low = 0, size_high = 0, magic = 0, w = 0, h = 0;
+    const bool read = sFileWrap_GetUWord(file, &size_low) && sFileWrap_GetUWord(file, &size_high) &&
+                      sFileWrap_GetUWord(file, &magic) && sFileWrap_SetPos(file, 8) && sFileWrap_GetUWord(file, &w) &&
+                      sFileWrap_GetUWord(file, &h);
+    // The wrapper holds the header's size cut to the file's length.
+    const uint32_t claimed = size_low | static_cast<uint32_t>(size_high) << 16;
+    const uint32_t held = file->size;
     sFileWrap_Close(&file);
     *width = w;
     *height = h;
-    return read && w > 0 && h > 0;
+    if (!read || magic != FLC_MAGIC) {
+        file_note(HOST_ANIM_NAME, "not an FLC animation: no animation");
+        return false;
+    }
+    if (w == 0 || h == 0 || w > HOST_ANIM_MAX_SIZE || h > HOST_ANIM_MAX_SIZE) {
+        file_note(HOST_ANIM_NAME, "%d x %d pixels: no animation (at most %d x %d)", w, h, HOST_ANIM_MAX_SIZE,
+                  HOST_ANIM_MAX_SIZE);
+        return false;
+    }
+    if (claimed > held)
+        file_note(HOST_ANIM_NAME, "holds %u of the %u bytes its header gives: the frames after its end are lost", held,
+                  claimed);
+    return true;
 }
 
 // The animation plays looping into a surface of its own size, from a memory image of the file.
@@ -51,7 +75,9 @@ void open_anim()
         hm.anim_surface = create_surface(0, width, height, 0, 0, 0, nullptr, nullptr);
     if (hm.anim_surface && sFLC_Open(&hm.anim, path, HOST_ANIM_NAME, FLC_READ_MEMORY, hm.anim_surface, 0, 0, 1, 0)) {
         sFLC_Pause(hm.anim, 0);  // the player opens stopped
+        hm.anim_message = sflc_last_message();
     } else if (hm.anim_surface) {
+        file_note(HOST_ANIM_NAME, "%s: no animation", sflc_last_message());
         free_surface(hm.anim_surface);
         hm.anim_surface = nullptr;
     }
@@ -131,6 +157,11 @@ void host_movie_draw_anim()
         return;
     int32_t finished = 0;
     sFLC_Update(hm.anim, &finished);
+    // The player keeps its last complaint: a new one means a frame could not be decoded.
+    if (!hm.anim_damage_noted && hm.anim_message != sflc_last_message()) {
+        file_note(HOST_ANIM_NAME, "%s", sflc_last_message());
+        hm.anim_damage_noted = true;
+    }
     copy_surface(hm.anim_surface, nullptr,
                  static_cast<int32_t>(gfx_screen.width) - hm.anim_surface->width - HOST_ANIM_MARGIN, HOST_ANIM_MARGIN, 0);
 }

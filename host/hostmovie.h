@@ -11,6 +11,8 @@ constexpr const char* HOST_ANIM_FOLDER = "anims";
 constexpr const char* HOST_ANIM_NAME = "banner.flc";
 // The animation's distance from the top and the right edge of the screen, in pixels.
 constexpr int32_t HOST_ANIM_MARGIN = 8;
+// The animation's largest width and height: it stands in a corner of the screen.
+constexpr int32_t HOST_ANIM_MAX_SIZE = 1024;
 
 // Sets up movie sound, opens the animation and binds the "movie" action to starting the movie; with
 // play_now the movie starts at once. A file that cannot be read is skipped.

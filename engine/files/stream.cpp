@@ -154,6 +154,37 @@ int sfwrite(fileio_file* file, const void* buffer, size_t size, size_t count)
     return !std::ferror(file->stream);
 }
 
+int64_t sfbytes_left(fileio_file* file)
+{
+    const long position = std::ftell(file->stream);
+    if (position < 0)
+        return -1;
+    if (file->entry)
+        return static_cast<uint64_t>(position) < file->entry->size
+                   ? static_cast<int64_t>(file->entry->size) - position
+                   : 0;
+    if (std::fseek(file->stream, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(file->stream);
+    if (std::fseek(file->stream, position, SEEK_SET) != 0 || end < position)
+        return -1;
+    return end - position;
+}
+
+int sfread_rest(fileio_file* file, size_t limit, std::string* out)
+{
+    out->clear();
+    const int64_t left = sfbytes_left(file);
+    if (left < 0)
+        return 0;
+    const size_t wanted = static_cast<uint64_t>(left) > limit ? limit : static_cast<size_t>(left);
+    out->resize(wanted);
+    const size_t got = wanted ? std::fread(out->data(), 1, wanted, file->stream) : 0;
+    out->resize(got);
+    // Text streams turn CR LF into LF, so they may give fewer bytes than the file holds.
+    return static_cast<uint64_t>(left) <= limit && !std::ferror(file->stream);
+}
+
 int sfread_byte(fileio_file* file, uint8_t* out)
 {
     const int c = sfgetc(file);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct fileio_file;
 struct Symbol;
@@ -21,6 +22,13 @@ int sfwrite(fileio_file* file, const void* buffer, size_t size, size_t count);
 int sfread_byte(fileio_file* file, uint8_t* out);
 int sfread_u16(fileio_file* file, uint16_t* out);
 int sfread_u32(fileio_file* file, uint32_t* out);
+// Bytes from the current position to the end of the file (of the entry for an archive entry); -1 when
+// the stream cannot tell.
+int64_t sfbytes_left(fileio_file* file);
+// Reads the rest of the file into out, never more than limit bytes and never more than the file
+// holds: 1 when everything was read, 0 when the file is longer than the limit (out then holds the
+// first limit bytes) or a read failed.
+int sfread_rest(fileio_file* file, size_t limit, std::string* out);
 
 // Text readers: each first skips white space and "#" comments to the end of the line.
 int sfread_int(fileio_file* file, int32_t* out);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
@@ -351,9 +352,12 @@ int map_load(const fileio_path* path, const char* name)
     if (!file)
         return 0;
     const Loader loader = {file, name, getsym(name)};
-    while (load_line(loader)) {
-    }
+    int lines = 0;
+    while (load_line(loader))
+        ++lines;
     sfclose(file);
+    if (lines == 0)
+        file_note(name, "holds no bindings");
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 
@@ -669,6 +670,7 @@ int32_t sstage_open_adpcm_file(const char* name, int bits)
     if (root)
         fileio_free_root(root);
     if (!handle->wave) {
+        file_note(name, "missing, unreadable or not a mono IMA ADPCM wave: the sample is not played");
         sstage_error("Failed to open/decode sample file %s", name);
         sstage_release_handle(handle->id);
         return 0;

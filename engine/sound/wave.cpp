@@ -126,16 +126,6 @@ int decode_into(const WaveHeader& header, const uint8_t* data, DecodedWave* out,
     return 1;
 }
 
-// Bytes left in the file from the current position, or -1 when the file cannot tell.
-long bytes_left(fileio_file* file)
-{
-    long here = 0;
-    long end = 0;
-    if (!sfgetpos(file, &here) || !sfseek(file, SEEK_END, 0) || !sfgetpos(file, &end) || !sfsetpos(file, here))
-        return -1;
-    return end - here;
-}
-
 int read_open_file(fileio_file* file, DecodedWave* out, int bits)
 {
     uint8_t header_bytes[WAVE_HEADER_SIZE];
@@ -143,7 +133,7 @@ int read_open_file(fileio_file* file, DecodedWave* out, int bits)
     if (!sfread(file, header_bytes, sizeof header_bytes, 1) || !parse_header(header_bytes, bits, &header))
         return 0;
     // A data length beyond the end of the file cannot be read; refuse it before allocating.
-    const long left = bytes_left(file);
+    const int64_t left = sfbytes_left(file);
     if (left >= 0 && static_cast<uint64_t>(header.data_length) > static_cast<uint64_t>(left))
         return 0;
     uint8_t* data = nullptr;

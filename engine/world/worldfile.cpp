@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/base/list.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
@@ -203,7 +204,8 @@ void worldfile_lookup_selectors()
     loader.post_load = getsym("post_load");
 }
 
-int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list)
+namespace {
+int32_t read_worldfile(const fileio_path* path, const char* name, ListNode* list)
 {
     if (!loader.file_read)
         worldfile_lookup_selectors();
@@ -279,6 +281,16 @@ int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list
     loader.loading = "";
     sfclose(file);
     return 1;
+}
+}  // namespace
+
+// A stop while the file is read names it first: several of the messages do not.
+int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list)
+{
+    file_reading_begin(name);
+    const int32_t result = read_worldfile(path, name, list);
+    file_reading_end();
+    return result;
 }
 
 int32_t world_file_read(int32_t id, intptr_t file_word, intptr_t, intptr_t)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/files/stream.h"
@@ -242,8 +243,10 @@ ufont* read_font_file(fileio_path* path, const char* name)
     if (std::snprintf(file_name, sizeof file_name, "%s.ufn", name) >= static_cast<int>(sizeof file_name))
         return nullptr;
     fileio_file* const file = sfopen(path, file_name, "rb");
-    if (!file)
+    if (!file) {
+        file_note(file_name, "missing or unreadable: the font is not loaded");
         return nullptr;
+    }
     uint32_t magic = 0;
     uint16_t flags = 0, spacing = 0, line_gap = 0, count = 0;
     std::vector<ufont_glyph> glyphs;
@@ -255,6 +258,8 @@ ufont* read_font_file(fileio_path* path, const char* name)
         sfread_u16(file, &line_gap) && sfread_u16(file, &count) && count > 0 &&
         read_glyphs(file, count, flags & UFONT_DEPTH_MASK, glyphs, data, offsets))
         font = build_font(flags, spacing, line_gap, glyphs, data, offsets);
+    else
+        file_note(file_name, "not a font, short or damaged: the font is not loaded");
     sfclose(file);
     return font;
 }

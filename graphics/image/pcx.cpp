@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/base/list.h"
 #include "engine/base/stop.h"
 #include "engine/files/stream.h"
@@ -39,11 +40,12 @@ void put_le16(uint8_t* bytes, uint32_t value)
     bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// A short header reads as zeros, which the manufacturer check then refuses.
-PcxHeader read_header(fileio_file* file)
+// A short header reads as zeros, which the manufacturer check then refuses; *whole tells whether all
+// of it was there.
+PcxHeader read_header(fileio_file* file, bool* whole)
 {
     uint8_t bytes[header_size] = {};
-    std::fread(bytes, 1, header_size, file->stream);
+    *whole = std::fread(bytes, 1, header_size, file->stream) == header_size;
     PcxHeader header{};
     header.manufacturer = bytes[0];
     header.version = bytes[1];
@@ -57,9 +59,12 @@ PcxHeader read_header(fileio_file* file)
 }
 
 // Sets the surface palette from the 768 bytes behind the marker, when the marker is there.
-void pcx_read_palette(fileio_file* file, sSurface* surface)
+void pcx_read_palette(fileio_file* file, const char* name, sSurface* surface)
 {
-    if (sfseek(file, SEEK_END, -palette_distance) && sfgetc(file) == palette_marker) {
+    const bool marked = sfseek(file, SEEK_END, -palette_distance) && sfgetc(file) == palette_marker;
+    if (!marked)
+        file_note(name, "no palette at its end: the colours stay as they were");
+    if (marked) {
         uint8_t rgb[3 * PALETTE_ENTRIES];
         if (std::fread(rgb, 1, sizeof rgb, file->stream) == sizeof rgb) {
             uint8_t* const colours = image_colours();
@@ -81,6 +86,7 @@ struct RowDecoder {
     fileio_file* file;
     int pending = 0;
     uint8_t value = 0;
+    bool ended = false;  // the file ended before the rows did
 };
 
 void pcx_read_indexed_row(RowDecoder& decoder, uint8_t* row, int32_t count)
@@ -97,6 +103,7 @@ void pcx_read_indexed_row(RowDecoder& decoder, uint8_t* row, int32_t count)
         const int c = sfgetc(decoder.file);
         if (c == EOF) {
             std::memset(row + at, 0, static_cast<size_t>(count - at));
+            decoder.ended = true;
             return;
         }
         if ((c & 0xC0) == 0xC0) {
@@ -114,15 +121,18 @@ LockDescriptor* current_lock(sSurface* surface)
     return surface && surface->lock_list ? static_cast<LockDescriptor*>(list_first(surface->lock_list)) : nullptr;
 }
 
-// Decodes the rows of the region and writes them through the lock's spans.
-void read_rows(fileio_file* file, const PcxHeader& header, LockDescriptor* lock, int32_t x, int32_t y,
+// Decodes the rows of the region and writes them through the lock's spans; false when the file ends
+// before the region's last row (the rest reads as 0) or its rows are too long to decode.
+bool read_rows(fileio_file* file, const PcxHeader& header, LockDescriptor* lock, int32_t x, int32_t y,
                int32_t rows, int32_t columns)
 {
     const int32_t row_bytes = header.planes * header.bytes_per_line;
     // Each file row must fit the row buffer and each region row the colour buffer; every column read
     // must lie inside a plane's line.
-    if (row_bytes > static_cast<int32_t>(IMAGE_FILE_ROW_BYTES) || !lock)
-        return;
+    if (row_bytes > static_cast<int32_t>(IMAGE_FILE_ROW_BYTES))
+        return false;
+    if (!lock)
+        return true;
     columns = std::min({columns, IMAGE_ROW_PIXELS, header.bytes_per_line - x});
     uint8_t* const row = image_file_row();
     uint8_t* const colours = image_colours();
@@ -149,6 +159,7 @@ void read_rows(fileio_file* file, const PcxHeader& header, LockDescriptor* lock,
         }
         lock->write_span(lock, 0, r, columns, colours);
     }
+    return !decoder.ended;
 }
 
 // Run-length codes one row of planes: runs of at most 63, a lone byte of 192 or more as a run of 1.
@@ -228,24 +239,36 @@ int read_pcx_region(const fileio_path* path, const char* name, sSurface* surface
     fileio_file* const file = sfopen(path, name, "rb");
     if (!file)
         return 0;
-    const PcxHeader header = read_header(file);
+    bool whole_header = false;
+    const PcxHeader header = read_header(file, &whole_header);
     if (header.manufacturer != 10) {
         sfclose(file);
+        file_note(name, "no PCX manufacturer byte");
         stop("Not recognised as a PCX image file");
     }
     if (header.version != 2 && header.version != 5) {
         sfclose(file);
+        file_note(name, "unknown PCX version");
         stop("Bad PCX version: %d", header.version);
     }
+    if (!whole_header)
+        file_note(name, "header cut short");
     const bool eight_bit = header.bits_per_pixel == 8;
     if (eight_bit && header.planes == 1)
-        pcx_read_palette(file, surface);
+        pcx_read_palette(file, name, surface);
     if (x <= header.width && y <= header.height) {
         const int32_t rows = std::min(header.height - y, height);
         const int32_t columns = std::min(header.width - x, width);
         // Only 8 bits per plane in one or three planes are decoded; other kinds draw nothing.
-        if (header.encoding == 1 && eight_bit && (header.planes == 1 || header.planes == 3))
-            read_rows(file, header, current_lock(surface), x, y, rows, columns);
+        if (header.encoding == 1 && eight_bit && (header.planes == 1 || header.planes == 3)) {
+            if (!read_rows(file, header, current_lock(surface), x, y, rows, columns))
+                file_note(name, "pixel data cut short or rows too long: the rest is black");
+        } else if (whole_header) {
+            file_note(name, "a kind of PCX that is not decoded (encoding %d, %d bits, %d planes): nothing drawn",
+                      header.encoding, header.bits_per_pixel, header.planes);
+        }
+    } else {
+        file_note(name, "smaller than the region asked for: nothing drawn");
     }
     sfclose(file);
     return 1;

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
@@ -195,12 +196,15 @@ void clamp_texture_uv(texture_def* definition, int32_t size)
 int load_texture_defs(const char* path)
 {
     fileio_file* const file = sfopen(shape_dir, path, "r");
-    if (!file)
+    if (!file) {
+        file_note(path, "missing or unreadable");
         return 0;
+    }
     char word[token_size];
     int32_t version = 0;
     if (!shape_scan_word(file, word, sizeof word) || !shape_scan_int(file, &version)) {
         sfclose(file);
+        file_note(path, "no version line");
         return 0;
     }
     shape_track_file(ShapeFileSlot::definitions, file);
@@ -238,8 +242,10 @@ sSurface* load_shape_texture(const char* name, int32_t width, int32_t height)
         load_surface_callback = image_load_surface_callback;
         surface = create_file_surface(SURFACE_TEXTURE, width, height, 0, 0, 256, shape_texture_dir, name, 0, 0);
     }
-    if (!surface)
+    if (!surface) {
+        file_note(name, "missing, unreadable or damaged: the texture is not loaded");
         return nullptr;
+    }
     void* const block = block_alloc_zeroed(sizeof(shape_texture));
     if (!block)
         shape_stop("No memory for texture from %s", tex.fti_path);
@@ -276,6 +282,7 @@ const texture_def* shape_texture_definition(int32_t id, const char** fti_path)
             if (definition->id == id)
                 return definition;
         }
+    file_note(tex.fti_path, "defines no texture %d", id);
     shape_stop("Bad texture id (%d) in %s", id, name);
 }
 

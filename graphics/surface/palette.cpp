@@ -7,6 +7,7 @@
 #include "engine/files/fileio.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/stream.h"
 #include "graphics/core/driver.h"
 #include "graphics/surface/surface.h"
@@ -51,17 +52,22 @@ bool read_separated_hex(fileio_file* file, uint32_t* value)
     return sfread_hex(file, value) != 0;
 }
 
-void read_colours(fileio_file* file, int32_t first, int32_t last)
+// The colours; a file without its count, or ending before its last colour, gets a note.
+void read_colours(fileio_file* file, const char* name, int32_t first, int32_t last)
 {
     int32_t count = 0;
-    if (!sfread_int(file, &count))
+    if (!sfread_int(file, &count)) {
+        file_note(name, "no colour count: no colours read");
         return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         int32_t index = 0;
         uint32_t red = 0, green = 0, blue = 0;
         if (!sfread_int(file, &index) || !read_separated_hex(file, &red) || !read_separated_hex(file, &green) ||
-            !read_separated_hex(file, &blue))
+            !read_separated_hex(file, &blue)) {
+            file_note(name, "ends after %d of its %d colours", i, count);
             return;
+        }
         if (index < first || index > last)
             continue;
         set_entry(palette_state.default_entries + 4 * index, red & 0xff, green & 0xff, blue & 0xff,
@@ -69,7 +75,8 @@ void read_colours(fileio_file* file, int32_t first, int32_t last)
     }
 }
 
-void read_alphas(fileio_file* file, int32_t first, int32_t last)
+// The optional alphas; a file ending before its last alpha gets a note.
+void read_alphas(fileio_file* file, const char* name, int32_t first, int32_t last)
 {
     int32_t count = 0;
     if (!sfread_int(file, &count))
@@ -77,8 +84,10 @@ void read_alphas(fileio_file* file, int32_t first, int32_t last)
     for (int32_t i = 0; i < count; ++i) {
         int32_t index = 0;
         uint32_t alpha = 0;
-        if (!sfread_int(file, &index) || !read_separated_hex(file, &alpha))
+        if (!sfread_int(file, &index) || !read_separated_hex(file, &alpha)) {
+            file_note(name, "ends after %d of its %d alphas", i, count);
             return;
+        }
         if (index >= first && index <= last)
             palette_state.default_entries[4 * index + 3] = static_cast<uint8_t>(alpha);
     }
@@ -168,8 +177,8 @@ int load_palette(fileio_path* path, const char* name, int32_t first, int32_t las
     if (!file)
         return 0;
     std::memset(palette_state.default_entries + 4 * first, 0, 4 * static_cast<size_t>(last - first + 1));
-    read_colours(file, first, last);
-    read_alphas(file, first, last);
+    read_colours(file, name, first, last);
+    read_alphas(file, name, first, last);
     sfclose(file);
     load_inverse_table(path, name);
     driver_slots.drv_palette_b(&global_palette, first, last - first + 1);

@@ -9,6 +9,7 @@
 #include "engine/app/cmdline.h"
 #include "engine/files/fileio.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/stream.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
@@ -29,6 +30,8 @@ int32_t ground_edge_seams = 0;
 namespace {
 constexpr int32_t near_limit[GROUND_LEVELS] = {4, 8, -1, -1};
 constexpr const char* fti_name = "GNDTEX.FTI";
+// The list defines at most 255 textures in a line each; a longer file is no texture list.
+constexpr size_t texture_list_limit = size_t{GROUND_MAX_TEXTURES} * 256;
 constexpr const char* distance_name = "GNDDIST.SUR";
 // The fine and middle atlases are textures whatever the file says.
 constexpr uint32_t atlas_flags = SURFACE_LOAD_CALLER_FLAGS | SURFACE_TEXTURE;
@@ -124,6 +127,11 @@ struct Scanner {
         while (at < text.size() && space(text[at]))
             ++at;
     }
+    bool at_end()
+    {
+        skip();
+        return at == text.size();
+    }
     bool word()
     {
         skip();
@@ -158,8 +166,8 @@ void read_texture_list(const char* coarse_name)
     if (!file)
         stop("Ground texture FTI file not found: %s", fti_name);
     Scanner scan;
-    for (int c; !sfeof(file) && (c = sfgetc(file)) != EOF;)
-        scan.text.push_back(static_cast<char>(c));
+    if (!sfread_rest(file, texture_list_limit, &scan.text))
+        file_note(fti_name, "longer than %zu bytes or unreadable: only what was read is used", texture_list_limit);
     sfclose(file);
     int32_t version = 0;
     if (!scan.word() || !scan.number(&version) || version != 4)
@@ -167,8 +175,14 @@ void read_texture_list(const char* coarse_name)
     tex.coarse = load_atlas(coarse_name, SURFACE_TEXTURE);
     for (;;) {
         int32_t id = 0, count = 0;
-        if (!scan.number(&id) || !scan.word() || !scan.number(&count))
+        const size_t line_start = scan.at;
+        if (!scan.number(&id) || !scan.word() || !scan.number(&count)) {
+            scan.at = line_start;
+            if (!scan.at_end())
+                file_note(fti_name, "a line after texture %d cannot be read: the textures from there on are not defined",
+                          ground_texture_count);
             break;
+        }
         if (id >= GROUND_MAX_TEXTURES)
             stop("Ground texture ID too large: ID=%d, max=%d, in: %s", id, GROUND_MAX_TEXTURES, fti_name);
         if (id > ground_texture_count + 1 || id < 1)
@@ -465,8 +479,10 @@ sGTexure* table_piece(int32_t level, int32_t x, int32_t z, uint16_t word)
     }
     const int32_t id = word & 0x1ff;
     sGTexure* const whole = id < GROUND_MAX_TEXTURES ? tex.whole[id] : nullptr;
-    if (!whole)
+    if (!whole) {
+        file_note(fti_name, "defines no ground texture %d, which a tile's texture word names", id);
         stop("NULL Texture data in get_ground_texture: level %d, tile_x %d, tile_y %d, ID %d", level, x, z, id);
+    }
     sGTexure* piece = whole;
     if (level == 1)
         piece = tex.half[id][((x >> 1) & 1) + 2 * ((z >> 1) & 1)];

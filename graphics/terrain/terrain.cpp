@@ -12,6 +12,7 @@
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/stream.h"
 #include "graphics/terrain/groundmesh.h"
 #include "graphics/terrain/groundshape.h"
@@ -31,6 +32,10 @@ constexpr int32_t header_size = 128;
 constexpr int32_t largest_gap = 8191;
 constexpr int32_t no_file = -1000;
 constexpr int32_t no_origin = -128128;
+constexpr uint16_t ground_texture_id_mask = 0x1ff;  // the texture id bits of a texture word
+// A placement file holds at most one line per tile of its 128 x 128; longer than 128 bytes a line on
+// average, it is no placement file.
+constexpr size_t placements_limit = size_t{TERRAIN_FILE_SIZE} * TERRAIN_FILE_SIZE * 128;
 
 struct TerrainState {
     fileio_path* path = nullptr;
@@ -90,6 +95,7 @@ void read_header(fileio_file* file, const char* name, char header[header_size + 
     int32_t size = 0;
     if (!whole || !header_number(header, "SIZE=", &size) || size != TERRAIN_FILE_SIZE) {
         sfclose(file);
+        file_note(name, "its 128-byte header does not give SIZE=%d", TERRAIN_FILE_SIZE);
         stop("Wrong terrain file size");
     }
     *gap = 0;
@@ -104,6 +110,20 @@ void set_tile_size(int32_t gap)
     tile_size = gap * 1024;
     tile_file_span = gap * 131072;
     tile_size_bias = tile_size + tile_size / 2;
+}
+
+// Texture words naming a ground texture that the texture list does not define stop the drawing of
+// their blocks later; the note names the file they came from. Nothing to check before the list is read.
+void note_undefined_textures(const char* name, const uint16_t* words, size_t count)
+{
+    if (ground_texture_count <= 0)
+        return;
+    size_t undefined = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (!ground_whole_piece(words[i] & ground_texture_id_mask))
+            ++undefined;
+    if (undefined)
+        file_note(name, "%zu of its %zu texture words name ground textures that GNDTEX.FTI does not define", undefined, count);
 }
 
 void* alloc_or_stop(size_t size, const char* message)
@@ -291,6 +311,8 @@ void ground_init()
         sfclose(file);
         if (gap > 0)
             set_tile_size(gap);
+    } else {
+        file_note("T000000.FTD", "missing: the tile size stays %d", tile_size);
     }
     if (!terrain.initialised) {
         alloc_arrays(&terrain.tile_file_buffer, TERRAIN_FILE_SIZE);
@@ -311,6 +333,7 @@ void ground_read_heights(int32_t fx, int32_t fz)
     const size_t count = static_cast<size_t>(TERRAIN_FILE_SIZE) * TERRAIN_FILE_SIZE;
     fileio_file* const file = sfopen(terrain.path, name, "rb");
     if (!file) {
+        file_note(name, "missing or unreadable: flat ground");
         std::fill_n(terrain.tile_file_buffer.heights, count, int16_t{0});
         return;
     }
@@ -339,6 +362,7 @@ void ground_read_texture_words(int32_t fx, int32_t fz)
     const size_t count = static_cast<size_t>(TERRAIN_FILE_SIZE / 4) * (TERRAIN_FILE_SIZE / 4);
     fileio_file* const file = sfopen(terrain.path, name, "rb");
     if (!file) {
+        file_note(name, "missing or unreadable: ground texture 1");
         std::fill_n(terrain.tile_file_buffer.texture_words, count, uint16_t{1});
         return;
     }
@@ -351,6 +375,7 @@ void ground_read_texture_words(int32_t fx, int32_t fz)
         terrain.tile_file_buffer.texture_words[i] = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     }
     sfclose(file);
+    note_undefined_textures(name, terrain.tile_file_buffer.texture_words, count);
 }
 
 void ground_read_placements(int32_t fx, int32_t fz)
@@ -359,18 +384,22 @@ void ground_read_placements(int32_t fx, int32_t fz)
     char name[TILE_FILE_NAME_SIZE];
     tile_file_name(name, fx, fz, "FTS");
     fileio_file* const file = sfopen(terrain.path, name, "r");
-    if (!file)
+    if (!file)  // most files have no ground shapes and no placement file
         return;
     std::string text;
-    for (int c; !sfeof(file) && (c = sfgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
+    if (!sfread_rest(file, placements_limit, &text))
+        file_note(name, "longer than %zu bytes or unreadable: only what was read is used", placements_limit);
     sfclose(file);
     TextScanner scan{text.data(), text.data() + text.size()};
     int32_t version = 0;
-    if (!scan.word() || !scan.number(&version))
+    if (!scan.word() || !scan.number(&version)) {
+        file_note(name, "no version line: no ground shapes");
         return;
-    if (version != 1 && version != 2)
+    }
+    if (version != 1 && version != 2) {
+        file_note(name, "unknown version");
         stop("unknown fts version %d", version);
+    }
     for (;;) {
         int32_t x, z, rotation, value, height = 0;
         if (!scan.number(&x) || !scan.number(&z) || !scan.number(&rotation) || !scan.number(&value) ||

@@ -224,7 +224,7 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
         if (!entry.is_regular_file())
             continue;
         const fs::path relative = fs::relative(entry.path(), out);
-        EXPECT_EQ(read_whole_file(entry.path()), read_whole_file(source_path("data/" + relative.string()))) << relative;
+        EXPECT_EQ(read_whole_file(entry.path()), read_whole_file(fs::path(host_data_folder()) / relative)) << relative;
         ++compared;
         if (relative.begin()->string() == "terrain") {
             ++terrain;
@@ -241,8 +241,8 @@ TEST(HostData, RegeneratingTheSampleDataGivesTheSameBytes)
 
 TEST(HostData, SamplesAreMonoImaAdpcmWithTheSixtyByteHead)
 {
-    for (const char* const name : {"data/wavs/hum.wav", "data/wavs/chime.wav"}) {
-        const std::string bytes = read_whole_file(source_path(name));
+    for (const char* const name : {"wavs/hum.wav", "wavs/chime.wav"}) {
+        const std::string bytes = read_whole_file(fs::path(host_data_folder()) / name);
         ASSERT_GT(bytes.size(), 60u) << name;
         EXPECT_EQ(bytes.substr(0, 4), "RIFF") << name;
         EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << name;
@@ -479,5 +479,29 @@ TEST_F(HostRun, ABadScriptStopsWithItsLine)
     const std::string output = run_host_program("-HF5 -HS" + dir + "/bad.txt", &code);
     EXPECT_EQ(output.find("ended after"), std::string::npos) << output;
     EXPECT_NE(output.find("Input script line 2 not understood: 2 key Nokey up"), std::string::npos) << output;
+}
+}  // namespace
+
+namespace {
+TEST_F(HostRun, ARunEndedByEscapeStillWritesItsGrab)
+{
+    std::ofstream(dir + "/quit.txt") << "3 key Escape down\n4 key Escape up\n";
+    int code = -1;
+    const std::string output = run_host_program("-HF50 -HS" + dir + "/quit.txt -HG" + dir + "/quit.pcx", &code);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_EQ(output.find("ended after 50 frames"), std::string::npos) << output;
+    const HostPicture picture = read_host_picture(read_whole_file(dir + "/quit.pcx"));
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 480);
+    EXPECT_EQ(skyline(picture, 10), skyline(read_host_picture(grab(3, "", "start")), 10));
+}
+
+TEST(HostStart, OutsideItsDataFolderTheHostSaysWhereToRunIt)
+{
+    int code = -1;
+    const std::string output = run_host_program_in(source_path(""), "-HF1", &code);
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("COLS.FCD: not in the current folder"), std::string::npos) << output;
+    EXPECT_NE(output.find("Palette COLS.FCD not found"), std::string::npos) << output;
 }
 }  // namespace
