@@ -9,6 +9,7 @@
 #include "platform/win32/msgqueue_backend.h"
 #include "platform/win32/window_backend.h"
 #include "platform/win32/instance_backend.h"
+#include "platform/net/dplay_backend.h"
 
 PlatformTables platform_tables_for(PlatformBackend backend)
 {
@@ -22,6 +23,7 @@ PlatformTables platform_tables_for(PlatformBackend backend)
         headless ? &msgqueue_headless_ops : &msgqueue_desktop_ops,
         headless ? &window_headless_ops : &window_desktop_ops,
         headless ? &instance_headless_ops : &instance_desktop_ops,
+        headless ? &dplay_loopback_ops : &dplay_lan_ops,
     };
 }
 
@@ -35,4 +37,5 @@ void platform_install_tables(const PlatformTables& tables)
     msgqueue_use_ops(tables.msgqueue);
     window_use_ops(tables.window);
     instance_use_ops(tables.instance);
+    dplay_use_ops(tables.dplay);
 }

@@ -11,6 +11,7 @@ struct JoystickOps;
 struct MsgQueueOps;
 struct WindowOps;
 struct InstanceOps;
+struct DirectPlayOps;
 
 struct PlatformTables {
     const ClockOps* clock;
@@ -21,6 +22,7 @@ struct PlatformTables {
     const MsgQueueOps* msgqueue;
     const WindowOps* window;
     const InstanceOps* instance;
+    const DirectPlayOps* dplay;
 };
 
 // The tables a backend uses; platform_select_backend installs them in every service.

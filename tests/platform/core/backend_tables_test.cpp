@@ -9,6 +9,7 @@
 #include "platform/audio/qmix_backend.h"
 #include "platform/core/backend_tables.h"
 #include "platform/core/clock_backend.h"
+#include "platform/net/dplay_backend.h"
 #include "platform/win32/joystick_backend.h"
 #include "platform/win32/msgbox_backend.h"
 #include "platform/win32/instance_backend.h"
@@ -45,6 +46,7 @@ void expect_all_filled(const PlatformTables& tables)
     expect_filled("msgqueue", tables.msgqueue);
     expect_filled("window", tables.window);
     expect_filled("instance", tables.instance);
+    expect_filled("dplay", tables.dplay);
 }
 }  // namespace
 
