@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/memory.h"
+#include "engine/base/stop.h"
 #include "launch/lobbyrun/lobbyrun_resources.h"
 #include "launch/lobbyrun/lobbysettings.h"
 #include "launch/lobbyrun/netbrowse.h"
@@ -62,6 +63,8 @@ protected:
         lobby_settings_reset();
         reset_headless();
         headless_process_set_hook(nullptr, nullptr);
+        headless_msgbox_forget();
+        stop_reset_for_tests();
         dplay_fake_remove();
     }
     static void reset_headless()
