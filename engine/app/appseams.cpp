@@ -3,6 +3,7 @@
 
 #include "engine/input/devio.h"
 #include "engine/input/keyboard.h"
+#include "engine/app/netplay.h"
 #include "engine/app/screenconfig.h"
 #include "engine/world/world.h"
 
@@ -14,25 +15,26 @@ void nothing_clip(int, int, int, int) {}
 int yes() { return 1; }
 int no() { return 0; }
 int screen_ready(ScreenConfig*) { return 1; }
-const char* no_error() { return ""; }
 // Without a graphics screen the window never covers the whole display.
 uint32_t windowed_flags() { return screen_config.flags & ~SCREEN_FULL_SCREEN; }
 int no_render_target(RenderTargetView*) { return 0; }
 int no_lock(uint32_t, RenderTargetLock*) { return 0; }
+const char* last_network_error() { return netplay_error_text(dx_result); }
+void receive_network_messages() { netplay_receive(); }
 
 const AppSeams stand_ins = {
     devio_init,        // devio_init
     yes,               // image_buffers_alloc
     devio_setup,       // devio_setup
-    no,                // netplay_init
-    no_error,          // netplay_error_text
+    netplay_init,      // netplay_init
+    last_network_error,  // netplay_error_text
     nothing,           // gfx_register_renderers
     screen_ready,      // gfx_setup_screen
     nothing,           // clear_screen_buffers
     nothing_clip,      // gfx_set_clip_and_view
     nothing_text,      // setup_shape
     setup_world,       // setup_world
-    nothing,           // netplay_receive
+    receive_network_messages,  // netplay_receive
     devio_update,      // devio_update
     yes,               // drv_drawable
     no,                // screen_up
@@ -45,7 +47,7 @@ const AppSeams stand_ins = {
     no_lock,           // render_target_lock
     nothing,           // render_target_unlock
     nothing,           // gfx_tidy_screen
-    nothing,           // deselect_connection
+    deselect_connection,  // deselect_connection
     devio_tidyup,      // devio_tidyup
     nothing,           // image_buffers_free
 };

@@ -11,6 +11,7 @@
 #include "platform/win32/instance_backend.h"
 #include "platform/win32/input_backend.h"
 #include "platform/directx/ffb_backend.h"
+#include "platform/net/dplay_backend.h"
 
 PlatformTables platform_tables_for(PlatformBackend backend)
 {
@@ -26,6 +27,7 @@ PlatformTables platform_tables_for(PlatformBackend backend)
         headless ? &instance_headless_ops : &instance_desktop_ops,
         headless ? &input_headless_ops : &input_desktop_ops,
         headless ? &ffb_headless_ops : &ffb_desktop_ops,
+        headless ? &dplay_loopback_ops : &dplay_lan_ops,
     };
 }
 
@@ -41,4 +43,5 @@ void platform_install_tables(const PlatformTables& tables)
     instance_use_ops(tables.instance);
     input_use_ops(tables.input);
     ffb_use_ops(tables.ffb);
+    dplay_use_ops(tables.dplay);
 }

@@ -13,6 +13,7 @@ struct WindowOps;
 struct InstanceOps;
 struct InputOps;
 struct FfbOps;
+struct DirectPlayOps;
 
 struct PlatformTables {
     const ClockOps* clock;
@@ -25,6 +26,7 @@ struct PlatformTables {
     const InstanceOps* instance;
     const InputOps* input;
     const FfbOps* ffb;
+    const DirectPlayOps* dplay;
 };
 
 // The tables a backend uses; platform_select_backend installs them in every service.

@@ -33,3 +33,5 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags)
 }
 
 const MessageBoxRecord& headless_msgbox_last() { return msgbox_state.last; }
+
+void headless_msgbox_forget() { msgbox_state.last = MessageBoxRecord{}; }

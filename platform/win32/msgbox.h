@@ -19,3 +19,5 @@ struct MessageBoxRecord {
 };
 void headless_msgbox_set_answer(int answer);  // 0: back to the defaults
 const MessageBoxRecord& headless_msgbox_last();
+// Forgets the last box and the count (tests leave no boxes behind).
+void headless_msgbox_forget();

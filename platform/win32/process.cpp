@@ -176,6 +176,44 @@ UINT process_run_and_wait(const std::vector<std::string>& arguments, int timeout
     }
 }
 
+UINT process_start_waitable(const std::vector<std::string>& arguments, ProcessId* child)
+{
+    *child = 0;
+    reap_finished();
+    process_state.started.push_back(arguments);
+    if (platform_headless() && process_state.hook)
+        return process_state.hook(arguments, process_state.hook_data);
+    UINT result = PROCESS_FILE_NOT_FOUND;
+    const pid_t started = spawn(arguments, &result);
+    if (started > 0)
+        *child = started;
+    return result;
+}
+
+bool process_wait(ProcessId child, int timeout_ms, int* exit_code)
+{
+    if (exit_code)
+        *exit_code = 0;
+    if (child <= 0)
+        return true;
+    const long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            if (exit_code)
+                *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        }
+        if (done < 0 && errno != EINTR)
+            return true;
+        if (now_ms() >= deadline)
+            return false;
+        const timespec step = {0, WAIT_STEP_NS};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
 std::vector<std::string> process_split_command(const char* command_line)
 {
     const std::string line = command_line ? command_line : "";

@@ -20,6 +20,15 @@ UINT process_start(const std::vector<std::string>& arguments, int show);
 UINT process_run_and_wait(const std::vector<std::string>& arguments, int timeout_ms, bool* finished,
                           int* exit_code);
 
+// Starts a program to be waited for in steps (a window can go on answering meanwhile); the result
+// as process_start, and through *child what process_wait takes (0 when nothing runs: not started, or
+// taken by the headless hook, which counts as ended at once with code 0).
+using ProcessId = int;
+UINT process_start_waitable(const std::vector<std::string>& arguments, ProcessId* child);
+// Waits at most timeout_ms for a child of process_start_waitable; true when it has ended (*exit_code
+// then holds its code). A child that has ended is forgotten.
+bool process_wait(ProcessId child, int timeout_ms, int* exit_code);
+
 // Splits a Windows command line: a program in double quotes, else the shortest prefix ending at a
 // blank that names an existing program (else the first word); the rest splits at blanks, double
 // quotes holding blanks in one argument.

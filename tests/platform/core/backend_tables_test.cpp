@@ -10,6 +10,7 @@
 #include "platform/core/backend_tables.h"
 #include "platform/core/clock_backend.h"
 #include "platform/directx/ffb_backend.h"
+#include "platform/net/dplay_backend.h"
 #include "platform/win32/joystick_backend.h"
 #include "platform/win32/msgbox_backend.h"
 #include "platform/win32/input_backend.h"
@@ -49,6 +50,7 @@ void expect_all_filled(const PlatformTables& tables)
     expect_filled("instance", tables.instance);
     expect_filled("input", tables.input);
     expect_filled("ffb", tables.ffb);
+    expect_filled("dplay", tables.dplay);
 }
 }  // namespace
 

@@ -1,0 +1,663 @@
+// UDP session discovery behind the DirectPlay object: broadcast queries, replies from hosts, joins and leaves, over POSIX sockets.
+//
+// A host listens on the discovery port (shared by every host of the machine) and answers from a
+// socket of its own, so that joins reach exactly that host. The loopback form broadcasts only to
+// 127.255.255.255 and refuses any connection data that names another network.
+#include "platform/net/dplay_udp.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/net/dplay_backend.h"
+#include "platform/net/dpwire.h"
+
+const char* const DPLAY_IPX_CONNECTION_NAME = "IPX Connection (UDP broadcast)";
+const char* const DPLAY_TCPIP_CONNECTION_NAME = "Internet TCP/IP Connection (UDP)";
+const char* const DPLAY_SERIAL_CONNECTION_NAME = "Serial Connection (loopback)";
+
+namespace {
+constexpr uint16_t DEFAULT_PORT = 28756;
+constexpr uint16_t LOWEST_PORT = 1024;
+constexpr uint32_t LAN_BROADCAST = 0xFFFFFFFFu;       // 255.255.255.255
+constexpr uint32_t LOOPBACK_BROADCAST = 0x7FFFFFFFu;  // 127.255.255.255
+constexpr uint32_t LOOPBACK_NET_MASK = 0xFF000000u;
+constexpr uint32_t LOOPBACK_NET = 0x7F000000u;
+constexpr size_t SESSIONS_MAX = 64;           // sessions kept from one enumeration
+constexpr int DATAGRAMS_PER_POLL = 64;        // a host's drain per Receive
+constexpr int QUERY_REPEAT_MS = 1000;         // the query goes out again this often while browsing
+constexpr int JOIN_TIMEOUT_MS = 2000;
+constexpr int JOIN_REPEAT_MS = 500;
+
+// Connection data: size, kind, broadcast address, port (four little-endian words).
+constexpr size_t CONNECTION_DATA_SIZE = 16;
+enum ConnectionKind : uint32_t { CONNECTION_IPX = 1, CONNECTION_TCPIP = 2, CONNECTION_SERIAL = 3 };
+
+struct UdpSettings {
+    uint16_t port = 0;  // 0: the default or the environment's
+};
+UdpSettings udp_settings;
+
+struct Member {
+    DPID id;
+    std::string short_name;
+    std::string long_name;
+    sockaddr_in address;  // none (zero) for the host's own player
+};
+
+struct FoundSession {
+    DpSessionReport report;
+    sockaddr_in host;
+};
+
+enum class Role { none, host, joiner };
+
+struct UdpState {
+    bool loopback_only = false;
+    bool initialised = false;
+    uint32_t broadcast = 0;
+    uint16_t port = 0;
+    std::vector<FoundSession> found;
+    Role role = Role::none;
+    int listen_fd = -1;
+    int session_fd = -1;
+    DPSESSIONDESC2 description = {};
+    std::string session_name;
+    std::vector<Member> members;
+    sockaddr_in host_address = {};
+    DPID local_id = 0;
+    DPID next_id = 0;
+};
+
+uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+void write32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+long long now_ms()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+sockaddr_in address_of(uint32_t host_order_address, uint16_t port)
+{
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(host_order_address);
+    address.sin_port = htons(port);
+    return address;
+}
+
+bool same_address(const sockaddr_in& a, const sockaddr_in& b)
+{
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+// A UDP socket bound to the address and port (0: any); shared binds for the discovery port.
+int open_socket(uint32_t bind_address, uint16_t port, bool shared)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    if (shared) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    }
+    const sockaddr_in address = address_of(bind_address, port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void close_socket(int* fd)
+{
+    if (*fd >= 0)
+        ::close(*fd);
+    *fd = -1;
+}
+
+void send_to(int fd, const sockaddr_in& to, const std::vector<uint8_t>& bytes)
+{
+    ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+// One datagram without waiting; its size, or -1 when none is there.
+ssize_t receive_from(int fd, uint8_t* buffer, size_t size, sockaddr_in* from)
+{
+    socklen_t length = sizeof *from;
+    *from = sockaddr_in{};
+    return ::recvfrom(fd, buffer, size, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(from), &length);
+}
+
+bool wait_readable(int fd, long long deadline)
+{
+    const long long left = deadline - now_ms();
+    if (left <= 0)
+        return false;
+    pollfd entry = {fd, POLLIN, 0};
+    return ::poll(&entry, 1, static_cast<int>(left)) > 0;
+}
+
+GUID random_guid()
+{
+    std::random_device device;
+    GUID g;
+    g.Data1 = device();
+    g.Data2 = static_cast<uint16_t>(device());
+    g.Data3 = static_cast<uint16_t>((device() & 0x0FFF) | 0x4000);
+    for (uint8_t& byte : g.Data4)
+        byte = static_cast<uint8_t>(device());
+    return g;
+}
+
+bool guid_zero(const GUID& g) { return guid_equal(g, GUID{}); }
+
+bool loopback(uint32_t address) { return (address & LOOPBACK_NET_MASK) == LOOPBACK_NET; }
+
+bool available(const WireReply& reply)
+{
+    if (reply.flags & (DPSESSION_NEWPLAYERSDISABLED | DPSESSION_JOINDISABLED))
+        return false;
+    return reply.max_players == 0 || reply.current_players < reply.max_players;
+}
+
+DpSessionReport report_of(const WireReply& reply)
+{
+    DpSessionReport report;
+    DPSESSIONDESC2& d = report.description;
+    d.dwSize = sizeof(DPSESSIONDESC2);
+    d.dwFlags = reply.flags;
+    d.guidInstance = reply.instance;
+    d.guidApplication = reply.application;
+    d.dwMaxPlayers = reply.max_players;
+    d.dwCurrentPlayers = reply.current_players;
+    d.dwUser1 = reply.user[0];
+    d.dwUser2 = reply.user[1];
+    d.dwUser3 = reply.user[2];
+    d.dwUser4 = reply.user[3];
+    report.name = reply.session_name;
+    for (const WirePlayer& player : reply.players)
+        report.players.push_back({player.id, DPPLAYERTYPE_PLAYER, player.short_name, player.long_name, true, true});
+    return report;
+}
+
+WireReply reply_of(const UdpState& s)
+{
+    WireReply reply;
+    reply.application = s.description.guidApplication;
+    reply.instance = s.description.guidInstance;
+    reply.flags = s.description.dwFlags;
+    reply.max_players = s.description.dwMaxPlayers;
+    reply.current_players = static_cast<uint32_t>(s.members.size());
+    reply.user[0] = s.description.dwUser1;
+    reply.user[1] = s.description.dwUser2;
+    reply.user[2] = s.description.dwUser3;
+    reply.user[3] = s.description.dwUser4;
+    reply.session_name = s.session_name;
+    for (const Member& member : s.members)
+        reply.players.push_back({member.id, member.short_name, member.long_name});
+    return reply;
+}
+
+// ---- system messages ----
+
+void put_name(std::vector<uint8_t>* bytes, size_t at, const std::string& name, size_t field)
+{
+    const size_t length = name.size() < field - 1 ? name.size() : field - 1;
+    std::memcpy(bytes->data() + at, name.data(), length);
+}
+
+DpMessage create_message(const Member& member, uint32_t current_players)
+{
+    DpMessage message;
+    message.bytes.assign(DPSYS_CREATE_SIZE, 0);
+    write32(message.bytes.data(), DPSYS_CREATEPLAYERORGROUP);
+    write32(message.bytes.data() + 4, DPPLAYERTYPE_PLAYER);
+    write32(message.bytes.data() + 8, member.id);
+    write32(message.bytes.data() + 12, current_players);
+    put_name(&message.bytes, 16, member.short_name, DP_SHORT_NAME_FIELD);
+    put_name(&message.bytes, 16 + DP_SHORT_NAME_FIELD, member.long_name, DP_LONG_NAME_FIELD);
+    return message;
+}
+
+DpMessage destroy_message(DPID id)
+{
+    DpMessage message;
+    message.bytes.assign(DPSYS_DESTROY_SIZE, 0);
+    write32(message.bytes.data(), DPSYS_DESTROYPLAYERORGROUP);
+    write32(message.bytes.data() + 4, DPPLAYERTYPE_PLAYER);
+    write32(message.bytes.data() + 8, id);
+    return message;
+}
+
+DpMessage session_lost_message()
+{
+    DpMessage message;
+    message.bytes.assign(DPSYS_SESSIONLOST_SIZE, 0);
+    write32(message.bytes.data(), DPSYS_SESSIONLOST);
+    return message;
+}
+
+// ---- the host ----
+
+void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_in& from)
+{
+    GUID application;
+    if (!wire_parse_query(data, size, &application))
+        return;
+    if (!guid_zero(application) && !guid_equal(application, s->description.guidApplication))
+        return;
+    send_to(s->session_fd, from, wire_write_reply(reply_of(*s)));
+}
+
+bool session_full(const UdpState& s)
+{
+    return (s.description.dwMaxPlayers != 0 && s.members.size() >= s.description.dwMaxPlayers) ||
+           s.members.size() >= WIRE_PLAYERS_MAX || (s.description.dwFlags & DPSESSION_JOINDISABLED);
+}
+
+void take_join(UdpState* s, const WireSessionMessage& join, const sockaddr_in& from, std::vector<DpMessage>* queue)
+{
+    WireSessionMessage accept;
+    accept.kind = WireKind::accept;
+    accept.instance = s->description.guidInstance;
+    for (const Member& member : s->members) {
+        if (same_address(member.address, from)) {  // a join sent again: the same answer
+            accept.player_id = member.id;
+            send_to(s->session_fd, from, wire_write_session_message(accept));
+            return;
+        }
+    }
+    if (!session_full(*s)) {
+        const Member member = {++s->next_id, join.short_name, join.long_name, from};
+        s->members.push_back(member);
+        accept.player_id = member.id;
+        queue->push_back(create_message(member, static_cast<uint32_t>(s->members.size())));
+    }
+    send_to(s->session_fd, from, wire_write_session_message(accept));
+}
+
+void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in& from, std::vector<DpMessage>* queue)
+{
+    for (auto it = s->members.begin(); it != s->members.end(); ++it) {
+        if (it->id == leave.player_id && same_address(it->address, from)) {
+            s->members.erase(it);
+            queue->push_back(destroy_message(leave.player_id));
+            return;
+        }
+    }
+}
+
+void poll_host(UdpState* s, std::vector<DpMessage>* queue)
+{
+    uint8_t buffer[WIRE_DATAGRAM_MAX];
+    sockaddr_in from;
+    for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
+        const ssize_t size = receive_from(s->listen_fd, buffer, sizeof buffer, &from);
+        if (size < 0)
+            break;
+        answer_query(s, buffer, static_cast<size_t>(size), from);
+    }
+    for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
+        const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
+        if (size < 0)
+            break;
+        WireSessionMessage message;
+        if (!wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
+            !guid_equal(message.instance, s->description.guidInstance))
+            continue;
+        if (message.kind == WireKind::join)
+            take_join(s, message, from, queue);
+        else if (message.kind == WireKind::leave)
+            take_leave(s, message, from, queue);
+    }
+}
+
+void poll_joiner(UdpState* s, std::vector<DpMessage>* queue)
+{
+    uint8_t buffer[WIRE_DATAGRAM_MAX];
+    sockaddr_in from;
+    for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
+        const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
+        if (size < 0)
+            break;
+        WireSessionMessage message;
+        if (same_address(from, s->host_address) && wire_parse_session_message(buffer, static_cast<size_t>(size), &message) &&
+            message.kind == WireKind::closed && guid_equal(message.instance, s->description.guidInstance)) {
+            queue->push_back(session_lost_message());
+            s->role = Role::none;
+            close_socket(&s->session_fd);
+            return;
+        }
+    }
+}
+
+// ---- the ops ----
+
+HRESULT udp_co_initialize() { return S_OK; }
+
+void* udp_create(bool loopback_only)
+{
+    auto* const s = new UdpState;
+    s->loopback_only = loopback_only;
+    return s;
+}
+
+void* create_lan() { return udp_create(false); }
+void* create_loopback() { return udp_create(true); }
+
+HRESULT udp_close(void* state)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    if (s->role == Role::host) {
+        WireSessionMessage closed;
+        closed.kind = WireKind::closed;
+        closed.instance = s->description.guidInstance;
+        for (const Member& member : s->members)
+            if (member.address.sin_family == AF_INET)
+                send_to(s->session_fd, member.address, wire_write_session_message(closed));
+    } else if (s->role == Role::joiner && s->local_id != 0 && s->session_fd >= 0) {
+        WireSessionMessage leave;
+        leave.kind = WireKind::leave;
+        leave.instance = s->description.guidInstance;
+        leave.player_id = s->local_id;
+        send_to(s->session_fd, s->host_address, wire_write_session_message(leave));
+    }
+    close_socket(&s->listen_fd);
+    close_socket(&s->session_fd);
+    s->role = Role::none;
+    s->members.clear();
+    s->local_id = 0;
+    return DP_OK;
+}
+
+void udp_destroy(void* state)
+{
+    udp_close(state);
+    delete static_cast<UdpState*>(state);
+}
+
+void add_connection(std::vector<DpConnectionReport>* out, uint32_t kind, uint32_t broadcast, const char* name)
+{
+    DpConnectionReport connection;
+    connection.service_provider = {0x6E1A1E50u + kind, 0x5D2C, 0x4C4B, {0x9B, 0x1F, 0x44, 0x52, 0x4F, 0x56, 0x4E, 0x54}};
+    connection.data.assign(CONNECTION_DATA_SIZE, 0);
+    write32(connection.data.data(), CONNECTION_DATA_SIZE);
+    write32(connection.data.data() + 4, kind);
+    write32(connection.data.data() + 8, broadcast);
+    write32(connection.data.data() + 12, dplay_udp_port());
+    connection.name = name;
+    out->push_back(std::move(connection));
+}
+
+HRESULT udp_enum_connections(void* state, std::vector<DpConnectionReport>* connections)
+{
+    const auto* const s = static_cast<UdpState*>(state);
+    const uint32_t network = s->loopback_only ? LOOPBACK_BROADCAST : LAN_BROADCAST;
+    add_connection(connections, CONNECTION_IPX, network, DPLAY_IPX_CONNECTION_NAME);
+    add_connection(connections, CONNECTION_TCPIP, network, DPLAY_TCPIP_CONNECTION_NAME);
+    add_connection(connections, CONNECTION_SERIAL, LOOPBACK_BROADCAST, DPLAY_SERIAL_CONNECTION_NAME);
+    return DP_OK;
+}
+
+HRESULT udp_initialize_connection(void* state, const void* connection)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    const auto* const data = static_cast<const uint8_t*>(connection);
+    const uint32_t kind = read32(data + 4);
+    const uint32_t broadcast = read32(data + 8);
+    const uint32_t port = read32(data + 12);
+    if (read32(data) != CONNECTION_DATA_SIZE || kind < CONNECTION_IPX || kind > CONNECTION_SERIAL ||
+        port < LOWEST_PORT || port > 0xFFFF)
+        return DPERR_INVALIDPARAMS;
+    if (s->loopback_only && !loopback(broadcast))
+        return DPERR_INVALIDPARAMS;
+    s->broadcast = broadcast;
+    s->port = static_cast<uint16_t>(port);
+    s->initialised = true;
+    return DP_OK;
+}
+
+// Keeps a reply as the latest report of its session; a new session only while below the cap.
+void keep_reply(UdpState* s, const WireReply& reply, const sockaddr_in& from)
+{
+    for (FoundSession& found : s->found) {
+        if (guid_equal(found.report.description.guidInstance, reply.instance)) {
+            found = {report_of(reply), from};
+            return;
+        }
+    }
+    if (s->found.size() < SESSIONS_MAX)
+        s->found.push_back({report_of(reply), from});
+}
+
+HRESULT udp_enum_sessions(void* state, const GUID& application, DWORD timeout_ms, DWORD flags,
+                          std::vector<DpSessionReport>* sessions)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    s->found.clear();
+    const int fd = open_socket(INADDR_ANY, 0, false);
+    if (fd < 0)
+        return DPERR_NOCONNECTION;
+    const std::vector<uint8_t> query = wire_write_query(application);
+    const sockaddr_in target = address_of(s->broadcast, s->port);
+    const long long deadline = now_ms() + timeout_ms;
+    long long next_query = now_ms();
+    uint8_t buffer[WIRE_DATAGRAM_MAX];
+    for (;;) {
+        if (now_ms() >= next_query) {
+            send_to(fd, target, query);
+            next_query += QUERY_REPEAT_MS;
+        }
+        const long long wake = next_query < deadline ? next_query : deadline;
+        if (!wait_readable(fd, wake)) {
+            if (now_ms() >= deadline)
+                break;
+            continue;
+        }
+        sockaddr_in from;
+        const ssize_t size = receive_from(fd, buffer, sizeof buffer, &from);
+        WireReply reply;
+        if (size < 0 || !wire_parse_reply(buffer, static_cast<size_t>(size), &reply))
+            continue;
+        if (!guid_zero(application) && !guid_equal(reply.application, application))
+            continue;
+        if ((flags & DPENUMSESSIONS_AVAILABLE) && !(flags & DPENUMSESSIONS_ALL) && !available(reply))
+            continue;
+        keep_reply(s, reply, from);
+    }
+    ::close(fd);
+    for (const FoundSession& found : s->found)
+        sessions->push_back(found.report);
+    return DP_OK;
+}
+
+HRESULT udp_enum_players(void* state, const GUID* instance, std::vector<DpPlayerReport>* players)
+{
+    const auto* const s = static_cast<UdpState*>(state);
+    if (instance) {
+        for (const FoundSession& found : s->found)
+            if (guid_equal(found.report.description.guidInstance, *instance)) {
+                *players = found.report.players;
+                return DP_OK;
+            }
+        return DPERR_UNAVAILABLE;
+    }
+    for (const Member& member : s->members)
+        players->push_back({member.id, DPPLAYERTYPE_PLAYER, member.short_name, member.long_name, true, true});
+    return DP_OK;
+}
+
+HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
+{
+    const uint32_t bind_address = s->loopback_only ? INADDR_LOOPBACK : INADDR_ANY;
+    s->listen_fd = open_socket(INADDR_ANY, s->port, true);
+    s->session_fd = open_socket(bind_address, 0, false);
+    if (s->listen_fd < 0 || s->session_fd < 0) {
+        close_socket(&s->listen_fd);
+        close_socket(&s->session_fd);
+        return DPERR_CANTCREATESESSION;
+    }
+    description->guidInstance = random_guid();
+    description->dwCurrentPlayers = 0;
+    s->description = *description;
+    s->description.lpszSessionNameA = nullptr;
+    s->description.lpszPasswordA = nullptr;
+    s->session_name = wire_fit_text(description->lpszSessionNameA ? description->lpszSessionNameA : "",
+                                    WIRE_SESSION_NAME_MAX);
+    s->next_id = (description->guidInstance.Data1 & 0x0FFFFF00u) | 0x10000000u;
+    s->role = Role::host;
+    return DP_OK;
+}
+
+HRESULT open_joiner(UdpState* s, DPSESSIONDESC2* description)
+{
+    for (const FoundSession& found : s->found) {
+        if (!guid_equal(found.report.description.guidInstance, description->guidInstance))
+            continue;
+        if (s->loopback_only && !loopback(ntohl(found.host.sin_addr.s_addr)))
+            return DPERR_UNAVAILABLE;
+        s->session_fd = open_socket(INADDR_ANY, 0, false);
+        if (s->session_fd < 0)
+            return DPERR_NOCONNECTION;
+        s->description = found.report.description;
+        s->session_name = found.report.name;
+        s->host_address = found.host;
+        for (const DpPlayerReport& player : found.report.players)
+            s->members.push_back({player.id, player.short_name, player.long_name, sockaddr_in{}});
+        s->role = Role::joiner;
+        return DP_OK;
+    }
+    return DPERR_UNAVAILABLE;
+}
+
+HRESULT udp_open(void* state, DPSESSIONDESC2* description, DWORD flags)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    return flags == DPOPEN_CREATE ? open_host(s, description) : open_joiner(s, description);
+}
+
+// Sends the join until the host accepts or refuses it, or the time is up.
+HRESULT join_host(UdpState* s, const std::string& short_name, const std::string& long_name, DPID* id)
+{
+    WireSessionMessage join;
+    join.kind = WireKind::join;
+    join.instance = s->description.guidInstance;
+    join.short_name = short_name;
+    join.long_name = long_name;
+    const std::vector<uint8_t> bytes = wire_write_session_message(join);
+    const long long deadline = now_ms() + JOIN_TIMEOUT_MS;
+    long long next_send = now_ms();
+    uint8_t buffer[WIRE_DATAGRAM_MAX];
+    while (now_ms() < deadline) {
+        if (now_ms() >= next_send) {
+            send_to(s->session_fd, s->host_address, bytes);
+            next_send += JOIN_REPEAT_MS;
+        }
+        if (!wait_readable(s->session_fd, next_send < deadline ? next_send : deadline))
+            continue;
+        sockaddr_in from;
+        const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
+        WireSessionMessage answer;
+        if (size < 0 || !same_address(from, s->host_address) ||
+            !wire_parse_session_message(buffer, static_cast<size_t>(size), &answer) ||
+            answer.kind != WireKind::accept || !guid_equal(answer.instance, s->description.guidInstance))
+            continue;
+        if (answer.player_id == 0)
+            return DPERR_CANTCREATEPLAYER;
+        s->local_id = answer.player_id;
+        s->members.push_back({answer.player_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
+                              wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}});
+        *id = answer.player_id;
+        return DP_OK;
+    }
+    return DPERR_TIMEOUT;
+}
+
+HRESULT udp_create_player(void* state, const std::string& short_name, const std::string& long_name, DPID* id)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    if (s->local_id != 0)
+        return DPERR_CANTCREATEPLAYER;
+    if (s->role == Role::joiner)
+        return join_host(s, short_name, long_name, id);
+    if (s->role != Role::host || session_full(*s))
+        return DPERR_CANTCREATEPLAYER;
+    s->local_id = ++s->next_id;
+    s->members.push_back({s->local_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
+                          wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}});
+    *id = s->local_id;
+    return DP_OK;
+}
+
+HRESULT udp_destroy_player(void* state, DPID id)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    if (id == 0 || id != s->local_id)
+        return DPERR_INVALIDPLAYER;
+    if (s->role == Role::joiner && s->session_fd >= 0) {
+        WireSessionMessage leave;
+        leave.kind = WireKind::leave;
+        leave.instance = s->description.guidInstance;
+        leave.player_id = id;
+        send_to(s->session_fd, s->host_address, wire_write_session_message(leave));
+    }
+    for (auto it = s->members.begin(); it != s->members.end(); ++it)
+        if (it->id == id) {
+            s->members.erase(it);
+            break;
+        }
+    s->local_id = 0;
+    return DP_OK;
+}
+
+void udp_poll(void* state, std::vector<DpMessage>* queue)
+{
+    auto* const s = static_cast<UdpState*>(state);
+    if (s->role == Role::host)
+        poll_host(s, queue);
+    else if (s->role == Role::joiner && s->session_fd >= 0)
+        poll_joiner(s, queue);
+}
+
+constexpr DirectPlayOps udp_ops(void* (*create)())
+{
+    return {udp_co_initialize, create,           udp_destroy,       udp_enum_connections, udp_initialize_connection,
+            udp_enum_sessions, udp_enum_players, udp_open,          udp_create_player,    udp_destroy_player,
+            udp_poll,          udp_close};
+}
+}  // namespace
+
+extern const DirectPlayOps dplay_lan_ops = udp_ops(create_lan);
+extern const DirectPlayOps dplay_loopback_ops = udp_ops(create_loopback);
+
+uint16_t dplay_udp_port()
+{
+    if (udp_settings.port != 0)
+        return udp_settings.port;
+    if (const char* const text = std::getenv("DROV_NET_PORT")) {
+        char* end = nullptr;
+        const long port = std::strtol(text, &end, 10);
+        if (*text && !*end && port >= LOWEST_PORT && port <= 0xFFFF)
+            return static_cast<uint16_t>(port);
+    }
+    return DEFAULT_PORT;
+}
+
+void dplay_udp_set_port(uint16_t port) { udp_settings.port = port; }

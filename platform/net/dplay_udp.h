@@ -1,0 +1,14 @@
+// Settings of the UDP session discovery: the port every host listens on.
+#pragma once
+
+#include <cstdint>
+
+// The discovery port: DROV_NET_PORT when it names one (1024 to 65535), else 28756. Tests set their
+// own so that parallel runs do not see each other's sessions.
+uint16_t dplay_udp_port();
+void dplay_udp_set_port(uint16_t port);  // 0: back to the default
+
+// The connection names, as EnumConnections gives them.
+extern const char* const DPLAY_IPX_CONNECTION_NAME;
+extern const char* const DPLAY_TCPIP_CONNECTION_NAME;
+extern const char* const DPLAY_SERIAL_CONNECTION_NAME;

@@ -1,0 +1,390 @@
+// The DirectPlay object: COM rules, the receive queue over the scripted fake, and hosts and browsers finding, joining and leaving each other on the loopback network.
+#include "platform/net/dplay.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/dplay_fake.h"
+#include "platform/net/dplay_udp.h"
+
+namespace {
+const GUID APP = {0x498CB684, 0xEA8A, 0x11D1, {0x83, 0x89, 0x00, 0x60, 0x08, 0x2C, 0x6A, 0xA2}};
+const GUID OTHER_APP = {0x11111111, 0x2222, 0x3333, {4, 4, 4, 4, 4, 4, 4, 4}};
+constexpr DWORD BROWSE_MS = 700;
+
+uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+LPDIRECTPLAY3A create()
+{
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_DirectPlay, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectPlay3A, &object), S_OK);
+    return static_cast<LPDIRECTPLAY3A>(object);
+}
+
+struct Connection {
+    std::string name;
+    std::vector<uint8_t> data;
+};
+
+BOOL collect_connection(const GUID*, void* data, DWORD size, const DPNAME* name, DWORD, void* context)
+{
+    auto* const list = static_cast<std::vector<Connection>*>(context);
+    const auto* const bytes = static_cast<const uint8_t*>(data);
+    list->push_back({name->lpszShortNameA, std::vector<uint8_t>(bytes, bytes + size)});
+    return TRUE;
+}
+
+std::vector<Connection> connections_of(LPDIRECTPLAY3A dp)
+{
+    std::vector<Connection> list;
+    EXPECT_EQ(IDirectPlay3A_EnumConnections(dp, nullptr, collect_connection, &list, 0), DP_OK);
+    return list;
+}
+
+struct Found {
+    std::string name;
+    DPSESSIONDESC2 description;
+};
+
+struct Browse {
+    std::vector<Found> sessions;
+    int timed_out = 0;
+};
+
+BOOL collect_session(const DPSESSIONDESC2* description, DWORD*, DWORD flags, void* context)
+{
+    auto* const browse = static_cast<Browse*>(context);
+    if (flags & DPESC_TIMEDOUT) {
+        ++browse->timed_out;
+        return FALSE;
+    }
+    browse->sessions.push_back({description->lpszSessionNameA ? description->lpszSessionNameA : "(none)", *description});
+    return TRUE;
+}
+
+Browse browse(LPDIRECTPLAY3A dp, const GUID& application, DWORD ms = BROWSE_MS)
+{
+    DPSESSIONDESC2 wanted = {};
+    wanted.dwSize = sizeof wanted;
+    wanted.guidApplication = application;
+    Browse result;
+    EXPECT_EQ(IDirectPlay3A_EnumSessions(dp, &wanted, ms, collect_session, &result, DPENUMSESSIONS_AVAILABLE), DP_OK);
+    return result;
+}
+
+BOOL collect_player(DPID id, DWORD, const DPNAME* name, DWORD, void* context)
+{
+    static_cast<std::vector<std::pair<DPID, std::string>>*>(context)->push_back(
+        {id, name->lpszShortNameA ? name->lpszShortNameA : "(none)"});
+    return TRUE;
+}
+
+class DplayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(CoInitialize(nullptr), 0);
+        dplay_forget_calls();
+    }
+    void TearDown() override
+    {
+        CoUninitialize();
+        dplay_fake_remove();
+    }
+};
+
+// A host polled on its own thread, as a running game polls it every frame; the system messages it
+// received are kept.
+class PolledHost {
+public:
+    explicit PolledHost(LPDIRECTPLAY3A dp) : dp_(dp), thread_([this] { run(); }) {}
+    ~PolledHost() { stop(); }
+    void stop()
+    {
+        running_ = false;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::vector<std::vector<uint8_t>> messages()
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return messages_;
+    }
+    // Waits (boundedly) until that many messages arrived.
+    bool wait_for(size_t count)
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (messages().size() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        uint8_t buffer[256];
+        while (running_) {
+            DPID from = 0, to = 0;
+            DWORD size = sizeof buffer;
+            if (IDirectPlay3A_Receive(dp_, &from, &to, DPRECEIVE_ALL, buffer, &size) == DP_OK) {
+                const std::lock_guard<std::mutex> hold(lock_);
+                messages_.emplace_back(buffer, buffer + size);
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    LPDIRECTPLAY3A dp_;
+    std::atomic<bool> running_{true};
+    std::mutex lock_;
+    std::vector<std::vector<uint8_t>> messages_;
+    std::thread thread_;
+};
+
+class LoopbackTest : public DplayTest {
+protected:
+    void SetUp() override
+    {
+        DplayTest::SetUp();
+        // A port of this process's own, so that parallel test runs do not see each other.
+        dplay_udp_set_port(static_cast<uint16_t>(30000 + ::getpid() % 20000));
+    }
+    void TearDown() override
+    {
+        dplay_udp_set_port(0);
+        DplayTest::TearDown();
+    }
+
+    // A new object with the connection of that name initialised.
+    LPDIRECTPLAY3A connected(const char* name)
+    {
+        LPDIRECTPLAY3A dp = create();
+        for (const Connection& c : connections_of(dp)) {
+            if (c.name == name) {
+                EXPECT_EQ(IDirectPlay3A_InitializeConnection(dp, c.data.data(), 0), DP_OK);
+            }
+        }
+        return dp;
+    }
+
+    LPDIRECTPLAY3A hosting(const char* session, const char* player, DWORD user1, DWORD max_players = 8)
+    {
+        LPDIRECTPLAY3A dp = connected(DPLAY_TCPIP_CONNECTION_NAME);
+        DPSESSIONDESC2 d = {};
+        d.dwSize = sizeof d;
+        d.guidApplication = APP;
+        d.dwMaxPlayers = max_players;
+        d.lpszSessionNameA = session;
+        d.dwUser1 = user1;
+        d.dwUser2 = 15;
+        EXPECT_EQ(IDirectPlay3A_Open(dp, &d, DPOPEN_CREATE), DP_OK);
+        const DPNAME name = {sizeof(DPNAME), 0, player, ""};
+        DPID id = 0;
+        EXPECT_EQ(IDirectPlay3A_CreatePlayer(dp, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+        EXPECT_NE(id, 0u);
+        return dp;
+    }
+};
+}  // namespace
+
+TEST_F(DplayTest, TheObjectIsMadeOnlyAsDirectPlayAfterCoInitialize)
+{
+    void* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(IID_IDirectPlay3A, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectPlay3A, &object),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_DirectPlay, nullptr, CLSCTX_INPROC_SERVER, CLSID_DirectPlay, &object),
+              E_NOINTERFACE);
+    CoUninitialize();
+    EXPECT_EQ(CoCreateInstance(CLSID_DirectPlay, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectPlay3A, &object),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_GE(CoInitialize(nullptr), 0);
+    const int before = dplay_live_objects();
+    LPDIRECTPLAY3A dp = create();
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dplay_live_objects(), before + 1);
+    IDirectPlay3A_Release(dp);
+    EXPECT_EQ(dplay_live_objects(), before);
+}
+
+TEST_F(DplayTest, ReceiveKeepsAMessageTooBigForTheBufferAndSaysHowBig)
+{
+    DplayFakeScript& script = dplay_fake_install();
+    script.messages = {{7, std::vector<uint8_t>(40, 0xAB)}, {0, {0x31, 0, 0, 0}}};
+    LPDIRECTPLAY3A dp = create();
+    uint8_t buffer[64];
+    DPID from = 0, to = 0;
+    DWORD size = 32;
+    EXPECT_EQ(IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size), DPERR_BUFFERTOOSMALL);
+    EXPECT_EQ(size, 40u);
+    size = sizeof buffer;
+    ASSERT_EQ(IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size), DP_OK);
+    EXPECT_EQ(size, 40u);
+    EXPECT_EQ(from, 7u);
+    size = sizeof buffer;
+    ASSERT_EQ(IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size), DP_OK);
+    EXPECT_EQ(from, DPID_SYSMSG);
+    EXPECT_EQ(read32(buffer), DPSYS_SESSIONLOST);
+    size = sizeof buffer;
+    EXPECT_EQ(IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size), DPERR_NOMESSAGES);
+    IDirectPlay3A_Release(dp);
+}
+
+TEST_F(DplayTest, CallsNeedAConnectionFirstAndTakeItOnce)
+{
+    dplay_fake_install().connections = {{"IPX", {}}};
+    LPDIRECTPLAY3A dp = create();
+    DPSESSIONDESC2 d = {};
+    d.dwSize = sizeof d;
+    Browse none;
+    EXPECT_EQ(IDirectPlay3A_EnumSessions(dp, &d, 10, collect_session, &none, 0), DPERR_UNINITIALIZED);
+    EXPECT_EQ(IDirectPlay3A_Open(dp, &d, DPOPEN_CREATE), DPERR_UNINITIALIZED);
+    const std::vector<Connection> list = connections_of(dp);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(IDirectPlay3A_InitializeConnection(dp, list[0].data.data(), 0), DP_OK);
+    EXPECT_EQ(IDirectPlay3A_InitializeConnection(dp, list[0].data.data(), 0), DPERR_ALREADYINITIALIZED);
+    DPCAPS caps = {};
+    EXPECT_EQ(IDirectPlay3A_GetCaps(dp, &caps, 0), DPERR_INVALIDPARAMS);
+    caps.dwSize = sizeof caps;
+    EXPECT_EQ(IDirectPlay3A_GetCaps(dp, &caps, DPGETCAPS_GUARANTEED), DP_OK);
+    EXPECT_EQ(caps.dwFlags, DPGETCAPS_GUARANTEED);
+    EXPECT_EQ(IDirectPlay3A_EnumSessions(dp, &d, 10, collect_session, &none, 0), DP_OK);
+    EXPECT_EQ(none.timed_out, 1);
+    IDirectPlay3A_Release(dp);
+}
+
+TEST_F(LoopbackTest, TheThreeConnectionsAreNamedForTheirKindAndStayOnLoopback)
+{
+    LPDIRECTPLAY3A dp = create();
+    const std::vector<Connection> list = connections_of(dp);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, DPLAY_IPX_CONNECTION_NAME);
+    EXPECT_EQ(list[1].name, DPLAY_TCPIP_CONNECTION_NAME);
+    EXPECT_EQ(list[2].name, DPLAY_SERIAL_CONNECTION_NAME);
+    for (const Connection& c : list) {
+        ASSERT_EQ(c.data.size(), 16u);
+        EXPECT_EQ(c.data[11], 127) << c.name;  // the broadcast address: 127.255.255.255 on this backend
+    }
+    // Connection data naming another network is refused here.
+    std::vector<uint8_t> lan = list[0].data;
+    lan[11] = 255;
+    EXPECT_EQ(IDirectPlay3A_InitializeConnection(dp, lan.data(), 0), DPERR_INVALIDPARAMS);
+    IDirectPlay3A_Release(dp);
+}
+
+TEST_F(LoopbackTest, BrowsersFindTheHostsOfTheirApplicationWithTheirSettings)
+{
+    LPDIRECTPLAY3A first = hosting("Alpha", "Ann", 1);
+    LPDIRECTPLAY3A second = hosting("Beta", "Bob", 2, 1);  // full with its host: not available
+    LPDIRECTPLAY3A third = hosting("Gamma", "Gus", 3);
+    PolledHost p1(first), p2(second), p3(third);
+
+    LPDIRECTPLAY3A browser = connected(DPLAY_IPX_CONNECTION_NAME);
+    const Browse found = browse(browser, APP);
+    EXPECT_EQ(found.timed_out, 1);
+    ASSERT_EQ(found.sessions.size(), 2u);
+    std::vector<std::string> names;
+    for (const Found& f : found.sessions) {
+        names.push_back(f.name);
+        EXPECT_EQ(f.description.dwCurrentPlayers, 1u);
+        EXPECT_EQ(f.description.dwMaxPlayers, 8u);
+        EXPECT_EQ(f.description.dwUser1, f.name == "Alpha" ? 1u : 3u);
+        EXPECT_EQ(f.description.dwUser2, 15u);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Gamma"}));
+
+    std::vector<std::pair<DPID, std::string>> players;
+    EXPECT_EQ(IDirectPlay3A_EnumPlayers(browser, &found.sessions[0].description.guidInstance, collect_player, &players,
+                                        DPENUMPLAYERS_SESSION),
+              DP_OK);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0].second, found.sessions[0].name == "Alpha" ? "Ann" : "Gus");
+
+    EXPECT_TRUE(browse(browser, OTHER_APP, 300).sessions.empty());
+    IDirectPlay3A_Release(browser);
+    p1.stop();
+    p2.stop();
+    p3.stop();
+    IDirectPlay3A_Release(first);
+    IDirectPlay3A_Release(second);
+    IDirectPlay3A_Release(third);
+}
+
+TEST_F(LoopbackTest, AJoinerIsSeenByTheHostAndTheBrowsersAndItsLeavingToo)
+{
+    LPDIRECTPLAY3A host = hosting("Delta", "Dee", 0);
+    PolledHost polled(host);
+    LPDIRECTPLAY3A joiner = connected(DPLAY_SERIAL_CONNECTION_NAME);
+    const Browse found = browse(joiner, APP);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    DPSESSIONDESC2 d = found.sessions[0].description;
+    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
+    const DPNAME name = {sizeof(DPNAME), 0, "Eve", "E"};
+    DPID id = 0;
+    ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    ASSERT_TRUE(polled.wait_for(1));
+    const std::vector<uint8_t> created = polled.messages()[0];
+    ASSERT_EQ(created.size(), DPSYS_CREATE_SIZE);
+    EXPECT_EQ(read32(created.data()), DPSYS_CREATEPLAYERORGROUP);
+    EXPECT_EQ(read32(created.data() + 8), id);
+    EXPECT_EQ(read32(created.data() + 12), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(created.data() + 16), "Eve");
+
+    LPDIRECTPLAY3A browser = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    const Browse again = browse(browser, APP);
+    ASSERT_EQ(again.sessions.size(), 1u);
+    EXPECT_EQ(again.sessions[0].description.dwCurrentPlayers, 2u);
+
+    EXPECT_EQ(IDirectPlay3A_Close(joiner), DP_OK);
+    ASSERT_TRUE(polled.wait_for(2));
+    const std::vector<uint8_t> destroyed = polled.messages()[1];
+    EXPECT_EQ(read32(destroyed.data()), DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(read32(destroyed.data() + 8), id);
+    IDirectPlay3A_Release(browser);
+    IDirectPlay3A_Release(joiner);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, AJoinerLearnsWhenTheHostEndsTheSession)
+{
+    LPDIRECTPLAY3A host = hosting("Echo", "Eli", 0);
+    LPDIRECTPLAY3A joiner = connected(DPLAY_IPX_CONNECTION_NAME);
+    Browse found;
+    {
+        PolledHost polled(host);
+        found = browse(joiner, APP);
+        ASSERT_EQ(found.sessions.size(), 1u);
+        DPSESSIONDESC2 d = found.sessions[0].description;
+        ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
+        const DPNAME name = {sizeof(DPNAME), 0, "Fay", nullptr};
+        DPID id = 0;
+        ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+        ASSERT_TRUE(polled.wait_for(1));
+    }
+    IDirectPlay3A_Close(host);
+    uint8_t buffer[64];
+    HRESULT result = DPERR_NOMESSAGES;
+    DWORD size = 0;
+    for (int i = 0; i < 200 && result == DPERR_NOMESSAGES; ++i) {
+        DPID from = 0, to = 0;
+        size = sizeof buffer;
+        result = IDirectPlay3A_Receive(joiner, &from, &to, DPRECEIVE_ALL, buffer, &size);
+        if (result == DPERR_NOMESSAGES)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(result, DP_OK);
+    EXPECT_EQ(read32(buffer), DPSYS_SESSIONLOST);
+    IDirectPlay3A_Release(joiner);
+    IDirectPlay3A_Release(host);
+}
