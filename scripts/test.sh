@@ -1,43 +1,107 @@
 #!/usr/bin/env bash
-# Sets up what is missing, then builds and runs every test: the normal build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and a short run of each fuzz target.
+# Sets up what is missing, then builds and runs every test twice: in the normal build (gcc), and in
+# one clang build with AddressSanitizer + UndefinedBehaviorSanitizer that also holds the fuzz targets,
+# which then run briefly side by side. Every test program also runs whole, in one process. Prints how
+# long each stage took and ends with ctest's summary lines.
+#
+# DROV_JOBS bounds the parallel jobs (default: the number of processors); DROV_FUZZ_SECONDS bounds
+# the wall time of the fuzz stage (default 120).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-jobs=$(nproc)
+jobs=${DROV_JOBS:-$(nproc)}
+fuzz_budget=${DROV_FUZZ_SECONDS:-120}
 failed=0
+fuzz_failed=0
+timings=()
+summaries=()
 
-run_suite() {  # name, build dir, cmake options...
-  local name=$1 dir=$2
-  shift 2
-  echo "=== $name ==="
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  ninja -C "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 || failed=1
+stage_start=0
+begin() {  # stage name
+  echo "=== $1 ==="
+  stage_name=$1
+  stage_start=$SECONDS
+}
+end() {
+  timings+=("$(printf '%-34s %4d s' "$stage_name" $((SECONDS - stage_start)))")
 }
 
-run_suite "tests" build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-run_suite "tests (address and undefined-behaviour sanitizers)" build-asan \
-  -DCMAKE_BUILD_TYPE=Debug -DDROV_SANITIZE=ON -DDROV_BENCH=OFF
+run_ctest() {  # label, build dir
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest --test-dir "$2" -j "$jobs" --output-on-failure --timeout 300 | tee "$log" || status=1
+  [ $status -eq 0 ] || failed=1
+  summary="$1:"$'\n'"$(grep -E '^[0-9]+% tests passed' "$log" || echo 'no summary from ctest')"
+  # A failing suite's summary goes last, where a reader of the last line sees it.
+  if [ $status -eq 0 ]; then summaries=("$summary" "${summaries[@]}"); else summaries+=("$summary"); fi
+  rm -f "$log"
+}
 
-echo "=== fuzz targets (short runs) ==="
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DDROV_FUZZ=ON -DDROV_SANITIZE=ON -DDROV_TESTS=OFF -DDROV_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-ninja -C build-fuzz -j "$jobs"
-for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+begin "set-up"
+scripts/setup.sh
+end
+
+begin "configure"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# One clang build for the sanitizer tests and the fuzz targets: the libraries carry the fuzzing
+# coverage hooks, only the fuzz programs get libFuzzer's main.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDROV_SANITIZE=ON -DDROV_FUZZ=ON \
+  -DDROV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+end
+
+begin "build"
+ninja -C build-test -j "$jobs"
+end
+
+begin "tests"
+run_ctest "tests" build-test
+end
+
+begin "build (sanitizers and fuzz targets)"
+ninja -C build-asan -j "$jobs"
+end
+
+begin "tests (sanitizers)"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+run_ctest "tests (sanitizers)" build-asan
+end
+
+# Each fuzz target runs from its seeds; $jobs of them at a time, their share of the budget each
+# (at least 5 seconds, at most 20).
+fuzz_one() {  # fuzz program, seconds
+  local fuzzer=$1 name corpus seeds
   name=$(basename "$fuzzer")
   corpus=$(mktemp -d)
   seeds=tests/fuzz/seeds/${name#fuzz_}
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if "$fuzzer" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
+  if "$fuzzer" -max_total_time="$2" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
     echo "fuzz $name: ok"
   else
-    echo "fuzz $name: FAILED"; tail -40 "$corpus.log"; failed=1
+    echo "fuzz $name: FAILED"; tail -40 "$corpus.log"; rm -rf "$corpus" "$corpus.log"; return 1
   fi
   rm -rf "$corpus" "$corpus.log"
-done
+}
+export -f fuzz_one
 
+begin "fuzz targets"
+fuzzers=()
+for fuzzer in build-asan/tests/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
+done
+if [ ${#fuzzers[@]} -gt 0 ]; then
+  rounds=$(( (${#fuzzers[@]} + jobs - 1) / jobs ))
+  seconds=$(( fuzz_budget / rounds ))
+  [ "$seconds" -ge 5 ] || seconds=5
+  [ "$seconds" -le 20 ] || seconds=20
+  echo "${#fuzzers[@]} fuzz targets, $jobs at a time, $seconds s each"
+  printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds" \
+    || fuzz_failed=1
+fi
+end
+
+echo "=== time per stage ==="
+printf '%s\n' "${timings[@]}"
+echo "fuzz targets: ${#fuzzers[@]} run, $([ $fuzz_failed -eq 0 ] && echo 'none failed' || echo 'FAILURES above')"
+printf '%s\n' "${summaries[@]}"
+[ $fuzz_failed -eq 0 ] || failed=1
 exit $failed
