@@ -17,14 +17,6 @@ using LPDIRECTPLAY3A = DirectPlayObject*;
 
 // Results.
 constexpr HRESULT DP_OK = 0;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
-constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 constexpr HRESULT DPERR_GENERIC = E_FAIL;
 constexpr HRESULT DPERR_INVALIDPARAMS = E_INVALIDARG;
 constexpr HRESULT DPERR_OUTOFMEMORY = E_OUTOFMEMORY;
