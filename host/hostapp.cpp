@@ -36,6 +36,7 @@
 #include "host/hostcamera.h"
 #include "host/hostground.h"
 #include "host/hostmovie.h"
+#include "host/hostnet.h"
 #include "host/hostscript.h"
 #include "host/hostthing.h"
 #include "platform/core/backend.h"
@@ -214,6 +215,7 @@ void host_start()
         host_script_queue_frame(host.script, 1);
     std::printf("drovhost: started\n");
     std::fflush(stdout);
+    host_net_start();
 }
 
 // ---- the frame ----
@@ -296,6 +298,7 @@ void host_frame()
     if (platform_headless()) {
         host_script_queue_frame(host.script, host.frames + 1);
         Sleep(HOST_HEADLESS_FRAME_MS);
+        host_net_keep_time(HOST_HEADLESS_FRAME_MS);
     } else {
         Sleep(2);
     }
@@ -356,6 +359,8 @@ bool host_wants_headless(int argc, char** argv)
 
 int host_option(const char* text)
 {
+    if (host_net_option(text))
+        return 1;
     if (text[0] != 'H' && text[0] != 'h')
         stop("Unknown option on command line -%s", text);
     const char* const value = text + 2;
@@ -394,6 +399,7 @@ int host_register_hooks()
     app_hooks.message_hook = host_message;
     if (const char* const frames = std::getenv("DROV_HOST_CLOSE_AFTER_FRAMES"))
         host.options.frames = parse_frames(frames);
+    host_net_supply_values();
     return 1;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// Options of the host (after the framework's own): -HS<script> input script, -HF<frames> close after
+// Options of the host (after the framework's own; the network build's are in hostnet.h): -HS<script> input script, -HF<frames> close after
 // that many frames, -HG<file> write a PCX grab of the last frame, -HT print the stage timings at the end,
 // -HM play the movie at once.
 struct HostOptions {

@@ -66,7 +66,6 @@ class NetplayTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        memory_reset_for_tests();
         setup_memory();
         netplay_reset_for_tests();
         received.clear();

@@ -130,7 +130,6 @@ TEST(LobbyLoopback, ASessionHostedByOneNetworkBuildIsFoundAndJoinedThroughTheLau
     headless_dialog_reset();
     headless_windows_reset();
     headless_queue_reset();
-    memory_reset_for_tests();
     std::vector<std::string> listed;
     headless_dialog_script([&](HWND d) {
         ControlState list = {};

@@ -50,7 +50,6 @@ protected:
     void SetUp() override
     {
         reset_headless();
-        memory_reset_for_tests();
         setup_memory();
         script_ = &dplay_fake_install();
         script_->connections = {{"IPX Connection", {}}, {"Internet TCP/IP Connection", {}}, {"Serial Connection", {}}};
