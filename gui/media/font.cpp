@@ -25,7 +25,7 @@ constexpr size_t WORD_LIMIT = 256;        // a word this long ends the layout
 constexpr size_t MESSAGE_TEXT_LIMIT = 63; // characters of a text quoted in a stop message
 
 struct FontModuleState {
-    std::map<std::string, int32_t> owners;  // Font objects per loaded font name
+    std::map<const ufont*, int32_t> owners;  // Font objects per loaded engine font
 };
 FontModuleState fonts;
 
@@ -136,7 +136,7 @@ void load_font(int32_t id, font_instance* f, const char (&name)[GUI_NAME_SIZE])
         stop("Font object '%s' could not find font file '%s'", gui_object_name(id), name);
     std::strcpy(f->name, name);
     f->font = entry->font;
-    ++fonts.owners[f->name];
+    ++fonts.owners[f->font];
 }
 
 // ":cache n": n glyph cells in one row; no number means the most, 0 none.
@@ -214,7 +214,7 @@ int32_t font_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     font_instance* const f = font_of(id);
     if (f && f->font) {
         // The engine's font goes only with its last owner.
-        const auto owner = fonts.owners.find(f->name);
+        const auto owner = fonts.owners.find(f->font);
         if (owner == fonts.owners.end() || --owner->second <= 0) {
             if (owner != fonts.owners.end())
                 fonts.owners.erase(owner);
