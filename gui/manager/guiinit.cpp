@@ -7,6 +7,7 @@
 #include "graphics/draw2d/bfont.h"
 #include "gui/core/database.h"
 #include "gui/core/guibase.h"
+#include "gui/graphic/graphic.h"
 #include "gui/manager/manager.h"
 #include "gui/media/font.h"
 #include "gui/media/sound.h"
@@ -54,7 +55,7 @@ int32_t gui_init()
     mouse_declare_class();
     font_declare_class();
     sound_declare_class();
-    declare_plain_class("Graphic", sizeof(gui_base_instance), gui_base_class);
+    graphic_declare_class();
     region_declare_class();
     declare_plain_class("sToolTip", sizeof(region_instance), region_class);
     ufont_init(current_path);

@@ -27,6 +27,7 @@
 #include "gui/manager/manager.h"
 #include "gui/manager/repaint.h"
 #include "gui/media/font.h"
+#include "gui/graphic/graphic.h"
 #include "gui/region/region.h"
 #include "platform/core/vfs.h"
 #include "test_support.h"
@@ -72,6 +73,7 @@ void GuiBench::bench_tear_down()
     probe_reset();
     ufont_reset_for_tests();
     font_reset_for_tests();
+    graphic_reset_for_tests();
     repaint_reset_surface_fill();
     screen_flips = saved_flips;
     fileio_tidyup();
