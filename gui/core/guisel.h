@@ -16,7 +16,7 @@ struct Symbol;
     X(GUI_attach_update_struct) X(GUI_check_update) X(GUI_get_mouse) X(GUI_set_cursor) X(GUI_tip)                \
     X(GUI_set_surface) X(GUI_draw_text) X(GUI_update_event) X(GUI_mouse_clean) X(GUI_set_mouse)                   \
     X(GUI_get_current_screen) X(GUI_set_current_screen) X(GUI_max_layer) X(GUI_get_hot_area) X(GUI_do_event)     \
-    X(GUI_tidy) X(GUI_set_def_cursor)
+    X(GUI_tidy) X(GUI_set_def_cursor) X(GUI_play) X(GUI_get_size) X(GUI_reset_draw)
 
 struct GuiSelectors {
 #define GUI_SELECTOR_FIELD(name) Symbol* name = nullptr;

@@ -7,7 +7,10 @@
 #include "graphics/draw2d/bfont.h"
 #include "gui/core/database.h"
 #include "gui/core/guibase.h"
+#include "gui/graphic/graphic.h"
 #include "gui/manager/manager.h"
+#include "gui/media/font.h"
+#include "gui/media/sound.h"
 #include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
 
@@ -50,9 +53,9 @@ int32_t gui_init()
     gui_manager_declare_class();
     gui_base_declare_class();
     mouse_declare_class();
-    declare_plain_class("Font", sizeof(gui_base_instance), gui_base_class);
-    declare_plain_class("Sound", sizeof(gui_base_instance), gui_base_class);
-    declare_plain_class("Graphic", sizeof(gui_base_instance), gui_base_class);
+    font_declare_class();
+    sound_declare_class();
+    graphic_declare_class();
     region_declare_class();
     declare_plain_class("sToolTip", sizeof(region_instance), region_class);
     ufont_init(current_path);

@@ -26,6 +26,8 @@
 #include "gui/manager/guiinit.h"
 #include "gui/manager/manager.h"
 #include "gui/manager/repaint.h"
+#include "gui/media/font.h"
+#include "gui/graphic/graphic.h"
 #include "gui/region/region.h"
 #include "platform/core/vfs.h"
 #include "test_support.h"
@@ -70,6 +72,8 @@ void GuiBench::bench_tear_down()
     manager = 0;
     probe_reset();
     ufont_reset_for_tests();
+    font_reset_for_tests();
+    graphic_reset_for_tests();
     repaint_reset_surface_fill();
     screen_flips = saved_flips;
     fileio_tidyup();

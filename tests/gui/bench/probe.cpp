@@ -336,6 +336,7 @@ void probe_declare_classes()
     declare_method(probe_class, "GUI_set_surface", 3, probe_set_surface);
     declare_method(probe_class, "GUI_draw_text", 2, probe_draw_text);
     declare_method(probe_class, "GUI_set_cursor", 2, probe_plain);
+    declare_method(probe_class, "GUI_sound_end", 2, probe_plain);
     declare_method(probe_class, "GUI_tip", 3, probe_tip);
     declare_method(probe_class, "GUI_update_event", 1, probe_plain);
     declare_method(probe_class, "GUI_mouse_clean", 1, probe_plain);
