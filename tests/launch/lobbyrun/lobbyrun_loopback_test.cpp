@@ -37,6 +37,9 @@ namespace fs = std::filesystem;
 constexpr int HOST_FRAMES = 400;   // 8 s of real time: the browse and the join fit well inside
 constexpr int JOINER_FRAMES = 10;
 constexpr int WAIT_STEPS = 600;    // of 25 ms
+// The host draws its full count of frames before it ends, which a sanitizer build on a busy
+// machine can stretch well past the browse-and-join wait; this only bounds a hang.
+constexpr int EXIT_WAIT_STEPS = 8000;
 
 std::string read_file(const fs::path& path)
 {
@@ -79,7 +82,7 @@ bool wait_for_text(const fs::path& file, const std::string& text)
 
 bool wait_for_exit(pid_t child, int* code)
 {
-    for (int i = 0; i < WAIT_STEPS; ++i) {
+    for (int i = 0; i < EXIT_WAIT_STEPS; ++i) {
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child) {
             *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
