@@ -30,8 +30,8 @@ protected:
     int32_t strip(const std::string& keys = "")
     {
         const std::string name = "a" + std::to_string(++made);
-        const int32_t id =
-            load("Animation " + name + " ( :area 0 0 10 10 :file strip.sur :delay 2 " + keys + " )", name + ".scr").at(0);
+        const std::string record = "Animation " + name + " ( :area 0 0 10 10 :file strip.sur :delay 2 " + keys + " )";
+        const int32_t id = load(record, name + ".scr").at(0);
         EXPECT_EQ(send_message1(id, gui_sel.GUI_graphic_load, 1), 1);
         return id;
     }
@@ -187,7 +187,11 @@ TEST_F(AnimationTest, ARangeHoldingTheCurrentFrameGoesOnFromItAnyOtherStartsAtIt
     EXPECT_EQ(run(a, 3), (Frames{5, 6, 7}));
     send_message1(a, getsym("GUI_graphic_forward"), 0);
     EXPECT_EQ(run(a, 3), (Frames{7, 6, 5}));
-    send_message1(a, getsym("GUI_graphic_next"), 0);
+    // GUI_graphic_next moves both ends on: 5 down to 1, holding the next frame, 4.
+    EXPECT_EQ(send_message1(a, getsym("GUI_graphic_next"), 1), a);
+    EXPECT_EQ(animation_of(a)->from, 5);
+    EXPECT_EQ(animation_of(a)->to, 1);
+    EXPECT_EQ(run(a, 2), (Frames{4, 3}));
 }
 
 TEST_F(AnimationTest, TheRangeSurvivesFreeingAndLoadingAndAPlayBeforeTheFirstLoadWaitsForIt)

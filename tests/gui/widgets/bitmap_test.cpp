@@ -72,7 +72,7 @@ TEST_F(BitmapTest, SurfaceFilesLoadAsTheyAreOtherPicturesAtTheAreaSize)
 TEST_F(BitmapTest, AMissingPictureStops)
 {
     load("Bitmap b ( :area 0 0 5 4 :file absent.sur )");
-    const std::string message = expect_exit([this] { send_message1(named("b"), gui_sel.GUI_graphic_load, 1); });
+    const std::string message = expect_exit([] { send_message1(named("b"), gui_sel.GUI_graphic_load, 1); });
     EXPECT_NE(message.find("bitmap.cpp"), std::string::npos) << message;
 }
 
