@@ -9,7 +9,8 @@ checked without a second copy of the image:
 
 Usage: make_surface.py OUT --width W --height H [--version 3] [--mips M] [--texel T] [--flags F]
        [--format KIND:TYPE:STORAGE[:IMAGE]]... [--tag-count N] [--truncate BYTES] [--id TEXT]
-       [--stored-mips S]
+       [--stored-mips S] [--clear X,Y,W,H]...
+--clear makes the top level's pixels in that rectangle see-through (all four BGRA bytes 0).
 --stored-mips writes data for S levels below the top while the header says M (version 3 files keep the
 chain down to the minimum width whatever their mip count).
 TYPE is "indexed" or "bgra"; STORAGE 0 raw, 1 run-length planes, 2 run-length rows (3 to 6 are
@@ -19,7 +20,12 @@ import argparse
 import struct
 
 
+CLEAR = []  # (x, y, w, h) rectangles of see-through top-level pixels
+
+
 def pixel_bgra(x, y, level):
+    if level == 0 and any(cx <= x < cx + cw and cy <= y < cy + ch for cx, cy, cw, ch in CLEAR):
+        return bytes(4)
     return bytes([(x * 16 + level * 50) & 255, (y * 16 + level) & 255, ((x ^ y) * 8 + 200) & 255, 255])
 
 
@@ -110,7 +116,9 @@ def main():
     parser.add_argument("--tag-count", type=int, default=None)
     parser.add_argument("--truncate", type=int, default=0)
     parser.add_argument("--id", default="SSURFACE")
+    parser.add_argument("--clear", action="append", default=[])
     args = parser.parse_args()
+    CLEAR.extend(tuple(int(v) for v in text.split(",")) for text in args.clear)
     stored = args.mips if args.stored_mips is None else args.stored_mips
     formats = []
     for text in args.format or ["2:bgra:0"]:

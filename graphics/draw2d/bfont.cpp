@@ -140,6 +140,21 @@ size_t bytes_needed(uint16_t depth, const ufont_glyph& g)
     }
 }
 
+// Cuts one axis of a copy (source start, target start, size) to the target span low..high (inclusive);
+// false when nothing is left.
+bool clip_copy_span(int32_t& source, int32_t& target, int32_t& size, int32_t low, int32_t high)
+{
+    if (target < low) {
+        const int32_t cut = low - target;
+        source += cut;
+        target = low;
+        size -= cut;
+    }
+    if (target + size - 1 > high)
+        size = high - target + 1;
+    return size > 0;
+}
+
 // Plots every pixel of a glyph that is not transparent with draw_point (clipped).
 void plot_glyph(const ufont_glyph* g, PixelFunction pixel, int32_t x, int32_t y, const uint8_t* colour)
 {
@@ -439,8 +454,12 @@ int32_t ufont_draw_cached(ufont* font, int32_t x, int32_t y, uint32_t code, cons
             return cache->fallback ? cache->fallback(font, x, y, code, colour) : 0;
     }
     slot->use_count = saturated_increment(slot->use_count);
-    copy_surface_rect(cache->surface, slot->x, slot->y, slot->width, slot->height, nullptr, x, top,
-                      cache->surface->flags & SURFACE_COLOUR_KEY ? 1 : 0);
+    // The copy honours the clip window on any render target (a copy into a surface other than the
+    // screen is otherwise clipped only to that surface), as the direct drawers' points do.
+    int32_t sx = slot->x, sy = slot->y, width = slot->width, height = slot->height, dx = x, dy = top;
+    if (clip_copy_span(sx, dx, width, w.x0, w.x1) && clip_copy_span(sy, dy, height, w.y0, w.y1))
+        copy_surface_rect(cache->surface, sx, sy, width, height, nullptr, dx, dy,
+                          cache->surface->flags & SURFACE_COLOUR_KEY ? 1 : 0);
     return advance;
 }
 

@@ -213,6 +213,21 @@ int32_t graphic_path_refs(const fileio_path* path)
     return entry ? entry->refs : 0;
 }
 
+void graphic_read_sub_path(int32_t id, param_block* block, fileio_root* root)
+{
+    graphic_instance* const g = graphic_of(id);
+    if (!g || !block)
+        return;
+    char folder[GUI_NAME_SIZE] = {};
+    if (param_find_keyword(block, ":sub_path"))
+        gui_read_name(block, folder);
+    fileio_path* const path = graphic_define_path(folder, root, 0);
+    if (!path)
+        return;
+    release_own_path(g);
+    g->path = path;
+}
+
 void graphic_reset_for_tests()
 {
     if (!graphics.paths)

@@ -12,6 +12,7 @@ struct ListNode;
 struct class_record;
 struct fileio_path;
 struct fileio_root;
+struct param_block;
 
 // One region that has loaded the graphic.
 struct gui_graphic_user {
@@ -49,6 +50,9 @@ fileio_path* graphic_define_path(const char* folder, fileio_root* root, uint32_t
 int32_t graphic_release_path(fileio_path* path);
 // The references of a shared path, 0 when it is not shared.
 int32_t graphic_path_refs(const fileio_path* path);
+// Reads ":sub_path" (a folder below the root; none: the root itself) and makes the graphic's path the
+// shared path of that folder under the root, in place of the one it had.
+void graphic_read_sub_path(int32_t id, param_block* block, fileio_root* root);
 // Tests only: forgets the shared paths (the file layer frees the paths themselves).
 void graphic_reset_for_tests();
 

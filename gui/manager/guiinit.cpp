@@ -13,6 +13,7 @@
 #include "gui/media/sound.h"
 #include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
+#include "gui/region/tooltip.h"
 
 fileio_path* gui_script_path = nullptr;
 fileio_path* gui_sound_path = nullptr;
@@ -35,15 +36,6 @@ void set_default_folders()
     gui_graphic_root = gui_anim_root = gui_video_root = current_root;
     fileio_notify_tidyup(forget_gui_folders);
 }
-
-// A class whose own selectors are declared by its module; until then it stands with its parent's.
-class_record* declare_plain_class(const char* name, uint32_t instance_size, class_record* parent)
-{
-    class_record* const klass = new_class(sizeof(class_record), name, instance_size, parent);
-    if (!klass)
-        STOP_HERE();
-    return klass;
-}
 }  // namespace
 
 int32_t gui_init()
@@ -57,7 +49,7 @@ int32_t gui_init()
     sound_declare_class();
     graphic_declare_class();
     region_declare_class();
-    declare_plain_class("sToolTip", sizeof(region_instance), region_class);
+    tooltip_declare_class();
     ufont_init(current_path);
     set_default_folders();
     return 1;

@@ -2,6 +2,7 @@
 // uncached texts larger than the surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "graphics/core/driver.h"
+#include "graphics/core/gfx.h"
 #include "graphics/draw2d/bfont.h"
+#include "graphics/surface/surface.h"
 #include "gui/bench/gui_bench.h"
 #include "gui/core/guisel.h"
 #include "gui/manager/guiinit.h"
@@ -184,5 +188,45 @@ TEST_F(FontTest, AnUncachedTextLargerThanTheSurfaceStops)
                            "\"\n,exceeding destination surface dimensions"),
               std::string::npos)
         << message;
+}
+
+// Drawn into a surface other than the screen (as the manager's update surfaces are), cached glyphs
+// stay inside the clip window, pixel for pixel as the direct drawer's glyphs do.
+TEST_F(FontTest, CachedGlyphsAreClippedToTheClipWindow)
+{
+    load("Font f ( :file small :cache 8 )");
+    gui_rect area{0, 0, 40, 12};
+    char text[] = "AAAA";
+    gui_text_record request{text, &area, 1, 2, {255, 255, 255, 255}};
+    struct Window {
+        int32_t x0, x1, y0, y1;
+    };
+    const Window windows[] = {{6, 9, 3, 5}, {0, 29, 0, 11}, {3, 3, 2, 6}, {14, 29, 0, 11}, {40, 50, 0, 11}};
+    for (const Window& w : windows) {
+        std::vector<uint16_t> drawn[2];
+        for (int cached = 1; cached >= 0; --cached) {
+            if (!cached)
+                ufont_free_cache(font_of(named("f"))->font);
+            sSurface* const surface = memory_surface(30, 12);
+            sSurface* const previous = driver_slots.drv_set_render_target(surface);
+            gfx_set_clip(w.x0, w.x1, w.y0, w.y1);
+            send_message1(named("f"), gui_sel.GUI_draw_text, reinterpret_cast<intptr_t>(&request));
+            driver_slots.drv_set_render_target(previous);
+            gfx_set_clip(0, 63, 0, 47);
+            drawn[cached] = pixels_of(surface);
+            if (!cached)
+                ufont_create_cache(font_of(named("f"))->font, SURFACE_COLOUR_KEY, 8, 1);
+        }
+        const std::string name = std::to_string(w.x0) + ".." + std::to_string(w.x1);
+        EXPECT_EQ(drawn[1], drawn[0]) << name;
+        if (w.x0 == 0) {
+            EXPECT_GT(std::count(drawn[1].begin(), drawn[1].end(), 0xFFFF), 0) << name;
+        }
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 30; ++x)
+                if (x < w.x0 || x > w.x1 || y < w.y0 || y > w.y1) {
+                    EXPECT_EQ(drawn[1][static_cast<size_t>(y) * 30 + x], 0) << name << ": " << x << "," << y;
+                }
+    }
 }
 }  // namespace
