@@ -368,9 +368,18 @@ def cut_corners(image, size):
                 pixels[x, y] = 0
 
 
+COLOUR_KEY = 0x1  # surface flag: pixels of palette entry 0 are see-through
+
+
 def sur(image, name):
+    """The picture as a surface file; one with see-through pixels gets the colour-key flag, and then no
+    other pixel may be so dark that a 16-bit screen packs it to the key's value 0."""
     width, height = image.size
-    return make_surface.indexed_surface(name, width, height, PALETTE, list(image.getdata()))
+    indexes = list(image.getdata())
+    keyed = 0 in indexes
+    if keyed:
+        assert all(not (r < 8 and g < 4 and b < 8) for r, g, b in (PALETTE[i] for i in set(indexes) - {0})), name
+    return make_surface.indexed_surface(name, width, height, PALETTE, indexes, flags=COLOUR_KEY if keyed else 0)
 
 
 # ---- the GUI pictures

@@ -97,17 +97,17 @@ def name16(text):
     return raw + bytes(16 - len(raw))
 
 
-def indexed_surface(image_name, width, height, palette, indexes, storage=1):
+def indexed_surface(image_name, width, height, palette, indexes, storage=1, flags=0):
     """A version 3 surface file of one 8-bit indexed format (tag kind 1, which every preference order
     accepts for pictures that are not textures): palette is 256 (red, green, blue) levels, indexes the
-    width x height palette indexes row by row; storage 0 raw, 1 run-length coded planes. Palette entry 0
-    loads see-through."""
+    width x height palette indexes row by row; storage 0 raw, 1 run-length coded planes; flags the
+    header's surface flags (1, the colour key, makes the pixels of palette entry 0 see-through)."""
     assert len(palette) == 256 and len(indexes) == width * height and storage in (0, 1)
     header = bytearray(256)
     header[0:8] = b"SSURFACE"
     struct.pack_into("<H", header, 8, 3)
     header[10:26] = name16(image_name)
-    struct.pack_into("<HHHHHH", header, 26, width, height, 0, 1, 1, 0)
+    struct.pack_into("<HHHHHH", header, 26, width, height, 0, 1, 1, flags)
     block = struct.pack("<HH", 0, 8) + name16("") + struct.pack("<H", storage)
     block += bytes(c[0] for c in palette) + bytes(c[1] for c in palette) + bytes(c[2] for c in palette)
     block += rle(bytes(indexes)) if storage == 1 else bytes(indexes)
