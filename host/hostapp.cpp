@@ -195,7 +195,7 @@ void set_up_sound()
 void host_start()
 {
     if (!load_palette(current_path, "COLS.FCD", 0, 255)) {
-        file_note("COLS.FCD", "not in the current folder: the host runs from its data folder (data/)");
+        file_note("COLS.FCD", "not in the current folder: the host runs from its data folder (data/host/)");
         stop("Palette %s not found", "COLS.FCD");
     }
     setup_shape("shapes");

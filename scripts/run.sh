@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DDROV_TESTS=OFF >/dev/null
 ninja -C build -j "${DROV_JOBS:-$(nproc)}" drovhost
-cd data
-exec ../build/host/drovhost "$@"
+cd data/host
+exec ../../build/host/drovhost "$@"

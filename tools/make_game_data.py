@@ -13,6 +13,9 @@ field widths, so every row is checked against its reader's widths here.
 import os
 import sys
 
+import game_gui
+import game_media
+
 NEWLINE = "\r\n"
 
 # ---- "drov.ini": the folders are the default layout below the working folder, so the game runs from
@@ -455,6 +458,8 @@ FILES = {
     "data/strategy/contrib.dat": contrib_dat,
 }
 FILES.update({f"{folder}/.keep": keep_file for folder in EMPTY_FOLDERS})
+FILES.update(game_media.FILES)
+FILES.update(game_gui.FILES)
 
 
 def write_tree(out):

@@ -4,7 +4,7 @@ world file, the input map, the bitmap font, the terrain (tile files and ground t
 through make_terrain.py's sample patch), a Smacker movie, an FLC animation and (with --sounds) the IMA
 ADPCM samples made with sox.
 
-usage: make_host_data.py OUTPUT_FOLDER [--sounds]
+usage: make_host_data.py [OUTPUT_FOLDER] [--sounds]    (default: data/host beside this tools folder)
 
 Everything but the sounds is written byte for byte the same on every run. The scene (metres, y up):
 the camera starts at (0, 2, -12) looking along +z; three unlit marker boards face it at z = 8 and eye
@@ -347,17 +347,22 @@ def make_terrain_files(folder):
 
 
 def main(argv):
-    if len(argv) not in (2, 3) or (len(argv) == 3 and argv[2] != "--sounds"):
+    arguments = argv[1:]
+    sounds = "--sounds" in arguments
+    if sounds:
+        arguments.remove("--sounds")
+    if len(arguments) > 1 or any(a.startswith("-") for a in arguments):
         sys.stderr.write(__doc__)
         return 2
-    folder = argv[1]
+    default = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "host")
+    folder = arguments[0] if arguments else default
     for name, content in files().items():
         target = os.path.join(folder, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as f:
             f.write(content)
     make_terrain_files(folder)
-    if len(argv) == 3:
+    if sounds:
         make_sounds(folder)
     return 0
 

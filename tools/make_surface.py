@@ -11,6 +11,7 @@ Usage: make_surface.py OUT --width W --height H [--version 3] [--mips M] [--texe
        [--format KIND:TYPE:STORAGE[:IMAGE]]... [--tag-count N] [--truncate BYTES] [--id TEXT]
        [--stored-mips S] [--clear X,Y,W,H]...
 --clear makes the top level's pixels in that rectangle see-through (all four BGRA bytes 0).
+(indexed_surface() writes a picture of given palette indexes, for the sample data generators.)
 --stored-mips writes data for S levels below the top while the header says M (version 3 files keep the
 chain down to the minimum width whatever their mip count).
 TYPE is "indexed" or "bgra"; STORAGE 0 raw, 1 run-length planes, 2 run-length rows (3 to 6 are
@@ -100,6 +101,23 @@ def pixel_data(version, kind, storage, width, height, mips):
 def name16(text):
     raw = text.encode("ascii")[:16]
     return raw + bytes(16 - len(raw))
+
+
+def indexed_surface(image_name, width, height, palette, indexes, storage=1, flags=0):
+    """A version 3 surface file of one 8-bit indexed format (tag kind 1, which every preference order
+    accepts for pictures that are not textures): palette is 256 (red, green, blue) levels, indexes the
+    width x height palette indexes row by row; storage 0 raw, 1 run-length coded planes; flags the
+    header's surface flags (1, the colour key, makes the pixels of palette entry 0 see-through)."""
+    assert len(palette) == 256 and len(indexes) == width * height and storage in (0, 1)
+    header = bytearray(256)
+    header[0:8] = b"SSURFACE"
+    struct.pack_into("<H", header, 8, 3)
+    header[10:26] = name16(image_name)
+    struct.pack_into("<HHHHHH", header, 26, width, height, 0, 1, 1, flags)
+    block = struct.pack("<HH", 0, 8) + name16("") + struct.pack("<H", storage)
+    block += bytes(c[0] for c in palette) + bytes(c[1] for c in palette) + bytes(c[2] for c in palette)
+    block += rle(bytes(indexes)) if storage == 1 else bytes(indexes)
+    return bytes(header) + struct.pack("<HI", 1, 256 + 6) + block
 
 
 def main():

@@ -58,7 +58,7 @@ inline HostPicture read_host_picture(const std::string& bytes)
 }
 
 // The host program's sample data, as checked in.
-inline std::string host_data_folder() { return source_path("data"); }
+inline std::string host_data_folder() { return source_path("data/host"); }
 
 // The sample data files that the host program reads, relative to its data folder.
 inline const std::vector<std::string>& host_data_files()

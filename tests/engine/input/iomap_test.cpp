@@ -115,6 +115,29 @@ TEST_F(InputMaps, LowerCaseLineBindsSpaceWithShiftDown)
     EXPECT_EQ(input_log(), "f1 f0");
 }
 
+// The game's sample map of the strategy screens (data/game): Escape and Enter reach the exit pop-up's
+// actions, and Alt+X, but not X alone, quits.
+TEST_F(InputMaps, SampleStrategyMapBindsTheFrontEndKeys)
+{
+    fileio_path* const sample = fileio_define_path(windows_folder(source_path("data/game/data/io_maps")).c_str(), nullptr);
+    ASSERT_EQ(map_load(sample, "strategy.iom"), 1);
+    map_button(VBUTTON_PRESS, "exit_key_pressed", log_callback, 'e');
+    map_button(VBUTTON_PRESS, "enter_key_pressed", log_callback, 'n');
+    map_button(VBUTTON_PRESS, "exit_game", log_callback, 'x');
+    map_button(VBUTTON_PRESS, "grab_frame", log_callback, 'g');
+    for (const WPARAM key : {VK_ESCAPE, VK_RETURN, static_cast<WPARAM>('X')}) {
+        vbutton_set_state(static_cast<int>(key), 1);
+        vbutton_set_state(static_cast<int>(key), 0);
+    }
+    vbutton_set_state(VK_MENU, 1);
+    vbutton_set_state('X', 1);
+    vbutton_set_state('X', 0);
+    vbutton_set_state(VK_MENU, 0);
+    EXPECT_EQ(input_log(), "e1 n1 x1");
+    map_unload("strategy.iom");
+    fileio_free_path(sample);
+}
+
 TEST_F(InputMaps, StateUBindsWithShiftUp)
 {
     ASSERT_EQ(load("keys.iom", "BUTTON fire NORMAL Space S U\n"), 1);

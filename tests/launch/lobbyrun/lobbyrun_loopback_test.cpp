@@ -14,6 +14,7 @@
 
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
+#include "host/host_run.h"
 #include "launch/lobbyrun/lobbyrun.h"
 #include "launch/lobbyrun/lobbyrun_resources.h"
 #include "launch/lobbyrun/lobbysettings.h"
@@ -111,7 +112,7 @@ TEST(LobbyLoopback, ASessionHostedByOneNetworkBuildIsFoundAndJoinedThroughTheLau
 {
     // The installation folder: the sample data and the host program under a network build's name.
     const fs::path folder = make_temp_dir();
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DROV_SOURCE_DIR) / "data"))
+    for (const fs::directory_entry& entry : fs::directory_iterator(host_data_folder()))
         fs::create_symlink(entry.path(), folder / entry.path().filename());
     fs::create_symlink(DROV_HOST_PROGRAM, folder / "Dronetdx");
     const uint16_t port = static_cast<uint16_t>(30000 + (::getpid() + 7919) % 20000);
