@@ -19,6 +19,7 @@
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
 #include "game/texts/genstr.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
 #include "game/utils/gameutil.h"
@@ -38,6 +39,7 @@ inline void reset_game_state()
     news_tidyup();
     planets_tidyup();
     genstr_free();
+    guitext_free();
     attacker_force_level = 0;
     defender_force_level = 0;
     event_deck = {};
