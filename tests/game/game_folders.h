@@ -15,6 +15,8 @@
 #include "engine/base/stop.h"
 #include "engine/files/fastfile.h"
 #include "engine/files/fileio.h"
+#include "game/arcade/arcmissions.h"
+#include "game/arcade/optionset.h"
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
@@ -40,6 +42,8 @@ inline void reset_game_state()
     planets_tidyup();
     genstr_free();
     guitext_free();
+    optionset_tidyup();
+    arcade_new_campaign_reset();
     attacker_force_level = 0;
     defender_force_level = 0;
     event_deck = {};
