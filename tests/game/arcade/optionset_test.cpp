@@ -79,8 +79,11 @@ TEST_F(OptionSets, TheModeIsSavedAndRestored)
     EXPECT_EQ(option_flags, static_cast<int32_t>(SHIP_SELECT));
 }
 
-TEST_F(OptionSets, AMissingFileStops)
+TEST_F(OptionSets, AMissingFolderOrFileStops)
 {
+    std::filesystem::remove_all(folders.program() / "data/arcade");
+    EXPECT_EQ(expect_game_stop([] { arcade_set_mode(0); }).rfind("arcade\\optionset ", 0), 0u);
+    GameFolders::make_folders(folders.program(), {"data/arcade"});
     EXPECT_EQ(expect_game_stop([] { arcade_set_mode(0); }).rfind("Can't open file options.dat in arcade\\optionset at ", 0),
               0u);
 }
