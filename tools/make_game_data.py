@@ -15,6 +15,7 @@ import sys
 
 import game_gui
 import game_media
+import game_texts
 
 NEWLINE = "\r\n"
 
@@ -460,6 +461,7 @@ FILES = {
 FILES.update({f"{folder}/.keep": keep_file for folder in EMPTY_FOLDERS})
 FILES.update(game_media.FILES)
 FILES.update(game_gui.FILES)
+FILES.update(game_texts.FILES)
 
 
 def write_tree(out):

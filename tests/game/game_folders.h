@@ -15,9 +15,13 @@
 #include "engine/base/stop.h"
 #include "engine/files/fastfile.h"
 #include "engine/files/fileio.h"
+#include "game/arcade/arcmissions.h"
+#include "game/arcade/optionset.h"
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
+#include "game/texts/genstr.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
 #include "game/utils/gameutil.h"
@@ -36,6 +40,12 @@ inline void reset_game_state()
     iomap_calls_reset();
     news_tidyup();
     planets_tidyup();
+    genstr_free();
+    guitext_free();
+    optionset_tidyup();
+    arcade_new_campaign_reset();
+    attacker_force_level = 0;
+    defender_force_level = 0;
     event_deck = {};
     std::memset(campaign_state, 0, sizeof campaign_state);
     cheat_switch_word = 0;

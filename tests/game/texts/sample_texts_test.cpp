@@ -1,0 +1,129 @@
+// The sample data tree's text files: each is read by its reader, and every mission text of the sample
+// arcade missions expands without a marker of something unfilled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/arcade/arcmissions.h"
+#include "game/arcade/missiontext.h"
+#include "game/arcade/optionset.h"
+#include "game/strategy/planets.h"
+#include "game/texts/briefing.h"
+#include "game/texts/genstr.h"
+#include "game/texts/guitext.h"
+#include "game/utils/campstate.h"
+#include "strategy/strategy_world.h"
+
+namespace {
+class SampleTexts : public ::testing::Test {
+protected:
+    SampleWorld world;
+};
+
+// Markers a text holds when a variable or a place could not be filled.
+void expect_filled(const std::string& text, const std::string& what)
+{
+    EXPECT_FALSE(text.empty()) << what;
+    EXPECT_EQ(text.find('*'), std::string::npos) << what << ": " << text;
+    EXPECT_EQ(text.find("INVALID LOCATION"), std::string::npos) << what << ": " << text;
+    EXPECT_EQ(text.find('%'), std::string::npos) << what << ": " << text;
+    EXPECT_EQ(text.find("  "), std::string::npos) << what << " has an empty field: " << text;
+}
+
+std::string record_text(size_t field, size_t size)
+{
+    std::string text(size, '\0');
+    campaign_read_text(field, size, text.data());
+    return text.c_str();
+}
+
+TEST_F(SampleTexts, GuiTextsLoad)
+{
+    guitext_load();
+    EXPECT_STREQ(gui_texts.text[GUI_TEXT_X_OF_Y], "%d of %d");
+    EXPECT_STREQ(gui_texts.text[52], "3D card, fourth kind");
+}
+
+TEST_F(SampleTexts, OptionSetsLoad)
+{
+    arcade_set_mode(OPTION_SET_ARCADE);
+    EXPECT_EQ(option_flags, static_cast<int32_t>(AUTO_DAMAGE_CONTROL | AUTO_SHIELDS | AUTO_POWER | ARCADE_RECHARGE |
+                                                 ARCADE_TARGETING | HUD_SELECT));
+    arcade_set_mode(OPTION_SET_CAMPAIGN);
+    EXPECT_EQ(option_flags,
+              static_cast<int32_t>(SHIP_SELECT | WEAPON_SELECT | HUD_SELECT | WSO_SELECT | WINGMAN_SELECT));
+}
+
+TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
+{
+    load_arcade_missions();
+    ASSERT_EQ(arcade_mission_count(), 6);
+    genstr_load_substitutions();
+    EXPECT_GT(genstr_entry_count(), 10);
+    campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Kara Voss");
+    attacker_force_level = 6;
+    defender_force_level = 4;
+    for (int i = 0; i < arcade_mission_count(); ++i) {
+        const std::string what = "arcade mission " + std::to_string(i);
+        ASSERT_EQ(arcade_mission_select(i), 1);
+        const size_t record = CS_SINGLE_MISSION;
+        char* brief = nullptr;
+        char* objective = nullptr;
+        ASSERT_EQ(mission_brief_strings(record, &objective, &brief), 1) << what;
+        expect_filled(brief, what + " brief");
+        expect_filled(objective, what + " objective");
+        genstr_text_free(brief);
+        genstr_text_free(objective);
+        for (const int result : {0, 3}) {
+            campaign_write_i32(record + MR_RESULT, result);
+            int (*const makers[])(size_t) = {mission_prologue_text, mission_story_text, mission_epilogue_text};
+            for (int (*const make)(size_t) : makers) {
+                if (!make(record))
+                    continue;
+                expect_filled(record_text(record + MR_MESSAGE, MR_MESSAGE_SIZE), what + " text");
+                expect_filled(record_text(record + MR_SPEAKER, MR_SPEAKER_SIZE), what + " speaker");
+            }
+            char* result_text = nullptr;
+            mission_result_name(record, &result_text);
+            expect_filled(result_text, what + " result");
+            genstr_text_free(result_text);
+        }
+    }
+    // The campaign's own types, on the first mission's mine or in space.
+    const int16_t mine = campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, 0) + MR_LOCATION);
+    campaign_write_i16(CS_CAMPAIGN_TURN, 18);
+    campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, 13);
+    struct Campaign {
+        int16_t type, attacker, defender, location;
+    };
+    const Campaign campaign[] = {
+        {5, SIDE_UPN, SIDE_ALIENS, mine},
+        {8, SIDE_ALIENS, SIDE_EARTH, static_cast<int16_t>(100 + mine)},
+        {9, SIDE_ALIENS, SIDE_EARTH, static_cast<int16_t>(100 + mine)},
+        {10, SIDE_UPN, SIDE_ALIENS, 98},
+        {11, SIDE_UPN, SIDE_ALIENS, 98},
+        {12, SIDE_UPN, SIDE_ALIENS, 98},
+    };
+    for (const Campaign& c : campaign) {
+        const std::string what = "campaign type " + std::to_string(c.type);
+        const size_t record = CS_SINGLE_MISSION;
+        campaign_write_i16(record + MR_TYPE, c.type);
+        campaign_write_i16(record + MR_SPONSOR, SIDE_UPN);
+        campaign_write_i16(record + MR_ATTACKER, c.attacker);
+        campaign_write_i16(record + MR_DEFENDER, c.defender);
+        campaign_write_i16(record + MR_LOCATION, c.location);
+        char* brief = nullptr;
+        char* objective = nullptr;
+        ASSERT_EQ(mission_brief_strings(record, &objective, &brief), 1) << what;
+        expect_filled(brief, what + " brief");
+        expect_filled(objective, what + " objective");
+        genstr_text_free(brief);
+        genstr_text_free(objective);
+        if (mission_story_text(record))
+            expect_filled(record_text(record + MR_MESSAGE, MR_MESSAGE_SIZE), what + " story");
+    }
+    // The first mission defends the mine on Io for Earth.
+    const size_t first = mission_record_offset(CS_ARCADE_MISSIONS, 0);
+    EXPECT_EQ(mine_moon(campaign_read_i16(first + MR_LOCATION)), moon_find("Io"));
+}
+}  // namespace
