@@ -54,12 +54,15 @@ struct Rect {
 
 // One sound track that plays: its decoder, its converter to 16-bit samples and its streaming source.
 struct Track {
+    uint32_t mask = 0;  // the track's bit in open and volume masks
     int stream = -1;
     AVCodecContext* codec = nullptr;
     SwrContext* converter = nullptr;
     int channels = 0;
     int rate = 0;
     AudioStream* output = nullptr;
+    uint32_t volume = SMACK_VOLUME_NORMAL;
+    uint32_t pan = SMACK_PAN_CENTRE;
 };
 }  // namespace
 
@@ -205,6 +208,7 @@ void open_tracks(SmackDecoder* d, uint32_t open_flags)
             d->audio_held = true;
         }
         Track track;
+        track.mask = SMACKTRACK1 << i;
         track.stream = d->audio_streams[i];
         track.codec = open_codec(d->saved_parameters[static_cast<size_t>(track.stream)]);
         track.output = audio_stream_open();
@@ -218,14 +222,31 @@ void open_tracks(SmackDecoder* d, uint32_t open_flags)
 
 bool same_palette(const uint32_t* a, const uint32_t* b) { return std::memcmp(a, b, 256 * sizeof(uint32_t)) == 0; }
 
+// The gain of each side for a pan from 0 (left) over SMACK_PAN_CENTRE (both at full) to 0xFFFF
+// (right), times the volume (SMACK_VOLUME_NORMAL plays the samples as they are).
+void side_gains(const Track& track, double& left, double& right)
+{
+    const double volume = static_cast<double>(track.volume) / SMACK_VOLUME_NORMAL;
+    const double pan = track.pan;
+    left = volume * (pan <= SMACK_PAN_CENTRE ? 1.0 : (SMACK_PAN_RIGHT - pan) / (SMACK_PAN_RIGHT - SMACK_PAN_CENTRE));
+    right = volume * (pan >= SMACK_PAN_CENTRE ? 1.0 : pan / SMACK_PAN_CENTRE);
+}
+
+int16_t scaled(int16_t sample, double gain)
+{
+    const double value = sample * gain;
+    return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+// Converts to 16-bit stereo (so that the track can be panned) and applies the volume and the pan.
 void convert_audio(Track& track, AVFrame* frame)
 {
     if (!track.converter) {
         AVChannelLayout out_layout;
-        track.channels = std::min(frame->ch_layout.nb_channels, 2);
+        track.channels = 2;
         track.rate = frame->sample_rate;
         av_channel_layout_default(&out_layout, track.channels);
-        if (track.channels < 1 || track.rate <= 0 ||
+        if (frame->ch_layout.nb_channels < 1 || track.rate <= 0 ||
             swr_alloc_set_opts2(&track.converter, &out_layout, AV_SAMPLE_FMT_S16, track.rate, &frame->ch_layout,
                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
             swr_init(track.converter) < 0) {
@@ -240,6 +261,12 @@ void convert_audio(Track& track, AVFrame* frame)
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data())};
     const int converted = swr_convert(track.converter, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
                                       frame->nb_samples);
+    if (track.volume != SMACK_VOLUME_NORMAL || track.pan != SMACK_PAN_CENTRE) {
+        double gains[2];
+        side_gains(track, gains[0], gains[1]);
+        for (size_t i = 0; i < static_cast<size_t>(std::max(converted, 0)) * 2; ++i)
+            samples[i] = scaled(samples[i], gains[i % 2]);
+    }
     audio_stream_queue(track.output, samples.data(), converted, track.channels, track.rate);
 }
 
@@ -653,6 +680,17 @@ void SmackGoto(Smack* movie, uint32_t frame)
         ++movie->FrameNum;
         load_frame(movie);
     }
+}
+
+void SmackVolumePan(Smack* movie, uint32_t track_mask, uint32_t volume, uint32_t pan)
+{
+    if (!movie)
+        return;
+    for (Track& track : movie->decoder->tracks)
+        if (track.mask & track_mask) {
+            track.volume = std::min<uint32_t>(volume, SMACK_VOLUME_MAX);
+            track.pan = std::min<uint32_t>(pan, SMACK_PAN_RIGHT);
+        }
 }
 
 void SmackClose(Smack* movie)

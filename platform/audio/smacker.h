@@ -78,6 +78,14 @@ int SmackToBufferRect(Smack* movie, uint32_t sound_track);
 void SmackNextFrame(Smack* movie);
 // Goes to a frame counted from 1 (so 1 is the first frame); the next SmackDoFrame shows it.
 void SmackGoto(Smack* movie, uint32_t frame);
+// Volume and pan of the tracks in the mask, for the sound decoded from now on: a volume of
+// SMACK_VOLUME_NORMAL plays the samples as they are (up to twice that louder); a pan of 0 is all
+// left, SMACK_PAN_CENTRE both sides at full, SMACK_PAN_RIGHT all right.
+constexpr uint32_t SMACK_VOLUME_NORMAL = 0x8000;
+constexpr uint32_t SMACK_VOLUME_MAX = 0x10000;
+constexpr uint32_t SMACK_PAN_CENTRE = 0x8000;
+constexpr uint32_t SMACK_PAN_RIGHT = 0xFFFF;
+void SmackVolumePan(Smack* movie, uint32_t track_mask, uint32_t volume, uint32_t pan);
 void SmackClose(Smack* movie);
 
 SmackBuf* SmackBlitOpen(uint32_t flags);

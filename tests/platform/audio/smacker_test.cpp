@@ -252,6 +252,37 @@ TEST_F(SmackerTest, SoundPlaysOnTheSharedOutputAndStopsWhenSwitchedOff)
     audio_use_loopback(false);
 }
 
+// Volume and pan change only the sound decoded after them: the movie plays on with sound whatever
+// the pan, and a zero volume silences it.
+TEST_F(SmackerTest, VolumeAndPanApplyToTheSoundDecodedAfterThem)
+{
+    struct Case {
+        uint32_t volume, pan;
+        bool heard;
+    } const cases[] = {{0x8012, 0, true}, {0x8012, 0xFFFF, true}, {0x8012, 0x8000, true}, {0, 0x8000, false}};
+    audio_use_loopback(true);
+    LPDIRECTSOUND sound = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+    ASSERT_EQ(SmackSoundUseDirectSound(nullptr), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        open(write_movie("--audio --frames 8"), SMACKTRACKS);
+        SmackVolumePan(movie, SMACKTRACK1, c.volume, c.pan);
+        for (int i = 0; i < 3; ++i) {
+            SmackDoFrame(movie);
+            SmackNextFrame(movie);
+        }
+        EXPECT_TRUE(output_has_sound());  // the first frame's sound (100 ms), decoded at the open
+        output_has_sound();
+        output_has_sound();  // the output fades over its next samples
+        EXPECT_EQ(output_has_sound(), c.heard);
+        SmackClose(movie);
+        movie = nullptr;
+    }
+    IDirectSound_Release(sound);
+    audio_use_loopback(false);
+}
+
 // The headless output takes the movie's sound without opening any audio device or context.
 TEST_F(SmackerTest, HeadlessSoundOpensNoDevice)
 {
