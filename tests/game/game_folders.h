@@ -18,6 +18,7 @@
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
+#include "game/strategy/research.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
 #include "game/utils/gameutil.h"
@@ -36,6 +37,7 @@ inline void reset_game_state()
     iomap_calls_reset();
     news_tidyup();
     planets_tidyup();
+    research_tidyup();
     event_deck = {};
     std::memset(campaign_state, 0, sizeof campaign_state);
     cheat_switch_word = 0;
