@@ -13,6 +13,8 @@ field widths, so every row is checked against its reader's widths here.
 import os
 import sys
 
+import game_offers
+
 NEWLINE = "\r\n"
 
 # ---- "drov.ini": the folders are the default layout below the working folder, so the game runs from
@@ -455,6 +457,7 @@ FILES = {
     "data/strategy/contrib.dat": contrib_dat,
 }
 FILES.update({f"{folder}/.keep": keep_file for folder in EMPTY_FOLDERS})
+FILES.update(game_offers.FILES)
 
 
 def write_tree(out):

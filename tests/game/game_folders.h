@@ -17,6 +17,7 @@
 #include "engine/files/fileio.h"
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
+#include "game/strategy/offers.h"
 #include "game/strategy/planets.h"
 #include "game/strategy/research.h"
 #include "game/utils/campstate.h"
@@ -38,6 +39,7 @@ inline void reset_game_state()
     news_tidyup();
     planets_tidyup();
     research_tidyup();
+    offers_tidyup();
     event_deck = {};
     std::memset(campaign_state, 0, sizeof campaign_state);
     cheat_switch_word = 0;
