@@ -20,6 +20,8 @@
 #include "game/strategy/offers.h"
 #include "game/strategy/planets.h"
 #include "game/strategy/research.h"
+#include "game/texts/genstr.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
 #include "game/utils/gameutil.h"
@@ -40,6 +42,10 @@ inline void reset_game_state()
     planets_tidyup();
     research_tidyup();
     offers_tidyup();
+    genstr_free();
+    guitext_free();
+    attacker_force_level = 0;
+    defender_force_level = 0;
     event_deck = {};
     std::memset(campaign_state, 0, sizeof campaign_state);
     cheat_switch_word = 0;
