@@ -10,6 +10,7 @@
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
 #include "game/strategy/stratfile.h"
+#include "game/texts/missiontext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
@@ -18,7 +19,7 @@ int32_t mission_weights[MISSION_WEIGHT_COUNT] = {};
 offer_working_state offer_working = {};
 int16_t offers_planned = 0;
 int16_t offer_tries = 0;
-OfferTextRequest offer_text_request = nullptr;
+OfferTextRequest offer_text_request = offer_generate_text;
 
 namespace {
 constexpr const char* missions_file = "missions.dat";
@@ -89,8 +90,6 @@ size_t list_record(size_t list, int index) { return mission_record_offset(list, 
 
 void request_text(size_t record, OfferText text)
 {
-    // The prologue, story and epilogue texts come from the text generator; without one the record keeps
-    // the empty texts it has.
     if (offer_text_request)
         offer_text_request(record, text);
 }
@@ -694,5 +693,20 @@ void offers_tidyup()
     offer_working = {};
     offers_planned = 0;
     offer_tries = 0;
-    offer_text_request = nullptr;
+    offer_text_request = offer_generate_text;
+}
+
+void offer_generate_text(size_t record, OfferText text)
+{
+    switch (text) {
+    case OFFER_TEXT_PROLOGUE:
+        mission_prologue_text(record);
+        break;
+    case OFFER_TEXT_STORY:
+        mission_story_text(record);
+        break;
+    case OFFER_TEXT_EPILOGUE:
+        mission_epilogue_text(record);
+        break;
+    }
 }

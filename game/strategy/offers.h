@@ -90,11 +90,14 @@ int pick_attack_mine();
 // An owned infested mine that is no offer's location; -1 when none.
 int pick_infested_mine();
 
-// The generated texts an offer asks for. Until the text generator is built into the game the records
-// keep empty texts; tests set the request to see which texts are asked for and when.
+// The generated texts an offer asks for: offer_generate_text, which fills the record's message and
+// speaker from the mission text templates; tests put their own request in to see which texts are asked
+// for and when.
 enum OfferText : int { OFFER_TEXT_PROLOGUE, OFFER_TEXT_STORY, OFFER_TEXT_EPILOGUE };
 using OfferTextRequest = void (*)(size_t record, OfferText text);
 extern OfferTextRequest offer_text_request;
+void offer_generate_text(size_t record, OfferText text);
 
-// Forgets the weights read in this run and clears the working state (at shut-down and between tests).
+// Forgets the weights read in this run, clears the working state and puts the text request back (at
+// shut-down and between tests).
 void offers_tidyup();
