@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/strategy/research.h"
+#include "game/utils/readdata.h"
 #include "game/utils/campstate.h"
 #include "strategy_world.h"
 
@@ -253,5 +254,21 @@ TEST_F(Research, TheNthActiveProjectCountsFromOneInIndexOrder)
     EXPECT_EQ(rd_nth_active(2), 9);
     EXPECT_EQ(rd_nth_active(3), -1);
     EXPECT_EQ(rd_nth_active(0), -1);
+}
+TEST(ResearchSample, TheSampleProjectsStartWithTheirPoolShortFiveForEachInDevelopment)
+{
+    SampleWorld world;
+    gamedata_read_all();
+    rd_update_progress(1, 0);
+    // Seven projects start in development; two of them count only while the aliens are present.
+    EXPECT_EQ(campaign_read_i16(CS_RESEARCH_POOL), 75);
+    EXPECT_EQ(rd_nth_active(5), 5);
+    EXPECT_EQ(rd_nth_active(6), 9);
+    EXPECT_EQ(rd_nth_active(7), 14);
+    EXPECT_EQ(rd_nth_active(8), -1);
+    EXPECT_EQ(campaign_read_i16(rd_project_offset(9) + RD_REMAINING), 5000);
+    campaign_write_i32(CS_ALIEN_STATE, 1);
+    rd_update_progress(1, 0);
+    EXPECT_EQ(campaign_read_i16(CS_RESEARCH_POOL), 65);
 }
 }  // namespace
