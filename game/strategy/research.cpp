@@ -127,7 +127,8 @@ void advance_projects(int turn_index, int contribution, const ReconBonus& bonus)
 }
 
 // Completes the projects that reached this turn's cost; a chained project starts the next one, which is
-// not tested until the next turn. The last project has no next one, so its chain flag starts nothing.
+// not tested until the next turn. The last project has no next one, so its chain flag starts nothing, and
+// a next project that is complete already stays complete rather than drawing on the funding again.
 void complete_projects(int turn_index)
 {
     for (int project = 0; project < RD_PROJECT_COUNT; ++project) {
@@ -142,7 +143,8 @@ void complete_projects(int turn_index)
         news_queue_event(campaign_read_i16(project_field(project, RD_NEWS)));
         const int next = project + 1;
         if ((flags & RD_CHAINED) && next < RD_PROJECT_COUNT) {
-            campaign_write_u8(project_field(next, RD_FLAGS), static_cast<uint8_t>(flags_of(next) | RD_IN_DEVELOPMENT));
+            if (!(flags_of(next) & RD_COMPLETE))
+                campaign_write_u8(project_field(next, RD_FLAGS), static_cast<uint8_t>(flags_of(next) | RD_IN_DEVELOPMENT));
             project = next;
         }
     }

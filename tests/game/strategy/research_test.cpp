@@ -152,6 +152,19 @@ TEST_F(Research, TheLastProjectsChainStartsNothingPastTheProjects)
     EXPECT_EQ(campaign_read_u8(after + RD_FLAGS), 0x11);
 }
 
+TEST_F(Research, AChainIntoACompletedProjectLeavesItComplete)
+{
+    set_contribution(10);
+    set_project(10, RD_IN_DEVELOPMENT | RD_CHAINED, 100, 10, 71);
+    set_project(11, RD_COMPLETE, 0, 10, 72);
+    set_project(12, RD_IN_DEVELOPMENT, 0, 10, 73);
+    rd_update_progress(0, 0);
+    EXPECT_EQ(flags(11), RD_COMPLETE);
+    EXPECT_EQ(flags(12), RD_COMPLETE);  // the project after the skipped one is tested as usual
+    EXPECT_EQ(queued_news(), (Numbers{71, 73}));
+    EXPECT_EQ(pool(), 100);
+}
+
 TEST_F(Research, ProgressWrapsAt65536)
 {
     set_contribution(50);
