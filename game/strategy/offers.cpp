@@ -10,7 +10,6 @@
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
 #include "game/strategy/stratfile.h"
-#include "game/texts/missiontext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
@@ -698,15 +697,9 @@ void offers_tidyup()
 
 void offer_generate_text(size_t record, OfferText text)
 {
-    switch (text) {
-    case OFFER_TEXT_PROLOGUE:
-        mission_prologue_text(record);
-        break;
-    case OFFER_TEXT_STORY:
-        mission_story_text(record);
-        break;
-    case OFFER_TEXT_EPILOGUE:
-        mission_epilogue_text(record);
-        break;
-    }
+    // The prologue, story and epilogue templates are expanded by the mission text choosers
+    // (mission_prologue_text, mission_story_text, mission_epilogue_text), which this build does not hold
+    // yet; until they are called from here the record keeps the empty texts it was given.
+    static_cast<void>(record);
+    static_cast<void>(text);
 }

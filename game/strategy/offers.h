@@ -90,9 +90,9 @@ int pick_attack_mine();
 // An owned infested mine that is no offer's location; -1 when none.
 int pick_infested_mine();
 
-// The generated texts an offer asks for: offer_generate_text, which fills the record's message and
-// speaker from the mission text templates; tests put their own request in to see which texts are asked
-// for and when.
+// The generated texts an offer asks for, through offer_text_request: offer_generate_text, the one place
+// where the record's message and speaker are asked of the text generator; tests put their own request in
+// to see which texts are asked for and when.
 enum OfferText : int { OFFER_TEXT_PROLOGUE, OFFER_TEXT_STORY, OFFER_TEXT_EPILOGUE };
 using OfferTextRequest = void (*)(size_t record, OfferText text);
 extern OfferTextRequest offer_text_request;

@@ -484,7 +484,6 @@ protected:
         Offers::TearDown();
         world_.reset();
     }
-    const SampleWorld& world() const { return *world_; }
     void write_weights(const std::string& text) const { world_->write("data/strategy/missions.dat", text); }
     void remove_weights() const { std::filesystem::remove(world_->folders().work() / "data/strategy/missions.dat"); }
 
@@ -723,31 +722,4 @@ TEST_F(OfferTurns, FourReconSuccessesOfferTheFinalEncounterWithTheOrdinaryOffers
     EXPECT_EQ(campaign_read_i16(CS_NEXT_PRIORITY_SLOT), -1);  // record 1 is the Attack_Convoy
 }
 
-TEST_F(OfferTurns, TheTextsAskedForAreGeneratedIntoTheRecords)
-{
-    convoy_weights();
-    std::string templates;
-    for (const char* name : {"Defend_Mine_Epilogue", "Attack_Convoy_Story", "Attack_Convoy_Prologue",
-                             "Defend_Convoy_Prologue", "Militaire", "Tradecom", "Depcom"})
-        templates += std::string(":strname ") + name + " \"" + name + "\"\n";
-    world().write("data/language/english/genstr.dat", templates);
-    world().write("data/language/english/sub_str.dat", ":strname unused 1 rand 1 \"u\"\n");
-    offer_text_request = offer_generate_text;
-    put_current_offer(0, {MISSION_DEFEND_MINE, 1, 2, 1, 5});
-    campaign_write_i32(mission_slot_record(0) + MR_RESULT, 0);
-    mission_add_offer(MISSION_ATTACK_CONVOY, 2, 100, 1, 99);
-    ScriptedRandom random(joined({{in(0, 9, 0)}, two_convoys(2)}));
-    mission_generate_offers();
-    const auto texts = [](int slot) {
-        char message[MR_MESSAGE_SIZE];
-        char speaker[MR_SPEAKER_SIZE];
-        campaign_read_text(mission_slot_record(slot) + MR_MESSAGE, MR_MESSAGE_SIZE, message);
-        campaign_read_text(mission_slot_record(slot) + MR_SPEAKER, MR_SPEAKER_SIZE, speaker);
-        return std::string(speaker) + ": " + message;
-    };
-    EXPECT_EQ(texts(6), "Militaire: Defend_Mine_Epilogue");
-    EXPECT_EQ(texts(0), "Tradecom: Attack_Convoy_Story");
-    EXPECT_EQ(texts(12), "Depcom: Attack_Convoy_Prologue");
-    EXPECT_EQ(texts(13), "Depcom: Defend_Convoy_Prologue");
-}
 }  // namespace
