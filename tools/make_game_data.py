@@ -16,6 +16,7 @@ import sys
 import game_gui
 import game_media
 import game_texts
+import game_offers
 
 NEWLINE = "\r\n"
 
@@ -462,6 +463,7 @@ FILES.update({f"{folder}/.keep": keep_file for folder in EMPTY_FOLDERS})
 FILES.update(game_media.FILES)
 FILES.update(game_gui.FILES)
 FILES.update(game_texts.FILES)
+FILES.update(game_offers.FILES)
 
 
 def write_tree(out):

@@ -19,7 +19,9 @@
 #include "game/arcade/optionset.h"
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
+#include "game/strategy/offers.h"
 #include "game/strategy/planets.h"
+#include "game/strategy/research.h"
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
@@ -40,6 +42,8 @@ inline void reset_game_state()
     iomap_calls_reset();
     news_tidyup();
     planets_tidyup();
+    research_tidyup();
+    offers_tidyup();
     genstr_free();
     guitext_free();
     optionset_tidyup();

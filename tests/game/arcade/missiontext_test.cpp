@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/strategy/offers.h"
 #include "game/texts/genstr.h"
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
@@ -180,3 +181,17 @@ TEST_F(MissionTexts, ResultNamesByTypeAndResult)
     }
 }
 }  // namespace
+
+TEST_F(MissionTexts, AnOfferAddedByTheGameGetsItsPrologueFromTheseTemplates)
+{
+    offers_tidyup();  // the game's own text request, not a test's
+    const int index = mission_add_offer(1, 1, 2, 1, 0);
+    ASSERT_GE(index, 0);
+    const size_t added = mission_record_offset(CS_NEXT_OFFERS, index);
+    char text[MR_MESSAGE_SIZE];
+    campaign_read_text(added + MR_MESSAGE, MR_MESSAGE_SIZE, text);
+    EXPECT_STREQ(text, "Defend_Mine_Prologue");
+    campaign_read_text(added + MR_SPEAKER, MR_SPEAKER_SIZE, text);
+    EXPECT_STREQ(text, "Depscan_Alert");
+    offers_tidyup();
+}
