@@ -351,7 +351,11 @@ int32_t onoff_off(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     b->state = 0;
     if (b->gui_flags & GF_ENTERED) {
-        run_actions(id, &b->off_actions);
+        // The Off actions run first; a disabled button runs no actions, so one that is disabled runs
+        // them once it has enabled itself.
+        const bool was_enabled = (b->gui_flags & GF_ENABLED) != 0;
+        if (was_enabled)
+            run_actions(id, &b->off_actions);
         if (!(b = onoff_of(id)))
             return 0;
         const bool high = (b->gui_flags & GF_FOCUSED) && gui_ref_id(b->high_graphic) != 0;
@@ -360,6 +364,8 @@ int32_t onoff_off(int32_t id, intptr_t, intptr_t, intptr_t)
         else
             disable_self(id);
         set_redraw(id);
+        if (!was_enabled && (b = onoff_of(id)))
+            run_actions(id, &b->off_actions);
     } else {
         enable_self(id);
     }
