@@ -292,7 +292,8 @@ int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list
     return load_worldfile_keeping(path, name, list, nullptr);
 }
 
-int32_t load_worldfile_keeping(const fileio_path* path, const char* name, ListNode* list, worldfile_keep_fn keep)
+int32_t load_worldfile_keeping(const fileio_path* path, const char* name, ListNode* list,
+                               worldfile_keep_fn keep)
 {
     file_reading_begin(name);
     const int32_t result = read_worldfile(path, name, list, keep);

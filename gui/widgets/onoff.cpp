@@ -129,7 +129,8 @@ void read_graphic(int32_t id, param_block* block, const char* key, gui_ref onoff
 {
     if (!param_find_keyword(block, key))
         return;
-    const gui_ref graphic = gui_ref_of(send_message1(id, gui_sel.GUI_internal_object, reinterpret_cast<intptr_t>(block)));
+    const gui_ref graphic =
+        gui_ref_of(send_message1(id, gui_sel.GUI_internal_object, reinterpret_cast<intptr_t>(block)));
     if (onoff_instance* const b = onoff_of(id))
         b->*field = graphic;
 }
@@ -138,7 +139,8 @@ void read_actions(int32_t id, param_block* block, const char* key, gui_event_ent
 {
     onoff_instance* const b = onoff_of(id);
     if (b && param_find_keyword(block, key))
-        send_message2(id, gui_sel.GUI_load_event, reinterpret_cast<intptr_t>(block), reinterpret_cast<intptr_t>(&(b->*field)));
+        send_message2(id, gui_sel.GUI_load_event, reinterpret_cast<intptr_t>(block),
+                      reinterpret_cast<intptr_t>(&(b->*field)));
 }
 
 void read_flag(param_block* block, const char* key, int32_t& flag, int32_t value)

@@ -61,7 +61,8 @@ void read_actions(int32_t id, param_block* block, const char* key, gui_event_ent
 {
     state3_instance* const b = state3_of(id);
     if (b && param_find_keyword(block, key))
-        send_message2(id, gui_sel.GUI_load_event, reinterpret_cast<intptr_t>(block), reinterpret_cast<intptr_t>(&(b->*entry)));
+        send_message2(id, gui_sel.GUI_load_event, reinterpret_cast<intptr_t>(block),
+                      reinterpret_cast<intptr_t>(&(b->*entry)));
 }
 
 void to_each_graphic(int32_t id, const Symbol* selector)

@@ -59,7 +59,8 @@ TEST_F(WidgetsRegister, ASelectorDeclaredWithAnotherArityStops)
     for (const Clash& clash : {Clash{"GUI_on", 2}, Clash{"GUI_im_on", 1}, Clash{"GUI_max_on", 1},
                                Clash{"GUI_previous", 2}, Clash{"GUI_show", 1}, Clash{"GUI_get_hot_area", 1}}) {
         SCOPED_TRACE(clash.selector);
-        class_record* const klass = new_class(sizeof(class_record), "Clash", sizeof(gui_base_instance), find_class("Gui_Base"));
+        class_record* const klass =
+            new_class(sizeof(class_record), "Clash", sizeof(gui_base_instance), find_class("Gui_Base"));
         const std::string message = expect_exit([&] { declare_method(klass, clash.selector, clash.arity, nullptr); });
         EXPECT_NE(message.find("Inconsistent method declaration"), std::string::npos) << message;
         EXPECT_NE(message.find(clash.selector), std::string::npos) << message;
