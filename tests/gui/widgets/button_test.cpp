@@ -38,41 +38,39 @@ protected:
     int32_t button = 0;
 };
 
-TEST_F(ButtonTest, RepeatTimingOnTheFrameClock)
+struct RepeatRow {
+    std::string keys;
+    uint32_t step;  // ticks between the events that reach the held button
+    std::vector<uint32_t> expected;
+};
+
+class ButtonRepeat : public ButtonTest, public testing::WithParamInterface<RepeatRow> {};
+
+TEST_P(ButtonRepeat, RepeatTimingOnTheFrameClock)
 {
-    struct Row {
-        std::string keys;
-        uint32_t step;  // ticks between the events that reach the held button
-        std::vector<uint32_t> expected;
-    };
-    const Row rows[] = {
+    const RepeatRow& row = GetParam();
+    make_button(row.keys);
+    send("b", "GUI_enter");
+    set_ticks(100);
+    ASSERT_EQ(event("b", GUI_EV_MLBUTTONDOWN, 1, 1), button);
+    for (uint32_t t = 100 + row.step; t <= 140; t += row.step) {
+        set_ticks(t);
+        event("b", GUI_EV_NONE, 1, 1);
+    }
+    EXPECT_EQ(repeat_ticks(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, ButtonRepeat,
+    testing::Values(
         // The default delay of 5: the first repeat is raised by the first event after three delays
         // have run out, the next ones one delay apart (the countdown then goes on from the event
         // that ran it out).
-        {"", 1, {116, 121, 126, 131, 136}},
-        {"", 5, {120, 130, 140}},
-        {":repeat_delay 0", 5, {120, 130, 140}},
-        {":repeat_delay -3", 1, {116, 121, 126, 131, 136}},
-        {":repeat_delay 2", 1, {107, 109, 111, 113, 115, 117, 119, 121, 123, 125, 127, 129, 131, 133, 135, 137, 139}},
-        {":repeat_delay 20", 10, {}},
-        {":repeat_delay 4", 7, {121, 135}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.keys + " step " + std::to_string(row.step));
-        bench_tear_down();
-        bench_set_up();
-        ASSERT_EQ(widgets_register(), 1);
-        make_button(row.keys);
-        send("b", "GUI_enter");
-        set_ticks(100);
-        ASSERT_EQ(event("b", GUI_EV_MLBUTTONDOWN, 1, 1), button);
-        for (uint32_t t = 100 + row.step; t <= 140; t += row.step) {
-            set_ticks(t);
-            event("b", GUI_EV_NONE, 1, 1);
-        }
-        EXPECT_EQ(repeat_ticks(), row.expected);
-    }
-}
+        RepeatRow{"", 1, {116, 121, 126, 131, 136}}, RepeatRow{"", 5, {120, 130, 140}},
+        RepeatRow{":repeat_delay 0", 5, {120, 130, 140}}, RepeatRow{":repeat_delay -3", 1, {116, 121, 126, 131, 136}},
+        RepeatRow{":repeat_delay 2", 1,
+                  {107, 109, 111, 113, 115, 117, 119, 121, 123, 125, 127, 129, 131, 133, 135, 137, 139}},
+        RepeatRow{":repeat_delay 20", 10, {}}, RepeatRow{":repeat_delay 4", 7, {121, 135}}));
 
 TEST_F(ButtonTest, AReleaseOfAnyButtonStopsTheRepeatAndAPressStartsItAgain)
 {
@@ -119,36 +117,34 @@ TEST_F(ButtonTest, APressOnAChildNeitherClicksNorRepeats)
     EXPECT_TRUE(probe_lines({"GUI_play"}).empty());
 }
 
-TEST_F(ButtonTest, ClickSoundsByMouseButtonAndTheFocusSound)
+struct SoundRow {
+    std::string keys;
+    std::vector<std::string> expected;  // after a left, a right and a middle press, then the focus
+};
+
+class ButtonSounds : public ButtonTest, public testing::WithParamInterface<SoundRow> {};
+
+TEST_P(ButtonSounds, ClickSoundsByMouseButtonAndTheFocusSound)
 {
-    struct Row {
-        std::string keys;
-        std::vector<std::string> expected;  // after a left, a right and a middle press, then the focus
-    };
-    const Row rows[] = {
-        {":focus_sound fs :click_sound1 c1 :click_sound2 c2 :click_sound3 c3",
-         {"c1", "c2", "c3", "fs"}},
-        // ":click_sound" gives all three buttons its sound; the single keys are not read then.
-        {":click_sound cs :click_sound2 c2", {"cs", "cs", "cs"}},
-        {":click_sound2 c2", {"c2"}},
-        {":nosound :focus_sound fs :click_sound cs", {}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.keys);
-        bench_tear_down();
-        bench_set_up();
-        ASSERT_EQ(widgets_register(), 1);
-        make_button(row.keys);
-        send("b", "GUI_enter");
-        for (const int32_t press : {GUI_EV_MLBUTTONDOWN, GUI_EV_MRBUTTONDOWN, GUI_EV_MMBUTTONDOWN})
-            event("b", press, 1, 1);
-        send("b", "GUI_focus");
-        std::vector<std::string> expected;
-        for (const std::string& sound : row.expected)
-            expected.push_back(played(sound.c_str()));
-        EXPECT_EQ(probe_lines({"GUI_play"}), expected);
-    }
+    const SoundRow& row = GetParam();
+    make_button(row.keys);
+    send("b", "GUI_enter");
+    for (const int32_t press : {GUI_EV_MLBUTTONDOWN, GUI_EV_MRBUTTONDOWN, GUI_EV_MMBUTTONDOWN})
+        event("b", press, 1, 1);
+    send("b", "GUI_focus");
+    std::vector<std::string> expected;
+    for (const std::string& sound : row.expected)
+        expected.push_back(played(sound.c_str()));
+    EXPECT_EQ(probe_lines({"GUI_play"}), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonSounds,
+    testing::Values(SoundRow{":focus_sound fs :click_sound1 c1 :click_sound2 c2 :click_sound3 c3",
+                             {"c1", "c2", "c3", "fs"}},
+                    // ":click_sound" gives all three buttons its sound; the single keys are not read then.
+                    SoundRow{":click_sound cs :click_sound2 c2", {"cs", "cs", "cs"}},
+                    SoundRow{":click_sound2 c2", {"c2"}}, SoundRow{":nosound :focus_sound fs :click_sound cs", {}}));
 
 TEST_F(ButtonTest, DefaultSoundsAreTakenAtEntryOnlyWhileNone)
 {

@@ -73,17 +73,33 @@ protected:
     }
 };
 
-TEST_F(GroupTest, LimitsAndSteps)
+struct Row {
+    std::string keys;
+    std::string initially_on;
+    std::string operations;
+    std::string on_list;
+    std::string off_list;
+    std::string actions;  // after the last "|"
+};
+
+class GroupSteps : public GroupTest, public testing::WithParamInterface<Row> {};
+
+TEST_P(GroupSteps, LimitsAndSteps)
 {
-    struct Row {
-        std::string keys;
-        std::string initially_on;
-        std::string operations;
-        std::string on_list;
-        std::string off_list;
-        std::string actions;  // after the last "|"
-    };
-    const Row rows[] = {
+    const Row& row = GetParam();
+    SCOPED_TRACE(row.keys + " / " + row.initially_on + " / " + row.operations);
+    make(row.keys, row.initially_on);
+    run(row.operations);
+    EXPECT_EQ(members("GUI_get_on"), row.on_list);
+    EXPECT_EQ(members("GUI_get_off"), row.off_list);
+    EXPECT_EQ(actions(), row.actions);
+    EXPECT_EQ(send("g", "GUI_num_on"), static_cast<int32_t>(row.on_list.size()));
+    EXPECT_EQ(send("g", "GUI_num_off"), static_cast<int32_t>(row.off_list.size()));
+    for (const char* member : {"P", "Q", "R"})
+        EXPECT_EQ(send(member, "GUI_is_on"), row.on_list.find(member) != std::string::npos ? 1 : 0) << member;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GroupSteps, testing::ValuesIn(std::vector<Row>{
         // Entering announces every member; with the default limit of 1 a second member pushes the
         // first one off.
         {"", "P", "enter", "P", "RQ", "P+ Q- R- "},
@@ -107,23 +123,7 @@ TEST_F(GroupTest, LimitsAndSteps)
         // recently turned-on one.
         {":max 2", "P", "enter | on", "RP", "Q", "R+ "},
         {":max 2", "P", "enter on | off", "P", "RQ", "R- "},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.keys + " / " + row.initially_on + " / " + row.operations);
-        bench_tear_down();
-        bench_set_up();
-        ASSERT_EQ(widgets_register(), 1);
-        make(row.keys, row.initially_on);
-        run(row.operations);
-        EXPECT_EQ(members("GUI_get_on"), row.on_list);
-        EXPECT_EQ(members("GUI_get_off"), row.off_list);
-        EXPECT_EQ(actions(), row.actions);
-        EXPECT_EQ(send("g", "GUI_num_on"), static_cast<int32_t>(row.on_list.size()));
-        EXPECT_EQ(send("g", "GUI_num_off"), static_cast<int32_t>(row.off_list.size()));
-        for (const char* member : {"P", "Q", "R"})
-            EXPECT_EQ(send(member, "GUI_is_on"), row.on_list.find(member) != std::string::npos ? 1 : 0) << member;
-    }
-}
+}));
 
 TEST_F(GroupTest, BeforeAnyMemberHasAnnouncedItselfNothingIsDone)
 {
@@ -147,7 +147,7 @@ TEST_F(GroupTest, TheLimitIsReadAndAskedWithoutChangingAnything)
     EXPECT_EQ(actions(), "");
 }
 
-TEST_F(GroupTest, MembersThatAreGoneOrDoNotTurnOffEndTheTrimming)
+TEST_F(GroupTest, AMemberGoneWhileOnDoesNotStopTheLimitOfZero)
 {
     // A member deleted while on holds a place in the on list that no GUI_off can free.
     make(":max 2");
@@ -156,22 +156,21 @@ TEST_F(GroupTest, MembersThatAreGoneOrDoNotTurnOffEndTheTrimming)
     run("| max=0");
     EXPECT_EQ(send("g", "GUI_num_on"), 0);
     EXPECT_EQ(actions(), "P- ");
+}
 
-    // With the limit 1 a gone member that has been on longest makes room for the new one.
-    bench_tear_down();
-    bench_set_up();
-    ASSERT_EQ(widgets_register(), 1);
+TEST_F(GroupTest, AMemberGoneWhileOnMakesRoomForTheNextOne)
+{
     make("", "P");
     run("enter");
     delete_object(named("P"));
     run("| Q+");
     EXPECT_EQ(members("GUI_get_on"), "Q");
     EXPECT_EQ(actions(), "Q+ ");
+}
 
+TEST_F(GroupTest, MembersThatIgnoreOffEndTheTrimming)
+{
     // Members that ignore GUI_off stay in the list: the trimming ends instead of looping.
-    bench_tear_down();
-    bench_set_up();
-    ASSERT_EQ(widgets_register(), 1);
     make("");
     const int32_t x = make_probe("x");
     const int32_t y = make_probe("y");

@@ -61,17 +61,18 @@ protected:
 
 constexpr char all_graphics[] = ":on gon :off goff :high ghigh";
 
-TEST_F(OnOffTest, StateTable)
+struct Row {
+    std::string keys;
+    std::string graphics;
+    std::string operations;
+    std::vector<std::string> expected;
+    int32_t on;
+    std::string shown;
+    bool enabled;
+};
+
+std::vector<Row> state_rows()
 {
-    struct Row {
-        std::string keys;
-        std::string graphics;
-        std::string operations;
-        std::vector<std::string> expected;
-        int32_t on;
-        std::string shown;
-        bool enabled;
-    };
     const std::vector<std::string> loads = {"gon.GUI_graphic_load b", "goff.GUI_graphic_load b",
                                             "ghigh.GUI_graphic_load b"};
     const auto entry = [&loads](std::vector<std::string> then) {
@@ -81,7 +82,7 @@ TEST_F(OnOffTest, StateTable)
     };
     const std::vector<std::string> turned_on = {"gon.GUI_reset_draw b", "log.note1 1", "par.GUI_im_on b"};
     const std::vector<std::string> turned_off = {"log.note1 0", "par.GUI_im_off b"};
-    const Row rows[] = {
+    return {
         // Reading sets the state only.
         {"", all_graphics, "", {}, 0, "none", true},
         {":on_state", all_graphics, "", {}, 1, "none", true},
@@ -137,19 +138,23 @@ TEST_F(OnOffTest, StateTable)
         // A graphic given with ":graphic" is freed and dropped.
         {"", ":graphic gx :on gon", "", {"gx.GUI_graphic_free b"}, 0, "none", true},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.keys + " / " + row.graphics + " / " + row.operations);
-        bench_tear_down();
-        bench_set_up();
-        ASSERT_EQ(widgets_register(), 1);
-        make(row.keys, row.graphics);
-        run(row.operations);
-        EXPECT_EQ(did(named("b")), row.expected);
-        EXPECT_EQ(send("b", "GUI_is_on"), row.on);
-        EXPECT_EQ(shown("b"), row.shown);
-        EXPECT_EQ((flags("b") & GF_ENABLED) != 0, row.enabled);
-    }
 }
+
+class OnOffStates : public OnOffTest, public testing::WithParamInterface<Row> {};
+
+TEST_P(OnOffStates, StateTable)
+{
+    const Row& row = GetParam();
+    SCOPED_TRACE(row.keys + " / " + row.graphics + " / " + row.operations);
+    make(row.keys, row.graphics);
+    run(row.operations);
+    EXPECT_EQ(did(named("b")), row.expected);
+    EXPECT_EQ(send("b", "GUI_is_on"), row.on);
+    EXPECT_EQ(shown("b"), row.shown);
+    EXPECT_EQ((flags("b") & GF_ENABLED) != 0, row.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OnOffStates, testing::ValuesIn(state_rows()));
 
 TEST_F(OnOffTest, OnAndOffAnswerTheIdOrZeroWhenNothingChanged)
 {

@@ -128,12 +128,12 @@ TEST_F(ScreenFlowTest, ANameHeldByAnObjectOfAnotherClassStillStops)
         send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>("clash.scr"), 0);
     });
     EXPECT_NE(top.find("reserved object id already in use"), std::string::npos) << top;
+}
 
-    bench_tear_down();
-    bench_set_up();
-    ASSERT_EQ(widgets_register(), 1);
+TEST_F(ScreenFlowTest, AnInnerObjectOfANameHeldByAnotherClassStillStops)
+{
     make_probe("q");
-    write_file("inner.scr", script("sRegion r ( :area 0 0 1 1 :graphic Font q ( :file nofont ) )"));
+    write_file("inner.scr", script("sRegion r ( :area 0 0 1 1 :graphic Font q ( :file small ) )"));
     const std::string inner = expect_exit([&] {
         send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>("inner.scr"), 0);
     });
@@ -142,13 +142,8 @@ TEST_F(ScreenFlowTest, ANameHeldByAnObjectOfAnotherClassStillStops)
 
 TEST_F(ScreenFlowTest, KeptWidgetsAreLoadedWithTheManagerAndStayAcrossExits)
 {
-    bench_tear_down();
-    bench_set_up();
-    ASSERT_EQ(widgets_register(), 1);
-    make_probe("log");
     write_file("k.scr", script("sRegion wk ( :area 0 0 5 5 :parent K" + logged(40) + ")"));
-    load("Screen K ( :area 0 0 64 48 :widgets k.scr :load_widgets" + logged(5) + ") "
-         "Screen B ( :area 0 0 64 48" + logged(3) + ")");
+    load("Screen K ( :area 0 0 64 48 :widgets k.scr :load_widgets" + logged(5) + ")", "k_screen.scr");
     const int32_t wk = named("wk");
     ASSERT_NE(wk, 0);
     send("K", "GUI_enter");
@@ -156,7 +151,7 @@ TEST_F(ScreenFlowTest, KeptWidgetsAreLoadedWithTheManagerAndStayAcrossExits)
     send("K", "GUI_enter");
     EXPECT_EQ(named("wk"), wk);
     EXPECT_TRUE(entered("wk"));
-    EXPECT_EQ(logs(), (std::vector<std::string>{"5", "40", "41", "6", "3", "4", "5", "40"}));
+    EXPECT_EQ(logs(), (std::vector<std::string>{"5", "40", "41", "6", "3", "30", "31", "4", "5", "40"}));
 }
 
 TEST_F(ScreenFlowTest, ADelayedScreenIsCurrentAtOnceAndEntersAtTheSecondUpdate)

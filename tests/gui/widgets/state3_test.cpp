@@ -59,14 +59,24 @@ protected:
 
 constexpr char graphics[] = ":up gup :down gdown :high ghigh";
 
-TEST_F(State3Test, StateTable)
+struct Row {
+    std::string operations;
+    std::vector<std::string> expected;
+    std::string shown;
+};
+
+class State3States : public State3Test, public testing::WithParamInterface<Row> {};
+
+TEST_P(State3States, StateTable)
 {
-    struct Row {
-        std::string operations;
-        std::vector<std::string> expected;
-        std::string shown;
-    };
-    const Row rows[] = {
+    const Row& row = GetParam();
+    make(graphics);
+    run(row.operations);
+    EXPECT_EQ(did(), row.expected);
+    EXPECT_EQ(shown(), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, State3States, testing::ValuesIn(std::vector<Row>{
         {"", {}, "none"},
         {"enter",
          {"gup.GUI_graphic_load s", "gdown.GUI_graphic_load s", "ghigh.GUI_graphic_load s", "log.note1 1"},
@@ -81,18 +91,7 @@ TEST_F(State3Test, StateTable)
         {"enter | exit",
          {"gup.GUI_graphic_free s", "gdown.GUI_graphic_free s", "ghigh.GUI_graphic_free s"},
          "none"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.operations);
-        bench_tear_down();
-        bench_set_up();
-        ASSERT_EQ(widgets_register(), 1);
-        make(graphics);
-        run(row.operations);
-        EXPECT_EQ(did(), row.expected);
-        EXPECT_EQ(shown(), row.shown);
-    }
-}
+}));
 
 TEST_F(State3Test, AGraphicGivenWithTheRegionKeyIsDropped)
 {
@@ -101,15 +100,14 @@ TEST_F(State3Test, AGraphicGivenWithTheRegionKeyIsDropped)
     EXPECT_EQ(shown(), "none");
 }
 
-TEST_F(State3Test, EachOfTheThreeGraphicsIsRequired)
+class State3Required : public State3Test, public testing::WithParamInterface<const char*> {};
+
+TEST_P(State3Required, EachOfTheThreeGraphicsIsRequired)
 {
-    for (const char* missing : {":up gup :down gdown", ":up gup :high ghigh", ":down gdown :high ghigh"}) {
-        SCOPED_TRACE(missing);
-        bench_tear_down();
-        bench_set_up();
-        ASSERT_EQ(widgets_register(), 1);
-        const std::string message = expect_exit([&] { make(missing); });
-        EXPECT_NE(message.find("state3"), std::string::npos) << message;
-    }
+    const std::string message = expect_exit([&] { make(GetParam()); });
+    EXPECT_NE(message.find("state3"), std::string::npos) << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Missing, State3Required,
+                         testing::Values(":up gup :down gdown", ":up gup :high ghigh", ":down gdown :high ghigh"));
 }  // namespace

@@ -49,21 +49,26 @@ TEST_F(WidgetsRegister, SubclassesStartWithTheirParentsHandlers)
     }
 }
 
-TEST_F(WidgetsRegister, ASelectorDeclaredWithAnotherArityStops)
+struct Clash {
+    const char* selector;
+    int32_t arity;
+};
+
+class WidgetsArityClash : public WidgetTest, public testing::WithParamInterface<Clash> {};
+
+// The widget selectors are declared with one arity each; a class that binds one with another stops.
+TEST_P(WidgetsArityClash, ASelectorDeclaredWithAnotherArityStops)
 {
-    // The widget selectors are declared with one arity each; a class that binds one with another stops.
-    struct Clash {
-        const char* selector;
-        int32_t arity;
-    };
-    for (const Clash& clash : {Clash{"GUI_on", 2}, Clash{"GUI_im_on", 1}, Clash{"GUI_max_on", 1},
-                               Clash{"GUI_previous", 2}, Clash{"GUI_show", 1}, Clash{"GUI_get_hot_area", 1}}) {
-        SCOPED_TRACE(clash.selector);
-        class_record* const klass =
-            new_class(sizeof(class_record), "Clash", sizeof(gui_base_instance), find_class("Gui_Base"));
-        const std::string message = expect_exit([&] { declare_method(klass, clash.selector, clash.arity, nullptr); });
-        EXPECT_NE(message.find("Inconsistent method declaration"), std::string::npos) << message;
-        EXPECT_NE(message.find(clash.selector), std::string::npos) << message;
-    }
+    const Clash clash = GetParam();
+    class_record* const klass =
+        new_class(sizeof(class_record), "Clash", sizeof(gui_base_instance), find_class("Gui_Base"));
+    const std::string message = expect_exit([&] { declare_method(klass, clash.selector, clash.arity, nullptr); });
+    EXPECT_NE(message.find("Inconsistent method declaration"), std::string::npos) << message;
+    EXPECT_NE(message.find(clash.selector), std::string::npos) << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Selectors, WidgetsArityClash,
+                         testing::Values(Clash{"GUI_on", 2}, Clash{"GUI_im_on", 1}, Clash{"GUI_max_on", 1},
+                                         Clash{"GUI_previous", 2}, Clash{"GUI_show", 1},
+                                         Clash{"GUI_get_hot_area", 1}));
 }  // namespace
