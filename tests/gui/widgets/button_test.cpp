@@ -2,6 +2,7 @@
 // default sounds and silent buttons.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct RepeatRow {
     uint32_t step;  // ticks between the events that reach the held button
     std::vector<uint32_t> expected;
 };
+
+void PrintTo(const RepeatRow& row, std::ostream* out) { *out << row.keys << " step " << row.step; }
 
 class ButtonRepeat : public ButtonTest, public testing::WithParamInterface<RepeatRow> {};
 
@@ -121,6 +124,8 @@ struct SoundRow {
     std::string keys;
     std::vector<std::string> expected;  // after a left, a right and a middle press, then the focus
 };
+
+void PrintTo(const SoundRow& row, std::ostream* out) { *out << row.keys; }
 
 class ButtonSounds : public ButtonTest, public testing::WithParamInterface<SoundRow> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ struct Row {
     std::string off_list;
     std::string actions;  // after the last "|"
 };
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.keys << " / " << row.initially_on << " / " << row.operations;
+}
 
 class GroupSteps : public GroupTest, public testing::WithParamInterface<Row> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ struct Row {
     std::string shown;
     bool enabled;
 };
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.keys << " / " << row.graphics << " / " << row.operations;
+}
 
 std::vector<Row> state_rows()
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct Row {
     std::vector<std::string> expected;
     std::string shown;
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.operations; }
 
 class State3States : public State3Test, public testing::WithParamInterface<Row> {};
 

@@ -2,6 +2,7 @@
 // that stops at a selector declared twice with different arities.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct Clash {
     const char* selector;
     int32_t arity;
 };
+
+void PrintTo(const Clash& clash, std::ostream* out) { *out << clash.selector << "/" << clash.arity; }
 
 class WidgetsArityClash : public WidgetTest, public testing::WithParamInterface<Clash> {};
 
