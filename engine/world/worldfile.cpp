@@ -205,7 +205,7 @@ void worldfile_lookup_selectors()
 }
 
 namespace {
-int32_t read_worldfile(const fileio_path* path, const char* name, ListNode* list)
+int32_t read_worldfile(const fileio_path* path, const char* name, ListNode* list, worldfile_keep_fn keep)
 {
     if (!loader.file_read)
         worldfile_lookup_selectors();
@@ -259,6 +259,8 @@ int32_t read_worldfile(const fileio_path* path, const char* name, ListNode* list
         int32_t id = 0;
         if (named && symbol->value.tag == CELL_OBJECT && symbol->value.datum != 0) {
             id = static_cast<int32_t>(symbol->value.datum);
+            if (keep && object_instance(id) && keep(id, klass, file))
+                continue;
             const object_handle* const handle = object_handle_of(id);
             if (!handle || handle->klass || handle->instance)
                 sfclose(file);  // reuse_reserved_id stops: the file is not left open
@@ -287,8 +289,14 @@ int32_t read_worldfile(const fileio_path* path, const char* name, ListNode* list
 // A stop while the file is read names it first: several of the messages do not.
 int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list)
 {
+    return load_worldfile_keeping(path, name, list, nullptr);
+}
+
+int32_t load_worldfile_keeping(const fileio_path* path, const char* name, ListNode* list,
+                               worldfile_keep_fn keep)
+{
     file_reading_begin(name);
-    const int32_t result = read_worldfile(path, name, list);
+    const int32_t result = read_worldfile(path, name, list, keep);
     file_reading_end();
     return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ListNode;
+struct class_record;
 struct fileio_file;
 struct fileio_path;
 
@@ -27,6 +28,14 @@ extern int32_t worldfile_version;
 // Loads a world file: creates an object of each record's class, binds its name and sends it
 // file_read; the ids go onto the list (when given) in file order. Returns 1; failures stop.
 int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list);
+
+// Asked by load_worldfile_keeping for a record whose name holds an object that is still there: 1 when
+// that object stays as it is (the function has read past the record), 0 when the loader goes on to
+// make the object again at its id, which stops since the id is taken.
+using worldfile_keep_fn = int32_t (*)(int32_t id, class_record* klass, fileio_file* file);
+// load_worldfile, where the keep function decides about objects that are still there. Kept objects
+// do not go onto the list.
+int32_t load_worldfile_keeping(const fileio_path* path, const char* name, ListNode* list, worldfile_keep_fn keep);
 
 // World's handlers for its world-file record.
 int32_t world_file_read(int32_t id, intptr_t file, intptr_t, intptr_t);

@@ -145,6 +145,17 @@ void read_action(int32_t reader, param_block* block, event_data_st* action)
     }
 }
 
+// 1 when the name holds a live object of the class that carries the name: an object that a script
+// made earlier, which a new load keeps instead of making it again.
+bool is_kept_object(const Symbol* name, const class_record* klass)
+{
+    if (name == nil_symbol || name->value.tag != CELL_OBJECT || name->value.datum == 0)
+        return false;
+    const auto id = static_cast<int32_t>(name->value.datum);
+    const object_handle* const handle = object_handle_of(id);
+    return handle && handle->instance && handle->klass == klass && base_of(id) && base_of(id)->name == name;
+}
+
 // Makes the object of an inner block: re-created at the id its name already holds, else new.
 int32_t make_inner_object(class_record* klass, Symbol* name)
 {
@@ -163,18 +174,22 @@ int32_t make_inner_object(class_record* klass, Symbol* name)
     return id;
 }
 
-// Reads a class name, an object name and a block, and makes that object from the block.
-int32_t create_inner_object(class_record* klass, param_block* block)
+// Reads a class name, an object name and a block, and makes that object from the block; an object
+// that the name already holds with that class is kept as it is (kept is set) and the block skipped.
+int32_t create_inner_object(class_record* klass, param_block* block, bool& kept)
 {
     char name[GUI_NAME_SIZE];
     gui_read_name(block, name);
     if (name[0] == '\0' || std::strcmp(name, "(") == 0 || std::strcmp(name, ")") == 0)
         stop("sregion fd_read reached EOF while reading name");
-    const int32_t id = make_inner_object(klass, getsym(name));
+    Symbol* const symbol = getsym(name);
+    kept = is_kept_object(symbol, klass);
+    const int32_t id = kept ? static_cast<int32_t>(symbol->value.datum) : make_inner_object(klass, symbol);
     param_block inner{};
     if (!gui_copy_inner_block(block, &inner))
         stop("Error during gui file read (object id = %d)", id);
-    send_message1(id, gui_sel.fd_read, reinterpret_cast<intptr_t>(&inner));
+    if (!kept)
+        send_message1(id, gui_sel.fd_read, reinterpret_cast<intptr_t>(&inner));
     return id;
 }
 }  // namespace
@@ -224,6 +239,19 @@ void gui_end_load(gui_load_context previous)
 }
 
 gui_load_context gui_current_load() { return gui_base.loading; }
+
+int32_t gui_keep_loaded_object(int32_t id, class_record* klass, fileio_file* file)
+{
+    const gui_base_instance* const g = gui_base_of(id);
+    if (!g || !g->name || !is_kept_object(g->name, klass) || g->name->value.datum != id)
+        return 0;
+    param_block skipped{};
+    if (!gui_read_object_block(file, &skipped)) {
+        sfclose(file);
+        stop("Error during gui file read (object id = %d)", id);
+    }
+    return 1;
+}
 
 int32_t gui_base_create(int32_t id, intptr_t, intptr_t, intptr_t)
 {
@@ -299,9 +327,13 @@ int32_t gui_base_internal_object(int32_t id, intptr_t block_word, intptr_t, intp
         if (result == 0)
             stop("Graphic object '%s' for sregion %s unknown", token, gui_object_name(id));
     } else {
-        result = create_inner_object(klass, block);
-        // An object made while a script loads belongs to the loading manager, as the script's others do.
-        if (manager == 0)
+        bool kept = false;
+        result = create_inner_object(klass, block, kept);
+        // An object made while a script loads belongs to the loading manager, as the script's others
+        // do; a kept object belongs to its manager already.
+        if (kept)
+            manager = 0;
+        else if (manager == 0)
             manager = gui_base.loading.manager;
     }
     if (manager)

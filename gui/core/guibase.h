@@ -8,6 +8,7 @@
 
 struct class_record;
 struct gui_event_entry;
+struct fileio_file;
 
 // The bits of gui_flags, the state word that every GUI class shares.
 constexpr uint32_t GF_TRANS = 0x2;          // see-through graphic: hit tests ask it, repaints include what lies below
@@ -47,6 +48,12 @@ struct gui_load_context {
 gui_load_context gui_begin_load(int32_t manager, const char* script);
 void gui_end_load(gui_load_context previous);
 gui_load_context gui_current_load();
+
+// The world-file loader's keep function for GUI scripts (load_worldfile_keeping): a record whose name
+// holds a live object of the record's class keeps that object as it is and its block is skipped, so
+// that a script can be loaded again (a screen's widgets file at each entry) while the fonts, sounds
+// and graphics it made the first time are still there. An object of another class is not kept.
+int32_t gui_keep_loaded_object(int32_t id, class_record* klass, fileio_file* file);
 
 // Runs an event's actions as GUI_do_action does (the object's own handler, not a send).
 int32_t gui_do_action(int32_t id, gui_event_entry* entry);

@@ -236,7 +236,7 @@ int32_t manager_load(int32_t id, intptr_t file_word, intptr_t path_word, intptr_
         path = gui_script_path ? gui_script_path : current_path;
     ListNode* const loaded = list_create();
     const gui_load_context previous = gui_begin_load(id, file);
-    const int32_t result = load_worldfile(path, file, loaded);
+    const int32_t result = load_worldfile_keeping(path, file, loaded, gui_keep_loaded_object);
     gui_end_load(previous);
     for (ListNode* node = loaded->next; node != loaded; node = node->next)
         send_message1(id, gui_sel.dbattach, reinterpret_cast<intptr_t>(node->item));

@@ -456,7 +456,8 @@ int32_t region_graphic_update(int32_t id, intptr_t graphic_word, intptr_t, intpt
 {
     region_instance* const r = region_of(id);
     const auto graphic = static_cast<int32_t>(graphic_word);
-    if (!r || graphic == 0)
+    // A region named as another's graphic is no graphic: it would send the update straight back.
+    if (!r || graphic == 0 || region_of(graphic))
         return 0;
     const bool shows = !(r->gui_flags & GF_GRAYED) || gui_ref_id(r->gray_graphic) != 0;
     if ((r->gui_flags & GF_ENABLED) && shows) {

@@ -1,6 +1,8 @@
-// Fuzz target: GUI scripts through the world-file loader into the GUI classes (object blocks, keywords,
-// action lists, inner objects, regions), then a few frames of entering, events and updates. Bad input
-// must end in a fatal stop (caught here through the exit seam), never a crash.
+// Fuzz target: GUI scripts through the world-file loader into the GUI classes and the widget classes
+// (object blocks, keywords, action lists, inner objects, regions, buttons, screens, groups), loaded
+// twice as a screen's widgets file is (the second load keeps what the first made and is still there),
+// then a few frames of entering, events and updates. Bad input must end in a fatal stop (caught here
+// through the exit seam), never a crash.
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
 #include "engine/base/symbol.h"
@@ -13,7 +15,9 @@
 #include "gui/core/guibase.h"
 #include "gui/core/guievent.h"
 #include "gui/core/guisel.h"
+#include "gui/manager/guiinit.h"
 #include "gui/region/region.h"
+#include "gui/widgets/widgets.h"
 
 namespace {
 fuzz_support::Workspace space("gui_script");
@@ -34,7 +38,7 @@ void load_script()
 {
     ListNode* const list = list_create();
     const gui_load_context previous = gui_begin_load(fuzz.manager, "fuzz.scr");
-    load_worldfile(current_path, "fuzz.scr", list);
+    load_worldfile_keeping(current_path, "fuzz.scr", list, gui_keep_loaded_object);
     gui_end_load(previous);
     for (ListNode* node = list->next; node != list; node = node->next)
         fuzz.loaded.push_back(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item)));
@@ -85,11 +89,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     reset_object_system();
     setup_world();
     reset_frame_clock();
-    database_declare_class();
-    gui_database_declare_class();
-    gui_base_declare_class();
-    region_declare_class();
     space.set_up_file_layer_here();
+    gui_init();
+    widgets_register();
     fuzz.manager = new_object(gui_database_class);
     return 0;
 }
@@ -98,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     space.write("fuzz.scr", data, size);
     fuzz_support::run([] {
+        load_script();
+        run_frames();
         load_script();
         run_frames();
     });

@@ -174,6 +174,50 @@ TEST_F(WorldFileTest, ANameBoundToAReservedIdReusesIt)
               "reserved object id already in use new World exist World 1 - can't replace [Symbolic Name: gate]");
 }
 
+namespace keeping {
+std::vector<int32_t> asked;
+// Keeps World objects, reading past their record; leaves the others to the loader.
+int32_t keep_worlds(int32_t id, class_record* klass, fileio_file* file)
+{
+    asked.push_back(id);
+    if (klass != world_class)
+        return 0;
+    return skip_to_char(file, ')');
+}
+}  // namespace keeping
+
+TEST_F(WorldFileTest, AKeepFunctionDecidesAboutObjectsThatAreStillThere)
+{
+    keeping::asked.clear();
+    write_file("gate.wld", "QXTPC 5 World gate 0 0 0 0 0 0 nil ( ) Paths");
+    ListNode* const first = list_create();
+    load_worldfile_keeping(current_path, "gate.wld", first, keeping::keep_worlds);
+    const int32_t gate = ids_of(first).at(0);
+    list_destroy(first);
+    EXPECT_TRUE(keeping::asked.empty());  // nothing was there yet
+
+    // Loaded again, the live object is kept, read past and not listed; the record after it is read.
+    write_file("again.wld", "QXTPC 5 World gate 1 2 3 0 0 0 nil ( :x ) World nil 0 0 0 0 0 0 nil ( ) Paths");
+    ListNode* const again = list_create();
+    load_worldfile_keeping(current_path, "again.wld", again, keeping::keep_worlds);
+    EXPECT_EQ(keeping::asked, std::vector<int32_t>{gate});
+    EXPECT_EQ(ids_of(again).size(), 1u);
+    EXPECT_NE(ids_of(again).at(0), gate);
+    EXPECT_EQ(world_of(gate)->position.x, 0);
+    list_destroy(again);
+
+    // A reserved id is not asked about; an object the function does not keep stops as before.
+    const int32_t reserved = new_object(nullptr);
+    getsym("door")->value = cell_object(reserved);
+    write_file("door.wld", "QXTPC 5 Mobile door 0 0 0 0 0 0 nil ( ) Paths");
+    load_worldfile_keeping(current_path, "door.wld", nullptr, keeping::keep_worlds);
+    EXPECT_EQ(keeping::asked, std::vector<int32_t>{gate});
+    EXPECT_EQ(expect_exit([] { load_worldfile_keeping(current_path, "door.wld", nullptr, keeping::keep_worlds); }),
+              "reserved object id already in use new Mobile exist Mobile " + std::to_string(reserved) +
+                  " - can't replace [Symbolic Name: door]");
+    EXPECT_EQ(keeping::asked, (std::vector<int32_t>{gate, reserved}));
+}
+
 TEST_F(WorldFileTest, FileWriteRoundsAndReadsBack)
 {
     const struct {

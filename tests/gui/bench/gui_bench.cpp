@@ -110,7 +110,7 @@ std::vector<int32_t> GuiBench::load(const std::string& records, const std::strin
     write_file(file, script(records));
     ListNode* const list = list_create();
     const gui_load_context previous = gui_begin_load(manager, file.c_str());
-    load_worldfile(current_path, file.c_str(), list);
+    load_worldfile_keeping(current_path, file.c_str(), list, gui_keep_loaded_object);
     gui_end_load(previous);
     std::vector<int32_t> ids;
     for (ListNode* node = list->next; node != list; node = node->next)

@@ -342,6 +342,11 @@ void probe_declare_classes()
     declare_method(probe_class, "GUI_mouse_clean", 1, probe_plain);
     declare_method(probe_class, "GUI_construction", 1, probe_plain);
     declare_method(probe_class, "GUI_make_layers", 2, probe_plain);
+    declare_method(probe_class, "GUI_play", 2, probe_plain);
+    declare_method(probe_class, "GUI_reset_draw", 2, probe_plain);
+    declare_method(probe_class, "GUI_set_def_cursor", 2, probe_plain);
+    declare_method(probe_class, "GUI_im_on", 2, probe_plain);
+    declare_method(probe_class, "GUI_im_off", 2, probe_plain);
 
     probe_region_class = new_class(sizeof(class_record), "ProbeRegion", sizeof(region_instance), region_class);
     declare_method(probe_region_class, "GUI_draw_gui", 3, region_probe_draw_gui);

@@ -44,9 +44,10 @@ std::map<int32_t, std::string>& probe_blocks();
 // Probe (parent Gui_Base): note0 .. note3 (one to four values, receiver included), fd_read, update,
 // kill, destroy, the graphic, font, mouse and tooltip selectors that regions send, and the mouse's and
 // tooltips' selectors that the manager sends (GUI_update_event, GUI_mouse_clean, GUI_construction,
-// GUI_make_layers). Default answers:
-// GUI_graphic_load 1, GUI_graphic_free 1, GUI_hit_test 1, GUI_draw_text 1, the rest 0 (update, kill and
-// destroy answer as Gui_Base does).
+// GUI_make_layers), a sound's GUI_play, a graphic's GUI_reset_draw, a mouse's GUI_set_def_cursor and a
+// group's GUI_im_on and GUI_im_off.
+// Default answers: GUI_graphic_load 1, GUI_graphic_free 1, GUI_hit_test 1, GUI_draw_text 1, the rest 0
+// (update, kill and destroy answer as Gui_Base does).
 extern class_record* probe_class;
 // ProbeRegion (parent sRegion): logs GUI_draw_gui (pass; part, layer and clip window) and
 // GUI_handle_event (code and position) before sRegion's handlers run; binds GUI_get_hot_area.

@@ -309,10 +309,25 @@ TEST_F(InnerRead, WhileAScriptLoadsAnInnerObjectJoinsTheLoadingManager)
     EXPECT_EQ(gui_base_of(loose)->manager, 0);
 }
 
-TEST_F(InnerRead, AnInnerObjectOfANameThatHoldsALiveObjectStops)
+TEST_F(InnerRead, AnInnerObjectOfANameThatHoldsALiveObjectOfAnotherClassStops)
 {
     make_probe("taken", false);
-    EXPECT_NE(expect_exit([&] { inner_of("Probe taken ( ) "); }).find("reserved object id already in use"),
+    EXPECT_NE(expect_exit([&] { inner_of("sRegion taken ( ) "); }).find("reserved object id already in use"),
               std::string::npos);
+}
+
+TEST_F(InnerRead, AnInnerObjectOfANameThatHoldsALiveObjectOfItsClassIsKept)
+{
+    // A script loaded again finds what it made the first time: the object stays as it is, its block
+    // is skipped and it is not attached again.
+    const gui_load_context previous = gui_begin_load(manager, "screen.scr");
+    const int32_t first = inner_of("Probe kept ( :a ) ");
+    probe_clear();
+    const size_t members = database_member_ids(manager).size();
+    EXPECT_EQ(inner_of("Probe kept ( :b ) :after "), first);
+    gui_end_load(previous);
+    EXPECT_TRUE(probe_lines({"fd_read"}).empty());
+    EXPECT_EQ(probe_blocks()[first].find(":b"), std::string::npos);
+    EXPECT_EQ(database_member_ids(manager).size(), members);
 }
 }  // namespace

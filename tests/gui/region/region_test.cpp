@@ -300,6 +300,14 @@ TEST_F(RegionTest, AGraphicThatFailsToLoadStops)
     EXPECT_EQ(expect_exit([&] { send_message0(named("r"), gui_sel.GUI_enter); }), "Error loading graphic for sregion r");
 }
 
+TEST_F(RegionTest, ARegionNamedAsAGraphicTakesNoUpdatesBackAndForth)
+{
+    // A region as another's graphic would answer the update by sending it back, without end.
+    load("sRegion pic ( :area 0 0 10 10 ) sRegion r ( :area 0 0 10 10 :graphic pic )");
+    EXPECT_EQ(send_message0(named("r"), gui_sel.update), named("r"));
+    EXPECT_EQ(send_message1(named("r"), gui_sel.GUI_graphic_update, named("pic")), 0);
+}
+
 TEST_F(RegionTest, AnEnterInterruptedByItsOwnExitLeavesTheRegionOff)
 {
     load("sRegion screen ( :area 0 0 10 10 ) "
