@@ -148,8 +148,9 @@ TEST_F(VideoTest, FramesShowInTheRegionAndTheEndIsReportedOnce)
         SCOPED_TRACE(frame);
         step({"vp"});
         draw_region("vp", target, 5, 6, MOVIE_W, MOVIE_H);
-        if (expected.size() >= 4)
+        if (expected.size() >= 4) {
             EXPECT_EQ(differences(target, 5, 6, expected[frame]), 0);
+        }
         EXPECT_EQ(pixels_of(target)[0], 0);  // nothing outside the part
         EXPECT_EQ(notes("watch"), 0u);
     }
@@ -167,8 +168,9 @@ TEST_F(VideoTest, FramesShowInTheRegionAndTheEndIsReportedOnce)
     EXPECT_EQ(notes("watch"), 1u);
     // The last frame stays drawn.
     draw_region("vp", target, 5, 6, MOVIE_W, MOVIE_H);
-    if (expected.size() >= 4)
+    if (expected.size() >= 4) {
         EXPECT_EQ(differences(target, 5, 6, expected[3]), 0);
+    }
 }
 
 TEST_F(VideoTest, DoubledMovieIsTwiceTheSize)
@@ -186,8 +188,9 @@ TEST_F(VideoTest, DoubledMovieIsTwiceTheSize)
     step({"r"});
     sSurface* const target = memory_surface(64, 32);
     draw_region("r", target, 0, 0, 64, 32);
-    if (expected.size() >= 1)
+    if (expected.size() >= 1) {
         EXPECT_EQ(differences(target, 0, 0, expected[0], 2), 0);
+    }
 }
 
 // A movie that cannot be shown counts as finished at once: the video's ":Finished" actions run during
