@@ -17,6 +17,7 @@
 #include "engine/base/memory.h"
 #include "engine/sound/sstage.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "graphics/core/gfx.h"
 #include "graphics/surface/palette.h"
 #include "graphics/surface/pixelformat.h"
@@ -186,6 +187,16 @@ bool show_frame(movie_handle* movie)
     unlock_surface(&lock);
     return true;
 }
+// The file ends (or is damaged) before the frame its header counts: named once per movie, which ends
+// after the frames it holds.
+void note_cut_short(movie_handle* movie)
+{
+    if (movie->cut_short_noted)
+        return;
+    file_note(movie->name, "frame %u of the %u its header counts cannot be read (cut short or damaged): the movie ends there",
+              movie->smack->FrameNum + 1, movie->smack->Frames);
+    movie->cut_short_noted = true;
+}
 }  // namespace
 
 const char* movie_last_message() { return movie_state.last_message; }
@@ -317,6 +328,10 @@ int movie_frame(movie_handle* movie)
     }
     if (SmackWait(smack))
         return 1;
+    if (smack_frame_lost(smack)) {
+        note_cut_short(movie);
+        return 0;
+    }
     if (smack->NewPalette) {
         SmackBlitSetPalette(movie->blitter, smack->Palette, smack->PalType);
         set_surface_palette(movie);

@@ -31,6 +31,7 @@ struct movie_handle {
     Smack* smack = nullptr;
     uint8_t* buffer = nullptr;  // movie_width × movie_height indexes
     SmackBuf* blitter = nullptr;
+    bool cut_short_noted = false;  // the frame data ended before the frame count, and that was noted
 };
 
 int movie_init_sound();
@@ -39,7 +40,9 @@ void movie_release_sound();
 movie_handle* movie_open(fileio_path* path, const char* name, intptr_t extra);
 int movie_start(movie_handle* movie, sSurface* surface, int32_t level, int32_t x, int32_t y, int32_t width,
                 int32_t height, uint32_t flags);
-// 1 while the movie goes on (also when no frame was due); 0 after its last frame or on failure.
+// 1 while the movie goes on (also when no frame was due); 0 after its last frame or on failure. A
+// movie whose frame data ends before its frame count (a file cut short or damaged) ends after the
+// last frame it holds, with a note naming the file on the error output.
 int movie_frame(movie_handle* movie);
 int movie_pause(movie_handle* movie);
 int movie_rewind(movie_handle** movie);

@@ -83,6 +83,7 @@ struct SmackDecoder {
     std::vector<uint8_t> next;  // the decoded frame the next SmackDoFrame shows (coded size)
     uint32_t next_palette[256] = {};
     bool next_ready = false;
+    bool next_lost = false;  // the frame the next SmackDoFrame shows could not be read or decoded
     std::vector<uint8_t> shown;  // the last frame shown (shown size)
     uint32_t shown_palette[256] = {};
     bool have_shown = false;
@@ -336,6 +337,7 @@ void load_frame(Smack* movie)
 {
     SmackDecoder* const d = movie->decoder;
     d->next_ready = decode_next(d);
+    d->next_lost = !d->next_ready;
     if (d->next_ready)
         publish_palette(movie);
     else
@@ -759,6 +761,8 @@ void SmackBlit(SmackBuf* blit, void* destination, uint32_t destination_pitch, ui
 }
 
 void SmackBlitClose(SmackBuf* blit) { delete blit; }
+
+bool smack_frame_lost(const Smack* movie) { return movie && movie->decoder->next_lost; }
 
 void smack_fail_next_sound_use() { smacker.fail_next_sound_use = true; }
 

@@ -99,6 +99,10 @@ void SmackBlit(SmackBuf* blit, void* destination, uint32_t destination_pitch, ui
                const void* source, uint32_t source_pitch, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
 void SmackBlitClose(SmackBuf* blit);
 
+// Whether the frame the next SmackDoFrame shows could not be read although the header counts it: the
+// file is cut short or damaged there, and SmackDoFrame shows nothing new.
+bool smack_frame_lost(const Smack* movie);
+
 // Tests: the next SmackSoundUseDirectSound fails; whether a movie's sound is playing.
 void smack_fail_next_sound_use();
 bool smack_sound_playing(const Smack* movie);

@@ -75,14 +75,10 @@ bool damage_file(const fs::path& file, Damage damage, uint32_t seed)
 }
 
 // A tile without ground shapes has no placement file: its absence is no damage and goes unmentioned.
-// A movie cut short plays the frames it holds and ends early: the movie reader does not tell that from
-// a short movie yet.
 bool may_pass_unmentioned(const std::string& relative, Damage damage)
 {
     const bool absent = damage == Damage::missing || damage == Damage::folder;
-    if (absent && lower(fs::path(relative).extension().string()) == ".fts")
-        return true;
-    return damage == Damage::half && relative == "movies/intro.smk";
+    return absent && lower(fs::path(relative).extension().string()) == ".fts";
 }
 
 // A fresh copy of the sample data without the game's own data, which the host reads none of.
@@ -100,11 +96,13 @@ bool sanitizer_report(const std::string& output)
 }
 
 // The movie is read only when it plays, and the world waits while it does: its file is tried with the
-// movie started at once. The coarse atlas of the alternative ground textures is read only with them.
+// movie started at once and played to its end (40 frames of 75 ms, 150 of the host's 20 ms frames), so
+// that a cut anywhere in its frames is reached. The coarse atlas of the alternative ground textures is
+// read only with them.
 std::string arguments_for(const std::string& relative)
 {
     if (relative.rfind("movies/", 0) == 0)
-        return "-HF3 -HM";
+        return "-HF155 -HM";
     return relative == "terrain/GNDTEXD.SUR" ? "-HF3 -GT" : "-HF3";
 }
 

@@ -268,6 +268,53 @@ TEST_F(SmackTest, RewindGoesBackToTheFirstFrame)
     EXPECT_EQ(movie_current_frame(nullptr), 0u);
 }
 
+// The bytes of a Smacker file's frames from the first one named on: their sizes follow the 104-byte
+// header, one 32-bit word each (the low two bits are flags).
+size_t frame_bytes_from(const std::string& movie_bytes, uint32_t first, uint32_t frames)
+{
+    size_t total = 0;
+    for (uint32_t i = first; i < frames; ++i) {
+        const auto* const size = reinterpret_cast<const uint8_t*>(movie_bytes.data()) + 104 + 4 * i;
+        total += (size[0] | size[1] << 8 | size[2] << 16 | static_cast<uint32_t>(size[3]) << 24) & ~3u;
+    }
+    return total;
+}
+
+// A movie file cut short in its frame data plays the frames it holds, then ends with one note naming
+// the file, however often it is stepped after; the whole file ends at its last frame without one.
+TEST_F(SmackTest, AMovieCutShortEndsAfterTheFramesItHoldsAndNamesTheFile)
+{
+    write_movie("--frames 6", 32, 16);
+    const std::string bytes = read_file_bytes(temp / "movie.smk");
+    write_file_bytes(temp / "cut.smk", bytes.substr(0, bytes.size() - frame_bytes_from(bytes, 3, 6)));
+    make_surface(32, 16, 0);
+    struct {
+        const char* name;
+        std::vector<int> results;
+        const char* notes;
+    } const cases[] = {
+        {"movie.smk", {1, 1, 1, 1, 1, 0, 0}, ""},
+        {"cut.smk", {1, 1, 1, 0, 0},
+         "drov: cut.smk: frame 4 of the 6 its header counts cannot be read (cut short or damaged): the movie "
+         "ends there\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        movie = movie_open(path, c.name, 0);
+        ASSERT_NE(movie, nullptr);
+        ASSERT_EQ(movie_start(movie, surface, 0, 0, 0, 32, 16, 0), 1);
+        testing::internal::CaptureStderr();
+        std::vector<int> results = {movie_frame(movie)};
+        while (results.back() == 1 && results.size() < 10)
+            results.push_back(next_frame());
+        results.push_back(next_frame());  // stepped once more after its end
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.notes);
+        EXPECT_EQ(results, c.results);
+        movie_close(movie);
+        movie = nullptr;
+    }
+}
+
 // A movie whose start failed is never stepped; a lost lock ends the movie.
 TEST_F(SmackTest, FailedStartsAndLocksEndTheMovie)
 {

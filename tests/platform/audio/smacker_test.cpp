@@ -216,6 +216,41 @@ TEST_F(SmackerTest, GotoOneShowsTheFirstFrameAgain)
     EXPECT_EQ(movie->FrameNum, 2u);
 }
 
+// A file cut after the data of its third frame: those three frames play and the fourth, which the
+// header still counts, is lost; going back to the first frame finds the frames again. The whole file
+// loses none.
+TEST_F(SmackerTest, FramesPastTheEndOfACutFileAreLost)
+{
+    constexpr uint32_t frames = 6, kept = 3;
+    constexpr size_t frame_sizes_at = 104;  // one 32-bit size per frame after the header
+    write_movie("--frames 6 --audio");
+    const std::string bytes = read_bytes(file);
+    size_t cut = bytes.size();
+    for (uint32_t i = kept; i < frames; ++i) {
+        const auto* const size = reinterpret_cast<const uint8_t*>(bytes.data()) + frame_sizes_at + 4 * i;
+        cut -= (size[0] | size[1] << 8 | size[2] << 16 | static_cast<uint32_t>(size[3]) << 24) & ~3u;
+    }
+    for (const bool cut_short : {false, true}) {
+        SCOPED_TRACE(cut_short ? "cut" : "whole");
+        std::ofstream(temp / "played.smk", std::ios::binary | std::ios::trunc)
+            << (cut_short ? bytes.substr(0, cut) : bytes);
+        open(vfs_windows_path((temp / "played.smk").c_str()));
+        std::vector<uint32_t> lost;
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            if (smack_frame_lost(movie))
+                lost.push_back(frame);
+            SmackDoFrame(movie);
+            SmackNextFrame(movie);
+        }
+        EXPECT_EQ(lost, (cut_short ? std::vector<uint32_t>{3, 4, 5} : std::vector<uint32_t>{}));
+        SmackGoto(movie, 1);
+        EXPECT_FALSE(smack_frame_lost(movie));
+        SmackClose(movie);
+        movie = nullptr;
+    }
+    EXPECT_FALSE(smack_frame_lost(nullptr));
+}
+
 // Mixes 50 ms of the loopback output and tells whether it held any sound.
 bool output_has_sound()
 {
