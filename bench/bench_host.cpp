@@ -63,7 +63,8 @@ void BM_HostFrame(benchmark::State& state)
     const HostTimings& t = host_timings();
     const double frames = t.frames ? static_cast<double>(t.frames) : 1.0;
     state.SetLabel(layout_565 ? "5-6-5" : "5-5-5");
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["render_pass_ms"] = t.render_pass * 1000.0 / frames;
     state.counters["raster_ms"] = t.raster * 1000.0 / frames;
     state.counters["present_ms"] = t.present * 1000.0 / frames;

@@ -68,11 +68,13 @@ void fill_frame(LPDIRECTDRAWSURFACE surface)
 {
     DDSURFACEDESC description{};
     description.dwSize = sizeof description;
-    if (IDirectDrawSurface_Lock(surface, nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK) return;
+    if (IDirectDrawSurface_Lock(surface, nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK)
+        return;
     auto* const pixels = static_cast<uint16_t*>(description.lpSurface);
     const size_t stride = static_cast<size_t>(description.lPitch) / 2;
     for (size_t y = 0; y < description.dwHeight; ++y)
-        for (size_t x = 0; x < description.dwWidth; ++x) pixels[y * stride + x] = static_cast<uint16_t>(x * 37 + y * 101);
+        for (size_t x = 0; x < description.dwWidth; ++x)
+            pixels[y * stride + x] = static_cast<uint16_t>(x * 37 + y * 101);
     IDirectDrawSurface_Unlock(surface, nullptr);
 }
 
@@ -85,8 +87,8 @@ double present_against_memcpy(int width, int height, int green_bits)
     const RECT area{0, 0, width, height};
     const size_t bytes = static_cast<size_t>(width) * height * 2;
     std::vector<uint8_t> from(bytes, 1), to(bytes);
-    const bench_timing::Side present{[&] { IDirectDrawSurface_Blt(rig.primary, &area, rig.drawing, nullptr, DDBLT_WAIT, nullptr); },
-                                     1.0};
+    const bench_timing::Side present{
+        [&] { IDirectDrawSurface_Blt(rig.primary, &area, rig.drawing, nullptr, DDBLT_WAIT, nullptr); }, 1.0};
     const bench_timing::Side copy{[&] {
                                       std::memcpy(to.data(), from.data(), bytes);
                                       benchmark::DoNotOptimize(to.data());
@@ -94,8 +96,8 @@ double present_against_memcpy(int width, int height, int green_bits)
                                   },
                                   1.0};
     const bench_timing::Comparison c = bench_timing::compare(copy, present);
-    std::printf("%5dx%-4d %s %10.1f %12.1f %12.2f\n", width, height, green_bits == 5 ? "5-5-5" : "5-6-5",
-                c.rate_b, c.rate_a, c.ratio);
+    std::printf("%5dx%-4d %s %10.1f %12.1f %12.2f\n", width, height, green_bits == 5 ? "5-5-5" : "5-6-5", c.rate_b,
+                c.rate_a, c.ratio);
     return c.ratio;
 }
 }  // namespace
@@ -105,8 +107,10 @@ int main()
     std::printf("presenting a 16-bit frame (CPU time, medians of interleaved rounds)\n");
     std::printf("%-16s %10s %12s %12s\n", "frame", "presents/s", "memcpys/s", "present/memcpy");
     double worst_640 = 0, worst_1024 = 0;
-    for (const int green_bits : {5, 6}) worst_640 = std::max(worst_640, present_against_memcpy(640, 480, green_bits));
-    for (const int green_bits : {5, 6}) worst_1024 = std::max(worst_1024, present_against_memcpy(1024, 768, green_bits));
+    for (const int green_bits : {5, 6})
+        worst_640 = std::max(worst_640, present_against_memcpy(640, 480, green_bits));
+    for (const int green_bits : {5, 6})
+        worst_1024 = std::max(worst_1024, present_against_memcpy(1024, 768, green_bits));
     std::printf("present/memcpy at 640x480: %.2f\n", worst_640);
     std::printf("present/memcpy at 1024x768: %.2f\n", worst_1024);
     return 0;

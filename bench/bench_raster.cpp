@@ -40,7 +40,8 @@ struct Bench {
     Bench()
     {
         std::mt19937 rng(3);
-        for (uint16_t& t : texture) t = static_cast<uint16_t>(rng() | (rng() % 8 ? 0x8000 : 0) | 0x20);
+        for (uint16_t& t : texture)
+            t = static_cast<uint16_t>(rng() | (rng() % 8 ? 0x8000 : 0) | 0x20);
     }
 };
 Bench& bench()
@@ -141,7 +142,8 @@ double drov_written(const Case& c, const Triangles& tris)
     Bench& b = bench();
     set_state(c, b.white.data());
     std::fill(b.target.begin(), b.target.end(), 0);
-    return count_written(tris, b.target.data(), screen_w, [&](size_t i) { rasterise_polygon(3, &tris.vertices[i * 3]); });
+    return count_written(tris, b.target.data(), screen_w,
+                         [&](size_t i) { rasterise_polygon(3, &tris.vertices[i * 3]); });
 }
 
 // Our side of a case: the pass draws every triangle once.
@@ -151,7 +153,8 @@ bench_timing::Side drov_side(const Case& c, const Triangles& tris)
     set_state(c, bench().texture.data());
     return {[c, &tris] {
                 set_state(c, bench().texture.data());
-                for (size_t i = 0; i < tris.count(); ++i) rasterise_polygon(3, &tris.vertices[i * 3]);
+                for (size_t i = 0; i < tris.count(); ++i)
+                    rasterise_polygon(3, &tris.vertices[i * 3]);
                 benchmark::ClobberMemory();
             },
             written};
@@ -172,8 +175,8 @@ struct SdlRig {
         const Uint32 format = c.layout == PixelLayout::rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
         surface = SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 16, format);
         renderer = SDL_CreateSoftwareRenderer(surface);
-        texture_surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(texels), texture_side,
-                                                             texture_side, 16, texture_side * 2, format);
+        texture_surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(texels), texture_side, texture_side,
+                                                             16, texture_side * 2, format);
         texture = SDL_CreateTextureFromSurface(renderer, texture_surface);
         SDL_SetTextureBlendMode(texture, c.mode == opaque     ? SDL_BLENDMODE_NONE
                                          : c.mode == additive ? SDL_BLENDMODE_ADD
@@ -242,10 +245,7 @@ Row run_case(const Case& c)
     return row;
 }
 
-std::string case_name(const Case& c)
-{
-    return std::string(mode_names[c.mode]) + (c.shaded ? " shaded" : " plain");
-}
+std::string case_name(const Case& c) { return std::string(mode_names[c.mode]) + (c.shaded ? " shaded" : " plain"); }
 
 void print_row(const Row& r)
 {
@@ -267,8 +267,9 @@ int main(int argc, char** argv)
     const std::string only = argc > 1 ? argv[1] : "";
     const int32_t only_side = argc > 2 ? std::atoi(argv[2]) : 0;
     const int32_t sides[] = {8, 128};
-    std::printf("pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
-                "interleaved rounds; ratio: ours / SDL2 software renderer\n\n");
+    std::printf(
+        "pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
+        "interleaved rounds; ratio: ours / SDL2 software renderer\n\n");
     std::printf("%-18s %5s %7s %12s %12s %8s\n", "affine", "side", "layout", "Mpixel/s", "SDL2", "ratio");
     std::vector<Row> rows;
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
@@ -276,8 +277,10 @@ int main(int argc, char** argv)
             for (const bool shaded : {false, true})
                 for (const int32_t side : sides) {
                     const Case c{layout, static_cast<Mode>(m), shaded, false, side};
-                    if (case_name(c).find(only) == std::string::npos) continue;
-                    if (only_side != 0 && side != only_side) continue;
+                    if (case_name(c).find(only) == std::string::npos)
+                        continue;
+                    if (only_side != 0 && side != only_side)
+                        continue;
                     rows.push_back(run_case(c));
                     print_row(rows.back());
                 }
@@ -296,7 +299,8 @@ int main(int argc, char** argv)
     const Row* slowest = nullptr;
     double shaded_opaque = 0;
     for (const Row& r : rows) {
-        if (r.sdl > 0 && (!slowest || r.ratio < slowest->ratio)) slowest = &r;
+        if (r.sdl > 0 && (!slowest || r.ratio < slowest->ratio))
+            slowest = &r;
         if (r.c.mode == opaque && r.c.shaded && r.c.side == 128)
             shaded_opaque = shaded_opaque == 0 ? r.drov : std::min(shaded_opaque, r.drov);
     }

@@ -28,12 +28,13 @@ struct Side {
 struct Comparison {
     double rate_a = 0;  // units per CPU second, median over the rounds
     double rate_b = 0;
-    double ratio = 0;   // rate_a / rate_b, median of the rounds' ratios
+    double ratio = 0;  // rate_a / rate_b, median of the rounds' ratios
 };
 
 inline double median(std::vector<double> v)
 {
-    if (v.empty()) return 0;
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
@@ -46,7 +47,8 @@ inline int64_t passes_for(const Side& side, double round_seconds)
     int64_t passes = 1;
     for (;;) {
         const double start = thread_cpu_seconds();
-        for (int64_t i = 0; i < passes; ++i) side.pass();
+        for (int64_t i = 0; i < passes; ++i)
+            side.pass();
         const double spent = thread_cpu_seconds() - start;
         if (spent >= round_seconds / 4 || passes >= (int64_t{1} << 30))
             return std::max<int64_t>(1, int64_t(double(passes) * round_seconds / std::max(spent, 1e-9)));
@@ -57,7 +59,8 @@ inline int64_t passes_for(const Side& side, double round_seconds)
 inline double timed_rate(const Side& side, int64_t passes)
 {
     const double start = thread_cpu_seconds();
-    for (int64_t i = 0; i < passes; ++i) side.pass();
+    for (int64_t i = 0; i < passes; ++i)
+        side.pass();
     const double spent = std::max(thread_cpu_seconds() - start, 1e-9);
     return side.units_per_pass * double(passes) / spent;
 }
@@ -83,7 +86,8 @@ inline double measure(const Side& a, int rounds = 7, double round_seconds = 0.04
 {
     const int64_t passes = passes_for(a, round_seconds);
     std::vector<double> rates;
-    for (int r = 0; r < rounds; ++r) rates.push_back(timed_rate(a, passes));
+    for (int r = 0; r < rounds; ++r)
+        rates.push_back(timed_rate(a, passes));
     return median(rates);
 }
 

@@ -32,7 +32,7 @@ struct CubeGeometry {
                                    {-512, -512, 512},  {-512, 512, 512},  {512, 512, 512},  {512, -512, 512}};
     std::vector<std::vector<int32_t>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}, {4, 5, 1, 0},
                                                {3, 2, 6, 7}, {4, 0, 3, 7}, {1, 5, 6, 2}};
-    std::vector<Vector3> normals = {{0, 0, -4096}, {0, 0, 4096}, {-4096, 0, 0},
+    std::vector<Vector3> normals = {{0, 0, -4096}, {0, 0, 4096},  {-4096, 0, 0},
                                     {4096, 0, 0},  {0, -4096, 0}, {0, 4096, 0}};
     std::vector<shape_polygon> polygons = std::vector<shape_polygon>(6);
     std::vector<shape_poly_texture> textures = std::vector<shape_poly_texture>(6);
@@ -102,7 +102,8 @@ struct Scene {
             const Vector3 position = {xy(random), xy(random) / 2, z(random)};
             view_add_object(&cube->geometry, &position, &m, 0, 1);
         }
-        const uint8_t colours[4][4] = {{255, 200, 100, 255}, {50, 255, 50, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+        const uint8_t colours[4][4] = {
+            {255, 200, 100, 255}, {50, 255, 50, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
         for (int i = 0; i < 4; ++i) {
             const Vector3 position = {(i - 2) * 12000, 2000, 8000 + i * 9000};
             light_add(&position, colours[i], 12, nullptr);
@@ -150,7 +151,8 @@ void run_frames(benchmark::State& state)
         view_render(nullptr, nullptr);
     }
     state.counters["polygons/frame"] = benchmark::Counter(static_cast<double>(s.polygons) / state.iterations());
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ViewRenderCounting(benchmark::State& state)

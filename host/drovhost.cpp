@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     host_link_modules();
     // The options of a network build ask for network play: the framework's -N goes first.
     host_net_set_mode(host_net_wanted(argc, argv));
-    const std::string command_line = (host_net_mode() ? std::string("-N ") : std::string()) + join_arguments(argc, argv);
+    const std::string command_line =
+        (host_net_mode() ? std::string("-N ") : std::string()) + join_arguments(argc, argv);
     return WinMain(nullptr, nullptr, command_line.c_str(), SW_SHOWNORMAL);
 }

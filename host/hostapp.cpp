@@ -48,22 +48,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using DrawPolygon = void (*)(int32_t count, const ScreenVertex* vertices);
 
-constexpr const char* help_line = "Drov host: W A S D / arrows move, R F rise and sink, drag the mouse to look, "
-                                   "Space chime, Esc quit";
+constexpr const char* help_line =
+    "Drov host: W A S D / arrows move, R F rise and sink, drag the mouse to look, "
+    "Space chime, Esc quit";
 
 struct HostState {
     HostOptions options;
     std::vector<HostScriptEvent> script;
     HostCamera camera{{0, 2 * 1024, -12 * 1024}, 0, 0};
-    HostControls held{};       // actions seen held since the last frame
+    HostControls held{};  // actions seen held since the last frame
     int32_t drag_x = 0, drag_y = 0;
     int32_t last_x = 0, last_y = 0;
     int32_t frames = 0;
-    int32_t chime = 0;         // sample handle of the chime
+    int32_t chime = 0;          // sample handle of the chime
     bool grab_written = false;  // the -HG grab: written at the last frame, else when the run ends
     bool timing = false;
     HostTimings timings{};
-    double raster_seconds = 0;  // of the frame being drawn
+    double raster_seconds = 0;           // of the frame being drawn
     DrawPolygon draw_polygon = nullptr;  // the driver's entry behind the timing wrapper
 };
 HostState host;
@@ -127,10 +128,10 @@ void bind_actions()
         bool* flag;
     };
     HostControls& h = host.held;
-    const HeldAction held[] = {{"forward", &h.forward},     {"back", &h.back},         {"left", &h.left},
-                               {"right", &h.right},         {"rise", &h.rise},         {"sink", &h.sink},
-                               {"turn_left", &h.turn_left}, {"turn_right", &h.turn_right},
-                               {"look_up", &h.look_up},     {"look_down", &h.look_down}};
+    const HeldAction held[] = {
+        {"forward", &h.forward}, {"back", &h.back},          {"left", &h.left},           {"right", &h.right},
+        {"rise", &h.rise},       {"sink", &h.sink},          {"turn_left", &h.turn_left}, {"turn_right", &h.turn_right},
+        {"look_up", &h.look_up}, {"look_down", &h.look_down}};
     for (const HeldAction& action : held)
         map_button(VBUTTON_HELD, action.name, set_held, reinterpret_cast<intptr_t>(action.flag));
     map_button(VBUTTON_PRESS, "chime", play_chime, 0);
@@ -365,15 +366,20 @@ int host_option(const char* text)
         stop("Unknown option on command line -%s", text);
     const char* const value = text + 2;
     switch (text[1]) {
-    case 'S': case 's': host.options.script = value; break;
-    case 'F': case 'f': host.options.frames = parse_frames(value); break;
-    case 'G': case 'g':
+    case 'S':
+    case 's': host.options.script = value; break;
+    case 'F':
+    case 'f': host.options.frames = parse_frames(value); break;
+    case 'G':
+    case 'g':
         if (!*value)
             stop("Grab file missing: -%s", text);
         host.options.grab = value;
         break;
-    case 'M': case 'm': host.options.movie = true; break;
-    case 'T': case 't':
+    case 'M':
+    case 'm': host.options.movie = true; break;
+    case 'T':
+    case 't':
         host.options.timings = true;
         host_start_timing();
         break;

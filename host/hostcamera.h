@@ -18,9 +18,9 @@ struct HostCamera {
     int32_t heading;   // 16-bit angle units, positive turns left
 };
 
-constexpr int32_t HOST_MOVE_SPEED = 6 * 1024;      // world units per second
-constexpr int32_t HOST_TURN_SPEED = 16384;         // angle units per second (90 degrees)
-constexpr int32_t HOST_DRAG_ANGLE = 64;            // angle units per pixel of drag
+constexpr int32_t HOST_MOVE_SPEED = 6 * 1024;  // world units per second
+constexpr int32_t HOST_TURN_SPEED = 16384;     // angle units per second (90 degrees)
+constexpr int32_t HOST_DRAG_ANGLE = 64;        // angle units per pixel of drag
 constexpr int32_t HOST_PITCH_LIMIT = 80 * 65536 / 360;
 constexpr int32_t HOST_GROUND_MARGIN = 3 * 1024 / 2;  // the camera stays this far above the ground
 

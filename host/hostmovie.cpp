@@ -22,8 +22,8 @@ struct HostMovieState {
     sSurface* movie_surface = nullptr;  // the movie's frames at their own size
     bool sound = false;                 // movie sound could be set up
     sFLC_Handle* anim = nullptr;
-    sSurface* anim_surface = nullptr;   // the animation's frames
-    std::string anim_message;           // the player's last complaint when the animation opened
+    sSurface* anim_surface = nullptr;  // the animation's frames
+    std::string anim_message;          // the player's last complaint when the animation opened
     bool anim_damage_noted = false;
 };
 HostMovieState hm;
@@ -163,7 +163,8 @@ void host_movie_draw_anim()
         hm.anim_damage_noted = true;
     }
     copy_surface(hm.anim_surface, nullptr,
-                 static_cast<int32_t>(gfx_screen.width) - hm.anim_surface->width - HOST_ANIM_MARGIN, HOST_ANIM_MARGIN, 0);
+                 static_cast<int32_t>(gfx_screen.width) - hm.anim_surface->width - HOST_ANIM_MARGIN, HOST_ANIM_MARGIN,
+                 0);
 }
 
 bool host_movie_stop()

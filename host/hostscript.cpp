@@ -66,8 +66,8 @@ bool parse_mouse(std::istringstream& words, HostScriptEvent* event)
         event->kind = HostEventKind::mouse_release;
     else
         return false;
-    return parse_int(x, &event->x) && parse_int(y, &event->y) && event->x >= 0 && event->y >= 0 &&
-           event->x < 65536 && event->y < 65536;
+    return parse_int(x, &event->x) && parse_int(y, &event->y) && event->x >= 0 && event->y >= 0 && event->x < 65536 &&
+           event->y < 65536;
 }
 
 bool parse_line(const std::string& line, HostScriptEvent* event)

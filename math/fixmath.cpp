@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-
 const Matrix identity_matrix = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, 0, 0, 0};
 
 int32_t sine_table[20480];
@@ -16,9 +15,6 @@ namespace {
 
 // The value of pi every table is built with.
 constexpr double table_pi = 3.141593;
-
-
-
 
 // The wrapping negation of a 32-bit value (the most negative value stays as it is).
 int32_t negate_wrapped(int32_t value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(value)); }
@@ -75,8 +71,7 @@ int32_t product_sum(int32_t a, int32_t b, int32_t c, int32_t d)
 // Scales three values toward Euclidean length 4096 by one correction step.
 void renormalise_three(int32_t* x, int32_t* y, int32_t* z)
 {
-    const int64_t sum = static_cast<int64_t>(*x) * *x + static_cast<int64_t>(*y) * *y +
-                        static_cast<int64_t>(*z) * *z;
+    const int64_t sum = static_cast<int64_t>(*x) * *x + static_cast<int64_t>(*y) * *y + static_cast<int64_t>(*z) * *z;
     const int64_t s = (sum >> 13) + 2048;
     *x = static_cast<int32_t>(static_cast<int64_t>(*x) * 4096 / s);
     *y = static_cast<int32_t>(static_cast<int64_t>(*y) * 4096 / s);
@@ -84,12 +79,11 @@ void renormalise_three(int32_t* x, int32_t* y, int32_t* z)
 }
 
 // The crossing of a segment with a plane through the origin; clamp selects the clipping form.
-int32_t segment_plane(const Vector3* normal, const Vector3* point, const Vector3* direction, Vector3* out,
-                      bool clamp)
+int32_t segment_plane(const Vector3* normal, const Vector3* point, const Vector3* direction, Vector3* out, bool clamp)
 {
-    const int64_t d = (static_cast<int64_t>(normal->x) * direction->x +
-                       static_cast<int64_t>(normal->y) * direction->y +
-                       static_cast<int64_t>(normal->z) * direction->z) >> 12;
+    const int64_t d = (static_cast<int64_t>(normal->x) * direction->x + static_cast<int64_t>(normal->y) * direction->y +
+                       static_cast<int64_t>(normal->z) * direction->z) >>
+                      12;
     const int64_t px = static_cast<int64_t>(point->x) * 4096;
     const int64_t py = static_cast<int64_t>(point->y) * 4096;
     const int64_t pz = static_cast<int64_t>(point->z) * 4096;
@@ -110,7 +104,6 @@ int32_t segment_plane(const Vector3* normal, const Vector3* point, const Vector3
             static_cast<int32_t>(pz + t * direction->z)};
     return static_cast<int32_t>(t);
 }
-
 
 }  // namespace
 
@@ -266,14 +259,12 @@ void plane_normal(const Vector3* a, const Vector3* b, const Vector3* c, Vector3*
     vector_normalise(out);
 }
 
-
 int32_t segment_plane_clip(const Vector3* normal, const Vector3* point, const Vector3* direction, Vector3* out)
 {
     return segment_plane(normal, point, direction, out, true);
 }
 
-int32_t segment_plane_intersect(const Vector3* normal, const Vector3* point, const Vector3* direction,
-                                Vector3* out)
+int32_t segment_plane_intersect(const Vector3* normal, const Vector3* point, const Vector3* direction, Vector3* out)
 {
     return segment_plane(normal, point, direction, out, false);
 }
@@ -293,8 +284,6 @@ int32_t log2_floor(int32_t value)
         ++count;
     return count;
 }
-
-
 
 void matrix_from_angles(Matrix* out, const int32_t angles[3])
 {
@@ -393,7 +382,8 @@ void matrix_multiply(const Matrix* a, const Matrix* b, Matrix* out)
         for (int j = 0; j < 3; ++j)
             out->m[i][j] = static_cast<int32_t>((static_cast<int64_t>(a->m[i][0]) * b->m[0][j] +
                                                  static_cast<int64_t>(a->m[i][1]) * b->m[1][j] +
-                                                 static_cast<int64_t>(a->m[i][2]) * b->m[2][j]) / 4096);
+                                                 static_cast<int64_t>(a->m[i][2]) * b->m[2][j]) /
+                                                4096);
 }
 
 void matrix_transpose(const Matrix* source, Matrix* destination)

@@ -54,8 +54,7 @@ void vector_renormalise(Vector3* v);
 Vector3 vector_cross(const Vector3& u, const Vector3& w, int shift);
 void plane_normal(const Vector3* a, const Vector3* b, const Vector3* c, Vector3* out);
 int32_t segment_plane_clip(const Vector3* normal, const Vector3* point, const Vector3* direction, Vector3* out);
-int32_t segment_plane_intersect(const Vector3* normal, const Vector3* point, const Vector3* direction,
-                                Vector3* out);
+int32_t segment_plane_intersect(const Vector3* normal, const Vector3* point, const Vector3* direction, Vector3* out);
 int32_t next_power_of_two(int32_t limit, int32_t value);
 int32_t log2_floor(int32_t value);
 

@@ -101,7 +101,8 @@ inline void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left
     // Pixels outside the target are stepped over, never written.
     const int32_t k0 = xl < 0 ? -xl : 0;
     const int32_t k1 = n < c.width - xl ? n : c.width - xl;
-    if (k1 <= k0) return;
+    if (k1 <= k0)
+        return;
     float u = left.u, v = left.v;
     for (int32_t k = 0; k < k0; ++k) {
         v += dv;
@@ -111,7 +112,8 @@ inline void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left
     uint16_t* dst = row_pixels + (xl + k0);
     const int32_t count = k1 - k0;
     const uint16_t* copy = c.span_copy;
-    if constexpr (is_translucent(M)) std::memcpy(c.span_copy, dst, static_cast<size_t>(count) * 2);
+    if constexpr (is_translucent(M))
+        std::memcpy(c.span_copy, dst, static_cast<size_t>(count) * 2);
     const uint16_t* const tex = c.texels;
     const uint32_t um = c.u_mask, vm = c.v_mask;
     const int32_t sh = c.row_shift;
@@ -131,7 +133,6 @@ inline void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left
         u += du;
     }
 }
-
 
 #if defined(__SSE2__)
 namespace row_batch_detail {
@@ -169,10 +170,10 @@ struct ShadeCounts {
 };
 inline ShadeCounts shade_counts(const SpanContext& c)
 {
-    return {_mm_cvtsi32_si128(static_cast<int>(c.red.single)),   _mm_cvtsi32_si128(static_cast<int>(c.red.a)),
-            _mm_cvtsi32_si128(static_cast<int>(c.red.b)),        _mm_cvtsi32_si128(static_cast<int>(c.green.single)),
-            _mm_cvtsi32_si128(static_cast<int>(c.green.a)),      _mm_cvtsi32_si128(static_cast<int>(c.green.b)),
-            _mm_cvtsi32_si128(static_cast<int>(c.blue.single)),  _mm_cvtsi32_si128(static_cast<int>(c.blue.a)),
+    return {_mm_cvtsi32_si128(static_cast<int>(c.red.single)),  _mm_cvtsi32_si128(static_cast<int>(c.red.a)),
+            _mm_cvtsi32_si128(static_cast<int>(c.red.b)),       _mm_cvtsi32_si128(static_cast<int>(c.green.single)),
+            _mm_cvtsi32_si128(static_cast<int>(c.green.a)),     _mm_cvtsi32_si128(static_cast<int>(c.green.b)),
+            _mm_cvtsi32_si128(static_cast<int>(c.blue.single)), _mm_cvtsi32_si128(static_cast<int>(c.blue.a)),
             _mm_cvtsi32_si128(static_cast<int>(c.blue.b))};
 }
 template <bool Pair>
@@ -193,8 +194,7 @@ inline __m128i shade_word8(const ShadeCounts& s, __m128i w)
     const __m128i red = _mm_and_si128(shade_value8<G::red_pair>(w, s.red_single, s.red_a, s.red_b), red_bits);
     const __m128i green = _mm_and_si128(
         shade_value8<G::green_pair>(_mm_and_si128(w, green_bits), s.green_single, s.green_a, s.green_b), green_bits);
-    const __m128i blue =
-        shade_value8<G::blue_pair>(_mm_and_si128(w, blue_bits), s.blue_single, s.blue_a, s.blue_b);
+    const __m128i blue = shade_value8<G::blue_pair>(_mm_and_si128(w, blue_bits), s.blue_single, s.blue_a, s.blue_b);
     return _mm_or_si128(_mm_or_si128(red, green), blue);
 }
 
@@ -209,12 +209,13 @@ inline void shade_in_place(const SpanContext& c, const ShadeCounts& s, uint16_t*
         __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
         _mm_storeu_si128(p, shade_word8<L, G>(s, _mm_and_si128(_mm_loadu_si128(p), colour)));
     }
-    for (; k < n; ++k) dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, dst[k] & B::colour));
+    for (; k < n; ++k)
+        dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, dst[k] & B::colour));
 }
 
 // Whether a mode's pixels are written in two passes: texels first, shaded in place afterwards.
 template <SpanMode M, class G>
-constexpr bool shaded_afterwards = M == SpanMode::opaque && G::shaded;
+constexpr bool shaded_afterwards = M == SpanMode::opaque&& G::shaded;
 
 // One pixel of a lane: texel fetch and pixel operation of the mode. index is the texel index, or, when
 // smoothing, the quarter-texel coordinates fu and fv.
@@ -240,7 +241,8 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     using namespace row_batch_detail;
     const int rows = b.count;
     b.count = 0;
-    if (rows == 0) return;
+    if (rows == 0)
+        return;
     // Rows to lanes; lanes without a row hold zeros.
     for (int i = rows; i < batch_rows; ++i) {
         _mm_store_ps(b.a[i], _mm_setzero_ps());
@@ -300,7 +302,8 @@ void batch_flush(const SpanContext& c, RowBatch& b)
         n_min = n_i[i] < n_min ? n_i[i] : n_min;
         n_max = n_i[i] > n_max ? n_i[i] : n_max;
     }
-    if (!all_lanes) n_min = 0;
+    if (!all_lanes)
+        n_min = 0;
 
     const __m128i um = _mm_set1_epi32(static_cast<int32_t>(c.u_mask));
     const __m128i vm = _mm_set1_epi32(static_cast<int32_t>(c.v_mask));
@@ -326,7 +329,8 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     int32_t k = 0;
     for (; k < n_min; ++k) {
         coordinates();
-        for (int i = 0; i < batch_rows; ++i) lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
+        for (int i = 0; i < batch_rows; ++i)
+            lane_pixel<L, M, G>(c, dst[i] + k, fu.at[i], fv.at[i]);
     }
     // The ends of the shorter rows: a lane past its row's end writes to a spare pixel instead, which
     // takes a conditional move where a branch would often be mispredicted.
@@ -339,7 +343,8 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     if constexpr (shaded_afterwards<M, G>) {
         const ShadeCounts counts = shade_counts(c);
         for (int i = 0; i < batch_rows; ++i)
-            if (n_i[i] > 0) shade_in_place<L, G>(c, counts, dst[i], n_i[i]);
+            if (n_i[i] > 0)
+                shade_in_place<L, G>(c, counts, dst[i], n_i[i]);
     }
 }
 #else

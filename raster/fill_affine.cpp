@@ -17,10 +17,12 @@ void triangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecor
 {
     using G = ShadingOfGroup<Group>;
     RowBatch batch;
-    walk_triangle_sides<false, SideCursor>(a, b, e, c.height, [&](int32_t row, const SideCursor& s, const SideCursor& l) {
-        batch_add(batch, row, s, l);
-        if (batch.count == batch_rows) batch_flush<L, M, G>(c, batch);
-    });
+    walk_triangle_sides<false, SideCursor>(a, b, e, c.height,
+                                           [&](int32_t row, const SideCursor& s, const SideCursor& l) {
+                                               batch_add(batch, row, s, l);
+                                               if (batch.count == batch_rows)
+                                                   batch_flush<L, M, G>(c, batch);
+                                           });
     batch_flush<L, M, G>(c, batch);
 }
 
@@ -38,7 +40,8 @@ void quad_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b
     RowBatch batch;
     for (int32_t row = y0; row < y1 && row < c.height; ++row) {
         batch_add(batch, row, ca, cb);
-        if (batch.count == batch_rows) batch_flush<L, M, G>(c, batch);
+        if (batch.count == batch_rows)
+            batch_flush<L, M, G>(c, batch);
         cursor_step<false>(ca, a);
         cursor_step<false>(cb, b);
     }
@@ -76,7 +79,8 @@ void fill_triangle_affine(const EdgeRecord& a, const EdgeRecord& b, const EdgeRe
 {
     const RasterState& state = raster_state();
     SpanVariant variant;
-    if (!choose_span_variant(state, variant)) return;
+    if (!choose_span_variant(state, variant))
+        return;
     const SpanContext ctx = make_span_context(state);
     triangle_variants<L>[variant_index(variant)](ctx, a, b, c);
 }
@@ -89,7 +93,8 @@ void rasterise_quad_affine(const EdgeRecord& e0, const EdgeRecord& e1, const Edg
     const EdgeRecord* b = nullptr;
     int slanted = 0;
     for (int i = 0; i < 4; ++i) {
-        if (edge_is_horizontal(*edges[i])) continue;
+        if (edge_is_horizontal(*edges[i]))
+            continue;
         ++slanted;
         if (i == 1)
             b = edges[i];
@@ -106,7 +111,8 @@ void rasterise_quad_affine(const EdgeRecord& e0, const EdgeRecord& e1, const Edg
     }
     const RasterState& state = raster_state();
     SpanVariant variant;
-    if (!choose_span_variant(state, variant)) return;
+    if (!choose_span_variant(state, variant))
+        return;
     const SpanContext ctx = make_span_context(state);
     quad_variants<L>[variant_index(variant)](ctx, *a, *b, *a);
 }

@@ -13,11 +13,9 @@ void fill_triangle_affine(const EdgeRecord& a, const EdgeRecord& b, const EdgeRe
 template <PixelLayout L>
 void rasterise_quad_affine(const EdgeRecord& e0, const EdgeRecord& e1, const EdgeRecord& e2, const EdgeRecord& e3);
 
-extern template void fill_triangle_affine<PixelLayout::rgb555>(const EdgeRecord&, const EdgeRecord&,
-                                                               const EdgeRecord&);
-extern template void fill_triangle_affine<PixelLayout::rgb565>(const EdgeRecord&, const EdgeRecord&,
-                                                               const EdgeRecord&);
-extern template void rasterise_quad_affine<PixelLayout::rgb555>(const EdgeRecord&, const EdgeRecord&,
-                                                                const EdgeRecord&, const EdgeRecord&);
-extern template void rasterise_quad_affine<PixelLayout::rgb565>(const EdgeRecord&, const EdgeRecord&,
-                                                                const EdgeRecord&, const EdgeRecord&);
+extern template void fill_triangle_affine<PixelLayout::rgb555>(const EdgeRecord&, const EdgeRecord&, const EdgeRecord&);
+extern template void fill_triangle_affine<PixelLayout::rgb565>(const EdgeRecord&, const EdgeRecord&, const EdgeRecord&);
+extern template void rasterise_quad_affine<PixelLayout::rgb555>(const EdgeRecord&, const EdgeRecord&, const EdgeRecord&,
+                                                                const EdgeRecord&);
+extern template void rasterise_quad_affine<PixelLayout::rgb565>(const EdgeRecord&, const EdgeRecord&, const EdgeRecord&,
+                                                                const EdgeRecord&);

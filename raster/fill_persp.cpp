@@ -46,15 +46,19 @@ void perspective_span(const SpanContext& c, const SpanDescription& s)
         W += s.dw;
         const float u1 = U * Z, v1 = V * Z;
         const float zn = 1.0f / W;
-        if (p >= k0) pixel(p, u0, v0);
-        if (p + 1 >= end) break;
-        if (p + 1 >= k0) pixel(p + 1, u1, v1);
+        if (p >= k0)
+            pixel(p, u0, v0);
+        if (p + 1 >= end)
+            break;
+        if (p + 1 >= k0)
+            pixel(p + 1, u1, v1);
         Z = zn;
         U += s.du;
         V += s.dv;
         W += s.dw;
         p += 2;
-        if (p >= end) break;
+        if (p >= end)
+            break;
     }
 }
 
@@ -102,7 +106,8 @@ void perspective_row(const SpanContext& c, int32_t row, const EdgeCursor& left, 
     }
     s.k0 = s.xl < 0 ? -s.xl : 0;
     s.k1 = s.n < c.width - s.xl ? s.n : c.width - s.xl;
-    if (s.k1 <= s.k0) return;
+    if (s.k1 <= s.k0)
+        return;
     s.u = left.u;
     s.v = left.v;
     s.w = left.w;
@@ -144,7 +149,8 @@ void rasterise_triangle_perspective(const EdgeRecord& a, const EdgeRecord& b, co
 {
     const RasterState& state = raster_state();
     SpanVariant variant;
-    if (!choose_span_variant(state, variant)) return;
+    if (!choose_span_variant(state, variant))
+        return;
     const SpanContext ctx = make_span_context(state);
     triangle_variants<L>[static_cast<size_t>(variant.mode) * shading_group_count + static_cast<size_t>(variant.group)](
         ctx, a, b, c);

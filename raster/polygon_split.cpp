@@ -24,7 +24,8 @@ EdgeRecord make_diagonal(const EdgeRecord& a, const EdgeRecord& b, bool perspect
         d.dX = (q->X - p->X) * r;
         d.dU = (q->U - p->U) * r;
         d.dV = (q->V - p->V) * r;
-        if (perspective) d.dW = (q->W - p->W) * r;
+        if (perspective)
+            d.dW = (q->W - p->W) * r;
     }
     if (p->Y <= q->Y) {
         d.top = p, d.bottom = q;
@@ -35,8 +36,7 @@ EdgeRecord make_diagonal(const EdgeRecord& a, const EdgeRecord& b, bool perspect
 }
 
 template <PixelLayout L>
-void rasterise_quad_perspective(const EdgeRecord& e0, const EdgeRecord& e1, const EdgeRecord& e2,
-                                const EdgeRecord& e3)
+void rasterise_quad_perspective(const EdgeRecord& e0, const EdgeRecord& e1, const EdgeRecord& e2, const EdgeRecord& e3)
 {
     const EdgeRecord d = make_diagonal(e0, e1, true);
     rasterise_triangle_perspective<L>(e0, e1, d);

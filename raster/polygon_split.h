@@ -12,8 +12,7 @@ EdgeRecord make_diagonal(const EdgeRecord& a, const EdgeRecord& b, bool perspect
 
 // Splits a perspective quad along the diagonal from corner 0 to corner 2.
 template <PixelLayout L>
-void rasterise_quad_perspective(const EdgeRecord& e0, const EdgeRecord& e1, const EdgeRecord& e2,
-                                const EdgeRecord& e3);
+void rasterise_quad_perspective(const EdgeRecord& e0, const EdgeRecord& e1, const EdgeRecord& e2, const EdgeRecord& e3);
 
 // Fans a polygon of count corners (at least 4) from corner 0; the diagonals overwrite entries
 // 1 to count - 3 of edges.

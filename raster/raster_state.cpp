@@ -17,7 +17,8 @@ bool is_power_of_two(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 int32_t log2_of(int32_t n)
 {
     int32_t shift = 0;
-    while ((int32_t{1} << (shift + 1)) <= n && shift < 30) ++shift;
+    while ((int32_t{1} << (shift + 1)) <= n && shift < 30)
+        ++shift;
     return shift;
 }
 }  // namespace
@@ -28,7 +29,8 @@ void raster_set_lock_hook(TargetLockHook hook) { m.lock_hook = hook; }
 
 bool raster_lock_target()
 {
-    if (!m.state.target_lock.locked && m.lock_hook) m.lock_hook();
+    if (!m.state.target_lock.locked && m.lock_hook)
+        m.lock_hook();
     return m.state.target_lock.locked;
 }
 
@@ -43,7 +45,8 @@ void raster_set_target_lock(uint8_t* base, int32_t pitch, int32_t width, int32_t
     lock.layout = layout;
     lock.locked = usable;
     // A translucent span is at most one row wide; the copy grows with the widest target seen.
-    if (usable && m.span_copy.size() < static_cast<size_t>(width)) m.span_copy.resize(static_cast<size_t>(width));
+    if (usable && m.span_copy.size() < static_cast<size_t>(width))
+        m.span_copy.resize(static_cast<size_t>(width));
 }
 
 void raster_release_target_lock() { m.state.target_lock = TargetLock{}; }
@@ -56,7 +59,8 @@ void raster_set_texture(const uint16_t* texels, int32_t width, int32_t height)
     t = TextureState{};
     t.shade_switch = shade_switch;
     t.smooth_switch = smooth_switch;
-    if (texels == nullptr || !is_power_of_two(width) || !is_power_of_two(height)) return;
+    if (texels == nullptr || !is_power_of_two(width) || !is_power_of_two(height))
+        return;
     t.texels = texels;
     t.width = width;
     t.height = height;

@@ -24,12 +24,12 @@ struct TextureState {
     int32_t height = 0;                // rows (a power of two)
     float width_f = 0.0f;
     float height_f = 0.0f;
-    uint32_t u_mask = 0;               // width - 1
-    uint32_t v_mask = 0;               // height - 1
-    int32_t row_shift = 0;             // log2 of the width
-    uint32_t high_mask = 0;            // NOT ((height << row_shift) - 1)
-    int32_t shade_switch = 0;          // render flag 0x400: polygons may be tinted by vertex colours
-    int32_t smooth_switch = 0;         // smooth magnification asked for by the texture mode word
+    uint32_t u_mask = 0;        // width - 1
+    uint32_t v_mask = 0;        // height - 1
+    int32_t row_shift = 0;      // log2 of the width
+    uint32_t high_mask = 0;     // NOT ((height << row_shift) - 1)
+    int32_t shade_switch = 0;   // render flag 0x400: polygons may be tinted by vertex colours
+    int32_t smooth_switch = 0;  // smooth magnification asked for by the texture mode word
 };
 
 // The span-mode words written by the driver's span-mode and set-texture entries.
@@ -42,11 +42,11 @@ struct SpanModeWords {
 
 // One colour channel's shading: the quantised level and the shifts it stands for.
 struct ShadeChannel {
-    uint32_t shade_level = 256;   // 0, 32, ..., 256
-    uint32_t shade_shift = 0;     // the single right shift
-    uint32_t second_shift = 0;    // written, never read by the fillers
-    uint32_t third_shift = 0;     // written, never read by the fillers
-    uint32_t shade_extra = 0;     // further shifts: 0 (single), 1 (a pair), 2 (not drawn)
+    uint32_t shade_level = 256;  // 0, 32, ..., 256
+    uint32_t shade_shift = 0;    // the single right shift
+    uint32_t second_shift = 0;   // written, never read by the fillers
+    uint32_t third_shift = 0;    // written, never read by the fillers
+    uint32_t shade_extra = 0;    // further shifts: 0 (single), 1 (a pair), 2 (not drawn)
 };
 
 struct ShadingState {
@@ -62,8 +62,8 @@ struct RasterState {
     SpanModeWords span_words;
     uint32_t renderer_features = 0;  // the current renderer's feature mask
     int32_t view_depth_shift = 0;
-    ShadingState shading;            // written by the entry for each polygon
-    int32_t texture_magnified = 0;   // written by the entry for each polygon
+    ShadingState shading;           // written by the entry for each polygon
+    int32_t texture_magnified = 0;  // written by the entry for each polygon
 };
 
 const RasterState& raster_state();

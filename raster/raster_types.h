@@ -19,7 +19,7 @@ struct PreparedVertex {
 
 // One polygon edge: its two ends by identity and the change of X, U, V and W per row.
 struct EdgeRecord {
-    const PreparedVertex* top = nullptr;     // the end with the smaller Y (the first end on a tie)
+    const PreparedVertex* top = nullptr;  // the end with the smaller Y (the first end on a tie)
     const PreparedVertex* bottom = nullptr;
     float dX = 0.0f;
     float dU = 0.0f;
@@ -36,7 +36,8 @@ inline int32_t to_int_down(float x)
 #if defined(__SSE__)
     return _mm_cvtss_si32(_mm_set_ss(x));
 #else
-    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return INT32_MIN;
+    if (!(x >= -2147483648.0f && x < 2147483648.0f))
+        return INT32_MIN;
     return static_cast<int32_t>(std::lrint(x));
 #endif
 }

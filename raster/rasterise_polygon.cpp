@@ -51,7 +51,8 @@ ShadingState shading(int32_t n, const ScreenVertex* sv, const RasterState& state
 {
     ShadingState s = state.shading;
     s.shade_active = 0;
-    if (state.texture_state.shade_switch == 0 || (sv[0].flags & vertex_flag_shaded) == 0) return s;
+    if (state.texture_state.shade_switch == 0 || (sv[0].flags & vertex_flag_shaded) == 0)
+        return s;
     uint32_t sum[3] = {0, 0, 0};
     for (int32_t i = 0; i < n; ++i) {
         sum[0] += sv[i].colour[vertex_red] + 1u;
@@ -59,14 +60,17 @@ ShadingState shading(int32_t n, const ScreenVertex* sv, const RasterState& state
         sum[2] += sv[i].colour[vertex_blue] + 1u;
     }
     uint32_t level[3];
-    for (int c = 0; c < 3; ++c) level[c] = (sum[c] / static_cast<uint32_t>(n)) & ~31u;
+    for (int c = 0; c < 3; ++c)
+        level[c] = (sum[c] / static_cast<uint32_t>(n)) & ~31u;
     s.red.shade_level = level[0];
     s.green.shade_level = level[1];
     s.blue.shade_level = level[2];
-    if (level[0] + level[1] + level[2] == 768) return s;
+    if (level[0] + level[1] + level[2] == 768)
+        return s;
     s.shade_active = 1;
     for (uint32_t& l : level)
-        if (l == 224) l = 192;
+        if (l == 224)
+            l = 192;
     s.red = shade_channel(level[0]);
     s.green = shade_channel(level[1]);
     s.blue = shade_channel(level[2]);
@@ -75,7 +79,8 @@ ShadingState shading(int32_t n, const ScreenVertex* sv, const RasterState& state
 
 bool takes_perspective_path(int32_t n, const ScreenVertex* sv, uint32_t features)
 {
-    if ((features & feature_perspective) == 0) return false;
+    if ((features & feature_perspective) == 0)
+        return false;
     int64_t min_x = sv[0].x, max_x = sv[0].x, min_y = sv[0].y, max_y = sv[0].y;
     int64_t min_d = sv[0].depth, max_d = sv[0].depth;
     for (int32_t i = 1; i < n; ++i) {
@@ -125,12 +130,14 @@ void build_edges(int32_t n, bool perspective)
             e.top = &a, e.bottom = &b;
         }
         const float dy = b.Y - a.Y;
-        if (dy == 0.0f) continue;
+        if (dy == 0.0f)
+            continue;
         const float r = 1.0f / dy;
         e.dX = (b.X - a.X) * r;
         e.dU = (b.U - a.U) * r;
         e.dV = (b.V - a.V) * r;
-        if (perspective) e.dW = (b.W - a.W) * r;
+        if (perspective)
+            e.dW = (b.W - a.W) * r;
     }
 }
 
@@ -189,9 +196,11 @@ void arithmetic_mode_leave(const ArithmeticMode& caller) { fesetenv(&caller); }
     raster_set_texture_magnified(tex.smooth_switch != 0 ? magnification(n, sv) : 0);
     // An unshaded polygon after another unshaded one leaves the shading words as they are.
     const bool asks_shading = state.texture_state.shade_switch != 0 && (sv[0].flags & vertex_flag_shaded) != 0;
-    if (asks_shading || state.shading.shade_active != 0) raster_set_shading(shading(n, sv, state));
+    if (asks_shading || state.shading.shade_active != 0)
+        raster_set_shading(shading(n, sv, state));
     const bool perspective = takes_perspective_path(n, sv, state.renderer_features);
-    if (perspective) prepare_perspective(n, sv, state.view_depth_shift);
+    if (perspective)
+        prepare_perspective(n, sv, state.view_depth_shift);
     build_edges(n, perspective);
     if (state.target_lock.layout == PixelLayout::rgb565)
         fill<PixelLayout::rgb565>(n, perspective);
@@ -218,9 +227,12 @@ uint32_t shade_shifts(uint32_t level, uint32_t& first, uint32_t& second, uint32_
 
 void rasterise_polygon(int32_t count, const ScreenVertex* vertices)
 {
-    if (!raster_lock_target()) return;
-    if (raster_state().texture_state.texels == nullptr) return;
-    if (count < 3 || count > max_corners || vertices == nullptr) return;
+    if (!raster_lock_target())
+        return;
+    if (raster_state().texture_state.texels == nullptr)
+        return;
+    if (count < 3 || count > max_corners || vertices == nullptr)
+        return;
     const ArithmeticMode caller = arithmetic_mode_enter();
     rasterise_in_mode(count, vertices);
     arithmetic_mode_leave(caller);

@@ -81,7 +81,8 @@ inline bool choose_span_variant(const RasterState& state, SpanVariant& out)
         const uint32_t r = state.shading.red.shade_extra;
         const uint32_t g = state.shading.green.shade_extra;
         const uint32_t b = state.shading.blue.shade_extra;
-        if (r > 1 || g > 1 || b > 1) return false;
+        if (r > 1 || g > 1 || b > 1)
+            return false;
         out.group = 1 + static_cast<int>(4 * r + 2 * g + b);
     }
     const SpanModeWords& w = state.span_words;
@@ -124,8 +125,8 @@ struct Shading {
 };
 
 template <int G>
-using ShadingOfGroup = Shading<G != 0, G != 0 && (((G - 1) >> 2) & 1), G != 0 && (((G - 1) >> 1) & 1),
-                               G != 0 && ((G - 1) & 1)>;
+using ShadingOfGroup =
+    Shading<G != 0, G != 0 && (((G - 1) >> 2) & 1), G != 0 && (((G - 1) >> 1) & 1), G != 0 && ((G - 1) & 1)>;
 
 template <bool Pair>
 inline uint32_t shade_value(uint32_t y, const ChannelShifts& s)
@@ -149,11 +150,20 @@ inline uint32_t shade_word(const SpanContext& c, uint32_t w)
 }
 
 template <PixelLayout L>
-inline uint32_t red_of(uint32_t w) { return (w & LayoutBits<L>::red) >> LayoutBits<L>::red_pos; }
+inline uint32_t red_of(uint32_t w)
+{
+    return (w & LayoutBits<L>::red) >> LayoutBits<L>::red_pos;
+}
 template <PixelLayout L>
-inline uint32_t green_of(uint32_t w) { return (w & LayoutBits<L>::green) >> LayoutBits<L>::green_pos; }
+inline uint32_t green_of(uint32_t w)
+{
+    return (w & LayoutBits<L>::green) >> LayoutBits<L>::green_pos;
+}
 template <PixelLayout L>
-inline uint32_t blue_of(uint32_t w) { return w & LayoutBits<L>::blue; }
+inline uint32_t blue_of(uint32_t w)
+{
+    return w & LayoutBits<L>::blue;
+}
 
 inline uint32_t clamp31(uint32_t c) { return c > 31 ? 31 : c; }
 
@@ -174,20 +184,23 @@ inline void put_texel(const SpanContext& c, uint16_t* pixel, uint32_t t, uint32_
         else
             *pixel = static_cast<uint16_t>(t);
     } else if constexpr (M == SpanMode::keyed) {
-        if (!(t & B::flag)) return;
+        if (!(t & B::flag))
+            return;
         if constexpr (G::shaded)
             *pixel = static_cast<uint16_t>(shade_word<L, G>(c, t & B::colour));
         else
             *pixel = static_cast<uint16_t>(t);
     } else if constexpr (M == SpanMode::average) {
-        if (!(t & B::flag)) return;
+        if (!(t & B::flag))
+            return;
         const uint32_t m = ((t & B::half) + (d & B::half)) >> 1;
         if constexpr (G::shaded)
             *pixel = static_cast<uint16_t>(shade_word<L, G>(c, m));
         else
             *pixel = static_cast<uint16_t>(m);
     } else if constexpr (M == SpanMode::additive) {
-        if (!(t & B::flag)) return;
+        if (!(t & B::flag))
+            return;
         const uint32_t dc = d & B::colour;
         uint32_t r, g, b;
         if constexpr (G::shaded) {
@@ -208,8 +221,7 @@ inline void put_texel(const SpanContext& c, uint16_t* pixel, uint32_t t, uint32_
 // Smoothing: the texel at (column, row), already masked, blended with at most one neighbour picked
 // by the quarter of the texel (qu, qv in 0..3) the sample lies in; never across a texture border.
 template <PixelLayout L, class G>
-inline void put_smoothed(const SpanContext& c, uint16_t* pixel, uint32_t column, uint32_t row, uint32_t qu,
-                         uint32_t qv)
+inline void put_smoothed(const SpanContext& c, uint16_t* pixel, uint32_t column, uint32_t row, uint32_t qu, uint32_t qv)
 {
     using B = LayoutBits<L>;
     static constexpr int32_t step[4] = {-1, 0, 0, 1};
@@ -226,4 +238,3 @@ inline void put_smoothed(const SpanContext& c, uint16_t* pixel, uint32_t column,
     else
         *pixel = static_cast<uint16_t>(f);
 }
-

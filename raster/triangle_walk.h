@@ -17,7 +17,8 @@ inline void cursor_load(EdgeCursor& c, const PreparedVertex& p)
     c.x = p.X;
     c.u = p.U;
     c.v = p.V;
-    if constexpr (Perspective) c.w = p.W;
+    if constexpr (Perspective)
+        c.w = p.W;
 }
 
 template <bool Perspective>
@@ -26,7 +27,8 @@ inline void cursor_step(EdgeCursor& c, const EdgeRecord& e)
     c.x += e.dX;
     c.u += e.dU;
     c.v += e.dV;
-    if constexpr (Perspective) c.w += e.dW;
+    if constexpr (Perspective)
+        c.w += e.dW;
 }
 
 // Roles of a triangle's three edges: upper (top to middle), long (top to bottom), lower (middle to
@@ -52,8 +54,10 @@ inline TriangleRoles triangle_roles(const EdgeRecord& a, const EdgeRecord& b, co
         const EdgeRecord* lng = a.top == c.top ? &a : &b;
         return {&c, lng, lng == &a ? &b : &a};
     }
-    if (edge_is_horizontal(a)) return {&b, &c, &a};
-    if (edge_is_horizontal(b)) return {&a, &c, &b};
+    if (edge_is_horizontal(a))
+        return {&b, &c, &a};
+    if (edge_is_horizontal(b))
+        return {&a, &c, &b};
     return {&a, &b, &c};
 }
 
@@ -69,7 +73,8 @@ inline void walk_triangle_sides(const EdgeRecord& a, const EdgeRecord& b, const 
     cursor_load<Perspective>(l, *r.lng->top);
     auto run = [&](const EdgeRecord& shrt, int32_t rows) {
         for (; rows > 0; --rows, ++row) {
-            if (row >= height) return false;
+            if (row >= height)
+                return false;
             sides_fn(row, s, l);
             cursor_step<Perspective>(s, shrt);
             cursor_step<Perspective>(l, *r.lng);
@@ -78,9 +83,11 @@ inline void walk_triangle_sides(const EdgeRecord& a, const EdgeRecord& b, const 
     };
     if (!edge_is_horizontal(*r.upper)) {
         cursor_load<Perspective>(s, *r.upper->top);
-        if (!run(*r.upper, to_int_down(r.lower->top->Y) - row)) return;
+        if (!run(*r.upper, to_int_down(r.lower->top->Y) - row))
+            return;
     }
-    if (edge_is_horizontal(*r.lower)) return;
+    if (edge_is_horizontal(*r.lower))
+        return;
     cursor_load<Perspective>(s, *r.lower->top);
     run(*r.lower, to_int_down(r.lower->bottom->Y) - to_int_down(r.lower->top->Y));
 }
@@ -88,8 +95,7 @@ inline void walk_triangle_sides(const EdgeRecord& a, const EdgeRecord& b, const 
 // The same walk calling row_fn(row, left, right): the left cursor is the one with the smaller x, the
 // long edge's on a tie.
 template <bool Perspective, class RowFn>
-inline void walk_triangle(const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& c, int32_t height,
-                          RowFn&& row_fn)
+inline void walk_triangle(const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& c, int32_t height, RowFn&& row_fn)
 {
     walk_triangle_sides<Perspective>(a, b, c, height, [&row_fn](int32_t row, const EdgeCursor& s, const EdgeCursor& l) {
         if (s.x < l.x)

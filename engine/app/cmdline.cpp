@@ -229,8 +229,14 @@ int parse_video_mode_option(const char* text)
     case 'D':
         screen_config.screen_type = SCREEN_TYPE_VD;
         switch (upper(text[1])) {
-        case 'H': set_flags(0x8); clear_flags(0x10); break;
-        case 'M': set_flags(0x10); clear_flags(0x8); break;
+        case 'H':
+            set_flags(0x8);
+            clear_flags(0x10);
+            break;
+        case 'M':
+            set_flags(0x10);
+            clear_flags(0x8);
+            break;
         default: clear_flags(0x8 | 0x10); break;
         }
         break;

@@ -24,14 +24,14 @@ int32_t screen_restore_pending = 0;
 
 namespace {
 struct MainWindowState {
-    bool painting = true;           // the start-up or quit picture is being painted
+    bool painting = true;              // the start-up or quit picture is being painted
     WNDPROC host_procedure = nullptr;  // the subclassed host window's own procedure
     HICON large_icon = nullptr;
     HICON small_icon = nullptr;
-    HWND window = nullptr;          // the window made by create_main_window
+    HWND window = nullptr;  // the window made by create_main_window
     bool created = false;
-    HBITMAP picture = nullptr;      // the built-in picture, made on first use
-    ListNode* menus = nullptr;      // menus the framework owns (nothing adds to it here)
+    HBITMAP picture = nullptr;  // the built-in picture, made on first use
+    ListNode* menus = nullptr;  // menus the framework owns (nothing adds to it here)
 };
 MainWindowState main_window;
 
@@ -291,22 +291,15 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         main_hwnd = nullptr;
         break;
     case WM_MOVE:
-    case WM_SIZE:
-        compute_client_screen_rect();
-        break;
-    case WM_PAINT:
-        return paint(window, message, wparam, lparam);
+    case WM_SIZE: compute_client_screen_rect(); break;
+    case WM_PAINT: return paint(window, message, wparam, lparam);
     case WM_ERASEBKGND:
         if (!main_window.painting)
             return 1;
         return set_cursor(window, message, wparam, lparam);
-    case WM_SETCURSOR:
-        return set_cursor(window, message, wparam, lparam);
-    case WM_GETMINMAXINFO:
-        return min_max_info(lparam);
-    case WM_WINDOWPOSCHANGING:
-        keep_client_over_screen(lparam);
-        break;
+    case WM_SETCURSOR: return set_cursor(window, message, wparam, lparam);
+    case WM_GETMINMAXINFO: return min_max_info(lparam);
+    case WM_WINDOWPOSCHANGING: keep_client_over_screen(lparam); break;
     case WM_CHAR:
         if (wparam == 27)
             set_menu_mode(0);
@@ -315,9 +308,7 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         if (wparam != 0)
             activation(wparam);
         break;
-    case WM_ACTIVATE:
-        activation(wparam);
-        break;
+    case WM_ACTIVATE: activation(wparam); break;
     case WM_SYSKEYUP:
         if (wparam == VK_RETURN && app_running && app_hooks.alt_enter_hook)
             app_hooks.alt_enter_hook();
@@ -336,14 +327,9 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         if (app_hooks.menu_popup_hook)
             app_hooks.menu_popup_hook();
         break;
-    case WM_ENTERMENULOOP:
-        set_menu_mode(1);
-        break;
-    case WM_EXITMENULOOP:
-        set_menu_mode(0);
-        break;
-    default:
-        break;
+    case WM_ENTERMENULOOP: set_menu_mode(1); break;
+    case WM_EXITMENULOOP: set_menu_mode(0); break;
+    default: break;
     }
     return app_window_proc(window, message, wparam, lparam);
 }
@@ -375,7 +361,8 @@ void set_menu_mode(int on)
     if (on) {
         suspend();
         if (full_screen()) {
-            SetWindowLongA(main_hwnd, GWL_STYLE, GetWindowLongA(main_hwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
+            SetWindowLongA(main_hwnd, GWL_STYLE,
+                           GetWindowLongA(main_hwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
             SetWindowPos(main_hwnd, HWND_TOPMOST, 0, 0, screen_width(), screen_height(),
                          SWP_NOCOPYBITS | SWP_NOACTIVATE);
             RedrawWindow(main_hwnd, nullptr, nullptr, RDW_FRAME);

@@ -5,9 +5,9 @@
 
 #include "platform/win32/win32types.h"
 
-extern HWND main_hwnd;            // the main window, or the subclassed host_window; none once destroyed
-extern RECT client_screen_rect;   // the client area on the screen (the whole screen in full-screen mode)
-extern int32_t app_active;        // 0 until the main window is created
+extern HWND main_hwnd;           // the main window, or the subclassed host_window; none once destroyed
+extern RECT client_screen_rect;  // the client area on the screen (the whole screen in full-screen mode)
+extern int32_t app_active;       // 0 until the main window is created
 extern int32_t app_suspended;
 extern int32_t app_menu_mode;
 extern int32_t suspend_depth;

@@ -68,9 +68,10 @@ constexpr ErrorText ERROR_TEXTS[] = {
     {0x88770032u, "Can't create a new group."},
     {0x8877003Cu, "Can't create a new player."},
     {0x88770046u, "Can't create a new sessoion."},
-    {0x88770050u, "The capabilities of the DirectPlay object have not been determined yet. This error will occur if "
-                  "the DirectPlay object is implemented on a connectivity solution that requires polling to "
-                  "determine available bandwidth and latency."},
+    {0x88770050u,
+     "The capabilities of the DirectPlay object have not been determined yet. This error will occur if "
+     "the DirectPlay object is implemented on a connectivity solution that requires polling to "
+     "determine available bandwidth and latency."},
     {0x8877005Au, "An exception occurred when processing the request."},
     {0x88770078u, "The flags passed to this function are invalid."},
     {0x88770082u, "The DirectPlay object pointer is invalid."},
@@ -283,7 +284,8 @@ void read_name(const uint8_t* field, size_t size, char* out)
 bool player_created(uint8_t* message, uint32_t size)
 {
     if (size < DPSYS_CREATE_SIZE || read32(message + 4) != DPPLAYERTYPE_PLAYER) {
-        netplay_debug("NETPLAY", "Unsupported System Message Received: %d", static_cast<int>(DPSYS_CREATEPLAYERORGROUP));
+        netplay_debug("NETPLAY", "Unsupported System Message Received: %d",
+                      static_cast<int>(DPSYS_CREATEPLAYERORGROUP));
         return true;
     }
     char short_name[DP_SHORT_NAME_FIELD];
@@ -302,7 +304,8 @@ bool player_created(uint8_t* message, uint32_t size)
 void player_destroyed(uint8_t* message, uint32_t size)
 {
     if (size < DPSYS_DESTROY_SIZE || read32(message + 4) != DPPLAYERTYPE_PLAYER) {
-        netplay_debug("NETPLAY", "Unsupported System Message Received: %d", static_cast<int>(DPSYS_DESTROYPLAYERORGROUP));
+        netplay_debug("NETPLAY", "Unsupported System Message Received: %d",
+                      static_cast<int>(DPSYS_DESTROYPLAYERORGROUP));
         return;
     }
     const DPID id = read32(message + 8);
@@ -330,11 +333,8 @@ bool dispatch_system_message(uint8_t* message, uint32_t size)
         return true;
     const uint32_t type = read32(message);
     switch (type) {
-    case DPSYS_CREATEPLAYERORGROUP:
-        return player_created(message, size);
-    case DPSYS_DESTROYPLAYERORGROUP:
-        player_destroyed(message, size);
-        return true;
+    case DPSYS_CREATEPLAYERORGROUP: return player_created(message, size);
+    case DPSYS_DESTROYPLAYERORGROUP: player_destroyed(message, size); return true;
     case DPSYS_SESSIONLOST:
         write32(message, NETPLAY_SESSION_LOST);
         call_handler(NETPLAY_SESSION_LOST, DPID_SYSMSG, message, size);
@@ -479,8 +479,7 @@ int netplay_init()
     return 0;
 }
 
-BOOL netplay_enum_connection(const GUID* service_provider, void* data, DWORD size, const DPNAME* name, DWORD,
-                             void*)
+BOOL netplay_enum_connection(const GUID* service_provider, void* data, DWORD size, const DPNAME* name, DWORD, void*)
 {
     if (!net.connections)
         return FALSE;
@@ -488,8 +487,7 @@ BOOL netplay_enum_connection(const GUID* service_provider, void* data, DWORD siz
     if (record)
         list_push_front(record, net.connections);
     void* const copy = record && size ? block_alloc(size) : nullptr;
-    char* const name_copy =
-        record ? copy_text(name && name->lpszShortNameA ? name->lpszShortNameA : "") : nullptr;
+    char* const name_copy = record ? copy_text(name && name->lpszShortNameA ? name->lpszShortNameA : "") : nullptr;
     if (!record || (size && !copy) || !name_copy) {
         if (copy)
             block_free(copy, size);
@@ -656,8 +654,8 @@ int netplay_join_session(const char* session_name, const char* player_name, uint
     DPSESSIONDESC2 wanted = {};
     wanted.dwSize = sizeof wanted;
     wanted.guidApplication = *app_hooks.net_app_guid;
-    dx_result = IDirectPlay3A_EnumSessions(net.dp, &wanted, timeout_ms, enum_sessions_callback, nullptr,
-                                           SESSION_LIST_FLAGS);
+    dx_result =
+        IDirectPlay3A_EnumSessions(net.dp, &wanted, timeout_ms, enum_sessions_callback, nullptr, SESSION_LIST_FLAGS);
     const session_record* const session = dx_result < 0 ? nullptr : find_session(session_name);
     if (!session) {
         if (dx_result >= 0)

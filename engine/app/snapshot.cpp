@@ -59,11 +59,11 @@ HBITMAP eight_bit_dib(const RenderTargetView& view)
     GetSystemPaletteEntries(nullptr, 0, 256, system);
     for (int i = 0; i < 256; ++i)
         info.colours[i] = {system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
-    info.header = {40, static_cast<LONG>(snapshot.width), static_cast<LONG>(snapshot.height), 1, 8, BI_RGB, 0,
-                   2834, 2834, 256, 0};
+    info.header = {
+        40, static_cast<LONG>(snapshot.width), static_cast<LONG>(snapshot.height), 1, 8, BI_RGB, 0, 2834, 2834, 256, 0};
     void* bits = nullptr;
-    HBITMAP const bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                            nullptr, 0);
+    HBITMAP const bitmap =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits)
         return nullptr;
     const int row_bytes = dib_row_bytes(static_cast<int>(snapshot.width), 8);
@@ -88,8 +88,8 @@ HBITMAP sixteen_bit_dib(const RenderTargetView& view)
     if (!view.unpack)
         return nullptr;
     BITMAPINFO info = {};
-    info.bmiHeader = {40, static_cast<LONG>(snapshot.width), static_cast<LONG>(snapshot.height), 1, 16, BI_RGB, 0,
-                      2834, 2834, 0, 0};
+    info.bmiHeader = {
+        40, static_cast<LONG>(snapshot.width), static_cast<LONG>(snapshot.height), 1, 16, BI_RGB, 0, 2834, 2834, 0, 0};
     void* bits = nullptr;
     HBITMAP const bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits)

@@ -72,8 +72,7 @@ LRESULT splash_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         splash.bitmap = nullptr;
         splash.window = nullptr;
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -121,9 +120,8 @@ int create_splash_window(HINSTANCE instance)
         return 0;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - BUILTIN_PICTURE_WIDTH) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - BUILTIN_PICTURE_HEIGHT) / 2;
-    splash.window = CreateWindowExA(0, splash_class, splash_class, WS_POPUP | WS_VISIBLE, x, y,
-                                    BUILTIN_PICTURE_WIDTH, BUILTIN_PICTURE_HEIGHT, nullptr, nullptr, instance,
-                                    nullptr);
+    splash.window = CreateWindowExA(0, splash_class, splash_class, WS_POPUP | WS_VISIBLE, x, y, BUILTIN_PICTURE_WIDTH,
+                                    BUILTIN_PICTURE_HEIGHT, nullptr, nullptr, instance, nullptr);
     if (!splash.window) {
         DeleteObject(splash.bitmap);
         splash.bitmap = nullptr;

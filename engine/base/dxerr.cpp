@@ -262,14 +262,16 @@ constexpr std::array<DxErrorRow, 227> kDxErrors = {{
 constexpr bool every_row_named()
 {
     for (const DxErrorRow& row : kDxErrors)
-        if (row.name == nullptr || row.name[0] == '\0') return false;
+        if (row.name == nullptr || row.name[0] == '\0')
+            return false;
     return true;
 }
 
 constexpr bool codes_strictly_increasing()
 {
     for (std::size_t i = 1; i < kDxErrors.size(); ++i)
-        if (kDxErrors[i - 1].code >= kDxErrors[i].code) return false;
+        if (kDxErrors[i - 1].code >= kDxErrors[i].code)
+            return false;
     return true;
 }
 
@@ -285,6 +287,7 @@ const char* dx_error_name(uint32_t code)
 {
     const auto row = std::lower_bound(kDxErrors.begin(), kDxErrors.end(), code,
                                       [](const DxErrorRow& r, uint32_t c) { return r.code < c; });
-    if (row == kDxErrors.end() || row->code != code) return kUnknownDxError;
+    if (row == kDxErrors.end() || row->code != code)
+        return kUnknownDxError;
     return row->name;
 }

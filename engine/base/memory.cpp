@@ -8,7 +8,6 @@
 
 #include "platform/core/backend.h"
 
-
 namespace {
 constexpr size_t granule = 8;
 constexpr size_t largest_small = 2048;

@@ -16,7 +16,6 @@ void* block_alloc_zeroed(size_t size);
 void* block_alloc_sized(size_t size);
 void block_free_sized(void* block);
 
-
 // The mode word: bit 0 sends every request to the system heap; bits 1 and 2 switch on the "\mem.csv"
 // trace. Nothing in this program changes it; tests do. Returns the previous word.
 uint32_t set_memory_mode(uint32_t mode);

@@ -41,10 +41,7 @@ void free_archive(fastfile_archive* archive)
     block_free(archive, sizeof(fastfile_archive));
 }
 
-[[noreturn]] void damaged(const char* archive_name)
-{
-    stop("sffopen_header(): damaged archive %s", archive_name);
-}
+[[noreturn]] void damaged(const char* archive_name) { stop("sffopen_header(): damaged archive %s", archive_name); }
 
 // Whether the directory's searched entries lie inside it and their data inside the file.
 bool directory_is_sound(const uint8_t* directory, uint32_t directory_size, uint64_t file_size)
@@ -69,8 +66,8 @@ fastfile_archive* make_archive(const char* archive_name, const uint8_t* director
     const uint32_t first = read_le32(directory + 20);
     const uint32_t count = read_le32(directory + 24);
     auto* const archive = static_cast<fastfile_archive*>(block_alloc_zeroed(sizeof(fastfile_archive)));
-    auto* const entries = count ? static_cast<fastfile_entry*>(block_alloc_sized(count * sizeof(fastfile_entry)))
-                                : nullptr;
+    auto* const entries =
+        count ? static_cast<fastfile_entry*>(block_alloc_sized(count * sizeof(fastfile_entry))) : nullptr;
     if (!archive || (count && !entries))
         stop("sffopen_header(): out of memory");
     std::strncpy(archive->name, archive_name, FASTFILE_ARCHIVE_NAME_SIZE - 1);

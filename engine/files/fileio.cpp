@@ -152,8 +152,8 @@ int fileio_setup()
 
 void fileio_notify_tidyup(void (*forget)())
 {
-    if (forget && std::find(fileio.tidyup_notices.begin(), fileio.tidyup_notices.end(), forget) ==
-                      fileio.tidyup_notices.end())
+    if (forget &&
+        std::find(fileio.tidyup_notices.begin(), fileio.tidyup_notices.end(), forget) == fileio.tidyup_notices.end())
         fileio.tidyup_notices.push_back(forget);
 }
 

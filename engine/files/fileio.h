@@ -15,14 +15,14 @@ struct fileio_root {
 
 // A folder searched under its roots in list order; without roots the name is an absolute folder.
 struct fileio_path {
-    char* name;  // ends with "\" unless empty
-    uint32_t spare;  // stays 0
+    char* name;       // ends with "\" unless empty
+    uint32_t spare;   // stays 0
     ListNode* roots;  // fileio_root items, or none for an absolute path
 };
 
 // An open file: a loose file or an archive entry.
 struct fileio_file {
-    char* name;                   // the full file name; none for an archive entry
+    char* name;  // the full file name; none for an archive entry
     FILE* stream;
     const fastfile_entry* entry;  // the archive entry, or none for a loose file
     long line_start;              // stream position after the last line end written; -1: unknown

@@ -160,9 +160,8 @@ int64_t sfbytes_left(fileio_file* file)
     if (position < 0)
         return -1;
     if (file->entry)
-        return static_cast<uint64_t>(position) < file->entry->size
-                   ? static_cast<int64_t>(file->entry->size) - position
-                   : 0;
+        return static_cast<uint64_t>(position) < file->entry->size ? static_cast<int64_t>(file->entry->size) - position
+                                                                   : 0;
     if (std::fseek(file->stream, 0, SEEK_END) != 0)
         return -1;
     const long end = std::ftell(file->stream);

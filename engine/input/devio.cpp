@@ -61,7 +61,10 @@ void devio_tidyup()
     }
 }
 
-void devio_mouse_message(HWND, UINT message, WPARAM wparam, LPARAM lparam) { mouse_window_message(message, wparam, lparam); }
+void devio_mouse_message(HWND, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    mouse_window_message(message, wparam, lparam);
+}
 
 void devio_keyboard_message(HWND, UINT message, WPARAM wparam, LPARAM lparam)
 {

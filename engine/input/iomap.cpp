@@ -26,42 +26,82 @@ struct KeyName {
 };
 
 const KeyName key_names[] = {
-    {"0", 48}, {"1", 49}, {"2", 50}, {"3", 51}, {"4", 52}, {"5", 53}, {"6", 54}, {"7", 55}, {"8", 56}, {"9", 57},
-    {"A", 65}, {"B", 66}, {"C", 67}, {"D", 68}, {"E", 69}, {"F", 70}, {"G", 71}, {"H", 72}, {"I", 73}, {"J", 74},
-    {"K", 75}, {"L", 76}, {"M", 77}, {"N", 78}, {"O", 79}, {"P", 80}, {"Q", 81}, {"R", 82}, {"S", 83}, {"T", 84},
-    {"U", 85}, {"V", 86}, {"W", 87}, {"X", 88}, {"Y", 89}, {"Z", 90}, {"CapsTgl", 256}, {"NumTgl", 257},
-    {"ScrollTgl", 258}, {"Win", 259}, {"Apps", 260}, {"Return", 261}, {"PadEnter", 262}, {"CtrlBrk", 3},
-    {"BackSpace", 8}, {"BSpace", 8}, {"Tab", 9}, {"Enter", 13}, {"Escape", 27}, {"Esc", 27}, {"Space", 32},
-    {"SemiColon", 186}, {"SColon", 186}, {"Equals", 187}, {"Comma", 188}, {"Minus", 189}, {"Dot", 190},
-    {"Slash", 191}, {"FSlash", 191}, {"Quote", 192}, {"SQuote", 192}, {"LeftSquare", 219}, {"LSquare", 219},
-    {"BackSlash", 220}, {"BSlash", 220}, {"RightSquare", 221}, {"RSquare", 221}, {"Hash", 222}, {"BackQuote", 223},
-    {"BQuote", 223}, {"Shift", 16}, {"Ctrl", 17}, {"Control", 17}, {"Alt", 18}, {"LeftShift", 160},
-    {"LShift", 160}, {"RightShift", 161}, {"RShift", 161}, {"LeftCtrl", 162}, {"LCtrl", 162}, {"RightCtrl", 163},
-    {"RCtrl", 163}, {"LeftAlt", 164}, {"LAlt", 164}, {"RightAlt", 165}, {"RAlt", 165}, {"LeftWin", 91},
-    {"LWin", 91}, {"RightWin", 92}, {"RWin", 92}, {"LeftApps", 263}, {"LApps", 263}, {"RightApps", 93},
-    {"RApps", 93}, {"CapsLock", 20}, {"NumLock", 144}, {"ScrollLock", 145}, {"Pad0", 96}, {"Pad1", 97},
-    {"Pad2", 98}, {"Pad3", 99}, {"Pad4", 100}, {"Pad5", 101}, {"Pad6", 102}, {"Pad7", 103}, {"Pad8", 104},
-    {"Pad9", 105}, {"PadTimes", 106}, {"PadPlus", 107}, {"PadMinus", 109}, {"PadDot", 110}, {"PadDivide", 111},
-    {"KeyPad5", 12}, {"LeftArrow", 37}, {"LArrow", 37}, {"Left", 37}, {"UpArrow", 38}, {"UArrow", 38}, {"Up", 38},
-    {"RightArrow", 39}, {"RArrow", 39}, {"Right", 39}, {"DownArrow", 40}, {"DArrow", 40}, {"Down", 40},
-    {"PageUp", 33}, {"PageU", 33}, {"PgUp", 33}, {"PageDown", 34}, {"PageD", 34}, {"PgDn", 34}, {"End", 35},
-    {"Home", 36}, {"Insert", 45}, {"Delete", 46}, {"Pause", 19}, {"Select", 41}, {"Print", 42}, {"Execute", 43},
-    {"PrtSc", 44}, {"Help", 47}, {"F1", 112}, {"F2", 113}, {"F3", 114}, {"F4", 115}, {"F5", 116}, {"F6", 117},
-    {"F7", 118}, {"F8", 119}, {"F9", 120}, {"F10", 121}, {"F11", 122}, {"F12", 123}, {"F13", 124}, {"F14", 125},
-    {"F15", 126}, {"F16", 127}, {"F17", 128}, {"F18", 129}, {"F19", 130}, {"F20", 131}, {"F21", 132}, {"F22", 133},
-    {"F23", 134}, {"F24", 135}, {"Attn", 246}, {"Crsel", 247}, {"Exsel", 248}, {"Ereof", 249}, {"Play", 250},
-    {"Zoom", 251}, {"Noname", 252}, {"Pa1", 253}, {"OemClr", 254}, {"LeftMouse", 1}, {"LMouse", 1},
-    {"RightMouse", 2}, {"RMouse", 2}, {"MiddleMouse", 4}, {"MMouse", 4}, {"Joy0Btn0", 266}, {"Joy0Btn1", 267},
-    {"Joy0Btn2", 268}, {"Joy0Btn3", 269}, {"Joy1Btn0", 274}, {"Joy1Btn1", 275}, {"Joy1Btn2", 276},
-    {"Joy1Btn3", 277}, {"Joy2Btn0", 282}, {"Joy2Btn1", 283}, {"Joy2Btn2", 284}, {"Joy2Btn3", 285},
-    {"Joy3Btn0", 290}, {"Joy3Btn1", 291}, {"Joy3Btn2", 292}, {"Joy3Btn3", 293}, {"Joy0Btn4", 270},
-    {"Joy0Btn5", 271}, {"Joy0Btn6", 272}, {"Joy0Btn7", 273}, {"Joy1Btn4", 278}, {"Joy1Btn5", 279},
-    {"Joy1Btn6", 280}, {"Joy1Btn7", 281}, {"Joy2Btn4", 286}, {"Joy2Btn5", 287}, {"Joy2Btn6", 288},
-    {"Joy2Btn7", 289}, {"Joy3Btn4", 294}, {"Joy3Btn5", 295}, {"Joy3Btn6", 296}, {"Joy3Btn7", 297},
-    {"Joy0Btn8", 274}, {"Joy0Btn9", 275}, {"Joy0Btn10", 276}, {"Joy0Btn11", 277}, {"Joy1Btn8", 282},
-    {"Joy1Btn9", 283}, {"Joy1Btn10", 284}, {"Joy1Btn11", 285}, {"Joy2Btn8", 290}, {"Joy2Btn9", 291},
-    {"Joy2Btn10", 292}, {"Joy2Btn11", 293}, {"Joy3Btn8", 298}, {"Joy3Btn9", 299}, {"Joy3Btn10", 300},
-    {"Joy3Btn11", 301},
+    {"0", 48},           {"1", 49},           {"2", 50},
+    {"3", 51},           {"4", 52},           {"5", 53},
+    {"6", 54},           {"7", 55},           {"8", 56},
+    {"9", 57},           {"A", 65},           {"B", 66},
+    {"C", 67},           {"D", 68},           {"E", 69},
+    {"F", 70},           {"G", 71},           {"H", 72},
+    {"I", 73},           {"J", 74},           {"K", 75},
+    {"L", 76},           {"M", 77},           {"N", 78},
+    {"O", 79},           {"P", 80},           {"Q", 81},
+    {"R", 82},           {"S", 83},           {"T", 84},
+    {"U", 85},           {"V", 86},           {"W", 87},
+    {"X", 88},           {"Y", 89},           {"Z", 90},
+    {"CapsTgl", 256},    {"NumTgl", 257},     {"ScrollTgl", 258},
+    {"Win", 259},        {"Apps", 260},       {"Return", 261},
+    {"PadEnter", 262},   {"CtrlBrk", 3},      {"BackSpace", 8},
+    {"BSpace", 8},       {"Tab", 9},          {"Enter", 13},
+    {"Escape", 27},      {"Esc", 27},         {"Space", 32},
+    {"SemiColon", 186},  {"SColon", 186},     {"Equals", 187},
+    {"Comma", 188},      {"Minus", 189},      {"Dot", 190},
+    {"Slash", 191},      {"FSlash", 191},     {"Quote", 192},
+    {"SQuote", 192},     {"LeftSquare", 219}, {"LSquare", 219},
+    {"BackSlash", 220},  {"BSlash", 220},     {"RightSquare", 221},
+    {"RSquare", 221},    {"Hash", 222},       {"BackQuote", 223},
+    {"BQuote", 223},     {"Shift", 16},       {"Ctrl", 17},
+    {"Control", 17},     {"Alt", 18},         {"LeftShift", 160},
+    {"LShift", 160},     {"RightShift", 161}, {"RShift", 161},
+    {"LeftCtrl", 162},   {"LCtrl", 162},      {"RightCtrl", 163},
+    {"RCtrl", 163},      {"LeftAlt", 164},    {"LAlt", 164},
+    {"RightAlt", 165},   {"RAlt", 165},       {"LeftWin", 91},
+    {"LWin", 91},        {"RightWin", 92},    {"RWin", 92},
+    {"LeftApps", 263},   {"LApps", 263},      {"RightApps", 93},
+    {"RApps", 93},       {"CapsLock", 20},    {"NumLock", 144},
+    {"ScrollLock", 145}, {"Pad0", 96},        {"Pad1", 97},
+    {"Pad2", 98},        {"Pad3", 99},        {"Pad4", 100},
+    {"Pad5", 101},       {"Pad6", 102},       {"Pad7", 103},
+    {"Pad8", 104},       {"Pad9", 105},       {"PadTimes", 106},
+    {"PadPlus", 107},    {"PadMinus", 109},   {"PadDot", 110},
+    {"PadDivide", 111},  {"KeyPad5", 12},     {"LeftArrow", 37},
+    {"LArrow", 37},      {"Left", 37},        {"UpArrow", 38},
+    {"UArrow", 38},      {"Up", 38},          {"RightArrow", 39},
+    {"RArrow", 39},      {"Right", 39},       {"DownArrow", 40},
+    {"DArrow", 40},      {"Down", 40},        {"PageUp", 33},
+    {"PageU", 33},       {"PgUp", 33},        {"PageDown", 34},
+    {"PageD", 34},       {"PgDn", 34},        {"End", 35},
+    {"Home", 36},        {"Insert", 45},      {"Delete", 46},
+    {"Pause", 19},       {"Select", 41},      {"Print", 42},
+    {"Execute", 43},     {"PrtSc", 44},       {"Help", 47},
+    {"F1", 112},         {"F2", 113},         {"F3", 114},
+    {"F4", 115},         {"F5", 116},         {"F6", 117},
+    {"F7", 118},         {"F8", 119},         {"F9", 120},
+    {"F10", 121},        {"F11", 122},        {"F12", 123},
+    {"F13", 124},        {"F14", 125},        {"F15", 126},
+    {"F16", 127},        {"F17", 128},        {"F18", 129},
+    {"F19", 130},        {"F20", 131},        {"F21", 132},
+    {"F22", 133},        {"F23", 134},        {"F24", 135},
+    {"Attn", 246},       {"Crsel", 247},      {"Exsel", 248},
+    {"Ereof", 249},      {"Play", 250},       {"Zoom", 251},
+    {"Noname", 252},     {"Pa1", 253},        {"OemClr", 254},
+    {"LeftMouse", 1},    {"LMouse", 1},       {"RightMouse", 2},
+    {"RMouse", 2},       {"MiddleMouse", 4},  {"MMouse", 4},
+    {"Joy0Btn0", 266},   {"Joy0Btn1", 267},   {"Joy0Btn2", 268},
+    {"Joy0Btn3", 269},   {"Joy1Btn0", 274},   {"Joy1Btn1", 275},
+    {"Joy1Btn2", 276},   {"Joy1Btn3", 277},   {"Joy2Btn0", 282},
+    {"Joy2Btn1", 283},   {"Joy2Btn2", 284},   {"Joy2Btn3", 285},
+    {"Joy3Btn0", 290},   {"Joy3Btn1", 291},   {"Joy3Btn2", 292},
+    {"Joy3Btn3", 293},   {"Joy0Btn4", 270},   {"Joy0Btn5", 271},
+    {"Joy0Btn6", 272},   {"Joy0Btn7", 273},   {"Joy1Btn4", 278},
+    {"Joy1Btn5", 279},   {"Joy1Btn6", 280},   {"Joy1Btn7", 281},
+    {"Joy2Btn4", 286},   {"Joy2Btn5", 287},   {"Joy2Btn6", 288},
+    {"Joy2Btn7", 289},   {"Joy3Btn4", 294},   {"Joy3Btn5", 295},
+    {"Joy3Btn6", 296},   {"Joy3Btn7", 297},   {"Joy0Btn8", 274},
+    {"Joy0Btn9", 275},   {"Joy0Btn10", 276},  {"Joy0Btn11", 277},
+    {"Joy1Btn8", 282},   {"Joy1Btn9", 283},   {"Joy1Btn10", 284},
+    {"Joy1Btn11", 285},  {"Joy2Btn8", 290},   {"Joy2Btn9", 291},
+    {"Joy2Btn10", 292},  {"Joy2Btn11", 293},  {"Joy3Btn8", 298},
+    {"Joy3Btn9", 299},   {"Joy3Btn10", 300},  {"Joy3Btn11", 301},
 };
 static_assert(sizeof key_names / sizeof key_names[0] == 228, "the key-name table has 228 names");
 
@@ -115,17 +155,10 @@ bool parse_shift(const char* word, uint32_t* out)
     uint32_t bits = 0;
     for (const char* c = word; *c; ++c) {
         switch (upper(*c)) {
-        case 'S':
-            bits |= VBUTTON_SHIFT;
-            break;
-        case 'C':
-            bits |= VBUTTON_CONTROL;
-            break;
-        case 'A':
-            bits |= VBUTTON_ALT;
-            break;
-        default:
-            return false;
+        case 'S': bits |= VBUTTON_SHIFT; break;
+        case 'C': bits |= VBUTTON_CONTROL; break;
+        case 'A': bits |= VBUTTON_ALT; break;
+        default: return false;
         }
     }
     *out = bits;
@@ -190,7 +223,8 @@ void load_analog(const Loader& loader, Symbol* action, const char* type)
         const int channel = numbered_name(name, "JoyAxis", axis_names);
         if (channel < 0)
             fail(loader, "Unrecognised analog ID in map file %s");
-        add_channel_entry(loader, action, channel, maps.analogs, "Unable to allocate memory for analog map in map file %s");
+        add_channel_entry(loader, action, channel, maps.analogs,
+                          "Unable to allocate memory for analog map in map file %s");
     } else if (same_blind(type, "JOYPOV")) {
         read_word(loader, name, sizeof name, "Unable to read POV ID in map file %s");
         const int channel = numbered_name(name, "JoyPOV", pov_names);

@@ -10,9 +10,9 @@ struct Symbol;
 
 struct map_button_entry {
     Symbol* action;
-    Symbol* file;      // the symbol of the map file's name
+    Symbol* file;  // the symbol of the map file's name
     int32_t button;
-    int32_t id;        // binding id, -1 when not bound
+    int32_t id;  // binding id, -1 when not bound
     uint32_t shift_mask;
     uint32_t shift_state;
 };
@@ -20,8 +20,8 @@ struct map_button_entry {
 struct map_analog_entry {
     Symbol* action;
     Symbol* file;
-    int32_t channel;   // analog channel, or point-of-view channel for a hat entry
-    int32_t id;        // binding id, -1 when not bound
+    int32_t channel;  // analog channel, or point-of-view channel for a hat entry
+    int32_t id;       // binding id, -1 when not bound
 };
 
 void map_setup();

@@ -24,30 +24,21 @@ unsigned scan_field(LPARAM lparam) { return static_cast<unsigned>((lparam >> 16)
 int variant_button(int key, unsigned field)
 {
     switch (key) {
-    case VK_RETURN:
-        return field == 0x1C ? VBUTTON_MAIN_ENTER : VBUTTON_PAD_ENTER;
-    case VK_SHIFT:
-        return field == 0x2A ? static_cast<int>(VK_LSHIFT) : static_cast<int>(VK_RSHIFT);
-    case VK_CONTROL:
-        return field == 0x1D ? static_cast<int>(VK_LCONTROL) : static_cast<int>(VK_RCONTROL);
-    case VK_MENU:
-        return field == 0x38 ? static_cast<int>(VK_LMENU) : static_cast<int>(VK_RMENU);
-    default:
-        return -1;
+    case VK_RETURN: return field == 0x1C ? VBUTTON_MAIN_ENTER : VBUTTON_PAD_ENTER;
+    case VK_SHIFT: return field == 0x2A ? static_cast<int>(VK_LSHIFT) : static_cast<int>(VK_RSHIFT);
+    case VK_CONTROL: return field == 0x1D ? static_cast<int>(VK_LCONTROL) : static_cast<int>(VK_RCONTROL);
+    case VK_MENU: return field == 0x38 ? static_cast<int>(VK_LMENU) : static_cast<int>(VK_RMENU);
+    default: return -1;
     }
 }
 
 int lock_button(int key)
 {
     switch (key) {
-    case VK_CAPITAL:
-        return VBUTTON_CAPS_TOGGLE;
-    case VK_NUMLOCK:
-        return VBUTTON_NUM_TOGGLE;
-    case VK_SCROLL:
-        return VBUTTON_SCROLL_TOGGLE;
-    default:
-        return -1;
+    case VK_CAPITAL: return VBUTTON_CAPS_TOGGLE;
+    case VK_NUMLOCK: return VBUTTON_NUM_TOGGLE;
+    case VK_SCROLL: return VBUTTON_SCROLL_TOGGLE;
+    default: return -1;
     }
 }
 
@@ -84,14 +75,9 @@ void keyboard_window_message(UINT message, WPARAM wparam, LPARAM lparam)
         if (!(lparam & repeat_bit))
             keyboard_key_event(static_cast<int>(wparam), 1, lparam);
         break;
-    case WM_KEYUP:
-        keyboard_key_event(static_cast<int>(wparam), 0, lparam);
-        break;
-    case WM_CHAR:
-        queue_char(static_cast<int>(wparam & 0xFF));
-        break;
-    default:
-        break;
+    case WM_KEYUP: keyboard_key_event(static_cast<int>(wparam), 0, lparam); break;
+    case WM_CHAR: queue_char(static_cast<int>(wparam & 0xFF)); break;
+    default: break;
     }
 }
 
@@ -119,7 +105,8 @@ void keyboard_sync()
     const struct {
         int button;
         WPARAM key;
-    } locks[] = {{VBUTTON_CAPS_TOGGLE, VK_CAPITAL}, {VBUTTON_NUM_TOGGLE, VK_NUMLOCK}, {VBUTTON_SCROLL_TOGGLE, VK_SCROLL}};
+    } locks[] = {
+        {VBUTTON_CAPS_TOGGLE, VK_CAPITAL}, {VBUTTON_NUM_TOGGLE, VK_NUMLOCK}, {VBUTTON_SCROLL_TOGGLE, VK_SCROLL}};
     for (const auto& lock : locks) {
         const int light = keys[lock.key] & 0x01;
         if (vbutton_state(lock.button) != light)

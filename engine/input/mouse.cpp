@@ -12,14 +12,17 @@ struct MouseState {
     bool initialised = false;
     bool relative = false;
     bool active = false;
-    RECT client = {};       // the main window's client area on the screen
-    POINT offset = {};      // the cursor's last push from the client centre
-    POINT movement = {};    // of the last update
+    RECT client = {};     // the main window's client area on the screen
+    POINT offset = {};    // the cursor's last push from the client centre
+    POINT movement = {};  // of the last update
     MouseMessageHook hook = nullptr;
 };
 MouseState mouse;
 
-POINT client_centre() { return {(mouse.client.left + mouse.client.right) / 2, (mouse.client.top + mouse.client.bottom) / 2}; }
+POINT client_centre()
+{
+    return {(mouse.client.left + mouse.client.right) / 2, (mouse.client.top + mouse.client.bottom) / 2};
+}
 
 void recentre()
 {
@@ -35,28 +38,15 @@ int button_of(UINT message, int* down)
 {
     switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        *down = 1;
-        return 1;
-    case WM_LBUTTONUP:
-        *down = 0;
-        return 1;
+    case WM_LBUTTONDBLCLK: *down = 1; return 1;
+    case WM_LBUTTONUP: *down = 0; return 1;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        *down = 1;
-        return 2;
-    case WM_RBUTTONUP:
-        *down = 0;
-        return 2;
+    case WM_RBUTTONDBLCLK: *down = 1; return 2;
+    case WM_RBUTTONUP: *down = 0; return 2;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-        *down = 1;
-        return 4;
-    case WM_MBUTTONUP:
-        *down = 0;
-        return 4;
-    default:
-        return 0;
+    case WM_MBUTTONDBLCLK: *down = 1; return 4;
+    case WM_MBUTTONUP: *down = 0; return 4;
+    default: return 0;
     }
 }
 
@@ -114,8 +104,8 @@ void send_absolute(uint32_t flags, int32_t x, int32_t y)
         width = GetSystemMetrics(SM_CXSCREEN);
         height = GetSystemMetrics(SM_CYSCREEN);
     }
-    mouse_event(flags, static_cast<DWORD>(scale_to_absolute(x, width)), static_cast<DWORD>(scale_to_absolute(y, height)),
-                0, 0);
+    mouse_event(flags, static_cast<DWORD>(scale_to_absolute(x, width)),
+                static_cast<DWORD>(scale_to_absolute(y, height)), 0, 0);
 }
 }  // namespace
 
@@ -131,9 +121,7 @@ void mouse_tidyup() { mouse = MouseState{}; }
 void mouse_window_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_ACTIVATEAPP:
-        mouse.active = wparam != 0;
-        break;
+    case WM_ACTIVATEAPP: mouse.active = wparam != 0; break;
     case WM_ACTIVATE:
         // The high word only says whether the window is minimised; the low word is the state.
         mouse.active = LOWORD(wparam) != WA_INACTIVE;
@@ -156,8 +144,7 @@ void mouse_window_message(UINT message, WPARAM wparam, LPARAM lparam)
             recentre();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     int down = 0;
     if (const int button = button_of(message, &down))

@@ -5,7 +5,7 @@
 
 namespace {
 struct ExtraBinding {
-    int32_t channel;   // -1: free
+    int32_t channel;  // -1: free
     int32_t* variable;
 };
 

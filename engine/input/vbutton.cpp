@@ -46,17 +46,14 @@ void fire(vbutton_binding* binding, int state)
         if (state == 0)
             binding->callback(binding->data, state);
         break;
-    case VBUTTON_BOTH:
-        binding->callback(binding->data, state);
-        break;
+    case VBUTTON_BOTH: binding->callback(binding->data, state); break;
     case VBUTTON_HELD:
         if (state)
             list_add_unique(binding, vb.held);
         else
             list_remove(binding, vb.held);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -37,9 +37,9 @@ struct vbutton_binding {
     bool used;                 // false: a free entry
     VButtonCallback callback;  // none: the binding calls nothing
     intptr_t data;
-    int32_t button;            // shifted bindings: the button
-    uint32_t shift_mask;       // shifted bindings: which modifiers matter
-    uint32_t shift_state;      // shifted bindings: their required value
+    int32_t button;        // shifted bindings: the button
+    uint32_t shift_mask;   // shifted bindings: which modifiers matter
+    uint32_t shift_state;  // shifted bindings: their required value
 };
 
 void vbutton_setup();

@@ -38,4 +38,7 @@ void vpov_set(int channel, int32_t value)
     vpov.values[channel] = value;
 }
 
-int32_t vpov_value(int channel) { return channel >= 0 && channel < VPOV_CHANNELS ? vpov.values[channel] : VPOV_CENTRED; }
+int32_t vpov_value(int channel)
+{
+    return channel >= 0 && channel < VPOV_CHANNELS ? vpov.values[channel] : VPOV_CENTRED;
+}

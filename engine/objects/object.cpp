@@ -181,16 +181,11 @@ int32_t send_class_message(const class_record* klass, int32_t id, const Symbol* 
     if (number == 0)
         return 0;
     switch (selector_arity[number]) {
-    case 1:
-        return send_class(klass, id, selector, 1, 0, 0, 0);
-    case 2:
-        return send_class(klass, id, selector, 2, a1, 0, 0);
-    case 3:
-        return send_class(klass, id, selector, 3, a1, a2, 0);
-    case 4:
-        return send_class(klass, id, selector, 4, a1, a2, a3);
-    default:
-        return 0;
+    case 1: return send_class(klass, id, selector, 1, 0, 0, 0);
+    case 2: return send_class(klass, id, selector, 2, a1, 0, 0);
+    case 3: return send_class(klass, id, selector, 3, a1, a2, 0);
+    case 4: return send_class(klass, id, selector, 4, a1, a2, a3);
+    default: return 0;
     }
 }
 

@@ -18,8 +18,8 @@ using MethodHandler = int32_t (*)(int32_t id, intptr_t a1, intptr_t a2, intptr_t
 struct class_record {
     char name[CLASS_NAME_SIZE];  // at most 15 characters and the terminator
     uint32_t record_size;
-    uint32_t instance_size;      // parent's fields first, then the class's own
-    class_record* parent;        // none for the root class
+    uint32_t instance_size;  // parent's fields first, then the class's own
+    class_record* parent;    // none for the root class
     MethodHandler methods[METHOD_SLOTS];
 };
 

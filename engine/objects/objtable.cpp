@@ -234,8 +234,8 @@ int32_t reuse_reserved_id(int32_t id, class_record* klass, const char* name)
         stop("reserved object id invalid %s %d- can't replace", name_of(klass), id);
     object_handle* const handle = objects.table[id].handle;
     if (handle->klass || handle->instance)
-        stop("reserved object id already in use new %s exist %s %d - can't replace [Symbolic Name: %s]",
-             name_of(klass), name_of(handle->klass), id, name ? name : "");
+        stop("reserved object id already in use new %s exist %s %d - can't replace [Symbolic Name: %s]", name_of(klass),
+             name_of(handle->klass), id, name ? name : "");
     raise_highest(id);
     construct(id, handle, klass);
     return id;

@@ -262,7 +262,8 @@ void sstage_attenuate_inst(sound_inst* inst)
         inst->effective_volume = (1.0f - fraction) * inst->volume;
     }
     const bool listener_is_owner = stage.listener.owner == inst->owner;
-    if (((inst->flags & SOUND_OWNER_ONLY) && !listener_is_owner) || ((inst->flags & SOUND_NOT_OWNER) && listener_is_owner))
+    if (((inst->flags & SOUND_OWNER_ONLY) && !listener_is_owner) ||
+        ((inst->flags & SOUND_NOT_OWNER) && listener_is_owner))
         inst->effective_volume = 0.0f;
 }
 
@@ -315,7 +316,8 @@ int sstage_start_channel(sound_inst* inst, int c)
     params.end = -1;
     inst->last_volume = params.volume;
     sstage_apply_inst(inst);
-    QSWaveMixEnableChannel(stage.mixer, c, 0, (inst->flags & SOUND_NON_POSITIONAL) ? QMIX_CHANNEL_STEREO : QMIX_CHANNEL_3D);
+    QSWaveMixEnableChannel(stage.mixer, c, 0,
+                           (inst->flags & SOUND_NON_POSITIONAL) ? QMIX_CHANNEL_STEREO : QMIX_CHANNEL_3D);
     const MMRESULT result = QSWaveMixPlay(&params);
     if (result != MMSYSERR_NOERROR) {
         report_mixer_error(__LINE__, result);
@@ -601,7 +603,8 @@ int sstage_set_sample_dir(const fileio_path* path)
         return 0;
     const fileio_root* const root = path->roots ? static_cast<const fileio_root*>(list_first(path->roots)) : nullptr;
     char folder[name_size];
-    const int length = std::snprintf(folder, sizeof folder, "%s%s", root ? root->folder : "", path->name ? path->name : "");
+    const int length =
+        std::snprintf(folder, sizeof folder, "%s%s", root ? root->folder : "", path->name ? path->name : "");
     if (length < 0 || static_cast<size_t>(length) >= sizeof folder)
         return 0;  // too long for the folder buffer: the previous folder stays
     std::strcpy(stage.sample_dir, folder);

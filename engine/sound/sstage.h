@@ -11,12 +11,12 @@ struct fileio_path;
 
 // One loaded sample.
 struct sSound_handle {
-    int32_t id;             // 1..2047
-    int32_t use_count;      // instances that refer to it
-    uint32_t open_flags;    // WMIX_FILE: opened by the mixer; WMIX_MEMORY: decoded by the stage
-    char* file_name;        // the sample folder followed by the name asked for
+    int32_t id;           // 1..2047
+    int32_t use_count;    // instances that refer to it
+    uint32_t open_flags;  // WMIX_FILE: opened by the mixer; WMIX_MEMORY: decoded by the stage
+    char* file_name;      // the sample folder followed by the name asked for
     LPMIXWAVE wave;
-    DecodedWave decoded;    // only for WMIX_MEMORY
+    DecodedWave decoded;  // only for WMIX_MEMORY
 };
 
 // Instance flags.

@@ -79,10 +79,7 @@ int64_t octagonal(int64_t x, int64_t y, int64_t z)
     return z + x / 4 + y / 4;
 }
 
-int32_t saturate(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int64_t scale_up(int64_t value, int32_t shift) { return value * (int64_t{1} << std::clamp(shift, 0, 31)); }
 
@@ -123,7 +120,10 @@ void declare_world()
 int32_t mobile_check_collide(int32_t, intptr_t, intptr_t, intptr_t) { return 0; }
 int32_t mobile_collide(int32_t, intptr_t, intptr_t, intptr_t) { return 0; }
 int32_t mobile_video_silent(int32_t, intptr_t, intptr_t, intptr_t) { return 1; }
-int32_t mobile_fd_read(int32_t id, intptr_t block, intptr_t, intptr_t) { return call_inherited1(world_class, id, block); }
+int32_t mobile_fd_read(int32_t id, intptr_t block, intptr_t, intptr_t)
+{
+    return call_inherited1(world_class, id, block);
+}
 int32_t mobile_fd_write(int32_t id, intptr_t buffer, intptr_t, intptr_t)
 {
     return call_inherited1(world_class, id, buffer);
@@ -325,8 +325,7 @@ int32_t closest_approach(const Vector3* start, const Matrix* matrix, Vector3* po
     // taken in 64 bits so that ranges of more than 2 km do not overflow.
     const int64_t d[3] = {(int64_t{1024} * matrix->m[2][0]) >> 12, (int64_t{1024} * matrix->m[2][1]) >> 12,
                           (int64_t{1024} * matrix->m[2][2]) >> 12};
-    const int64_t delta[3] = {int64_t{point->x} - start->x, int64_t{point->y} - start->y,
-                              int64_t{point->z} - start->z};
+    const int64_t delta[3] = {int64_t{point->x} - start->x, int64_t{point->y} - start->y, int64_t{point->z} - start->z};
     if (octagonal(delta[0], delta[1], delta[2]) > range)
         return -1;
     const int64_t t = (d[0] * delta[0] + d[1] * delta[1] + d[2] * delta[2]) >> 10;

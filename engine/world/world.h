@@ -33,13 +33,13 @@ struct world_instance : base_instance {
     int32_t update_countdown;  // hundredths of a second until the next update; 0: every frame
     Matrix* matrix;            // the matrix that orients the object (normally &orientation)
     Matrix orientation;
-    int32_t radius;            // bounding radius, world units
-    int32_t centre_height;     // middle of the shape's y extent
-    int32_t half_extent;       // larger of the shape's x and z extents from its origin
-    int32_t value;             // saved and loaded; class-specific
-    struct shape* shape;       // none without a shape
-    ViewElement* draw_state;   // the view element of the last draw, or none
-    int32_t strength;          // not used by the engine
+    int32_t radius;           // bounding radius, world units
+    int32_t centre_height;    // middle of the shape's y extent
+    int32_t half_extent;      // larger of the shape's x and z extents from its origin
+    int32_t value;            // saved and loaded; class-specific
+    struct shape* shape;      // none without a shape
+    ViewElement* draw_state;  // the view element of the last draw, or none
+    int32_t strength;         // not used by the engine
 };
 
 struct mobile_instance : world_instance {

@@ -20,9 +20,9 @@ param_block world_param_block = {};
 int32_t worldfile_version = 5;
 
 namespace {
-constexpr size_t head_token_size = 81;   // the magic: up to 80 characters
-constexpr size_t class_name_size = 33;   // class names and the "Objects" token: up to 32
-constexpr size_t field_size = 64;        // one number or shape name of a record
+constexpr size_t head_token_size = 81;  // the magic: up to 80 characters
+constexpr size_t class_name_size = 33;  // class names and the "Objects" token: up to 32
+constexpr size_t field_size = 64;       // one number or shape name of a record
 constexpr int32_t angle_units_per_degree = 182;
 
 struct WorldFileState {
@@ -292,8 +292,7 @@ int32_t load_worldfile(const fileio_path* path, const char* name, ListNode* list
     return load_worldfile_keeping(path, name, list, nullptr);
 }
 
-int32_t load_worldfile_keeping(const fileio_path* path, const char* name, ListNode* list,
-                               worldfile_keep_fn keep)
+int32_t load_worldfile_keeping(const fileio_path* path, const char* name, ListNode* list, worldfile_keep_fn keep)
 {
     file_reading_begin(name);
     const int32_t result = read_worldfile(path, name, list, keep);
@@ -311,7 +310,8 @@ int32_t world_file_read(int32_t id, intptr_t file_word, intptr_t, intptr_t)
     int32_t degrees[3] = {};
     char shape_name[field_size];
     for (int32_t& coordinate : position) {
-        const bool read = worldfile_version < 5 ? read_int_field(file, &coordinate) : read_metres_field(file, &coordinate);
+        const bool read =
+            worldfile_version < 5 ? read_int_field(file, &coordinate) : read_metres_field(file, &coordinate);
         if (!read)
             bad_record(file, id);
         if (worldfile_version < 5)

@@ -27,7 +27,7 @@ struct WordValue {
     int16_t value;
 };
 constexpr WordValue type_words[] = {
-    {"DEFEND_MINE", 1},   {"CAPTURE_MINE", 2},        {"ATTACK_CONVOY", 3},
+    {"DEFEND_MINE", 1},   {"CAPTURE_MINE", 2},       {"ATTACK_CONVOY", 3},
     {"DEFEND_CONVOY", 4}, {"ATTACK_PIRATE_BASE", 6}, {"INTERCEPT_CONVOY", 7},
 };
 constexpr WordValue sponsor_words[] = {
@@ -38,8 +38,8 @@ constexpr WordValue attacker_words[] = {
     {"MARS", SIDE_MARS},       {"PIRATES", SIDE_PIRATES}, {"UPN", SIDE_UPN},
 };
 constexpr WordValue defender_words[] = {
-    {"MERCURY", SIDE_MERCURY}, {"VENUS", SIDE_VENUS}, {"EARTH", SIDE_EARTH}, {"MARS", SIDE_MARS},
-    {"PIRATES", SIDE_PIRATES},
+    {"MERCURY", SIDE_MERCURY}, {"VENUS", SIDE_VENUS},     {"EARTH", SIDE_EARTH},
+    {"MARS", SIDE_MARS},       {"PIRATES", SIDE_PIRATES},
 };
 
 void default_new_campaign()

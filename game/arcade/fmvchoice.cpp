@@ -156,27 +156,20 @@ Movie situation_movie(const MovieRow& row, size_t record, int16_t type, int vari
         const int extra = aliens && mine_works_at_minor_size(record) ? 1 : 0;
         return {row.dm[attacker] + extra + (variant ? 0 : defend_step), aliens ? Form::plain : Form::a};
     }
-    case capture_mine:
-        return table_movie(row.cm, defender, capture_step, variant, Form::a);
-    case attack_convoy:
-        return table_movie(row.ac, defender, 0, 1, Form::plain);
+    case capture_mine: return table_movie(row.cm, defender, capture_step, variant, Form::a);
+    case attack_convoy: return table_movie(row.ac, defender, 0, 1, Form::plain);
     case defend_convoy:
         return table_movie(row.dc, attacker, defend_step, variant, attacker < TEAM_MERCURY ? Form::plain : Form::a);
-    case attack_infestation:
-        return infestation_movie(row, record, variant);
-    case attack_pirate_base:
-        return {pirate_base_movie, Form::plain};
-    case recon:
-        return {variant ? recon_variant_movie : recon_movie, Form::plain};
+    case attack_infestation: return infestation_movie(row, record, variant);
+    case attack_pirate_base: return {pirate_base_movie, Form::plain};
+    case recon: return {variant ? recon_variant_movie : recon_movie, Form::plain};
     case rd_recon: {
         const int since = campaign_read_i16(CS_CAMPAIGN_TURN) - campaign_read_i16(CS_ALIEN_ARRIVAL_TURN);
         const int stage = since < rd_recon_early ? 0 : since < rd_recon_middle ? 1 : 2;
         return {rd_recon_movies[stage], Form::plain};
     }
-    case final_encounter:
-        return {final_encounter_movie, Form::plain};
-    default:
-        return no_movie;
+    case final_encounter: return {final_encounter_movie, Form::plain};
+    default: return no_movie;
     }
 }
 
@@ -188,14 +181,11 @@ Movie outcome_movie(const MovieRow& row, size_t record, int16_t type, int varian
     switch (type) {
     case defend_mine:
         return attacker == TEAM_ALIENS ? bad : table_movie(row.dm, attacker, defend_step, variant, Form::b);
-    case capture_mine:
-        return table_movie(row.cm, defender, capture_step, variant, Form::b);
-    case attack_convoy:
-        return bad;
+    case capture_mine: return table_movie(row.cm, defender, capture_step, variant, Form::b);
+    case attack_convoy: return bad;
     case defend_convoy:
         return attacker < TEAM_MERCURY ? bad : table_movie(row.dc, attacker, defend_step, variant, Form::b);
-    default:
-        return no_movie;
+    default: return no_movie;
     }
 }
 
@@ -211,7 +201,9 @@ int write_movie(const Movie& movie, const MovieRow* row, char* name, size_t size
     }
     if (movie.number == 0)
         return 0;
-    const char* const format = movie.form == Form::a ? "fmv%da.smk" : movie.form == Form::b ? "fmv%db.smk" : "fmv%d.smk";
+    const char* const format = movie.form == Form::a   ? "fmv%da.smk"
+                               : movie.form == Form::b ? "fmv%db.smk"
+                                                       : "fmv%d.smk";
     std::snprintf(name, size, format, movie.number);
     return 1;
 }

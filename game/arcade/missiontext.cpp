@@ -26,17 +26,32 @@ struct MissionTexts {
 };
 constexpr TextTemplates none = {nullptr, nullptr};
 constexpr MissionTexts mission_texts[] = {
-    {1, {"Defend_Mine_Prologue", "Depscan_Alert"}, {"Defend_Mine_Story", "Depscan_Alert"}, none,
+    {1,
+     {"Defend_Mine_Prologue", "Depscan_Alert"},
+     {"Defend_Mine_Story", "Depscan_Alert"},
+     none,
      {"Defend_Mine_Epilogue", "Militaire"}},
-    {2, {"Capture_Mine_Prologue", "Tradecom"}, {"Capture_Mine_Story", "Tradecom"},
-     {"Capture_Mine_Epilogue_Success", "Tradecom"}, {"Capture_Mine_Epilogue_Failure", "Tradecom"}},
-    {3, {"Attack_Convoy_Prologue", "Depcom"}, {"Attack_Convoy_Story", "Tradecom"},
-     {"Attack_Convoy_Epilogue_Success", "Tradecom"}, {"Attack_Convoy_Epilogue_Failure", "Tradecom"}},
-    {4, {"Defend_Convoy_Prologue", "Depcom"}, {"Defend_Convoy_Story", "Depscan_Alert"}, none,
+    {2,
+     {"Capture_Mine_Prologue", "Tradecom"},
+     {"Capture_Mine_Story", "Tradecom"},
+     {"Capture_Mine_Epilogue_Success", "Tradecom"},
+     {"Capture_Mine_Epilogue_Failure", "Tradecom"}},
+    {3,
+     {"Attack_Convoy_Prologue", "Depcom"},
+     {"Attack_Convoy_Story", "Tradecom"},
+     {"Attack_Convoy_Epilogue_Success", "Tradecom"},
+     {"Attack_Convoy_Epilogue_Failure", "Tradecom"}},
+    {4,
+     {"Defend_Convoy_Prologue", "Depcom"},
+     {"Defend_Convoy_Story", "Depscan_Alert"},
+     none,
      {"Defend_Convoy_Epilogue", "Depcom"}},
     {5, none, {"Attack_Infestation_Story", "Tradecom"}, {"Attack_Infestation_Epilogue", "Militaire"}, none},
-    {6, {"Attack_Pirate_Base_Prologue", "Depscan_Warning"}, {"Attack_Pirate_Base_Story", "Militaire"},
-     {"Attack_Pirate_Base_Epilogue", "Militaire"}, none},
+    {6,
+     {"Attack_Pirate_Base_Prologue", "Depscan_Warning"},
+     {"Attack_Pirate_Base_Story", "Militaire"},
+     {"Attack_Pirate_Base_Epilogue", "Militaire"},
+     none},
     {10, none, {"Recon_Story", "Militaire"}, none, none},
     {11, none, {"R_and_D_Recon_Story", "Militaire"}, none, none},
     {12, none, {"Final_Encounter_Story", "Militaire"}, none, none},
@@ -122,7 +137,9 @@ int mission_result_name(size_t record, char** result_text)
     const char* name = no_mission;
     for (const ResultNames& entry : result_names)
         if (entry.type == type)
-            name = result == result_failure ? entry.failure : result == result_success ? entry.success : entry.otherwise;
+            name = result == result_failure   ? entry.failure
+                   : result == result_success ? entry.success
+                                              : entry.otherwise;
     genstr_load_substitutions();
     *result_text = genstr_expand(record, name, nullptr, 0);
     return 1;

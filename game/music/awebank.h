@@ -17,7 +17,7 @@ constexpr uint32_t AWE_COMMAND_CLEAR_BANK = 205;
 // The second parameter of a bank load.
 constexpr uint32_t AWE_BANK_RECORD_KIND = 128;
 struct awe_bank_record {
-    uint32_t kind;  // AWE_BANK_RECORD_KIND
+    uint32_t kind;     // AWE_BANK_RECORD_KIND
     const char* path;  // the bank file's full name
     uint32_t unused;
     uint16_t zero;

@@ -52,10 +52,7 @@ bool close_device()
     return result == 0;
 }
 
-bool send_play()
-{
-    return mciSendCommandA(player.device, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&player.play)) == 0;
-}
+bool send_play() { return mciSendCommandA(player.device, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&player.play)) == 0; }
 
 void save_output_volume()
 {
@@ -134,7 +131,8 @@ int play_failed()
 // The mode of the device; a failed query leaves the last mode that the status record holds.
 bool query_mode()
 {
-    return mciSendCommandA(player.device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&player.status)) == 0;
+    return mciSendCommandA(player.device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&player.status)) ==
+           0;
 }
 
 int restart_track()

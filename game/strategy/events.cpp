@@ -32,9 +32,9 @@ constexpr StabilityRule usual_rule = {14, 4, 10, 2};
 struct EventCard {
     int planet;  // -1 none
     CardKind kind;
-    int value;   // the mine's size, the modifier, the raise or the bonus
+    int value;  // the mine's size, the modifier, the raise or the bonus
     StabilityRule rule;
-    int news;    // -1 none
+    int news;  // -1 none
 };
 
 constexpr EventCard cards[EVENT_CARD_COUNT] = {
@@ -76,13 +76,9 @@ void apply_rule(int planet, const StabilityRule& rule)
 bool apply_card(const EventCard& card)
 {
     switch (card.kind) {
-    case CARD_NEW_MINE:
-        return event_new_mine(card.planet, card.value) != 0;
-    case CARD_NOTHING:
-        return true;
-    case CARD_STABILITY:
-        apply_rule(card.planet, card.rule);
-        return true;
+    case CARD_NEW_MINE: return event_new_mine(card.planet, card.value) != 0;
+    case CARD_NOTHING: return true;
+    case CARD_STABILITY: apply_rule(card.planet, card.rule); return true;
     case CARD_SET_MODIFIER:
         apply_rule(card.planet, card.rule);
         planet_set_modifier(card.planet, card.value);

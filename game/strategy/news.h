@@ -37,7 +37,7 @@ constexpr uint32_t NEWS_TEXTS_LOADED = 0x2;
 struct news_event {
     uint32_t id;
     uint32_t flags;
-    char* text;         // none when the file's text is empty
+    char* text;  // none when the file's text is empty
     char* first_file;
     char* second_file;
     uint32_t state;

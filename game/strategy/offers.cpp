@@ -42,8 +42,7 @@ constexpr int no_pick = -1;
 constexpr bool rule_only_type(int index)
 {
     return index == MISSION_INTERCEPT_CONVOY || index == MISSION_INTERCEPT_MINE ||
-           index == MISSION_INTERCEPT_INFESTATION || index == MISSION_R_AND_D_RECON ||
-           index == MISSION_FINAL_ENCOUNTER;
+           index == MISSION_INTERCEPT_INFESTATION || index == MISSION_R_AND_D_RECON || index == MISSION_FINAL_ENCOUNTER;
 }
 
 // Campaign values that end the campaign with the final encounter.
@@ -350,24 +349,15 @@ Drawn draw_pirate_convoy(Offer& offer)
 Drawn draw_by_type(int type, Offer& offer)
 {
     switch (type) {
-    case MISSION_DEFEND_MINE:
-        return draw_defend_mine(offer);
-    case MISSION_CAPTURE_MINE:
-        return draw_capture_mine(offer);
-    case MISSION_ATTACK_CONVOY:
-        return draw_attack_convoy(offer);
-    case MISSION_DEFEND_CONVOY:
-        return draw_defend_convoy(offer);
-    case MISSION_ATTACK_INFESTATION:
-        return draw_attack_infestation(offer);
-    case MISSION_ATTACK_PIRATE_BASE:
-        return draw_attack_pirate_base(offer);
-    case MISSION_RECON:
-        return draw_recon(offer);
-    case WEIGHT_PIRATE_CONVOY:
-        return draw_pirate_convoy(offer);
-    default:
-        return Drawn::ended;  // types that carry weight 0, and no type at all
+    case MISSION_DEFEND_MINE: return draw_defend_mine(offer);
+    case MISSION_CAPTURE_MINE: return draw_capture_mine(offer);
+    case MISSION_ATTACK_CONVOY: return draw_attack_convoy(offer);
+    case MISSION_DEFEND_CONVOY: return draw_defend_convoy(offer);
+    case MISSION_ATTACK_INFESTATION: return draw_attack_infestation(offer);
+    case MISSION_ATTACK_PIRATE_BASE: return draw_attack_pirate_base(offer);
+    case MISSION_RECON: return draw_recon(offer);
+    case WEIGHT_PIRATE_CONVOY: return draw_pirate_convoy(offer);
+    default: return Drawn::ended;  // types that carry weight 0, and no type at all
     }
 }
 
@@ -699,14 +689,8 @@ void offers_tidyup()
 void offer_generate_text(size_t record, OfferText text)
 {
     switch (text) {
-    case OFFER_TEXT_PROLOGUE:
-        mission_prologue_text(record);
-        break;
-    case OFFER_TEXT_STORY:
-        mission_story_text(record);
-        break;
-    case OFFER_TEXT_EPILOGUE:
-        mission_epilogue_text(record);
-        break;
+    case OFFER_TEXT_PROLOGUE: mission_prologue_text(record); break;
+    case OFFER_TEXT_STORY: mission_story_text(record); break;
+    case OFFER_TEXT_EPILOGUE: mission_epilogue_text(record); break;
     }
 }

@@ -29,12 +29,12 @@ constexpr const char* mars_major_moon = "Dione";
 
 constexpr size_t description_size = 151;  // at most 150 characters
 constexpr int16_t initial_stability = 10;
-constexpr int stability_margin = 3;       // a new planet starts at least this far above its threshold
-constexpr int danger_margin = 2;          // at most this far above the threshold is the danger zone
+constexpr int stability_margin = 3;  // a new planet starts at least this far above its threshold
+constexpr int danger_margin = 2;     // at most this far above the threshold is the danger zone
 constexpr int warning_margin = 5;
 constexpr int caution_margin = 7;
 constexpr int earth_content_stability = 12;
-constexpr int major_overrun_count = 4;    // overrun when the count passes it
+constexpr int major_overrun_count = 4;  // overrun when the count passes it
 constexpr int minor_overrun_count = 2;
 constexpr int16_t unset_history = -1;
 
@@ -380,15 +380,15 @@ int planet_change_stability(int planet, int row)
 {
     if (!is_live_planet(planet) || row < 0 || row >= CHART_ROWS)
         return 0;
-    const int column = clamp(random_in_range(0, CHART_COLUMNS - 1) + planet_field(planet, PL_CHART_MODIFIER), 0,
-                             CHART_COLUMNS - 1);
+    const int column =
+        clamp(random_in_range(0, CHART_COLUMNS - 1) + planet_field(planet, PL_CHART_MODIFIER), 0, CHART_COLUMNS - 1);
     const int change = charts[row][column];
     const int threshold = planet_field(planet, PL_THRESHOLD);
     const int stability = planet_field(planet, PL_STABILITY) + change;
     set_planet_field(planet, PL_STABILITY, stability);
 
-    const bool recovered = stability > threshold + danger_margin &&
-                           !(recorded_stability(planet) > threshold + danger_margin);
+    const bool recovered =
+        stability > threshold + danger_margin && !(recorded_stability(planet) > threshold + danger_margin);
     if (recovered && (row == CHART_PRIORITY_SUCCEEDED || row == CHART_MISSION_SUCCEEDED))
         news_queue_event(news_recovered[planet]);
 

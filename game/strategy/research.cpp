@@ -144,7 +144,8 @@ void complete_projects(int turn_index)
         const int next = project + 1;
         if ((flags & RD_CHAINED) && next < RD_PROJECT_COUNT) {
             if (!(flags_of(next) & RD_COMPLETE))
-                campaign_write_u8(project_field(next, RD_FLAGS), static_cast<uint8_t>(flags_of(next) | RD_IN_DEVELOPMENT));
+                campaign_write_u8(project_field(next, RD_FLAGS),
+                                  static_cast<uint8_t>(flags_of(next) | RD_IN_DEVELOPMENT));
             project = next;
         }
     }

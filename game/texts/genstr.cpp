@@ -26,8 +26,8 @@ namespace {
 constexpr const char* substitutions_file = "sub_str.dat";
 constexpr const char* templates_file = "genstr.dat";
 constexpr const char* entry_marker = ":strname";
-constexpr size_t marker_word_size = 20;     // words of up to 19 characters
-constexpr size_t template_name_size = 32;   // at most 31 characters
+constexpr size_t marker_word_size = 20;    // words of up to 19 characters
+constexpr size_t template_name_size = 32;  // at most 31 characters
 constexpr size_t template_text_size = GENSTR_TEXT_LIMIT + 1;
 constexpr size_t substitution_text_size = 200;  // at most 199 characters
 constexpr size_t block_step = 520;
@@ -135,22 +135,17 @@ int64_t enemy_value(size_t record, int64_t unchanged)
 {
     switch (record_i16(record, MR_TYPE)) {
     case type_defend_mine:
-    case type_defend_convoy:
-        return record_team(record, MR_ATTACKER) - 1;
+    case type_defend_convoy: return record_team(record, MR_ATTACKER) - 1;
     case type_capture_mine:
     case type_attack_convoy:
     case type_intercept_convoy:
-    case type_intercept_mine:
-        return record_team(record, MR_DEFENDER) - 1;
+    case type_intercept_mine: return record_team(record, MR_DEFENDER) - 1;
     case type_attack_infestation:
     case type_recon:
     case type_rd_recon:
-    case type_final_encounter:
-        return 1;
-    case type_attack_pirate_base:
-        return 2;
-    default:
-        return unchanged;
+    case type_final_encounter: return 1;
+    case type_attack_pirate_base: return 2;
+    default: return unchanged;
     }
 }
 
@@ -161,12 +156,9 @@ VariableResult recon_value(size_t record)
 {
     const int since = campaign_read_i16(CS_CAMPAIGN_TURN) - campaign_read_i16(CS_ALIEN_ARRIVAL_TURN) + 1;
     switch (record_i16(record, MR_TYPE)) {
-    case type_recon:
-        return axis_value(since <= 2 ? 2 : since <= 10 ? 3 : 1);
-    case type_rd_recon:
-        return axis_value(since <= 6 ? 4 : since <= 16 ? 1 : 5);
-    default:
-        return text_result(recon_not_found);
+    case type_recon: return axis_value(since <= 2 ? 2 : since <= 10 ? 3 : 1);
+    case type_rd_recon: return axis_value(since <= 6 ? 4 : since <= 16 ? 1 : 5);
+    default: return text_result(recon_not_found);
     }
 }
 
@@ -369,7 +361,7 @@ void check_templates()
             stop("Template name missing or too long in %s", templates_file);
         if (!read.text_ok)
             stop("Template %s unreadable in %s", read.name, templates_file);
-        for (const char* at = std::strchr(read.text, field_mark); at; ) {
+        for (const char* at = std::strchr(read.text, field_mark); at;) {
             const char* const end = std::strchr(at + 1, field_mark);
             const size_t length = end ? static_cast<size_t>(end - at - 1) : std::strlen(at + 1);
             if (length >= SUBSTITUTION_NAME_SIZE)

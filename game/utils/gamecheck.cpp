@@ -37,7 +37,10 @@ std::string game_source_name(const char* source_file)
     return name;
 }
 
-void game_check_failed(const char* source_file, int line) { stop("%s %d", game_source_name(source_file).c_str(), line); }
+void game_check_failed(const char* source_file, int line)
+{
+    stop("%s %d", game_source_name(source_file).c_str(), line);
+}
 
 fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,
                                int line)

@@ -11,9 +11,9 @@ struct GameImageCalls {
     sSurface* (*load_sur_surface)(const fileio_path* path, const char* name, uint32_t flags);
     void (*free_sur_surface)(sSurface* surface);
     sSurface* (*create_surface)(uint16_t flags, int32_t width, int32_t height);
-    void (*stretch_surface_rect)(sSurface* source, int32_t sx, int32_t sy, int32_t source_width,
-                                 int32_t source_height, sSurface* destination, int32_t dx, int32_t dy,
-                                 int32_t destination_width, int32_t destination_height);
+    void (*stretch_surface_rect)(sSurface* source, int32_t sx, int32_t sy, int32_t source_width, int32_t source_height,
+                                 sSurface* destination, int32_t dx, int32_t dy, int32_t destination_width,
+                                 int32_t destination_height);
     sSurface* (*create_file_surface)(uint16_t flags, int32_t width, int32_t height, fileio_path* path,
                                      const char* name);
 };

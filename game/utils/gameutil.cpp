@@ -49,7 +49,7 @@ struct ResearchItem {
     bool needs_aliens;  // the aliens must have arrived as well
 };
 constexpr ResearchItem research_items[] = {
-    {1, 2, false}, {2, 4, false},  {4, 3, false},  {8, 6, false},
+    {1, 2, false}, {2, 4, false},          {4, 3, false}, {8, 6, false},
     {9, 7, false}, {10, no_project, true}, {11, 5, true}, {14, 13, false},
 };
 
@@ -152,8 +152,8 @@ int16_t progress_stage(int index)
 {
     if (alien_stage_override)
         return forced_stage;
-    const auto since_arrival = static_cast<uint16_t>(campaign_read_i16(CS_CAMPAIGN_TURN) -
-                                                     campaign_read_i16(CS_ALIEN_ARRIVAL_TURN));
+    const auto since_arrival =
+        static_cast<uint16_t>(campaign_read_i16(CS_CAMPAIGN_TURN) - campaign_read_i16(CS_ALIEN_ARRIVAL_TURN));
     const uint16_t threshold = index >= 0 && index < progress_index_count ? progress_thresholds[index] : 0;
     if (since_arrival < threshold)
         return 0;

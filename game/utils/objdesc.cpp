@@ -356,8 +356,8 @@ void free_object_description(object_description* description)
     free_list(description->components, free_component);
     free_list(description->lights, free_light);
     free_list(description->engine_glows, free_glow);
-    for (sound_ref* sound : {description->engine_sound, description->random_sound, description->injury_sound,
-                             description->death_sound})
+    for (sound_ref* sound :
+         {description->engine_sound, description->random_sound, description->injury_sound, description->death_sound})
         free_sound(sound);
     free_part(description);
 }

@@ -34,9 +34,9 @@ struct FireWord {
     FireFunction function;
 };
 constexpr FireWord fire_words[] = {
-    {"NULL", FIRE_NULL},         {"ROTARY", FIRE_ROTARY}, {"SCATTER", FIRE_SCATTER}, {"GUN", FIRE_GUN},
-    {"ROCKET", FIRE_ROCKET},     {"MISSILE", FIRE_MISSILE}, {"HARPCAPT", FIRE_HARPCAPT}, {"DECOY", FIRE_DECOY},
-    {"RECON", FIRE_RECON},       {"CLOAK", FIRE_CLOAK},
+    {"NULL", FIRE_NULL},     {"ROTARY", FIRE_ROTARY},   {"SCATTER", FIRE_SCATTER},   {"GUN", FIRE_GUN},
+    {"ROCKET", FIRE_ROCKET}, {"MISSILE", FIRE_MISSILE}, {"HARPCAPT", FIRE_HARPCAPT}, {"DECOY", FIRE_DECOY},
+    {"RECON", FIRE_RECON},   {"CLOAK", FIRE_CLOAK},
 };
 
 struct WeaponWord {
@@ -44,13 +44,34 @@ struct WeaponWord {
     int32_t number;
 };
 constexpr WeaponWord weapon_words[] = {
-    {"LE550", 0},          {"LEFL800", 1},        {"GLQ_414", 2},        {"ARMAC", 3},
-    {"PW220", 4},          {"SKY_BOLT", 5},       {"FOOTFALL", 6},       {"MANTIS", 7},
-    {"TORVA", 8},          {"VIP", 9},            {"CANNON", 16},        {"SCATTER_LASER", 17},
-    {"VLP_LASER", 18},     {"LP_LASER", 19},      {"MP_LASER", 20},      {"HP_LASER", 21},
-    {"VHP_LASER", 22},     {"RF_MISSILE", 23},    {"SR_MISSILE", 24},    {"MR_MISSILE", 25},
-    {"LR_MISSILE", 26},    {"SPINES", 27},        {"LYCOSITE", 28},      {"MINING_BEAM", 29},
-    {"ACID_BALLS", 30},    {"HITTILE", 31},       {"ENERGY_STREAM", 32}, {"ENERGY_BOLTS", 33},
+    {"LE550", 0},
+    {"LEFL800", 1},
+    {"GLQ_414", 2},
+    {"ARMAC", 3},
+    {"PW220", 4},
+    {"SKY_BOLT", 5},
+    {"FOOTFALL", 6},
+    {"MANTIS", 7},
+    {"TORVA", 8},
+    {"VIP", 9},
+    {"CANNON", 16},
+    {"SCATTER_LASER", 17},
+    {"VLP_LASER", 18},
+    {"LP_LASER", 19},
+    {"MP_LASER", 20},
+    {"HP_LASER", 21},
+    {"VHP_LASER", 22},
+    {"RF_MISSILE", 23},
+    {"SR_MISSILE", 24},
+    {"MR_MISSILE", 25},
+    {"LR_MISSILE", 26},
+    {"SPINES", 27},
+    {"LYCOSITE", 28},
+    {"MINING_BEAM", 29},
+    {"ACID_BALLS", 30},
+    {"HITTILE", 31},
+    {"ENERGY_STREAM", 32},
+    {"ENERGY_BOLTS", 33},
     {"NO_WEAPON", NO_WEAPON},
 };
 

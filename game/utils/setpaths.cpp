@@ -36,12 +36,9 @@ struct RootEntry {
 
 // In the order the defaults are applied, so that a default may lie below a root defined before it.
 const RootEntry root_table[] = {
-    {"Main", &main_root, "", nullptr},
-    {"GUI", &gui_root, "gui_data", &main_root},
-    {"Data", &data_root, "data", &main_root},
-    {"Ground", &ground_root, "moons", &data_root},
-    {"Video", &video_root, "video", &gui_root},
-    {"AuxVideo", &aux_video_root, "video", &gui_root},
+    {"Main", &main_root, "", nullptr},          {"GUI", &gui_root, "gui_data", &main_root},
+    {"Data", &data_root, "data", &main_root},   {"Ground", &ground_root, "moons", &data_root},
+    {"Video", &video_root, "video", &gui_root}, {"AuxVideo", &aux_video_root, "video", &gui_root},
 };
 
 struct SetpathsState {

@@ -80,8 +80,8 @@ extern int32_t poly_alpha_code;
 // and the set-up, reset and tidy-up of a screen of its type. A renderer's set-up fills the table.
 struct RendererDriver {
     uint32_t screen_type;
-    void (*register_info)();  // adds its RendererInfo to renderer_list
-    void (*unregister)();     // takes it off the list again and frees its mode list
+    void (*register_info)();             // adds its RendererInfo to renderer_list
+    void (*unregister)();                // takes it off the list again and frees its mode list
     int (*setup)(ScreenConfig* config);  // 1 on success
     int (*reset)(ScreenConfig* config);  // a new configuration on the same type, else the old one back
     void (*tidy)();

@@ -56,10 +56,7 @@ const RendererDriver* renderer_for_type(uint32_t type)
     return nullptr;
 }
 
-int32_t clamp_coordinate(int32_t value, uint32_t size)
-{
-    return std::clamp(value, 0, static_cast<int32_t>(size) - 1);
-}
+int32_t clamp_coordinate(int32_t value, uint32_t size) { return std::clamp(value, 0, static_cast<int32_t>(size) - 1); }
 
 // The view that follows a new screen: centre in the middle, zoom 1 below 400 pixels wide, else 2.
 void set_view_for_screen()
@@ -265,7 +262,8 @@ int gfx_setup_screen(ScreenConfig* config)
         return 0;
     }
     features_effective = renderer_features & features_requested;
-    gfx_set_clip_and_view(0, static_cast<int32_t>(gfx_screen.width) - 1, 0, static_cast<int32_t>(gfx_screen.height) - 1);
+    gfx_set_clip_and_view(0, static_cast<int32_t>(gfx_screen.width) - 1, 0,
+                          static_cast<int32_t>(gfx_screen.height) - 1);
     select_digit_glyphs(gfx_screen.width);
     set_view_for_screen();
     mstack_reset();

@@ -16,9 +16,9 @@ struct ScreenMode {
 struct RendererInfo {
     uint32_t type = 0;  // screen type that selects the driver
     const char* name = "";
-    uint32_t caps = 0;      // capability bits
-    uint32_t features = 0;  // render-flag bits the renderer supports
-    uint32_t mode_mask = 0; // bits allowed in the two mode words
+    uint32_t caps = 0;          // capability bits
+    uint32_t features = 0;      // render-flag bits the renderer supports
+    uint32_t mode_mask = 0;     // bits allowed in the two mode words
     ListNode* modes = nullptr;  // ScreenMode records
     char driver_name[64] = {};
 };
@@ -50,8 +50,8 @@ constexpr uint32_t RENDER_ADDITIVE = 0x8000;
 
 // Mode word 1 chooses texture filtering, mode word 2 mip-mapping.
 constexpr uint32_t MODE_FILTER_NEAREST = 1;
-constexpr uint32_t MODE_FILTER_SMOOTH = 2;    // smooth filtering of magnified textures
-constexpr uint32_t MODE_MIP_REQUESTED = 4;    // use the requested mip level
+constexpr uint32_t MODE_FILTER_SMOOTH = 2;  // smooth filtering of magnified textures
+constexpr uint32_t MODE_MIP_REQUESTED = 4;  // use the requested mip level
 
 // The other spellings of the mode words: word 1's 8 and 32 mean smooth filtering, word 2's 16 means
 // the requested mip level; any other value is kept.
@@ -125,4 +125,3 @@ void gfx_register_renderers();
 int gfx_setup_screen(ScreenConfig* config);
 int gfx_change_screen(ScreenConfig* config);
 void gfx_tidy_screen();
-

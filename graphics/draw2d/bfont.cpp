@@ -107,16 +107,11 @@ using PixelFunction = bool (*)(const ufont_glyph*, int32_t, int32_t, const uint8
 PixelFunction pixel_function(uint16_t flags)
 {
     switch (flags & UFONT_DEPTH_MASK) {
-    case UFONT_DEPTH_1BIT:
-        return pixel_1bit;
-    case UFONT_DEPTH_8BIT:
-        return pixel_8bit;
-    case UFONT_DEPTH_16BIT:
-        return pixel_16bit;
-    case UFONT_DEPTH_24BIT:
-        return pixel_24bit;
-    default:
-        return nullptr;
+    case UFONT_DEPTH_1BIT: return pixel_1bit;
+    case UFONT_DEPTH_8BIT: return pixel_8bit;
+    case UFONT_DEPTH_16BIT: return pixel_16bit;
+    case UFONT_DEPTH_24BIT: return pixel_24bit;
+    default: return nullptr;
     }
 }
 
@@ -127,16 +122,11 @@ size_t bytes_needed(uint16_t depth, const ufont_glyph& g)
         return 0;
     const size_t rows_before_last = static_cast<size_t>(g.height - 1);
     switch (depth) {
-    case UFONT_DEPTH_1BIT:
-        return rows_before_last * g.row_bytes + (g.width + 7u) / 8u;
-    case UFONT_DEPTH_8BIT:
-        return rows_before_last * g.row_bytes + g.width;
-    case UFONT_DEPTH_16BIT:
-        return 2u * g.width * g.height;
-    case UFONT_DEPTH_24BIT:
-        return 3u * g.width * g.height;
-    default:
-        return 0;
+    case UFONT_DEPTH_1BIT: return rows_before_last * g.row_bytes + (g.width + 7u) / 8u;
+    case UFONT_DEPTH_8BIT: return rows_before_last * g.row_bytes + g.width;
+    case UFONT_DEPTH_16BIT: return 2u * g.width * g.height;
+    case UFONT_DEPTH_24BIT: return 3u * g.width * g.height;
+    default: return 0;
     }
 }
 
@@ -660,8 +650,8 @@ int32_t ufont_create_cache(ufont* font, uint16_t surface_flags, int32_t columns,
     cache->slot_count = columns * rows;
     cache->code_slots = static_cast<glyph_cache_slot**>(block_alloc_sized(sizeof(glyph_cache_slot*) * codes));
     cache->code_counts = static_cast<uint16_t*>(block_alloc_sized(sizeof(uint16_t) * codes));
-    cache->slots =
-        static_cast<glyph_cache_slot*>(block_alloc_sized(sizeof(glyph_cache_slot) * static_cast<size_t>(cache->slot_count)));
+    cache->slots = static_cast<glyph_cache_slot*>(
+        block_alloc_sized(sizeof(glyph_cache_slot) * static_cast<size_t>(cache->slot_count)));
     if (!cache->code_slots || !cache->code_counts || !cache->slots) {
         free_cache_parts(cache);
         return UFONT_CACHE_NO_MEMORY;

@@ -43,7 +43,9 @@ bool set(const GlyphPicture& p, int32_t column, int32_t row)
 void draw_picture(const GlyphPicture& p, int32_t x, int32_t y, const uint8_t* colour)
 {
     const int32_t left = x - p.width / 2, top = y - p.height / 2;
-    auto in_run = [&](int32_t column, int32_t row) { return set(p, column, row) && (set(p, column - 1, row) || set(p, column + 1, row)); };
+    auto in_run = [&](int32_t column, int32_t row) {
+        return set(p, column, row) && (set(p, column - 1, row) || set(p, column + 1, row));
+    };
     for (int32_t row = 0; row < p.height; ++row) {
         for (int32_t column = 0; column < p.width;) {
             int32_t end = column;

@@ -180,9 +180,15 @@ int32_t clip_polygon_pass(int32_t count, const int32_t* in, int32_t* out, int a,
 }
 }  // namespace
 
-int32_t clip_segment_x(int32_t* start, int32_t* end) { return clip_edge(start, end, 0, clip_window.x0, clip_window.x1); }
+int32_t clip_segment_x(int32_t* start, int32_t* end)
+{
+    return clip_edge(start, end, 0, clip_window.x0, clip_window.x1);
+}
 
-int32_t clip_segment_y(int32_t* start, int32_t* end) { return clip_edge(start, end, 1, clip_window.y0, clip_window.y1); }
+int32_t clip_segment_y(int32_t* start, int32_t* end)
+{
+    return clip_edge(start, end, 1, clip_window.y0, clip_window.y1);
+}
 
 void fill_polygon_2d(int32_t count, const int32_t* points, const uint8_t* colour)
 {

@@ -3,7 +3,6 @@
 
 #include "graphics/draw2d/draw2d.h"
 
-
 namespace {
 struct Segment {
     int32_t x0, y0, x1, y1;

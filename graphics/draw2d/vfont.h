@@ -7,7 +7,6 @@ struct VectorFontSize {
     int32_t width, height, spacing;
 };
 
-
 // The size as last set (5, 7, 2 after screen set-up).
 VectorFontSize vector_font_size();
 // Stores the size and scales the segment template to it; widths and heights below 1 scale like 1.

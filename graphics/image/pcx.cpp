@@ -123,8 +123,8 @@ LockDescriptor* current_lock(sSurface* surface)
 
 // Decodes the rows of the region and writes them through the lock's spans; false when the file ends
 // before the region's last row (the rest reads as 0) or its rows are too long to decode.
-bool read_rows(fileio_file* file, const PcxHeader& header, LockDescriptor* lock, int32_t x, int32_t y,
-               int32_t rows, int32_t columns)
+bool read_rows(fileio_file* file, const PcxHeader& header, LockDescriptor* lock, int32_t x, int32_t y, int32_t rows,
+               int32_t columns)
 {
     const int32_t row_bytes = header.planes * header.bytes_per_line;
     // Each file row must fit the row buffer and each region row the colour buffer; every column read
@@ -233,8 +233,8 @@ bool write_target_rows(fileio_file* file, sSurface* row_surface, int32_t width, 
 }
 }  // namespace
 
-int read_pcx_region(const fileio_path* path, const char* name, sSurface* surface, int32_t x, int32_t y,
-                    int32_t width, int32_t height)
+int read_pcx_region(const fileio_path* path, const char* name, sSurface* surface, int32_t x, int32_t y, int32_t width,
+                    int32_t height)
 {
     fileio_file* const file = sfopen(path, name, "rb");
     if (!file)

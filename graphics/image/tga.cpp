@@ -55,8 +55,8 @@ void check_header(fileio_file* file, const TgaHeader& header, const char* name)
 
 // Reads the region's rows: the file holds the image's bottom row first, so the rows below the region
 // are skipped and the region is filled from its last row up.
-void read_rows(fileio_file* file, const TgaHeader& header, LockDescriptor* lock, int32_t x, int32_t y,
-               int32_t rows, int32_t columns)
+void read_rows(fileio_file* file, const TgaHeader& header, LockDescriptor* lock, int32_t x, int32_t y, int32_t rows,
+               int32_t columns)
 {
     const size_t row_bytes = static_cast<size_t>(header.width) * bytes_per_pixel;
     // A file row must fit the row buffer.
@@ -76,8 +76,8 @@ void read_rows(fileio_file* file, const TgaHeader& header, LockDescriptor* lock,
 }
 }  // namespace
 
-int read_tga_region(const fileio_path* path, const char* name, sSurface* surface, int32_t x, int32_t y,
-                    int32_t width, int32_t height)
+int read_tga_region(const fileio_path* path, const char* name, sSurface* surface, int32_t x, int32_t y, int32_t width,
+                    int32_t height)
 {
     fileio_file* const file = sfopen(path, name, "rb");
     if (!file)

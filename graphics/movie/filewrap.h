@@ -14,11 +14,11 @@ constexpr uint16_t FILEWRAP_READ_MEMORY = 2;  // the whole size is read into mem
 using sFileWrap_GetSize = int (*)(fileio_file* file, uint32_t* size);
 
 struct sFileWrap_Handle {
-    uint8_t* image = nullptr;      // mode 2: the first size bytes of the file
-    fileio_file* file = nullptr;   // mode 1: the open file
+    uint8_t* image = nullptr;     // mode 2: the first size bytes of the file
+    fileio_file* file = nullptr;  // mode 1: the open file
     uint32_t size = 0;
     uint32_t position = 0;
-    uint16_t mode = 0;             // neither mode bit: reads give nothing but still move the position
+    uint16_t mode = 0;  // neither mode bit: reads give nothing but still move the position
 };
 
 // Each returns 1 on success and 0 on failure (with a message on the module's debug print).

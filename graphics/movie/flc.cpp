@@ -156,7 +156,8 @@ void flush_frame_buffer(FrameOutput& out)
     for (int64_t offset = out.first_changed; offset <= out.last_written;) {
         const int32_t line = static_cast<int32_t>(offset / out.width);
         const int32_t column = static_cast<int32_t>(offset % out.width);
-        const int32_t count = static_cast<int32_t>(std::min<int64_t>(out.width - column, out.last_written - offset + 1));
+        const int32_t count =
+            static_cast<int32_t>(std::min<int64_t>(out.width - column, out.last_written - offset + 1));
         write_indexes(out, column, line, count, out.handle->frame_buffer + offset);
         offset += count;
     }
@@ -513,7 +514,8 @@ int sFLC_Update(sFLC_Handle* handle, int32_t* finished)
         } else {
             if (handle->time_ms < frame_time)
                 return 0;
-            handle->target_frame = static_cast<uint16_t>((handle->target_frame + handle->time_ms / frame_time) % frames);
+            handle->target_frame =
+                static_cast<uint16_t>((handle->target_frame + handle->time_ms / frame_time) % frames);
             handle->time_ms %= frame_time;
         }
     }

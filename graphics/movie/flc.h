@@ -11,9 +11,9 @@ struct sSurface;
 // Player flags; bits 0 and 1 go to the file wrapper.
 constexpr uint32_t FLC_READ_FILE = 1;
 constexpr uint32_t FLC_READ_MEMORY = 2;
-constexpr uint32_t FLC_LOCK_FRAME = 4;      // one whole-target lock per frame instead of one per run
-constexpr uint32_t FLC_INDEXED = 8;         // write palette indexes and copy each palette into the surface's
-constexpr uint32_t FLC_FRAME_BUFFER = 16;   // keep an 8-bit frame buffer (implies FLC_INDEXED)
+constexpr uint32_t FLC_LOCK_FRAME = 4;     // one whole-target lock per frame instead of one per run
+constexpr uint32_t FLC_INDEXED = 8;        // write palette indexes and copy each palette into the surface's
+constexpr uint32_t FLC_FRAME_BUFFER = 16;  // keep an 8-bit frame buffer (implies FLC_INDEXED)
 
 constexpr int FLC_HEADER_SIZE = 128;
 constexpr uint16_t FLC_MAGIC = 0xAF12;
@@ -21,14 +21,14 @@ constexpr uint16_t FLC_FRAME_MAGIC = 0xF1FA;
 
 struct sFLC_Handle {
     sFileWrap_Handle* file = nullptr;
-    uint32_t time_ms = 0;          // time gathered towards the next frame
-    uint16_t current_frame = 0;    // 0 is the first frame
-    uint16_t target_frame = 0;     // the frame count until the first frame is shown
+    uint32_t time_ms = 0;        // time gathered towards the next frame
+    uint16_t current_frame = 0;  // 0 is the first frame
+    uint16_t target_frame = 0;   // the frame count until the first frame is shown
     sSurface* surface = nullptr;
-    int32_t x = 0, y = 0;          // where the animation stands in the surface
+    int32_t x = 0, y = 0;  // where the animation stands in the surface
     int32_t loop = 0;
     int32_t stopped = 0;
-    uint32_t loop_offset = 0;      // file offset the last loop restarted from
+    uint32_t loop_offset = 0;  // file offset the last loop restarted from
     int32_t colour0_transparent = 0;
     uint8_t palette[256 * 4] = {};  // BGRA8888
     uint32_t flags = 0;

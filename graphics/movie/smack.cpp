@@ -139,8 +139,14 @@ Area visible_area(const movie_handle* movie)
             std::min(movie->y + movie->height, level_height)};
 }
 
-int32_t ceil_div(int32_t value, int32_t divisor) { return value >= 0 ? (value + divisor - 1) / divisor : -(-value / divisor); }
-int32_t floor_div(int32_t value, int32_t divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
+int32_t ceil_div(int32_t value, int32_t divisor)
+{
+    return value >= 0 ? (value + divisor - 1) / divisor : -(-value / divisor);
+}
+int32_t floor_div(int32_t value, int32_t divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
 
 // Copies one changed rectangle (movie pixels) into the lock of the visible area, cut to it.
 void blit_rectangle(movie_handle* movie, const LockDescriptor& lock, const Area& area, int32_t scale)
@@ -155,9 +161,10 @@ void blit_rectangle(movie_handle* movie, const LockDescriptor& lock, const Area&
     if (sx1 <= sx0 || sy1 <= sy0)
         return;
     SmackBlit(movie->blitter, lock.base, static_cast<uint32_t>(lock.pitch),
-              static_cast<uint32_t>(movie->x + scale * sx0 - area.x0), static_cast<uint32_t>(movie->y + scale * sy0 - area.y0),
-              movie->buffer, static_cast<uint32_t>(movie->movie_width), static_cast<uint32_t>(sx0),
-              static_cast<uint32_t>(sy0), static_cast<uint32_t>(sx1 - sx0), static_cast<uint32_t>(sy1 - sy0));
+              static_cast<uint32_t>(movie->x + scale * sx0 - area.x0),
+              static_cast<uint32_t>(movie->y + scale * sy0 - area.y0), movie->buffer,
+              static_cast<uint32_t>(movie->movie_width), static_cast<uint32_t>(sx0), static_cast<uint32_t>(sy0),
+              static_cast<uint32_t>(sx1 - sx0), static_cast<uint32_t>(sy1 - sy0));
 }
 
 // Decodes the current frame and copies its changed rectangles to the target; false on a lock failure.
@@ -193,7 +200,8 @@ void note_cut_short(movie_handle* movie)
 {
     if (movie->cut_short_noted)
         return;
-    file_note(movie->name, "frame %u of the %u its header counts cannot be read (cut short or damaged): the movie ends there",
+    file_note(movie->name,
+              "frame %u of the %u its header counts cannot be read (cut short or damaged): the movie ends there",
               movie->smack->FrameNum + 1, movie->smack->Frames);
     movie->cut_short_noted = true;
 }
@@ -372,7 +380,4 @@ int movie_close(movie_handle* movie)
     return 1;
 }
 
-uint32_t movie_current_frame(const movie_handle* movie)
-{
-    return movie && movie->smack ? movie->smack->FrameNum : 0;
-}
+uint32_t movie_current_frame(const movie_handle* movie) { return movie && movie->smack ? movie->smack->FrameNum : 0; }

@@ -15,7 +15,7 @@
 anim_shape_services anim_shapes = {};
 
 namespace {
-constexpr size_t path_size = 33;          // node paths: up to 32 characters
+constexpr size_t path_size = 33;  // node paths: up to 32 characters
 constexpr size_t type_size = 33;
 constexpr int32_t frame_count_limit = 1 << 20;  // keeps times in tenths of a frame well inside 32 bits
 constexpr int32_t translation_limit = 524288;   // translations are shifted until they are below this
@@ -156,7 +156,8 @@ bool read_key(AnimLoad& load, anim_node* node, int32_t frame0_translation[3], in
     if (kind == ANIM_TRANSLATION) {
         for (int i = 0; i < 3; ++i) {
             key->values[i] = values[i] >> 1;
-            while ((key->values[i] >> node->shift) >= translation_limit || (key->values[i] >> node->shift) <= -translation_limit)
+            while ((key->values[i] >> node->shift) >= translation_limit ||
+                   (key->values[i] >> node->shift) <= -translation_limit)
                 ++node->shift;
         }
         if (frame == 0)
@@ -189,7 +190,8 @@ void make_rest_points(anim_node* node)
         count = 0;
     // Only points the shape has: a node whose run goes past the shape's end keeps the rest.
     const int64_t available = int64_t{count} - node->first_vertex;
-    const int32_t usable = static_cast<int32_t>(available < 0 ? 0 : (available < node->vertex_count ? available : node->vertex_count));
+    const int32_t usable =
+        static_cast<int32_t>(available < 0 ? 0 : (available < node->vertex_count ? available : node->vertex_count));
     node->vertex_count = usable;
     auto* const rest = static_cast<anim_rest_points*>(block_alloc_zeroed(sizeof(anim_rest_points)));
     if (!rest)
@@ -235,8 +237,8 @@ anim_node* read_node(AnimLoad& load, anim_node* previous, int32_t first_vertex, 
     int32_t counts[2] = {};
     int32_t unused[3] = {};
     if (!sfread_token(load.file, path, sizeof path) || !sfread_string(load.file, name, sizeof name) ||
-        !sfread_int(load.file, &counts[0]) || !sfread_int(load.file, &counts[1]) || !sfread_int(load.file, &unused[0]) ||
-        !sfread_int(load.file, &unused[1]) || !sfread_int(load.file, &unused[2]))
+        !sfread_int(load.file, &counts[0]) || !sfread_int(load.file, &counts[1]) ||
+        !sfread_int(load.file, &unused[0]) || !sfread_int(load.file, &unused[1]) || !sfread_int(load.file, &unused[2]))
         return nullptr;
     if (counts[0] < 0 || counts[1] < 0)
         fail_load(load, "Bad hierarchy definition");
@@ -300,8 +302,9 @@ void interpolate_values(keyframe* list, int32_t t, int32_t out[3])
         if (k && k->frame == t / 10)
             out[i] = k->values[i];
         else if (p && k)
-            out[i] = static_cast<int32_t>(p->values[i] + (int64_t{k->values[i]} - p->values[i]) * (t - int64_t{10} * p->frame) /
-                                                              (int64_t{10} * (k->frame - p->frame)));
+            out[i] = static_cast<int32_t>(p->values[i] + (int64_t{k->values[i]} - p->values[i]) *
+                                                             (t - int64_t{10} * p->frame) /
+                                                             (int64_t{10} * (k->frame - p->frame)));
         else if (p)
             out[i] = p->values[i];
         else
@@ -401,8 +404,8 @@ anim_node* load_animation(const shape* owner, const char* name)
     if (!sfread_int(load.file, &version) || version != 1)
         fail_load(load, "Shape animation file is not version 1");
     int32_t node_count = 0, unused = 0, frame_count = 0;
-    if (!sfread_int(load.file, &node_count) || !sfread_int(load.file, &unused) || !sfread_int(load.file, &frame_count) ||
-        node_count < 0 || frame_count < 0 || frame_count > frame_count_limit)
+    if (!sfread_int(load.file, &node_count) || !sfread_int(load.file, &unused) ||
+        !sfread_int(load.file, &frame_count) || node_count < 0 || frame_count < 0 || frame_count > frame_count_limit)
         fail_load(load, message);
     anim_node* previous = nullptr;
     int64_t first_vertex = 0;
@@ -459,8 +462,8 @@ void animate_hierarchy(anim_node* node, int32_t time)
 
 void deform_shape_points(const anim_node* node, ViewElement* element)
 {
-    if (!node || !element || element->kind == E_POLY || element->kind == E_FREE || !element->body || !anim_shapes.element_shape_is ||
-        !anim_shapes.element_shape_is(element, node->owner))
+    if (!node || !element || element->kind == E_POLY || element->kind == E_FREE || !element->body ||
+        !anim_shapes.element_shape_is || !anim_shapes.element_shape_is(element, node->owner))
         return;
     const auto* const body = static_cast<const ViewShape*>(element->body);
     if (!body->points)

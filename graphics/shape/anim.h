@@ -20,7 +20,7 @@ constexpr int ANIM_ROTATION = 2;
 
 struct keyframe {
     keyframe* next;
-    int32_t refs;       // in the first key of a list: how many copies share the list beyond the first
+    int32_t refs;  // in the first key of a list: how many copies share the list beyond the first
     int32_t frame;
     int32_t values[3];  // translation in shape units, scale in 4.12, or rotation angles (65536 a turn)
     Matrix matrix;      // rotation keys: the accumulated rotation up to this key
@@ -40,17 +40,17 @@ struct anim_node {
     int32_t time;         // current time in tenths of a frame
     int32_t depth;        // 1 for the root
     anim_node* parent;
-    ListNode* children;   // child nodes in file order
-    Matrix matrix;        // current rotation and translation, shape units
-    int32_t scale[3];     // current scale, 4.12
+    ListNode* children;  // child nodes in file order
+    Matrix matrix;       // current rotation and translation, shape units
+    int32_t scale[3];    // current scale, 4.12
     int32_t first_vertex;
     int32_t vertex_count;
     anim_rest_points* rest;
     int32_t first_polygon;
     int32_t polygon_count;
     const shape* owner;
-    int32_t shift;        // translations are shifted right by this before they are rotated
-    keyframe* keys[3];    // translation, scale and rotation keys
+    int32_t shift;      // translations are shifted right by this before they are rotated
+    keyframe* keys[3];  // translation, scale and rotation keys
 };
 
 // What the animation needs of the shape module, which fills this table when it is set up: the

@@ -46,9 +46,9 @@ constexpr int SHAPE_NAME_SIZE = 128;
 struct shape {
     char name[SHAPE_NAME_SIZE];  // set on the first record only
     shape_geometry* geometry;
-    int32_t range;         // switching distance in world units; the first record's is the drawing limit
-    ListNode* textures;    // the shape_texture entries this record holds a reference to
-    shape* next;           // the next record, used at smaller distances
+    int32_t range;       // switching distance in world units; the first record's is the drawing limit
+    ListNode* textures;  // the shape_texture entries this record holds a reference to
+    shape* next;         // the next record, used at smaller distances
 };
 
 // One record of a texture definition file.

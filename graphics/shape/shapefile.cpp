@@ -204,8 +204,7 @@ void attach_texture(shape_geometry* geometry, shape_polygon* polygon, uint32_t c
     polygon->texture = texture;
 }
 
-void read_polygon(fileio_file* file, const char* name, shape_geometry* geometry, shape_polygon* polygon,
-                  int32_t range)
+void read_polygon(fileio_file* file, const char* name, shape_geometry* geometry, shape_polygon* polygon, int32_t range)
 {
     uint32_t code;
     int32_t corners;

@@ -22,9 +22,9 @@ constexpr int32_t max_image_texture = 256;
 constexpr size_t token_size = FILEIO_MAX_PATH;
 
 struct TextureState {
-    ListNode* cache = nullptr;          // shape_texture entries, most recently made first
-    ListNode* level_textures = nullptr;  // the texture list of the level being read
-    ListNode* definitions = nullptr;     // texture_def records, the last read first
+    ListNode* cache = nullptr;                    // shape_texture entries, most recently made first
+    ListNode* level_textures = nullptr;           // the texture list of the level being read
+    ListNode* definitions = nullptr;              // texture_def records, the last read first
     char definitions_name[FILEIO_MAX_PATH] = {};  // the shape they were read for
     char fti_path[FILEIO_MAX_PATH] = {};
 };

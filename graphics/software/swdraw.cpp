@@ -608,8 +608,8 @@ void drv_blit_c(sSurface* source, int32_t source_level, const int32_t* from, sSu
 
 void publish_span_words()
 {
-    raster_set_span_words(SpanModeWords{sw.span.span_translucent, sw.span.span_additive, sw.span.span_average,
-                                        sw.span.span_keyed});
+    raster_set_span_words(
+        SpanModeWords{sw.span.span_translucent, sw.span.span_additive, sw.span.span_average, sw.span.span_keyed});
 }
 
 int32_t drv_set_texture(sSurface* surface, int32_t level)
@@ -732,8 +732,8 @@ void fill_span_8(int32_t x0, int32_t x1, int32_t y, uint32_t value)
 {
     if (!clip_span(x0, x1, y))
         return;
-    std::memset(sw.target_lock.base + static_cast<intptr_t>(y) * sw.target_lock.pitch + x0, static_cast<int>(value & 0xff),
-                static_cast<size_t>(x1 - x0 + 1));
+    std::memset(sw.target_lock.base + static_cast<intptr_t>(y) * sw.target_lock.pitch + x0,
+                static_cast<int>(value & 0xff), static_cast<size_t>(x1 - x0 + 1));
 }
 
 void fill_span_16(int32_t x0, int32_t x1, int32_t y, uint32_t value)
@@ -758,14 +758,50 @@ void software_renderer_slots(PixelLayout layout)
 
     const auto view_window = driver_slots.drv_set_view_window;
     driver_slots = DriverSlots{
-        drv_render_mode, software_wait_vblank, software_present, software_set_clip, software_drawable,
-        software_pause, software_draw_to_front, drv_create_surface_data, drv_free_surface_data, drv_fill_rows,
-        drv_fill, drv_blit_a, drv_blit_b, drv_blit_c, drv_blit_a, drv_lock, drv_unlock, drv_palette_a,
-        drv_palette_c, drv_palette_b, drv_texture_notice, drv_spare_a, drv_set_texture, drv_palette_d,
-        drv_spare_b, drv_set_render_target, drv_clear_rows, drv_point, drv_points_coloured, drv_hline,
-        drv_pattern_hline, drv_line, drv_fill_rect, drv_fill_polygon, drv_render_flags_changed,
-        drv_set_render_flags, drv_texture_mode, drv_clear_screen, drv_points, drv_screen_line, drv_lines,
-        drv_span_mode, drv_draw_polygon, view_window,
+        drv_render_mode,
+        software_wait_vblank,
+        software_present,
+        software_set_clip,
+        software_drawable,
+        software_pause,
+        software_draw_to_front,
+        drv_create_surface_data,
+        drv_free_surface_data,
+        drv_fill_rows,
+        drv_fill,
+        drv_blit_a,
+        drv_blit_b,
+        drv_blit_c,
+        drv_blit_a,
+        drv_lock,
+        drv_unlock,
+        drv_palette_a,
+        drv_palette_c,
+        drv_palette_b,
+        drv_texture_notice,
+        drv_spare_a,
+        drv_set_texture,
+        drv_palette_d,
+        drv_spare_b,
+        drv_set_render_target,
+        drv_clear_rows,
+        drv_point,
+        drv_points_coloured,
+        drv_hline,
+        drv_pattern_hline,
+        drv_line,
+        drv_fill_rect,
+        drv_fill_polygon,
+        drv_render_flags_changed,
+        drv_set_render_flags,
+        drv_texture_mode,
+        drv_clear_screen,
+        drv_points,
+        drv_screen_line,
+        drv_lines,
+        drv_span_mode,
+        drv_draw_polygon,
+        view_window,
     };
 }
 

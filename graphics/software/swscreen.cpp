@@ -267,16 +267,15 @@ int create_screen_surfaces()
     const int width = static_cast<int>(gfx_screen.width);
     const int height = static_cast<int>(gfx_screen.height);
     if (flags & SCREENF_FULL_SCREEN) {
-        sd.primary = make_surface(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY |
-                                      DDSCAPS_3DDEVICE,
-                                  0, 0, 1);
+        sd.primary = make_surface(
+            DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE, 0, 0, 1);
         LPDIRECTDRAWSURFACE back = nullptr;
         DDSCAPS caps{DDSCAPS_BACKBUFFER};
         if (sd.primary && note(IDirectDrawSurface_GetAttachedSurface(sd.primary, &caps, &back)) == DD_OK) {
             if (flags & SCREENF_SYSTEM_MEMORY) {
                 sd.flip_back = back;
-                sd.drawing = make_surface(DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width,
-                                          height, 0);
+                sd.drawing =
+                    make_surface(DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, width, height, 0);
                 if (sd.drawing) {
                     sd.present_method = PRESENT_BLIT_THEN_FLIP;
                 } else {
@@ -377,8 +376,9 @@ RendererInfo* software_renderer() { return &sd.info; }
 
 const RendererDriver* software_renderer_driver()
 {
-    static const RendererDriver driver = {SCREEN_TYPE_SOFTWARE,    software_renderer_info,  software_renderer_unregister,
-                                          software_renderer_setup, software_renderer_reset, software_renderer_tidy};
+    static const RendererDriver driver = {SCREEN_TYPE_SOFTWARE,         software_renderer_info,
+                                          software_renderer_unregister, software_renderer_setup,
+                                          software_renderer_reset,      software_renderer_tidy};
     return &driver;
 }
 
@@ -591,6 +591,6 @@ POINT software_surface_origin(const sSurface* surface)
 
 SoftwareScreenInfo software_screen_info()
 {
-    return SoftwareScreenInfo{sd.present_method, sd.page_toggle, sd.draw_to_front, sd.last_result, sd.layout_555,
-                              sd.level};
+    return SoftwareScreenInfo{sd.present_method, sd.page_toggle, sd.draw_to_front,
+                              sd.last_result,    sd.layout_555,  sd.level};
 }

@@ -12,10 +12,10 @@ struct RendererDriver;
 
 // How a finished frame reaches the display.
 enum PresentMethod : int32_t {
-    PRESENT_FLIP = 0,             // page flip
-    PRESENT_WINDOW_BLIT = 1,      // blit into the window's client area of the primary
-    PRESENT_PRIMARY_BLIT = 2,     // blit to the whole primary
-    PRESENT_BLIT_THEN_FLIP = 3,   // blit into the flip chain's back buffer, then flip
+    PRESENT_FLIP = 0,            // page flip
+    PRESENT_WINDOW_BLIT = 1,     // blit into the window's client area of the primary
+    PRESENT_PRIMARY_BLIT = 2,    // blit to the whole primary
+    PRESENT_BLIT_THEN_FLIP = 3,  // blit into the flip chain's back buffer, then flip
 };
 
 // The surface that stands for the drawing surface; the render target after set-up.

@@ -70,8 +70,7 @@ void read_colours(fileio_file* file, const char* name, int32_t first, int32_t la
         }
         if (index < first || index > last)
             continue;
-        set_entry(palette_state.default_entries + 4 * index, red & 0xff, green & 0xff, blue & 0xff,
-                  index == 0 ? 0 : 3);
+        set_entry(palette_state.default_entries + 4 * index, red & 0xff, green & 0xff, blue & 0xff, index == 0 ? 0 : 3);
     }
 }
 

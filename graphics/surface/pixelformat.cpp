@@ -13,7 +13,8 @@ bool opaque(const uint8_t* colour) { return colour[COLOUR_ALPHA] >= 128; }
 
 uint16_t* pixel_address(const LockDescriptor* lock, int32_t x, int32_t y)
 {
-    return reinterpret_cast<uint16_t*>(lock->base + static_cast<intptr_t>(y) * lock->pitch + 2 * static_cast<intptr_t>(x));
+    return reinterpret_cast<uint16_t*>(lock->base + static_cast<intptr_t>(y) * lock->pitch +
+                                       2 * static_cast<intptr_t>(x));
 }
 
 const uint8_t* palette_entry(const LockDescriptor* lock, uint8_t index)

@@ -348,8 +348,8 @@ bool load_interleaved(fileio_file* file, sSurface* surface, const SurHeader& hea
 }
 
 // One level stored as whole planes (storage 0 or 1), written when it is kept.
-bool load_plane_level(fileio_file* file, RleReader& reader, sSurface* surface, const SurHeader& header,
-                      int32_t level, int32_t width, int32_t height, int32_t x, int32_t y)
+bool load_plane_level(fileio_file* file, RleReader& reader, sSurface* surface, const SurHeader& header, int32_t level,
+                      int32_t width, int32_t height, int32_t x, int32_t y)
 {
     const int32_t bpp = bytes_per_pixel(header);
     const size_t count = static_cast<size_t>(width) * height;
@@ -505,8 +505,8 @@ uint32_t combined_flags(uint32_t caller, uint32_t file)
     return (caller & ~3u) | file;
 }
 
-sur_load_descriptor* make_descriptor(const fileio_path* path, const char* name, fileio_file* file,
-                                     int32_t dropped, int32_t version)
+sur_load_descriptor* make_descriptor(const fileio_path* path, const char* name, fileio_file* file, int32_t dropped,
+                                     int32_t version)
 {
     void* const block = block_alloc(sizeof(sur_load_descriptor));
     const size_t length = std::strlen(name) + 1;

@@ -55,7 +55,7 @@ struct MeshState {
     ground_template templates[GROUND_TEMPLATE_COUNT] = {};
     int32_t previous_x[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};  // ring centres at the last update
     int32_t previous_z[GROUND_LEVELS] = {-100000, -100000, -100000, -100000};
-    int rings_changed = 0;  // ground_set_rings ran since the last update
+    int rings_changed = 0;        // ground_set_rings ran since the last update
     int32_t finest_rect[4] = {};  // tiles x, z, width, height of the finest level drawn
 };
 MeshState mesh;
@@ -72,11 +72,11 @@ constexpr uint8_t kind_u[8] = {0, 0, 255, 255, 0, 127, 255, 127};
 constexpr uint8_t kind_v[8] = {255, 0, 0, 255, 127, 0, 127, 255};
 // Vertex references: 0..3 corners, 10 + c the midpoint of corners c and c + 1 (mod 4).
 constexpr int cell_triangles[5][3][3] = {
-    {{0, 1, 2}, {0, 2, 3}, {0, 0, 0}},       // full
-    {{0, 1, 11}, {0, 11, 3}, {3, 11, 2}},    // bottom edge: midpoint of (x0, z1) and (x1, z1)
-    {{0, 1, 13}, {13, 1, 2}, {13, 2, 3}},    // top edge: midpoint of (x1, z0) and (x0, z0)
-    {{0, 12, 3}, {0, 1, 12}, {12, 1, 2}},    // left edge: midpoint of (x1, z1) and (x1, z0)
-    {{0, 10, 3}, {3, 10, 2}, {10, 1, 2}},    // right edge: midpoint of (x0, z0) and (x0, z1)
+    {{0, 1, 2}, {0, 2, 3}, {0, 0, 0}},     // full
+    {{0, 1, 11}, {0, 11, 3}, {3, 11, 2}},  // bottom edge: midpoint of (x0, z1) and (x1, z1)
+    {{0, 1, 13}, {13, 1, 2}, {13, 2, 3}},  // top edge: midpoint of (x1, z0) and (x0, z0)
+    {{0, 12, 3}, {0, 1, 12}, {12, 1, 2}},  // left edge: midpoint of (x1, z1) and (x1, z0)
+    {{0, 10, 3}, {3, 10, 2}, {10, 1, 2}},  // right edge: midpoint of (x0, z0) and (x0, z1)
 };
 
 int vertex_kind(int reference, int rotation)
@@ -145,8 +145,9 @@ void compute_cell_normals(int32_t level, int32_t cx, int32_t cz)
         return;
     const int32_t c = static_cast<int32_t>((int64_t{tile_size} << level) >> mesh.shift);
     const auto p = [&](int32_t dx, int32_t dz) {
-        return Vector3{dx * c, static_cast<int32_t>((int64_t{window_sample(x0 + dx * step, z0 + dz * step)} * 1024) >> mesh.shift),
-                       dz * c};
+        return Vector3{
+            dx * c, static_cast<int32_t>((int64_t{window_sample(x0 + dx * step, z0 + dz * step)} * 1024) >> mesh.shift),
+            dz * c};
     };
     CellNormals& entry = mesh.normals[level][cz & (normal_window - 1)][cx & (normal_window - 1)];
     store_normal(entry.first, p(0, 0), p(1, 1), p(0, 1));
@@ -339,10 +340,10 @@ void emit_level(int32_t level, int32_t x0, int32_t z0, int32_t w, int32_t h)
         for (int32_t x = hx; x < hx + hw; x += step)
             emit_full_cell(level, x, z, -1);
     const int32_t right = hx + hw - step, top = hz + hh - step;
-    emit_full_cell(level, hx, top, 3);        // top-left: its (x1, z0) corner touches the finer ring
-    emit_full_cell(level, hx, hz, 2);         // bottom-left: (x1, z1)
-    emit_full_cell(level, right, hz, 1);      // bottom-right: (x0, z1)
-    emit_full_cell(level, right, top, 0);     // top-right: (x0, z0)
+    emit_full_cell(level, hx, top, 3);     // top-left: its (x1, z0) corner touches the finer ring
+    emit_full_cell(level, hx, hz, 2);      // bottom-left: (x1, z1)
+    emit_full_cell(level, right, hz, 1);   // bottom-right: (x0, z1)
+    emit_full_cell(level, right, top, 0);  // top-right: (x0, z0)
     for (int32_t x = hx + step; x < right; x += step)
         emit_edge_cell(level, GROUND_CELL_BOTTOM, x, hz);
     for (int32_t x = hx + step; x < right; x += step)
@@ -395,8 +396,7 @@ void build()
         update_normals(level);
     const int32_t step = 1 << top;
     emit_level(top, ground_ring_x[top] - (ground_rings[top] / 2) * step,
-               ground_ring_z[top] - (ground_rings[top] / 2) * step, ground_rings[top] * step,
-               ground_rings[top] * step);
+               ground_ring_z[top] - (ground_rings[top] / 2) * step, ground_rings[top] * step, ground_rings[top] * step);
     if (ground_full_rebuild) {
         mesh.countdown = 0;
         ground_full_rebuild = 0;
@@ -526,8 +526,8 @@ void ground_mesh_rebuild_point_cache()
 void ground_mesh_free_points()
 {
     if (mesh.cache)
-        block_free(mesh.cache, static_cast<size_t>(GROUND_LEVELS) * mesh.cache_edge * mesh.cache_edge *
-                                   sizeof(ViewPoint*));
+        block_free(mesh.cache,
+                   static_cast<size_t>(GROUND_LEVELS) * mesh.cache_edge * mesh.cache_edge * sizeof(ViewPoint*));
     mesh.cache = nullptr;
     mesh.cache_edge = 0;
 }

@@ -30,7 +30,10 @@ struct ShapeState {
 };
 ShapeState shapes;
 
-void shape_name(char* out, size_t size, uint16_t word) { std::snprintf(out, size, "gs_%03d.fsd", word & PLACE_SHAPE_MASK); }
+void shape_name(char* out, size_t size, uint16_t word)
+{
+    std::snprintf(out, size, "gs_%03d.fsd", word & PLACE_SHAPE_MASK);
+}
 
 bool owned_by_placed(const shape* instance)
 {
@@ -64,10 +67,7 @@ void cache_store(uint16_t word, shape* instance, uint32_t key)
 }
 
 // The record of the tile whose centre is the position.
-rep_tile* record_at(const Vector3& position)
-{
-    return window_tile(tile_index(position.x), tile_index(position.z));
-}
+rep_tile* record_at(const Vector3& position) { return window_tile(tile_index(position.x), tile_index(position.z)); }
 
 void set_texture_flag(sSurface* surface, uint16_t flag, bool on)
 {

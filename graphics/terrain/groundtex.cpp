@@ -179,7 +179,8 @@ void read_texture_list(const char* coarse_name)
         if (!scan.number(&id) || !scan.word() || !scan.number(&count)) {
             scan.at = line_start;
             if (!scan.at_end())
-                file_note(fti_name, "a line after texture %d cannot be read: the textures from there on are not defined",
+                file_note(fti_name,
+                          "a line after texture %d cannot be read: the textures from there on are not defined",
                           ground_texture_count);
             break;
         }
@@ -257,7 +258,8 @@ void split_d_textures()
             tex.distance[i] = ground_new_piece();
         sGTexure* const piece = tex.distance[i];
         if (!piece->surface) {
-            piece->surface = create_surface(SURFACE_SCROLLED | SURFACE_TEXTURE, 64, 64, 0, 2048000, 256, ground_distance_lost, nullptr);
+            piece->surface = create_surface(SURFACE_SCROLLED | SURFACE_TEXTURE, 64, 64, 0, 2048000, 256,
+                                            ground_distance_lost, nullptr);
             if (!piece->surface)
                 stop("Error creating surface in split_d_textures");
         }
@@ -330,7 +332,8 @@ void ground_copy_piece(sSurface* atlas, sGTexure* piece)
                 if (opaque)
                     return;
                 free_surface(piece->surface);
-                piece->surface = new_piece_surface(5, s, "Error creating A level surface in setup_ground_surface_split");
+                piece->surface =
+                    new_piece_surface(5, s, "Error creating A level surface in setup_ground_surface_split");
             } else {
                 driver_slots.drv_unlock(&from);
             }
@@ -374,7 +377,6 @@ void split_level(sSurface* atlas, sGTexure* (*pieces)[N], int32_t divisions, boo
     }
 }
 
-
 void setup_ground_surface_split()
 {
     const bool held = tex.holding_off;
@@ -384,19 +386,21 @@ void setup_ground_surface_split()
         sGTexure* const whole = tex.whole[id];
         if (!whole)
             continue;
-        whole->surface = new_piece_surface(4, whole->size, "Error creating C level surface in setup_ground_surface_split");
+        whole->surface =
+            new_piece_surface(4, whole->size, "Error creating C level surface in setup_ground_surface_split");
         blit(tex.coarse, whole->source_x, whole->source_y, whole->size, whole->size, whole->surface, 0, 0);
     }
     free_sur_surface(tex.coarse);
     tex.coarse = nullptr;
-    const bool half_seams = ground_half_seams && mode_words_requested[1] != 1 && mode_words_requested[1] != 4 &&
-                            renderer_features != 0x10;
-    split_level(tex.middle, tex.half, 2, half_seams, false, "Error creating B level surface in setup_ground_surface_split");
+    const bool half_seams =
+        ground_half_seams && mode_words_requested[1] != 1 && mode_words_requested[1] != 4 && renderer_features != 0x10;
+    split_level(tex.middle, tex.half, 2, half_seams, false,
+                "Error creating B level surface in setup_ground_surface_split");
     free_sur_surface(tex.middle);
     tex.middle = nullptr;
-    const bool quarter_seams =
-        ground_quarter_seams && mode_words_requested[1] != 1 && mode_words_requested[1] != 4;
-    split_level(tex.fine, tex.quarter, 4, quarter_seams, true, "Error creating A level surface in setup_ground_surface_split");
+    const bool quarter_seams = ground_quarter_seams && mode_words_requested[1] != 1 && mode_words_requested[1] != 4;
+    split_level(tex.fine, tex.quarter, 4, quarter_seams, true,
+                "Error creating A level surface in setup_ground_surface_split");
     free_sur_surface(tex.fine);
     tex.fine = nullptr;
     // Every piece is now a surface of its own.
@@ -426,7 +430,11 @@ void mark_not_resident()
     });
 }
 
-bool cached_mode() { return ground_mode == GROUND_MODE_VIDEO_FIXED || ground_mode == GROUND_MODE_VIDEO_SIZED || ground_mode == GROUND_MODE_SPLIT_VIDEO; }
+bool cached_mode()
+{
+    return ground_mode == GROUND_MODE_VIDEO_FIXED || ground_mode == GROUND_MODE_VIDEO_SIZED ||
+           ground_mode == GROUND_MODE_SPLIT_VIDEO;
+}
 
 // Calls fn for every surface of the ground that carries the ground surface flag.
 template <typename Visit>
@@ -440,7 +448,8 @@ void each_flagged_surface(Visit visit)
             if (piece && piece->source)
                 visit(piece->source);
         });
-    if (ground_mode == GROUND_MODE_VIDEO_FIXED || ground_mode == GROUND_MODE_VIDEO_SIZED || ground_mode == GROUND_MODE_ATLAS)
+    if (ground_mode == GROUND_MODE_VIDEO_FIXED || ground_mode == GROUND_MODE_VIDEO_SIZED ||
+        ground_mode == GROUND_MODE_ATLAS)
         for (sSurface* atlas : {tex.fine, tex.middle, tex.coarse})
             visit(atlas);
 }
@@ -466,7 +475,8 @@ int32_t choose_mode()
     if (!tex.mode_given && ground_mode_option != ground_mode)
         tex.mode_given = true;
     if (!tex.mode_given)
-        ground_mode_option = ((driver_caps & 0x4) || gfx_screen.type == SCREEN_TYPE_SOFTWARE) ? GROUND_MODE_SPLIT : GROUND_MODE_VIDEO_FIXED;
+        ground_mode_option = ((driver_caps & 0x4) || gfx_screen.type == SCREEN_TYPE_SOFTWARE) ? GROUND_MODE_SPLIT
+                                                                                              : GROUND_MODE_VIDEO_FIXED;
     return ground_mode_option;
 }
 
@@ -602,7 +612,8 @@ void setup_video_textures()
             if (tex.whole[id])
                 palette_source = tex.whole[id]->source;
     for (int32_t i = 0; i < count; ++i) {
-        sSurface* const surface = create_surface(SURFACE_VIDEO_TEXTURE | SURFACE_TEXTURE, sizes[i], sizes[i], 0, 0, 256, ground_video_lost, nullptr);
+        sSurface* const surface = create_surface(SURFACE_VIDEO_TEXTURE | SURFACE_TEXTURE, sizes[i], sizes[i], 0, 0, 256,
+                                                 ground_video_lost, nullptr);
         if (!surface)
             stop("NULL surface in setup_video_textures: %d (Out of video memory?)", i);
         copy_palette(surface, palette_source);
@@ -647,17 +658,14 @@ void ground_load_textures(const Vector3* viewer)
     switch (ground_mode) {
     case GROUND_MODE_VIDEO_FIXED:
     case GROUND_MODE_VIDEO_SIZED:
-    case GROUND_MODE_ATLAS:
-        ground_atlas_pieces();
-        break;
+    case GROUND_MODE_ATLAS: ground_atlas_pieces(); break;
     case GROUND_MODE_SPLIT:
-    case GROUND_MODE_SPLIT_VIDEO:
-        setup_ground_surface_split();
-        break;
-    default:
-        stop("Invalid ground mode -gm%d", ground_mode);
+    case GROUND_MODE_SPLIT_VIDEO: setup_ground_surface_split(); break;
+    default: stop("Invalid ground mode -gm%d", ground_mode);
     }
-    ground_texture_callback = ground_mode == GROUND_MODE_SPLIT ? ground_tex_split : ground_mode == GROUND_MODE_ATLAS ? ground_tex_atlas : ground_tex_cached;
+    ground_texture_callback = ground_mode == GROUND_MODE_SPLIT   ? ground_tex_split
+                              : ground_mode == GROUND_MODE_ATLAS ? ground_tex_atlas
+                                                                 : ground_tex_cached;
     setup_video_textures();
     mark_not_resident();
     tex.holding_off = false;

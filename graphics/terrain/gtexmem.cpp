@@ -26,8 +26,8 @@ struct PoolState {
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t largest = 0;
-    tex_leaf* free_leaves = nullptr;     // chained through children[0]
-    sGTexure* free_pieces = nullptr;     // chained through source
+    tex_leaf* free_leaves = nullptr;  // chained through children[0]
+    sGTexure* free_pieces = nullptr;  // chained through source
 };
 PoolState pool;
 

@@ -8,13 +8,13 @@ struct sSurface;
 
 // One ground texture piece: a square region of a source surface and where it is drawn from.
 struct sGTexure {
-    int32_t size;            // pixels, a power of two up to 256
-    uint32_t flags;          // GTEX_RESIDENT
-    uint32_t last_used;      // gfx_frame_counter when last asked for
+    int32_t size;        // pixels, a power of two up to 256
+    uint32_t flags;      // GTEX_RESIDENT
+    uint32_t last_used;  // gfx_frame_counter when last asked for
     int32_t source_x, source_y;
     sSurface* source;
-    int32_t x, y;            // position in the drawing surface
-    sSurface* surface;       // the drawing surface, or none
+    int32_t x, y;       // position in the drawing surface
+    sSurface* surface;  // the drawing surface, or none
 };
 
 constexpr uint32_t GTEX_RESIDENT = 0x400;

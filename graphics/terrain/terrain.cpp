@@ -40,7 +40,7 @@ constexpr size_t placements_limit = size_t{TERRAIN_FILE_SIZE} * TERRAIN_FILE_SIZ
 struct TerrainState {
     fileio_path* path = nullptr;
     bool initialised = false;
-    terrain_arrays tile_file_buffer = {};  // one tile file as read
+    terrain_arrays tile_file_buffer = {};                  // one tile file as read
     int32_t window_file_a = -1000, window_file_b = -1000;  // the file pair the window holds
 };
 TerrainState terrain;
@@ -123,7 +123,8 @@ void note_undefined_textures(const char* name, const uint16_t* words, size_t cou
         if (!ground_whole_piece(words[i] & ground_texture_id_mask))
             ++undefined;
     if (undefined)
-        file_note(name, "%zu of its %zu texture words name ground textures that GNDTEX.FTI does not define", undefined, count);
+        file_note(name, "%zu of its %zu texture words name ground textures that GNDTEX.FTI does not define", undefined,
+                  count);
 }
 
 void* alloc_or_stop(size_t size, const char* message)
@@ -139,7 +140,8 @@ void alloc_arrays(terrain_arrays* arrays, int32_t size)
     const size_t count = static_cast<size_t>(size) * size;
     arrays->width = arrays->height = size;
     arrays->heights = static_cast<int16_t*>(alloc_or_stop(count * sizeof(int16_t), "No memory for terrain heights"));
-    arrays->tiles = static_cast<rep_tile**>(alloc_or_stop(count * sizeof(rep_tile*), "No memory for terrain tile flags"));
+    arrays->tiles =
+        static_cast<rep_tile**>(alloc_or_stop(count * sizeof(rep_tile*), "No memory for terrain tile flags"));
     arrays->texture_words =
         static_cast<uint16_t*>(alloc_or_stop(count / 16 * sizeof(uint16_t), "No memory for terrain ids"));
 }
@@ -164,8 +166,8 @@ void release_records(int32_t x0, int32_t z0, int32_t w, int32_t h)
 
 // Copies a rectangle of every layer (samples, tile records, and the texture words of its 4 x 4 blocks)
 // from one area to another; rectangles are multiples of 4 samples.
-void ground_copy_block(const terrain_arrays& from, int32_t sx, int32_t sz, terrain_arrays& to, int32_t dx,
-                       int32_t dz, int32_t w, int32_t h)
+void ground_copy_block(const terrain_arrays& from, int32_t sx, int32_t sz, terrain_arrays& to, int32_t dx, int32_t dz,
+                       int32_t w, int32_t h)
 {
     for (int32_t row = 0; row < h; ++row) {
         const int32_t s = (sz + row) * from.width + sx;
@@ -491,8 +493,8 @@ int32_t ground_height_level(int32_t x, int32_t z, int use_shapes, Vector3* norma
         cx = static_cast<int32_t>((x / cell) << level) - (x < 0 ? step : 0);
         cz = static_cast<int32_t>((z / cell) << level) - (z < 0 ? step : 0);
         if (level == 0 || (int64_t{cx} + step - window_origin_x < TERRAIN_WINDOW_SIZE &&
-                           int64_t{cz} + step - window_origin_z < TERRAIN_WINDOW_SIZE &&
-                           cx >= window_origin_x && cz >= window_origin_z))
+                           int64_t{cz} + step - window_origin_z < TERRAIN_WINDOW_SIZE && cx >= window_origin_x &&
+                           cz >= window_origin_z))
             break;
     }
     if (level == 0 && use_shapes) {

@@ -19,10 +19,10 @@ constexpr uint16_t PLACE_NEVER = 0x2000;
 
 // A tile that carries a ground shape.
 struct rep_tile {
-    ::shape* shape;          // the loaded ground shape, or null until first placed
-    ListNode* placed;        // node of the placed list (its item is the view element) while placed
+    ::shape* shape;    // the loaded ground shape, or null until first placed
+    ListNode* placed;  // node of the placed list (its item is the view element) while placed
     uint16_t placement_word;
-    int16_t sort_bias;       // metres
+    int16_t sort_bias;  // metres
 };
 
 // One area of samples: the file buffer (128 x 128) or the tile window (256 x 256).

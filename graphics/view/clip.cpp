@@ -420,9 +420,15 @@ int clip_edge_far_tex(ViewPoint*& start, ViewPoint*& end, int32_t*& start_uv, in
     return depth_edge(Depth::far_plane, start, end, &start_uv, &end_uv);
 }
 
-int clip_edge_near(ViewPoint*& start, ViewPoint*& end) { return depth_edge(Depth::near_plane, start, end, nullptr, nullptr); }
+int clip_edge_near(ViewPoint*& start, ViewPoint*& end)
+{
+    return depth_edge(Depth::near_plane, start, end, nullptr, nullptr);
+}
 
-int clip_edge_far(ViewPoint*& start, ViewPoint*& end) { return depth_edge(Depth::far_plane, start, end, nullptr, nullptr); }
+int clip_edge_far(ViewPoint*& start, ViewPoint*& end)
+{
+    return depth_edge(Depth::far_plane, start, end, nullptr, nullptr);
+}
 
 int clip_edge_x_tex(ViewPoint*& start, ViewPoint*& end, int32_t*& start_uv, int32_t*& end_uv)
 {
@@ -470,8 +476,8 @@ int clip_polygon_x(ViewPoint*& start, ViewPoint*& end, uint8_t*& start_colour, u
         uint8_t*& colour = replace_start ? start_colour : end_colour;
         const uint8_t* const own = replace_start ? original_start : original_end;
         const uint8_t* const other = replace_start ? original_end : original_start;
-        corner = screen_crossing_int(corner, partner, own, other, &colour, true,
-                                     low ? view_window.left : view_window.right);
+        corner =
+            screen_crossing_int(corner, partner, own, other, &colour, true, low ? view_window.left : view_window.right);
     });
 }
 

@@ -31,10 +31,7 @@ LightState state;
 
 bool coloured_lighting() { return (driver_caps & CAPS_COLOURED_LIGHTING) != 0; }
 
-int32_t scaled_intensity(uint8_t channel)
-{
-    return std::min(255, static_cast<int32_t>(channel * sun_light.scale));
-}
+int32_t scaled_intensity(uint8_t channel) { return std::min(255, static_cast<int32_t>(channel * sun_light.scale)); }
 
 int64_t dot64(const Vector3* a, int64_t x, int64_t y, int64_t z) { return a->x * x + a->y * y + a->z * z; }
 
@@ -349,8 +346,7 @@ int shade_vertex(ViewPoint* corner, const Vector3* normal, ScreenVertex* vertex)
     return 1;
 }
 
-int shade_vertex_pair(ViewPoint* a, ViewPoint* b, const Vector3* normal, ScreenVertex* vertex_a,
-                      ScreenVertex* vertex_b)
+int shade_vertex_pair(ViewPoint* a, ViewPoint* b, const Vector3* normal, ScreenVertex* vertex_a, ScreenVertex* vertex_b)
 {
     if (!(element_flags & EF_UNLIT)) {
         const int64_t s = clamped_sun_dot(normal);
@@ -388,17 +384,10 @@ void gfx_set_fog(int32_t kind, const uint8_t colour[4], int32_t start, int32_t e
     }
     int32_t mode = 0;
     switch (driver_caps & CAPS_FOG_KINDS) {
-    case 0x40000:
-        mode = kind == 1 ? 0 : 2;
-        break;
-    case 0x80000:
-        mode = kind == 2 ? 0 : 1;
-        break;
-    case 0xc0000:
-        mode = kind == 2 ? 2 : 1;
-        break;
-    default:
-        break;
+    case 0x40000: mode = kind == 1 ? 0 : 2; break;
+    case 0x80000: mode = kind == 2 ? 0 : 1; break;
+    case 0xc0000: mode = kind == 2 ? 2 : 1; break;
+    default: break;
     }
     std::memmove(fog_state.colour, colour, 4);
     fog_state.start = start;

@@ -18,29 +18,28 @@ using VertexFogFunction = void (*)(ScreenVertex* vertex);
 
 struct Light;
 // Adds a light's contribution at position (in the lights' scale) into sums (red, green, blue); 1 when lit.
-using LightShadeFunction = int (*)(const Light* light, const Vector3* position, const Vector3* normal,
-                                   int32_t sums[3]);
+using LightShadeFunction = int (*)(const Light* light, const Vector3* position, const Vector3* normal, int32_t sums[3]);
 using LightShadeAnyFunction = int (*)(const Light* light, const Vector3* position, int32_t sums[3]);
 
 // The directional light.
 struct SunLight {
-    Vector3 direction;        // world direction, 4.12
-    Vector3 view_direction;   // rotated into view space once per frame
-    uint8_t colour[4];        // blue, green, red, alpha
+    Vector3 direction;       // world direction, 4.12
+    Vector3 view_direction;  // rotated into view space once per frame
+    uint8_t colour[4];       // blue, green, red, alpha
     float scale;
-    int32_t red, green, blue; // intensities 0..255
-    int32_t shade[3];         // red, green, blue factors; 65280 and above count as full
+    int32_t red, green, blue;  // intensities 0..255
+    int32_t shade[3];          // red, green, blue factors; 65280 and above count as full
 };
 
 struct Light {
-    Vector3 position;         // world units
-    Vector3 view_position;    // view space, shifted right by view_coarse_shift
-    Vector3 direction;        // 4.12 cone axis; (0, 0, 0) for a point light
-    uint8_t blue, green, red; // intensities (monochrome lighting: blue holds the brightest channel)
+    Vector3 position;          // world units
+    Vector3 view_position;     // view space, shifted right by view_coarse_shift
+    Vector3 direction;         // 4.12 cone axis; (0, 0, 0) for a point light
+    uint8_t blue, green, red;  // intensities (monochrome lighting: blue holds the brightest channel)
     uint8_t alpha;
-    int32_t range_shift;      // distances are shifted right by this before the falloff lookup
-    int32_t reach;            // (256 << range shift) >> view_coarse_shift
-    const int32_t* falloff;   // 256 entries, entry d = 256 - d
+    int32_t range_shift;     // distances are shifted right by this before the falloff lookup
+    int32_t reach;           // (256 << range shift) >> view_coarse_shift
+    const int32_t* falloff;  // 256 entries, entry d = 256 - d
     LightShadeFunction shade;
     LightShadeAnyFunction shade_any;
 };
@@ -52,11 +51,11 @@ struct LightTable {
 };
 
 struct FogState {
-    int32_t kind;             // 0 off, 1, 2
+    int32_t kind;  // 0 off, 1, 2
     uint8_t colour[4];
     int32_t start, end;
-    int32_t alpha_floor;      // 0..255
-    int32_t per_vertex;       // fog_vertex runs for every shaded vertex
+    int32_t alpha_floor;  // 0..255
+    int32_t per_vertex;   // fog_vertex runs for every shaded vertex
 };
 
 extern SunLight sun_light;

@@ -117,9 +117,11 @@ int inside_test(const Vector3* p, const GPolygon* polygon, const Vector3* normal
     for (int i = 0; i < count; ++i) {
         const Vector3& a0 = polygon->corners[i]->object;
         const Vector3& b0 = polygon->corners[(i + 1) % count]->object;
-        const int64_t ax = (static_cast<int64_t>(b0.x) - a0.x) >> shift, ay = (static_cast<int64_t>(b0.y) - a0.y) >> shift,
+        const int64_t ax = (static_cast<int64_t>(b0.x) - a0.x) >> shift,
+                      ay = (static_cast<int64_t>(b0.y) - a0.y) >> shift,
                       az = (static_cast<int64_t>(b0.z) - a0.z) >> shift;
-        const int64_t px = (static_cast<int64_t>(p->x) - a0.x) >> shift, py = (static_cast<int64_t>(p->y) - a0.y) >> shift,
+        const int64_t px = (static_cast<int64_t>(p->x) - a0.x) >> shift,
+                      py = (static_cast<int64_t>(p->y) - a0.y) >> shift,
                       pz = (static_cast<int64_t>(p->z) - a0.z) >> shift;
         int64_t c;
         int32_t n;
@@ -133,7 +135,8 @@ int inside_test(const Vector3* p, const GPolygon* polygon, const Vector3* normal
             c = ax * pz - az * px;
             n = normal->y;
         }
-        const bool fails = axis == 1 ? ((c > 0 && n > 0) || (c < 0 && n <= 0)) : ((c < 0 && n > 0) || (c > 0 && n <= 0));
+        const bool fails =
+            axis == 1 ? ((c > 0 && n > 0) || (c < 0 && n <= 0)) : ((c < 0 && n > 0) || (c > 0 && n <= 0));
         if (fails)
             return 0;
     }
@@ -267,8 +270,8 @@ int point_in_polygon_large(const Vector3* p, const GPolygon* polygon, const Vect
     return inside_test(p, polygon, normal, 4);
 }
 
-int32_t polygon_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction,
-                            Vector3* point, Vector3* normal, int32_t* side)
+int32_t polygon_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction, Vector3* point,
+                            Vector3* normal, int32_t* side)
 {
     const GPolygon* const polygon = static_cast<const GPolygon*>(element->body);
     Vector3 local = local_start(element, start);
@@ -290,8 +293,8 @@ int32_t polygon_element_hit(const ViewElement* element, const Vector3* start, co
     return 1;
 }
 
-int32_t shape_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction,
-                          Vector3* point, Vector3* normal, int32_t* side)
+int32_t shape_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction, Vector3* point,
+                          Vector3* normal, int32_t* side)
 {
     const Vector3 local = local_start(element, start);
     if (misses_sphere(element, local, direction))
@@ -467,8 +470,7 @@ ViewElement* view_hit_segment(const Vector3* start, const Vector3* direction, in
     return best.element;
 }
 
-void draw_line_3d(const Vector3* p0, const Vector3* p1, int32_t shift, const uint32_t* colour0,
-                  const uint32_t* colour1)
+void draw_line_3d(const Vector3* p0, const Vector3* p1, int32_t shift, const uint32_t* colour0, const uint32_t* colour1)
 {
     clip_reset_pools();
     const int s = std::clamp(shift, 0, 31);

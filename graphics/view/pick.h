@@ -28,10 +28,10 @@ int point_in_polygon_large(const Vector3* p, const GPolygon* polygon, const Vect
 
 // Tests of one element with the plane test in use: 1 (E_POLY) or the result of the E_SHAPE tests (0 no
 // hit; 1 a hit in first mode; in nearest mode the distance), with the world hit point, normal and side.
-int32_t polygon_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction,
-                            Vector3* point, Vector3* normal, int32_t* side);
-int32_t shape_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction,
-                          Vector3* point, Vector3* normal, int32_t* side);
+int32_t polygon_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction, Vector3* point,
+                            Vector3* normal, int32_t* side);
+int32_t shape_element_hit(const ViewElement* element, const Vector3* start, const Vector3* direction, Vector3* point,
+                          Vector3* normal, int32_t* side);
 int32_t shape_box_hit(const ViewElement* element, const Vector3* start, const Vector3* direction, Vector3* point,
                       Vector3* normal, int32_t* side);
 

@@ -66,14 +66,18 @@ void recompute_side_planes()
 {
     const ViewWindow& w = view_window;
     ViewSidePlanes& p = view_side_planes;
-    p.right = find_edge(slope_limit, view_centre_q.x, 1, [&](int32_t at) { return w.right > at; },
-                        [&](int32_t x) { return w.right >= x; });
-    p.left = find_edge(-slope_limit, view_centre_q.x, 1, [&](int32_t at) { return w.left < at; },
-                       [&](int32_t x) { return w.left <= x; });
-    p.top = find_edge(slope_limit, view_centre_q.y, -1, [&](int32_t at) { return w.top < at; },
-                      [&](int32_t y) { return w.top <= y; });
-    p.bottom = find_edge(-slope_limit, view_centre_q.y, -1, [&](int32_t at) { return w.bottom > at; },
-                         [&](int32_t y) { return w.bottom >= y; });
+    p.right = find_edge(
+        slope_limit, view_centre_q.x, 1, [&](int32_t at) { return w.right > at; },
+        [&](int32_t x) { return w.right >= x; });
+    p.left = find_edge(
+        -slope_limit, view_centre_q.x, 1, [&](int32_t at) { return w.left < at; },
+        [&](int32_t x) { return w.left <= x; });
+    p.top = find_edge(
+        slope_limit, view_centre_q.y, -1, [&](int32_t at) { return w.top < at; },
+        [&](int32_t y) { return w.top <= y; });
+    p.bottom = find_edge(
+        -slope_limit, view_centre_q.y, -1, [&](int32_t at) { return w.bottom > at; },
+        [&](int32_t y) { return w.bottom >= y; });
     p.left_normal = {p.left.c, 0, -p.left.s};
     p.right_normal = {-p.right.c, 0, p.right.s};
     p.bottom_normal = {0, p.bottom.c, -p.bottom.s};

@@ -88,10 +88,9 @@ void draw_element(ViewElement* element)
     const int zoom = clamp_shift(view_zoom_level);
     view_near_scaled = to_int32((static_cast<int64_t>(gfx_near_limit) << clamp_shift(zoom + 12)) >> shift);
     view_far_scaled = to_int32((static_cast<int64_t>(gfx_far_limit) >> clamp_shift(shift + 8)) << 12);
-    const int32_t d[3] = {
-        to_int32((static_cast<int64_t>(element->position.x) - view_viewer_position.x) >> shift),
-        to_int32((static_cast<int64_t>(element->position.y) - view_viewer_position.y) >> shift),
-        to_int32((static_cast<int64_t>(element->position.z) - view_viewer_position.z) >> shift)};
+    const int32_t d[3] = {to_int32((static_cast<int64_t>(element->position.x) - view_viewer_position.x) >> shift),
+                          to_int32((static_cast<int64_t>(element->position.y) - view_viewer_position.y) >> shift),
+                          to_int32((static_cast<int64_t>(element->position.z) - view_viewer_position.z) >> shift)};
     const int64_t r = element->radius >> shift;
     mstack_translate(d[0], d[1], d[2]);
     Vector3 c;

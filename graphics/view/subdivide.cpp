@@ -109,8 +109,8 @@ void subdivide_quad(ViewPoint* c0, ViewPoint* c1, ViewPoint* c2, ViewPoint* c3, 
             mid_pair(pc, p30, p12);
             const auto piece = [&](ViewPoint* a, ViewPoint* b, ViewPoint* c, ViewPoint* d, const int32_t* ua,
                                    const int32_t* ub, const int32_t* uc, const int32_t* ud) {
-                const SubdivideMapping sub = {mapping->surface, {{ua[0], ua[1]}, {ub[0], ub[1]}, {uc[0], uc[1]},
-                                                                 {ud[0], ud[1]}}};
+                const SubdivideMapping sub = {mapping->surface,
+                                              {{ua[0], ua[1]}, {ub[0], ub[1]}, {uc[0], uc[1]}, {ud[0], ud[1]}}};
                 subdivide_quad(a, b, c, d, &sub, depth - 1);
             };
             piece(c0, &m01, &centre, &m30, uv[0], p01, pc, p30);
@@ -143,7 +143,8 @@ void subdivide_triangle(ViewPoint* c0, ViewPoint* c1, ViewPoint* c2, const Subdi
             mid_pair(p02, uv[0], uv[2]);
             const auto piece = [&](ViewPoint* a, ViewPoint* b, ViewPoint* c, const int32_t* ua, const int32_t* ub,
                                    const int32_t* uc) {
-                const SubdivideMapping sub = {mapping->surface, {{ua[0], ua[1]}, {ub[0], ub[1]}, {uc[0], uc[1]}, {0, 0}}};
+                const SubdivideMapping sub = {mapping->surface,
+                                              {{ua[0], ua[1]}, {ub[0], ub[1]}, {uc[0], uc[1]}, {0, 0}}};
                 subdivide_triangle(a, b, c, &sub, depth - 1);
             };
             piece(c0, &m01, &m02, uv[0], p01, p02);

@@ -112,10 +112,7 @@ int element_shift(const ViewElement* element) { return std::min(element->shift &
 
 int64_t shifted_left(int64_t value, int shift) { return static_cast<int64_t>(static_cast<uint64_t>(value) << shift); }
 
-int32_t clamp_to_int32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t clamp_to_int32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // Position plus the centre offset in world units, measured from the viewer.
 void viewer_offset(const ViewElement* element, int64_t out[3])
@@ -301,8 +298,8 @@ ViewElement* new_member(const ViewElement* group, GPolygon* polygon, int32_t val
     member->shift = group->shift;
     member->value = value;
     member->body = polygon;
-    member->radius = clamp_to_int32(shifted_left(view_bounds(polygon, &member->centre, member->box),
-                                                 element_shift(member)));
+    member->radius =
+        clamp_to_int32(shifted_left(view_bounds(polygon, &member->centre, member->box), element_shift(member)));
     return member;
 }
 
@@ -477,8 +474,8 @@ GPolygon* view_build_polygon(const shape_polygon* polygon, const Vector3* points
     return built;
 }
 
-ViewElement* view_add_object(const shape_geometry* geometry, const Vector3* position, Matrix* matrix,
-                             int32_t value, int private_points)
+ViewElement* view_add_object(const shape_geometry* geometry, const Vector3* position, Matrix* matrix, int32_t value,
+                             int private_points)
 {
     ViewElement* const element = take_element();
     element->kind = E_SHAPE;
@@ -494,8 +491,7 @@ ViewElement* view_add_object(const shape_geometry* geometry, const Vector3* posi
     ViewPoint** const table = build_point_table(shape, geometry->point_count, private_points);
     GPolygon** link = &shape->polygons;
     for (int32_t i = 0; i < geometry->polygon_count; ++i) {
-        *link = view_build_polygon(geometry->polygons[i], geometry->points, element, table,
-                                   geometry->point_count, 0);
+        *link = view_build_polygon(geometry->polygons[i], geometry->points, element, table, geometry->point_count, 0);
         link = &(*link)->next;
     }
     element->flags = view_next_flags;
@@ -644,11 +640,8 @@ int view_remove(ViewElement* element)
         unlink_from_ring(element, &view_groups);
         break;
     }
-    case E_NEAR_BIAS:
-        unlink_from_bucket(element);
-        break;
-    default:
-        return 1;
+    case E_NEAR_BIAS: unlink_from_bucket(element); break;
+    default: return 1;
     }
     element->kind = E_FREE;
     element->body = nullptr;
@@ -687,17 +680,14 @@ int view_prepare_element(ViewElement* element)
             polygon->corners[i]->normal = polygon->normal;
         break;
     }
-    case E_SHAPE:
-        prepare_shape_normals(static_cast<ViewShape*>(element->body));
-        break;
+    case E_SHAPE: prepare_shape_normals(static_cast<ViewShape*>(element->body)); break;
     case E_GROUP: {
         ListNode* const members = static_cast<ViewShape*>(element->body)->members;
         for (ListNode* node = members->next; node != members; node = node->next)
             view_prepare_element(static_cast<ViewElement*>(node->item));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

@@ -33,56 +33,56 @@ constexpr int32_t view_shared_points = 1200;
 
 // A point of a polygon: its object coordinates and what projection and shading make of them.
 struct ViewPoint {
-    uint32_t stamp;          // gfx_frame_counter at the last projection
-    uint8_t colour[4];       // blue, green, red, alpha; black when taken
-    Vector3 object;          // element units
-    Vector3 view;            // view coordinates times 4096
-    int32_t screen_x;        // quarter pixels
+    uint32_t stamp;     // gfx_frame_counter at the last projection
+    uint8_t colour[4];  // blue, green, red, alpha; black when taken
+    Vector3 object;     // element units
+    Vector3 view;       // view coordinates times 4096
+    int32_t screen_x;   // quarter pixels
     int32_t screen_y;
-    int32_t depth;           // view z shifted right by 12 (element units)
-    Vector3 normal;          // per-point normal, 4.12
-    uint8_t in_use;          // 255 when free, else the low byte of the owning element's shift
-    uint8_t clip;            // 1 near, 2 x, 4 y, 8 far
+    int32_t depth;   // view z shifted right by 12 (element units)
+    Vector3 normal;  // per-point normal, 4.12
+    uint8_t in_use;  // 255 when free, else the low byte of the owning element's shift
+    uint8_t clip;    // 1 near, 2 x, 4 y, 8 far
 };
 
 struct GPolygon {
-    GPolygon* next;           // next polygon of a ViewShape chain
-    int32_t corner_count;     // 1 to 4 (2 is a line)
+    GPolygon* next;        // next polygon of a ViewShape chain
+    int32_t corner_count;  // 1 to 4 (2 is a line)
     ViewPoint* corners[4];
-    Vector3 normal;           // 4.12, in the element's axes
-    uint8_t colour[4];        // byte 2 carries the special colour indices 251..255, byte 3 is 255
-    uint8_t special_index;    // the special colour index (251..255) the colour was built from, else 0
+    Vector3 normal;         // 4.12, in the element's axes
+    uint8_t colour[4];      // byte 2 carries the special colour indices 251..255, byte 3 is 255
+    uint8_t special_index;  // the special colour index (251..255) the colour was built from, else 0
     sSurface* texture;
-    int32_t uv[4][2];         // 16.16 fractions of the texture's size, pair i for corner i
+    int32_t uv[4][2];  // 16.16 fractions of the texture's size, pair i for corner i
 };
 
 struct ViewShape {
-    int32_t point_count;      // length of the private point table, 0 without one
-    ViewPoint** points;       // private point table, or null
-    GPolygon* polygons;       // the chain (E_SHAPE)
-    ListNode* orders[8];      // cached drawing orders, one per view octant
-    ListNode* members;        // member elements (E_GROUP)
+    int32_t point_count;  // length of the private point table, 0 without one
+    ViewPoint** points;   // private point table, or null
+    GPolygon* polygons;   // the chain (E_SHAPE)
+    ListNode* orders[8];  // cached drawing orders, one per view octant
+    ListNode* members;    // member elements (E_GROUP)
 };
 
 using ViewDrawFunction = int (*)(ViewElement* element, int32_t z, int32_t r);
 
 struct ViewElement {
-    ViewElement* next;        // ring links: a bucket's ring, or the group ring
+    ViewElement* next;  // ring links: a bucket's ring, or the group ring
     ViewElement* previous;
-    Vector3 position;         // world units
-    Vector3 centre;           // element units, relative to position
-    int32_t box[6];           // minimum x, y, z, then maximum x, y, z in element units
-    Matrix* matrix;           // orientation owned by the caller, or null for the world axes
+    Vector3 position;  // world units
+    Vector3 centre;    // element units, relative to position
+    int32_t box[6];    // minimum x, y, z, then maximum x, y, z in element units
+    Matrix* matrix;    // orientation owned by the caller, or null for the world axes
     int32_t kind;
     uint32_t flags;
-    int32_t shift;            // scale shift; the low byte is used
-    int32_t radius;           // world units
-    int32_t bias;             // world units added to the distance (subtracted for E_NEAR_BIAS)
-    int32_t value;            // stored for the caller
-    int32_t bucket;           // 1..1024, 0 when in no bucket
-    void* body;               // ViewShape (E_SHAPE, E_GROUP) or GPolygon (E_POLY)
+    int32_t shift;   // scale shift; the low byte is used
+    int32_t radius;  // world units
+    int32_t bias;    // world units added to the distance (subtracted for E_NEAR_BIAS)
+    int32_t value;   // stored for the caller
+    int32_t bucket;  // 1..1024, 0 when in no bucket
+    void* body;      // ViewShape (E_SHAPE, E_GROUP) or GPolygon (E_POLY)
     ViewDrawFunction draw;
-    intptr_t owner[2];        // never read by the view
+    intptr_t owner[2];                 // never read by the view
     VertexShadeFunction vertex_shade;  // overrides of the shading hooks, or null
     PairShadeFunction pair_shade;
 };
@@ -100,8 +100,8 @@ extern int32_t view_poly_bias_shift;
 
 void view_setup();
 void view_set_range(int32_t range);
-ViewElement* view_add_object(const shape_geometry* geometry, const Vector3* position, Matrix* matrix,
-                             int32_t value, int private_points);
+ViewElement* view_add_object(const shape_geometry* geometry, const Vector3* position, Matrix* matrix, int32_t value,
+                             int private_points);
 ViewElement* view_add_shape(const shape_geometry* geometry, const Vector3* position, const Matrix* matrix,
                             int32_t value, int private_points);
 ViewElement* view_add_shape_polys(ListNode* polygons, const Vector3* position, int32_t radius, int32_t value,

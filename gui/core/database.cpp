@@ -111,8 +111,7 @@ class_record* database_declare_class()
 class_record* gui_database_declare_class()
 {
     gui_selectors_lookup();
-    gui_database_class =
-        new_class(sizeof(class_record), "Gui_DataBase", sizeof(database_instance), database_class);
+    gui_database_class = new_class(sizeof(class_record), "Gui_DataBase", sizeof(database_instance), database_class);
     if (!gui_database_class)
         STOP_HERE();
     declare_method(gui_database_class, "update", 1, gui_database_update);

@@ -43,9 +43,18 @@ struct ForeignSelector {
     int32_t arity;
 };
 constexpr ForeignSelector foreign_selectors[] = {
-    {"dbattach", 2},          {"dbdetach", 2},        {"GUI_register_layer", 3}, {"GUI_remove_layer", 2},
-    {"GUI_attach_update_struct", 2}, {"GUI_check_update", 2}, {"GUI_get_mouse", 1}, {"GUI_set_cursor", 2},
-    {"GUI_tip", 3},           {"GUI_set_surface", 3}, {"GUI_draw_text", 2}, {"GUI_get_hot_area", 2},
+    {"dbattach", 2},
+    {"dbdetach", 2},
+    {"GUI_register_layer", 3},
+    {"GUI_remove_layer", 2},
+    {"GUI_attach_update_struct", 2},
+    {"GUI_check_update", 2},
+    {"GUI_get_mouse", 1},
+    {"GUI_set_cursor", 2},
+    {"GUI_tip", 3},
+    {"GUI_set_surface", 3},
+    {"GUI_draw_text", 2},
+    {"GUI_get_hot_area", 2},
 };
 
 // The symbol that a live object's name holds, or none.
@@ -103,18 +112,10 @@ void send_action(const event_data_st* action)
         return;
     const int32_t* const a = action->args;
     switch (action->argc) {
-    case 0:
-        send_message0(target, action->method);
-        break;
-    case 1:
-        send_message1(target, action->method, a[0]);
-        break;
-    case 2:
-        send_message2(target, action->method, a[0], a[1]);
-        break;
-    default:
-        send_message3(target, action->method, a[0], a[1], a[2]);
-        break;
+    case 0: send_message0(target, action->method); break;
+    case 1: send_message1(target, action->method, a[0]); break;
+    case 2: send_message2(target, action->method, a[0], a[1]); break;
+    default: send_message3(target, action->method, a[0], a[1], a[2]); break;
     }
 }
 
@@ -128,8 +129,8 @@ void read_action(int32_t reader, param_block* block, event_data_st* action)
     gui_read_name(block, method);
     if (gui_is_pointer_selector(method)) {
         const char* const script = gui_base.loading.script ? gui_base.loading.script : no_script;
-        stop("GUI script %s: an action of %s calls %s, whose arguments are pointers", script,
-             gui_object_name(reader), method);
+        stop("GUI script %s: an action of %s calls %s, whose arguments are pointers", script, gui_object_name(reader),
+             method);
     }
     action->method = method[0] ? getsym(method) : nullptr;
     gui_read_name(block, action->target_name);
@@ -275,8 +276,8 @@ int32_t gui_base_kill(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!g)
         return 0;
     // Only a name that still reaches this object is unbound: a name bound anew since belongs to another.
-    if (Symbol* const name = g->name; name && name != nil_symbol && name->value.tag == CELL_OBJECT &&
-                                      name->value.datum == id)
+    if (Symbol* const name = g->name;
+        name && name != nil_symbol && name->value.tag == CELL_OBJECT && name->value.datum == id)
         name->value = nil_cell;
     if (g->manager)
         send_message1(g->manager, gui_sel.dbdetach, id);

@@ -12,22 +12,51 @@
 
 namespace {
 constexpr const char* input_keywords[] = {
-    nullptr,          ":MLButtonUp",  ":MLButtonDown",  ":MLButtonDown_Repeat", ":MLButtonDblClk", ":MRButtonUp",
-    ":MRButtonDown",  ":MRButtonDown_Repeat", ":MRButtonDblClk", ":MMButtonUp", ":MMButtonDown",
-    ":MMButtonDown_Repeat", ":MMButtonDblClk", ":MLButtonClk", ":MRButtonClk", ":MMButtonClk",
-    ":Timeout",       ":Enter",       ":Exit",          ":Sound_end",           ":Focus",          ":UnFocus",
-    ":Message",       ":Enable",      ":Disable",       ":Load",
+    nullptr,           ":MLButtonUp",  ":MLButtonDown", ":MLButtonDown_Repeat",
+    ":MLButtonDblClk", ":MRButtonUp",  ":MRButtonDown", ":MRButtonDown_Repeat",
+    ":MRButtonDblClk", ":MMButtonUp",  ":MMButtonDown", ":MMButtonDown_Repeat",
+    ":MMButtonDblClk", ":MLButtonClk", ":MRButtonClk",  ":MMButtonClk",
+    ":Timeout",        ":Enter",       ":Exit",         ":Sound_end",
+    ":Focus",          ":UnFocus",     ":Message",      ":Enable",
+    ":Disable",        ":Load",
 };
 constexpr int32_t keyword_count = sizeof input_keywords / sizeof input_keywords[0];
 
 // Selectors of the GUI classes that take pointers (records, texts, files, lists, symbols).
 constexpr const char* builtin_pointer_selectors[] = {
-    "file_read", "file_write", "fd_read", "fd_write", "save_state", "load_state", "print_name",
-    "GUI_internal_object", "GUI_load_event", "GUI_do_action", "GUI_remove_event", "GUI_add_action",
-    "GUI_hit_test", "GUI_handle_event", "GUI_draw_gui", "GUI_get_area", "GUI_set_text", "GUI_move",
-    "GUI_make_layers", "GUI_load", "GUI_start", "GUI_attach_update_struct", "GUI_send", "GUI_send2", "GUI_tip",
-    "GUI_set_focus_sound", "GUI_set_click_sound", "GUI_set_surface", "GUI_graphic_reload_file", "GUI_multiple",
-    "GUI_draw_text", "GUI_get_size", "save_configs",
+    "file_read",
+    "file_write",
+    "fd_read",
+    "fd_write",
+    "save_state",
+    "load_state",
+    "print_name",
+    "GUI_internal_object",
+    "GUI_load_event",
+    "GUI_do_action",
+    "GUI_remove_event",
+    "GUI_add_action",
+    "GUI_hit_test",
+    "GUI_handle_event",
+    "GUI_draw_gui",
+    "GUI_get_area",
+    "GUI_set_text",
+    "GUI_move",
+    "GUI_make_layers",
+    "GUI_load",
+    "GUI_start",
+    "GUI_attach_update_struct",
+    "GUI_send",
+    "GUI_send2",
+    "GUI_tip",
+    "GUI_set_focus_sound",
+    "GUI_set_click_sound",
+    "GUI_set_surface",
+    "GUI_graphic_reload_file",
+    "GUI_multiple",
+    "GUI_draw_text",
+    "GUI_get_size",
+    "save_configs",
 };
 
 struct GuiEventState {

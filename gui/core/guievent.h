@@ -52,7 +52,7 @@ constexpr int32_t GUI_EV_FIRST_RAISED = GUI_EV_TIMEOUT;
 // The script keyword of an event code (":MLButtonUp" ...), or none for codes without one.
 const char* gui_event_keyword(int32_t code);
 
-constexpr int32_t GUI_NAME_SIZE = 64;   // names and texts read from scripts: 63 characters and the NUL
+constexpr int32_t GUI_NAME_SIZE = 64;  // names and texts read from scripts: 63 characters and the NUL
 constexpr int32_t GUI_MAX_ARGS = 3;
 constexpr int32_t GUI_SELF_ARGUMENT = -6666;  // an action argument that stands for the reading object
 
@@ -64,7 +64,7 @@ struct event_data_st {
     char target_name[GUI_NAME_SIZE];  // the receiver's script name; empty for actions added by code
     int32_t argc;                     // 0 to 3
     int32_t args[GUI_MAX_ARGS];
-    uint32_t target_serial;           // the receiver's serial once bound: another object at its id is no receiver
+    uint32_t target_serial;  // the receiver's serial once bound: another object at its id is no receiver
 };
 
 // One event of one object: its code and its actions (event_data_st records) in script order.

@@ -24,7 +24,7 @@ struct gui_update_rect {
 // One region's share of one update rectangle: the argument of GUI_draw_gui.
 struct gui_draw_part {
     int32_t region;
-    int32_t x, y;                  // top-left corner relative to the region's area
+    int32_t x, y;  // top-left corner relative to the region's area
     int32_t w, h;
     int32_t surface_x, surface_y;  // top-left corner relative to the update rectangle (the drawing surface)
     int32_t see_through;           // the region's see-through flag

@@ -4,6 +4,7 @@
 struct Symbol;
 
 // Every selector the GUI's own code sends, by its name.
+// clang-format off
 #define GUI_SELECTORS(X)                                                                                          \
     X(create) X(reset) X(remove) X(destroy) X(kill) X(update) X(draw) X(file_read) X(fd_read) X(save_state)      \
     X(lock) X(unlock) X(dbattach) X(dbdetach) X(activate) X(deactivate) X(GUI_multiple) X(GUI_manager)           \
@@ -17,6 +18,7 @@ struct Symbol;
     X(GUI_set_surface) X(GUI_draw_text) X(GUI_update_event) X(GUI_mouse_clean) X(GUI_set_mouse)                   \
     X(GUI_get_current_screen) X(GUI_set_current_screen) X(GUI_max_layer) X(GUI_get_hot_area) X(GUI_do_event)     \
     X(GUI_tidy) X(GUI_set_def_cursor) X(GUI_play) X(GUI_get_size) X(GUI_reset_draw)
+// clang-format on
 
 struct GuiSelectors {
 #define GUI_SELECTOR_FIELD(name) Symbol* name = nullptr;

@@ -438,8 +438,8 @@ int32_t graphic_reload_file(int32_t id, intptr_t path_word, intptr_t file_word, 
         return 0;
     fileio_path* new_path = nullptr;
     if (given && given->roots && list_first(given->roots)) {
-        const bool differs = !same_name(given->name, g->path ? g->path->name : nullptr) ||
-                             !g->path || !roots_all_one(given, g->path);
+        const bool differs =
+            !same_name(given->name, g->path ? g->path->name : nullptr) || !g->path || !roots_all_one(given, g->path);
         new_path = path_like(given);
         if (!differs) {
             graphic_release_path(new_path);

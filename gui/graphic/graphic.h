@@ -31,7 +31,7 @@ struct graphic_instance : gui_base_instance {
     int32_t trans;
     int32_t load;
     fileio_path* path;
-    ListNode* users;  // gui_graphic_user records in order of loading
+    ListNode* users;           // gui_graphic_user records in order of loading
     gui_event_entry finished;  // the ":Finished" actions
 };
 

@@ -9,12 +9,12 @@ struct fileio_root;
 // GUI folders. gui_init sets the paths to the file layer's path of the working folder and the roots
 // to its root of the working folder; the game replaces them with its own folders. They belong to the
 // file layer, whose tidy-up makes them none again.
-extern fileio_path* gui_script_path;  // GUI scripts: the default of GUI_load
-extern fileio_path* gui_sound_path;   // sound samples
-extern fileio_path* gui_font_path;    // fonts
-extern fileio_root* gui_graphic_root; // bitmaps
-extern fileio_root* gui_anim_root;    // animations
-extern fileio_root* gui_video_root;   // videos
+extern fileio_path* gui_script_path;   // GUI scripts: the default of GUI_load
+extern fileio_path* gui_sound_path;    // sound samples
+extern fileio_path* gui_font_path;     // fonts
+extern fileio_root* gui_graphic_root;  // bitmaps
+extern fileio_root* gui_anim_root;     // animations
+extern fileio_root* gui_video_root;    // videos
 
 // Declares DataBase, Gui_DataBase, Gui_Manager, Gui_Base, Mouse, Font, Sound, Graphic, sRegion and
 // sToolTip in that order, starts the font list with the working folder's path (it loads the default

@@ -129,8 +129,7 @@ void change_screen(int32_t id, manager_instance* m)
 class_record* gui_manager_declare_class()
 {
     gui_selectors_lookup();
-    gui_manager_class =
-        new_class(sizeof(class_record), "Gui_Manager", sizeof(manager_instance), gui_database_class);
+    gui_manager_class = new_class(sizeof(class_record), "Gui_Manager", sizeof(manager_instance), gui_database_class);
     if (!gui_manager_class)
         STOP_HERE();
     for (const Binding& binding : manager_bindings)

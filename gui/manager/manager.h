@@ -26,11 +26,11 @@ struct manager_instance : database_instance {
     ListNode* tips;          // references to the tooltips shown so far, the newest first
     ListNode* layers;        // gui_layer_entry records
     gui_ref current_screen;
-    gui_ref shown_screen;    // the screen as of the last update; a difference means the screen changed
+    gui_ref shown_screen;  // the screen as of the last update; a difference means the screen changed
     gui_ref mouse;
     gui_ref focus_sound;
     gui_ref click_sound[GUI_CLICK_SOUND_TYPES];
-    int32_t clear_again;     // with a flip chain the screen clear is repeated in the next update
+    int32_t clear_again;  // with a flip chain the screen clear is repeated in the next update
 };
 
 extern class_record* gui_manager_class;

@@ -21,8 +21,8 @@ class_record* font_class = nullptr;
 namespace {
 constexpr int32_t CACHE_CELLS_MAX = 256;  // also the count when ":cache" has no number
 constexpr int32_t CACHE_ROWS = 1;
-constexpr size_t WORD_LIMIT = 256;        // a word this long ends the layout
-constexpr size_t MESSAGE_TEXT_LIMIT = 63; // characters of a text quoted in a stop message
+constexpr size_t WORD_LIMIT = 256;         // a word this long ends the layout
+constexpr size_t MESSAGE_TEXT_LIMIT = 63;  // characters of a text quoted in a stop message
 
 struct FontModuleState {
     std::map<const ufont*, int32_t> owners;  // Font objects per loaded engine font
@@ -35,7 +35,7 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding font_bindings[] = {
-    {"create", 1, font_create},         {"destroy", 1, font_destroy},     {"fd_read", 2, font_fd_read},
+    {"create", 1, font_create},           {"destroy", 1, font_destroy},       {"fd_read", 2, font_fd_read},
     {"GUI_draw_text", 2, font_draw_text}, {"GUI_get_size", 3, font_get_size},
 };
 
@@ -164,9 +164,10 @@ void check_uncached_fits(const font_instance* f, const char* text)
     if (size.w > render_target->width || size.h > render_target->height) {
         char quoted[MESSAGE_TEXT_LIMIT + 1] = {};
         std::strncpy(quoted, text, MESSAGE_TEXT_LIMIT);
-        stop("UI:font_draw_text(), non-cached font: %s: called with string:\n\"%s\"\n,exceeding destination "
-             "surface dimensions",
-             f->name, quoted);
+        stop(
+            "UI:font_draw_text(), non-cached font: %s: called with string:\n\"%s\"\n,exceeding destination "
+            "surface dimensions",
+            f->name, quoted);
     }
 }
 }  // namespace

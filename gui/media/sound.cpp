@@ -30,8 +30,8 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding sound_bindings[] = {
-    {"create", 1, sound_create},   {"reset", 1, sound_reset},   {"fd_read", 2, sound_fd_read},
-    {"GUI_play", 2, sound_play},   {"update", 1, sound_update}, {"destroy", 1, sound_destroy},
+    {"create", 1, sound_create}, {"reset", 1, sound_reset},   {"fd_read", 2, sound_fd_read},
+    {"GUI_play", 2, sound_play}, {"update", 1, sound_update}, {"destroy", 1, sound_destroy},
 };
 
 void free_play(gui_sound_play* play) { block_free(play, sizeof(gui_sound_play)); }

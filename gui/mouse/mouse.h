@@ -27,7 +27,7 @@ constexpr int32_t MOUSE_NOT_HELD = GUI_EV_NONE;
 // The ids the mouse keeps are references: an object that is gone counts as none.
 struct mouse_instance : gui_base_instance {
     int32_t left_down, right_down, middle_down;  // the buttons held, as the GUI has seen them
-    int32_t outside;     // the pointer is outside the capturing region while a button is held
+    int32_t outside;                             // the pointer is outside the capturing region while a button is held
     int32_t held_code;   // the held button's down code (2, 6, 10), or MOUSE_NOT_HELD: no capture
     int32_t up_code;     // its up code (1, 5, 9)
     int32_t click_code;  // its click code (13, 14, 15)
@@ -35,18 +35,18 @@ struct mouse_instance : gui_base_instance {
     gui_ref cursor;      // the cursor shown; none: the default
     gui_ref default_cursor;
     ListNode* replaced_cursors;  // references to cursors whose area must be repainted without them
-    int32_t probe;       // the probe runs at the end of the next event pass
-    int32_t x, y;        // the last pointer position
-    int32_t press_x, press_y;  // the last message handled without capture (where the capturing press was)
+    int32_t probe;               // the probe runs at the end of the next event pass
+    int32_t x, y;                // the last pointer position
+    int32_t press_x, press_y;    // the last message handled without capture (where the capturing press was)
     MouseMessageHook previous_hook;
     ListNode* queue;       // gui_mouse_message records
     ListNode* late_queue;  // messages that arrive while queue is delivered
     int32_t queue_busy;
-    int32_t layer_counter;  // handed to the cursors' GUI_make_layers: -1, above everything
-    int32_t skip;           // the next event pass discards the queued messages
-    int32_t tidying;        // the queues are being emptied: messages are refused
-    int32_t hook_installed; // the hook is this object's and previous_hook is to be put back
-    int32_t in_pass;        // an event pass is running
+    int32_t layer_counter;   // handed to the cursors' GUI_make_layers: -1, above everything
+    int32_t skip;            // the next event pass discards the queued messages
+    int32_t tidying;         // the queues are being emptied: messages are refused
+    int32_t hook_installed;  // the hook is this object's and previous_hook is to be put back
+    int32_t in_pass;         // an event pass is running
 };
 
 extern class_record* mouse_class;

@@ -14,9 +14,9 @@ struct class_record;
 
 // A region's text, also the request that GUI_draw_text takes.
 struct gui_text_record {
-    char* text;      // the region's text buffer; none for no text
-    gui_rect* area;  // the rectangle the text lies in (the owning region's area)
-    int32_t x, y;    // top-left offset of the text from the area's top-left corner
+    char* text;         // the region's text buffer; none for no text
+    gui_rect* area;     // the rectangle the text lies in (the owning region's area)
+    int32_t x, y;       // top-left offset of the text from the area's top-left corner
     uint8_t colour[4];  // blue, green, red, alpha
 };
 
@@ -30,25 +30,25 @@ constexpr int BGRA_ALPHA = 3;
 // children and pending_removal hold references as well.
 struct region_instance : gui_base_instance {
     gui_rect area;
-    gui_rect old_area;         // the area before the last GUI_move, repainted once
-    gui_ref cursor;            // shown while the region has the focus; none: the default cursor
-    gui_ref parent;            // none for a screen
-    gui_ref graphic;           // the grey graphic while greying is shown
+    gui_rect old_area;  // the area before the last GUI_move, repainted once
+    gui_ref cursor;     // shown while the region has the focus; none: the default cursor
+    gui_ref parent;     // none for a screen
+    gui_ref graphic;    // the grey graphic while greying is shown
     gui_ref font;
-    ListNode* children;        // in the order they were added
-    ListNode* pending_removal; // children taken out at the next update
-    int32_t timeout_left;      // hundredths of a second until ":Timeout" runs; -1: none runs
-    int32_t timeout;           // -1: none
-    int32_t timeout_stamp;     // game_ticks when the countdown last moved
-    ListNode* events;          // gui_event_entry records
+    ListNode* children;         // in the order they were added
+    ListNode* pending_removal;  // children taken out at the next update
+    int32_t timeout_left;       // hundredths of a second until ":Timeout" runs; -1: none runs
+    int32_t timeout;            // -1: none
+    int32_t timeout_stamp;      // game_ticks when the countdown last moved
+    ListNode* events;           // gui_event_entry records
     gui_text_record* text;
-    char* text_buf;            // text_buf_size characters and the NUL
+    char* text_buf;  // text_buf_size characters and the NUL
     int32_t text_buf_size;
-    gui_event last_event;      // the last event offered, x and y relative to the area
+    gui_event last_event;  // the last event offered, x and y relative to the area
     gui_ref gray_graphic;
-    gui_ref saved_graphic;     // the normal graphic while the grey one is shown
+    gui_ref saved_graphic;  // the normal graphic while the grey one is shown
     int32_t dummy;
-    char* tip_text;            // own copy, or none
+    char* tip_text;  // own copy, or none
     gui_ref tip;
     int32_t layer;
     // Raised by every GUI_enter and GUI_exit: a walk over the children that sees it change was

@@ -15,12 +15,30 @@
 namespace {
 // Event keywords with action lists, in the order they are looked up.
 constexpr int32_t event_order[] = {
-    GUI_EV_ENTER,         GUI_EV_EXIT,          GUI_EV_ENABLE,       GUI_EV_DISABLE,
-    GUI_EV_SOUND_END,     GUI_EV_FOCUS,         GUI_EV_UNFOCUS,      GUI_EV_MESSAGE,
-    GUI_EV_LOAD,          GUI_EV_MLBUTTONUP,    GUI_EV_MLBUTTONDOWN, GUI_EV_MLBUTTONDOWN_REPEAT,
-    GUI_EV_MLBUTTONCLK,   GUI_EV_MLBUTTONDBLCLK, GUI_EV_MRBUTTONUP,  GUI_EV_MRBUTTONDOWN,
-    GUI_EV_MRBUTTONDOWN_REPEAT, GUI_EV_MRBUTTONCLK, GUI_EV_MRBUTTONDBLCLK, GUI_EV_MMBUTTONUP,
-    GUI_EV_MMBUTTONDOWN,  GUI_EV_MMBUTTONDOWN_REPEAT, GUI_EV_MMBUTTONCLK, GUI_EV_MMBUTTONDBLCLK,
+    GUI_EV_ENTER,
+    GUI_EV_EXIT,
+    GUI_EV_ENABLE,
+    GUI_EV_DISABLE,
+    GUI_EV_SOUND_END,
+    GUI_EV_FOCUS,
+    GUI_EV_UNFOCUS,
+    GUI_EV_MESSAGE,
+    GUI_EV_LOAD,
+    GUI_EV_MLBUTTONUP,
+    GUI_EV_MLBUTTONDOWN,
+    GUI_EV_MLBUTTONDOWN_REPEAT,
+    GUI_EV_MLBUTTONCLK,
+    GUI_EV_MLBUTTONDBLCLK,
+    GUI_EV_MRBUTTONUP,
+    GUI_EV_MRBUTTONDOWN,
+    GUI_EV_MRBUTTONDOWN_REPEAT,
+    GUI_EV_MRBUTTONCLK,
+    GUI_EV_MRBUTTONDBLCLK,
+    GUI_EV_MMBUTTONUP,
+    GUI_EV_MMBUTTONDOWN,
+    GUI_EV_MMBUTTONDOWN_REPEAT,
+    GUI_EV_MMBUTTONCLK,
+    GUI_EV_MMBUTTONDBLCLK,
 };
 // The object named after a keyword that must name one; stops when the name holds none.
 gui_ref named_or_stop(int32_t id, param_block* block, const char* keyword)
@@ -125,8 +143,7 @@ void read_graphics(int32_t id, region_instance* r, param_block* block)
         r->graphic = gui_ref_of(graphic);
     }
     if (param_find_keyword(block, ":graphic_grayed"))
-        r->gray_graphic =
-            gui_ref_of(send_message1(id, gui_sel.GUI_internal_object, reinterpret_cast<intptr_t>(block)));
+        r->gray_graphic = gui_ref_of(send_message1(id, gui_sel.GUI_internal_object, reinterpret_cast<intptr_t>(block)));
 }
 
 void read_tip(int32_t id, region_instance* r, param_block* block)

@@ -28,9 +28,8 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding tooltip_bindings[] = {
-    {"create", 1, tooltip_create},       {"reset", 1, tooltip_reset},
-    {"fd_read", 2, tooltip_fd_read},     {"update", 1, tooltip_update},
-    {"GUI_draw_gui", 3, tooltip_draw_gui}, {"GUI_tip", 3, tooltip_tip},
+    {"create", 1, tooltip_create}, {"reset", 1, tooltip_reset},           {"fd_read", 2, tooltip_fd_read},
+    {"update", 1, tooltip_update}, {"GUI_draw_gui", 3, tooltip_draw_gui}, {"GUI_tip", 3, tooltip_tip},
 };
 
 bool same_rect(const gui_rect& a, const gui_rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
@@ -58,9 +57,8 @@ void place_box(int32_t id, tooltip_instance* t, const gui_rect& target_area)
     int32_t size[4] = {};
     send_message2(gui_ref_id(t->font), gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(t->text_buf),
                   reinterpret_cast<intptr_t>(size));
-    const gui_rect box =
-        tooltip_place(target_area, size[2] + 2 * TOOLTIP_BORDER, size[3] + 2 * TOOLTIP_BORDER,
-                      static_cast<int32_t>(gfx_screen.width), static_cast<int32_t>(gfx_screen.height));
+    const gui_rect box = tooltip_place(target_area, size[2] + 2 * TOOLTIP_BORDER, size[3] + 2 * TOOLTIP_BORDER,
+                                       static_cast<int32_t>(gfx_screen.width), static_cast<int32_t>(gfx_screen.height));
     t->target_area = target_area;
     gui_text_record* const text = region_text_record(t);
     text->x = TOOLTIP_BORDER;

@@ -17,8 +17,8 @@ struct tooltip_instance : region_instance {
     uint8_t tip_colour[4];  // the box colour: blue, green, red, alpha
     int32_t delay_left;     // hundredths of a second until the box shows; negative: due
     int32_t delay;
-    gui_rect target_area;   // the target's area when the box was placed
-    gui_ref target;         // the region whose text is shown; none while hidden
+    gui_rect target_area;  // the target's area when the box was placed
+    gui_ref target;        // the region whose text is shown; none while hidden
 };
 
 extern class_record* tooltip_class;

@@ -21,19 +21,19 @@ struct animation_instance : graphic_instance {
     int32_t countdown;    // hundredths of a second until the next frame
     int32_t frame;        // the next frame to show
     int32_t jump_frame;
-    int32_t jump;         // 1: go to jump_frame at the next step
-    sSurface* sheet;      // none while not loaded
-    int32_t from, to;     // the range being played; from is the higher one while playing backwards
-    int32_t count;        // frames in the sheet; 0 before the first load
+    int32_t jump;      // 1: go to jump_frame at the next step
+    sSurface* sheet;   // none while not loaded
+    int32_t from, to;  // the range being played; from is the higher one while playing backwards
+    int32_t count;     // frames in the sheet; 0 before the first load
     int32_t loop;
     gui_event_entry end_actions;  // filled only by GUI_graphic_callback
     int32_t paused;
-    int32_t direction;    // ANIMATION_FORWARDS or ANIMATION_BACKWARDS
-    int32_t bounce;       // a looping run turns round at the ends of its range
-    int32_t interleave;   // a new range keeps the running one's offset from its start
-    int32_t column, row;  // the cell of the frame being shown
-    int32_t ever_loaded;  // the range is set from the sheet at the first load only
-    int32_t play_pending; // a GUI_graphic_play made before the first load, played once it is loaded
+    int32_t direction;     // ANIMATION_FORWARDS or ANIMATION_BACKWARDS
+    int32_t bounce;        // a looping run turns round at the ends of its range
+    int32_t interleave;    // a new range keeps the running one's offset from its start
+    int32_t column, row;   // the cell of the frame being shown
+    int32_t ever_loaded;   // the range is set from the sheet at the first load only
+    int32_t play_pending;  // a GUI_graphic_play made before the first load, played once it is loaded
     int32_t pending_from, pending_to;
 };
 

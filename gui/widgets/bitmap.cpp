@@ -117,7 +117,6 @@ int32_t gui_is_surface_file(const char* name)
     return 1;
 }
 
-
 int32_t bitmap_reset(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     call_inherited0(graphic_class, id);

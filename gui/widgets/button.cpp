@@ -98,14 +98,10 @@ void play(int32_t id, gui_ref sound)
 int32_t pressed_button(int32_t code)
 {
     switch (code) {
-    case GUI_EV_MLBUTTONDOWN:
-        return 0;
-    case GUI_EV_MRBUTTONDOWN:
-        return 1;
-    case GUI_EV_MMBUTTONDOWN:
-        return 2;
-    default:
-        return -1;
+    case GUI_EV_MLBUTTONDOWN: return 0;
+    case GUI_EV_MRBUTTONDOWN: return 1;
+    case GUI_EV_MMBUTTONDOWN: return 2;
+    default: return -1;
     }
 }
 

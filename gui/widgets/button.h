@@ -23,7 +23,7 @@ struct button_instance : region_instance {
     int32_t repeat_event;      // 3, 7 or 11 while a mouse button is held; GUI_EV_NONE when none is
     gui_ref focus_sound;
     gui_ref click_sound[GUI_CLICK_SOUND_TYPES];  // left, right, middle
-    int32_t silent;            // plays no sounds and takes no default ones
+    int32_t silent;                              // plays no sounds and takes no default ones
 };
 
 extern class_record* button_class;

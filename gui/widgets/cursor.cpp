@@ -17,12 +17,8 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding cursor_bindings[] = {
-    {"reset", 1, cursor_reset},
-    {"fd_read", 2, cursor_fd_read},
-    {"GUI_manager", 2, cursor_manager},
-    {"kill", 1, cursor_kill},
-    {"destroy", 1, cursor_destroy},
-    {"GUI_get_hot_area", 2, cursor_get_hot_area},
+    {"reset", 1, cursor_reset}, {"fd_read", 2, cursor_fd_read}, {"GUI_manager", 2, cursor_manager},
+    {"kill", 1, cursor_kill},   {"destroy", 1, cursor_destroy}, {"GUI_get_hot_area", 2, cursor_get_hot_area},
 };
 
 void read_int_key(param_block* block, const char* key, int32_t& value)

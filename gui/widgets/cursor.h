@@ -9,9 +9,9 @@
 struct class_record;
 
 struct cursor_instance : region_instance {
-    int32_t hot_x, hot_y;          // the pointer's position inside the cursor's area
-    int32_t hot_width, hot_height; // reported with the hot spot; set by subclasses
-    int32_t is_default;            // becomes the mouse's default cursor
+    int32_t hot_x, hot_y;           // the pointer's position inside the cursor's area
+    int32_t hot_width, hot_height;  // reported with the hot spot; set by subclasses
+    int32_t is_default;             // becomes the mouse's default cursor
 };
 
 // What GUI_get_hot_area fills: hot x, hot y, hot width, hot height.

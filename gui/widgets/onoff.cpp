@@ -18,18 +18,10 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding onoff_bindings[] = {
-    {"reset", 1, onoff_reset},
-    {"fd_read", 2, onoff_fd_read},
-    {"destroy", 1, onoff_destroy},
-    {"GUI_enter", 1, onoff_enter},
-    {"GUI_exit", 1, onoff_exit},
-    {"GUI_focus", 1, onoff_focus},
-    {"GUI_unfocus", 1, onoff_unfocus},
-    {"GUI_enable", 1, onoff_enable},
-    {"GUI_handle_event", 2, onoff_handle_event},
-    {"GUI_on", 1, onoff_on},
-    {"GUI_off", 1, onoff_off},
-    {"GUI_is_on", 1, onoff_is_on},
+    {"reset", 1, onoff_reset},         {"fd_read", 2, onoff_fd_read},   {"destroy", 1, onoff_destroy},
+    {"GUI_enter", 1, onoff_enter},     {"GUI_exit", 1, onoff_exit},     {"GUI_focus", 1, onoff_focus},
+    {"GUI_unfocus", 1, onoff_unfocus}, {"GUI_enable", 1, onoff_enable}, {"GUI_handle_event", 2, onoff_handle_event},
+    {"GUI_on", 1, onoff_on},           {"GUI_off", 1, onoff_off},       {"GUI_is_on", 1, onoff_is_on},
 };
 
 // The selectors of the state and the parent's notices, looked up when the class is declared.
@@ -47,12 +39,9 @@ enum class Shown { on, off, high };
 gui_ref graphic_ref(const onoff_instance* b, Shown which)
 {
     switch (which) {
-    case Shown::on:
-        return b->on_graphic;
-    case Shown::high:
-        return b->high_graphic;
-    default:
-        return b->off_graphic;
+    case Shown::on: return b->on_graphic;
+    case Shown::high: return b->high_graphic;
+    default: return b->off_graphic;
     }
 }
 

@@ -12,14 +12,14 @@ struct class_record;
 
 // The graphics are references: a graphic that is gone counts as none.
 struct onoff_instance : button_instance {
-    int32_t state;             // 1 on, 0 off
-    int32_t enabling;          // set while the button enables itself: its GUI_enable leaves the state be
-    int32_t radio;             // an on radio button ignores clicks
+    int32_t state;     // 1 on, 0 off
+    int32_t enabling;  // set while the button enables itself: its GUI_enable leaves the state be
+    int32_t radio;     // an on radio button ignores clicks
     gui_ref on_graphic, off_graphic, high_graphic;  // high: shown while the pointer is over an off button
-    int32_t free_graphics;     // only the graphic shown is loaded
-    int32_t disable_when_on;   // without an on graphic the button disables itself when turned on
+    int32_t free_graphics;                          // only the graphic shown is loaded
+    int32_t disable_when_on;                        // without an on graphic the button disables itself when turned on
     gui_event_entry on_actions, high_actions, off_actions;
-    int32_t no_hits;           // clicks do not switch the button
+    int32_t no_hits;  // clicks do not switch the button
 };
 
 extern class_record* onoff_class;

@@ -23,15 +23,9 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding screen_bindings[] = {
-    {"reset", 1, screen_reset},
-    {"fd_read", 2, screen_fd_read},
-    {"destroy", 1, screen_destroy},
-    {"GUI_manager", 2, screen_manager},
-    {"update", 1, screen_update},
-    {"GUI_enter", 1, screen_enter},
-    {"GUI_exit", 1, screen_exit},
-    {"GUI_previous", 1, screen_previous},
-    {"GUI_show", 2, screen_show},
+    {"reset", 1, screen_reset},         {"fd_read", 2, screen_fd_read},       {"destroy", 1, screen_destroy},
+    {"GUI_manager", 2, screen_manager}, {"update", 1, screen_update},         {"GUI_enter", 1, screen_enter},
+    {"GUI_exit", 1, screen_exit},       {"GUI_previous", 1, screen_previous}, {"GUI_show", 2, screen_show},
 };
 constexpr Binding popup_bindings[] = {
     {"create", 1, popup_create},
@@ -157,10 +151,7 @@ bool leave(int32_t id, int32_t keep_widgets)
     return true;
 }
 
-int32_t current_screen(int32_t manager)
-{
-    return manager ? send_message0(manager, gui_sel.GUI_get_current_screen) : 0;
-}
+int32_t current_screen(int32_t manager) { return manager ? send_message0(manager, gui_sel.GUI_get_current_screen) : 0; }
 }  // namespace
 
 class_record* screen_declare_class()

@@ -17,10 +17,10 @@ constexpr int32_t SCREEN_LOAD_DELAY = 2;
 struct screen_instance : region_instance {
     char widgets[GUI_NAME_SIZE];  // the widgets file; empty for none
     int32_t widgets_loaded;
-    int32_t keep_widgets;         // loaded when the manager comes, kept across exits
-    gui_ref previous;             // the current screen when this one was last entered
+    int32_t keep_widgets;  // loaded when the manager comes, kept across exits
+    gui_ref previous;      // the current screen when this one was last entered
     int32_t delay_load;
-    int32_t delay_countdown;      // updates left before the delayed entry; 0 when none is pending
+    int32_t delay_countdown;  // updates left before the delayed entry; 0 when none is pending
 };
 
 struct popup_instance : region_instance {

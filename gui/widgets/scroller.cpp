@@ -129,10 +129,10 @@ void drag_to_pointer(int32_t id, scroller_instance* s)
         return;
     const int32_t tx = s->step_x ? s->last_event.x - s->grab_x : s->start_x;
     const int32_t ty = s->step_y ? s->last_event.y - s->grab_y : s->start_y;
-    const bool beyond_start = (s->step_x && past_start(tx, s->start_x, s->step_x)) ||
-                              (s->step_y && past_start(ty, s->start_y, s->step_y));
-    const bool beyond_finish = (!s->step_x || at_finish(tx, s->finish_x, s->step_x)) &&
-                               (!s->step_y || at_finish(ty, s->finish_y, s->step_y));
+    const bool beyond_start =
+        (s->step_x && past_start(tx, s->start_x, s->step_x)) || (s->step_y && past_start(ty, s->start_y, s->step_y));
+    const bool beyond_finish =
+        (!s->step_x || at_finish(tx, s->finish_x, s->step_x)) && (!s->step_y || at_finish(ty, s->finish_y, s->step_y));
     if (!beyond_start) {
         s->slider_x = s->start_x;
         s->slider_y = s->start_y;
@@ -393,11 +393,8 @@ int32_t scroller_handle_event(int32_t id, intptr_t event_word, intptr_t, intptr_
         }
         s->button_held = 0;
         break;
-    case GUI_EV_MLBUTTONCLK:
-        left_click(id, s);
-        break;
-    default:
-        break;
+    case GUI_EV_MLBUTTONCLK: left_click(id, s); break;
+    default: break;
     }
     return result;
 }

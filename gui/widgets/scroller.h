@@ -12,8 +12,8 @@
 struct class_record;
 
 struct scroller_instance : region_instance {
-    int32_t position;         // 0 to max_position (GUI_set_pos may put it outside)
-    int32_t placed_position;  // the position for which the slider was last placed
+    int32_t position;            // 0 to max_position (GUI_set_pos may put it outside)
+    int32_t placed_position;     // the position for which the slider was last placed
     int32_t start_x, start_y;    // the slider's place for position 0, relative to the region
     int32_t finish_x, finish_y;  // the slider's place for max_position
     int32_t slider_x, slider_y;  // where the slider was last placed or dragged to
@@ -24,10 +24,10 @@ struct scroller_instance : region_instance {
     gui_event_entry changed;     // the ":Changed" actions
     int32_t button_held;         // a left press on the scroller is not yet released
     int32_t dragging;
-    int32_t replace;             // the slider is placed again at the next update
+    int32_t replace;  // the slider is placed again at the next update
     int32_t was_grayed;
-    int32_t active_change;       // the position follows the slider during a drag
-    int32_t drag_released;       // a drag ended with the button's release: the click that follows is its own
+    int32_t active_change;  // the position follows the slider during a drag
+    int32_t drag_released;  // a drag ended with the button's release: the click that follows is its own
 };
 
 extern class_record* scroller_class;

@@ -16,14 +16,10 @@ struct Binding {
     MethodHandler handler;
 };
 constexpr Binding state3_bindings[] = {
-    {"reset", 1, state3_reset},
-    {"fd_read", 2, state3_fd_read},
-    {"destroy", 1, state3_destroy},
-    {"GUI_enter", 1, state3_enter},
-    {"GUI_exit", 1, state3_exit},
-    {"GUI_focus", 1, state3_focus},
-    {"GUI_unfocus", 1, state3_unfocus},
-    {"GUI_handle_event", 2, state3_handle_event},
+    {"reset", 1, state3_reset},         {"fd_read", 2, state3_fd_read},
+    {"destroy", 1, state3_destroy},     {"GUI_enter", 1, state3_enter},
+    {"GUI_exit", 1, state3_exit},       {"GUI_focus", 1, state3_focus},
+    {"GUI_unfocus", 1, state3_unfocus}, {"GUI_handle_event", 2, state3_handle_event},
 };
 
 void run_actions(int32_t id, gui_event_entry state3_instance::*entry)

@@ -33,7 +33,7 @@ constexpr int32_t CD_AUDIO_STOP = 0;
 constexpr uint32_t MOVIE_TRACK = SMACKTRACK1;
 constexpr uint32_t CHANNEL_VOLUME = 0x8012;
 constexpr uint32_t CHANNEL_PANS[] = {0, SMACK_PAN_RIGHT, SMACK_PAN_CENTRE};  // left, right, centre
-constexpr uint8_t CLEAR_OPAQUE[4] = {0, 0, 0, 255};  // blue, green, red, alpha
+constexpr uint8_t CLEAR_OPAQUE[4] = {0, 0, 0, 255};                          // blue, green, red, alpha
 constexpr uint8_t CLEAR_SEE_THROUGH[4] = {0, 0, 0, 0};
 
 struct VideoModuleState {
@@ -144,8 +144,7 @@ void step_movie(int32_t id, gui_video_instance* v, bool* key_pressed)
 {
     if (v->start_pending) {
         v->start_pending = 0;
-        movie_start(v->movie, v->surface, 0, v->offset_x, v->offset_y, v->movie_width, v->movie_height,
-                    v->movie_flags);
+        movie_start(v->movie, v->surface, 0, v->offset_x, v->offset_y, v->movie_width, v->movie_height, v->movie_flags);
         return;
     }
     if (movie_frame(v->movie) == 0)

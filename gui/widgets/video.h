@@ -24,22 +24,22 @@ constexpr int32_t VIDEO_CHANNEL_RIGHT = 1;
 constexpr int32_t VIDEO_CHANNEL_CENTRE = 2;
 
 struct gui_video_instance : graphic_instance {
-    int32_t offset_x, offset_y;          // the movie's place in its surface
-    int32_t movie_width, movie_height;   // the frame size, doubled with ":doubled"
-    sSurface* surface;                   // the movie is decoded into it; none while not loaded
-    movie_handle* movie;                 // none while no movie is open
-    int32_t movie_finished;              // ended, failed to open or skipped (the ":Finished" actions are Graphic's finished)
-    int32_t skipped;                     // the end came from Escape with ":Skip" given
-    int32_t start_pending;               // the movie starts at the next update
+    int32_t offset_x, offset_y;         // the movie's place in its surface
+    int32_t movie_width, movie_height;  // the frame size, doubled with ":doubled"
+    sSurface* surface;                  // the movie is decoded into it; none while not loaded
+    movie_handle* movie;                // none while no movie is open
+    int32_t movie_finished;  // ended, failed to open or skipped (the ":Finished" actions are Graphic's finished)
+    int32_t skipped;         // the end came from Escape with ":Skip" given
+    int32_t start_pending;   // the movie starts at the next update
     uint32_t movie_flags;
     int32_t use_surface;
     int32_t loop;
     int32_t paused;
-    int32_t bypass_key;                  // any key ends the movie
+    int32_t bypass_key;  // any key ends the movie
     int32_t has_skip;
-    int32_t cd_audio;                    // a looping movie stops CD audio each time it starts again
+    int32_t cd_audio;  // a looping movie stops CD audio each time it starts again
     int32_t buffer_size;
-    gui_event_entry skip;                // the ":Skip" actions
+    gui_event_entry skip;  // the ":Skip" actions
 };
 
 extern class_record* gui_video_class;

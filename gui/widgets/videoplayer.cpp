@@ -27,14 +27,10 @@ struct Binding {
 };
 // GUI_exit, GUI_focus and GUI_unfocus are sRegion's.
 constexpr Binding player_bindings[] = {
-    {"reset", 1, video_player_reset},
-    {"fd_read", 2, video_player_fd_read},
-    {"destroy", 1, video_player_destroy},
-    {"GUI_enter", 1, video_player_enter},
-    {"update", 1, video_player_update},
-    {"GUI_enable", 1, video_player_enable},
-    {"GUI_disable", 1, video_player_disable},
-    {"GUI_video_replay", 1, video_player_replay},
+    {"reset", 1, video_player_reset},           {"fd_read", 2, video_player_fd_read},
+    {"destroy", 1, video_player_destroy},       {"GUI_enter", 1, video_player_enter},
+    {"update", 1, video_player_update},         {"GUI_enable", 1, video_player_enable},
+    {"GUI_disable", 1, video_player_disable},   {"GUI_video_replay", 1, video_player_replay},
     {"GUI_hit_test", 2, video_player_hit_test},
 };
 

@@ -39,9 +39,9 @@ int32_t widgets_register()
     class_record* const button = button_declare_class();
     onoff_declare_class();
     state3_declare_class();
-    declare_plain_class("TextEntry", sizeof(button_instance), button);            // behaviour still to come
+    declare_plain_class("TextEntry", sizeof(button_instance), button);  // behaviour still to come
     gui_video_declare_class();
-    declare_plain_class("sListBox", sizeof(button_instance), button);             // behaviour still to come
+    declare_plain_class("sListBox", sizeof(button_instance), button);              // behaviour still to come
     declare_plain_class("Sim_config", sizeof(gui_base_instance), gui_base_class);  // behaviour still to come
     popup_declare_class();
     video_player_declare_class();

@@ -35,10 +35,7 @@ void fill_list(HWND dialog, int id, const int* texts, size_t count)
 int selection(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0)); }
 
 // Reads an edit into a field: at most the typed maximum of characters.
-void read_edit(HWND dialog, int id, char* field)
-{
-    GetDlgItemTextA(dialog, id, field, LOBBY_TYPED_MAX + 1);
-}
+void read_edit(HWND dialog, int id, char* field) { GetDlgItemTextA(dialog, id, field, LOBBY_TYPED_MAX + 1); }
 
 void enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
@@ -171,14 +168,9 @@ INT_PTR host_command(HWND dialog, int id, WORD code)
         if (code == BN_CLICKED)
             host_go(dialog);
         return TRUE;
-    case IDCANCEL:
-        EndDialog(dialog, -1);
-        return TRUE;
-    case IDOK:
-        EndDialog(dialog, 1);
-        return TRUE;
-    default:
-        return FALSE;
+    case IDCANCEL: EndDialog(dialog, -1); return TRUE;
+    case IDOK: EndDialog(dialog, 1); return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -272,11 +264,8 @@ INT_PTR join_command(HWND dialog, int id, WORD code)
         if (code == BN_CLICKED)
             join_go(dialog);
         return TRUE;
-    case IDCANCEL:
-        EndDialog(dialog, -1);
-        return TRUE;
-    default:
-        return FALSE;
+    case IDCANCEL: EndDialog(dialog, -1); return TRUE;
+    default: return FALSE;
     }
 }
 }  // namespace
@@ -284,25 +273,17 @@ INT_PTR join_command(HWND dialog, int id, WORD code)
 INT_PTR host_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        host_opening(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        return host_command(dialog, LOWORD(wparam), HIWORD(wparam));
-    default:
-        return FALSE;
+    case WM_INITDIALOG: host_opening(dialog); return TRUE;
+    case WM_COMMAND: return host_command(dialog, LOWORD(wparam), HIWORD(wparam));
+    default: return FALSE;
     }
 }
 
 INT_PTR join_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        join_opening(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        return join_command(dialog, LOWORD(wparam), HIWORD(wparam));
-    default:
-        return FALSE;
+    case WM_INITDIALOG: join_opening(dialog); return TRUE;
+    case WM_COMMAND: return join_command(dialog, LOWORD(wparam), HIWORD(wparam));
+    default: return FALSE;
     }
 }

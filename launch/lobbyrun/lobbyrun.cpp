@@ -78,9 +78,9 @@ void create_window_contents(HWND window)
     startup_set_main_window(window);
     center_window(window);
     for (size_t i = 0; i < std::size(BUTTONS); ++i)
-        launcher.buttons[i] = create_text_button("Button", BUTTONS[i].text, BUTTON_STYLE, BUTTON_X, BUTTONS[i].y,
-                                                 BUTTON_WIDTH, BUTTONS[i].height, window, BUTTONS[i].command,
-                                                 s.instance, nullptr);
+        launcher.buttons[i] =
+            create_text_button("Button", BUTTONS[i].text, BUTTON_STYLE, BUTTON_X, BUTTONS[i].y, BUTTON_WIDTH,
+                               BUTTONS[i].height, window, BUTTONS[i].command, s.instance, nullptr);
     launcher.picture = LoadBitmapA(s.instance, MAKEINTRESOURCEA(BITMAP_LAUNCHER_PICTURE));
     HDC const screen = GetDC(nullptr);
     launcher.picture_dc = CreateCompatibleDC(screen);
@@ -103,31 +103,23 @@ void run_command(HWND window, int command)
         delete_picture();
         PostQuitMessage(0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 LRESULT launcher_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_CREATE:
-        create_window_contents(window);
-        return 0;
-    case WM_PAINT:
-        paint_step(window);
-        return 0;
+    case WM_CREATE: create_window_contents(window); return 0;
+    case WM_PAINT: paint_step(window); return 0;
     case WM_COMMAND:
         if (HIWORD(wparam) == 0)
             run_command(window, LOWORD(wparam));
         if (IsWindow(window))
             paint_step(window);
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(window, message, wparam, lparam);
     }
 }
 }  // namespace

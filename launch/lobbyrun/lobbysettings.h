@@ -8,9 +8,9 @@
 #include "engine/base/list.h"
 #include "platform/win32/win32types.h"
 
-constexpr size_t LOBBY_FIELD_SIZE = 32;     // holds 31 characters and the terminator
-constexpr int LOBBY_TYPED_MAX = 28;         // characters read from an edit
-constexpr int LOBBY_TIME_LIMIT_MAX = 20;    // minutes
+constexpr size_t LOBBY_FIELD_SIZE = 32;   // holds 31 characters and the terminator
+constexpr int LOBBY_TYPED_MAX = 28;       // characters read from an edit
+constexpr int LOBBY_TIME_LIMIT_MAX = 20;  // minutes
 constexpr int LOBBY_RENDERERS = 7;
 constexpr int ARGUMENT_LIST_SIZE = 20;
 

@@ -285,8 +285,8 @@ int enum_sessions(const GUID* application, DWORD flags, DWORD timeout_ms)
     description.dwSize = sizeof description;
     if (application)
         description.guidApplication = *application;
-    browse.result = IDirectPlay3A_EnumSessions(browse.dp, &description, timeout_ms, enum_sessions_callback, nullptr,
-                                               flags);
+    browse.result =
+        IDirectPlay3A_EnumSessions(browse.dp, &description, timeout_ms, enum_sessions_callback, nullptr, flags);
     if (browse.result >= 0 && !browse.sessions)
         browse.result = E_OUTOFMEMORY;
     if (browse.result < 0 && browse.result != DPERR_NOSESSIONS) {

@@ -74,10 +74,8 @@ INT_PTR fog_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
             save_choice();
             EndDialog(dialog, 0);
             return TRUE;
-        default:
-            return FALSE;
+        default: return FALSE;
         }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

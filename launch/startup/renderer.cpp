@@ -106,9 +106,9 @@ int choose_with_path(const fileio_path* path, const std::string& folder, int aut
         list.preselected = first_present(rows);
     int chosen = list.preselected;
     if (!automatic) {
-        const INT_PTR result = DialogBoxParamA(startup_instance(), MAKEINTRESOURCEA(DIALOG_SELECT_DRIVER),
-                                               startup_main_window(), driver_dialog_proc,
-                                               reinterpret_cast<LPARAM>(&list));
+        const INT_PTR result =
+            DialogBoxParamA(startup_instance(), MAKEINTRESOURCEA(DIALOG_SELECT_DRIVER), startup_main_window(),
+                            driver_dialog_proc, reinterpret_cast<LPARAM>(&list));
         if (result < 0 || result >= list.count)
             return 0;
         chosen = static_cast<int>(result);
@@ -136,7 +136,8 @@ void read_driver_profile(fileio_file* file)
     char state[PROFILE_LINE_SIZE];
     for (int i = 0; i < count; ++i) {
         int number = 0;
-        if (!fileio_read_line(file, line, sizeof line) || std::sscanf(line, "%518s %518s %d", token, state, &number) != 3)
+        if (!fileio_read_line(file, line, sizeof line) ||
+            std::sscanf(line, "%518s %518s %d", token, state, &number) != 3)
             break;
         if (render_driver* const row = row_for_token(token))
             row->state = state_of(state);
@@ -179,8 +180,7 @@ INT_PTR driver_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

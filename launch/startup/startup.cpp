@@ -33,10 +33,14 @@ struct ButtonRow {
 
 // Top to bottom; all at x 5, 310 wide.
 constexpr ButtonRow BUTTONS[] = {
-    {COMMAND_CHANGE_DRIVER, TEXT_CHANGE_DRIVER, 245, 30}, {COMMAND_PLAY, TEXT_PLAY, 275, 45},
-    {COMMAND_NETWORK, TEXT_NETWORK, 320, 45},            {COMMAND_INSTALL, TEXT_INSTALL, 365, 30},
-    {COMMAND_INSTALL_DIRECTX, TEXT_INSTALL_DIRECTX, 395, 30}, {COMMAND_UNINSTALL, TEXT_UNINSTALL, 425, 30},
-    {COMMAND_TROUBLESHOOTING, TEXT_TROUBLESHOOTING, 455, 30}, {COMMAND_EXIT, TEXT_EXIT, 485, 30},
+    {COMMAND_CHANGE_DRIVER, TEXT_CHANGE_DRIVER, 245, 30},
+    {COMMAND_PLAY, TEXT_PLAY, 275, 45},
+    {COMMAND_NETWORK, TEXT_NETWORK, 320, 45},
+    {COMMAND_INSTALL, TEXT_INSTALL, 365, 30},
+    {COMMAND_INSTALL_DIRECTX, TEXT_INSTALL_DIRECTX, 395, 30},
+    {COMMAND_UNINSTALL, TEXT_UNINSTALL, 425, 30},
+    {COMMAND_TROUBLESHOOTING, TEXT_TROUBLESHOOTING, 455, 30},
+    {COMMAND_EXIT, TEXT_EXIT, 485, 30},
 };
 constexpr int BUTTON_X = 5;
 constexpr int BUTTON_WIDTH = 310;
@@ -48,8 +52,9 @@ struct NetworkOption {
     const char* option;
 };
 constexpr NetworkOption NETWORK_OPTIONS[] = {
-    {"RAMP", "-arr"},          {"MMX", "-arm"},   {"PRIMARY_HAL", "-ar1"},      {"SECONDARY_HAL", "-ar2"},
-    {"GLIDE", "-ar3"},         {"PENTIUM_RENDERER", "-arp"}, {"K6_RENDERER", "-ark"},
+    {"RAMP", "-arr"},          {"MMX", "-arm"},   {"PRIMARY_HAL", "-ar1"},
+    {"SECONDARY_HAL", "-ar2"}, {"GLIDE", "-ar3"}, {"PENTIUM_RENDERER", "-arp"},
+    {"K6_RENDERER", "-ark"},
 };
 
 constexpr char CHOICE_FILE[] = "drovexe.dat";
@@ -292,17 +297,11 @@ bool play_network()
 bool run_command(int command)
 {
     switch (command) {
-    case COMMAND_INSTALL:
-        return install_game();
-    case COMMAND_INSTALL_DIRECTX:
-        install_directx();
-        return false;
-    case COMMAND_UNINSTALL:
-        return uninstall_game();
-    case COMMAND_PLAY:
-        return play();
-    case COMMAND_NETWORK:
-        return play_network();
+    case COMMAND_INSTALL: return install_game();
+    case COMMAND_INSTALL_DIRECTX: install_directx(); return false;
+    case COMMAND_UNINSTALL: return uninstall_game();
+    case COMMAND_PLAY: return play();
+    case COMMAND_NETWORK: return play_network();
     case COMMAND_CHANGE_DRIVER: {
         const InstallFolder install = install_folder();
         if (install.usable)
@@ -312,23 +311,16 @@ bool run_command(int command)
     case COMMAND_TROUBLESHOOTING:
         DialogBoxParamA(startup_instance(), MAKEINTRESOURCEA(DIALOG_FOG), startup_main_window(), fog_dialog_proc, 0);
         return false;
-    case COMMAND_EXIT:
-        quit();
-        return true;
-    default:
-        return false;
+    case COMMAND_EXIT: quit(); return true;
+    default: return false;
     }
 }
 
 LRESULT startup_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_CREATE:
-        create_window_contents(window);
-        return 0;
-    case WM_PAINT:
-        paint_step(window);
-        return 0;
+    case WM_CREATE: create_window_contents(window); return 0;
+    case WM_PAINT: paint_step(window); return 0;
     case WM_COMMAND: {
         const int command = LOWORD(wparam);
         if (HIWORD(wparam) != 0) {
@@ -348,8 +340,7 @@ LRESULT startup_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         quit();
         startup_set_main_window(nullptr);
         return 0;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
+    default: return DefWindowProcA(window, message, wparam, lparam);
     }
 }
 }  // namespace

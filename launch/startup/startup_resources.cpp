@@ -17,8 +17,9 @@ constexpr StringResource strings[] = {
     {TEXT_GLIDE, "Native 3Dfx"},
     {TEXT_PENTIUM, "Talvo Software Renderer"},
     {TEXT_K6, "Talvo AMD Renderer"},
-    {TEXT_INSERT_CD, "Please insert the Drovanthe CD into your CD-Rom drive and ensure that no other application is "
-                     "using the CD Player"},
+    {TEXT_INSERT_CD,
+     "Please insert the Drovanthe CD into your CD-Rom drive and ensure that no other application is "
+     "using the CD Player"},
     {TEXT_CHANGE_DRIVER, "Change Video Driver"},
     {TEXT_PLAY, "Play Drovanthe"},
     {TEXT_INSTALL, "Install Game"},
@@ -63,18 +64,18 @@ DialogTemplate fog_dialog()
 
 DialogTemplate driver_dialog()
 {
-    return {DIALOG_SELECT_DRIVER,
-            "Select Driver",
-            237,
-            133,
-            {
-                {"Static", "Drivers are ordered, best is top of the list:", DRIVER_ORDER_TEXT, 10, 10, 217, 10, SS_LEFT,
-                 0},
-                {"Static", "Current Driver", DRIVER_CURRENT_TEXT, 10, 30, 217, 10, SS_LEFT, 0},
-                {"ComboBox", "", DRIVER_COMBO, 10, 42, 217, 12, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
-                {"Button", "OK", IDOK, 60, 110, 50, 14, DEFAULT_PUSH, 0},
-                {"Button", "Cancel", IDCANCEL, 127, 110, 50, 14, PUSH, 0},
-            }};
+    return {
+        DIALOG_SELECT_DRIVER,
+        "Select Driver",
+        237,
+        133,
+        {
+            {"Static", "Drivers are ordered, best is top of the list:", DRIVER_ORDER_TEXT, 10, 10, 217, 10, SS_LEFT, 0},
+            {"Static", "Current Driver", DRIVER_CURRENT_TEXT, 10, 30, 217, 10, SS_LEFT, 0},
+            {"ComboBox", "", DRIVER_COMBO, 10, 42, 217, 12, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
+            {"Button", "OK", IDOK, 60, 110, 50, 14, DEFAULT_PUSH, 0},
+            {"Button", "Cancel", IDCANCEL, 127, 110, 50, 14, PUSH, 0},
+        }};
 }
 
 // The front end's picture: a star field over a deep blue sky with a ringed planet.

@@ -80,7 +80,8 @@ MMRESULT load_wave_file(const char* name, std::vector<uint8_t>& samples, PCMWAVE
         return WAVERR_BADFORMAT;
     MMRESULT result = MMSYSERR_NOERROR;
     SDL_AudioCVT cvt{};
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+    const int needed =
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
     if (spec.channels < 1 || spec.channels > 2 || needed < 0) {
         result = WAVERR_BADFORMAT;
     } else {
@@ -125,7 +126,8 @@ LPMIXWAVE open_memory_wave(HQMIXER mixer, const QMIXWAVEDATA* descriptor)
         finish(WAVERR_BADFORMAT);
         return nullptr;
     }
-    const PcmSound sound{*descriptor->format, descriptor->data, descriptor->length, "memory " + std::to_string(descriptor->id)};
+    const PcmSound sound{*descriptor->format, descriptor->data, descriptor->length,
+                         "memory " + std::to_string(descriptor->id)};
     MMRESULT error = MMSYSERR_NOERROR;
     QMixWave* const wave = mixer->ops->open_wave(mixer, sound, &error);
     finish(wave ? MMSYSERR_NOERROR : error);
@@ -179,7 +181,8 @@ void qmix_select_backend(QMixBackend backend)
 
 HQMIXER QSWaveMixConfigureInit(const QMIXCONFIG* config)
 {
-    if (!config || config->size != sizeof(QMIXCONFIG) || config->channels == 0 || config->channels > QMIX_MAX_CHANNELS) {
+    if (!config || config->size != sizeof(QMIXCONFIG) || config->channels == 0 ||
+        config->channels > QMIX_MAX_CHANNELS) {
         finish(MMSYSERR_INVALPARAM);
         return nullptr;
     }
@@ -203,9 +206,15 @@ MMRESULT QSWaveMixActivate(HQMIXER mixer, BOOL activate)
     return finish(mixer->ops->activate(mixer, activate));
 }
 
-MMRESULT QSWaveMixOpenChannel(HQMIXER mixer, int channel, DWORD flags) { return for_channels(mixer, channel, flags, true); }
+MMRESULT QSWaveMixOpenChannel(HQMIXER mixer, int channel, DWORD flags)
+{
+    return for_channels(mixer, channel, flags, true);
+}
 
-MMRESULT QSWaveMixCloseChannel(HQMIXER mixer, int channel, DWORD flags) { return for_channels(mixer, channel, flags, false); }
+MMRESULT QSWaveMixCloseChannel(HQMIXER mixer, int channel, DWORD flags)
+{
+    return for_channels(mixer, channel, flags, false);
+}
 
 MMRESULT QSWaveMixCloseSession(HQMIXER mixer)
 {

@@ -79,9 +79,9 @@ struct QMIXPLAYPARAMS {
     LPMIXWAVE wave;
     HWND notify;  // unused
     DWORD flags;
-    WORD loops;   // 0 plays once, n plays n + 1 times, QMIX_LOOP_FOREVER for ever
-    int volume;   // initial volume 0..32767
-    int end;      // -1: to the end of the wave
+    WORD loops;  // 0 plays once, n plays n + 1 times, QMIX_LOOP_FOREVER for ever
+    int volume;  // initial volume 0..32767
+    int end;     // -1: to the end of the wave
     DWORD reserved[4];
 };
 

@@ -72,7 +72,7 @@ struct SmackDecoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     int video_stream = -1;
-    std::vector<AVCodecParameters*> saved_parameters;  // per stream, for the codecs
+    std::vector<AVCodecParameters*> saved_parameters;          // per stream, for the codecs
     int audio_streams[TRACKS] = {-1, -1, -1, -1, -1, -1, -1};  // stream of each track in the file
     std::vector<Track> tracks;
     bool audio_held = false;
@@ -83,7 +83,7 @@ struct SmackDecoder {
     std::vector<uint8_t> next;  // the decoded frame the next SmackDoFrame shows (coded size)
     uint32_t next_palette[256] = {};
     bool next_ready = false;
-    bool next_lost = false;  // the frame the next SmackDoFrame shows could not be read or decoded
+    bool next_lost = false;      // the frame the next SmackDoFrame shows could not be read or decoded
     std::vector<uint8_t> shown;  // the last frame shown (shown size)
     uint32_t shown_palette[256] = {};
     bool have_shown = false;
@@ -751,8 +751,9 @@ void SmackBlit(SmackBuf* blit, void* destination, uint32_t destination_pitch, ui
     for (uint32_t row = 0; row < height; ++row) {
         const uint8_t* const indexes = in + static_cast<size_t>(y + row) * source_pitch + x;
         for (uint32_t copy = 0; copy < scale; ++copy) {
-            auto* const pixels = reinterpret_cast<uint16_t*>(
-                out + static_cast<size_t>(dest_y + row * scale + copy) * destination_pitch) + dest_x;
+            auto* const pixels = reinterpret_cast<uint16_t*>(out + static_cast<size_t>(dest_y + row * scale + copy) *
+                                                                       destination_pitch) +
+                                 dest_x;
             for (uint32_t column = 0; column < width; ++column)
                 for (uint32_t k = 0; k < scale; ++k)
                     pixels[column * scale + k] = blit->table[indexes[column]];
@@ -771,5 +772,6 @@ bool smack_sound_playing(const Smack* movie)
     if (!movie)
         return false;
     const std::vector<Track>& tracks = movie->decoder->tracks;
-    return std::any_of(tracks.begin(), tracks.end(), [](const Track& track) { return audio_stream_playing(track.output); });
+    return std::any_of(tracks.begin(), tracks.end(),
+                       [](const Track& track) { return audio_stream_playing(track.output); });
 }

@@ -27,8 +27,8 @@ struct SmackDecoder;
 
 // An open movie. Frame numbers count from 0; the ring frame (header flag 1) is not counted.
 struct Smack {
-    uint32_t Version;      // 2 or 4
-    uint32_t Width;        // the shown picture: Y-doubled and Y-interlaced movies have twice the coded height
+    uint32_t Version;  // 2 or 4
+    uint32_t Width;    // the shown picture: Y-doubled and Y-interlaced movies have twice the coded height
     uint32_t Height;
     uint32_t Frames;
     uint32_t MSPerFrame;   // rounded down
@@ -36,7 +36,7 @@ struct Smack {
     uint32_t NewPalette;   // the frame the next SmackDoFrame shows has another palette than the last shown
     uint8_t Palette[772];  // its 256 red, green, blue triplets
     uint32_t PalType;
-    uint32_t FrameNum;     // the frame the next SmackDoFrame shows (the last shown after it)
+    uint32_t FrameNum;  // the frame the next SmackDoFrame shows (the last shown after it)
     uint32_t LastRectx, LastRecty, LastRectw, LastRecth;  // set by SmackToBufferRect
     SmackDecoder* decoder;
 };
@@ -47,7 +47,7 @@ constexpr uint32_t SMACKTRACKS = 0xFE000;
 
 // Blitter flags: the size mode and the target's 16-bit layout.
 constexpr uint32_t SMACKBLIT1X = 1;
-constexpr uint32_t SMACKBLIT2X = 2;  // twice the width and height
+constexpr uint32_t SMACKBLIT2X = 2;              // twice the width and height
 constexpr uint32_t SMACKBUFFER555 = 0x80000000;  // 5-5-5 with the top bit set, as the screen's pixels
 constexpr uint32_t SMACKBUFFER565 = 0xC0000000;
 constexpr uint32_t SMACKBUFFER_MASK = 0xC0000000;

@@ -19,7 +19,7 @@ namespace {
 struct VfsState {
     std::array<std::string, 26> drives{};  // host folder per letter; empty: not mapped
     bool drives_ready = false;
-    std::string program_file;               // Windows spelling; empty: the running executable
+    std::string program_file;  // Windows spelling; empty: the running executable
     int default_binary = 0;
 };
 VfsState vfs;

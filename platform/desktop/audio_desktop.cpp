@@ -58,8 +58,13 @@ bool open_playback() { return open_output(open_playback_device, nullptr); }
 
 bool open_loopback()
 {
-    static constexpr ALCint loopback_attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                                     ALC_SHORT_SOFT, ALC_FREQUENCY, AUDIO_LOOPBACK_RATE, 0};
+    static constexpr ALCint loopback_attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                                     ALC_STEREO_SOFT,
+                                                     ALC_FORMAT_TYPE_SOFT,
+                                                     ALC_SHORT_SOFT,
+                                                     ALC_FREQUENCY,
+                                                     AUDIO_LOOPBACK_RATE,
+                                                     0};
     return open_output(open_loopback_device, loopback_attributes);
 }
 
@@ -151,11 +156,11 @@ bool stream_playing(const AudioStream* stream)
 }
 }  // namespace
 
-extern const AudioOutputOps audio_desktop_ops = {open_playback, close_output, render_nothing, stream_open,
-                                                 stream_close,  stream_queue, stream_pause,   stream_resume,
+extern const AudioOutputOps audio_desktop_ops = {open_playback, close_output,  render_nothing, stream_open,
+                                                 stream_close,  stream_queue,  stream_pause,   stream_resume,
                                                  stream_drop,   stream_playing};
-extern const AudioOutputOps audio_loopback_ops = {open_loopback, close_output, render_loopback, stream_open,
-                                                  stream_close,  stream_queue, stream_pause,    stream_resume,
+extern const AudioOutputOps audio_loopback_ops = {open_loopback, close_output,  render_loopback, stream_open,
+                                                  stream_close,  stream_queue,  stream_pause,    stream_resume,
                                                   stream_drop,   stream_playing};
 
 int audio_devices_opened() { return openal.devices_opened; }

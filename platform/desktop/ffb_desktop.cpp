@@ -100,9 +100,9 @@ SDL_HapticEffect to_sdl(const HapticEffect& effect)
     case HapticKind::triangle:
     case HapticKind::sawtooth_up:
     case HapticKind::sawtooth_down:
-        out.type = effect.kind == HapticKind::sine       ? SDL_HAPTIC_SINE
-                   : effect.kind == HapticKind::triangle ? SDL_HAPTIC_TRIANGLE
-                   : effect.kind == HapticKind::sawtooth_up ? SDL_HAPTIC_SAWTOOTHUP
+        out.type = effect.kind == HapticKind::sine            ? SDL_HAPTIC_SINE
+                   : effect.kind == HapticKind::triangle      ? SDL_HAPTIC_TRIANGLE
+                   : effect.kind == HapticKind::sawtooth_up   ? SDL_HAPTIC_SAWTOOTHUP
                    : effect.kind == HapticKind::sawtooth_down ? SDL_HAPTIC_SAWTOOTHDOWN
                                                               : SDL_HAPTIC_SINE;  // square: the nearest kind
         sdl_common(out.periodic, effect);
@@ -113,8 +113,8 @@ SDL_HapticEffect to_sdl(const HapticEffect& effect)
         out.periodic.phase = effect.phase;
         break;
     default:
-        out.type = effect.kind == HapticKind::spring   ? SDL_HAPTIC_SPRING
-                   : effect.kind == HapticKind::damper ? SDL_HAPTIC_DAMPER
+        out.type = effect.kind == HapticKind::spring    ? SDL_HAPTIC_SPRING
+                   : effect.kind == HapticKind::damper  ? SDL_HAPTIC_DAMPER
                    : effect.kind == HapticKind::inertia ? SDL_HAPTIC_INERTIA
                                                         : SDL_HAPTIC_FRICTION;
         sdl_common(out.condition, effect);
@@ -161,5 +161,5 @@ void destroy(int id)
 bool playing(int id) { return desktop_ffb.haptic && SDL_HapticGetEffectStatus(desktop_ffb.haptic, id) == 1; }
 }  // namespace
 
-extern const FfbOps ffb_desktop_ops = {sdl_haptic_start, device_count, device_name, open, close, autocenter,
+extern const FfbOps ffb_desktop_ops = {sdl_haptic_start, device_count, device_name, open, close,   autocenter,
                                        create,           update,       run,         stop, destroy, playing};

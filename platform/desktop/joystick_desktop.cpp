@@ -66,7 +66,7 @@ UINT caps(UINT id, JOYCAPSA* caps)
     if (!stick)
         return JOYERR_UNPLUGGED;
     joystick_fill_caps(caps, SDL_JoystickName(stick), SDL_JoystickNumAxes(stick), SDL_JoystickNumButtons(stick),
-              SDL_JoystickNumHats(stick) > 0);
+                       SDL_JoystickNumHats(stick) > 0);
     return JOYERR_NOERROR;
 }
 

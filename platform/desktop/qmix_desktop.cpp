@@ -149,7 +149,8 @@ MMRESULT play(QMixSession* session, int channel, QMixWave* wave, WORD loops, int
 void frequency(QMixSession* session, int channel, int hz)
 {
     const QMixWave* const wave = session->playing[channel];
-    const float pitch = hz == -1 || !wave || wave->rate <= 0 ? 1.0f : static_cast<float>(hz) / static_cast<float>(wave->rate);
+    const float pitch =
+        hz == -1 || !wave || wave->rate <= 0 ? 1.0f : static_cast<float>(hz) / static_cast<float>(wave->rate);
     alSourcef(source_of(session, channel), AL_PITCH, pitch);
 }
 
@@ -183,8 +184,8 @@ void flush(QMixSession* session, int channel)
     alSourcei(source, AL_BUFFER, 0);
 }
 
-constexpr QMixOps openal_ops = {create, destroy,  activate,  open_channel, close_channel, listener, open_wave, free_wave,
-                                enable, play,     frequency, position,     velocity,      volume,   done,      flush};
+constexpr QMixOps openal_ops = {create, destroy, activate,  open_channel, close_channel, listener, open_wave, free_wave,
+                                enable, play,    frequency, position,     velocity,      volume,   done,      flush};
 }  // namespace
 
 const QMixOps* qmix_openal_ops() { return &openal_ops; }

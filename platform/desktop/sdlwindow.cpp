@@ -172,8 +172,7 @@ void post_button(HWND window, const SDL_MouseButtonEvent& button)
         bit = MK_MBUTTON;
         message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         break;
-    default:
-        return;
+    default: return;
     }
     if (down)
         sdl.mouse_buttons |= static_cast<Uint16>(bit);
@@ -190,19 +189,13 @@ void window_event(HWND window, const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_CLOSE:
         PostMessageA(window, WM_CLOSE, 0, 0);  // never a quit: the program decides
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        window_set_activation(window, true, false);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: window_set_activation(window, true, false); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         release_held_buttons(window);
         window_set_activation(window, false, false);
         break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        window_system_minimised(window, true);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        window_system_minimised(window, false);
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: window_system_minimised(window, true); break;
+    case SDL_WINDOWEVENT_RESTORED: window_system_minimised(window, false); break;
     case SDL_WINDOWEVENT_MOVED:
         if (event.data1 != window->rect.left || event.data2 != window->rect.top)
             window_system_moved(window, event.data1, event.data2);
@@ -211,11 +204,8 @@ void window_event(HWND window, const SDL_WindowEvent& event)
         if (event.data1 != window_width(window) || event.data2 != window_height(window))
             window_system_resized(window, event.data1, event.data2);
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        InvalidateRect(window, nullptr, FALSE);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_EXPOSED: InvalidateRect(window, nullptr, FALSE); break;
+    default: break;
     }
 }
 
@@ -251,8 +241,7 @@ void translate_event(const SDL_Event& event)
         if (HWND const window = window_from_sdl_id(event.button.windowID))
             post_button(window, event.button);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 }  // namespace
@@ -320,9 +309,7 @@ void sdl_window_show(WindowRecord* window, int command)
 {
     SDL_Window* const sdl_window = sdl_of(window);
     switch (command) {
-    case SW_HIDE:
-        SDL_HideWindow(sdl_window);
-        break;
+    case SW_HIDE: SDL_HideWindow(sdl_window); break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
@@ -337,9 +324,7 @@ void sdl_window_show(WindowRecord* window, int command)
         SDL_ShowWindow(sdl_window);
         SDL_MaximizeWindow(sdl_window);
         break;
-    default:
-        SDL_ShowWindow(sdl_window);
-        break;
+    default: SDL_ShowWindow(sdl_window); break;
     }
 }
 
@@ -388,8 +373,8 @@ void sdl_window_present(WindowRecord* window)
         return;
     const int width = window_width(window) < surface->w ? window_width(window) : surface->w;
     const int height = window_height(window) < surface->h ? window_height(window) : surface->h;
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, window->pixels.data(),
-                      window_width(window) * 4, surface->format->format, surface->pixels, surface->pitch);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, window->pixels.data(), window_width(window) * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
     SDL_UpdateWindowSurface(sdl_window);
 }
 

@@ -23,5 +23,5 @@ void raise(WindowRecord* window)
 }
 }  // namespace
 
-extern const WindowOps window_desktop_ops = {sdl_window_create,      show, place, raise, sdl_window_present,
+extern const WindowOps window_desktop_ops = {sdl_window_create,      show,           place, raise, sdl_window_present,
                                              sdl_set_cursor_visible, sdl_screen_size};

@@ -28,9 +28,9 @@ struct Control {
     int check = 0;
     std::vector<std::string> items;
     int selection = -1;
-    int top = 0;          // first row shown (list box)
-    size_t limit = 0;     // edit: most characters typed
-    bool dropped = false; // combo box: list open
+    int top = 0;           // first row shown (list box)
+    size_t limit = 0;      // edit: most characters typed
+    bool dropped = false;  // combo box: list open
     int bitmap_id = 0;
 };
 
@@ -113,15 +113,11 @@ ControlKind kind_of(const char* class_name, DWORD style)
     if (strcasecmp(class_name, "Button") == 0) {
         switch (style & BS_TYPEMASK) {
         case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-            return ControlKind::check_box;
+        case BS_AUTOCHECKBOX: return ControlKind::check_box;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON:
-            return ControlKind::radio_button;
-        case BS_GROUPBOX:
-            return ControlKind::group_box;
-        default:
-            return ControlKind::push_button;
+        case BS_AUTORADIOBUTTON: return ControlKind::radio_button;
+        case BS_GROUPBOX: return ControlKind::group_box;
+        default: return ControlKind::push_button;
         }
     }
     if (strcasecmp(class_name, "Edit") == 0)
@@ -156,16 +152,11 @@ int focus_code(const Control* control, bool gained)
     switch (control->kind) {
     case ControlKind::push_button:
     case ControlKind::check_box:
-    case ControlKind::radio_button:
-        return (control->style & BS_NOTIFY) ? (gained ? BN_SETFOCUS : BN_KILLFOCUS) : -1;
-    case ControlKind::edit:
-        return gained ? EN_SETFOCUS : EN_KILLFOCUS;
-    case ControlKind::combo_box:
-        return gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
-    case ControlKind::list_box:
-        return (control->style & LBS_NOTIFY) ? (gained ? LBN_SETFOCUS : LBN_KILLFOCUS) : -1;
-    default:
-        return -1;
+    case ControlKind::radio_button: return (control->style & BS_NOTIFY) ? (gained ? BN_SETFOCUS : BN_KILLFOCUS) : -1;
+    case ControlKind::edit: return gained ? EN_SETFOCUS : EN_KILLFOCUS;
+    case ControlKind::combo_box: return gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
+    case ControlKind::list_box: return (control->style & LBS_NOTIFY) ? (gained ? LBN_SETFOCUS : LBN_KILLFOCUS) : -1;
+    default: return -1;
     }
 }
 
@@ -241,12 +232,16 @@ void set_selection(Control* control, int index, bool by_user)
 
 // ---- geometry ----
 
-bool inside(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+bool inside(const RECT& rect, int x, int y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
 
 RECT drop_rect(const Control* control)
 {
     const int rows = std::clamp(static_cast<int>(control->items.size()), 1, DROP_ROWS);
-    return {control->rect.left, control->rect.bottom, control->rect.right, control->rect.bottom + rows * ROW_HEIGHT + 2};
+    return {control->rect.left, control->rect.bottom, control->rect.right,
+            control->rect.bottom + rows * ROW_HEIGHT + 2};
 }
 
 Control* dropped_control(const Host* host)
@@ -294,9 +289,7 @@ void mouse_down(Host* host, int x, int y)
     case ControlKind::list_box:
         set_selection(control, control->top + (y - control->rect.top - 1) / ROW_HEIGHT, true);
         break;
-    case ControlKind::edit:
-        controls_redraw(host->window);
-        break;
+    case ControlKind::edit: controls_redraw(host->window); break;
     default:
         host->pressed = window;
         controls_redraw(host->window);
@@ -384,8 +377,7 @@ bool key_down(Host* host, WPARAM key)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -554,7 +546,8 @@ void draw_rows(const Canvas& canvas, const RECT& area, const std::vector<std::st
         const bool chosen = index == selection;
         if (chosen)
             fill(canvas, row, SELECTED_BACK);
-        text_at(canvas, row, row.left + TEXT_INSET, y + 2, items[index], chosen ? SELECTED_TEXT : (enabled ? TEXT : GREY_TEXT));
+        text_at(canvas, row, row.left + TEXT_INSET, y + 2, items[index],
+                chosen ? SELECTED_TEXT : (enabled ? TEXT : GREY_TEXT));
     }
 }
 
@@ -580,24 +573,19 @@ void draw_control(const Canvas& canvas, const Host* host, const Control* control
 {
     const bool focused = host->focus == control->window;
     switch (control->kind) {
-    case ControlKind::push_button:
-        draw_button(canvas, control, focused, host->pressed == control->window);
-        break;
+    case ControlKind::push_button: draw_button(canvas, control, focused, host->pressed == control->window); break;
     case ControlKind::check_box:
-    case ControlKind::radio_button:
-        draw_check(canvas, control, focused);
-        break;
+    case ControlKind::radio_button: draw_check(canvas, control, focused); break;
     case ControlKind::group_box:
         frame(canvas, {control->rect.left, control->rect.top + 4, control->rect.right, control->rect.bottom}, SHADOW,
               SHADOW);
-        fill(canvas, {control->rect.left + 6, control->rect.top, control->rect.left + 8 + font_text_width(control->text),
-                      control->rect.top + FONT_CELL_HEIGHT},
+        fill(canvas,
+             {control->rect.left + 6, control->rect.top, control->rect.left + 8 + font_text_width(control->text),
+              control->rect.top + FONT_CELL_HEIGHT},
              FACE);
         text_at(canvas, control->rect, control->rect.left + 7, control->rect.top, control->text, TEXT);
         break;
-    case ControlKind::edit:
-        draw_field(canvas, control, control->text, focused);
-        break;
+    case ControlKind::edit: draw_field(canvas, control, control->text, focused); break;
     case ControlKind::combo_box:
         draw_field(canvas, control, control->selection >= 0 ? control->items[control->selection] : std::string(),
                    focused);
@@ -611,17 +599,16 @@ void draw_control(const Canvas& canvas, const Host* host, const Control* control
         fill(canvas, control->rect, FACE);
         int y = control->rect.top;
         for (const std::string& line : wrap(control->text, control->rect.right - control->rect.left)) {
-            const int x = (control->style & SS_TYPEMASK) == SS_CENTER
-                              ? control->rect.left + (control->rect.right - control->rect.left - font_text_width(line)) / 2
-                              : control->rect.left;
+            const int x =
+                (control->style & SS_TYPEMASK) == SS_CENTER
+                    ? control->rect.left + (control->rect.right - control->rect.left - font_text_width(line)) / 2
+                    : control->rect.left;
             text_at(canvas, control->rect, x, y, line, control->enabled ? TEXT : GREY_TEXT);
             y += ROW_HEIGHT;
         }
         break;
     }
-    case ControlKind::static_bitmap:
-        draw_bitmap(canvas, control);
-        break;
+    case ControlKind::static_bitmap: draw_bitmap(canvas, control); break;
     }
 }
 
@@ -675,22 +662,16 @@ LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (control->kind == ControlKind::edit)
             notify(control, EN_CHANGE);
         return TRUE;
-    case WM_GETTEXT:
-        return copy_text(control->text, wparam, lparam);
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(control->text.size());
-    case BM_GETCHECK:
-        return control->check;
+    case WM_GETTEXT: return copy_text(control->text, wparam, lparam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(control->text.size());
+    case BM_GETCHECK: return control->check;
     case BM_SETCHECK:
         control->check = static_cast<int>(wparam);
         controls_redraw(control->host);
         return 0;
-    case EM_LIMITTEXT:
-        control->limit = wparam ? static_cast<size_t>(wparam) : EDIT_DEFAULT_LIMIT;
-        return 0;
+    case EM_LIMITTEXT: control->limit = wparam ? static_cast<size_t>(wparam) : EDIT_DEFAULT_LIMIT; return 0;
     case CB_ADDSTRING:
-    case LB_ADDSTRING:
-        return list ? add_item(control, lparam) : CB_ERR;
+    case LB_ADDSTRING: return list ? add_item(control, lparam) : CB_ERR;
     case CB_RESETCONTENT:
     case LB_RESETCONTENT:
         control->items.clear();
@@ -699,18 +680,15 @@ LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         controls_redraw(control->host);
         return 0;
     case CB_GETCOUNT:
-    case LB_GETCOUNT:
-        return static_cast<LRESULT>(control->items.size());
+    case LB_GETCOUNT: return static_cast<LRESULT>(control->items.size());
     case CB_GETCURSEL:
-    case LB_GETCURSEL:
-        return control->selection;
+    case LB_GETCURSEL: return control->selection;
     case CB_SETCURSEL:
     case LB_SETCURSEL:
         set_selection(control, static_cast<int>(static_cast<intptr_t>(wparam)), false);
         return wparam < control->items.size() ? static_cast<LRESULT>(wparam) : CB_ERR;
     case CB_GETLBTEXT:
-    case LB_GETTEXT:
-        return item_text(control, wparam, lparam);
+    case LB_GETTEXT: return item_text(control, wparam, lparam);
     case CB_GETLBTEXTLEN:
     case LB_GETTEXTLEN:
         return wparam < control->items.size() ? static_cast<LRESULT>(control->items[wparam].size()) : CB_ERR;
@@ -723,8 +701,7 @@ LRESULT control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (Host* const host = find_host(control->host); host && host->focus == window)
             host->focus = nullptr;
         return 0;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
+    default: return DefWindowProcA(window, message, wparam, lparam);
     }
 }
 
@@ -770,8 +747,7 @@ LRESULT host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         controls_forget_host(window);
         return result;
     }
-    default:
-        break;
+    default: break;
     }
     return CallWindowProcA(next, window, message, wparam, lparam);
 }
@@ -899,8 +875,8 @@ int GetWindowTextA(HWND control, char* buffer, int size)
                                              reinterpret_cast<LPARAM>(buffer)));
     if (!IsWindow(control))
         return 0;
-    return static_cast<int>(copy_text(control->title, static_cast<WPARAM>(std::max(size, 0)),
-                                      reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        copy_text(control->title, static_cast<WPARAM>(std::max(size, 0)), reinterpret_cast<LPARAM>(buffer)));
 }
 
 BOOL SetDlgItemTextA(HWND host, int id, const char* text)

@@ -37,8 +37,17 @@ HWND control_focus(HWND host);
 void control_set_focus(HWND control);
 
 // Everything a test reads of a control.
-enum class ControlKind { push_button, check_box, radio_button, group_box, edit, combo_box, list_box, static_text,
-                         static_bitmap };
+enum class ControlKind {
+    push_button,
+    check_box,
+    radio_button,
+    group_box,
+    edit,
+    combo_box,
+    list_box,
+    static_text,
+    static_bitmap
+};
 struct ControlState {
     ControlKind kind;
     int id;

@@ -77,13 +77,9 @@ LRESULT dialog_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         else if (wparam == VK_ESCAPE)
             command(window, IDCANCEL);
         return 0;
-    case WM_CLOSE:
-        command(window, IDCANCEL);
-        return 0;
-    case WM_INITDIALOG:
-        return TRUE;
-    default:
-        return DefWindowProcA(window, message, wparam, lparam);
+    case WM_CLOSE: command(window, IDCANCEL); return 0;
+    case WM_INITDIALOG: return TRUE;
+    default: return DefWindowProcA(window, message, wparam, lparam);
     }
 }
 

@@ -61,9 +61,8 @@ bool dialog_driver_select(HWND host, int id, int index)
     }
     // A row out of view: focus the list and move to it with the keyboard, as a user would.
     control_set_focus(GetDlgItem(host, id));
-    for (int i = 0; i < static_cast<int>(state.items.size()) && control_state(host, id, &state) &&
-                    state.selection != index;
-         ++i)
+    for (int i = 0;
+         i < static_cast<int>(state.items.size()) && control_state(host, id, &state) && state.selection != index; ++i)
         dialog_driver_key(host, state.selection < index || state.selection < 0 ? VK_DOWN : VK_UP);
     return true;
 }

@@ -56,8 +56,8 @@ const uint8_t* glyph_of(char c)
 
 int font_text_width(const std::string& text) { return static_cast<int>(text.size()) * FONT_CELL_WIDTH; }
 
-void font_draw_text(const FontTarget& target, int x, int y, const std::string& text, uint32_t colour, int left,
-                    int top, int right, int bottom)
+void font_draw_text(const FontTarget& target, int x, int y, const std::string& text, uint32_t colour, int left, int top,
+                    int right, int bottom)
 {
     left = std::max(left, 0);
     top = std::max(top, 0);

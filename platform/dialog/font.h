@@ -17,5 +17,5 @@ struct FontTarget {
 int font_text_width(const std::string& text);
 // Draws one line of text with its top-left corner at (x, y), clipped to the image and to the clip
 // rectangle [left, right) x [top, bottom). Characters outside printable ASCII draw as '?'.
-void font_draw_text(const FontTarget& target, int x, int y, const std::string& text, uint32_t colour,
-                    int left, int top, int right, int bottom);
+void font_draw_text(const FontTarget& target, int x, int y, const std::string& text, uint32_t colour, int left, int top,
+                    int right, int bottom);

@@ -140,8 +140,8 @@ void show_primary(DirectDrawSurfaceObject* primary)
         if (display_client_rect(window, &client) && !surface_rect(primary, &client, &area))
             return;
     }
-    display_show(window, full_screen, pixel_at(primary, area.left, area.top), primary->width,
-                 area.right - area.left, area.bottom - area.top, green_bits() == 5);
+    display_show(window, full_screen, pixel_at(primary, area.left, area.top), primary->width, area.right - area.left,
+                 area.bottom - area.top, green_bits() == 5);
 }
 }  // namespace
 
@@ -222,8 +222,7 @@ HRESULT IDirectDraw2_SetCooperativeLevel(LPDIRECTDRAW2 dd, HWND window, DWORD fl
     return DD_OK;
 }
 
-HRESULT IDirectDraw2_SetDisplayMode(LPDIRECTDRAW2 dd, DWORD width, DWORD height, DWORD bits, DWORD refresh,
-                                    DWORD flags)
+HRESULT IDirectDraw2_SetDisplayMode(LPDIRECTDRAW2 dd, DWORD width, DWORD height, DWORD bits, DWORD refresh, DWORD flags)
 {
     if (!dd)
         return DDERR_INVALIDPARAMS;
@@ -237,8 +236,7 @@ HRESULT IDirectDraw2_SetDisplayMode(LPDIRECTDRAW2 dd, DWORD width, DWORD height,
     return DD_OK;
 }
 
-HRESULT IDirectDraw2_CreateSurface(LPDIRECTDRAW2 dd, DDSURFACEDESC* description, LPDIRECTDRAWSURFACE* out,
-                                   void* outer)
+HRESULT IDirectDraw2_CreateSurface(LPDIRECTDRAW2 dd, DDSURFACEDESC* description, LPDIRECTDRAWSURFACE* out, void* outer)
 {
     if (!dd || !description || !out || outer || !(description->dwFlags & DDSD_CAPS))
         return DDERR_INVALIDPARAMS;
@@ -356,16 +354,16 @@ HRESULT IDirectDrawSurface_GetPixelFormat(LPDIRECTDRAWSURFACE surface, DDPIXELFO
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface_Lock(LPDIRECTDRAWSURFACE surface, const RECT* rect, DDSURFACEDESC* description,
-                                DWORD flags, void* event)
+HRESULT IDirectDrawSurface_Lock(LPDIRECTDRAWSURFACE surface, const RECT* rect, DDSURFACEDESC* description, DWORD flags,
+                                void* event)
 {
     if (!surface || !description)
         return DDERR_INVALIDPARAMS;
     if (surface->lost)
         return DDERR_SURFACELOST;
     RECT area;
-    if (rect && (rect->left < 0 || rect->top < 0 || rect->right > surface->width ||
-                 rect->bottom > surface->height || rect->left > rect->right || rect->top > rect->bottom))
+    if (rect && (rect->left < 0 || rect->top < 0 || rect->right > surface->width || rect->bottom > surface->height ||
+                 rect->left > rect->right || rect->top > rect->bottom))
         return DDERR_INVALIDRECT;
     area = rect ? *rect : RECT{0, 0, surface->width, surface->height};
     ++surface->locks;

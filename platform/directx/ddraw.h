@@ -121,8 +121,7 @@ HRESULT IDirectDraw2_CreateClipper(LPDIRECTDRAW2 dd, DWORD flags, LPDIRECTDRAWCL
 HRESULT IDirectDraw2_SetCooperativeLevel(LPDIRECTDRAW2 dd, HWND window, DWORD flags);
 HRESULT IDirectDraw2_SetDisplayMode(LPDIRECTDRAW2 dd, DWORD width, DWORD height, DWORD bits, DWORD refresh,
                                     DWORD flags);
-HRESULT IDirectDraw2_CreateSurface(LPDIRECTDRAW2 dd, DDSURFACEDESC* description, LPDIRECTDRAWSURFACE* out,
-                                   void* outer);
+HRESULT IDirectDraw2_CreateSurface(LPDIRECTDRAW2 dd, DDSURFACEDESC* description, LPDIRECTDRAWSURFACE* out, void* outer);
 HRESULT IDirectDraw2_WaitForVerticalBlank(LPDIRECTDRAW2 dd, DWORD flags, void* event);
 HRESULT IDirectDraw2_FlipToGDISurface(LPDIRECTDRAW2 dd);
 
@@ -133,8 +132,8 @@ HRESULT IDirectDrawSurface_GetAttachedSurface(LPDIRECTDRAWSURFACE surface, DDSCA
 HRESULT IDirectDrawSurface_SetClipper(LPDIRECTDRAWSURFACE surface, LPDIRECTDRAWCLIPPER clipper);
 HRESULT IDirectDrawSurface_GetPixelFormat(LPDIRECTDRAWSURFACE surface, DDPIXELFORMAT* format);
 // The rectangle (none: the whole surface) must lie inside the surface.
-HRESULT IDirectDrawSurface_Lock(LPDIRECTDRAWSURFACE surface, const RECT* rect, DDSURFACEDESC* description,
-                                DWORD flags, void* event);
+HRESULT IDirectDrawSurface_Lock(LPDIRECTDRAWSURFACE surface, const RECT* rect, DDSURFACEDESC* description, DWORD flags,
+                                void* event);
 HRESULT IDirectDrawSurface_Unlock(LPDIRECTDRAWSURFACE surface, void* pointer);
 // Copies (sizes must match; no scaling) or colour-fills a rectangle; rectangles are clipped to the
 // surfaces. A blit into a primary surface shows it.
@@ -155,10 +154,10 @@ int ddraw_frames_shown();
 
 // Headless backend and tests.
 struct DirectDrawFailures {
-    bool create = false;          // DirectDrawCreate fails
-    bool clipper = false;         // CreateClipper fails
-    bool display_mode = false;    // SetDisplayMode fails
-    DWORD surface_caps = 0;       // CreateSurface fails for descriptions with any of these caps
+    bool create = false;        // DirectDrawCreate fails
+    bool clipper = false;       // CreateClipper fails
+    bool display_mode = false;  // SetDisplayMode fails
+    DWORD surface_caps = 0;     // CreateSurface fails for descriptions with any of these caps
 };
 void headless_ddraw_set_failures(const DirectDrawFailures& failures);
 // The virtual desktop's depth and 16-bit layout (5-6-5 unless green_bits is 5); 16 bits by default.

@@ -77,7 +77,10 @@ int16_t scale_level(int64_t level, int64_t gain)
     return static_cast<int16_t>(level * 32767 / 10000 * gain / 10000);
 }
 
-uint16_t scale_unsigned(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 10000) * 65535 / 10000); }
+uint16_t scale_unsigned(int64_t value)
+{
+    return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 10000) * 65535 / 10000);
+}
 
 // Microseconds to whole milliseconds, rounded up so that a short effect still plays.
 uint32_t to_ms(DWORD microseconds)
@@ -131,12 +134,18 @@ bool kind_of(const GUID& type, HapticKind* kind)
         const GUID* type;
         HapticKind kind;
     } kinds[] = {
-        {&GUID_ConstantForce, HapticKind::constant}, {&GUID_RawForce, HapticKind::constant},
-        {&GUID_RampForce, HapticKind::ramp},         {&GUID_Square, HapticKind::square},
-        {&GUID_Sine, HapticKind::sine},              {&GUID_Triangle, HapticKind::triangle},
-        {&GUID_SawtoothUp, HapticKind::sawtooth_up}, {&GUID_SawtoothDown, HapticKind::sawtooth_down},
-        {&GUID_Spring, HapticKind::spring},          {&GUID_Damper, HapticKind::damper},
-        {&GUID_Inertia, HapticKind::inertia},        {&GUID_Friction, HapticKind::friction},
+        {&GUID_ConstantForce, HapticKind::constant},
+        {&GUID_RawForce, HapticKind::constant},
+        {&GUID_RampForce, HapticKind::ramp},
+        {&GUID_Square, HapticKind::square},
+        {&GUID_Sine, HapticKind::sine},
+        {&GUID_Triangle, HapticKind::triangle},
+        {&GUID_SawtoothUp, HapticKind::sawtooth_up},
+        {&GUID_SawtoothDown, HapticKind::sawtooth_down},
+        {&GUID_Spring, HapticKind::spring},
+        {&GUID_Damper, HapticKind::damper},
+        {&GUID_Inertia, HapticKind::inertia},
+        {&GUID_Friction, HapticKind::friction},
     };
     for (const auto& entry : kinds) {
         if (*entry.type == type) {
@@ -462,7 +471,10 @@ public:
     }
 
     bool acquired_exclusively() const { return acquired_ && exclusive_; }
-    void forget(Effect* effect) { effects_.erase(std::remove(effects_.begin(), effects_.end(), effect), effects_.end()); }
+    void forget(Effect* effect)
+    {
+        effects_.erase(std::remove(effects_.begin(), effects_.end(), effect), effects_.end());
+    }
 
 private:
     ~Device()

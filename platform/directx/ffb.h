@@ -113,7 +113,7 @@ struct DIENVELOPE {
     DWORD dwAttackLevel;
     DWORD dwAttackTime;  // microseconds
     DWORD dwFadeLevel;
-    DWORD dwFadeTime;    // microseconds
+    DWORD dwFadeTime;  // microseconds
 };
 struct DICONSTANTFORCE {
     LONG lMagnitude;  // -10000..10000
@@ -234,8 +234,19 @@ HRESULT DirectInputCreateA(HINSTANCE instance, DWORD version, IDirectInputA** ou
 // An effect as the haptic device plays it: lengths in milliseconds (HAPTIC_INFINITY for ever),
 // levels -32767..32767, the polar direction in hundredths of a degree, the trigger button 1-based
 // (0: none).
-enum class HapticKind { constant, ramp, sine, square, triangle, sawtooth_up, sawtooth_down, spring, damper, inertia,
-                        friction };
+enum class HapticKind {
+    constant,
+    ramp,
+    sine,
+    square,
+    triangle,
+    sawtooth_up,
+    sawtooth_down,
+    spring,
+    damper,
+    inertia,
+    friction
+};
 constexpr uint32_t HAPTIC_INFINITY = 0xFFFFFFFF;
 
 struct HapticEffect {
@@ -244,11 +255,11 @@ struct HapticEffect {
     uint32_t interval_ms = 0;
     uint16_t button = 0;
     int32_t direction = 0;
-    int16_t level = 0;        // constant force; periodic magnitude; ramp start
-    int16_t level_end = 0;    // ramp end
-    int16_t offset = 0;       // periodic and condition offset
-    uint16_t period_ms = 0;   // periodic
-    uint16_t phase = 0;       // periodic, hundredths of a degree
+    int16_t level = 0;                  // constant force; periodic magnitude; ramp start
+    int16_t level_end = 0;              // ramp end
+    int16_t offset = 0;                 // periodic and condition offset
+    uint16_t period_ms = 0;             // periodic
+    uint16_t phase = 0;                 // periodic, hundredths of a degree
     int16_t coefficient_right[2] = {};  // condition, per axis
     int16_t coefficient_left[2] = {};
     uint16_t saturation_right[2] = {};
@@ -269,8 +280,8 @@ HRESULT haptic_effect_from_parameters(const GUID& type, const DIEFFECT& paramete
 enum class HapticCall { open, close, autocenter, create, update, run, stop, destroy };
 struct HapticRecord {
     HapticCall call;
-    int effect;       // the device's effect number (create, update, run, stop, destroy)
-    uint32_t value;   // autocenter: percent; run: iterations
+    int effect;               // the device's effect number (create, update, run, stop, destroy)
+    uint32_t value;           // autocenter: percent; run: iterations
     HapticEffect parameters;  // create and update
 };
 // Plugs in (or pulls out) the one force-feedback joystick.

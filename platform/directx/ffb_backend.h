@@ -9,7 +9,7 @@ struct FfbOps {
     bool (*start)();  // readies the haptic devices when DirectInput is created
     int (*device_count)();
     const char* (*device_name)(int index);
-    bool (*open)(int index);  // one user more of the device
+    bool (*open)(int index);   // one user more of the device
     void (*close)(bool last);  // one user fewer; last: none is left
     void (*autocenter)(int percent);
     int (*create)(const HapticEffect& effect);  // the device's effect number, or -1

@@ -55,7 +55,8 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(green_blue, red));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(green_blue, red));
     }
-    for (; x < width; ++x) to[x] = convert_pixel(from[x], l);
+    for (; x < width; ++x)
+        to[x] = convert_pixel(from[x], l);
 }
 
 // Sixteen pixels at a time where the processor has AVX2 (checked at run time). The quarters are put in
@@ -70,8 +71,8 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
     constexpr int quarters_0213 = 0xD8;
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        const __m256i p = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)),
-                                                   quarters_0213);
+        const __m256i p =
+            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), quarters_0213);
         const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(p, red_mask), red_factor);
         const __m256i green = _mm256_mulhi_epu16(_mm256_and_si256(p, green_mask), green_factor);
         const __m256i blue = _mm256_mulhi_epu16(_mm256_slli_epi16(p, blue_move), blue_times);
@@ -85,7 +86,7 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
 // Thirty-two pixels at a time with AVX-512BW; the eighths ordered so that the in-lane interleave
 // yields pixels 0..15 and 16..31.
 [[gnu::target("avx512f,avx512bw")]] void convert_row_avx512(const uint16_t* from, uint32_t* to, int width,
-                                                           const Layout& l)
+                                                            const Layout& l)
 {
     const __m512i red_mask = _mm512_set1_epi16(static_cast<short>(l.red_mask));
     const __m512i red_factor = _mm512_set1_epi16(static_cast<short>(l.red_factor));
@@ -135,7 +136,8 @@ void convert_row(const uint16_t* from, uint32_t* to, int width, const Layout& l)
     else
         convert_row_sse2(from, to, width, l);
 #else
-    for (int x = 0; x < width; ++x) to[x] = convert_pixel(from[x], l);
+    for (int x = 0; x < width; ++x)
+        to[x] = convert_pixel(from[x], l);
 #endif
 }
 }  // namespace

@@ -34,5 +34,5 @@ bool stream_playing(const AudioStream* stream) { return stream->playing; }
 }  // namespace
 
 extern const AudioOutputOps audio_headless_ops = {open_nothing, close_nothing, render_nothing, stream_open,
-                                                  stream_close, stream_queue, stream_pause,  stream_resume,
+                                                  stream_close, stream_queue,  stream_pause,   stream_resume,
                                                   stream_drop,  stream_playing};

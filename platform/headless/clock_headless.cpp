@@ -4,7 +4,7 @@
 
 namespace {
 struct HeadlessClockState {
-    int64_t virtual_us = 1000;  // the headless clock starts at 1 ms
+    int64_t virtual_us = 1000;                 // the headless clock starts at 1 ms
     int64_t virtual_time_seconds = 946684800;  // 2000-01-01, fixed so seeds repeat
 };
 HeadlessClockState headless_clock;

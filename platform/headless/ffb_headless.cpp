@@ -78,8 +78,8 @@ void destroy(int id)
 bool playing(int id) { return headless_ffb.playing.count(id) != 0; }
 }  // namespace
 
-extern const FfbOps ffb_headless_ops = {start, device_count, device_name, open, close,   autocenter,
-                                        create, update,      run,         stop, destroy, playing};
+extern const FfbOps ffb_headless_ops = {start,  device_count, device_name, open, close,   autocenter,
+                                        create, update,       run,         stop, destroy, playing};
 
 void headless_haptic_attach(bool present) { headless_ffb.attached = present; }
 

@@ -56,17 +56,10 @@ void set_side_key(int vk, BYTE scan, bool extended, bool down)
 {
     const unsigned field = scan | (extended ? 0x100u : 0u);
     switch (vk) {
-    case VK_SHIFT:
-        headless_set_key_down(field == 0x2A ? VK_LSHIFT : VK_RSHIFT, down);
-        break;
-    case VK_CONTROL:
-        headless_set_key_down(field == 0x1D ? VK_LCONTROL : VK_RCONTROL, down);
-        break;
-    case VK_MENU:
-        headless_set_key_down(field == 0x38 ? VK_LMENU : VK_RMENU, down);
-        break;
-    default:
-        break;
+    case VK_SHIFT: headless_set_key_down(field == 0x2A ? VK_LSHIFT : VK_RSHIFT, down); break;
+    case VK_CONTROL: headless_set_key_down(field == 0x1D ? VK_LCONTROL : VK_RCONTROL, down); break;
+    case VK_MENU: headless_set_key_down(field == 0x38 ? VK_LMENU : VK_RMENU, down); break;
+    default: break;
     }
 }
 
@@ -118,8 +111,8 @@ void deliver_mouse(void* data)
 }
 }  // namespace
 
-extern const InputOps input_headless_ops = {keyboard_state, cursor, warp_cursor, button, mouse_event_sent,
-                                            mouse_settings_readable};
+extern const InputOps input_headless_ops = {keyboard_state, cursor,           warp_cursor,
+                                            button,         mouse_event_sent, mouse_settings_readable};
 
 void headless_set_key_down(int vk, bool down)
 {

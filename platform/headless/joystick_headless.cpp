@@ -12,7 +12,8 @@ struct VirtualJoystick {
     int axes = 0;
     int buttons = 0;
     bool hat = false;
-    DWORD position[JOYSTICK_AXES] = {JOYSTICK_CENTRE, JOYSTICK_CENTRE, JOYSTICK_CENTRE, JOYSTICK_CENTRE, JOYSTICK_CENTRE, JOYSTICK_CENTRE};
+    DWORD position[JOYSTICK_AXES] = {JOYSTICK_CENTRE, JOYSTICK_CENTRE, JOYSTICK_CENTRE,
+                                     JOYSTICK_CENTRE, JOYSTICK_CENTRE, JOYSTICK_CENTRE};
     DWORD button_bits = 0;
     DWORD pov = JOY_POVCENTERED;
     int polls = 0;
@@ -24,7 +25,10 @@ struct HeadlessJoystickState {
 };
 HeadlessJoystickState headless_sticks;
 
-VirtualJoystick* virtual_joystick(UINT id) { return id < virtual_slots ? &headless_sticks.virtual_joysticks[id] : nullptr; }
+VirtualJoystick* virtual_joystick(UINT id)
+{
+    return id < virtual_slots ? &headless_sticks.virtual_joysticks[id] : nullptr;
+}
 
 UINT caps(UINT id, JOYCAPSA* caps)
 {

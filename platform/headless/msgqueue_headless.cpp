@@ -53,9 +53,7 @@ void deliver(const ScriptedEvent& event)
         else
             window_set_activation(target, event.wparam != 0, false);
         break;
-    case ScriptKind::call:
-        event.function(event.data);
-        break;
+    case ScriptKind::call: event.function(event.data); break;
     }
 }
 

@@ -115,11 +115,15 @@ void free_wave(QMixSession*, QMixWave* wave)
     delete wave;
 }
 
-void enable(QMixSession*, int channel, int mode) { note_channel("EnableChannel", channel, "mode=" + std::to_string(mode)); }
+void enable(QMixSession*, int channel, int mode)
+{
+    note_channel("EnableChannel", channel, "mode=" + std::to_string(mode));
+}
 
 MMRESULT play(QMixSession* session, int channel, QMixWave* wave, WORD loops, int volume)
 {
-    note_channel("Play", channel, "wave=" + wave->name + " loops=" + std::to_string(loops) + " volume=" + std::to_string(volume));
+    note_channel("Play", channel,
+                 "wave=" + wave->name + " loops=" + std::to_string(loops) + " volume=" + std::to_string(volume));
     const MMRESULT result = injected("Play");
     if (result == MMSYSERR_NOERROR)
         as_record(session)->done[channel] = false;
@@ -147,8 +151,8 @@ void flush(QMixSession* session, int channel)
     as_record(session)->done[channel] = true;
 }
 
-constexpr QMixOps record_ops = {create, destroy,  activate,  open_channel, close_channel, listener, open_wave, free_wave,
-                                enable, play,     frequency, position,     velocity,      volume,   done,      flush};
+constexpr QMixOps record_ops = {create, destroy, activate,  open_channel, close_channel, listener, open_wave, free_wave,
+                                enable, play,    frequency, position,     velocity,      volume,   done,      flush};
 }  // namespace
 
 const QMixOps* qmix_record_ops() { return &record_ops; }

@@ -25,7 +25,8 @@ void screen_size(int* width, int* height)
 }
 }  // namespace
 
-extern const WindowOps window_headless_ops = {create, show, on_window, on_window, on_window, set_cursor_visible, screen_size};
+extern const WindowOps window_headless_ops = {create,     show, on_window, on_window, on_window, set_cursor_visible,
+                                              screen_size};
 
 void headless_set_screen_size(int width, int height)
 {

@@ -30,16 +30,13 @@ MciState mci;
 
 const MidiOps* chosen_ops()
 {
-    const MidiBackend backend = mci.backend_chosen ? mci.backend
+    const MidiBackend backend = mci.backend_chosen    ? mci.backend
                                 : platform_headless() ? MidiBackend::silent
                                                       : MidiBackend::fluidsynth;
     switch (backend) {
-    case MidiBackend::silent:
-        return midi_silent_ops();
-    case MidiBackend::fake:
-        return midi_fake_ops();
-    default:
-        return midi_fluid_ops();
+    case MidiBackend::silent: return midi_silent_ops();
+    case MidiBackend::fake: return midi_fake_ops();
+    default: return midi_fluid_ops();
     }
 }
 
@@ -132,18 +129,12 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
     if (!mci.open_ops || device != mci.open_id)
         return MCIERR_INVALID_DEVICE_ID;
     switch (message) {
-    case MCI_CLOSE:
-        return close_device();
-    case MCI_PLAY:
-        return play_device(flags);
-    case MCI_PAUSE:
-        return (flags & MCI_NOTIFY) ? MCIERR_UNSUPPORTED_FUNCTION : mci.open_ops->pause();
-    case MCI_SEEK:
-        return seek_device(flags);
-    case MCI_STATUS:
-        return device_status(flags, record_of<MCI_STATUS_PARMS>(parameters));
-    default:
-        return MCIERR_UNRECOGNIZED_COMMAND;
+    case MCI_CLOSE: return close_device();
+    case MCI_PLAY: return play_device(flags);
+    case MCI_PAUSE: return (flags & MCI_NOTIFY) ? MCIERR_UNSUPPORTED_FUNCTION : mci.open_ops->pause();
+    case MCI_SEEK: return seek_device(flags);
+    case MCI_STATUS: return device_status(flags, record_of<MCI_STATUS_PARMS>(parameters));
+    default: return MCIERR_UNRECOGNIZED_COMMAND;
     }
 }
 

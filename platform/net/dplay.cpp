@@ -198,8 +198,8 @@ HRESULT IDirectPlay3A_EnumConnections(LPDIRECTPLAY3A dp, const GUID*, LPDPENUMCO
         return result;
     for (DpConnectionReport& connection : connections) {
         const DPNAME name = {sizeof(DPNAME), 0, connection.name.c_str(), nullptr};
-        if (!callback(&connection.service_provider, connection.data.data(),
-                      static_cast<DWORD>(connection.data.size()), &name, 0, context))
+        if (!callback(&connection.service_provider, connection.data.data(), static_cast<DWORD>(connection.data.size()),
+                      &name, 0, context))
             break;
     }
     return DP_OK;

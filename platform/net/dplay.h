@@ -122,10 +122,8 @@ void dp_session_desc_write(const DPSESSIONDESC2& d, uint8_t* bytes);
 
 using LPDPENUMCONNECTIONSCALLBACK = BOOL (*)(const GUID* service_provider, void* connection, DWORD size,
                                              const DPNAME* name, DWORD flags, void* context);
-using LPDPENUMSESSIONSCALLBACK2 = BOOL (*)(const DPSESSIONDESC2* session, DWORD* timeout, DWORD flags,
-                                          void* context);
-using LPDPENUMPLAYERSCALLBACK2 = BOOL (*)(DPID id, DWORD player_type, const DPNAME* name, DWORD flags,
-                                         void* context);
+using LPDPENUMSESSIONSCALLBACK2 = BOOL (*)(const DPSESSIONDESC2* session, DWORD* timeout, DWORD flags, void* context);
+using LPDPENUMPLAYERSCALLBACK2 = BOOL (*)(DPID id, DWORD player_type, const DPNAME* name, DWORD flags, void* context);
 
 extern const GUID CLSID_DirectPlay;   // {D1EB6D20-8923-11D0-9D97-00A0C90A43CB}
 extern const GUID IID_IDirectPlay3A;  // {133EFE41-32DC-11D0-9CFB-00A0C90A43CB}
@@ -139,8 +137,8 @@ HRESULT CoCreateInstance(const GUID& class_id, void* outer, DWORD context, const
 
 DWORD IDirectPlay3A_Release(LPDIRECTPLAY3A dp);
 // Lists the connections; an application GUID (or none) does not narrow them here.
-HRESULT IDirectPlay3A_EnumConnections(LPDIRECTPLAY3A dp, const GUID* application,
-                                      LPDPENUMCONNECTIONSCALLBACK callback, void* context, DWORD flags);
+HRESULT IDirectPlay3A_EnumConnections(LPDIRECTPLAY3A dp, const GUID* application, LPDPENUMCONNECTIONSCALLBACK callback,
+                                      void* context, DWORD flags);
 // Chooses the connection whose data EnumConnections gave (the object's first; a second gives
 // DPERR_ALREADYINITIALIZED).
 HRESULT IDirectPlay3A_InitializeConnection(LPDIRECTPLAY3A dp, const void* connection, DWORD flags);

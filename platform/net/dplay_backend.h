@@ -47,8 +47,8 @@ struct DirectPlayOps {
     HRESULT (*enum_connections)(void* state, std::vector<DpConnectionReport>* connections);
     HRESULT (*initialize_connection)(void* state, const void* connection);
     // Reports in the order the callbacks get them.
-    HRESULT (*enum_sessions)(void* state, const GUID& application, DWORD timeout_ms, DWORD flags,
-                             std::vector<DpSessionReport>* sessions);
+    HRESULT(*enum_sessions)
+    (void* state, const GUID& application, DWORD timeout_ms, DWORD flags, std::vector<DpSessionReport>* sessions);
     // The players of a session of the last enumeration, or (instance none) of the open session.
     HRESULT (*enum_players)(void* state, const GUID* instance, std::vector<DpPlayerReport>* players);
     HRESULT (*open)(void* state, DPSESSIONDESC2* description, DWORD flags);

@@ -143,9 +143,9 @@ HRESULT fake_close(void* state)
 }  // namespace
 
 extern const DirectPlayOps dplay_fake_ops = {
-    fake_co_initialize, fake_create,       fake_destroy, fake_enum_connections, fake_initialize_connection,
-    fake_enum_sessions, fake_enum_players, fake_open,    fake_create_player,    fake_destroy_player,
-    fake_poll,          fake_close,
+    fake_co_initialize,         fake_create,         fake_destroy,      fake_enum_connections,
+    fake_initialize_connection, fake_enum_sessions,  fake_enum_players, fake_open,
+    fake_create_player,         fake_destroy_player, fake_poll,         fake_close,
 };
 
 DplayFakeScript& dplay_fake_install()

@@ -40,7 +40,8 @@ struct DplayFakeScript {
     bool create_fails = false;
     HRESULT enum_connections = DP_OK;
     HRESULT initialize_connection = DP_OK;
-    HRESULT enum_sessions = DP_OK;  // returned after the sessions were reported (unless negative and not DPERR_NOSESSIONS)
+    HRESULT enum_sessions =
+        DP_OK;  // returned after the sessions were reported (unless negative and not DPERR_NOSESSIONS)
     HRESULT enum_players = DP_OK;
     HRESULT open = DP_OK;
     std::vector<DplayFakeConnection> connections;

@@ -30,9 +30,9 @@ constexpr uint32_t LAN_BROADCAST = 0xFFFFFFFFu;       // 255.255.255.255
 constexpr uint32_t LOOPBACK_BROADCAST = 0x7FFFFFFFu;  // 127.255.255.255
 constexpr uint32_t LOOPBACK_NET_MASK = 0xFF000000u;
 constexpr uint32_t LOOPBACK_NET = 0x7F000000u;
-constexpr size_t SESSIONS_MAX = 64;           // sessions kept from one enumeration
-constexpr int DATAGRAMS_PER_POLL = 64;        // a host's drain per Receive
-constexpr int QUERY_REPEAT_MS = 1000;         // the query goes out again this often while browsing
+constexpr size_t SESSIONS_MAX = 64;     // sessions kept from one enumeration
+constexpr int DATAGRAMS_PER_POLL = 64;  // a host's drain per Receive
+constexpr int QUERY_REPEAT_MS = 1000;   // the query goes out again this often while browsing
 constexpr int JOIN_TIMEOUT_MS = 2000;
 constexpr int JOIN_REPEAT_MS = 500;
 
@@ -338,7 +338,8 @@ void poll_joiner(UdpState* s, std::vector<DpMessage>* queue)
         if (size < 0)
             break;
         WireSessionMessage message;
-        if (same_address(from, s->host_address) && wire_parse_session_message(buffer, static_cast<size_t>(size), &message) &&
+        if (same_address(from, s->host_address) &&
+            wire_parse_session_message(buffer, static_cast<size_t>(size), &message) &&
             message.kind == WireKind::closed && guid_equal(message.instance, s->description.guidInstance)) {
             queue->push_back(session_lost_message());
             s->role = Role::none;
@@ -396,7 +397,8 @@ void udp_destroy(void* state)
 void add_connection(std::vector<DpConnectionReport>* out, uint32_t kind, uint32_t broadcast, const char* name)
 {
     DpConnectionReport connection;
-    connection.service_provider = {0x6E1A1E50u + kind, 0x5D2C, 0x4C4B, {0x9B, 0x1F, 0x44, 0x52, 0x4F, 0x56, 0x4E, 0x54}};
+    connection.service_provider = {
+        0x6E1A1E50u + kind, 0x5D2C, 0x4C4B, {0x9B, 0x1F, 0x44, 0x52, 0x4F, 0x56, 0x4E, 0x54}};
     connection.data.assign(CONNECTION_DATA_SIZE, 0);
     write32(connection.data.data(), CONNECTION_DATA_SIZE);
     write32(connection.data.data() + 4, kind);
@@ -519,8 +521,8 @@ HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
     s->description = *description;
     s->description.lpszSessionNameA = nullptr;
     s->description.lpszPasswordA = nullptr;
-    s->session_name = wire_fit_text(description->lpszSessionNameA ? description->lpszSessionNameA : "",
-                                    WIRE_SESSION_NAME_MAX);
+    s->session_name =
+        wire_fit_text(description->lpszSessionNameA ? description->lpszSessionNameA : "", WIRE_SESSION_NAME_MAX);
     s->next_id = (description->guidInstance.Data1 & 0x0FFFFF00u) | 0x10000000u;
     s->role = Role::host;
     return DP_OK;
@@ -638,8 +640,8 @@ void udp_poll(void* state, std::vector<DpMessage>* queue)
 
 constexpr DirectPlayOps udp_ops(void* (*create)())
 {
-    return {udp_co_initialize, create,           udp_destroy,       udp_enum_connections, udp_initialize_connection,
-            udp_enum_sessions, udp_enum_players, udp_open,          udp_create_player,    udp_destroy_player,
+    return {udp_co_initialize, create,           udp_destroy, udp_enum_connections, udp_initialize_connection,
+            udp_enum_sessions, udp_enum_players, udp_open,    udp_create_player,    udp_destroy_player,
             udp_poll,          udp_close};
 }
 }  // namespace

@@ -208,11 +208,8 @@ std::vector<uint8_t> wire_write_session_message(const WireSessionMessage& messag
         w.text(message.long_name, WIRE_LONG_NAME_MAX);
         break;
     case WireKind::accept:
-    case WireKind::leave:
-        w.u32(message.player_id);
-        break;
-    default:
-        break;
+    case WireKind::leave: w.u32(message.player_id); break;
+    default: break;
     }
     return w.take();
 }
@@ -231,11 +228,8 @@ bool wire_parse_session_message(const uint8_t* data, size_t size, WireSessionMes
         ok = ok && r.text(&parsed.short_name, WIRE_SHORT_NAME_MAX) && r.text(&parsed.long_name, WIRE_LONG_NAME_MAX);
         break;
     case WireKind::accept:
-    case WireKind::leave:
-        ok = ok && r.u32(&parsed.player_id);
-        break;
-    default:
-        break;
+    case WireKind::leave: ok = ok && r.u32(&parsed.player_id); break;
+    default: break;
     }
     if (!ok || !r.at_end())
         return false;

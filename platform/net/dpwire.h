@@ -51,9 +51,9 @@ struct WireReply {
 struct WireSessionMessage {
     WireKind kind = WireKind::closed;
     GUID instance = {};
-    uint32_t player_id = 0;   // accept, leave
-    std::string short_name;   // join
-    std::string long_name;    // join
+    uint32_t player_id = 0;  // accept, leave
+    std::string short_name;  // join
+    std::string long_name;   // join
 };
 
 // The kind of a datagram whose header is right; false otherwise.

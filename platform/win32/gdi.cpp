@@ -61,9 +61,9 @@ bool known_context(HDC dc)
 void free_context(HDC dc)
 {
     auto& contexts = gdi.contexts;
-    contexts.erase(std::remove_if(contexts.begin(), contexts.end(),
-                                  [dc](const auto& context) { return context.get() == dc; }),
-                   contexts.end());
+    contexts.erase(
+        std::remove_if(contexts.begin(), contexts.end(), [dc](const auto& context) { return context.get() == dc; }),
+        contexts.end());
 }
 
 GdiObjectRecord* new_object(GdiKind kind)
@@ -88,8 +88,7 @@ uint32_t read_pixel(GdiObjectRecord* bitmap, int x, int y)
 {
     const uint8_t* const row = row_of(bitmap, y);
     switch (bitmap->bits) {
-    case 8:
-        return bitmap->colours[row[x]];
+    case 8: return bitmap->colours[row[x]];
     case 16: {
         const uint32_t value = row[x * 2] | (row[x * 2 + 1] << 8);
         return expand5((value >> 10) & 31) << 16 | expand5((value >> 5) & 31) << 8 | expand5(value & 31);
@@ -119,8 +118,7 @@ void write_pixel(GdiObjectRecord* bitmap, int x, int y, uint32_t colour)
         p[3] = 0;
         break;
     }
-    default:
-        break;  // 8-bit targets are not drawn into
+    default: break;  // 8-bit targets are not drawn into
     }
 }
 
@@ -279,8 +277,8 @@ BOOL DeleteObject(HGDIOBJ object)
             context->palette = nullptr;
     }
     auto& objects = gdi.objects;
-    const auto found = std::find_if(objects.begin(), objects.end(),
-                                    [object](const auto& owned) { return owned.get() == object; });
+    const auto found =
+        std::find_if(objects.begin(), objects.end(), [object](const auto& owned) { return owned.get() == object; });
     if (found == objects.end())
         return FALSE;
     objects.erase(found);
@@ -303,8 +301,7 @@ HGDIOBJ GetStockObject(int index)
     return &gdi.stock_brushes[index];
 }
 
-HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO*,
-                       UINT)
+HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO*, UINT)
 {
     if (!header || header->biBitCount == 8)
         return nullptr;
@@ -327,8 +324,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
         const DWORD used = info->bmiHeader.biClrUsed ? std::min<DWORD>(info->bmiHeader.biClrUsed, 256) : 256;
         for (DWORD i = 0; i < used; ++i) {
             const RGBQUAD& quad = info->bmiColors[i];
-            bitmap->colours[i] = static_cast<uint32_t>(quad.rgbRed) << 16 |
-                                 static_cast<uint32_t>(quad.rgbGreen) << 8 | quad.rgbBlue;
+            bitmap->colours[i] =
+                static_cast<uint32_t>(quad.rgbRed) << 16 | static_cast<uint32_t>(quad.rgbGreen) << 8 | quad.rgbBlue;
         }
     }
     if (bits)
@@ -381,8 +378,8 @@ HPALETTE CreatePalette(const LOGPALETTE* palette)
     GdiObjectRecord* const object = new_object(GdiKind::palette);
     for (WORD i = 0; i < palette->palNumEntries; ++i) {
         const PALETTEENTRY& entry = palette->palPalEntry[i];
-        object->colours[i] = static_cast<uint32_t>(entry.peRed) << 16 |
-                             static_cast<uint32_t>(entry.peGreen) << 8 | entry.peBlue;
+        object->colours[i] =
+            static_cast<uint32_t>(entry.peRed) << 16 | static_cast<uint32_t>(entry.peGreen) << 8 | entry.peBlue;
     }
     return object;
 }

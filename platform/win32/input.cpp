@@ -34,8 +34,8 @@ void post_mouse(UINT message, POINT screen)
     HWND const window = window_input_target();
     if (!window || !inside(window->rect, screen))
         return;
-    const LPARAM position = MAKELPARAM(static_cast<WORD>(screen.x - window->rect.left),
-                                       static_cast<WORD>(screen.y - window->rect.top));
+    const LPARAM position =
+        MAKELPARAM(static_cast<WORD>(screen.x - window->rect.left), static_cast<WORD>(screen.y - window->rect.top));
     PostMessageA(window, message, input_mouse_key_bits(), position);
 }
 
@@ -107,7 +107,8 @@ BOOL GetKeyboardState(BYTE* state)
 
 BOOL SetCursorPos(int x, int y)
 {
-    const POINT point = {clamp(x, 0, GetSystemMetrics(SM_CXSCREEN) - 1), clamp(y, 0, GetSystemMetrics(SM_CYSCREEN) - 1)};
+    const POINT point = {clamp(x, 0, GetSystemMetrics(SM_CXSCREEN) - 1),
+                         clamp(y, 0, GetSystemMetrics(SM_CYSCREEN) - 1)};
     HWND const window = window_input_target();
     input.ops->warp_cursor(window && inside(window->rect, point) ? window : nullptr, point);
     // The window system may or may not report a warp as motion; the move is always delivered here.
@@ -144,8 +145,6 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT)
             return FALSE;
         std::memcpy(input.mouse_params, values, sizeof input.mouse_params);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
-

@@ -22,8 +22,8 @@ void joystick_fill_caps(JOYCAPSA* caps, const char* name, int axes, int buttons,
     std::memset(caps, 0, sizeof *caps);
     std::snprintf(caps->szPname, sizeof caps->szPname, "%s", name ? name : "Joystick");
     UINT* const ranges[JOYSTICK_AXES][2] = {{&caps->wXmin, &caps->wXmax}, {&caps->wYmin, &caps->wYmax},
-                                         {&caps->wZmin, &caps->wZmax}, {&caps->wRmin, &caps->wRmax},
-                                         {&caps->wUmin, &caps->wUmax}, {&caps->wVmin, &caps->wVmax}};
+                                            {&caps->wZmin, &caps->wZmax}, {&caps->wRmin, &caps->wRmax},
+                                            {&caps->wUmin, &caps->wUmax}, {&caps->wVmin, &caps->wVmax}};
     constexpr UINT axis_caps[JOYSTICK_AXES] = {0, 0, JOYCAPS_HASZ, JOYCAPS_HASR, JOYCAPS_HASU, JOYCAPS_HASV};
     for (int axis = 0; axis < axes && axis < JOYSTICK_AXES; ++axis) {
         *ranges[axis][0] = 0;
@@ -44,7 +44,7 @@ void joystick_fill_caps(JOYCAPSA* caps, const char* name, int axes, int buttons,
 void joystick_finish_poll(JOYINFOEX* info, const DWORD position[JOYSTICK_AXES], DWORD buttons, DWORD pov)
 {
     DWORD* const axes[JOYSTICK_AXES] = {&info->dwXpos, &info->dwYpos, &info->dwZpos,
-                                     &info->dwRpos, &info->dwUpos, &info->dwVpos};
+                                        &info->dwRpos, &info->dwUpos, &info->dwVpos};
     for (int axis = 0; axis < JOYSTICK_AXES; ++axis) {
         DWORD value = position[axis] > 65535 ? 65535 : position[axis];
         const DWORD distance = value > JOYSTICK_CENTRE ? value - JOYSTICK_CENTRE : JOYSTICK_CENTRE - value;

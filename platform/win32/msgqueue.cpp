@@ -43,23 +43,14 @@ char answer_instance(const char* class_name, char request)
     if (!window || !IsWindow(window))
         return '0';
     switch (request) {
-    case 'i':
-        return IsIconic(window) ? '1' : '0';
-    case 'r':
-        ShowWindow(window, SW_RESTORE);
-        return '1';
-    case 'f':
-        SetForegroundWindow(window);
-        return '1';
-    default:
-        return '0';
+    case 'i': return IsIconic(window) ? '1' : '0';
+    case 'r': ShowWindow(window, SW_RESTORE); return '1';
+    case 'f': SetForegroundWindow(window); return '1';
+    default: return '0';
     }
 }
 
-bool message_available()
-{
-    return !queue.posted.empty() || queue.quit_pending || window_needing_paint() != nullptr;
-}
+bool message_available() { return !queue.posted.empty() || queue.quit_pending || window_needing_paint() != nullptr; }
 
 // The next message, removed when asked (WM_PAINT stays until the window is validated).
 bool next_message(MSG* msg, bool remove)

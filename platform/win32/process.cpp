@@ -135,8 +135,7 @@ UINT process_start(const std::vector<std::string>& arguments, int)
     return result;
 }
 
-UINT process_run_and_wait(const std::vector<std::string>& arguments, int timeout_ms, bool* finished,
-                          int* exit_code)
+UINT process_run_and_wait(const std::vector<std::string>& arguments, int timeout_ms, bool* finished, int* exit_code)
 {
     if (finished)
         *finished = false;

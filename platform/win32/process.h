@@ -17,8 +17,7 @@ constexpr UINT PROCESS_BAD_FORMAT = 11;
 UINT process_start(const std::vector<std::string>& arguments, int show);
 // Starts a program and waits for it at most timeout_ms; the result as process_start. *finished
 // tells whether it ended in time and *exit_code (when it did) its code.
-UINT process_run_and_wait(const std::vector<std::string>& arguments, int timeout_ms, bool* finished,
-                          int* exit_code);
+UINT process_run_and_wait(const std::vector<std::string>& arguments, int timeout_ms, bool* finished, int* exit_code);
 
 // Starts a program to be waited for in steps (a window can go on answering meanwhile); the result
 // as process_start, and through *child what process_wait takes (0 when nothing runs: not started, or

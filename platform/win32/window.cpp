@@ -75,12 +75,11 @@ LRESULT call(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 void send_size_and_move(HWND window)
 {
     const WPARAM kind = window->iconic ? SIZE_MINIMIZED : SIZE_RESTORED;
-    const LPARAM size = window->iconic ? 0
-                                       : MAKELPARAM(static_cast<WORD>(window_width(window)),
-                                                    static_cast<WORD>(window_height(window)));
+    const LPARAM size =
+        window->iconic ? 0
+                       : MAKELPARAM(static_cast<WORD>(window_width(window)), static_cast<WORD>(window_height(window)));
     call(window, WM_SIZE, kind, size);
-    call(window, WM_MOVE, 0,
-         MAKELPARAM(static_cast<WORD>(window->rect.left), static_cast<WORD>(window->rect.top)));
+    call(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(window->rect.left), static_cast<WORD>(window->rect.top)));
 }
 
 void activate(HWND window)
@@ -229,8 +228,8 @@ BOOL UnregisterClassA(const char* class_name, HINSTANCE)
 
 // ---- creation and destruction ----
 
-HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y,
-                     int width, int height, HWND, HMENU menu, HINSTANCE, void* param)
+HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND, HMENU menu, HINSTANCE, void* param)
 {
     const ClassRecord* const window_class = find_class(class_name);
     if (!window_class)
@@ -318,9 +317,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     if (!window_is_live(window))
         return 0;
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
@@ -334,11 +331,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         std::fill(window->pixels.begin(), window->pixels.end(), colour);
         return 1;
     }
-    case WM_SETCURSOR:
-        SetCursor(window->cursor);
-        return TRUE;
-    default:
-        return 0;
+    case WM_SETCURSOR: SetCursor(window->cursor); return TRUE;
+    default: return 0;
     }
 }
 
@@ -350,12 +344,9 @@ LONG_PTR GetWindowLongA(HWND window, int index)
     case GWL_STYLE:
         return static_cast<LONG_PTR>(window->style | (window->visible ? WS_VISIBLE : 0) |
                                      (window->iconic ? WS_MINIMIZE : 0));
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(window->ex_style | (window->topmost ? WS_EX_TOPMOST : 0));
-    case GWL_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(window->procedure);
-    default:
-        return 0;
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(window->ex_style | (window->topmost ? WS_EX_TOPMOST : 0));
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(window->procedure);
+    default: return 0;
     }
 }
 
@@ -365,18 +356,13 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value)
         return 0;
     const LONG_PTR previous = GetWindowLongA(window, index);
     switch (index) {
-    case GWL_STYLE:
-        window->style = static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE);
-        break;
+    case GWL_STYLE: window->style = static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE); break;
     case GWL_EXSTYLE:
         window->ex_style = static_cast<DWORD>(value) & ~WS_EX_TOPMOST;
         window->topmost = (static_cast<DWORD>(value) & WS_EX_TOPMOST) != 0;
         break;
-    case GWL_WNDPROC:
-        window->procedure = reinterpret_cast<WNDPROC>(value);
-        break;
-    default:
-        return 0;
+    case GWL_WNDPROC: window->procedure = reinterpret_cast<WNDPROC>(value); break;
+    default: return 0;
     }
     return previous;
 }
@@ -405,8 +391,7 @@ BOOL ShowWindow(HWND window, int command)
         window->visible = true;
         window_system_minimised(window, true);
         return was_visible;
-    default:
-        break;
+    default: break;
     }
     const bool was_iconic = window->iconic;
     window->visible = true;
@@ -480,12 +465,9 @@ int GetSystemMetrics(int index)
     int height = 0;
     window_state.ops->screen_size(&width, &height);
     switch (index) {
-    case SM_CXSCREEN:
-        return width;
-    case SM_CYSCREEN:
-        return height;
-    default:
-        return 0;
+    case SM_CXSCREEN: return width;
+    case SM_CYSCREEN: return height;
+    default: return 0;
     }
 }
 
@@ -530,10 +512,9 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
         else if (insert_after == HWND_NOTOPMOST)
             window->topmost = false;
     }
-    const bool moves = !(flags & SWP_NOMOVE) &&
-                       (position.x != window->rect.left || position.y != window->rect.top);
-    const bool sizes = !(flags & SWP_NOSIZE) &&
-                       (position.cx != window_width(window) || position.cy != window_height(window));
+    const bool moves = !(flags & SWP_NOMOVE) && (position.x != window->rect.left || position.y != window->rect.top);
+    const bool sizes =
+        !(flags & SWP_NOSIZE) && (position.cx != window_width(window) || position.cy != window_height(window));
     if (moves) {
         const int old_width = window_width(window);
         const int old_height = window_height(window);
@@ -551,8 +532,7 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(window, SW_HIDE);
     if (moves)
-        call(window, WM_MOVE, 0,
-             MAKELPARAM(static_cast<WORD>(window->rect.left), static_cast<WORD>(window->rect.top)));
+        call(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(window->rect.left), static_cast<WORD>(window->rect.top)));
     if (sizes)
         call(window, WM_SIZE, SIZE_RESTORED,
              MAKELPARAM(static_cast<WORD>(window_width(window)), static_cast<WORD>(window_height(window))));

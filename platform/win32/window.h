@@ -9,8 +9,8 @@ BOOL UnregisterClassA(const char* class_name, HINSTANCE instance);
 
 // Creation sends WM_GETMINMAXINFO and WM_CREATE (a result of -1 fails the creation); WS_VISIBLE shows
 // the window at once. Frames are empty on this platform: the client area is the whole window.
-HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Sends WM_DESTROY, then forgets the window; the handle stays safe to pass (IsWindow gives FALSE).
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);

@@ -24,7 +24,7 @@ struct WindowRecord {
     bool topmost = false;
     bool invalid = false;
     bool erase_pending = false;
-    bool remote = false;  // a window of another process, found through the single-instance registry
+    bool remote = false;           // a window of another process, found through the single-instance registry
     std::vector<uint32_t> pixels;  // client image, 0x00RRGGBB, rows top-down
     void* sdl_window = nullptr;
     uint32_t sdl_id = 0;

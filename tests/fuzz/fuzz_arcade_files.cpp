@@ -22,7 +22,8 @@ struct ArcadeFile {
 
 const ArcadeFile files[] = {
     {"data/arcade/options.dat", "ARCADE AUTO_POWER FULL_SIM SHIP_SELECT\n"},
-    {"data/arcade/missions.dat", "2\nDEFEND_MINE EARTH PIRATES EARTH Io 1\nATTACK_CONVOY VENUS VENUS PIRATES RANDOM 2\n"},
+    {"data/arcade/missions.dat",
+     "2\nDEFEND_MINE EARTH PIRATES EARTH Io 1\nATTACK_CONVOY VENUS VENUS PIRATES RANDOM 2\n"},
 };
 constexpr int file_count = sizeof files / sizeof files[0];
 

@@ -52,7 +52,8 @@ void run_frames()
 {
     for (const int32_t id : fuzz.loaded)
         send_message0(id, gui_sel.GUI_enter);
-    const gui_event events[] = {{GUI_EV_NONE, 5, 5, 0}, {GUI_EV_MLBUTTONCLK, 20, 20, 0}, {GUI_EV_MLBUTTONUP, 100, 60, 0}};
+    const gui_event events[] = {
+        {GUI_EV_NONE, 5, 5, 0}, {GUI_EV_MLBUTTONCLK, 20, 20, 0}, {GUI_EV_MLBUTTONUP, 100, 60, 0}};
     for (int frame = 0; frame < 3; ++frame) {
         game_ticks += 50;
         for (const int32_t id : fuzz.loaded) {

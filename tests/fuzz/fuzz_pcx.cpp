@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     space.write("f.pcx", data + 2, size - 2);
     fuzz_support::run([&] {
-        sSurface* const surface = create_file_surface(data[0] & 1 ? SURFACE_TEXTURE : 0, 16, 8, 2, 0, 256,
-                                                      space.path, "f.pcx", data[0] >> 1, data[1]);
+        sSurface* const surface = create_file_surface(data[0] & 1 ? SURFACE_TEXTURE : 0, 16, 8, 2, 0, 256, space.path,
+                                                      "f.pcx", data[0] >> 1, data[1]);
         free_file_surface(surface);
     });
     return 0;

@@ -39,21 +39,38 @@ TEST(GameSampleData, RegeneratingTheTreeGivesTheSameBytes)
     }
     // The start-up set: the program's folder, the fonts, the GUI scripts, their pictures and sounds, the
     // intro movies and the strategy input map.
-    for (const char* name :
-         {"mdrivers.dat", "san8.ufn", "drov.ini", "data/3dfont.dat", "data/io_maps/strategy.iom", "data/wizzos.dat",
-          "data/language/english/upnships.dat", "data/language/english/weapons.dat",
-          "data/language/english/dptable.dat", "gui_data/fonts/lith18pt.ufn", "gui_data/fonts/lith10pt.ufn",
-          "gui_data/fonts/hud.ufn", "gui_data/data/title.dat", "gui_data/data/fonts.dat",
-          "gui_data/data/cursors.dat", "gui_data/data/globals.dat", "gui_data/data/screens.dat",
-          "gui_data/data/cmpscrns.dat", "gui_data/sound/highlight.wav", "gui_data/sound/click.wav",
-          "gui_data/video/intro/Quavrel.smk", "gui_data/video/intro/Vok.smk", "gui_data/video/intro/logo320.smk",
-          "gui_data/video/intro/intro320.smk", "gui_data/graphics/title.sur"})
+    for (const char* name : {"mdrivers.dat",
+                             "san8.ufn",
+                             "drov.ini",
+                             "data/3dfont.dat",
+                             "data/io_maps/strategy.iom",
+                             "data/wizzos.dat",
+                             "data/language/english/upnships.dat",
+                             "data/language/english/weapons.dat",
+                             "data/language/english/dptable.dat",
+                             "gui_data/fonts/lith18pt.ufn",
+                             "gui_data/fonts/lith10pt.ufn",
+                             "gui_data/fonts/hud.ufn",
+                             "gui_data/data/title.dat",
+                             "gui_data/data/fonts.dat",
+                             "gui_data/data/cursors.dat",
+                             "gui_data/data/globals.dat",
+                             "gui_data/data/screens.dat",
+                             "gui_data/data/cmpscrns.dat",
+                             "gui_data/sound/highlight.wav",
+                             "gui_data/sound/click.wav",
+                             "gui_data/video/intro/Quavrel.smk",
+                             "gui_data/video/intro/Vok.smk",
+                             "gui_data/video/intro/logo320.smk",
+                             "gui_data/video/intro/intro320.smk",
+                             "gui_data/graphics/title.sur"})
         EXPECT_TRUE(generated.count(name)) << name;
     // Nothing checked in is left over from an older generator (the MIDI tracks have their own).
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source_path("data/game"))) {
         const std::string relative = fs::relative(entry.path(), source_path("data/game")).generic_string();
-        if (entry.is_regular_file() && relative.rfind("gui_data/sound/midi/", 0) != 0 && relative != "README.md")
+        if (entry.is_regular_file() && relative.rfind("gui_data/sound/midi/", 0) != 0 && relative != "README.md") {
             EXPECT_TRUE(generated.count(relative)) << relative << " is not made by the generator";
+        }
     }
     fs::remove_all(out);
 }

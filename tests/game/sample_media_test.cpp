@@ -82,8 +82,8 @@ struct PictureCase {
 TEST_F(SampleMedia, PicturesLoadAtTheirSizesWithSeeThroughWhereTheScriptsSayTrans)
 {
     const PictureCase cases[] = {
-        {"title.sur", 640, 480, false}, {"start.sur", 640, 480, false},  {"introbg.sur", 640, 480, false},
-        {"endbg.sur", 640, 480, false}, {"popup.sur", 320, 160, false},  {"button.sur", 220, 36, true},
+        {"title.sur", 640, 480, false},  {"start.sur", 640, 480, false}, {"introbg.sur", 640, 480, false},
+        {"endbg.sur", 640, 480, false},  {"popup.sur", 320, 160, false}, {"button.sur", 220, 36, true},
         {"buttonsm.sur", 120, 32, true}, {"cursor.sur", 16, 16, true},
     };
     fileio_path* const graphics = tree("gui_data/graphics");
@@ -98,8 +98,9 @@ TEST_F(SampleMedia, PicturesLoadAtTheirSizesWithSeeThroughWhereTheScriptsSayTran
         const Rgba& corner = pixels.back();
         const Rgba& middle = pixels[static_cast<size_t>(c.height / 2) * c.width + c.width / 2];
         EXPECT_EQ(corner.a == 0, c.corners_see_through);
-        if (std::string(c.name) != "cursor.sur")
+        if (std::string(c.name) != "cursor.sur") {
             EXPECT_EQ(middle.a, 255);
+        }
         free_sur_surface(surface);
     }
 }

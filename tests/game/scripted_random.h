@@ -66,8 +66,8 @@ private:
         }
         const Draw& scripted = self->draws_[self->next_++];
         if (scripted.range_given && (scripted.a != a || scripted.b != b))
-            ADD_FAILURE() << "draw " << self->next_ << " asked for " << a << ".." << b << ", scripted "
-                          << scripted.a << ".." << scripted.b;
+            ADD_FAILURE() << "draw " << self->next_ << " asked for " << a << ".." << b << ", scripted " << scripted.a
+                          << ".." << scripted.b;
         const int low = a < b ? a : b, high = a < b ? b : a;
         if (scripted.value < low || scripted.value > high)
             ADD_FAILURE() << "scripted value " << scripted.value << " outside " << a << ".." << b;

@@ -26,9 +26,9 @@ struct DamageCase {
 };
 
 constexpr DamageCase damage_cases[] = {
-    {Damage::half, "cut to half"},     {Damage::sixteen_bytes, "cut to 16 bytes"},
-    {Damage::empty, "empty"},          {Damage::random_bytes, "random bytes of the same size"},
-    {Damage::missing, "missing"},      {Damage::folder, "a folder in its place"},
+    {Damage::half, "cut to half"},      {Damage::sixteen_bytes, "cut to 16 bytes"},
+    {Damage::empty, "empty"},           {Damage::random_bytes, "random bytes of the same size"},
+    {Damage::missing, "missing"},       {Damage::folder, "a folder in its place"},
     {Damage::unreadable, "unreadable"},
 };
 
@@ -67,9 +67,7 @@ bool damage_file(const fs::path& file, Damage damage, uint32_t seed)
         fs::remove(file);
         fs::create_directory(file);
         break;
-    case Damage::unreadable:
-        fs::permissions(file, fs::perms::none);
-        return !std::ifstream(file).is_open();
+    case Damage::unreadable: fs::permissions(file, fs::perms::none); return !std::ifstream(file).is_open();
     }
     return true;
 }
@@ -139,8 +137,9 @@ TEST_P(DamagedHostData, EveryDamageEndsCleanlyAndNamesTheFile)
         SCOPED_TRACE(relative + " " + damage.name + "\n" + output);
         EXPECT_TRUE(code == 0 || code == 1) << code;
         EXPECT_FALSE(sanitizer_report(output));
-        if (!may_pass_unmentioned(relative, damage.damage))
+        if (!may_pass_unmentioned(relative, damage.damage)) {
             EXPECT_NE(lower(output).find(name), std::string::npos);
+        }
     }
 }
 

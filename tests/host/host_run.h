@@ -63,17 +63,51 @@ inline std::string host_data_folder() { return source_path("data/host"); }
 // The sample data files that the host program reads, relative to its data folder.
 inline const std::vector<std::string>& host_data_files()
 {
-    static const std::vector<std::string> files = {
-        "COLS.FCD", "host.iom", "host.wld", "anims/banner.flc", "fonts/san8.ufn", "movies/intro.smk",
-        "shapes/beacon.FTI", "shapes/beacon.fsd", "shapes/crate.FTI", "shapes/crate.fsd", "shapes/marker_b.FTI",
-        "shapes/marker_b.fsd", "shapes/marker_g.FTI", "shapes/marker_g.fsd", "shapes/marker_r.FTI",
-        "shapes/marker_r.fsd", "shapes/panel.FTI", "shapes/panel.fsd", "shapes/pyramid.FTI", "shapes/pyramid.fsd",
-        "shapes/blue.pcx", "shapes/bricks.pcx", "shapes/crate.pcx", "shapes/glow.pcx", "shapes/green.pcx",
-        "shapes/grey.pcx", "shapes/red.pcx", "shapes/stripes.pcx", "terrain/GNDDIST.SUR", "terrain/GNDTEX.FTI",
-        "terrain/GNDTEXA.SUR", "terrain/GNDTEXB.SUR", "terrain/GNDTEXC.SUR", "terrain/GNDTEXD.SUR",
-        "terrain/T000000.FTC", "terrain/T000000.FTD", "terrain/T000000.FTS", "terrain/T000_01.FTC",
-        "terrain/T000_01.FTD", "terrain/T_01000.FTC", "terrain/T_01000.FTD", "terrain/T_01_01.FTC",
-        "terrain/T_01_01.FTD", "wavs/chime.wav", "wavs/hum.wav"};
+    static const std::vector<std::string> files = {"COLS.FCD",
+                                                   "host.iom",
+                                                   "host.wld",
+                                                   "anims/banner.flc",
+                                                   "fonts/san8.ufn",
+                                                   "movies/intro.smk",
+                                                   "shapes/beacon.FTI",
+                                                   "shapes/beacon.fsd",
+                                                   "shapes/crate.FTI",
+                                                   "shapes/crate.fsd",
+                                                   "shapes/marker_b.FTI",
+                                                   "shapes/marker_b.fsd",
+                                                   "shapes/marker_g.FTI",
+                                                   "shapes/marker_g.fsd",
+                                                   "shapes/marker_r.FTI",
+                                                   "shapes/marker_r.fsd",
+                                                   "shapes/panel.FTI",
+                                                   "shapes/panel.fsd",
+                                                   "shapes/pyramid.FTI",
+                                                   "shapes/pyramid.fsd",
+                                                   "shapes/blue.pcx",
+                                                   "shapes/bricks.pcx",
+                                                   "shapes/crate.pcx",
+                                                   "shapes/glow.pcx",
+                                                   "shapes/green.pcx",
+                                                   "shapes/grey.pcx",
+                                                   "shapes/red.pcx",
+                                                   "shapes/stripes.pcx",
+                                                   "terrain/GNDDIST.SUR",
+                                                   "terrain/GNDTEX.FTI",
+                                                   "terrain/GNDTEXA.SUR",
+                                                   "terrain/GNDTEXB.SUR",
+                                                   "terrain/GNDTEXC.SUR",
+                                                   "terrain/GNDTEXD.SUR",
+                                                   "terrain/T000000.FTC",
+                                                   "terrain/T000000.FTD",
+                                                   "terrain/T000000.FTS",
+                                                   "terrain/T000_01.FTC",
+                                                   "terrain/T000_01.FTD",
+                                                   "terrain/T_01000.FTC",
+                                                   "terrain/T_01000.FTD",
+                                                   "terrain/T_01_01.FTC",
+                                                   "terrain/T_01_01.FTD",
+                                                   "wavs/chime.wav",
+                                                   "wavs/hum.wav"};
     return files;
 }
 
@@ -81,8 +115,7 @@ inline const std::vector<std::string>& host_data_files()
 // code through *code (-1 when it did not end by itself).
 inline std::string run_host_program_in(const std::string& folder, const std::string& arguments, int* code)
 {
-    const std::string command =
-        "cd '" + folder + "' && " + DROV_BINARY_DIR + "/host/drovhost " + arguments + " 2>&1";
+    const std::string command = "cd '" + folder + "' && " + DROV_BINARY_DIR + "/host/drovhost " + arguments + " 2>&1";
     std::string output;
     *code = -1;
     if (FILE* const pipe = ::popen(command.c_str(), "r")) {

@@ -28,13 +28,14 @@ namespace {
 
 TEST(HostScript, ReadsKeysAndMouseEventsWithCommentsAndBlankLines)
 {
-    const std::string text = "# walk, then look\n"
-                             "1 key W down\n"
-                             "\n"
-                             "3 key space up   # the chime\n"
-                             "3 mouse press 10 20\r\n"
-                             "4 mouse move 0 65535\n"
-                             "9 mouse release 5 6\n";
+    const std::string text =
+        "# walk, then look\n"
+        "1 key W down\n"
+        "\n"
+        "3 key space up   # the chime\n"
+        "3 mouse press 10 20\r\n"
+        "4 mouse move 0 65535\n"
+        "9 mouse release 5 6\n";
     std::vector<HostScriptEvent> events;
     std::string error;
     ASSERT_TRUE(host_script_parse(text, &events, &error)) << error;
@@ -56,19 +57,19 @@ TEST(HostScript, ReadsKeysAndMouseEventsWithCommentsAndBlankLines)
 TEST(HostScript, RefusesLinesItDoesNotUnderstandAndNamesTheLine)
 {
     const char* const bad_lines[] = {
-        "0 key W down",           // frames start at 1
-        "x key W down",           // not a frame number
-        "1 key Nokey down",       // no such key
-        "1 key LMouse down",      // mouse buttons are not keys
-        "1 key W pressed",        // neither down nor up
-        "1 key W down extra",     // trailing words
-        "1 key W",                // state missing
-        "1 mouse drag 1 2",       // no such mouse action
-        "1 mouse move -1 2",      // outside the client area's coordinates
+        "0 key W down",        // frames start at 1
+        "x key W down",        // not a frame number
+        "1 key Nokey down",    // no such key
+        "1 key LMouse down",   // mouse buttons are not keys
+        "1 key W pressed",     // neither down nor up
+        "1 key W down extra",  // trailing words
+        "1 key W",             // state missing
+        "1 mouse drag 1 2",    // no such mouse action
+        "1 mouse move -1 2",   // outside the client area's coordinates
         "1 mouse move 1 70000",
         "1 mouse move 1",
-        "1 joystick 1 2",         // no such device
-        "12345678901 key W up",   // frame number out of range
+        "1 joystick 1 2",        // no such device
+        "12345678901 key W up",  // frame number out of range
     };
     for (const char* const line : bad_lines) {
         std::vector<HostScriptEvent> events;
@@ -164,13 +165,13 @@ TEST_F(HostCamera, StaysAboveTheGroundByTheMargin)
     struct Case {
         int32_t y, ground, expected;
     } const cases[] = {
-        {2048, 0, 2048},                                          // high enough: left alone
-        {0, 0, HOST_GROUND_MARGIN},                               // on the ground: lifted
-        {-50000, 0, HOST_GROUND_MARGIN},                          // below it: lifted
-        {10000, 9000, 9000 + HOST_GROUND_MARGIN},                 // a hill under it
-        {-4096, -6000, -4096},                                    // above a dip
-        {-50000, GROUND_NO_HEIGHT, -50000},                       // outside the terrain
-        {HOST_GROUND_MARGIN, 0, HOST_GROUND_MARGIN},              // exactly at the margin
+        {2048, 0, 2048},                              // high enough: left alone
+        {0, 0, HOST_GROUND_MARGIN},                   // on the ground: lifted
+        {-50000, 0, HOST_GROUND_MARGIN},              // below it: lifted
+        {10000, 9000, 9000 + HOST_GROUND_MARGIN},     // a hill under it
+        {-4096, -6000, -4096},                        // above a dip
+        {-50000, GROUND_NO_HEIGHT, -50000},           // outside the terrain
+        {HOST_GROUND_MARGIN, 0, HOST_GROUND_MARGIN},  // exactly at the margin
     };
     for (const Case& c : cases) {
         ::HostCamera camera{{5, c.y, 7}, 100, 200};
@@ -280,10 +281,7 @@ bool blue(const std::array<uint8_t, 3>& c) { return c[0] < 60 && c[1] < 60 && c[
 // The sky: the clear colour, dark blue. The ground's textures are greys and browns, red never below
 // blue.
 bool sky(const std::array<uint8_t, 3>& c) { return c[0] < 50 && c[1] < 70 && c[2] > 70 && c[2] < 110; }
-bool ground_coloured(const std::array<uint8_t, 3>& c)
-{
-    return !sky(c) && c[0] + 8 >= c[2] && c[0] + c[1] + c[2] > 40;
-}
+bool ground_coloured(const std::array<uint8_t, 3>& c) { return !sky(c) && c[0] + 8 >= c[2] && c[0] + c[1] + c[2] > 40; }
 
 // The animation (160 x 120) in the top-right corner of the 640 x 480 screen covers the sky there.
 constexpr int anim_left = 640 - 160 - HOST_ANIM_MARGIN, anim_bottom = HOST_ANIM_MARGIN + 120;
@@ -454,9 +452,8 @@ TEST_F(HostRun, ScriptedKeysAndDragsMoveTheCamera)
     EXPECT_NEAR(ratio, 20.0 / (20.0 - 3.6), 0.04);
 
     // Dragging 60 pixels to the right turns the camera right: the boards move left on the screen.
-    const HostPicture turned =
-        read_host_picture(grab(10, "2 mouse move 300 200\n3 mouse press 300 200\n4 mouse move 360 200\n5 mouse release 360 200\n",
-                       "turned"));
+    const HostPicture turned = read_host_picture(grab(
+        10, "2 mouse move 300 200\n3 mouse press 300 200\n4 mouse move 360 200\n5 mouse release 360 200\n", "turned"));
     const auto moved = run_on_row(turned, 240, green);
     ASSERT_GE(moved.first, 0);
     EXPECT_LT(moved.last, before.first);

@@ -36,9 +36,9 @@ struct Grab {
 {
     for (int c = 0; c < 3; ++c)
         if (std::abs(seen[c] - expected[c]) > 8)
-            return ::testing::AssertionFailure() << "seen (" << seen[0] << ", " << seen[1] << ", " << seen[2]
-                                                 << "), expected (" << expected[0] << ", " << expected[1] << ", "
-                                                 << expected[2] << ")";
+            return ::testing::AssertionFailure()
+                   << "seen (" << seen[0] << ", " << seen[1] << ", " << seen[2] << "), expected (" << expected[0]
+                   << ", " << expected[1] << ", " << expected[2] << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -96,7 +96,7 @@ TEST_F(HostMovieRun, TheAnimationPlaysInTheTopRightCorner)
 {
     struct Case {
         int frames;
-        Colour band;  // at (4, 4) of the animation
+        Colour band;         // at (4, 4) of the animation
         int ball_x, ball_y;  // the ball's centre
     } const cases[] = {
         {1, {255, 48, 0}, 14, 104},   // animation frame 0

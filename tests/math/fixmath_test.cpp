@@ -107,12 +107,12 @@ TEST_F(Fixmath, TellingTableRows)
         int32_t value;
     };
     const Row rows[] = {
-        {sine_table, 0, 0},          {sine_table, 1, 2},           {sine_table, 1024, 1568},
-        {sine_table, 2048, 2897},    {sine_table, 4096, 4096},     {sine_table, 8192, 0},
-        {sine_table, 12288, -4096},  {arccos_table, 0, 16384},     {arccos_table, 1, 16381},
-        {arccos_table, 2048, 10923}, {arccos_table, 4095, 230},    {arccos_table, 4096, 0},
-        {tangent_table, 1024, 1697}, {tangent_table, 2048, 4096},  {tangent_table, 4095, 10685532},
-        {arctan_table, 1, 41},       {arctan_table, 128, 4836},    {arctan_table, 255, 8172},
+        {sine_table, 0, 0},          {sine_table, 1, 2},          {sine_table, 1024, 1568},
+        {sine_table, 2048, 2897},    {sine_table, 4096, 4096},    {sine_table, 8192, 0},
+        {sine_table, 12288, -4096},  {arccos_table, 0, 16384},    {arccos_table, 1, 16381},
+        {arccos_table, 2048, 10923}, {arccos_table, 4095, 230},   {arccos_table, 4096, 0},
+        {tangent_table, 1024, 1697}, {tangent_table, 2048, 4096}, {tangent_table, 4095, 10685532},
+        {arctan_table, 1, 41},       {arctan_table, 128, 4836},   {arctan_table, 255, 8172},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.table[row.index], row.value) << "index " << row.index;
@@ -137,13 +137,24 @@ TEST_F(Fixmath, Atan2)
         int32_t y, x, angle;
     };
     const Case cases[] = {
-        {0, 5, 0},           {5, 0, 16384},       {0, -5, 32768},       {-5, -5, -24576},
-        {5, 5, 8192},        {-5, 5, -8192},      {5, -5, 24576},       {-5, 0, -16384},
-        {0, 0, 0},           {1, 256, 41},        {128, 256, 4836},     {256, 128, 16384 - 4836},
+        {0, 5, 0},
+        {5, 0, 16384},
+        {0, -5, 32768},
+        {-5, -5, -24576},
+        {5, 5, 8192},
+        {-5, 5, -8192},
+        {5, -5, 24576},
+        {-5, 0, -16384},
+        {0, 0, 0},
+        {1, 256, 41},
+        {128, 256, 4836},
+        {256, 128, 16384 - 4836},
         {-128, -256, 4836 - 32768},
         // Coarse divisor, nearly equal magnitudes: the ratio index would be 256; it reads as 1.0.
-        {65791, 65790, 16384 - 8192}, {65790, 65791, 8192},
-        {1 << 30, (1 << 30) - 1, 16384 - 8172}, {-2147483647 - 1, 1, -16384},
+        {65791, 65790, 16384 - 8192},
+        {65790, 65791, 8192},
+        {1 << 30, (1 << 30) - 1, 16384 - 8172},
+        {-2147483647 - 1, 1, -16384},
     };
     for (const Case& c : cases)
         EXPECT_EQ(angle_atan2(c.y, c.x), c.angle) << c.y << ", " << c.x;
@@ -181,8 +192,8 @@ TEST_F(Fixmath, OctagonalLength)
         int32_t length;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0},      {{4096, 0, 0}, 4096},    {{-7, 3, 3}, 7},       {{3, -7, 5}, 7 + 0 + 1},
-        {{8, 8, 8}, 12},     {{-1, -1, -4}, 4},       {{100, -203, 7}, 203 + 25 + 1},
+        {{0, 0, 0}, 0},    {{4096, 0, 0}, 4096},           {{-7, 3, 3}, 7}, {{3, -7, 5}, 7 + 0 + 1}, {{8, 8, 8}, 12},
+        {{-1, -1, -4}, 4}, {{100, -203, 7}, 203 + 25 + 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vector_fast_length(&c.v), c.length);
@@ -324,7 +335,7 @@ TEST_F(Fixmath, DirectionToAngles)
         int32_t pitch, heading;
     };
     const Case cases[] = {
-        {{0, 0, 100}, 0, 0},         {{-100, 0, 0}, 0, 16384},  {{0, 100, 100}, 8192, 0},
+        {{0, 0, 100}, 0, 0},           {{-100, 0, 0}, 0, 16384},        {{0, 100, 100}, 8192, 0},
         {{0, 100, -100}, 8192, 32768}, {{0, -100, -100}, -8192, 32768},
     };
     for (const Case& c : cases) {
@@ -343,8 +354,8 @@ TEST_F(Fixmath, MultiplyTransposeAndTransforms)
     out.tx = 5;
     matrix_multiply(&a, &b, &out);
     EXPECT_EQ(out.tx, 5);
-    expect_near_rotation(out, product(reference_rotation(2000, 3000, 4000), reference_rotation(-1000, 500, 7000)),
-                         4.0, "multiply");
+    expect_near_rotation(out, product(reference_rotation(2000, 3000, 4000), reference_rotation(-1000, 500, 7000)), 4.0,
+                         "multiply");
     // The output may not be one of the inputs.
     Matrix same = a;
     matrix_multiply(&same, &b, &same);
@@ -393,7 +404,8 @@ TEST_F(Fixmath, NormaliseAndOrthonormalise)
         for (int j = 0; j < 3; ++j) {
             const double dot = (static_cast<double>(skewed.m[i][0]) * skewed.m[j][0] +
                                 static_cast<double>(skewed.m[i][1]) * skewed.m[j][1] +
-                                static_cast<double>(skewed.m[i][2]) * skewed.m[j][2]) / 4096;
+                                static_cast<double>(skewed.m[i][2]) * skewed.m[j][2]) /
+                               4096;
             EXPECT_NEAR(dot, i == j ? 4096 : 0, 12) << i << j;
         }
     }
@@ -413,8 +425,8 @@ TEST_F(Fixmath, VectorNormalise)
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{3, 0, 0}, {4096, 0, 0}},
-        {{-10, 10, 0}, {-3413, 3413, 0}},             // L = 12: 10 * 4096 / 12 truncated
-        {{1000000, 0, -1000000}, {3278, 0, -3278}},   // L = 1250000 > 262144: divided by L >> 12 = 305
+        {{-10, 10, 0}, {-3413, 3413, 0}},            // L = 12: 10 * 4096 / 12 truncated
+        {{1000000, 0, -1000000}, {3278, 0, -3278}},  // L = 1250000 > 262144: divided by L >> 12 = 305
     };
     for (const Case& c : cases) {
         Vector3 v = c.v;
@@ -453,13 +465,13 @@ TEST_F(Fixmath, SegmentPlane)
         int32_t t, out_z;
     };
     const Case cases[] = {
-        {true, {0, 0, 100}, {0, 0, -200}, 2053, -1000},       // 410624 / 200 truncated
-        {true, {0, 0, 100}, {0, 0, -50}, 4096, 204800},       // crossing beyond the end: clamped
-        {true, {0, 0, -100}, {0, 0, -50}, 0, -409600},        // behind the plane: clamped to 0
-        {true, {0, 0, 100}, {10, 0, 0}, 0, 409600},           // parallel
-        {false, {0, 0, -100}, {0, 0, 50}, 0, -409600},        // not toward the negative side
-        {false, {0, 0, 100}, {0, 0, -50}, 8212, -1000},       // no clamp
-        {false, {0, 0, 100}, {10, 0, 0}, 0, 409600},          // parallel
+        {true, {0, 0, 100}, {0, 0, -200}, 2053, -1000},  // 410624 / 200 truncated
+        {true, {0, 0, 100}, {0, 0, -50}, 4096, 204800},  // crossing beyond the end: clamped
+        {true, {0, 0, -100}, {0, 0, -50}, 0, -409600},   // behind the plane: clamped to 0
+        {true, {0, 0, 100}, {10, 0, 0}, 0, 409600},      // parallel
+        {false, {0, 0, -100}, {0, 0, 50}, 0, -409600},   // not toward the negative side
+        {false, {0, 0, 100}, {0, 0, -50}, 8212, -1000},  // no clamp
+        {false, {0, 0, 100}, {10, 0, 0}, 0, 409600},     // parallel
     };
     for (const Case& c : cases) {
         Vector3 out;
@@ -478,8 +490,8 @@ TEST_F(Fixmath, PowersOfTwo)
     const Case cases[] = {{1000, 4, 8}, {1000, 0, 1}, {1000, -5, 1}, {1000, 1, 2}, {16, 100, 16}, {1000, 7, 8}};
     for (const Case& c : cases)
         EXPECT_EQ(next_power_of_two(c.limit, c.value), c.next) << c.limit << " " << c.value;
-    const std::pair<int32_t, int32_t> logs[] = {{1, 0}, {0, 0}, {-3, 0}, {2, 1}, {3, 1}, {4, 2}, {1023, 9}, {1024, 10},
-                                                {2147483647, 30}};
+    const std::pair<int32_t, int32_t> logs[] = {{1, 0}, {0, 0},    {-3, 0},    {2, 1},          {3, 1},
+                                                {4, 2}, {1023, 9}, {1024, 10}, {2147483647, 30}};
     for (const auto& [value, log] : logs)
         EXPECT_EQ(log2_floor(value), log) << value;
 }

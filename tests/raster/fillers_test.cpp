@@ -30,13 +30,15 @@ struct Prepared {
     Prepared(std::initializer_list<std::pair<float, float>> corners, float w = 0.0f)
     {
         RoundDown mode;
-        for (auto [x, y] : corners) v[n++] = PreparedVertex{x, y, w, 0.0f, 0.0f};
+        for (auto [x, y] : corners)
+            v[n++] = PreparedVertex{x, y, w, 0.0f, 0.0f};
         for (int k = 0; k < n; ++k) {
             const PreparedVertex& a = v[k];
             const PreparedVertex& b = v[(k + 1) % n];
             e[k].top = b.Y < a.Y ? &b : &a;
             e[k].bottom = b.Y < a.Y ? &a : &b;
-            if (b.Y != a.Y) e[k].dX = (b.X - a.X) * (1.0f / (b.Y - a.Y));
+            if (b.Y != a.Y)
+                e[k].dX = (b.X - a.X) * (1.0f / (b.Y - a.Y));
         }
     }
 };
@@ -47,7 +49,8 @@ struct Board {
     Scene scene{4, 4};
     Board(int32_t w, int32_t h, int translucent) : canvas(w, h)
     {
-        for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+        for (uint16_t& t : scene.in.texels)
+            t = 0xFFFF;
         scene.in.span_translucent = translucent;
         scene.apply(canvas);
     }
@@ -56,7 +59,8 @@ struct Board {
     {
         std::string s;
         for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) s += canvas.at(x, y) ? '#' : '.';
+            for (int32_t x = 0; x < w; ++x)
+                s += canvas.at(x, y) ? '#' : '.';
             s += '\n';
         }
         return s;
@@ -155,7 +159,8 @@ TEST(Fillers, PerspectiveRoundingPicksColumnZero)
     {
         RoundDown mode;
         const float w = 1.0f / 768.0f;
-        for (PreparedVertex& v : p.v) v.W = w, v.U = 1.0f * w, v.V = 0.0f;
+        for (PreparedVertex& v : p.v)
+            v.W = w, v.U = 1.0f * w, v.V = 0.0f;
         rasterise_triangle_perspective<PixelLayout::rgb555>(p.e[0], p.e[1], p.e[2]);
     }
     EXPECT_EQ(s.canvas.at(2, 2), 0x1111);
@@ -180,7 +185,8 @@ void check_fan(const std::vector<std::pair<float, float>>& corners, bool perspec
     const int32_t w = 80, h = 80;
     Prepared p({});
     p.n = 0;
-    for (auto c : corners) p.v[p.n++] = PreparedVertex{c.first, c.second, 0.01f, 0.0f, 0.0f};
+    for (auto c : corners)
+        p.v[p.n++] = PreparedVertex{c.first, c.second, 0.01f, 0.0f, 0.0f};
     {
         RoundDown mode;
         for (int k = 0; k < p.n; ++k) {
@@ -189,7 +195,8 @@ void check_fan(const std::vector<std::pair<float, float>>& corners, bool perspec
             p.e[k] = EdgeRecord{};
             p.e[k].top = b.Y < a.Y ? &b : &a;
             p.e[k].bottom = b.Y < a.Y ? &a : &b;
-            if (b.Y != a.Y) p.e[k].dX = (b.X - a.X) * (1.0f / (b.Y - a.Y));
+            if (b.Y != a.Y)
+                p.e[k].dX = (b.X - a.X) * (1.0f / (b.Y - a.Y));
         }
     }
     // Each triangle of the fan on its own canvas.
@@ -217,20 +224,24 @@ void check_fan(const std::vector<std::pair<float, float>>& corners, bool perspec
         for (int32_t x = 0; x < w; ++x) {
             int covered = 0, singles = 0;
             for (Board* s : parts) {
-                if (!s->canvas.at(x, y)) continue;
+                if (!s->canvas.at(x, y))
+                    continue;
                 ++covered;
                 const bool left = x == 0 || !s->canvas.at(x - 1, y);
                 const bool right = x == w - 1 || !s->canvas.at(x + 1, y);
                 singles += left && right;
             }
-            if (covered == 0) continue;
-            if (first < 0) first = x;
+            if (covered == 0)
+                continue;
+            if (first < 0)
+                first = x;
             EXPECT_TRUE(last < 0 || last == x - 1) << "gap at " << x << "," << y;
             last = x;
             EXPECT_TRUE(covered == 1 || singles >= covered - 1) << "drawn " << covered << " times at " << x << "," << y;
         }
     }
-    for (Board* s : parts) delete s;
+    for (Board* s : parts)
+        delete s;
 }
 
 TEST(Fillers, FanTrianglesShareTheirDiagonalsWithoutGapOrDoubleBlend)
@@ -240,7 +251,8 @@ TEST(Fillers, FanTrianglesShareTheirDiagonalsWithoutGapOrDoubleBlend)
     for (int round = 0; round < 400; ++round) {
         const int n = 4 + static_cast<int>(rng() % 5);
         std::vector<double> angles;
-        for (int i = 0; i < n; ++i) angles.push_back((rng() % 62831) / 10000.0);
+        for (int i = 0; i < n; ++i)
+            angles.push_back((rng() % 62831) / 10000.0);
         std::sort(angles.begin(), angles.end());
         std::vector<std::pair<float, float>> corners;
         for (double a : angles)
@@ -253,7 +265,8 @@ TEST(Fillers, FanTrianglesShareTheirDiagonalsWithoutGapOrDoubleBlend)
             const auto [cx, cy] = corners[size_t((i + 2) % n)];
             convex = convex && (bx - ax) * (cy - by) - (by - ay) * (cx - bx) > 0;
         }
-        if (!convex) continue;
+        if (!convex)
+            continue;
         ++checked;
         check_fan(corners, round % 2 == 1);
     }

@@ -14,7 +14,10 @@ struct Canvas {
     std::vector<uint16_t> buffer;
 
     Canvas(int32_t w, int32_t h, uint16_t fill = 0)
-        : width(w), height(h), pitch_pixels(w + 6), offset(w + 6 + 3),
+        : width(w),
+          height(h),
+          pitch_pixels(w + 6),
+          offset(w + 6 + 3),
           buffer(static_cast<size_t>((h + 2) * (w + 6)), fill)
     {
     }

@@ -18,7 +18,8 @@ float next_up(float f) { return std::nextafter(f, std::numeric_limits<float>::in
 float rd_exact(double d)
 {
     float f = static_cast<float>(d);
-    if (static_cast<double>(f) > d) f = next_down(f);
+    if (static_cast<double>(f) > d)
+        f = next_down(f);
     return f;
 }
 }  // namespace
@@ -29,10 +30,13 @@ float rd_add(float a, float b)
     const double s = da + db;
     const double bb = s - da;
     const double e = (da - (s - bb)) + (db - bb);
-    if (s == 0.0 && e == 0.0) return a == 0.0f && b == 0.0f && !std::signbit(a) && !std::signbit(b) ? 0.0f : -0.0f;
-    if (std::isinf(s) || std::isnan(s)) return rd_exact(s);
+    if (s == 0.0 && e == 0.0)
+        return a == 0.0f && b == 0.0f && !std::signbit(a) && !std::signbit(b) ? 0.0f : -0.0f;
+    if (std::isinf(s) || std::isnan(s))
+        return rd_exact(s);
     float f = static_cast<float>(s);
-    if (static_cast<double>(f) > s || (static_cast<double>(f) == s && e < 0.0)) f = next_down(f);
+    if (static_cast<double>(f) > s || (static_cast<double>(f) == s && e < 0.0))
+        f = next_down(f);
     return f;
 }
 
@@ -43,15 +47,18 @@ float rd_mul(float a, float b) { return rd_exact(static_cast<double>(a) * static
 float rd_div(float a, float b)
 {
     const double q = static_cast<double>(a) / static_cast<double>(b);
-    if (b == 0.0f || !std::isfinite(q) || q == 0.0) return static_cast<float>(q);
+    if (b == 0.0f || !std::isfinite(q) || q == 0.0)
+        return static_cast<float>(q);
     float f = static_cast<float>(q);
     // f must be the largest float with f <= a / b.
     auto not_above = [&](float x) {
         const double p = static_cast<double>(x) * static_cast<double>(b);
         return b > 0.0f ? p <= a : p >= a;
     };
-    while (std::isfinite(f) && !not_above(f)) f = next_down(f);
-    while (std::isfinite(next_up(f)) && not_above(next_up(f))) f = next_up(f);
+    while (std::isfinite(f) && !not_above(f))
+        f = next_down(f);
+    while (std::isfinite(next_up(f)) && not_above(next_up(f)))
+        f = next_up(f);
     return f;
 }
 
@@ -59,9 +66,11 @@ float rd_from_int(int64_t i) { return rd_exact(static_cast<double>(i)); }
 
 int32_t floor_int(float x)
 {
-    if (std::isnan(x)) return INT32_MIN;
+    if (std::isnan(x))
+        return INT32_MIN;
     const double f = std::floor(static_cast<double>(x));
-    if (f < -2147483648.0 || f > 2147483647.0) return INT32_MIN;
+    if (f < -2147483648.0 || f > 2147483647.0)
+        return INT32_MIN;
     return static_cast<int32_t>(f);
 }
 
@@ -112,8 +121,10 @@ uint32_t shade_whole(const Layout& L, const Shade& sh, uint32_t w)
 
 uint32_t field(const Layout& L, uint32_t w, int which)
 {
-    if (which == 0) return (w & L.red) >> L.rpos;
-    if (which == 1) return (w & L.green) >> L.gpos;
+    if (which == 0)
+        return (w & L.red) >> L.rpos;
+    if (which == 1)
+        return (w & L.green) >> L.gpos;
     return w & L.blue;
 }
 
@@ -122,18 +133,20 @@ int32_t op(const Layout& L, const Shade& sh, int mode, uint32_t t, uint32_t d)
 {
     const bool flagged = (t & L.flag) != 0;
     switch (mode) {
-    case 0:
-        return sh.on ? int32_t(shade_whole(L, sh, t & L.colour)) : int32_t(t);
+    case 0: return sh.on ? int32_t(shade_whole(L, sh, t & L.colour)) : int32_t(t);
     case 1:
-        if (!flagged) return -1;
+        if (!flagged)
+            return -1;
         return sh.on ? int32_t(shade_whole(L, sh, t & L.colour)) : int32_t(t);
     case 3: {
-        if (!flagged) return -1;
+        if (!flagged)
+            return -1;
         const uint32_t m = ((t & L.half) + (d & L.half)) >> 1;
         return sh.on ? int32_t(shade_whole(L, sh, m)) : int32_t(m);
     }
     case 4: {
-        if (!flagged) return -1;
+        if (!flagged)
+            return -1;
         uint32_t c[3];
         const Channel* ch[3] = {&sh.r, &sh.g, &sh.b};
         for (int k = 0; k < 3; ++k) {
@@ -141,7 +154,8 @@ int32_t op(const Layout& L, const Shade& sh, int mode, uint32_t t, uint32_t d)
                 c[k] = apply(*ch[k], field(L, t & L.colour, k) + field(L, d & L.colour, k));
             else
                 c[k] = field(L, (t >> 1) & L.halve, k) + field(L, d & L.colour, k);
-            if (c[k] > 31) c[k] = 31;
+            if (c[k] > 31)
+                c[k] = 31;
         }
         return int32_t((c[0] << L.rpos) | (c[1] << L.gpos) | c[2]);
     }
@@ -215,19 +229,22 @@ int32_t mask_index(const Polygon& P, int32_t iu, int32_t iv)
 // Draws pixel k of a span at column x of row with texture coordinates (u, v); before = row before the span.
 void put(Polygon& P, int32_t row, int32_t x, float u, float v, const std::vector<uint16_t>& before, bool perspective)
 {
-    if (x < 0 || x >= P.in->width) return;
+    if (x < 0 || x >= P.in->width)
+        return;
     uint16_t& px = (*P.target)[size_t(P.in->base_offset) + size_t(row) * size_t(P.in->pitch_pixels) + size_t(x)];
     if (P.mode == 2) {
         const int32_t fu = floor_int(rd_mul(4.0f, u));
         const int32_t fv = floor_int(rd_mul(4.0f, v));
         int32_t iu = fu >> 2, iv = fv >> 2;
-        if (perspective) iu &= 255, iv &= 255;
+        if (perspective)
+            iu &= 255, iv &= 255;
         px = uint16_t(smoothed(P.L, *P.in, P.sh, uint32_t(iu & P.umask), uint32_t(iv & P.vmask), fu & 3, fv & 3));
         return;
     }
     const uint32_t t = P.in->texels[size_t(mask_index(P, floor_int(u), floor_int(v)))];
     const int32_t r = op(P.L, P.sh, P.mode, t, before[size_t(x)]);
-    if (r >= 0) px = uint16_t(r);
+    if (r >= 0)
+        px = uint16_t(r);
 }
 
 struct Cur {
@@ -242,11 +259,14 @@ void span(Polygon& P, int32_t row, const Cur& l, const Cur& r, bool perspective)
     int32_t div = 0;
     if (translucent(P.mode)) {
         n = xr - xl;
-        if (n >= 1) div = n;
-        else n = 1;
+        if (n >= 1)
+            div = n;
+        else
+            n = 1;
     } else {
         n = xr - xl + 1;
-        if (n > 1) div = n;
+        if (n > 1)
+            div = n;
     }
     if (div) {
         const float rc = rd_div(1.0f, rd_from_int(div));
@@ -291,10 +311,7 @@ void span(Polygon& P, int32_t row, const Cur& l, const Cur& r, bool perspective)
 
 bool horizontal(const Polygon& P, const E& e) { return P.v[e.top].Y == P.v[e.bottom].Y; }
 
-void load(const Polygon& P, Cur& c, int vi)
-{
-    c = Cur{P.v[vi].X, P.v[vi].U, P.v[vi].V, P.v[vi].W};
-}
+void load(const Polygon& P, Cur& c, int vi) { c = Cur{P.v[vi].X, P.v[vi].U, P.v[vi].V, P.v[vi].W}; }
 void step(Cur& c, const E& e)
 {
     c.x = rd_add(c.x, e.dX), c.u = rd_add(c.u, e.dU), c.v = rd_add(c.v, e.dV), c.w = rd_add(c.w, e.dW);
@@ -302,7 +319,8 @@ void step(Cur& c, const E& e)
 
 void triangle(Polygon& P, const E& a, const E& b, const E& c, bool persp)
 {
-    if (!P.draw) return;
+    if (!P.draw)
+        return;
     const float b0 = P.v[a.bottom].Y, b1 = P.v[b.bottom].Y, b2 = P.v[c.bottom].Y;
     const E *up, *lg, *lo;
     if (b1 > b0 && b2 > b0) {
@@ -329,7 +347,8 @@ void triangle(Polygon& P, const E& a, const E& b, const E& c, bool persp)
     load(P, l, lg->top);
     auto rows = [&](const E& sh, int32_t count) {
         for (int32_t i = 0; i < count; ++i, ++row) {
-            if (row >= P.in->height) return false;
+            if (row >= P.in->height)
+                return false;
             if (s.x < l.x)
                 span(P, row, s, l, persp);
             else
@@ -341,9 +360,11 @@ void triangle(Polygon& P, const E& a, const E& b, const E& c, bool persp)
     };
     if (!horizontal(P, *up)) {
         load(P, s, up->top);
-        if (!rows(*up, floor_int(P.v[up->bottom].Y) - row)) return;
+        if (!rows(*up, floor_int(P.v[up->bottom].Y) - row))
+            return;
     }
-    if (horizontal(P, *lo)) return;
+    if (horizontal(P, *lo))
+        return;
     load(P, s, lo->top);
     rows(*lo, floor_int(P.v[lo->bottom].Y) - floor_int(P.v[lo->top].Y));
 }
@@ -366,7 +387,8 @@ E diagonal(const Polygon& P, const E& a, const E& b, bool persp)
         d.dX = rd_mul(rd_sub(P.v[q].X, P.v[p].X), r);
         d.dU = rd_mul(rd_sub(P.v[q].U, P.v[p].U), r);
         d.dV = rd_mul(rd_sub(P.v[q].V, P.v[p].V), r);
-        if (persp) d.dW = rd_mul(rd_sub(P.v[q].W, P.v[p].W), r);
+        if (persp)
+            d.dW = rd_mul(rd_sub(P.v[q].W, P.v[p].W), r);
     }
     if (P.v[p].Y <= P.v[q].Y)
         d.top = p, d.bottom = q;
@@ -377,7 +399,8 @@ E diagonal(const Polygon& P, const E& a, const E& b, bool persp)
 
 void quad_direct(Polygon& P, const E& A, const E& B)
 {
-    if (!P.draw) return;
+    if (!P.draw)
+        return;
     const int32_t y0 = floor_int(P.v[A.top].Y), y1 = floor_int(P.v[A.bottom].Y);
     Cur a{}, b{};
     load(P, a, A.top);
@@ -397,7 +420,8 @@ void quad_direct(Polygon& P, const E& A, const E& B)
 
 void draw_polygon(const Inputs& in, std::vector<uint16_t>& target, int32_t n, const ScreenVertex* sv)
 {
-    if (n < 3 || n > 8 || in.texels.empty()) return;
+    if (n < 3 || n > 8 || in.texels.empty())
+        return;
     Polygon P;
     P.in = &in;
     P.target = &target;
@@ -428,13 +452,15 @@ void draw_polygon(const Inputs& in, std::vector<uint16_t>& target, int32_t n, co
         int lv[3];
         for (int ch = 0; ch < 3; ++ch) {
             unsigned sum = 0;
-            for (int i = 0; i < n; ++i) sum += sv[i].colour[2 - ch] + 1u;
+            for (int i = 0; i < n; ++i)
+                sum += sv[i].colour[2 - ch] + 1u;
             lv[ch] = int((sum / unsigned(n)) & ~31u);
         }
         if (lv[0] + lv[1] + lv[2] != 768) {
             P.sh.on = true;
             for (int& l : lv)
-                if (l == 224) l = 192;
+                if (l == 224)
+                    l = 192;
             P.sh.r = channel_for(lv[0]);
             P.sh.g = channel_for(lv[1]);
             P.sh.b = channel_for(lv[2]);
@@ -475,12 +501,14 @@ void draw_polygon(const Inputs& in, std::vector<uint16_t>& target, int32_t n, co
         else
             e[k].top = a, e[k].bottom = b;
         const float dy = rd_sub(P.v[b].Y, P.v[a].Y);
-        if (dy == 0.0f) continue;
+        if (dy == 0.0f)
+            continue;
         const float r = rd_div(1.0f, dy);
         e[k].dX = rd_mul(rd_sub(P.v[b].X, P.v[a].X), r);
         e[k].dU = rd_mul(rd_sub(P.v[b].U, P.v[a].U), r);
         e[k].dV = rd_mul(rd_sub(P.v[b].V, P.v[a].V), r);
-        if (persp) e[k].dW = rd_mul(rd_sub(P.v[b].W, P.v[a].W), r);
+        if (persp)
+            e[k].dW = rd_mul(rd_sub(P.v[b].W, P.v[a].W), r);
     }
     if (n == 3) {
         triangle(P, e[0], e[1], e[2], persp);
@@ -493,12 +521,17 @@ void draw_polygon(const Inputs& in, std::vector<uint16_t>& target, int32_t n, co
         const E* A = nullptr;
         const E* B = nullptr;
         for (int i = 0; i < 4; ++i) {
-            if (horizontal(P, e[i])) continue;
+            if (horizontal(P, e[i]))
+                continue;
             ++slanted;
-            if (i == 0) A = &e[0];
-            else if (i == 1) B = &e[1];
-            else if (!A) A = &e[i];
-            else B = &e[i];
+            if (i == 0)
+                A = &e[0];
+            else if (i == 1)
+                B = &e[1];
+            else if (!A)
+                A = &e[i];
+            else
+                B = &e[i];
         }
         if (slanted == 2 && A && B) {
             quad_direct(P, *A, *B);

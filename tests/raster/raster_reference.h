@@ -21,7 +21,7 @@ int32_t floor_int(float x);  // INT32_MIN for NaN and values out of range
 struct Inputs {
     bool layout565 = false;
     int32_t width = 0, height = 0, pitch_pixels = 0;  // target
-    int32_t base_offset = 0;                           // index of the target's first pixel in the buffer
+    int32_t base_offset = 0;                          // index of the target's first pixel in the buffer
     std::vector<uint16_t> texels;
     int32_t tex_width = 0, tex_height = 0;
     bool shade_switch = false, smooth_switch = false;

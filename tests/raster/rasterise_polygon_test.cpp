@@ -28,9 +28,11 @@ std::vector<ScreenVertex> random_polygon(RandomScene& r, const Canvas& c, int32_
     const double cx = r.in(0, c.width * 4 - 1), cy = r.in(0, c.height * 4);
     const double radius = r.in(4, std::max(c.width, c.height) * 4);
     std::vector<double> angles(static_cast<size_t>(n));
-    for (double& a : angles) a = r.in(0, 62831) / 10000.0;
+    for (double& a : angles)
+        a = r.in(0, 62831) / 10000.0;
     std::sort(angles.begin(), angles.end());
-    if (r.chance(50)) std::reverse(angles.begin(), angles.end());
+    if (r.chance(50))
+        std::reverse(angles.begin(), angles.end());
     const int32_t depth_base = r.in(1, 3000);
     for (int32_t i = 0; i < n; ++i) {
         ScreenVertex& s = v[static_cast<size_t>(i)];
@@ -52,7 +54,8 @@ std::vector<ScreenVertex> random_polygon(RandomScene& r, const Canvas& c, int32_
         s.u = r.in(-0x30000, 0x30000);
         s.v = r.in(-0x30000, 0x30000);
         const bool white = r.chance(20);
-        for (int k = 0; k < 3; ++k) s.colour[k] = static_cast<uint8_t>(white ? 255 : r.in(0, 255));
+        for (int k = 0; k < 3; ++k)
+            s.colour[k] = static_cast<uint8_t>(white ? 255 : r.in(0, 255));
         s.colour[3] = 255;
         s.flags = r.chance(70) ? 2u : 0u;
     }
@@ -61,7 +64,8 @@ std::vector<ScreenVertex> random_polygon(RandomScene& r, const Canvas& c, int32_
 
 void randomise_scene(RandomScene& r, Scene& s)
 {
-    for (uint16_t& t : s.in.texels) t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+    for (uint16_t& t : s.in.texels)
+        t = static_cast<uint16_t>(r.in(0, 0xFFFF));
     s.in.shade_switch = r.chance(60);
     s.in.smooth_switch = r.chance(50);
     s.in.span_translucent = r.chance(45) ? 1 : (r.chance(10) ? 2 : 0);
@@ -74,7 +78,8 @@ void randomise_scene(RandomScene& r, Scene& s)
 int32_t differing_pixels(const Canvas& a, const Canvas& b)
 {
     int32_t diff = 0;
-    for (size_t i = 0; i < a.buffer.size(); ++i) diff += a.buffer[i] != b.buffer[i];
+    for (size_t i = 0; i < a.buffer.size(); ++i)
+        diff += a.buffer[i] != b.buffer[i];
     return diff;
 }
 
@@ -87,7 +92,8 @@ void run_random(uint32_t seed, int iterations, bool outside)
         Scene scene(sizes[r.in(0, 5)], sizes[r.in(0, 4)], r.chance(50));
         randomise_scene(r, scene);
         Canvas canvas(r.in(8, 96), r.in(8, 80));
-        for (uint16_t& p : canvas.buffer) p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+        for (uint16_t& p : canvas.buffer)
+            p = static_cast<uint16_t>(r.in(0, 0xFFFF));
         Canvas expected = canvas;
         const Canvas before = canvas;
         const int32_t n = r.in(3, 8);
@@ -105,13 +111,15 @@ void run_random(uint32_t seed, int iterations, bool outside)
 
 TEST(RasterisePolygon, MatchesReferenceOnRandomPolygonsInsideTheTarget)
 {
-    for (uint32_t seed = 1; seed <= 4; ++seed) run_random(seed, 1500, false);
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+        run_random(seed, 1500, false);
 }
 
 TEST(RasterisePolygon, VerticesOutsideTheTargetNeverWriteOutsideIt)
 {
     // The reference writes only inside the target, so any write to a guard pixel shows as a difference.
-    for (uint32_t seed = 100; seed <= 102; ++seed) run_random(seed, 300, true);
+    for (uint32_t seed = 100; seed <= 102; ++seed)
+        run_random(seed, 300, true);
 }
 
 // Large affine triangles and quads on a wide target: long spans and many rows in every span mode and
@@ -125,7 +133,8 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
         for (int mode = 0; mode < 5; ++mode) {
             for (int it = 0; it < 24; ++it) {
                 Scene scene(64, 32, layout565);
-                for (uint16_t& t : scene.in.texels) t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                for (uint16_t& t : scene.in.texels)
+                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
                 scene.in.span_translucent = mode >= 3;
                 scene.in.span_additive = mode == 4;
                 scene.in.span_keyed = mode == 1;
@@ -133,7 +142,8 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
                 scene.in.shade_switch = it % 3 != 0;
                 scene.in.features = 0x84E1u;
                 Canvas canvas(300, 120);
-                for (uint16_t& p : canvas.buffer) p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                for (uint16_t& p : canvas.buffer)
+                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
                 Canvas expected = canvas;
                 const Canvas before = canvas;
                 const bool quad = it % 4 == 3;
@@ -146,7 +156,8 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
                     poly[0].x = x0, poly[0].y = y0, poly[1].x = x1, poly[1].y = y0;
                     poly[2].x = x1 + r.in(-300, 300), poly[2].y = y1, poly[3].x = x0 + r.in(-300, 300), poly[3].y = y1;
                 } else {
-                    for (ScreenVertex& v : poly) v = pixel_vertex(0, 0);
+                    for (ScreenVertex& v : poly)
+                        v = pixel_vertex(0, 0);
                     poly[0].x = x0, poly[0].y = y0, poly[1].x = x1, poly[1].y = r.in(0, 479);
                     poly[2].x = r.in(-400, 1600), poly[2].y = y1;
                 }
@@ -163,8 +174,8 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
                 rasterise_polygon(n, poly.data());
                 reference::draw_polygon(scene.in, expected.buffer, n, poly.data());
                 drawn += differing_pixels(canvas, before) > 1000;
-                ASSERT_EQ(differing_pixels(canvas, expected), 0) << "mode " << mode << " iteration " << it << " 565 "
-                                                                << layout565;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
             }
         }
     }
@@ -193,10 +204,12 @@ TEST(RasterisePolygon, DrawsNothingWithoutTextureOrWithABadCount)
 {
     Canvas canvas(40, 40, 0x1234);
     Scene scene(8, 8);
-    for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+    for (uint16_t& t : scene.in.texels)
+        t = 0xFFFF;
     scene.apply(canvas);
     ScreenVertex poly[9];
-    for (int i = 0; i < 9; ++i) poly[i] = pixel_vertex(i * 4, (i % 2) * 30);
+    for (int i = 0; i < 9; ++i)
+        poly[i] = pixel_vertex(i * 4, (i % 2) * 30);
     const std::vector<uint16_t> before = canvas.buffer;
     rasterise_polygon(2, poly);
     rasterise_polygon(9, poly);
@@ -210,7 +223,8 @@ TEST(RasterisePolygon, LocksTheTargetThroughTheDriverHookAndSkipsWhenItFails)
     static Canvas canvas(16, 16, 0);
     static bool grant = false;
     Scene scene(4, 4);
-    for (uint16_t& t : scene.in.texels) t = 0x7FFF;
+    for (uint16_t& t : scene.in.texels)
+        t = 0x7FFF;
     scene.apply(canvas);
     raster_release_target_lock();
     raster_set_lock_hook([] {
@@ -233,7 +247,7 @@ TEST(RasterisePolygon, ShiftTableOfEveryLevel)
     struct Row {
         uint32_t level, first, second, third, extra;
     };
-    const Row rows[] = {{0, 5, 0, 0, 0},   {32, 3, 0, 0, 0},  {64, 2, 0, 0, 0},  {96, 2, 3, 0, 1},  {128, 1, 0, 0, 0},
+    const Row rows[] = {{0, 5, 0, 0, 0},   {32, 3, 0, 0, 0},  {64, 2, 0, 0, 0},  {96, 2, 3, 0, 1}, {128, 1, 0, 0, 0},
                         {160, 1, 3, 0, 1}, {192, 1, 2, 0, 1}, {224, 1, 2, 3, 2}, {256, 0, 0, 0, 0}};
     for (const Row& r : rows) {
         uint32_t a = 99, b = 99, c = 99;
@@ -250,7 +264,8 @@ struct ShadedSquare {
     Scene scene{4, 4};
     ShadedSquare()
     {
-        for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+        for (uint16_t& t : scene.in.texels)
+            t = 0xFFFF;
         scene.in.shade_switch = true;
     }
     uint16_t draw(uint8_t blue, uint8_t green, uint8_t red, uint32_t flags = 2)
@@ -269,21 +284,22 @@ struct ShadedSquare {
 TEST(RasterisePolygon, VertexColourShading)
 {
     ShadedSquare s;
-    EXPECT_EQ(s.draw(255, 255, 255), 0xFFFF);            // all 255: unshaded, flag included
+    EXPECT_EQ(s.draw(255, 255, 255), 0xFFFF);  // all 255: unshaded, flag included
     EXPECT_EQ(raster_state().shading.shade_active, 0);
-    EXPECT_EQ(s.draw(0, 0, 0), 0x0000);                  // all 0: every channel shifted by 5
+    EXPECT_EQ(s.draw(0, 0, 0), 0x0000);                                // all 0: every channel shifted by 5
     EXPECT_EQ(s.draw(231, 231, 231), (23u << 10) | (23u << 5) | 22u);  // 224 becomes 192: 3/4
     EXPECT_EQ(raster_state().shading.red.shade_level, 192u);
-    EXPECT_EQ(s.draw(0, 0, 0, 0), 0xFFFF);               // flag bit clear: not shaded
+    EXPECT_EQ(s.draw(0, 0, 0, 0), 0xFFFF);  // flag bit clear: not shaded
     s.scene.in.shade_switch = false;
-    EXPECT_EQ(s.draw(0, 0, 0), 0xFFFF);                  // shading switch off
+    EXPECT_EQ(s.draw(0, 0, 0), 0xFFFF);  // shading switch off
 }
 
 TEST(RasterisePolygon, QuarterPixelsSnapToTheirPixel)
 {
     Canvas canvas(20, 20);
     Scene scene(4, 4);
-    for (uint16_t& t : scene.in.texels) t = 0x7FFF;
+    for (uint16_t& t : scene.in.texels)
+        t = 0x7FFF;
     scene.apply(canvas);
     ScreenVertex q[4] = {pixel_vertex(0, 2), pixel_vertex(10, 2), pixel_vertex(10, 8), pixel_vertex(0, 8)};
     q[0].x = 6, q[3].x = 7, q[1].x = q[2].x = 4 * 10 + 3;  // columns 1 and 10
@@ -300,7 +316,8 @@ bool smoothing_used(int32_t texels_across, bool smooth_switch)
 {
     Canvas canvas(24, 24);
     Scene scene(64, 64);
-    for (uint16_t& t : scene.in.texels) t = 0xFFFF;
+    for (uint16_t& t : scene.in.texels)
+        t = 0xFFFF;
     scene.in.smooth_switch = smooth_switch;
     scene.apply(canvas);
     const int32_t f = texels_across * 65536 / 64;
@@ -312,10 +329,10 @@ bool smoothing_used(int32_t texels_across, bool smooth_switch)
 
 TEST(RasterisePolygon, MagnificationTestIsStrict)
 {
-    EXPECT_TRUE(smoothing_used(8, true));     // fewer texels than pixels
-    EXPECT_FALSE(smoothing_used(16, true));   // one texel per pixel: equal sums, not magnified
+    EXPECT_TRUE(smoothing_used(8, true));    // fewer texels than pixels
+    EXPECT_FALSE(smoothing_used(16, true));  // one texel per pixel: equal sums, not magnified
     EXPECT_FALSE(smoothing_used(32, true));
-    EXPECT_FALSE(smoothing_used(8, false));   // switch off
+    EXPECT_FALSE(smoothing_used(8, false));  // switch off
 }
 
 // Whether a polygon took the perspective path: its pixels equal the reference drawn with the
@@ -326,7 +343,8 @@ struct PathProbe {
     PathProbe()
     {
         std::mt19937 rng(7);
-        for (uint16_t& t : scene.in.texels) t = static_cast<uint16_t>(rng());
+        for (uint16_t& t : scene.in.texels)
+            t = static_cast<uint16_t>(rng());
         scene.in.features = 0x84F1;
     }
     bool perspective(int32_t w, int32_t h, int32_t near_depth, int32_t far_depth)
@@ -352,9 +370,9 @@ struct PathProbe {
 TEST(RasterisePolygon, PathChoiceAtItsLimits)
 {
     PathProbe probe;
-    EXPECT_TRUE(probe.perspective(32, 32, 1, 9));    // 1,024 square pixels, spread 8
-    EXPECT_FALSE(probe.perspective(31, 33, 1, 9));   // 1,023 square pixels
-    EXPECT_FALSE(probe.perspective(32, 32, 1, 8));   // spread 7
+    EXPECT_TRUE(probe.perspective(32, 32, 1, 9));   // 1,024 square pixels, spread 8
+    EXPECT_FALSE(probe.perspective(31, 33, 1, 9));  // 1,023 square pixels
+    EXPECT_FALSE(probe.perspective(32, 32, 1, 8));  // spread 7
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ template <PixelLayout L, SpanMode M>
 uint16_t op(uint16_t t, uint16_t d, int red = -1, int green = -1, int blue = -1)
 {
     SpanContext c;
-    if (red < 0) return run_op<L, M, 0>(c, t, d);
+    if (red < 0)
+        return run_op<L, M, 0>(c, t, d);
     ShadeChannel ch[3];
     const int levels[3] = {red, green, blue};
     for (int k = 0; k < 3; ++k) {
@@ -64,9 +65,9 @@ TEST(SpanOps, WorkedValues)
     EXPECT_EQ((op<r555, SpanMode::additive>(static_cast<uint16_t>(twenty | 0x8000), twenty, 128, 128, 128)), twenty);
     EXPECT_EQ((op<r555, SpanMode::additive>(static_cast<uint16_t>(twenty | 0x8000), twenty)), rgb555(30, 30, 30));
     // Level 0 in shaded additive: 1 where texel and destination add up to 32 or more.
-    EXPECT_EQ((op<r555, SpanMode::additive>(static_cast<uint16_t>(0x8000 | rgb555(16, 15, 31)), rgb555(16, 16, 0), 0, 0,
-                                            0)),
-              rgb555(1, 0, 0));
+    EXPECT_EQ(
+        (op<r555, SpanMode::additive>(static_cast<uint16_t>(0x8000 | rgb555(16, 15, 31)), rgb555(16, 16, 0), 0, 0, 0)),
+        rgb555(1, 0, 0));
     // Level 256 adds at full strength; unshaded adds half the texel.
     EXPECT_EQ((op<r555, SpanMode::additive>(static_cast<uint16_t>(0x8000 | rgb555(10, 10, 10)), rgb555(4, 4, 4), 256,
                                             256, 256)),
@@ -122,7 +123,8 @@ TEST(SpanOps, EveryModeAndLevelMatchesTheReference565) { sweep<r565>(); }
 TEST(SpanOps, SmoothingNeighboursStopAtTheTextureBorder)
 {
     uint16_t tex[16];
-    for (int i = 0; i < 16; ++i) tex[i] = static_cast<uint16_t>(0x8000 | rgb555(static_cast<uint32_t>(2 * i), 0, 0));
+    for (int i = 0; i < 16; ++i)
+        tex[i] = static_cast<uint16_t>(0x8000 | rgb555(static_cast<uint32_t>(2 * i), 0, 0));
     SpanContext c;
     c.texels = tex;
     c.u_mask = 3, c.v_mask = 3, c.row_shift = 2;
@@ -133,15 +135,15 @@ TEST(SpanOps, SmoothingNeighboursStopAtTheTextureBorder)
     };
     auto blend = [&](int a, int b) { return static_cast<uint16_t>(((tex[a] & 0x7BDF) + (tex[b] & 0x7BDF)) >> 1); };
     auto alone = [&](int a) { return static_cast<uint16_t>(tex[a] & 0x7BDF); };
-    EXPECT_EQ(smooth(1, 1, 1, 2), alone(5));       // centre quarters: the texel alone, flag cleared
-    EXPECT_EQ(smooth(1, 1, 0, 0), blend(5, 0));    // up left
-    EXPECT_EQ(smooth(1, 1, 3, 3), blend(5, 10));   // down right
-    EXPECT_EQ(smooth(1, 1, 0, 1), blend(5, 4));    // left
-    EXPECT_EQ(smooth(1, 1, 2, 3), blend(5, 9));    // down
-    EXPECT_EQ(smooth(0, 1, 0, 1), alone(4));       // left quarter of column 0
-    EXPECT_EQ(smooth(3, 1, 3, 2), alone(7));       // right quarter of the last column
-    EXPECT_EQ(smooth(1, 0, 3, 0), alone(1));       // top quarter of row 0, also in a right quarter
-    EXPECT_EQ(smooth(2, 3, 0, 3), alone(14));      // bottom quarter of the last row
+    EXPECT_EQ(smooth(1, 1, 1, 2), alone(5));      // centre quarters: the texel alone, flag cleared
+    EXPECT_EQ(smooth(1, 1, 0, 0), blend(5, 0));   // up left
+    EXPECT_EQ(smooth(1, 1, 3, 3), blend(5, 10));  // down right
+    EXPECT_EQ(smooth(1, 1, 0, 1), blend(5, 4));   // left
+    EXPECT_EQ(smooth(1, 1, 2, 3), blend(5, 9));   // down
+    EXPECT_EQ(smooth(0, 1, 0, 1), alone(4));      // left quarter of column 0
+    EXPECT_EQ(smooth(3, 1, 3, 2), alone(7));      // right quarter of the last column
+    EXPECT_EQ(smooth(1, 0, 3, 0), alone(1));      // top quarter of row 0, also in a right quarter
+    EXPECT_EQ(smooth(2, 3, 0, 3), alone(14));     // bottom quarter of the last row
 }
 
 }  // namespace

@@ -80,18 +80,54 @@ TEST_F(CommandLine, FrameworkOptionsFillTheScreenConfiguration)
     } cases[] = {
         {"", {}},
         {"   \t\r\n ", {}},
-        {"-r6 /w -FF", with([](Expected& e) { e.flags = 0xc; e.no_splash = 1; })},
-        {"-Rx800x600", with([](Expected& e) { e.width = 800; e.height = 600; })},
-        {"-RX1024,768", with([](Expected& e) { e.width = 1024; e.height = 768; })},
-        {"/rx1024X768junk", with([](Expected& e) { e.width = 1024; e.height = 768; })},
-        {"-RX9999999x1", with([](Expected& e) { e.width = 9999999; e.height = 1; })},
-        {"-R1", with([](Expected& e) { e.width = 1024; e.height = 768; })},
-        {"-R3", with([](Expected& e) { e.width = 320; e.height = 200; })},
-        {"-R4", with([](Expected& e) { e.width = 400; e.height = 300; })},
-        {"-R5", with([](Expected& e) { e.width = 512; e.height = 384; })},
-        {"-r8", with([](Expected& e) { e.width = 800; e.height = 600; })},
-        {"-rn", with([](Expected& e) { e.width = 512; e.height = 480; })},
-        {"-RN", with([](Expected& e) { e.width = 512; e.height = 480; })},
+        {"-r6 /w -FF", with([](Expected& e) {
+             e.flags = 0xc;
+             e.no_splash = 1;
+         })},
+        {"-Rx800x600", with([](Expected& e) {
+             e.width = 800;
+             e.height = 600;
+         })},
+        {"-RX1024,768", with([](Expected& e) {
+             e.width = 1024;
+             e.height = 768;
+         })},
+        {"/rx1024X768junk", with([](Expected& e) {
+             e.width = 1024;
+             e.height = 768;
+         })},
+        {"-RX9999999x1", with([](Expected& e) {
+             e.width = 9999999;
+             e.height = 1;
+         })},
+        {"-R1", with([](Expected& e) {
+             e.width = 1024;
+             e.height = 768;
+         })},
+        {"-R3", with([](Expected& e) {
+             e.width = 320;
+             e.height = 200;
+         })},
+        {"-R4", with([](Expected& e) {
+             e.width = 400;
+             e.height = 300;
+         })},
+        {"-R5", with([](Expected& e) {
+             e.width = 512;
+             e.height = 384;
+         })},
+        {"-r8", with([](Expected& e) {
+             e.width = 800;
+             e.height = 600;
+         })},
+        {"-rn", with([](Expected& e) {
+             e.width = 512;
+             e.height = 480;
+         })},
+        {"-RN", with([](Expected& e) {
+             e.width = 512;
+             e.height = 480;
+         })},
         {"-B", with([](Expected& e) { e.bits = 8; })},
         {"-vdh", with([](Expected& e) { e.flags = 0xe | 0x8; })},
         {"-VDM", with([](Expected& e) { e.flags = (0xe & ~0x8u) | 0x10; })},
@@ -101,7 +137,8 @@ TEST_F(CommandLine, FrameworkOptionsFillTheScreenConfiguration)
         {"-VS", with([](Expected& e) { e.type = 1; })},
         {"-vw", with([](Expected& e) { e.type = 11; })},
         {"-B -R8 -VRR", with([](Expected& e) { e.type = 2; })},
-        {"-FC -fm -FP -FR -FS -FV", with([](Expected& e) { e.flags = 0xe | 0x100 | 0x400 | 0x2000 | 0x200 | 0x40 | 0x80; })},
+        {"-FC -fm -FP -FR -FS -FV",
+         with([](Expected& e) { e.flags = 0xe | 0x100 | 0x400 | 0x2000 | 0x200 | 0x40 | 0x80; })},
         {"-FI", with([](Expected& e) { e.flags = 0xa; })},
         {"-FQ -F -G -GZ", {}},
         {"-~", with([](Expected& e) { e.flags = 0xe | 0x1000; })},
@@ -168,9 +205,8 @@ TEST_F(CommandLine, OtherOptionsAndWordsGoToTheHooksAsWritten)
     app_hooks.option_hook = record_option;
     app_hooks.argument_hook = record_argument;
     EXPECT_EQ(parse_command_line("-anf /ARW - -y \"my file.dat\" plain\tword"), 1);
-    EXPECT_EQ(hook_calls, (std::vector<std::string>{"option anf", "option ARW", "option ", "option y",
-                                                    "argument \"my", "argument file.dat\"", "argument plain",
-                                                    "argument word"}));
+    EXPECT_EQ(hook_calls, (std::vector<std::string>{"option anf", "option ARW", "option ", "option y", "argument \"my",
+                                                    "argument file.dat\"", "argument plain", "argument word"}));
 }
 
 TEST_F(CommandLine, AHookResultOfZeroEndsParsing)

@@ -36,10 +36,16 @@ int count_in_log(const std::string& name)
 void record_seams()
 {
     app_seams.devio_init = [] { log_call("devio_init"); };
-    app_seams.image_buffers_alloc = [] { log_call("image_buffers_alloc"); return 1; };
+    app_seams.image_buffers_alloc = [] {
+        log_call("image_buffers_alloc");
+        return 1;
+    };
     app_seams.devio_setup = [] { log_call("devio_setup"); };
     app_seams.gfx_register_renderers = [] { log_call("gfx_register_renderers"); };
-    app_seams.gfx_setup_screen = [](ScreenConfig*) { log_call("gfx_setup_screen"); return 1; };
+    app_seams.gfx_setup_screen = [](ScreenConfig*) {
+        log_call("gfx_setup_screen");
+        return 1;
+    };
     app_seams.clear_screen_buffers = [] { log_call("clear_screen_buffers"); };
     app_seams.gfx_set_clip_and_view = [](int left, int top, int right, int bottom) {
         log_call("clip " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +

@@ -60,10 +60,27 @@ TEST_F(FrameworkRun, StartUpAndShutDownRunInTheirOrder)
     };
     quit_after = 1;
     EXPECT_EQ(run(), 0);
-    const std::vector<std::string> expected = {
-        "register", "devio_init", "image_buffers_alloc", "devio_setup", "init with paths", "gfx_register_renderers", "config", "gfx_setup_screen", "clear_screen_buffers",
-        "clear_screen_buffers", "clip 4 4 635 475", "setup_shape", "setup_world", "start", "devio_update", "frame",
-        "end", "gfx_tidy_screen", "tidy with paths", "devio_tidyup", "image_buffers_free"};
+    const std::vector<std::string> expected = {"register",
+                                               "devio_init",
+                                               "image_buffers_alloc",
+                                               "devio_setup",
+                                               "init with paths",
+                                               "gfx_register_renderers",
+                                               "config",
+                                               "gfx_setup_screen",
+                                               "clear_screen_buffers",
+                                               "clear_screen_buffers",
+                                               "clip 4 4 635 475",
+                                               "setup_shape",
+                                               "setup_world",
+                                               "start",
+                                               "devio_update",
+                                               "frame",
+                                               "end",
+                                               "gfx_tidy_screen",
+                                               "tidy with paths",
+                                               "devio_tidyup",
+                                               "image_buffers_free"};
     EXPECT_EQ(framework_log, expected);
     EXPECT_EQ(program_path, nullptr);  // the file layer was tidied after the tidy hook
     EXPECT_FALSE(IsWindow(FindWindowA("Teko Application Framework", nullptr)));
@@ -80,13 +97,15 @@ TEST_F(FrameworkRun, QuietExitsEndBeforeAnyModuleIsSetUp)
     };
     const Case cases[] = {
         {"registration refuses", +[] { return 0; }, ""},
-        {"an option hook ends parsing", +[] {
+        {"an option hook ends parsing",
+         +[] {
              app_hooks.option_hook = [](const char*) { return 0; };
              record_lifetime_hooks();
              return 1;
          },
          "-anf"},
-        {"an argument hook ends parsing", +[] {
+        {"an argument hook ends parsing",
+         +[] {
              app_hooks.argument_hook = [](const char*) { return 0; };
              record_lifetime_hooks();
              return 1;
@@ -116,8 +135,8 @@ TEST_F(FrameworkRun, ASecondInstanceRestoresAndRaisesTheFirstAndEndsWithZero)
     window_class.lpfnWndProc = plain_proc;
     window_class.lpszClassName = "Drovanthe";
     ASSERT_NE(RegisterClassExA(&window_class), 0);
-    HWND const first = CreateWindowExA(0, "Drovanthe", "Drovanthe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr,
-                                       nullptr, nullptr, nullptr);
+    HWND const first = CreateWindowExA(0, "Drovanthe", "Drovanthe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
+                                       nullptr, nullptr);
     ShowWindow(first, SW_MINIMIZE);
     test_registration = +[] {
         std::snprintf(app_hooks.app_title, APP_TITLE_SIZE, "%s", "Drovanthe");
@@ -187,9 +206,7 @@ TEST_F(FrameworkRun, TheCloseButtonAloneDoesNotEndTheLoop)
                 app_quit = 1;
             Sleep(10);
         };
-        app_hooks.end_hook = [] {
-            log_call(IsWindow(main_hwnd) ? "end with window" : "end without window");
-        };
+        app_hooks.end_hook = [] { log_call(IsWindow(main_hwnd) ? "end with window" : "end without window"); };
         return 1;
     };
     headless_script_message(1200, WM_CLOSE, 0, 0);
@@ -258,7 +275,8 @@ TEST_F(FrameworkRun, DeactivationPausesTheClockAndTheScreenIsRestoredBeforeTheNe
         return 1;
     };
     headless_script_activation(1500, false, false);
-    headless_script_call(2000, [](void*) { set_fake_pixel(3, 1, 0xdead); }, nullptr);  // the screen is lost
+    headless_script_call(
+        2000, [](void*) { set_fake_pixel(3, 1, 0xdead); }, nullptr);  // the screen is lost
     headless_script_activation(3000, true, false);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count_in_log("deactivate"), 1);

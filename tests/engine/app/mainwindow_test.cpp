@@ -41,10 +41,7 @@ protected:
             pause_frame_clock(0);
         FrameworkTest::TearDown();
     }
-    void send(UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
-    {
-        SendMessageA(main_hwnd, message, wparam, lparam);
-    }
+    void send(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) { SendMessageA(main_hwnd, message, wparam, lparam); }
 };
 
 TEST_F(MainWindow, CreationActivatesAndPlacesTheClientAreaCentred)
@@ -78,10 +75,20 @@ TEST_F(MainWindow, SuspendAndResumeNestAcrossActivationMenuLoopsAndCharacters)
         {"activation while minimised counts as inactive", {{WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1)}}, 1, 1, 0, 1, 1, 0},
         {"deactivation inside a menu loop",
          {{WM_ENTERMENULOOP, 0}, {WM_ACTIVATE, WA_INACTIVE}, {WM_EXITMENULOOP, 0}},
-         1, 1, 0, 1, 1, 0},
+         1,
+         1,
+         0,
+         1,
+         1,
+         0},
         {"menu loop and deactivation both ended",
          {{WM_ENTERMENULOOP, 0}, {WM_ACTIVATE, WA_INACTIVE}, {WM_EXITMENULOOP, 0}, {WM_ACTIVATE, WA_CLICKACTIVE}},
-         0, 0, 1, 0, 1, 1},
+         0,
+         0,
+         1,
+         0,
+         1,
+         1},
         {"escape leaves the menu loop", {{WM_ENTERMENULOOP, 0}, {WM_CHAR, 27}}, 0, 0, 1, 0, 1, 1},
         {"a character reactivates", {{WM_ACTIVATE, WA_INACTIVE}, {WM_CHAR, 'a'}}, 0, 0, 1, 0, 1, 1},
         {"a NUL character does not deactivate", {{WM_CHAR, 0}}, 0, 0, 1, 0, 0, 0},

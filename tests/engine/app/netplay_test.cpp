@@ -188,7 +188,9 @@ TEST_F(NetplayTest, BundlesHandEachRecordOnAndStopAtARecordThatDoesNotFit)
     // Records {type, length, unused, data}: 0x50 with 8 bytes, 0x51 with 2 bytes (too short to hold
     // its type: dropped), 0x51 with 4 bytes, then one that claims more bytes than follow.
     std::vector<uint8_t> bundle = {NETPLAY_BUNDLE, 4};
-    const auto add = [&bundle](const std::vector<uint8_t>& part) { bundle.insert(bundle.end(), part.begin(), part.end()); };
+    const auto add = [&bundle](const std::vector<uint8_t>& part) {
+        bundle.insert(bundle.end(), part.begin(), part.end());
+    };
     add(words({0x50, 8, 0, 0, 0xAA}));
     add(words({0x51, 2, 0}));
     add({0xCC, 0xCC});
@@ -209,8 +211,11 @@ TEST_F(NetplayTest, BundlesHandEachRecordOnAndStopAtARecordThatDoesNotFit)
 TEST_F(NetplayTest, PlayersJoinOnceAndLeave)
 {
     in_session();
-    script_->messages = {{0, created(20, 2, "Ann")}, {0, created(20, 2, "Ann")}, {0, created(21, 3, "Bob")},
-                         {0, created(30, 4, "group", DPPLAYERTYPE_GROUP)}, {0, words({DPSYS_DESTROYPLAYERORGROUP, 1, 20})}};
+    script_->messages = {{0, created(20, 2, "Ann")},
+                         {0, created(20, 2, "Ann")},
+                         {0, created(21, 3, "Bob")},
+                         {0, created(30, 4, "group", DPPLAYERTYPE_GROUP)},
+                         {0, words({DPSYS_DESTROYPLAYERORGROUP, 1, 20})}};
     EXPECT_EQ(netplay_receive(), 1);
     EXPECT_EQ(player_names(), (std::vector<std::string>{"Bob", "Me"}));
     EXPECT_EQ(netplay_session().dwCurrentPlayers, 2u);  // 3, then one left

@@ -104,13 +104,16 @@ TEST(DxErrorName, EveryRowReachableWithAUniqueName)
     int found = 0;
     const auto take = [&](uint32_t code) {
         const std::string name = dx_error_name(code);
-        if (name == kUnknown) return;
+        if (name == kUnknown)
+            return;
         ++found;
         EXPECT_TRUE(names.insert(name).second) << name << " reported twice";
     };
-    for (const uint32_t code : shared) take(code);
+    for (const uint32_t code : shared)
+        take(code);
     for (const uint32_t facility : {0x88760000u, 0x88770000u, 0x88780000u})
-        for (uint32_t n = 0; n <= 0xFFFFu; ++n) take(facility + n);
+        for (uint32_t n = 0; n <= 0xFFFFu; ++n)
+            take(facility + n);
     EXPECT_EQ(found, 227);
     EXPECT_EQ(names.size(), 227u);
 }

@@ -34,7 +34,7 @@ TEST_F(FrameClock, FrameLengthsAreClampedAndTicksDropTheRemainder)
     struct Case {
         uint32_t elapsed, frame, step, rate;
     };
-    const Case cases[] = {{15, 15, 1, 66}, {5, 10, 1, 100}, {0, 10, 1, 100},
+    const Case cases[] = {{15, 15, 1, 66},      {5, 10, 1, 100},      {0, 10, 1, 100},
                           {3000, 1000, 100, 1}, {1000, 1000, 100, 1}, {259, 259, 25, 3}};
     for (const Case& c : cases) {
         const uint32_t before = game_ticks;

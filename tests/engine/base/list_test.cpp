@@ -100,10 +100,7 @@ int less_key(const void* a, const void* b)
     return static_cast<const Keyed*>(a)->key < static_cast<const Keyed*>(b)->key;
 }
 
-int less_int(const void* a, const void* b)
-{
-    return reinterpret_cast<intptr_t>(a) < reinterpret_cast<intptr_t>(b);
-}
+int less_int(const void* a, const void* b) { return reinterpret_cast<intptr_t>(a) < reinterpret_cast<intptr_t>(b); }
 
 TEST(List, SortIsStableAndHandlesSortedInput)
 {

@@ -44,10 +44,9 @@ TEST_F(Archive, NamesMatchWholeAndCaseBlind)
         const char* wanted;
         const char* expected;
     } const cases[] = {
-        {"a.sur", "sur"},       {"A.SuR", "sur"},         {"abcdefgh.txt", "twelve"},
-        {"dup.dat", "first"},   {"A.SU", "<none>"},       {"B.SU", "short"},
-        {"B.SUR", "<none>"},    {"abcdefgh.txtx", "<none>"}, {"", "<none>"},
-        {"missing.txt", "<none>"},
+        {"a.sur", "sur"},   {"A.SuR", "sur"},          {"abcdefgh.txt", "twelve"}, {"dup.dat", "first"},
+        {"A.SU", "<none>"}, {"B.SU", "short"},         {"B.SUR", "<none>"},        {"abcdefgh.txtx", "<none>"},
+        {"", "<none>"},     {"missing.txt", "<none>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read_entry(path, c.wanted), c.expected) << c.wanted;

@@ -27,7 +27,7 @@ struct ArchiveShape {
     uint32_t flags = 0;
     int64_t directory_size = -1;  // -1: the real size
     uint32_t first_entry = 0;
-    int64_t entry_count = -1;     // -1: the number of files
+    int64_t entry_count = -1;  // -1: the number of files
     const char* magic = "FASTF101";
 };
 
@@ -46,7 +46,8 @@ inline std::string build_fastfile(const std::vector<ArchiveFile>& files, const A
     put_le32(out, shape.flags);
     put_le32(out, 0);
     put_le32(out, shape.first_entry);
-    put_le32(out, shape.entry_count < 0 ? static_cast<uint32_t>(files.size()) : static_cast<uint32_t>(shape.entry_count));
+    put_le32(out,
+             shape.entry_count < 0 ? static_cast<uint32_t>(files.size()) : static_cast<uint32_t>(shape.entry_count));
     uint32_t offset = directory_size;
     std::string data;
     for (const ArchiveFile& file : files) {
@@ -75,10 +76,7 @@ inline std::string read_host_file(const std::filesystem::path& path)
 }
 
 // The Windows spelling of a host folder, ending with "\".
-inline std::string windows_folder(const std::filesystem::path& host)
-{
-    return vfs_windows_path(host.c_str()) + "\\";
-}
+inline std::string windows_folder(const std::filesystem::path& host) { return vfs_windows_path(host.c_str()) + "\\"; }
 
 // Reads an open file to its end through sfgetc.
 inline std::string read_rest(fileio_file* file)

@@ -63,7 +63,7 @@ TEST_F(Roots, PathsRelativeUnderRootsAndAbsoluteAlone)
     EXPECT_EQ(std::string(absolute->name), absolute_name + "\\");
 
     EXPECT_EQ(fileio_define_path(absolute_name.c_str(), root), nullptr);  // absolute under a root
-    EXPECT_EQ(fileio_define_path("data", nullptr), nullptr);               // relative without a root
+    EXPECT_EQ(fileio_define_path("data", nullptr), nullptr);              // relative without a root
 
     // The empty path on a root names the root itself and keeps its empty name.
     fileio_path* const empty = fileio_define_path("", root);
@@ -343,8 +343,8 @@ TEST_F(ModeFile, FirstDigitOfWfmInTheCurrentFolder)
         const char* content;
         uint16_t expected;
     } const cases[] = {
-        {"5", 5}, {"4\r\n", 4}, {"1 and more", 1}, {"7", 7}, {"", 0xFFCF},  // empty: end of file minus '0'
-        {"\x1a", 0xFFCF},                                                     // text mode ends at Ctrl-Z
+        {"5", 5},         {"4\r\n", 4}, {"1 and more", 1}, {"7", 7}, {"", 0xFFCF},  // empty: end of file minus '0'
+        {"\x1a", 0xFFCF},                                                           // text mode ends at Ctrl-Z
     };
     for (const auto& c : cases) {
         write_host_file(temp / "wfm", c.content);
@@ -366,8 +366,8 @@ TEST_F(ModeFile, OddDigitPutsArchivesFirst)
     fileio_setup();
     fileio_path* const path = fileio_define_path("data", current_root);
     ASSERT_NE(path, nullptr);
-    for (const auto& [digit, expected] : std::vector<std::pair<const char*, const char*>>{{"3", "archived"},
-                                                                                          {"2", "loose"}}) {
+    for (const auto& [digit, expected] :
+         std::vector<std::pair<const char*, const char*>>{{"3", "archived"}, {"2", "loose"}}) {
         write_host_file(temp / "wfm", digit);
         read_wfm_mode();
         fileio_file* const file = sfopen(path, "A.txt", "rb");

@@ -163,7 +163,12 @@ const std::vector<ReaderCase>& reader_cases()
         {"quoted token stops at a control", "\"ab\ncd\"", read_token(64), "1:ab", "\ncd\""},
         {"word token keeps parentheses", "(foo) bar", read_token(64), "1:(foo)", " bar"},
         {"token cut at size", "abcdefgh", read_token(4), "1:abc", "defgh"},
-        {"token at a control character", "\x01" "abc", read_token(64), "0:", "\x01" "abc"},
+        {"token at a control character",
+         "\x01"
+         "abc",
+         read_token(64), "0:",
+         "\x01"
+         "abc"},
         {"token high characters", "\xe9t\xe9 x", read_token(64), "1:\xe9t\xe9", " x"},
         {"token at end of file", "   ", read_token(64), "0:", ""},
         // Words.
@@ -288,7 +293,7 @@ TEST_F(Writers, LineEndsAreCrLfInBinaryAndTextModes)
         sfwrite_int(f, 2);
     };
     EXPECT_EQ(written(lines, "wb"), "1 \r\n#note\r\n2 ");
-    EXPECT_EQ(written(lines, "w"), "1 \r\n#note\r\n2 ");  // binary by default once sfopen ran
+    EXPECT_EQ(written(lines, "w"), "1 \r\n#note\r\n2 ");   // binary by default once sfopen ran
     EXPECT_EQ(written(lines, "wt"), "1 \r\n#note\r\n2 ");  // the text stream adds the CR
     EXPECT_EQ(written([](fileio_file* f) { sfwrite_comment(f, "abcdef", 4); }), "#abc\r\n");
 }
@@ -350,13 +355,21 @@ TEST_F(Writers, VectorsBothWays)
 
 TEST_F(Streams, TextModeReadsDropCarriageReturnsAndEndAtCtrlZ)
 {
-    fileio_file* const file = open_text("a\r\nb\rc\x1a" "hidden", "rt");
+    fileio_file* const file = open_text(
+        "a\r\nb\rc\x1a"
+        "hidden",
+        "rt");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->binary, 0);
     EXPECT_EQ(read_rest(file), "a\nb\rc");
     sfclose(file);
-    fileio_file* const binary = open_text("a\r\nb\x1a" "c", "r");
-    EXPECT_EQ(read_rest(binary), "a\r\nb\x1a" "c");
+    fileio_file* const binary = open_text(
+        "a\r\nb\x1a"
+        "c",
+        "r");
+    EXPECT_EQ(read_rest(binary),
+              "a\r\nb\x1a"
+              "c");
     sfclose(binary);
 }
 }  // namespace

@@ -154,15 +154,16 @@ TEST_F(ForceFeedback, EffectsOfAGivenTypeWithTriggers)
     IDirectInputEffect* triggered = nullptr;
     ASSERT_EQ(ff_create_effect_of(device, &triggered, &jolt, 1500, 5000, 18000, 2), DI_OK);
     const HapticRecord created = last(HapticCall::create);
-    EXPECT_EQ(created.parameters.button, 3);       // button 2, counted from 1
-    EXPECT_EQ(created.parameters.length_ms, 2u);   // 1500 microseconds, rounded up
+    EXPECT_EQ(created.parameters.button, 3);      // button 2, counted from 1
+    EXPECT_EQ(created.parameters.length_ms, 2u);  // 1500 microseconds, rounded up
     EXPECT_EQ(created.parameters.direction, 18000);
     EXPECT_EQ(created.parameters.attack_length_ms, 0);
     EXPECT_EQ(created.parameters.attack_level, 16383);  // full envelope level at half gain
     DIEFFECT read = {};
     DIENVELOPE envelope = {};
     read.lpEnvelope = &envelope;
-    ASSERT_EQ(triggered->GetParameters(&read, DIEP_TRIGGERBUTTON | DIEP_SAMPLEPERIOD | DIEP_ENVELOPE | DIEP_GAIN), DI_OK);
+    ASSERT_EQ(triggered->GetParameters(&read, DIEP_TRIGGERBUTTON | DIEP_SAMPLEPERIOD | DIEP_ENVELOPE | DIEP_GAIN),
+              DI_OK);
     EXPECT_EQ(read.dwTriggerButton, 0x32u);
     EXPECT_EQ(read.dwSamplePeriod, 1000u);
     EXPECT_EQ(read.dwGain, 5000u);

@@ -54,7 +54,8 @@ const BadLine bad_lines[] = {
     {"type_missing", "BUTTON fire", "Unable to read type in map file bad.iom"},
     {"button_type", "BUTTON fire TOGGLE Space U U\n", "Unrecognised button type in map file bad.iom"},
     {"button_name_missing", "BUTTON fire NORMAL", "Unable to read button ID in map file bad.iom"},
-    {"button_name_too_long", "BUTTON fire NORMAL AVeryLongKeyName1 U U\n", "Unable to read button ID in map file bad.iom"},
+    {"button_name_too_long", "BUTTON fire NORMAL AVeryLongKeyName1 U U\n",
+     "Unable to read button ID in map file bad.iom"},
     {"button_name", "BUTTON fire NORMAL Spacebar U U\n", "Unrecognised button ID in map file bad.iom"},
     {"btn_not_hex", "BUTTON fire NORMAL BTN_zz U U\n", "Unrecognised button ID in map file bad.iom"},
     {"btn_lower_case_prefix", "BUTTON fire NORMAL btn_e2 U U\n", "Unrecognised button ID in map file bad.iom"},
@@ -89,12 +90,11 @@ struct KeyNameCase {
 };
 
 const KeyNameCase key_name_cases[] = {
-    {"Space", 32},      {"space", 32},      {"7", 55},          {"q", 81},          {"CapsTgl", 256},
-    {"Return", 261},    {"PadEnter", 262},  {"LApps", 263},     {"RApps", 93},      {"KeyPad5", 12},
-    {"PadMinus", 109},  {"F24", 135},       {"LShift", 160},    {"ralt", 165},      {"Quote", 192},
-    {"Hash", 222},      {"BQuote", 223},    {"OemClr", 254},    {"MMouse", 4},      {"Joy0Btn0", 266},
-    {"Joy0Btn8", 274},  {"Joy1Btn0", 274},  {"Joy3Btn11", 301}, {"BTN_e2", 226},    {"BTN_0A", 10},
-    {"BTN_zz", -1},     {"BTN_e", -1},      {"BTN_e2f", -1},    {"Joy4Btn0", -1},   {"", -1},
+    {"Space", 32},     {"space", 32},     {"7", 55},         {"q", 81},         {"CapsTgl", 256},   {"Return", 261},
+    {"PadEnter", 262}, {"LApps", 263},    {"RApps", 93},     {"KeyPad5", 12},   {"PadMinus", 109},  {"F24", 135},
+    {"LShift", 160},   {"ralt", 165},     {"Quote", 192},    {"Hash", 222},     {"BQuote", 223},    {"OemClr", 254},
+    {"MMouse", 4},     {"Joy0Btn0", 266}, {"Joy0Btn8", 274}, {"Joy1Btn0", 274}, {"Joy3Btn11", 301}, {"BTN_e2", 226},
+    {"BTN_0A", 10},    {"BTN_zz", -1},    {"BTN_e", -1},     {"BTN_e2f", -1},   {"Joy4Btn0", -1},   {"", -1},
 };
 
 TEST(MapKeyNames, Table)
@@ -119,7 +119,8 @@ TEST_F(InputMaps, LowerCaseLineBindsSpaceWithShiftDown)
 // actions, and Alt+X, but not X alone, quits.
 TEST_F(InputMaps, SampleStrategyMapBindsTheFrontEndKeys)
 {
-    fileio_path* const sample = fileio_define_path(windows_folder(source_path("data/game/data/io_maps")).c_str(), nullptr);
+    fileio_path* const sample =
+        fileio_define_path(windows_folder(source_path("data/game/data/io_maps")).c_str(), nullptr);
     ASSERT_EQ(map_load(sample, "strategy.iom"), 1);
     map_button(VBUTTON_PRESS, "exit_key_pressed", log_callback, 'e');
     map_button(VBUTTON_PRESS, "enter_key_pressed", log_callback, 'n');

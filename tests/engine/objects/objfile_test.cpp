@@ -54,8 +54,9 @@ TEST_F(ObjFileTest, SnapshotHoldsOneRecordPerId)
     EXPECT_EQ(text.substr(0, 4), "100\n");
     EXPECT_EQ(count_records(text), 99);
     EXPECT_NE(text.find("(3 NIL )\n(4 Base nil\n0 0 0\n0\n)\n(5 NIL )\n"), std::string::npos);
-    const std::string record1 = "(1 Probe alpha\n1 2 -3\n80\n4096 0 0 0 4096 0 0 0 4096\n80\n0\n7\n\"ship.fsd\"\n"
-                                "9 8 7\n-1 0 1\n4 5 6\n12\n)\n";
+    const std::string record1 =
+        "(1 Probe alpha\n1 2 -3\n80\n4096 0 0 0 4096 0 0 0 4096\n80\n0\n7\n\"ship.fsd\"\n"
+        "9 8 7\n-1 0 1\n4 5 6\n12\n)\n";
     EXPECT_EQ(text.substr(4, record1.size()), record1);
     EXPECT_NE(text.find("(2 World nil\n0 0 0\n0\n4096 0 0 0 4096 0 0 0 4096\n0\n0\n0\n\"\"\n)\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 10), "(99 NIL )\n");
@@ -126,7 +127,8 @@ TEST_F(ObjFileTest, BadSnapshotsStop)
         {good_head, "Error reading objects data file\n"},  // 98 records missing
         {"100\n(2 NIL )\n", "Error reading objects data file after NIL\n"},
         {"100\n(1 World nil\n0 x 0\n", "Error reading objects data file after World\n"},
-        {"100\n(1 World nil\n0 0 0\n0\n4096 0 0 0 4096 0 0 0 4096\n0\n0\n0\n\"unended\n", "Error reading objects data file after World\n"},
+        {"100\n(1 World nil\n0 0 0\n0\n4096 0 0 0 4096 0 0 0 4096\n0\n0\n0\n\"unended\n",
+         "Error reading objects data file after World\n"},
         {"100\n(1 NIL ", "Error reading objects data file after NIL\n"},
         {"100\n(1 " + std::string(40, 'W') + " )", "Error reading objects data file\n"},
     };
@@ -202,11 +204,13 @@ TEST_F(ObjFileTest, FramesTellSilentAndKilledObjects)
     const int32_t b = make_probe();
     play("\n(7\n)\n(8\n(-" + std::to_string(b) + ")\n)\n");
     EXPECT_EQ(replay_read_frame(), 7);
-    EXPECT_EQ(world_log, (std::vector<std::string>{"video_silent " + std::to_string(a), "video_silent " + std::to_string(b)}));
+    EXPECT_EQ(world_log,
+              (std::vector<std::string>{"video_silent " + std::to_string(a), "video_silent " + std::to_string(b)}));
     world_log.clear();
     EXPECT_EQ(replay_read_frame(), 8);
-    EXPECT_EQ(world_log, (std::vector<std::string>{"video_kill " + std::to_string(b), "video_silent " + std::to_string(a),
-                                                   "video_silent " + std::to_string(b)}));
+    EXPECT_EQ(world_log,
+              (std::vector<std::string>{"video_kill " + std::to_string(b), "video_silent " + std::to_string(a),
+                                        "video_silent " + std::to_string(b)}));
     EXPECT_EQ(list_count(kill_list), 1);
 }
 
@@ -219,7 +223,8 @@ TEST_F(ObjFileTest, AMotionRecordForADeadIdIsACreationRecord)
 
 TEST_F(ObjFileTest, MalformedFramesEndThePlayback)
 {
-    const std::string creation = " Probe nil\n0 0 0\n0\n4096 0 0 0 4096 0 0 0 4096\n0\n0\n0\n\"\"\n0 0 0\n0 0 0\n0 0 0\n0\n)\n)\n";
+    const std::string creation =
+        " Probe nil\n0 0 0\n0\n4096 0 0 0 4096 0 0 0 4096\n0\n0\n0\n\"\"\n0 0 0\n0 0 0\n0 0 0\n0\n)\n)\n";
     const struct {
         std::string text;
         int32_t result;

@@ -33,7 +33,8 @@ protected:
 TEST_F(ObjectTable, FirstObjectsGetIdsOneTwoThreeAfterCreateAndReset)
 {
     EXPECT_EQ(create(keeper, 3), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(life_log, (std::vector<std::string>{"create 1", "reset 1", "create 2", "reset 2", "create 3", "reset 3"}));
+    EXPECT_EQ(life_log,
+              (std::vector<std::string>{"create 1", "reset 1", "create 2", "reset 2", "create 3", "reset 3"}));
     EXPECT_NE(object_instance(2), nullptr);
     EXPECT_EQ(object_handle_of(2)->klass, keeper);
 }
@@ -226,10 +227,12 @@ TEST_F(ObjectTable, ReusingAnInvalidOrLiveIdStops)
 {
     create(keeper, 2);
     delete_object(2);
-    EXPECT_EQ(expect_exit([&] { reuse_reserved_id(0, reuser, "a"); }), "reserved object id invalid Reuser 0- can't replace");
+    EXPECT_EQ(expect_exit([&] { reuse_reserved_id(0, reuser, "a"); }),
+              "reserved object id invalid Reuser 0- can't replace");
     EXPECT_EQ(expect_exit([&] { reuse_reserved_id(100, reuser, "a"); }),
               "reserved object id invalid Reuser 100- can't replace");
-    EXPECT_EQ(expect_exit([&] { reuse_reserved_id(2, reuser, "a"); }), "reserved object id invalid Reuser 2- can't replace");
+    EXPECT_EQ(expect_exit([&] { reuse_reserved_id(2, reuser, "a"); }),
+              "reserved object id invalid Reuser 2- can't replace");
     EXPECT_EQ(expect_exit([&] { reuse_reserved_id(1, reuser, "door"); }),
               "reserved object id already in use new Reuser exist Keeper 1 - can't replace [Symbolic Name: door]");
 }

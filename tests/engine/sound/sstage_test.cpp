@@ -123,9 +123,10 @@ TEST_F(SoundStage, StartSendsThePlayRecordAndTheChannelState)
     EXPECT_TRUE(calls().empty());  // waits for a channel
     sstage_update_replay();
     const std::vector<std::string> expected = {
-        "Position 0 (0,5e-05,0)", "Velocity 0 (0,0,0)", "EnableChannel 0 mode=1",
-        "Play 0 wave=wavs\\BEEP.WAV loops=65535 volume=16383", "Frequency 0 -1",
-        "Position 0 (0,5e-05,0)", "Velocity 0 (0,0,0)"};  // the same update's refresh
+        "Position 0 (0,5e-05,0)", "Velocity 0 (0,0,0)",
+        "EnableChannel 0 mode=1", "Play 0 wave=wavs\\BEEP.WAV loops=65535 volume=16383",
+        "Frequency 0 -1",         "Position 0 (0,5e-05,0)",
+        "Velocity 0 (0,0,0)"};  // the same update's refresh
     EXPECT_EQ(calls(), expected);
     const sound_inst* const inst = sstage_inst_record(id);
     EXPECT_EQ(inst->playing, 1);
@@ -149,7 +150,7 @@ TEST_F(SoundStage, ChannelChoiceByPriorityAndDistance)
         const char* what;
         std::vector<Holder> holders;  // channels 0..7 in order
         Holder newcomer;
-        int expected_channel;         // -1: none
+        int expected_channel;  // -1: none
         bool holder_waits_again = false;
     } cases[] = {
         {"equal priority never pre-empts", {{8}, {8}, {8}, {8}, {8}, {8}, {8}, {8}}, {8}, -1},

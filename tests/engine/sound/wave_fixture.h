@@ -33,7 +33,10 @@ inline void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-inline void put_tag(std::vector<uint8_t>& out, const std::string& tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+inline void put_tag(std::vector<uint8_t>& out, const std::string& tag)
+{
+    out.insert(out.end(), tag.begin(), tag.end());
+}
 
 // One block: header sample, the 16-bit index word, then the codes two to a byte, low nibble first.
 inline std::vector<uint8_t> adpcm_block(int16_t first, uint16_t index_word, const std::vector<int>& codes)
@@ -67,7 +70,8 @@ inline std::vector<uint8_t> make_wave(const WaveShape& shape, const std::vector<
     put_le(fact, shape.total, 4);
     std::vector<uint8_t> data;
     put_tag(data, shape.data);
-    put_le(data, shape.data_length < 0 ? static_cast<uint32_t>(blocks.size()) : static_cast<uint32_t>(shape.data_length), 4);
+    put_le(data,
+           shape.data_length < 0 ? static_cast<uint32_t>(blocks.size()) : static_cast<uint32_t>(shape.data_length), 4);
     if (shape.fact_after_data) {
         out.insert(out.end(), data.begin(), data.end());
         out.insert(out.end(), fact.begin(), fact.end());
@@ -93,8 +97,8 @@ inline std::vector<uint8_t> read_bytes(const std::filesystem::path& path)
 inline void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Runs sox with the arguments; true when it succeeded.

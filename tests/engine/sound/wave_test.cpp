@@ -25,12 +25,12 @@ struct ReferenceOptions {
 std::vector<int16_t> reference_decode(const std::vector<uint8_t>& file, ReferenceOptions options)
 {
     static const int steps[89] = {
-        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-        31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-        130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-        544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-        2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-        9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+        7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+        31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+        130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+        544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+        2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+        9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
     static const int adjust[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
     auto u16 = [&](size_t at) { return static_cast<unsigned>(file[at] | file[at + 1] << 8); };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
@@ -276,7 +276,9 @@ TEST(WaveDecode, RefusedFiles)
         {"data before fact", {.total = 5, .fact_after_data = true}, one_block},
         {"8-bit output asked for", {.total = 5}, one_block, 8},
         {"data shorter than its blocks", {.total = 10}, one_block},
-        {"partial block cut short", {.total = 9}, [&] {
+        {"partial block cut short",
+         {.total = 9},
+         [&] {
              std::vector<uint8_t> b = one_block;
              b.insert(b.end(), {0, 0, 0, 0, 0x11});  // a 4-sample block needs one more byte
              return b;
@@ -312,7 +314,8 @@ TEST_F(WaveReader, FileFailures)
 {
     if (!have_program("sox"))
         GTEST_SKIP() << "sox is not installed";
-    ASSERT_TRUE(run_sox("-n -r 22050 -c 1 -b 16 -e signed-integer " + (temp / "pcm.wav").string() + " synth 0.1 sine 440"));
+    ASSERT_TRUE(
+        run_sox("-n -r 22050 -c 1 -b 16 -e signed-integer " + (temp / "pcm.wav").string() + " synth 0.1 sine 440"));
     ASSERT_TRUE(run_sox("-n -r 22050 -c 2 -e ima-adpcm " + (temp / "stereo.wav").string() + " synth 0.1 sine 440"));
     std::vector<uint8_t> truncated = read_bytes(sox_fixture("cut.wav", "0.1 sine 440"));
     truncated.resize(truncated.size() - 10);

@@ -172,7 +172,7 @@ protected:
         probe_blocks.clear();
         stub_shapes.clear();
         stub_shapes["ship.fsd"] = {"ship.fsd"};
-        world_shapes = {stub_get_shape, stub_shape_name, stub_shape_bounds, stub_draw_state,
+        world_shapes = {stub_get_shape, stub_shape_name,  stub_shape_bounds, stub_draw_state,
                         stub_set_owner, stub_view_remove, stub_view_move};
         worldfile_version = 5;
         probe = new_class(sizeof(class_record), "Probe", sizeof(mobile_instance), mobile_class);

@@ -11,7 +11,7 @@ int count_of(const std::vector<std::string>& log, const std::string& entry)
 struct CountdownCase {
     int32_t start;
     uint32_t step;
-    int32_t interval;  // what the update handler sets the countdown to
+    int32_t interval;         // what the update handler sets the countdown to
     std::vector<int> frames;  // the frames (from 1) on which update fires, of the first 8
 };
 
@@ -21,7 +21,7 @@ TEST_F(WorldTest, UpdateFiresWhenTheCountdownRunsOut)
         {25, 10, 0, {3, 4, 5, 6, 7, 8}},  // 15, 5, -5: update; then every frame
         {0, 1, 3, {1, 4, 7}},             // set to 3: 2 and 1 after two frames, 0 on the third
         {10, 10, 10, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {30, 7, 14, {5, 7}},              // 23, 16, 9, 2, -5: update (14); 7, 0: update
+        {30, 7, 14, {5, 7}},  // 23, 16, 9, 2, -5: update (14); 7, 0: update
     };
     const uint32_t saved_step = tick_step;
     for (const CountdownCase& c : cases) {

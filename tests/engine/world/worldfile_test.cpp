@@ -89,7 +89,8 @@ TEST_F(WorldFileTest, LoadsTheFixtureWorld)
 
 TEST_F(WorldFileTest, ObjectCountOfOlderVersions)
 {
-    const std::string records = "World a 1 2 3 0 0 0 nil ( )\nWorld b 0 0 0 0 0 0 nil ( )\nWorld c 0 0 0 0 0 0 nil ( )\n";
+    const std::string records =
+        "World a 1 2 3 0 0 0 nil ( )\nWorld b 0 0 0 0 0 0 nil ( )\nWorld c 0 0 0 0 0 0 nil ( )\n";
     ListNode* two = load("QXTPC 3\nObjects 2\n" + records);
     EXPECT_EQ(ids_of(two).size(), 2u);
     EXPECT_EQ(world_of(ids_of(two)[0])->position.z, 3072);
@@ -144,7 +145,8 @@ TEST_F(WorldFileTest, BadFilesStopWithTheirMessage)
         {"QXTPC 5\nWorld nil 1.5 x 0 0 0 0 nil ( )\n", "World file bad.wld - bad object record (object id = 1)"},
         {"QXTPC 5\nWorld nil 1e300 0 0 0 0 0 nil ( )\n", "World file bad.wld - bad object record (object id = 1)"},
         {"QXTPC 5\nWorld nil nan 0 0 0 0 0 nil ( )\n", "World file bad.wld - bad object record (object id = 1)"},
-        {"QXTPC 4 Objects 1\nWorld nil 1.5 0 0 0 0 0 nil ( )\n", "World file bad.wld - bad object record (object id = 1)"},
+        {"QXTPC 4 Objects 1\nWorld nil 1.5 0 0 0 0 0 nil ( )\n",
+         "World file bad.wld - bad object record (object id = 1)"},
         {"QXTPC 4 Objects 1\nWorld nil 1 2 3 4 5 99999999999 nil ( )\n",
          "World file bad.wld - bad object record (object id = 1)"},
         {"QXTPC 5\nWorld nil 0 0 0 0 0 0 " + std::string(200, 's') + " ( )\n",
@@ -316,8 +318,8 @@ TEST_F(WorldFileTest, BlockKeywordsAndIntegers)
     const struct {
         std::string text;
         int32_t value;
-    } numbers[] = {{"-42 ", -42}, {"+7x ", 7}, {"false ", 0}, {"true ", 1}, {"\n12 ", 12}, {"abc ", 0},
-                   {"4294967297 ", 1}};
+    } numbers[] = {{"-42 ", -42}, {"+7x ", 7}, {"false ", 0},     {"true ", 1},
+                   {"\n12 ", 12}, {"abc ", 0}, {"4294967297 ", 1}};
     for (const auto& n : numbers) {
         param_block b = block_of(n.text);
         int32_t out = -99;

@@ -62,10 +62,8 @@ TEST_F(ArcadeMissions, LinesBecomeOfferedRecords)
         int type, sponsor, attacker, defender, location, number;
     };
     const Expected expected[] = {
-        {1, SIDE_EARTH, SIDE_PIRATES, SIDE_EARTH, 1, 7},
-        {2, SIDE_MARS, SIDE_MARS, SIDE_VENUS, 0, 2},
-        {3, SIDE_VENUS, SIDE_VENUS, SIDE_PIRATES, 99, 3},
-        {6, SIDE_UPN, SIDE_UPN, SIDE_PIRATES, 99, 4},
+        {1, SIDE_EARTH, SIDE_PIRATES, SIDE_EARTH, 1, 7},  {2, SIDE_MARS, SIDE_MARS, SIDE_VENUS, 0, 2},
+        {3, SIDE_VENUS, SIDE_VENUS, SIDE_PIRATES, 99, 3}, {6, SIDE_UPN, SIDE_UPN, SIDE_PIRATES, 99, 4},
         {9, SIDE_MARS, SIDE_MARS, SIDE_MARS, 2, 44},
     };
     EXPECT_EQ(arcade_mission_count(), 5);
@@ -135,8 +133,8 @@ TEST_F(ArcadeMissions, MissionsAreSelectedIntoTheSingleRecord)
 
 TEST_F(ArcadeMissions, BadFilesStop)
 {
-    EXPECT_EQ(expect_game_stop(load_arcade_missions).rfind("Can't open file missions.dat in arcade\\arcmissions at ", 0),
-              0u);
+    EXPECT_EQ(
+        expect_game_stop(load_arcade_missions).rfind("Can't open file missions.dat in arcade\\arcmissions at ", 0), 0u);
     write_missions("2\nDEFEND_MINE EARTH PIRATES EARTH Io 7\nDEFEND_MINE EARTH\n");
     EXPECT_EQ(expect_game_stop(load_arcade_missions), "missions.dat 2");
     write_missions("two\n");

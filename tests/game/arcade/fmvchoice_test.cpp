@@ -93,8 +93,8 @@ TEST_F(MovieChoice, MoviesByTypeSidesAndVariant)
         campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, static_cast<int16_t>(c.arrival));
         char name[32] = "unchanged";
         const int written = choose_fmv(18, c.variant, c.kind, name, sizeof name);
-        const std::string what = "type " + std::to_string(c.type) + " sponsor " + std::to_string(c.sponsor) +
-                                 " kind " + std::to_string(c.kind) + " variant " + std::to_string(c.variant);
+        const std::string what = "type " + std::to_string(c.type) + " sponsor " + std::to_string(c.sponsor) + " kind " +
+                                 std::to_string(c.kind) + " variant " + std::to_string(c.variant);
         EXPECT_EQ(written, c.movie ? 1 : 0) << what;
         EXPECT_STREQ(name, c.movie ? c.movie : "unchanged") << what;
     }

@@ -36,7 +36,8 @@ TEST_F(OptionSets, WordsSetTheBitsOfTheSelectedSet)
         {"FULL_SIM AUTO_POWER SHIP_SELECT ARCADE AUTO_SHIELDS", 0x0002, 0x0014},
         {"AUTO_POWER HUD_SELECT arcade wso_select Full_Sim", 0x0080, 0},
         {"# comment ARCADE AUTO_POWER\nARCADE\n  AUTO_DAMAGE_CONTROL WINGMAN_SELECT # AUTO_POWER\n"
-         "  ARCADE_RECHARGE ARCADE_TARGETING WEAPON_SELECT UNKNOWN " + std::string(300, 'x') + " AUTO_SHIELDS",
+         "  ARCADE_RECHARGE ARCADE_TARGETING WEAPON_SELECT UNKNOWN " +
+             std::string(300, 'x') + " AUTO_SHIELDS",
          0x0723, 0},
         {"", 0, 0},
     };
@@ -84,7 +85,8 @@ TEST_F(OptionSets, AMissingFolderOrFileStops)
     std::filesystem::remove_all(folders.program() / "data/arcade");
     EXPECT_EQ(expect_game_stop([] { arcade_set_mode(0); }).rfind("arcade\\optionset ", 0), 0u);
     GameFolders::make_folders(folders.program(), {"data/arcade"});
-    EXPECT_EQ(expect_game_stop([] { arcade_set_mode(0); }).rfind("Can't open file options.dat in arcade\\optionset at ", 0),
-              0u);
+    EXPECT_EQ(
+        expect_game_stop([] { arcade_set_mode(0); }).rfind("Can't open file options.dat in arcade\\optionset at ", 0),
+        0u);
 }
 }  // namespace

@@ -106,8 +106,8 @@ protected:
         manager = FakeManager{};
         callbacks = Callbacks{};
         temp = make_temp_dir();
-        for (const char* const name : {"gui1_fm.mid", "gui2_fm.mid", "gui2_awe.mid", "gui2_awe.sf2",
-                                       "abcdefghijklmnop.mid", "abcdefghijSF2"})
+        for (const char* const name :
+             {"gui1_fm.mid", "gui2_fm.mid", "gui2_awe.mid", "gui2_awe.sf2", "abcdefghijklmnop.mid", "abcdefghijSF2"})
             std::ofstream(fs::path(temp) / name) << "MThd";
         folder = fileio_define_path((vfs_windows_path(temp.c_str()) + "\\").c_str(), nullptr);
         ASSERT_NE(folder, nullptr);
@@ -152,10 +152,9 @@ TEST_F(MidiPlayer, StatesMoveFromClosedToPlayingPausedAndBackAndFailedOnAMissing
     EXPECT_EQ(play_midi("gui1_fm.mid", 0, nullptr), 1);
     EXPECT_EQ(midi_state, MIDI_PLAYING);
 
-    const std::vector<std::string> expected = {"Open " + temp + "/gui1_fm.mid", "Volume 0xFFFFFFFF", "Volume 0x00000000",
-                                               "Play", "Pause", "Play", "Close",
-                                               "Open " + temp + "/gui1_fm.mid", "Volume 0x00000000", "Volume 0x00000000",
-                                               "Play"};
+    const std::vector<std::string> expected = {
+        "Open " + temp + "/gui1_fm.mid", "Volume 0xFFFFFFFF", "Volume 0x00000000", "Play", "Pause", "Play", "Close",
+        "Open " + temp + "/gui1_fm.mid", "Volume 0x00000000", "Volume 0x00000000", "Play"};
     EXPECT_EQ(midi_fake_log(), expected);
 }
 
@@ -202,7 +201,8 @@ TEST_F(MidiPlayer, VolumeTakesTheStepModuloEightInBothHalves)
         int32_t step;
         DWORD word;
     };
-    const Case cases[] = {{0, 0}, {1, 0x20002000}, {4, 0x80008000}, {7, 0xE000E000}, {8, 0}, {9, 0x20002000}, {-1, 0xE000E000}};
+    const Case cases[] = {{0, 0}, {1, 0x20002000}, {4, 0x80008000}, {7, 0xE000E000},
+                          {8, 0}, {9, 0x20002000}, {-1, 0xE000E000}};
     ASSERT_EQ(play_midi("gui1_fm.mid", 1, nullptr), 1);
     for (const Case& c : cases) {
         midi_set_volume(c.step);

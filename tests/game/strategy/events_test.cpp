@@ -30,7 +30,10 @@ protected:
     void TearDown() override { reset_game_state(); }
 
     // Draws the card at deck index (0 to last).
-    static ScriptedRandom::Draw card_at(int index) { return ScriptedRandom::in_range(1, event_deck.last + 1, index + 1); }
+    static ScriptedRandom::Draw card_at(int index)
+    {
+        return ScriptedRandom::in_range(1, event_deck.last + 1, index + 1);
+    }
     static int16_t event_drawn() { return campaign_read_i16(CS_EVENT_DRAWN); }
     static int16_t field(int planet, size_t offset) { return campaign_read_i16(planet_offset(planet) + offset); }
 };
@@ -130,14 +133,10 @@ TEST_F(Events, CardsThatSetTheModifierOrTheBonus)
         int news;
     };
     const Case cases[] = {
-        {9, PLANET_MARS, 15, 12, PL_CHART_MODIFIER, -2, 22},
-        {9, PLANET_MARS, 12, 10, PL_CHART_MODIFIER, -2, 22},
-        {10, PLANET_MARS, 12, 11, PL_CHART_MODIFIER, 1, 23},
-        {10, PLANET_MARS, 10, 10, PL_CHART_MODIFIER, 1, 23},
-        {14, PLANET_MERCURY, 10, 9, PL_STRENGTH_BONUS, -2, 27},
-        {14, PLANET_MERCURY, 9, 9, PL_STRENGTH_BONUS, -2, 27},
-        {15, PLANET_MERCURY, 15, 11, PL_CHART_MODIFIER, 0, 28},
-        {17, PLANET_VENUS, 11, 9, PL_CHART_MODIFIER, 0, 30},
+        {9, PLANET_MARS, 15, 12, PL_CHART_MODIFIER, -2, 22},    {9, PLANET_MARS, 12, 10, PL_CHART_MODIFIER, -2, 22},
+        {10, PLANET_MARS, 12, 11, PL_CHART_MODIFIER, 1, 23},    {10, PLANET_MARS, 10, 10, PL_CHART_MODIFIER, 1, 23},
+        {14, PLANET_MERCURY, 10, 9, PL_STRENGTH_BONUS, -2, 27}, {14, PLANET_MERCURY, 9, 9, PL_STRENGTH_BONUS, -2, 27},
+        {15, PLANET_MERCURY, 15, 11, PL_CHART_MODIFIER, 0, 28}, {17, PLANET_VENUS, 11, 9, PL_CHART_MODIFIER, 0, 30},
     };
     for (const Case& c : cases) {
         SetUp();

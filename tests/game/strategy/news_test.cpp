@@ -57,7 +57,8 @@ TEST_F(News, FlagsFollowTheKindsThePictureAndTheFiles)
         uint32_t flags;
     };
     const Case cases[] = {
-        {"0 1 \"t\" 1 \"a.smk\" \"b.smk\" 1 \"c\" 0", NEWS_FIRST_KIND_1 | NEWS_PICTURE | NEWS_HAS_FILE | NEWS_SECOND_KIND_1},
+        {"0 1 \"t\" 1 \"a.smk\" \"b.smk\" 1 \"c\" 0",
+         NEWS_FIRST_KIND_1 | NEWS_PICTURE | NEWS_HAS_FILE | NEWS_SECOND_KIND_1},
         {"0 2 \"t\" 2 \"\" \"b.smk\" 2 \"c\" 0", NEWS_FIRST_KIND_2 | NEWS_SECOND_KIND_2},
         {"0 5 \"t\" 0 \"a\" \"\" 4 \"c\" 0", NEWS_FILLER | NEWS_IF_PIRATES | NEWS_HAS_FILE | NEWS_SECOND_KIND_4},
         {"0 9 \"t\" 0 \"\" \"\" 5 \"c\" 0", NEWS_FILLER | NEWS_IF_MERCURY | NEWS_SECOND_KIND_5},
@@ -90,9 +91,9 @@ TEST_F(News, PostingRules)
 {
     struct Case {
         const char* what;
-        Numbers first_turn;   // posted, then flushed into the archive
-        Numbers this_turn;    // posted in order
-        Numbers queue;        // the queue afterwards
+        Numbers first_turn;  // posted, then flushed into the archive
+        Numbers this_turn;   // posted in order
+        Numbers queue;       // the queue afterwards
     };
     const Case cases[] = {
         {"a warning after its planet's recovery", {}, {62, 34}, {62}},

@@ -169,8 +169,8 @@ TEST_F(Offers, StrengthAndWeaknessWeightsCountFromTheWeakestAndStrongestLivePlan
 {
     rising_strengths();
     // Strength: least live strength 1, weights 1 2 3 4. Weakness: greatest 4, weights 4 3 2 1.
-    ScriptedRandom random({in(1, 10, 1), in(1, 10, 2), in(1, 10, 6), in(1, 10, 10), in(1, 10, 4), in(1, 10, 5),
-                           in(1, 10, 10)});
+    ScriptedRandom random(
+        {in(1, 10, 1), in(1, 10, 2), in(1, 10, 6), in(1, 10, 10), in(1, 10, 4), in(1, 10, 5), in(1, 10, 10)});
     EXPECT_EQ(pick_strength_weighted(), PLANET_MERCURY);
     EXPECT_EQ(pick_strength_weighted(), PLANET_VENUS);
     EXPECT_EQ(pick_strength_weighted(), PLANET_EARTH);
@@ -238,7 +238,8 @@ TEST_F(Offers, DefendMineTakesAFreeWorkingMineOfTheSponsorAndAnotherPlanetAsAtta
     // Type 1; planet 1 (used), 0; mines {3, 0} without Mimas's: the 2nd is 0; attacker 0 (the sponsor), 3.
     ScriptedRandom random({in(1, 10, 7), in(0, 3, 1), in(0, 3, 0), in(1, 2, 2), in(0, 3, 0), in(0, 3, 3)});
     offer_draw();
-    EXPECT_EQ(next_offers(), (std::vector<Fields>{{MISSION_DEFEND_MINE, PLANET_MERCURY, PLANET_MARS, PLANET_MERCURY, 0}}));
+    EXPECT_EQ(next_offers(),
+              (std::vector<Fields>{{MISSION_DEFEND_MINE, PLANET_MERCURY, PLANET_MARS, PLANET_MERCURY, 0}}));
     EXPECT_EQ(offer_working.weights[MISSION_DEFEND_MINE], 0);
 }
 
@@ -278,7 +279,8 @@ TEST_F(Offers, CaptureMineRedrawsAUsedSponsorByWeaknessAndTheDefenderByStrength)
     // Mercury's one mine (slot 0).
     ScriptedRandom random({in(1, 8, 8), in(0, 3, 2), in(1, 10, 10), in(0, 3, 3), in(1, 10, 1), in(1, 1, 1)});
     offer_draw();
-    EXPECT_EQ(next_offers(), (std::vector<Fields>{{MISSION_CAPTURE_MINE, PLANET_MARS, PLANET_MARS, PLANET_MERCURY, 0}}));
+    EXPECT_EQ(next_offers(),
+              (std::vector<Fields>{{MISSION_CAPTURE_MINE, PLANET_MARS, PLANET_MARS, PLANET_MERCURY, 0}}));
     EXPECT_EQ(offer_working.weights[MISSION_CAPTURE_MINE], 4);
 }
 
@@ -298,8 +300,9 @@ TEST_F(Offers, DefendConvoyAttackersIncludeTheAliensOnlyWhileTheyArePresent)
         ScriptedRandom random({in(1, 1, 1), in(1, 10, 1), in(0, 5, 4)});
         offer_draw();
     }
-    EXPECT_EQ(next_offers(), (std::vector<Fields>{{MISSION_DEFEND_CONVOY, PLANET_MARS, PLANET_VENUS, PLANET_MARS, 99},
-                                                  {MISSION_DEFEND_CONVOY, PLANET_MERCURY, SIDE_ALIENS, PLANET_MERCURY, 99}}));
+    EXPECT_EQ(next_offers(),
+              (std::vector<Fields>{{MISSION_DEFEND_CONVOY, PLANET_MARS, PLANET_VENUS, PLANET_MARS, 99},
+                                   {MISSION_DEFEND_CONVOY, PLANET_MERCURY, SIDE_ALIENS, PLANET_MERCURY, 99}}));
     EXPECT_EQ(offer_working.weights[MISSION_DEFEND_CONVOY], 0);
 }
 
@@ -410,8 +413,7 @@ TEST_F(Offers, OnceEveryLivePlanetIsUsedTheFlagsClear)
     set_weights({{WEIGHT_PIRATE_CONVOY, 8}});
     // Strength weights 1 1 0 0: Mercury; then Mercury (used) and Venus, after which both are free again;
     // then Mercury once more.
-    ScriptedRandom random({in(1, 8, 1), in(1, 2, 1), in(1, 4, 4), in(1, 2, 1), in(1, 2, 2), in(1, 2, 2),
-                           in(1, 2, 1)});
+    ScriptedRandom random({in(1, 8, 1), in(1, 2, 1), in(1, 4, 4), in(1, 2, 1), in(1, 2, 2), in(1, 2, 2), in(1, 2, 1)});
     offer_draw();
     EXPECT_EQ(offer_working.used_count, 1);
     offer_tries = 0;
@@ -494,8 +496,8 @@ protected:
     // The Defend_Convoy's attacker is drawn from 0 to 5 while the aliens are present.
     static Draws convoy_draws(int attacker_high = 3)
     {
-        return {in(1, 20, 3), in(1, 10, 1),  in(1, 10, 10), in(1, 15, 6), in(1, 10, 1),
-                in(1, 10, 10), in(0, attacker_high, 3), in(0, attacker_high, 2)};
+        return {in(1, 20, 3), in(1, 10, 1),  in(1, 10, 10),           in(1, 15, 6),
+                in(1, 10, 1), in(1, 10, 10), in(0, attacker_high, 3), in(0, attacker_high, 2)};
     }
     static Draws two_convoys(int planned, int attacker_high = 3)
     {
@@ -503,7 +505,8 @@ protected:
     }
     static const std::vector<Fields>& convoy_offers()
     {
-        static const std::vector<Fields> offers = {{MISSION_ATTACK_CONVOY, 0, 100, 3, 99}, {MISSION_DEFEND_CONVOY, 3, 2, 3, 99}};
+        static const std::vector<Fields> offers = {{MISSION_ATTACK_CONVOY, 0, 100, 3, 99},
+                                                   {MISSION_DEFEND_CONVOY, 3, 2, 3, 99}};
         return offers;
     }
 
@@ -526,10 +529,10 @@ TEST_F(OfferTurns, BadWeightsStopNamingTheFileAndTheWeight)
     };
     const Case cases[] = {
         {"1 2 -3 4 5 6 0 0 0 7 0 0 8", "missions.dat 3"},
-        {"1 2 3 4 5 6 1 0 0 7 0 0 8", "missions.dat 7"},         // an intercept is made only by the rules
-        {"1 2 3 4 5 6 0 0 0 7 0 2 8", "missions.dat 12"},        // and so is the final encounter
+        {"1 2 3 4 5 6 1 0 0 7 0 0 8", "missions.dat 7"},            // an intercept is made only by the rules
+        {"1 2 3 4 5 6 0 0 0 7 0 2 8", "missions.dat 12"},           // and so is the final encounter
         {"20000 9000 1000 1 0 0 0 0 0 0 0 0 0", "missions.dat 4"},  // the sum passes the limit
-        {"1 2 3 4 5 6 0 0 0 7 0 0", "missions.dat 13"},          // one weight short
+        {"1 2 3 4 5 6 0 0 0 7 0 0", "missions.dat 13"},             // one weight short
         {"1 2 x", "missions.dat 3"},
     };
     for (const Case& c : cases) {
@@ -604,15 +607,15 @@ TEST_F(OfferTurns, ThePriorityIsDrawnFromOneAndNeverNamesAnAttackConvoyOrAnEmpty
     convoy_weights();
     // The two convoys in the other order: a Defend_Convoy of Mars against Earth, then an Attack_Convoy
     // of Mercury (Mars, the weakest, is used) on Mars.
-    const Draws reversed = {in(0, 9, 0),   in(1, 20, 11), in(1, 10, 10), in(0, 3, 2),
-                            in(1, 15, 1),  in(1, 10, 10), in(1, 10, 1),  in(1, 10, 10)};
+    const Draws reversed = {in(0, 9, 0),  in(1, 20, 11), in(1, 10, 10), in(0, 3, 2),
+                            in(1, 15, 1), in(1, 10, 10), in(1, 10, 1),  in(1, 10, 10)};
     struct Case {
         Draws offers;
         int draw;
         int priority;
     };
     const Case cases[] = {
-        {joined({{in(0, 9, 0)}, convoy_draws()}), 1, 1},  // the Defend_Convoy of Mars
+        {joined({{in(0, 9, 0)}, convoy_draws()}), 1, 1},   // the Defend_Convoy of Mars
         {joined({{in(0, 9, 0)}, convoy_draws()}), 2, -1},  // record 2 is empty
         {reversed, 1, -1},                                 // the Attack_Convoy
     };
@@ -667,16 +670,17 @@ TEST_F(OfferTurns, WithoutAliensTheirMissionsWeighNothingAndPiratesWeighByTheirL
     set_flat_charts({0, 0, 0, 0, 0, 0, 0, 0, -9, 0, 0});  // 2 planned
     // Sum 1 + 2 + 3 + 4 + 13 = 23 (Infestation, Pirate_Base and Recon at 0): the first draw takes index 13
     // with the last value (Earth by strength), the second Defend_Mine (Mercury's one mine, Venus attacking).
-    ScriptedRandom random({in(0, 9, 0), in(1, 23, 23), in(1, 10, 6), in(1, 16, 1), in(0, 3, 0), in(1, 1, 1),
-                           in(0, 3, 1), in(1, 2, 2)});
+    ScriptedRandom random(
+        {in(0, 9, 0), in(1, 23, 23), in(1, 10, 6), in(1, 16, 1), in(0, 3, 0), in(1, 1, 1), in(0, 3, 1), in(1, 2, 2)});
     mission_generate_offers();
     EXPECT_EQ(mission_weights[WEIGHT_PIRATE_CONVOY], 8);
     EXPECT_EQ(offer_working.weights[MISSION_ATTACK_INFESTATION], 0);
     EXPECT_EQ(offer_working.weights[MISSION_ATTACK_PIRATE_BASE], 0);
     EXPECT_EQ(offer_working.weights[MISSION_RECON], 0);
     EXPECT_EQ(offer_working.weights[WEIGHT_PIRATE_CONVOY], 6);  // (8 + 5) halved
-    EXPECT_EQ(next_offers(), (std::vector<Fields>{{MISSION_DEFEND_CONVOY, PLANET_EARTH, 102, PLANET_EARTH, 99},
-                                                  {MISSION_DEFEND_MINE, PLANET_MERCURY, PLANET_VENUS, PLANET_MERCURY, 0}}));
+    EXPECT_EQ(next_offers(),
+              (std::vector<Fields>{{MISSION_DEFEND_CONVOY, PLANET_EARTH, 102, PLANET_EARTH, 99},
+                                   {MISSION_DEFEND_MINE, PLANET_MERCURY, PLANET_VENUS, PLANET_MERCURY, 0}}));
     EXPECT_EQ(offer_working.weights[MISSION_DEFEND_MINE], 0);
 }
 
@@ -688,8 +692,8 @@ TEST_F(OfferTurns, OnTurnSixThePiratesRaidAStrongPlanet)
     // Planned 2; the raid on Venus (strength draw 3) takes one; one weighted draw of sum 10 + 10 + 10 / 2.
     ScriptedRandom random({in(0, 9, 0), in(1, 10, 3), in(1, 25, 1), in(1, 10, 1), in(1, 10, 10), in(1, 2, 1)});
     mission_generate_offers();
-    EXPECT_EQ(next_offers(), (std::vector<Fields>{{MISSION_DEFEND_CONVOY, PLANET_VENUS, 102, PLANET_VENUS, 99},
-                                                  convoy_offers()[0]}));
+    EXPECT_EQ(next_offers(),
+              (std::vector<Fields>{{MISSION_DEFEND_CONVOY, PLANET_VENUS, 102, PLANET_VENUS, 99}, convoy_offers()[0]}));
     EXPECT_EQ(campaign_read_i16(CS_NEXT_PRIORITY_SLOT), -1);
 }
 

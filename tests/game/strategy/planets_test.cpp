@@ -35,7 +35,9 @@ struct SmallPlanets {
             out += std::string(outer[k]) + " \"about " + outer[k] + "\" " + std::to_string(sites[k][0]) + " " +
                    std::to_string(sites[k][1]) + "\n";
             for (int i = 0; i < sites[k][0] + sites[k][1]; ++i, ++moon) {
-                const std::string name = moon == mimas_at ? "Mimas" : moon == dione_at ? "Dione" : "M" + std::to_string(moon);
+                const std::string name = moon == mimas_at   ? "Mimas"
+                                         : moon == dione_at ? "Dione"
+                                                            : "M" + std::to_string(moon);
                 out += "  " + name + " \"moon " + std::to_string(moon) + "\"\n";
             }
         }
@@ -179,8 +181,8 @@ TEST_F(Planets, MinesAreDealtFromTheSitesInDescendingMoonOrder)
                            ScriptedRandom::in_range(1, 3, 3), ScriptedRandom::in_range(1, 3, 3)});
     allocate_mines();
     auto owner_of_moon = [](int moon) { return mine_owner(moon_mine_slot(moon)); };
-    EXPECT_EQ(owner_of_moon(2), PLANET_MARS);   // Mimas
-    EXPECT_EQ(owner_of_moon(0), PLANET_MARS);   // Dione
+    EXPECT_EQ(owner_of_moon(2), PLANET_MARS);  // Mimas
+    EXPECT_EQ(owner_of_moon(0), PLANET_MARS);  // Dione
     EXPECT_EQ(owner_of_moon(12), PLANET_MERCURY);
     EXPECT_EQ(owner_of_moon(3), PLANET_MERCURY);
     EXPECT_EQ(owner_of_moon(8), PLANET_VENUS);
@@ -259,10 +261,10 @@ TEST_F(Planets, EachLevelPostsItsPlanetsWarning)
         int news[4];  // Mercury, Venus, Earth, Mars; 0 none
     };
     const Case cases[] = {
-        {10, 6, {8, 7, 5, 6}},          // entered the danger zone this turn
-        {6, 6, {37, 36, 34, 35}},       // still in it
-        {10, 9, {44, 42, 43, 45}},      // at most five above the threshold
-        {10, 11, {40, 131, 39, 41}},    // at most seven above
+        {10, 6, {8, 7, 5, 6}},        // entered the danger zone this turn
+        {6, 6, {37, 36, 34, 35}},     // still in it
+        {10, 9, {44, 42, 43, 45}},    // at most five above the threshold
+        {10, 11, {40, 131, 39, 41}},  // at most seven above
         {10, 12, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)

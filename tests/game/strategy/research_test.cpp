@@ -202,11 +202,11 @@ TEST_F(Research, ReconBonusesByTypeAndTurnsSinceArrival)
         int a, b, c;
     };
     const Case cases[] = {
-        {recon, 1, 800, 800, 0},      {recon, 2, 800, 800, 0},       {recon, 3, 8000, 0, 800},
-        {recon, 10, 8000, 0, 800},    {recon, 11, 0, 800, 800},      {rd_recon, 2, 0, 0, 0},
-        {rd_recon, 3, 0, 1600, 1600}, {rd_recon, 5, 0, 1600, 1600},  {rd_recon, 6, 0, 0, 0},
+        {recon, 1, 800, 800, 0},       {recon, 2, 800, 800, 0},       {recon, 3, 8000, 0, 800},
+        {recon, 10, 8000, 0, 800},     {recon, 11, 0, 800, 800},      {rd_recon, 2, 0, 0, 0},
+        {rd_recon, 3, 0, 1600, 1600},  {rd_recon, 5, 0, 1600, 1600},  {rd_recon, 6, 0, 0, 0},
         {rd_recon, 11, 1600, 0, 1600}, {rd_recon, 13, 1600, 0, 1600}, {rd_recon, 23, 0, 1800, 1800},
-        {rd_recon, 25, 0, 1800, 1800}, {rd_recon, 26, 0, 0, 0},      {3, 5, 0, 0, 0},
+        {rd_recon, 25, 0, 1800, 1800}, {rd_recon, 26, 0, 0, 0},       {3, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " g " << c.g);

@@ -164,8 +164,7 @@ TEST_F(GeneratedTexts, ValuesFollowTheRecordAndTheCampaign)
         {"Recon", 11, SIDE_ALIENS, SIDE_UPN, SIDE_UPN, 0, 29, 13, 0, 0, "r5"},
         {"Force", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 0, 1, 0, 3, 4, "f1/d2"},
         {"Force", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 0, 1, 0, 7, 12, "f3/d5"},
-        {"Force", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 0, 1, 0, 13, 8,
-         "*Attacker.force value 13 not found*/d4"},
+        {"Force", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 0, 1, 0, 13, 8, "*Attacker.force value 13 not found*/d4"},
         {"Force", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 0, 1, 0, 9, 0, "f4/*Defender.force value 0 not found*"},
         {"Gain", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 1, 1, 0, 0, 0, "g1-l1"},
         {"Gain", 1, SIDE_MARS, SIDE_EARTH, SIDE_EARTH, 3, 1, 0, 0, 0, "g2-l1"},
@@ -282,9 +281,11 @@ TEST_F(GeneratedTexts, BadFilesStop)
     };
     const std::string long_field(40, 'f');
     const BadCase cases[] = {
-        {"genstr.dat", ":strname Long \"a %" + long_field + "% b\"", "Field name too long in template Long of genstr.dat"},
+        {"genstr.dat", ":strname Long \"a %" + long_field + "% b\"",
+         "Field name too long in template Long of genstr.dat"},
         {"genstr.dat", ":strname Open \"never closed", "Template Open unreadable in genstr.dat"},
-        {"genstr.dat", ":strname " + std::string(32, 'n') + " \"t\"", "Template name missing or too long in genstr.dat"},
+        {"genstr.dat", ":strname " + std::string(32, 'n') + " \"t\"",
+         "Template name missing or too long in genstr.dat"},
         {"genstr.dat", "\"%nothing%\" :strname Unknown \"%nothing%\"", nullptr},
         {"sub_str.dat", ":strname few 1 rand 3 \"a\" \"b\"", "texts\\genstr "},
         {"sub_str.dat", ":strname bad x rand 3", "texts\\genstr "},

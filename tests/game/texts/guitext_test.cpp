@@ -74,10 +74,9 @@ TEST_F(GuiTexts, FormatsHoldOnlyTheConversionsTheirUsersFill)
         int fits;
     };
     const Case cases[] = {
-        {"plain", 0, 1},           {"50%% done", 0, 1},      {"%d", 0, 0},           {"%d of %d", 2, 1},
-        {"%d of %d of %d", 2, 0},  {"%s of %d", 2, 0},       {"%5d of %-3hd", 2, 1}, {"%*d", 1, 0},
-        {"%ld", 1, 0},             {"%d reports", 1, 1},     {"%n", 1, 0},           {"100%", 0, 0},
-        {"%u %i", 2, 1},           {"%x", 1, 0},
+        {"plain", 0, 1},    {"50%% done", 0, 1},    {"%d", 0, 0},    {"%d of %d", 2, 1}, {"%d of %d of %d", 2, 0},
+        {"%s of %d", 2, 0}, {"%5d of %-3hd", 2, 1}, {"%*d", 1, 0},   {"%ld", 1, 0},      {"%d reports", 1, 1},
+        {"%n", 1, 0},       {"100%", 0, 0},         {"%u %i", 2, 1}, {"%x", 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(guitext_format_fits(c.text, c.allowed), c.fits) << c.text;
@@ -109,13 +108,29 @@ protected:
         GuiTexts::SetUp();
         write("sub_str.dat", "");
         std::string templates;
-        for (const char* name :
-             {"Defend_Mine_Brief", "Defend_Mine_Obj", "Capture_Mine_Brief", "Capture_Mine_Obj", "Attack_Convoy_Brief",
-              "Attack_Convoy_Obj", "Defend_Convoy_Brief", "Defend_Convoy_Obj", "Attack_Infestation_Brief",
-              "Attack_Infestation_Obj", "Attack_Pirate_Base_Brief", "Attack_Pirate_Base_Obj", "Intercept_Convoy_Brief",
-              "Intercept_Convoy_Obj", "Intercept_Mine_Brief", "Intercept_Infestation_Brief", "Recon_Brief",
-              "Recon_Obj", "R_and_D_Recon_Brief", "R_and_D_Recon_Obj", "Final_Encounter_Brief",
-              "Final_Encounter_Obj", "Fallback"})
+        for (const char* name : {"Defend_Mine_Brief",
+                                 "Defend_Mine_Obj",
+                                 "Capture_Mine_Brief",
+                                 "Capture_Mine_Obj",
+                                 "Attack_Convoy_Brief",
+                                 "Attack_Convoy_Obj",
+                                 "Defend_Convoy_Brief",
+                                 "Defend_Convoy_Obj",
+                                 "Attack_Infestation_Brief",
+                                 "Attack_Infestation_Obj",
+                                 "Attack_Pirate_Base_Brief",
+                                 "Attack_Pirate_Base_Obj",
+                                 "Intercept_Convoy_Brief",
+                                 "Intercept_Convoy_Obj",
+                                 "Intercept_Mine_Brief",
+                                 "Intercept_Infestation_Brief",
+                                 "Recon_Brief",
+                                 "Recon_Obj",
+                                 "R_and_D_Recon_Brief",
+                                 "R_and_D_Recon_Obj",
+                                 "Final_Encounter_Brief",
+                                 "Final_Encounter_Obj",
+                                 "Fallback"})
             templates += std::string(":strname ") + name + " \"" + name + "\"\n";
         write("genstr.dat", templates);
     }

@@ -216,8 +216,8 @@ void fill_every_field(Sentinels& s)
 std::string run_decoder(const std::string& arguments)
 {
     const fs::path out = fs::path(make_temp_dir()) / "decoder.txt";
-    const std::string command = "/usr/bin/python3 " + source_path("tools/campaign_block.py") + " " + arguments +
-                                " > " + out.string() + " 2>&1";
+    const std::string command =
+        "/usr/bin/python3 " + source_path("tools/campaign_block.py") + " " + arguments + " > " + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream text;

@@ -119,8 +119,11 @@ TEST_F(GameImages, SurfaceFilesAndOtherPicturesTakeTheirOwnLoaders)
         const char* name;
         const char* call;
     } cases[] = {
-        {"hud.SUR", "load_sur hud.SUR"}, {"hud.sur", "load_sur hud.sur"}, {"HUD.PCX", "create_file HUD.PCX"},
-        {"ur", "create_file ur"},        {"", "create_file "},
+        {"hud.SUR", "load_sur hud.SUR"},
+        {"hud.sur", "load_sur hud.sur"},
+        {"HUD.PCX", "create_file HUD.PCX"},
+        {"ur", "create_file ur"},
+        {"", "create_file "},
     };
     for (const auto& c : cases) {
         surfaces.calls.clear();

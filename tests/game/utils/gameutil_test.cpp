@@ -16,8 +16,8 @@
 namespace {
 TEST(SideToTeam, MapsTheSidesAndKeepsOtherCodes)
 {
-    const int16_t cases[][2] = {{0, 4}, {1, 5}, {2, 6}, {3, 7}, {100, 1}, {101, 2}, {102, 3},
-                                {99, 99}, {4, 4}, {-1, -1}, {103, 103}};
+    const int16_t cases[][2] = {{0, 4},   {1, 5},   {2, 6}, {3, 7},   {100, 1},  {101, 2},
+                                {102, 3}, {99, 99}, {4, 4}, {-1, -1}, {103, 103}};
     for (const auto& c : cases)
         EXPECT_EQ(side_to_team(c[0]), c[1]) << c[0];
 }
@@ -39,8 +39,8 @@ TEST(RandomInRange, MapsTheGeneratorsValueIntoTheRange)
     const struct {
         int r, a, b, expected;
     } cases[] = {
-        {0, 5, 5, 5},       {32767, 5, 5, 5},    {2047, 0, 15, 0},  {2048, 0, 15, 1},
-        {30719, 0, 15, 14}, {30720, 0, 15, 15},  {32767, 0, 15, 15}, {16384, -3, 3, 0},
+        {0, 5, 5, 5},       {32767, 5, 5, 5},   {2047, 0, 15, 0},   {2048, 0, 15, 1},
+        {30719, 0, 15, 14}, {30720, 0, 15, 15}, {32767, 0, 15, 15}, {16384, -3, 3, 0},
         {32767, 1, 7, 7},   {32767, 10, 1, 3},  // a above b: 10 + 32767 * -8 / 32768, truncated
     };
     for (const auto& c : cases) {
@@ -170,8 +170,8 @@ TEST_F(CampaignQueries, SuperVariantsAppearFromTheirTurn)
     const struct {
         int team, unit_type, turn, expected;
     } cases[] = {
-        {6, 10, 10, 0}, {6, 10, 11, 1}, {4, 4, 4, 0}, {4, 4, 5, 1}, {5, 10, 7, 1}, {5, 10, 6, 0},
-        {7, 4, 9, 1},   {7, 4, 8, 0},   {7, 10, 30, 0}, {1, 4, 30, 0},
+        {6, 10, 10, 0}, {6, 10, 11, 1}, {4, 4, 4, 0}, {4, 4, 5, 1},   {5, 10, 7, 1},
+        {5, 10, 6, 0},  {7, 4, 9, 1},   {7, 4, 8, 0}, {7, 10, 30, 0}, {1, 4, 30, 0},
     };
     for (const auto& c : cases) {
         campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(c.turn));
@@ -187,10 +187,10 @@ TEST_F(CampaignQueries, ResearchGatesTheItemsOfThePreparationScreens)
         int aliens;
         bool expected;
     } cases[] = {
-        {1, -1, 0, false}, {1, 2, 0, true},   {2, 4, 0, true},   {2, 2, 0, false}, {4, 3, 0, true},
-        {8, 6, 0, true},   {9, 7, 0, true},   {9, -1, 1, false}, {10, -1, 0, false}, {10, -1, 2, true},
-        {11, 5, 0, false}, {11, -1, 1, false}, {11, 5, 1, true},  {14, 13, 0, true}, {14, -1, 0, false},
-        {3, -1, 0, true},  {0, -1, 0, true},  {15, -1, 0, true},
+        {1, -1, 0, false}, {1, 2, 0, true},    {2, 4, 0, true},   {2, 2, 0, false},   {4, 3, 0, true},
+        {8, 6, 0, true},   {9, 7, 0, true},    {9, -1, 1, false}, {10, -1, 0, false}, {10, -1, 2, true},
+        {11, 5, 0, false}, {11, -1, 1, false}, {11, 5, 1, true},  {14, 13, 0, true},  {14, -1, 0, false},
+        {3, -1, 0, true},  {0, -1, 0, true},   {15, -1, 0, true},
     };
     for (const auto& c : cases) {
         std::memset(campaign_state, 0, sizeof campaign_state);
@@ -209,8 +209,8 @@ TEST_F(CampaignQueries, ProgressStagesCountTurnsSinceTheAliensArrived)
         {4, 13, 3, 0},  // d 10 below the threshold 11
         {4, 14, 3, 1},  // d equal to it
         {4, 16, 3, 2},  // two above
-        {4, 17, 3, 2},  {0, 3, 3, 1}, {0, 5, 3, 2}, {7, 4, 3, 0}, {7, 5, 3, 1},
-        {5, 2, 3, 32762},  // d taken as unsigned 16-bit: (65535 - 13) / 2 + 1
+        {4, 17, 3, 2}, {0, 3, 3, 1}, {0, 5, 3, 2},
+        {7, 4, 3, 0},  {7, 5, 3, 1}, {5, 2, 3, 32762},  // d taken as unsigned 16-bit: (65535 - 13) / 2 + 1
     };
     for (const auto& c : cases) {
         campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(c.turn));

@@ -150,8 +150,9 @@ TEST_F(ObjectDescriptions, ShapeListRangesBecomeWorldUnitsInFileOrder)
 
 TEST_F(ObjectDescriptions, AComponentWrittenLastEndsItsBlockAtTheEnd)
 {
-    const std::string text = "OBJECT \"one\" COMPONENT STATIC \"a.fsd\" 1 2 3 END\n"
-                             "OBJECT \"two\" SPEED 5 END\n";
+    const std::string text =
+        "OBJECT \"one\" COMPONENT STATIC \"a.fsd\" 1 2 3 END\n"
+        "OBJECT \"two\" SPEED 5 END\n";
     GameFolders::write(folders.work() / "units.dat", text);
     fileio_file* const file = sfopen(current_path, "units.dat", "rb");
     ASSERT_NE(file, nullptr);
@@ -197,16 +198,16 @@ TEST_F(ObjectDescriptions, BadBlocksStopWithTheirMessages)
 
 TEST_F(ObjectDescriptions, ATableOfDescriptionsIsReadFromTheLanguageFolder)
 {
-    GameFolders::write(folders.program() / "data/language/english/fighters.dat",
-                       "OBJECT \"f1\" END OBJECT \"f2\" END");
+    GameFolders::write(folders.program() / "data/language/english/fighters.dat", "OBJECT \"f1\" END OBJECT \"f2\" END");
     setpaths_read_ini();
     object_description* out[2] = {};
     read_object_descriptions("FIGHTERS.DAT", 2, out);
     read.assign(out, out + 2);
     ASSERT_NE(out[1], nullptr);
     EXPECT_STREQ(out[1]->name, "f2");
-    EXPECT_EQ(expect_game_stop([&] { read_object_descriptions("absent.dat", 1, out); })
-                  .rfind("Can't open file absent.dat in utils\\objdesc at ", 0),
+    EXPECT_EQ(expect_game_stop([&] {
+                  read_object_descriptions("absent.dat", 1, out);
+              }).rfind("Can't open file absent.dat in utils\\objdesc at ", 0),
               0u);
 }
 }  // namespace

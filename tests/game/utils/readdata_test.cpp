@@ -83,7 +83,7 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_STREQ(player_ships[4].second_shape, "albatrsc.fsd");
     EXPECT_STREQ(weapon_table[8].name, "Torva Torpedo");
     EXPECT_EQ(weapon_table[8].fire_function, FIRE_MISSILE);
-    EXPECT_EQ(weapon_table[8].value[1], 3u);  // w2: hardpoints taken
+    EXPECT_EQ(weapon_table[8].value[1], 3u);                          // w2: hardpoints taken
     EXPECT_EQ(static_cast<int32_t>(weapon_table[13].value[3]), -10);  // w4 is signed
     EXPECT_EQ(weapon_table[13].fire_function, FIRE_HARPCAPT);
     EXPECT_EQ(weapon_table[33].fire_function, FIRE_GUN);
@@ -150,10 +150,8 @@ const DamagedTable damaged_tables[] = {
      "\"Osprey Fighter Mark II\"", "upnships.dat 2"},
     {"a shape name longer than its field", "data/language/english/upnships.dat", "\"condor.fsd\"",
      "\"condorfighter.fsd\"", "upnships.dat 4"},
-    {"a ship row one number short", "data/language/english/upnships.dat", " 900 12 450 ", " 900 12 ",
-     "upnships.dat 4"},
-    {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "",
-     "upnships.dat 5"},
+    {"a ship row one number short", "data/language/english/upnships.dat", " 900 12 450 ", " 900 12 ", "upnships.dat 4"},
+    {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5"},
     {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rockets\"",
      "\"Mantis Rockets Mark III\"", "weapons.dat 8"},
     {"a word in place of a weapon value", "data/language/english/weapons.dat", " 1400 7 900 ", " fast 7 900 ",
@@ -162,8 +160,7 @@ const DamagedTable damaged_tables[] = {
      "Don't recognise fire function for weapon ARMAC Cannon"},
     {"fire words are upper case", "data/language/english/weapons.dat", "ROTARY", "rotary",
      "Don't recognise fire function for weapon ARMAC Cannon"},
-    {"a crew call sign longer than its field", "data/wizzos.dat", "\"Ironside\"", "\"Ironsides1\"",
-     "wizzos.dat 2"},
+    {"a crew call sign longer than its field", "data/wizzos.dat", "\"Ironside\"", "\"Ironsides1\"", "wizzos.dat 2"},
     {"a research name longer than its field", "data/language/english/dptable.dat", "\"Mass Driver\"",
      "\"Mass Driver Cannon Programme\"", "dptable.dat 3"},
     {"a research cost above what 16 bits hold", "data/language/english/dptable.dat", "60 59 58", "60 328 58",
@@ -198,7 +195,12 @@ TEST(WeaponWords, GiveTheirNumbersInAnyCase)
         const char* word;
         int32_t number;
     } cases[] = {
-        {"LE550", 0}, {"TORVA", 8}, {"torva", 8}, {"Vip", 9}, {"CANNON", 16}, {"energy_bolts", 33},
+        {"LE550", 0},
+        {"TORVA", 8},
+        {"torva", 8},
+        {"Vip", 9},
+        {"CANNON", 16},
+        {"energy_bolts", 33},
         {"NO_WEAPON", NO_WEAPON},
     };
     for (const auto& c : cases)

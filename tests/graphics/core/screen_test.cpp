@@ -315,7 +315,8 @@ TEST_F(FrameworkScreenTest, SetUpFailureWithRetryHook)
 TEST_F(FrameworkScreenTest, SetUpFailureWithoutRetryHookIsFatal)
 {
     const std::string text = expect_exit([] { app_run(RetryRun::register_without_retry, nullptr, "", 1); });
-    EXPECT_EQ(text, "Unable to initialise graphics system,\nplease check system configuration and ensure\nthat the "
-                    "latest version of Direct X and drivers\nhave been installed.\n");
+    EXPECT_EQ(text,
+              "Unable to initialise graphics system,\nplease check system configuration and ensure\nthat the "
+              "latest version of Direct X and drivers\nhave been installed.\n");
 }
 }  // namespace

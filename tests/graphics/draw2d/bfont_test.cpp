@@ -77,7 +77,7 @@ TEST_F(Fonts, LoadsTheHeaderAndGlyphs)
     EXPECT_EQ(font->lowest, 32u);
     EXPECT_EQ(font->highest, 67u);
     EXPECT_EQ(font->drawer, ufont_draw_glyph_1bit);
-    EXPECT_EQ(ufont_current(), font);  // the first font loaded becomes current
+    EXPECT_EQ(ufont_current(), font);                   // the first font loaded becomes current
     EXPECT_EQ(ufont_load(nullptr, "abc")->font, font);  // loaded once, by name
     // Names in the list compare case-sensitively; the file name does not.
     ufont_entry* const other = ufont_load(path, "ABC");
@@ -95,15 +95,13 @@ TEST_F(Fonts, MeasuresWithBothLineBreakModes)
         const char* text;
         int32_t width, height;
     } const cases[] = {
-        {1, "AB", 9, 8},
-        {1, "AB\r\nBA", 9, 16},     // carriage return starts the line, line feed is ignored
-        {1, "AB\rAAA", 12, 16},     // the wider line counts
-        {1, "AB\n", 9, 8},          // a line feed alone does nothing
-        {1, "A\fB", 21, 8},         // form feed: 4 × (space 2 + spacing 1)
-        {1, "AZz\xff", 4, 8},       // codes without a glyph add nothing
-        {1, "", 0, 8},
-        {0, "AB\nBA", 18, 16},      // line feed moves down; the line goes on where it was
-        {0, "AB\rA", 9, 8},         // carriage return only returns to the start
+        {1, "AB", 9, 8},        {1, "AB\r\nBA", 9, 16},  // carriage return starts the line, line feed is ignored
+        {1, "AB\rAAA", 12, 16},                          // the wider line counts
+        {1, "AB\n", 9, 8},                               // a line feed alone does nothing
+        {1, "A\fB", 21, 8},                              // form feed: 4 × (space 2 + spacing 1)
+        {1, "AZz\xff", 4, 8},                            // codes without a glyph add nothing
+        {1, "", 0, 8},          {0, "AB\nBA", 18, 16},   // line feed moves down; the line goes on where it was
+        {0, "AB\rA", 9, 8},                              // carriage return only returns to the start
         {0, "AB\r\nBA", 9, 16},
     };
     for (const auto& c : cases) {
@@ -132,18 +130,22 @@ TEST_F(Fonts, DrawsStringsWithLineBreaks)
         const char* text;
         Picture expected;  // x 0..15, y 0..11 after drawing at (1, 1)
     } const cases[] = {
-        {1, "AB",
+        {1,
+         "AB",
          {"................", ".###.....", ".#.#.....", ".###.###.", ".#.#.#..#", ".#.#.###.", ".....####",
           "................", "................", "................", "................", "................"}},
-        {0, "C\nC",  // the second C one line (8 rows) down, where the first ended
+        {0,
+         "C\nC",  // the second C one line (8 rows) down, where the first ended
          {"................", ".##.............", ".##.............", "................", "................",
           "................", "................", "................", "................", "....##..........",
           "....##..........", "................"}},
-        {0, "CC\rC",  // carriage return in mode 0: back to the start x on the same line
+        {0,
+         "CC\rC",  // carriage return in mode 0: back to the start x on the same line
          {"................", ".##.##..........", ".##.##..........", "................", "................",
           "................", "................", "................", "................", "................",
           "................", "................"}},
-        {1, "C\r\nC",
+        {1,
+         "C\r\nC",
          {"................", ".##.............", ".##.............", "................", "................",
           "................", "................", "................", "................", ".##.............",
           ".##.............", "................"}},
@@ -213,9 +215,12 @@ TEST_F(Fonts, RefusesMissingAndDamagedFiles)
         {"1-bit rows longer than the data", R"({"glyphs": [{"code": 65, "rows": ["#", "#", "#"], "row_bytes": 2}]})"},
         {"1-bit row bytes short of the width",
          R"({"glyphs": [{"code": 65, "rows": ["#########"], "row_bytes": 1, "data": "ff"}]})"},
-        {"8-bit data short", R"({"flags": 4, "colours": {"#": 7}, "glyphs": [{"code": 65, "rows": ["##", "##"], "data": "070707"}]})"},
-        {"16-bit data short", R"({"flags": 8, "colours": {"#": 31}, "glyphs": [{"code": 65, "rows": ["##"], "data": "1f00"}]})"},
-        {"24-bit data short", R"({"flags": 16, "colours": {"#": [1, 2, 3]}, "glyphs": [{"code": 65, "rows": ["##"], "data": "010203"}]})"},
+        {"8-bit data short",
+         R"({"flags": 4, "colours": {"#": 7}, "glyphs": [{"code": 65, "rows": ["##", "##"], "data": "070707"}]})"},
+        {"16-bit data short",
+         R"({"flags": 8, "colours": {"#": 31}, "glyphs": [{"code": 65, "rows": ["##"], "data": "1f00"}]})"},
+        {"24-bit data short",
+         R"({"flags": 16, "colours": {"#": [1, 2, 3]}, "glyphs": [{"code": 65, "rows": ["##"], "data": "010203"}]})"},
     };
     for (const auto& c : cases) {
         write_font("bad", c.description);
@@ -228,12 +233,14 @@ TEST_F(Fonts, RefusesMissingAndDamagedFiles)
 
 TEST_F(Fonts, FirstOfDuplicateCodesWinsAndUnknownDepthDrawsNothing)
 {
-    ufont* const font = load("dup", R"({"glyphs": [{"code": 65, "rows": ["#"]}, {"code": 65, "rows": ["###", "###"], "y_offset": 1}]})");
+    ufont* const font = load(
+        "dup", R"({"glyphs": [{"code": 65, "rows": ["#"]}, {"code": 65, "rows": ["###", "###"], "y_offset": 1}]})");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->line_height, 3);  // every glyph counts for the line height
     EXPECT_EQ(ufont_draw_char(0, 0, 'A', red), 2);
     EXPECT_EQ(drawn_count(), 1);
-    ufont* const odd = load("odd", R"({"flags": 6, "glyphs": [{"code": 65, "rows": ["#"], "row_bytes": 1, "data": "ff"}]})");
+    ufont* const odd =
+        load("odd", R"({"flags": 6, "glyphs": [{"code": 65, "rows": ["#"], "row_bytes": 1, "data": "ff"}]})");
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->drawer, nullptr);
     EXPECT_EQ(ufont_choose_drawer(odd), 0);
@@ -305,7 +312,8 @@ TEST_F(Fonts, SampleFontFromTheGenerator)
         EXPECT_EQ(width, 30) << depth;
         driver_slots.drv_clear_screen(black);
         ufont_draw_string("I", 0, 0, red);
-        EXPECT_EQ(picture(0, 0, 5, 7), (Picture{".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."})) << depth;
+        EXPECT_EQ(picture(0, 0, 5, 7), (Picture{".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}))
+            << depth;
     }
 }
 
@@ -412,7 +420,8 @@ TEST_F(FontCache, ANewColourRendersTheSlotAgain)
 
 TEST_F(FontCache, OwnColourFontsRenderAgainOnlyForANewAlpha)
 {
-    ufont* const coloured = load("own", R"({"flags": 17, "colours": {"#": [255, 0, 0]}, "glyphs": [{"code": 65, "rows": ["##", "#."]}]})");
+    ufont* const coloured =
+        load("own", R"({"flags": 17, "colours": {"#": [255, 0, 0]}, "glyphs": [{"code": 65, "rows": ["##", "#."]}]})");
     ASSERT_NE(coloured, nullptr);
     ufont_select("own");
     ASSERT_EQ(ufont_create_cache(coloured, SURFACE_COLOUR_KEY, 1, 1), 0);

@@ -42,7 +42,9 @@ protected:
         saved_clip = clip_window;
         saved_width = gfx_screen.width;
         recorded_calls().clear();
-        driver_slots.drv_point = [](int32_t x, int32_t y, const uint8_t*) { recorded_calls().push_back({"point", {x, y}}); };
+        driver_slots.drv_point = [](int32_t x, int32_t y, const uint8_t*) {
+            recorded_calls().push_back({"point", {x, y}});
+        };
         driver_slots.drv_hline = [](int32_t x0, int32_t x1, int32_t y, const uint8_t*) {
             recorded_calls().push_back({"hline", {x0, x1, y}});
         };

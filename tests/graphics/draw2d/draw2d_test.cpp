@@ -20,7 +20,8 @@ TEST_F(Draw2D, PointsInsideTheWindowOnly)
     struct {
         int32_t x, y;
         bool drawn;
-    } const cases[] = {{10, 10, true}, {29, 29, true}, {9, 15, false}, {30, 15, false}, {15, 9, false}, {15, 30, false}};
+    } const cases[] = {{10, 10, true},  {29, 29, true}, {9, 15, false},
+                       {30, 15, false}, {15, 9, false}, {15, 30, false}};
     for (const auto& c : cases) {
         draw_point(c.x, c.y, colour);
         const Calls expected = c.drawn ? Calls{{"point", {c.x, c.y}}} : Calls{};
@@ -239,19 +240,24 @@ TEST_F(Draw2DPixels, Pictures)
         void (*draw)(const uint8_t* colour);
         std::vector<std::string> expected;  // x 0..11, y 0..9
     } const cases[] = {
-        {"shallow line", [](const uint8_t* c) { draw_line(2, 2, 9, 5, c); },
+        {"shallow line",
+         [](const uint8_t* c) { draw_line(2, 2, 9, 5, c); },
          {"............", "............", "..##........", "....##......", "......##....", "........##..",
           "............", "............", "............", "............"}},
-        {"steep line cut at the bottom", [](const uint8_t* c) { draw_line(3, 2, 6, 20, c); },
+        {"steep line cut at the bottom",
+         [](const uint8_t* c) { draw_line(3, 2, 6, 20, c); },
          {"............", "............", "...#........", "...#........", "...#........", "....#.......",
           "....#.......", "....#.......", "............", "............"}},
-        {"horizontal line cut on both sides", [](const uint8_t* c) { draw_line(-5, 4, 50, 4, c); },
+        {"horizontal line cut on both sides",
+         [](const uint8_t* c) { draw_line(-5, 4, 50, 4, c); },
          {"............", "............", "............", "............", "..########..", "............",
           "............", "............", "............", "............"}},
-        {"rectangle cut at the window's corner", [](const uint8_t* c) { draw_rect(7, 6, 20, 20, c); },
+        {"rectangle cut at the window's corner",
+         [](const uint8_t* c) { draw_rect(7, 6, 20, 20, c); },
          {"............", "............", "............", "............", "............", "............",
           ".......###..", ".......###..", "............", "............"}},
-        {"points at the window's corners and outside", [](const uint8_t* c) {
+        {"points at the window's corners and outside",
+         [](const uint8_t* c) {
              draw_point(2, 2, c);
              draw_point(9, 7, c);
              draw_point(1, 2, c);

@@ -58,8 +58,8 @@ TEST_F(Glyphs, DigitsAreClipped)
     select_digit_glyphs(512);
     gfx_set_clip(0, 31, 0, 7);
     digit_glyphs[8].draw(2, 5, red);  // rows 1 to 9, cut after row 7
-    EXPECT_EQ(picture(0, 0, 5, 10), (Picture{".....", "#####", "#...#", "#...#", "#...#", "#####", "#...#", "#...#",
-                                             ".....", "....."}));
+    EXPECT_EQ(picture(0, 0, 5, 10),
+              (Picture{".....", "#####", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", ".....", "....."}));
     EXPECT_EQ(drawn_count(), 20);
 }
 
@@ -84,19 +84,39 @@ TEST_F(Glyphs, VectorTextPictures)
         const char* text;
         Picture expected;  // x 0..15, y 0..7, drawn at (0, 0)
     } const cases[] = {
-        {"A1: the 1 is the centre vertical of the second cell", 5, 7, 2, "A1",
+        {"A1: the 1 is the centre vertical of the second cell",
+         5,
+         7,
+         2,
+         "A1",
          {"#####....#......", "#...#....#......", "#...#....#......", "#####....#......", "#...#....#......",
           "#...#....#......", "#...#....#......", "................"}},
-        {"lower case draws as upper case", 5, 7, 2, "a1",
+        {"lower case draws as upper case",
+         5,
+         7,
+         2,
+         "a1",
          {"#####....#......", "#...#....#......", "#...#....#......", "#####....#......", "#...#....#......",
           "#...#....#......", "#...#....#......", "................"}},
-        {"minus, and a space still advances", 5, 7, 0, "- Z",
+        {"minus, and a space still advances",
+         5,
+         7,
+         0,
+         "- Z",
          {"..........#####.", ".............#..", ".............#..", "#####.......#...", "...........#....",
           "...........#....", "..........#####.", "................"}},
-        {"even sizes scale like the odd size below", 6, 8, 0, "7",
+        {"even sizes scale like the odd size below",
+         6,
+         8,
+         0,
+         "7",
          {"#####...........", "....#...........", "....#...........", "....#...........", "....#...........",
           "....#...........", "....#...........", "................"}},
-        {"zero size draws points and does not overflow", 0, 0, 3, "H8",
+        {"zero size draws points and does not overflow",
+         0,
+         0,
+         3,
+         "H8",
          {"#..#............", "................", "................", "................", "................",
           "................", "................", "................"}},
     };

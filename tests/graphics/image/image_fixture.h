@@ -118,8 +118,8 @@ protected:
 
     // Compares a surface level with the region at (x0, y0) of an image dump, channel by channel at the
     // five bits the screen keeps.
-    static void expect_level_matches(sSurface* surface, uint32_t level, const std::vector<Rgba>& image,
-                                     int image_width, int x0, int y0)
+    static void expect_level_matches(sSurface* surface, uint32_t level, const std::vector<Rgba>& image, int image_width,
+                                     int x0, int y0)
     {
         const std::vector<Rgba> got = level_pixels(surface, level);
         const int width = surface->width >> ((surface->flags & SURFACE_TEXTURE) ? level : 0);
@@ -132,9 +132,9 @@ protected:
                 const Rgba& e = image[static_cast<size_t>(y + y0) * image_width + x + x0];
                 if ((a.r >> 3) != (e.r >> 3) || (a.g >> 3) != (e.g >> 3) || (a.b >> 3) != (e.b >> 3)) {
                     if (++wrong <= 5)
-                        ADD_FAILURE() << "level " << level << " pixel " << x << "," << y << ": got " << int(a.r)
-                                      << "," << int(a.g) << "," << int(a.b) << " expected " << int(e.r) << ","
-                                      << int(e.g) << "," << int(e.b);
+                        ADD_FAILURE() << "level " << level << " pixel " << x << "," << y << ": got " << int(a.r) << ","
+                                      << int(a.g) << "," << int(a.b) << " expected " << int(e.r) << "," << int(e.g)
+                                      << "," << int(e.b);
                 }
             }
         EXPECT_EQ(wrong, 0);
@@ -144,8 +144,8 @@ protected:
     fileio_path* path = nullptr;
 };
 
-#define REQUIRE_IMAGE_MAGICK()                                          \
-    do {                                                                \
-        if (!have_image_magick())                                       \
-            GTEST_SKIP() << "ImageMagick's convert is not installed";   \
+#define REQUIRE_IMAGE_MAGICK()                                        \
+    do {                                                              \
+        if (!have_image_magick())                                     \
+            GTEST_SKIP() << "ImageMagick's convert is not installed"; \
     } while (0)

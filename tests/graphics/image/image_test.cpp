@@ -99,9 +99,9 @@ TEST_F(ImageFiles, TargaRowsRunBottomUp)
     // rows really run bottom up, and its dump is turned upright by the mark.
     magick(test_picture(13, 6) + " -alpha set -flip t.tga");
     const std::string bytes = file_bytes("t.tga");
-    ASSERT_EQ(bytes[0], 0);   // no identifier
-    ASSERT_EQ(bytes[1], 0);   // no colour map
-    ASSERT_EQ(bytes[2], 2);   // uncompressed true colour
+    ASSERT_EQ(bytes[0], 0);  // no identifier
+    ASSERT_EQ(bytes[1], 0);  // no colour map
+    ASSERT_EQ(bytes[2], 2);  // uncompressed true colour
     ASSERT_EQ(bytes[16], 32);
     ASSERT_EQ(bytes[17] & 0x20, 0);  // bottom-left origin
     int w, h;
@@ -123,8 +123,7 @@ TEST_F(ImageFiles, MipLevelsAreReadSideBySide)
     for (const char* name : {"strip.pcx", "strip.tga"}) {
         SCOPED_TRACE(name);
         int w, h;
-        const std::vector<Rgba> expected =
-            magick_pixels(name, std::strstr(name, "tga") ? "-auto-orient" : "", &w, &h);
+        const std::vector<Rgba> expected = magick_pixels(name, std::strstr(name, "tga") ? "-auto-orient" : "", &w, &h);
         sSurface* const surface = load(name, 16, 16, SURFACE_TEXTURE, 4, 3, 2);
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(surface->mip_count, 4);

@@ -30,7 +30,8 @@ protected:
         fileio_tidyup();
         temp = make_temp_dir();
         path = fileio_define_path((vfs_windows_path(temp.c_str()) + "\\").c_str(), nullptr);
-        std::ofstream(std::filesystem::path(temp) / "data.bin", std::ios::binary) << std::string("\x01\x02\x83\x04\x05\x06\x07\x08", 8);
+        std::ofstream(std::filesystem::path(temp) / "data.bin", std::ios::binary)
+            << std::string("\x01\x02\x83\x04\x05\x06\x07\x08", 8);
         wrapped_size = 8;
     }
     void TearDown() override
@@ -74,12 +75,14 @@ TEST_P(FileWrapTest, ReadsEndAtTheSizeAndTheLastByteIsRead)
     EXPECT_EQ(sFileWrap_GetUWord(handle, &word), 0);
     EXPECT_STREQ(sfwrap_last_message(), "Tried to read past end of file - sFileWrap_GetUWord failed\n");
     EXPECT_EQ(sFileWrap_GetBlock(handle, 2, block, nullptr), 0);
-    EXPECT_STREQ(sfwrap_last_message(),
-                 "current offset + block_size passed is not less than size of Wrapped file - sFileWrap_GetBlock failed\n");
+    EXPECT_STREQ(
+        sfwrap_last_message(),
+        "current offset + block_size passed is not less than size of Wrapped file - sFileWrap_GetBlock failed\n");
     EXPECT_EQ(sFileWrap_GetUByte(handle, &ubyte), 1);  // a failed read does not move the position
     EXPECT_EQ(ubyte, 8);
     EXPECT_EQ(sFileWrap_SetPos(handle, 8), 0);
-    EXPECT_STREQ(sfwrap_last_message(), "offset passed is not less than size of Wrapped file - sFileWrap_SetPos failed\n");
+    EXPECT_STREQ(sfwrap_last_message(),
+                 "offset passed is not less than size of Wrapped file - sFileWrap_SetPos failed\n");
 }
 
 TEST_P(FileWrapTest, SizeSmallerThanTheFileLimitsReads)

@@ -188,16 +188,15 @@ TEST_P(FlcOutputTest, FramesMatchFfmpegThroughTwoLoops)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FlcOutputTest,
-                         testing::Values(OutputMode{"ColoursPerRunLock", FLC_READ_FILE},
-                                         OutputMode{"ColoursFrameLock", FLC_READ_FILE | FLC_LOCK_FRAME},
-                                         OutputMode{"IndexesPerRunLock", FLC_READ_FILE | FLC_INDEXED},
-                                         OutputMode{"IndexesFrameLockMemory", FLC_READ_MEMORY | FLC_INDEXED |
-                                                                                  FLC_LOCK_FRAME},
-                                         OutputMode{"FrameBuffer", FLC_READ_FILE | FLC_FRAME_BUFFER},
-                                         OutputMode{"FrameBufferFrameLock", FLC_READ_MEMORY | FLC_FRAME_BUFFER |
-                                                                                FLC_LOCK_FRAME}),
-                         [](const testing::TestParamInfo<OutputMode>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FlcOutputTest,
+    testing::Values(OutputMode{"ColoursPerRunLock", FLC_READ_FILE},
+                    OutputMode{"ColoursFrameLock", FLC_READ_FILE | FLC_LOCK_FRAME},
+                    OutputMode{"IndexesPerRunLock", FLC_READ_FILE | FLC_INDEXED},
+                    OutputMode{"IndexesFrameLockMemory", FLC_READ_MEMORY | FLC_INDEXED | FLC_LOCK_FRAME},
+                    OutputMode{"FrameBuffer", FLC_READ_FILE | FLC_FRAME_BUFFER},
+                    OutputMode{"FrameBufferFrameLock", FLC_READ_MEMORY | FLC_FRAME_BUFFER | FLC_LOCK_FRAME}),
+    [](const testing::TestParamInfo<OutputMode>& info) { return info.param.name; });
 
 TEST_F(FlcTest, FrameTimeAgainstFrameMsAdvancesTwoThreeTwo)
 {
@@ -288,7 +287,9 @@ TEST_F(FlcTest, PalettePacketsSkipFromTheChunkStart)
     ASSERT_TRUE(open_bytes(flc_file(4, 2, {frame({chunk(4, data)})}), FLC_READ_FILE | FLC_INDEXED));
     sFLC_Pause(handle, 0);
     ASSERT_EQ(sFLC_Update(handle, nullptr), 1);
-    const auto entry = [&](int i) { return std::vector<uint8_t>(handle->palette + 4 * i, handle->palette + 4 * i + 4); };
+    const auto entry = [&](int i) {
+        return std::vector<uint8_t>(handle->palette + 4 * i, handle->palette + 4 * i + 4);
+    };
     EXPECT_EQ(entry(10), (std::vector<uint8_t>{3, 2, 1, 255}));
     EXPECT_EQ(entry(11), (std::vector<uint8_t>{6, 5, 4, 255}));
     EXPECT_EQ(entry(17), (std::vector<uint8_t>{9, 8, 7, 255}));
@@ -305,7 +306,7 @@ TEST_F(FlcTest, PalettePacketsStopAtTheLastEntry)
     std::string data;
     put16(data, 2);
     data += std::string("\xfe\x04", 2) + std::string(12, '\x11');  // entries 254 to 257
-    data += std::string("\x05\x01", 2) + "\x22\x22\x22";          // index 263: dropped
+    data += std::string("\x05\x01", 2) + "\x22\x22\x22";           // index 263: dropped
     ASSERT_TRUE(open_bytes(flc_file(4, 2, {frame({chunk(4, data), solid_byte_run(4, 2, 255)})}), FLC_READ_FILE));
     const uint32_t flags = handle->flags;
     sFLC_Pause(handle, 0);
@@ -331,11 +332,12 @@ TEST_F(FlcTest, WordDeltaSkipWordSkipsLines)
 {
     make_surface(4, 4, 0);
     std::string delta;
-    put16(delta, 1);       // one line with packets
-    put16(delta, 0xFFFE);  // skip two lines
-    put16(delta, 1);       // one packet
+    put16(delta, 1);                                   // one line with packets
+    put16(delta, 0xFFFE);                              // skip two lines
+    put16(delta, 1);                                   // one packet
     delta += std::string("\x01\x01", 2) + "\x80\x80";  // column 1, one word
-    ASSERT_TRUE(open_bytes(flc_file(4, 4, {frame({grey_palette(), chunk(7, delta)})}), FLC_READ_FILE | FLC_FRAME_BUFFER));
+    ASSERT_TRUE(
+        open_bytes(flc_file(4, 4, {frame({grey_palette(), chunk(7, delta)})}), FLC_READ_FILE | FLC_FRAME_BUFFER));
     sFLC_Pause(handle, 0);
     ASSERT_EQ(sFLC_Update(handle, nullptr), 1);
     std::vector<uint8_t> buffer(handle->frame_buffer, handle->frame_buffer + 16);
@@ -357,7 +359,7 @@ TEST_F(FlcTest, CorruptCountsStayInsideTheFrame)
     put16(delta, 3);
     put16(delta, 1);
     delta += std::string("\xfe\x81", 2) + "\x30\x30";  // column 254, 127 repeated words
-    put16(delta, 0x8000 | 0x4000 | 0x3FF0);           // skip 16 lines: below the frame
+    put16(delta, 0x8000 | 0x4000 | 0x3FF0);            // skip 16 lines: below the frame
     put16(delta, 1);
     delta += std::string("\x00\x01", 2) + "\x40\x40";
     ASSERT_TRUE(open_bytes(flc_file(4, 3, {frame({grey_palette(), chunk(15, runs), chunk(7, delta)})}),
@@ -433,7 +435,8 @@ TEST_F(FlcTest, OpenFailuresGiveNoHandle)
         std::string bytes;
         const char* message;
     } const cases[] = {
-        {"bad magic", flc_file(4, 4, {good_frame}, 100, 0, 0xAF11), "sFLC_Open - File TEST.FLC invalid, not a FLC file"},
+        {"bad magic", flc_file(4, 4, {good_frame}, 100, 0, 0xAF11),
+         "sFLC_Open - File TEST.FLC invalid, not a FLC file"},
         {"not closed", flc_file(4, 4, {good_frame}, 100, 0, FLC_MAGIC, 1),
          "sFLC_Open - File TEST.FLC corrupt, closed flag invalid"},
         {"no frames", flc_file(4, 4, {}, 100, 0), "sFLC_Open - File TEST.FLC invalid, no frames"},
@@ -461,7 +464,8 @@ TEST_F(FlcTest, UnknownChunkStopsTheFrame)
     std::string bad_frame = frame({grey_palette()});
     bad_frame[4] = 0x00;  // not 0xF1FA
     ASSERT_TRUE(open_bytes(
-        flc_file(4, 1, {frame({grey_palette(), chunk(16, std::string(4, '\x09')), solid_byte_run(4, 1, 9)}), bad_frame}),
+        flc_file(4, 1,
+                 {frame({grey_palette(), chunk(16, std::string(4, '\x09')), solid_byte_run(4, 1, 9)}), bad_frame}),
         FLC_READ_FILE | FLC_FRAME_BUFFER));
     sFLC_Pause(handle, 0);
     ASSERT_EQ(sFLC_Update(handle, nullptr), 1);

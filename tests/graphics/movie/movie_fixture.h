@@ -38,8 +38,8 @@ inline void write_file_bytes(const std::filesystem::path& path, const std::strin
 inline std::vector<std::string> ffmpeg_frames(const std::filesystem::path& file, int width, int height)
 {
     const std::filesystem::path raw = file.string() + ".rgb";
-    const std::string command = "ffmpeg -v error -y -i " + file.string() +
-                                " -f rawvideo -pix_fmt rgb24 -vsync passthrough " + raw.string();
+    const std::string command =
+        "ffmpeg -v error -y -i " + file.string() + " -f rawvideo -pix_fmt rgb24 -vsync passthrough " + raw.string();
     if (std::system(command.c_str()) != 0)
         return {};
     const std::string bytes = read_file_bytes(raw);
@@ -74,8 +74,8 @@ protected:
     std::filesystem::path run_writer(const char* tool, const std::string& name, const std::string& arguments = "")
     {
         const std::filesystem::path out = temp / name;
-        const std::string command = "/usr/bin/python3 " + source_path(std::string("tools/") + tool) + " " +
-                                    out.string() + " " + arguments;
+        const std::string command =
+            "/usr/bin/python3 " + source_path(std::string("tools/") + tool) + " " + out.string() + " " + arguments;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return out;
     }
@@ -117,8 +117,8 @@ protected:
 
     // Compares the rectangle (x, y, width, height) of a surface's pixels with an rgb24 picture;
     // returns the number of pixels that differ.
-    static int differences(sSurface* surface, const std::vector<uint16_t>& pixels, int x, int y, int width,
-                           int height, const std::string& rgb, int scale = 1)
+    static int differences(sSurface* surface, const std::vector<uint16_t>& pixels, int x, int y, int width, int height,
+                           const std::string& rgb, int scale = 1)
     {
         int count = 0;
         for (int row = 0; row < height * scale; ++row)

@@ -58,8 +58,8 @@ TEST_F(SmackTest, OnlyNamesEndingInSmkOpen)
     struct {
         const char* name;
         bool opens;
-    } const cases[] = {{"x.smk", true}, {"X.SMK", true}, {"y.smk", true}, {"a.flc", false}, {"ab", false},
-                       {"", false},     {"missing.smk", false}};
+    } const cases[] = {{"x.smk", true}, {"X.SMK", true}, {"y.smk", true},       {"a.flc", false},
+                       {"ab", false},   {"", false},     {"missing.smk", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         movie_handle* const opened = movie_open(path, c.name, 0);
@@ -190,7 +190,8 @@ TEST_F(SmackTest, DoubledMovieIsClippedToItsTarget)
     EXPECT_EQ(movie_frame(movie), 1);
     const std::vector<uint16_t> cut = surface_pixels(surface);
     EXPECT_EQ(cut[static_cast<size_t>(9) * 30 + 19], pixels[static_cast<size_t>(9) * 30 + 19]);
-    EXPECT_EQ(cut[static_cast<size_t>(13) * 30 + 29], packed(surface, reinterpret_cast<const uint8_t*>(expected[0].data() + (2 * 16 + 4) * 3)));
+    EXPECT_EQ(cut[static_cast<size_t>(13) * 30 + 29],
+              packed(surface, reinterpret_cast<const uint8_t*>(expected[0].data() + (2 * 16 + 4) * 3)));
 }
 
 TEST_F(SmackTest, PauseThenFrameTurnsTheSoundBackOnAtOnce)
@@ -294,7 +295,8 @@ TEST_F(SmackTest, AMovieCutShortEndsAfterTheFramesItHoldsAndNamesTheFile)
         const char* notes;
     } const cases[] = {
         {"movie.smk", {1, 1, 1, 1, 1, 0, 0}, ""},
-        {"cut.smk", {1, 1, 1, 0, 0},
+        {"cut.smk",
+         {1, 1, 1, 0, 0},
          "drov: cut.smk: frame 4 of the 6 its header counts cannot be read (cut short or damaged): the movie "
          "ends there\n"},
     };

@@ -239,9 +239,10 @@ TEST_F(AnimTest, CopiesShareKeysUntilTheLastIsFreed)
 TEST_F(AnimTest, RunsPastTheShapeKeepToItsPoints)
 {
     the_shape.count = 3;
-    anim_node* const root = load("QXTAnimation 1 2 0 1\n"
-                                 "r \"r\" 2 0 0 0 0 0 1 65536 65536 65536 -2 x\n"
-                                 "r.a \"a\" 100000 0 0 0 0 0 1 65536 65536 65536 -2 x\n");
+    anim_node* const root = load(
+        "QXTAnimation 1 2 0 1\n"
+        "r \"r\" 2 0 0 0 0 0 1 65536 65536 65536 -2 x\n"
+        "r.a \"a\" 100000 0 0 0 0 0 1 65536 65536 65536 -2 x\n");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(first_child(root)->vertex_count, 1);
     TestElement view(owner);
@@ -289,9 +290,10 @@ TEST_F(AnimTest, BadFilesStop)
 
 TEST_F(AnimTest, LargeTranslationsRaiseTheShift)
 {
-    anim_node* const root = load("QXTAnimation 1 2 0 10\n"
-                                 "r \"r\" 0 0 0 0 0 0 1 65536 65536 65536 -2 x\n"
-                                 "r.a \"a\" 0 0 0 0 0 0 0 4194304 0 0 0 1 65536 65536 65536 -2 x\n");
+    anim_node* const root = load(
+        "QXTAnimation 1 2 0 10\n"
+        "r \"r\" 0 0 0 0 0 0 1 65536 65536 65536 -2 x\n"
+        "r.a \"a\" 0 0 0 0 0 0 0 4194304 0 0 0 1 65536 65536 65536 -2 x\n");
     const anim_node* const arm = first_child(root);
     EXPECT_EQ(arm->shift, 3);  // 2097152 >> 3 = 262144 is the first below 524288
     animate_hierarchy(root, 0);

@@ -120,8 +120,8 @@ protected:
 
     void make_sur(const std::string& name, const std::string& arguments)
     {
-        const std::string command = "/usr/bin/python3 '" + source_path("tools/make_surface.py") + "' '" +
-                                    host(name) + "' " + arguments;
+        const std::string command =
+            "/usr/bin/python3 '" + source_path("tools/make_surface.py") + "' '" + host(name) + "' " + arguments;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -192,7 +192,8 @@ TEST_F(Shapes, TextCubeLoadsWithItsTexture)
 TEST_F(Shapes, BinaryAndTextFormsGiveTheSameGeometry)
 {
     const std::vector<Level> levels = {
-        Level{300, {{-900, 40, 7}, {900, -41, 3}, {5, 800, -800}, {0, 0, 1000}},
+        Level{300,
+              {{-900, 40, 7}, {900, -41, 3}, {5, 800, -800}, {0, 0, 1000}},
               {{0x0ff, {0, 1, 2}}, {0x012, {1, 2, 3, 0}}, {0x033, {3, 0}}, {0x044, {2}}}},
         triangle(20, 60),
     };
@@ -225,9 +226,9 @@ TEST_F(Shapes, BinaryAndTextFormsGiveTheSameGeometry)
         }
     }
     const shape_geometry& g = *text->geometry;
-    EXPECT_EQ(g.shift, 1);            // the range of 307,200 units needs one halving
-    EXPECT_EQ(g.points[0].x, -225);   // halved, then shifted symmetrically
-    EXPECT_EQ(g.points[1].y, -10);    // -41 halved towards zero is -20
+    EXPECT_EQ(g.shift, 1);           // the range of 307,200 units needs one halving
+    EXPECT_EQ(g.points[0].x, -225);  // halved, then shifted symmetrically
+    EXPECT_EQ(g.points[1].y, -10);   // -41 halved towards zero is -20
     EXPECT_EQ(g.polygons[0]->colour, default_palette_entries() + 4 * 255);
     EXPECT_EQ(g.polygons[0]->texture, nullptr);
     // A two-corner polygon's normal runs from its first point to its second, scaled to length 4096.
@@ -330,7 +331,7 @@ TEST_F(Shapes, RadiusAndRangeShifts)
     ASSERT_NE(far, nullptr);
     EXPECT_EQ(far->geometry->shift, 2);
     EXPECT_EQ(far->geometry->points[0].x, -1);  // -7 becomes -(7 >> 2)
-    EXPECT_EQ(far->geometry->box[0], -7 >> 2);   // the box shifts arithmetically
+    EXPECT_EQ(far->geometry->box[0], -7 >> 2);  // the box shifts arithmetically
     EXPECT_EQ(fit_shift(262145, 262144), 1);
     EXPECT_EQ(fit_shift(-5, 0), 0);
 }
@@ -338,7 +339,8 @@ TEST_F(Shapes, RadiusAndRangeShifts)
 TEST_F(Shapes, PolygonCodes)
 {
     write_textured_cube("ids");
-    write_file("ids.fsd", fsd({Level{10, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, {{0x0ff, {0, 1, 2}}, {0x105, {0, 1, 2}}}}}));
+    write_file("ids.fsd",
+               fsd({Level{10, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, {{0x0ff, {0, 1, 2}}, {0x105, {0, 1, 2}}}}}));
     write_file("ids.FTI", "FTI 4\n3 chk 3\n1 2\n3 4\n5 6\n1 chk 4\n0 0\n0 0\n0 0\n0 0\n");
     write_file("c305.fsd", fsd({Level{10, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, {{0x305, {0, 1, 2}}}}}));
     write_file("c305.FTI", "FTI 4\n3 chk 3\n1 2\n3 4\n5 6\n");
@@ -513,7 +515,8 @@ TEST_F(Shapes, BadFilesStopNamingTheFile)
          "Cannot load .FTI file in pairs.FTI"},
         {"few.fsd", tri_head + "101 3 0 1 2", "FTI 4\n1 chk 3\n0 0\n0 0\n", "Cannot load .FTI file in few.FTI"},
         {"notex.fsd", tri_head + "101 3 0 1 2", "FTI 4\n1 nothere 1\n0 0\n", "Cannot load .FTI file in notex.FTI"},
-        {"big.fsd", tri_head + "101 3 0 1 2", "FTI 2\nhuge.pcx 512 64\n1 1\n0 0\n", "texture too big: 512, 64 in big.fsd"},
+        {"big.fsd", tri_head + "101 3 0 1 2", "FTI 2\nhuge.pcx 512 64\n1 1\n0 0\n",
+         "texture too big: 512, 64 in big.fsd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

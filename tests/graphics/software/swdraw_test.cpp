@@ -170,8 +170,8 @@ TEST_P(DrawTest, FlatTriangleAndQuad)
 {
     const int32_t triangle[] = {0, 0, 4, 4, 0, 4};
     driver_slots.drv_fill_polygon(3, triangle, red);
-    EXPECT_EQ(drawn(), (std::set<Pixel>{{0, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3},
-                                        {3, 3}}));
+    EXPECT_EQ(drawn(),
+              (std::set<Pixel>{{0, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     driver_slots.drv_clear_screen(black);
     const int32_t quad[] = {10, 2, 13, 2, 13, 5, 10, 5};
     driver_slots.drv_fill_polygon(4, quad, red);

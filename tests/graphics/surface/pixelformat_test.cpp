@@ -41,8 +41,8 @@ constexpr auto L565 = PixelLayout::rgb565;
 TEST(PixelFormat, PackTable)
 {
     const PackCase cases[] = {
-        {L555, 0, {0, 0, 0, 255}, 0x8000},           // opaque 5-5-5 pixels carry bit 15
-        {L555, 0, {0, 0, 0, 0}, 0x8000},             // plain surfaces ignore alpha
+        {L555, 0, {0, 0, 0, 255}, 0x8000},            // opaque 5-5-5 pixels carry bit 15
+        {L555, 0, {0, 0, 0, 0}, 0x8000},              // plain surfaces ignore alpha
         {L555, SURFACE_COLOUR_KEY, {0, 0, 0, 0}, 0},  // the key
         {L555, SURFACE_COLOUR_KEY, {255, 255, 255, 1}, 0xffff},
         {L555, SURFACE_TEXTURE, {0x18, 0x80, 0xf8, 127}, 0x7e03},  // alpha below 128: bit 15 clear

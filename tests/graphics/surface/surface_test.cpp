@@ -145,7 +145,9 @@ TEST_F(SurfaceTest, LoadCallbacksFillAndCanFail)
     sSurface* const loaded = create_surface(0, 2, 2, 0, 0, 0, fill, nullptr);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->driver_data->levels[0][0], 0x1234);
-    EXPECT_EQ(create_surface(0, 2, 2, 0, 0, 0, [](sSurface*, void*) { return 0; }, nullptr), nullptr);
+    EXPECT_EQ(create_surface(
+                  0, 2, 2, 0, 0, 0, [](sSurface*, void*) { return 0; }, nullptr),
+              nullptr);
     EXPECT_EQ(list_count(surface_list()), 1);
     // A screen change gives the surface new driver data and runs its callback again.
     ScreenConfig bigger = config_of(320, 240, 0x80);

@@ -41,8 +41,8 @@ protected:
 
     void make(const std::string& name, const std::string& arguments)
     {
-        const std::string command = "/usr/bin/python3 '" + source_path("tools/make_surface.py") + "' '" +
-                                    host(name) + "' " + arguments;
+        const std::string command =
+            "/usr/bin/python3 '" + source_path("tools/make_surface.py") + "' '" + host(name) + "' " + arguments;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -83,8 +83,8 @@ TEST_P(SurfaceLayouts, PixelsOfEveryLevelArrive)
 {
     const LayoutCase c = GetParam();
     const bool indexed = std::strcmp(c.type, "indexed") == 0;
-    make("t.sur", "--version " + std::to_string(c.version) + " --width 16 --height 8 --mips 3 --format 2:" +
-                      c.type + ":" + std::to_string(c.storage));
+    make("t.sur", "--version " + std::to_string(c.version) + " --width 16 --height 8 --mips 3 --format 2:" + c.type +
+                      ":" + std::to_string(c.storage));
     const int open_before = fileio_open_file_count();
     sSurface* const texture = load_sur_surface(path, "t.sur", SURFACE_TEXTURE);
     ASSERT_NE(texture, nullptr);
@@ -121,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(All, SurfaceLayouts,
                                          LayoutCase{1, "bgra", 2}, LayoutCase{2, "indexed", 0},
                                          LayoutCase{2, "bgra", 0}, LayoutCase{3, "indexed", 0},
                                          LayoutCase{3, "indexed", 1}, LayoutCase{3, "indexed", 2},
-                                         LayoutCase{3, "bgra", 0}, LayoutCase{3, "bgra", 1},
-                                         LayoutCase{3, "bgra", 2}),
+                                         LayoutCase{3, "bgra", 0}, LayoutCase{3, "bgra", 1}, LayoutCase{3, "bgra", 2}),
                          [](const testing::TestParamInfo<LayoutCase>& info) {
                              return "v" + std::to_string(info.param.version) + "_" + info.param.type + "_storage" +
                                     std::to_string(info.param.storage);
@@ -137,8 +136,14 @@ TEST_F(SurfaceFiles, FormatIsChosenByRendererPreference)
         uint32_t flags;
         bool bgra;
     } cases[] = {
-        {2, SURFACE_TEXTURE, true}, {0, SURFACE_TEXTURE, true}, {1, SURFACE_TEXTURE, true},
-        {3, SURFACE_TEXTURE, false}, {1, 0, true}, {0, 0, true}, {-1, 0, true}, {-1, SURFACE_TEXTURE, true},
+        {2, SURFACE_TEXTURE, true},
+        {0, SURFACE_TEXTURE, true},
+        {1, SURFACE_TEXTURE, true},
+        {3, SURFACE_TEXTURE, false},
+        {1, 0, true},
+        {0, 0, true},
+        {-1, 0, true},
+        {-1, SURFACE_TEXTURE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "preference " << c.preference << " flags " << c.flags);
@@ -300,8 +305,9 @@ TEST_F(SurfaceFiles, SurfaceFlagsCombine)
 TEST_F(SurfaceFiles, FormatNamingAnImageReadsItsLevelsFromTheImage)
 {
     REQUIRE_IMAGE_MAGICK();
-    magick("-size 63x32 gradient:'#103070-#f0d020' -fill '#ff0000' -draw 'point 32,0' -fill '#00ff00' "
-           "-draw 'point 48,0' -type TrueColor strip.pcx");
+    magick(
+        "-size 63x32 gradient:'#103070-#f0d020' -fill '#ff0000' -draw 'point 32,0' -fill '#00ff00' "
+        "-draw 'point 48,0' -type TrueColor strip.pcx");
     make("img.sur", "--version 2 --width 32 --height 32 --mips 5 --format 2:bgra:0:strip.pcx");
     int w, h;
     const std::vector<Rgba> image = magick_pixels("strip.pcx", "", &w, &h);

@@ -15,9 +15,8 @@ TEST(GroundRings, CountsAreAcceptedOrRejectedAsAWhole)
         int32_t n[4];
         int accepted;
     } const cases[] = {
-        {{12, 12, 12, 12}, 1}, {{0, 12, 12, 12}, 1}, {{12, 12, 0, 0}, 1}, {{12, 12, 0, 12}, 0},
-        {{1, 12, 12, 12}, 0},  {{-2, 12, 12, 12}, 0}, {{12, 7, 12, 12}, 0}, {{12, 16, 12, 12}, 1},
-        {{0, 0, 0, 0}, 0},     // no level at all
+        {{12, 12, 12, 12}, 1}, {{0, 12, 12, 12}, 1}, {{12, 12, 0, 0}, 1},   {{12, 12, 0, 12}, 0}, {{1, 12, 12, 12}, 0},
+        {{-2, 12, 12, 12}, 0}, {{12, 7, 12, 12}, 0}, {{12, 16, 12, 12}, 1}, {{0, 0, 0, 0}, 0},  // no level at all
         {{14, 16, 16, 16}, 0},  // more level-0 tiles than the shape cache holds
         {{12, 12, 12, 16}, 0},  // the coarsest ring would reach past the tile window
         {{12, 12, 30, 0}, 0},   // beyond the normal table
@@ -104,7 +103,8 @@ TEST_F(GroundMesh, RingsShareTheirBoundaryPointsSoNoCracksOpen)
                 ++edges[{std::min(a, b), std::max(a, b)}];
             }
             const Vector3 &a = p->corners[0]->object, &b = p->corners[1]->object, &c = p->corners[2]->object;
-            twice_area += std::abs((int64_t{b.x} - a.x) * (int64_t{c.z} - a.z) - (int64_t{b.z} - a.z) * (int64_t{c.x} - a.x));
+            twice_area +=
+                std::abs((int64_t{b.x} - a.x) * (int64_t{c.z} - a.z) - (int64_t{b.z} - a.z) * (int64_t{c.x} - a.x));
         }
         // Every inner edge is used by two triangles; the others lie on the outer square, save those of
         // the hole a ground shape's tile leaves at level 0.
@@ -119,7 +119,8 @@ TEST_F(GroundMesh, RingsShareTheirBoundaryPointsSoNoCracksOpen)
             EXPECT_LE(count, 2);
             if (count == 1) {
                 const Vector3 &a = edge.first->object, &b = edge.second->object;
-                const bool outer = (a.x == b.x && (a.x == low || a.x == high)) || (a.z == b.z && (a.z == low || a.z == high));
+                const bool outer =
+                    (a.x == b.x && (a.x == low || a.x == high)) || (a.z == b.z && (a.z == low || a.z == high));
                 open += !outer;
             }
         }
@@ -143,8 +144,8 @@ TEST_F(GroundMesh, AnUnsunkGroundShapeTileHasNoLevelZeroTriangles)
             int inside = 0;
             for (int i = 0; i < 3; ++i) {
                 const int32_t x = p->corners[i]->object.x + origin_x, z = p->corners[i]->object.z + origin_z;
-                inside += x >= (3 * tile_size) >> shift && x <= (4 * tile_size) >> shift && z >= 0 &&
-                          z <= tile_size >> shift;
+                inside +=
+                    x >= (3 * tile_size) >> shift && x <= (4 * tile_size) >> shift && z >= 0 && z <= tile_size >> shift;
             }
             count += inside == 3;
         }

@@ -15,8 +15,7 @@ struct CornerShape {
     shape_geometry geometry{};
     shape level{};
 
-    explicit CornerShape(int32_t half)
-        : points{{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}}
+    explicit CornerShape(int32_t half) : points{{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}}
     {
         polygon.corner_count = 3;
         polygon.corners = corners;

@@ -33,7 +33,8 @@ protected:
         view_setup();
         view_clear();
         tile_size = 102400;
-        const std::string command = "/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' sample '" + folder + "'";
+        const std::string command =
+            "/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' sample '" + folder + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         ground_set_terrain_path(path);
         ground_set_texture_path(path);
@@ -64,7 +65,8 @@ protected:
         ListNode* const elements = ground_mesh_elements();
         if (!elements || list_count(elements) != 1)
             return out;
-        ListNode* const members = static_cast<ViewShape*>(static_cast<ViewElement*>(list_first(elements))->body)->members;
+        ListNode* const members =
+            static_cast<ViewShape*>(static_cast<ViewElement*>(list_first(elements))->body)->members;
         for (ListNode* node = members->next; node != members; node = node->next)
             out.push_back(static_cast<GPolygon*>(static_cast<ViewElement*>(node->item)->body));
         return out;
@@ -143,14 +145,12 @@ TEST_P(GroundTextureLists, AreCheckedAsTheyAreRead)
 INSTANTIATE_TEST_SUITE_P(
     Ground, GroundTextureLists,
     testing::Values(
-        ListCase{"sequential", "GNDTEX 4\n" + entry(1, 0) + entry(2, 64) +
-                                   entry(3, 128), ""},
-        ListCase{"gap", "GNDTEX 4\n" + entry(1, 0) + entry(3, 64),
-                 "Ground texture IDs not sequential in: GNDTEX.FTI"},
-        ListCase{"large", "GNDTEX 4\n" + entry(256, 0),
-                 "Ground texture ID too large: ID=256, max=256, in: GNDTEX.FTI"},
+        ListCase{"sequential", "GNDTEX 4\n" + entry(1, 0) + entry(2, 64) + entry(3, 128), ""},
+        ListCase{"gap", "GNDTEX 4\n" + entry(1, 0) + entry(3, 64), "Ground texture IDs not sequential in: GNDTEX.FTI"},
+        ListCase{"large", "GNDTEX 4\n" + entry(256, 0), "Ground texture ID too large: ID=256, max=256, in: GNDTEX.FTI"},
         ListCase{"version", "GNDTEX 3\n", "Ground can only load version 4 FTI files: GNDTEX.FTI"},
-        ListCase{"points", "GNDTEX 4\n1 t 3\n0 0\n0 0\n0 0\n", "Ground textures must have 4 points: ID=1 in GNDTEX.FTI"},
+        ListCase{"points", "GNDTEX 4\n1 t 3\n0 0\n0 0\n0 0\n",
+                 "Ground textures must have 4 points: ID=1 in GNDTEX.FTI"},
         ListCase{"order", "GNDTEX 4\n1 t 4\n0 0\n0 65536\n16384 0\n16384 65536\n",
                  "Texture points must start at bottom left: GNDTEX.FTI id: 1"},
         ListCase{"outside", "GNDTEX 4\n1 t 4\n60000 65536\n60000 0\n70000 0\n70000 65536\n",

@@ -47,7 +47,7 @@ TEST_F(TerrainQueries, HeightsMatchTheReferenceAtSamplesDiagonalsAndRandomPoints
 {
     const int32_t t = tile_size;
     // On samples, on the cells' diagonals, and at x = -tile_size exactly (tile -2 at a full tile's offset).
-    std::vector<std::pair<int32_t, int32_t>> points = {{0, 0}, {3 * t, -7 * t}, {t / 2, t / 2}, {-t, 0},
+    std::vector<std::pair<int32_t, int32_t>> points = {{0, 0},      {3 * t, -7 * t},  {t / 2, t / 2},          {-t, 0},
                                                        {-t, t / 3}, {-t / 4, -t / 4}, {5 * t + 10, 5 * t + 10}};
     std::mt19937 random(7);
     std::uniform_int_distribution<int32_t> coordinate(-100 * t, 100 * t);
@@ -64,8 +64,8 @@ TEST_F(TerrainQueries, HeightsMatchTheReferenceAtSamplesDiagonalsAndRandomPoints
 TEST_F(TerrainQueries, TheWindowEdgeIsOutsideOneTileBeforeTheLastSample)
 {
     const int32_t t = tile_size;
-    EXPECT_NE(ground_height_at(126 * t, 0), GROUND_NO_HEIGHT);          // tile ox + 254
-    EXPECT_EQ(ground_height_at(127 * t, 0), GROUND_NO_HEIGHT);          // tile ox + 255
+    EXPECT_NE(ground_height_at(126 * t, 0), GROUND_NO_HEIGHT);  // tile ox + 254
+    EXPECT_EQ(ground_height_at(127 * t, 0), GROUND_NO_HEIGHT);  // tile ox + 255
     EXPECT_EQ(ground_height_at(0, -129 * t), GROUND_NO_HEIGHT);
     Vector3 normal = {1, 2, 3};
     ground_tile_normal(127 * t, 0, &normal);
@@ -165,7 +165,7 @@ TEST_F(TerrainTest, PlacementsGoToTheirTileWithRotationShapeAndSortBias)
     files.make("tiles", "--file=0,0 --fts-version 1 --shape=0,0,5,0,1,12 --shape=0,0,7,3,2,4099");
     ground_init();
     stream_at(tile_file_span / 2 + 1, tile_file_span / 2 + 1);  // file (0, 0) in quadrant (0, 0)
-    EXPECT_EQ(window_tile(5, 0), nullptr);  // z counts from the file's last row
+    EXPECT_EQ(window_tile(5, 0), nullptr);                      // z counts from the file's last row
     const rep_tile* const placed = window_tile(5, 127);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->placement_word, 12 | 1 << 14);
@@ -209,17 +209,18 @@ TEST_P(TerrainBadFiles, StopWithAClearMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Terrain, TerrainBadFiles,
-    testing::Values(BadFileCase{"size", "SIZE=64", "T001000.FTD", "Wrong terrain file size", true},
-                    BadFileCase{"nosize", "GAP=100", "T001000.FTD", "Wrong terrain file size", true},
-                    BadFileCase{"gap", "SIZE=128 GAP=50", "T001000.FTD", "Cannot change terrain tile size in T001000.FTD", true},
-                    BadFileCase{"gapzero", "SIZE=128 GAP=0", "T001000.FTD",
-                                "Bad terrain tile size GAP=0 in T001000.FTD", true},
-                    BadFileCase{"short", "SIZE=128 GAP=100                                                         "
-                                         "                                                       ab",
-                                "T001000.FTD", "Terrain file too short: T001000.FTD", false},
-                    BadFileCase{"version", "FTS 3\n1 1 0 3\n", "T001000.FTS", "unknown fts version 3", false},
-                    BadFileCase{"tile", "FTS 1\n1 128 0 3\n", "T001000.FTS", "Bad tile 1 128 in T001000.FTS", false},
-                    BadFileCase{"negative", "FTS 1\n-1 0 0 3\n", "T001000.FTS", "Bad tile -1 0 in T001000.FTS", false}),
+    testing::Values(
+        BadFileCase{"size", "SIZE=64", "T001000.FTD", "Wrong terrain file size", true},
+        BadFileCase{"nosize", "GAP=100", "T001000.FTD", "Wrong terrain file size", true},
+        BadFileCase{"gap", "SIZE=128 GAP=50", "T001000.FTD", "Cannot change terrain tile size in T001000.FTD", true},
+        BadFileCase{"gapzero", "SIZE=128 GAP=0", "T001000.FTD", "Bad terrain tile size GAP=0 in T001000.FTD", true},
+        BadFileCase{"short",
+                    "SIZE=128 GAP=100                                                         "
+                    "                                                       ab",
+                    "T001000.FTD", "Terrain file too short: T001000.FTD", false},
+        BadFileCase{"version", "FTS 3\n1 1 0 3\n", "T001000.FTS", "unknown fts version 3", false},
+        BadFileCase{"tile", "FTS 1\n1 128 0 3\n", "T001000.FTS", "Bad tile 1 128 in T001000.FTS", false},
+        BadFileCase{"negative", "FTS 1\n-1 0 0 3\n", "T001000.FTS", "Bad tile -1 0 in T001000.FTS", false}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TerrainTest, StartUpTakesTheTileSizeFromTheFirstFileAndRefusesGapZero)
@@ -236,8 +237,9 @@ TEST_F(TerrainTest, StartUpTakesTheTileSizeFromTheFirstFileAndRefusesGapZero)
 
 TEST_F(TerrainTest, LargeHeightStepsOnWideTilesDoNotOverflow)
 {
-    files.make("tiles", "--file=0,0 --file=-1,0 --file=0,-1 --file=-1,-1 --gap 4000 --flat -30000 --peak=8,0,30000 "
-                        "--peak=8,8,30000");
+    files.make("tiles",
+               "--file=0,0 --file=-1,0 --file=0,-1 --file=-1,-1 --gap 4000 --flat -30000 --peak=8,0,30000 "
+               "--peak=8,8,30000");
     ground_init();
     ASSERT_EQ(tile_size, 4000 * 1024);
     stream_at(0, 0);

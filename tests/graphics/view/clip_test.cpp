@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int32_t near_z = 10 * 4096;  // view z units
-constexpr int32_t far_z = 100000;       // view z >> 8 units
+constexpr int32_t far_z = 100000;      // view z >> 8 units
 
 class Clipping : public testing::Test {
 protected:

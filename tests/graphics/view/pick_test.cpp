@@ -11,8 +11,8 @@ protected:
     // A square of half side h in the plane z = 0 facing -z, as an E_GROUP with one E_POLY member.
     ViewElement* add_square(int32_t h, Vector3 position)
     {
-        square_.reset(new FaceShape({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}}, {{0, 1, 2, 3}},
-                                    {{0, 0, -4096}}, nullptr, h * 2));
+        square_.reset(new FaceShape({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}}, {{0, 1, 2, 3}}, {{0, 0, -4096}},
+                                    nullptr, h * 2));
         return view_add_shape(&square_->geometry, &position, nullptr, 0, 0);
     }
     std::unique_ptr<FaceShape> square_;
@@ -82,8 +82,7 @@ TEST_F(Picking, LargePolygonsUseTheShiftedInsideTest)
 {
     // Just right of the edge x = 100: outside for the plain test, inside once differences lose 4 bits.
     ViewElement* const group = add_square(100, {0, 0, 5000});
-    ViewElement* const member =
-        static_cast<ViewElement*>(static_cast<ViewShape*>(group->body)->members->next->item);
+    ViewElement* const member = static_cast<ViewElement*>(static_cast<ViewShape*>(group->body)->members->next->item);
     const Vector3 start = {101, 0, 4000};
     const Vector3 direction = {0, 0, 2000};
     Vector3 point{}, normal{};

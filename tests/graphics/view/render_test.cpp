@@ -139,15 +139,14 @@ TEST_F(Probes, ElementsAreDrawnFarToNearAcrossAndInsideBuckets)
     ViewElement* const middle_b = probe(empty_, 0, 0, 5500, 10);
     ViewElement* const middle_c = probe(empty_, 0, 0, 5300, 10);
     frame();
-    EXPECT_EQ(drawn_elements,
-              (std::vector<ViewElement*>{far_one, middle_b, middle_c, middle_a, near_one}));
+    EXPECT_EQ(drawn_elements, (std::vector<ViewElement*>{far_one, middle_b, middle_c, middle_a, near_one}));
 }
 
 TEST_F(Probes, NearPlaneBoundaryFlagsAndCulls)
 {
     // Zoom level 0: the near limit is 500 element units for shift 0.
-    ViewElement* const touching = probe(empty_, 0, 0, 600, 100);   // z - r = 500: near flag
-    ViewElement* const culled = probe(empty_, 0, 0, 400, 100);     // z + r = 500: culled
+    ViewElement* const touching = probe(empty_, 0, 0, 600, 100);  // z - r = 500: near flag
+    ViewElement* const culled = probe(empty_, 0, 0, 400, 100);    // z + r = 500: culled
     ViewElement* const clear = probe(empty_, 0, 0, 6000, 100);
     frame();
     ASSERT_EQ(drawn_elements.size(), 2u);
@@ -258,8 +257,8 @@ TEST_F(RenderPass, AlphaCodesComeOnlyFromSpecialColourIndices)
 TEST_F(RenderPass, PlaneThroughTheViewerIsSkipped)
 {
     // A quad in the plane y = 0 seen edge-on from the origin.
-    FaceShape quad({{-100, 0, 1000}, {-100, 0, 2000}, {100, 0, 2000}, {100, 0, 1000}}, {{0, 1, 2, 3}},
-                   {{0, 4096, 0}}, &texture_, 1000);
+    FaceShape quad({{-100, 0, 1000}, {-100, 0, 2000}, {100, 0, 2000}, {100, 0, 1000}}, {{0, 1, 2, 3}}, {{0, 4096, 0}},
+                   &texture_, 1000);
     const Vector3 position = {0, 0, 0};
     view_add_object(&quad.geometry, &position, nullptr, 0, 0);
     frame();
@@ -305,9 +304,9 @@ TEST_F(RenderPass, MipLevelFollowsDepthAndNearClippedShapesUseLevelZero)
 TEST_F(RenderPass, TexturedPolygonElementCrossingNearIsSubdividedUnlessSwitchedOff)
 {
     // A floor below the viewer that runs from behind it to far ahead: its polygon crosses the near plane.
-    std::unique_ptr<FaceShape> quad(new FaceShape({{-2000, 0, -2000}, {-2000, 0, 2000}, {2000, 0, 2000},
-                                                   {2000, 0, -2000}},
-                                                  {{0, 1, 2, 3}}, {{0, 4096, 0}}, &texture_, 3000));
+    std::unique_ptr<FaceShape> quad(
+        new FaceShape({{-2000, 0, -2000}, {-2000, 0, 2000}, {2000, 0, 2000}, {2000, 0, -2000}}, {{0, 1, 2, 3}},
+                      {{0, 4096, 0}}, &texture_, 3000));
     const Vector3 position = {0, -300, 1500};
     view_add_shape(&quad->geometry, &position, nullptr, 0, 0);
     frame();
@@ -335,12 +334,15 @@ TEST_F(RenderPass, OutlinesBeyondEightCornersAreSplitIntoFans)
             for (const ScreenVertex& v : call.vertices)
                 pieces.back().push_back(v.x);
         }
-        if (count == 8)
+        if (count == 8) {
             EXPECT_EQ(pieces, (std::vector<std::vector<int32_t>>{{0, 1, 2, 3, 4, 5, 6, 7}}));
-        if (count == 9)
+        }
+        if (count == 9) {
             EXPECT_EQ(pieces, (std::vector<std::vector<int32_t>>{{0, 1, 2, 3, 4, 5, 6, 7}, {0, 7, 8}}));
-        if (count == 12)
+        }
+        if (count == 12) {
             EXPECT_EQ(pieces, (std::vector<std::vector<int32_t>>{{0, 1, 2, 3, 4, 5, 6, 7}, {0, 7, 8, 9, 10, 11}}));
+        }
     }
 }
 

@@ -26,8 +26,8 @@ protected:
     ViewPoint corner(int32_t sx, int32_t sy, int32_t z = 1000)
     {
         ViewPoint p{};
-        p.view = {static_cast<int32_t>((sx - 1282) * 4096LL * z / 1024), static_cast<int32_t>((962 - sy) * 4096LL * z / 1024),
-                  z * 4096};
+        p.view = {static_cast<int32_t>((sx - 1282) * 4096LL * z / 1024),
+                  static_cast<int32_t>((962 - sy) * 4096LL * z / 1024), z * 4096};
         project_midpoint(&p, 0);
         p.screen_x = sx;
         p.screen_y = sy;
@@ -78,7 +78,8 @@ TEST_F(Subdivision, PiecesFollowTheOrderAndCarryMidpointPairs)
 
 TEST_F(Subdivision, CornerInFrontOfNearSplitsToFullDepth)
 {
-    ViewPoint c[4] = {corner(1000, 1000, 2000), corner(1500, 1000, 2000), corner(1500, 1500, 2000), corner(1000, 1500, 2000)};
+    ViewPoint c[4] = {corner(1000, 1000, 2000), corner(1500, 1000, 2000), corner(1500, 1500, 2000),
+                      corner(1000, 1500, 2000)};
     // Corner 0 pulled in front of the near plane.
     c[0].view.z = 100 * 4096;
     c[0].view.x = -1000 * 4096;

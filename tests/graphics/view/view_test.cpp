@@ -112,7 +112,8 @@ TEST_F(View, RangeShifts)
     struct Case {
         int32_t range, shift, coarse;
     };
-    const Case cases[] = {{1024, 0, 0}, {1025, 1, 0}, {1024000, 10, 2}, {262144, 8, 0}, {262145, 8, 1}, {262657, 9, 1}, {1, 0, 0}};
+    const Case cases[] = {{1024, 0, 0},   {1025, 1, 0},   {1024000, 10, 2}, {262144, 8, 0},
+                          {262145, 8, 1}, {262657, 9, 1}, {1, 0, 0}};
     for (const Case& c : cases) {
         view_set_range(c.range);
         EXPECT_EQ(view_range_shift, c.shift) << c.range;
@@ -129,11 +130,12 @@ TEST_F(View, BucketOfTheDistance)
         int32_t bucket;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0, E_SHAPE, 1},          {{1023, 0, 0}, 0, E_SHAPE, 1},     {{1024, 0, 0}, 0, E_SHAPE, 2},
-        {{-1024, 0, 0}, 0, E_SHAPE, 2},      {{1000, 400, 400}, 0, E_SHAPE, 2}, {{0, 0, 1047551}, 0, E_SHAPE, 1023},
-        {{0, 0, 1047552}, 0, E_SHAPE, 1024}, {{0, 0, 2000000000}, 0, E_SHAPE, 1024},
-        {{1000, 0, 0}, 100, E_SHAPE, 2},     {{1000, 0, 0}, 5000, E_NEAR_BIAS, 1}, {{5000, 0, 0}, 2000, E_NEAR_BIAS, 3},
-        {{-2000000000, 0, 2000000000}, 0, E_SHAPE, 1024},
+        {{0, 0, 0}, 0, E_SHAPE, 1},           {{1023, 0, 0}, 0, E_SHAPE, 1},
+        {{1024, 0, 0}, 0, E_SHAPE, 2},        {{-1024, 0, 0}, 0, E_SHAPE, 2},
+        {{1000, 400, 400}, 0, E_SHAPE, 2},    {{0, 0, 1047551}, 0, E_SHAPE, 1023},
+        {{0, 0, 1047552}, 0, E_SHAPE, 1024},  {{0, 0, 2000000000}, 0, E_SHAPE, 1024},
+        {{1000, 0, 0}, 100, E_SHAPE, 2},      {{1000, 0, 0}, 5000, E_NEAR_BIAS, 1},
+        {{5000, 0, 0}, 2000, E_NEAR_BIAS, 3}, {{-2000000000, 0, 2000000000}, 0, E_SHAPE, 1024},
     };
     for (const Case& c : cases) {
         ViewElement element = {};

@@ -137,8 +137,8 @@ int32_t probe_set_surface(int32_t id, intptr_t surface, intptr_t part_word, intp
     auto* const target = reinterpret_cast<sSurface*>(surface);
     std::string detail = target == render_target ? "render target" : "other surface";
     if (part)
-        detail += " part " + rect_text(part->x, part->y, part->w, part->h) + " at " +
-                  std::to_string(part->surface_x) + "," + std::to_string(part->surface_y);
+        detail += " part " + rect_text(part->x, part->y, part->w, part->h) + " at " + std::to_string(part->surface_x) +
+                  "," + std::to_string(part->surface_y);
     const std::string selector = record(id, {}, detail);
     if (const auto paint = state().paints.find(id); paint != state().paints.end() && target && part) {
         LockDescriptor lock;
@@ -167,7 +167,8 @@ void paint_text(const gui_text_record& t, uint16_t pixel)
     lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
     if (!render_target || !lock_surface(render_target, &lock))
         return;
-    for (int32_t y = std::max(t.y, clip_window.y0); y < t.y + TEXT_HEIGHT && y <= clip_window.y1 && y < lock.height; ++y)
+    for (int32_t y = std::max(t.y, clip_window.y0); y < t.y + TEXT_HEIGHT && y <= clip_window.y1 && y < lock.height;
+         ++y)
         for (int32_t x = std::max(t.x, clip_window.x0);
              x < t.x + TEXT_ADVANCE * length && x <= clip_window.x1 && x < lock.width; ++x)
             if (x >= 0 && y >= 0)

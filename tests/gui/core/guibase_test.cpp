@@ -225,8 +225,8 @@ TEST_F(GuiBaseTest, KillUnbindsTheNameAndHandsTheObjectToItsManager)
     EXPECT_EQ(send_message0(target, gui_sel.kill), target);
     EXPECT_EQ(named("target"), 0);
     EXPECT_NE(object_instance(target), nullptr);  // deleted later, by the manager
-    EXPECT_EQ(probe_lines({"dbdetach"}), (std::vector<std::string>{std::to_string(manager) + ".dbdetach " +
-                                                                    std::to_string(target)}));
+    EXPECT_EQ(probe_lines({"dbdetach"}),
+              (std::vector<std::string>{std::to_string(manager) + ".dbdetach " + std::to_string(target)}));
     send_message0(manager, gui_sel.update);
     EXPECT_EQ(object_instance(target), nullptr);
 }
@@ -274,7 +274,8 @@ TEST_F(InnerRead, ANameAloneFindsTheExistingObject)
 
 TEST_F(InnerRead, AnUnknownNameStops)
 {
-    EXPECT_EQ(expect_exit([&] { inner_of("nothing_here "); }), "Graphic object 'nothing_here' for sregion reader unknown");
+    EXPECT_EQ(expect_exit([&] { inner_of("nothing_here "); }),
+              "Graphic object 'nothing_here' for sregion reader unknown");
 }
 
 TEST_F(InnerRead, AClassWithoutANameStops)
@@ -292,8 +293,9 @@ TEST_F(InnerRead, AnInnerObjectNamedNilStaysUnbound)
 
 TEST_F(InnerRead, AnInnerBlockLongerThan1023CharactersStops)
 {
-    EXPECT_NE(expect_exit([&] { inner_of("Probe big ( " + std::string(1100, 'x') + " ) "); })
-                  .find("Error during gui file read (object id = "),
+    EXPECT_NE(expect_exit([&] {
+                  inner_of("Probe big ( " + std::string(1100, 'x') + " ) ");
+              }).find("Error during gui file read (object id = "),
               std::string::npos);
 }
 

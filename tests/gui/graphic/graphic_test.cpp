@@ -98,11 +98,13 @@ TEST_F(GraphicTest, Reloading)
     const int32_t g = named("g");
     fileio_path* const same = fileio_define_path("", root);
     EXPECT_EQ(send_message2(g, getsym("GUI_graphic_reload_file"), reinterpret_cast<intptr_t>(same),
-                            reinterpret_cast<intptr_t>("ONE.BMP")), 0);
+                            reinterpret_cast<intptr_t>("ONE.BMP")),
+              0);
     // Without users the file and the path change, nothing loads.
     fileio_path* const pics = fileio_define_path("pics\\", root);
     EXPECT_EQ(send_message2(g, getsym("GUI_graphic_reload_file"), reinterpret_cast<intptr_t>(pics),
-                            reinterpret_cast<intptr_t>("two.bmp")), 1);
+                            reinterpret_cast<intptr_t>("two.bmp")),
+              1);
     EXPECT_EQ(std::string(graphic_of(g)->file), "two.bmp");
     EXPECT_EQ(std::string(graphic_of(g)->path->name), "pics\\");
     EXPECT_EQ(graphic_path_refs(graphic_of(g)->path), 1);

@@ -107,10 +107,10 @@ protected:
 
 TEST_F(ManagerTest, GuiInitDeclaresTheClassesInOrderAndSetsTheFolders)
 {
-    const char* const classes[][2] = {{"DataBase", "Base"},      {"Gui_DataBase", "DataBase"}, {"Gui_Manager", "Gui_DataBase"},
-                                      {"Gui_Base", "Base"},      {"Mouse", "Gui_Base"},        {"Font", "Gui_Base"},
-                                      {"Sound", "Gui_Base"},     {"Graphic", "Gui_Base"},      {"sRegion", "Gui_Base"},
-                                      {"sToolTip", "sRegion"}};
+    const char* const classes[][2] = {
+        {"DataBase", "Base"},    {"Gui_DataBase", "DataBase"}, {"Gui_Manager", "Gui_DataBase"}, {"Gui_Base", "Base"},
+        {"Mouse", "Gui_Base"},   {"Font", "Gui_Base"},         {"Sound", "Gui_Base"},           {"Graphic", "Gui_Base"},
+        {"sRegion", "Gui_Base"}, {"sToolTip", "sRegion"}};
     for (const auto& entry : classes) {
         const class_record* const klass = find_class(entry[0]);
         ASSERT_NE(klass, nullptr) << entry[0];
@@ -118,7 +118,7 @@ TEST_F(ManagerTest, GuiInitDeclaresTheClassesInOrderAndSetsTheFolders)
         EXPECT_STREQ(klass->parent->name, entry[1]) << entry[0];
     }
     // Selectors are numbered at their first declaration, so their numbers follow the declaration order.
-    const char* const first_selectors[] = {"dbattach", "GUI_multiple", "GUI_load", "GUI_internal_object",
+    const char* const first_selectors[] = {"dbattach",         "GUI_multiple", "GUI_load", "GUI_internal_object",
                                            "GUI_update_event", "GUI_enter"};
     for (size_t i = 1; i < std::size(first_selectors); ++i)
         EXPECT_LT(selector_number(getsym(first_selectors[i - 1])), selector_number(getsym(first_selectors[i])))
@@ -151,33 +151,58 @@ TEST_F(ManagerTest, AttachingRectanglesTable)
     };
     const std::vector<Case> cases = {
         {"a new rectangle", 0, {a(0, 0, 10, 10, 0, 1, 0)}, {"0,0 10x10 see 0 layer 1 owner 0 left 0"}},
-        {"equal, higher layer: the later owner wins", 0, {a(0, 0, 10, 10, 0, 1, 0), a(0, 0, 10, 10, 0, 2, 77)},
+        {"equal, higher layer: the later owner wins",
+         0,
+         {a(0, 0, 10, 10, 0, 1, 0), a(0, 0, 10, 10, 0, 2, 77)},
          {"0,0 10x10 see 0 layer 2 owner 77 left 0"}},
-        {"equal, same layer: the later owner wins", 0, {a(0, 0, 10, 10, 0, 1, 0), a(0, 0, 10, 10, 0, 1, 77)},
+        {"equal, same layer: the later owner wins",
+         0,
+         {a(0, 0, 10, 10, 0, 1, 0), a(0, 0, 10, 10, 0, 1, 77)},
          {"0,0 10x10 see 0 layer 1 owner 77 left 0"}},
-        {"equal, lower layer: covered", 0, {a(0, 0, 10, 10, 0, 2, 0), a(0, 0, 10, 10, 0, 1, 77)},
+        {"equal, lower layer: covered",
+         0,
+         {a(0, 0, 10, 10, 0, 2, 0), a(0, 0, 10, 10, 0, 1, 77)},
          {"0,0 10x10 see 0 layer 2 owner 0 left 0"}},
-        {"equal, see-through over opaque: covered", 0, {a(0, 0, 10, 10, 0, 1, 0), a(0, 0, 10, 10, 1, 2, 77)},
+        {"equal, see-through over opaque: covered",
+         0,
+         {a(0, 0, 10, 10, 0, 1, 0), a(0, 0, 10, 10, 1, 2, 77)},
          {"0,0 10x10 see 0 layer 1 owner 0 left 0"}},
-        {"equal, over see-through: replaced", 0, {a(0, 0, 10, 10, 1, 1, 0), a(0, 0, 10, 10, 1, 2, 77)},
+        {"equal, over see-through: replaced",
+         0,
+         {a(0, 0, 10, 10, 1, 1, 0), a(0, 0, 10, 10, 1, 2, 77)},
          {"0,0 10x10 see 1 layer 2 owner 77 left 0"}},
-        {"inside a fresh one: covered", 0, {a(0, 0, 10, 10, 0, 1, 0), a(2, 2, 3, 3, 0, 5, 77)},
+        {"inside a fresh one: covered",
+         0,
+         {a(0, 0, 10, 10, 0, 1, 0), a(2, 2, 3, 3, 0, 5, 77)},
          {"0,0 10x10 see 0 layer 1 owner 0 left 0"}},
-        {"edges coincide: covered", 0, {a(0, 0, 10, 10, 0, 1, 0), a(5, 0, 5, 10, 0, 1, 0)},
+        {"edges coincide: covered",
+         0,
+         {a(0, 0, 10, 10, 0, 1, 0), a(5, 0, 5, 10, 0, 1, 0)},
          {"0,0 10x10 see 0 layer 1 owner 0 left 0"}},
-        {"larger: added", 0, {a(2, 2, 3, 3, 0, 1, 0), a(0, 0, 10, 10, 0, 1, 0)},
+        {"larger: added",
+         0,
+         {a(2, 2, 3, 3, 0, 1, 0), a(0, 0, 10, 10, 0, 1, 0)},
          {"2,2 3x3 see 0 layer 1 owner 0 left 0", "0,0 10x10 see 0 layer 1 owner 0 left 0"}},
-        {"overlapping: added, never joined", 0, {a(0, 0, 5, 5, 0, 1, 0), a(3, 3, 5, 5, 0, 1, 0)},
+        {"overlapping: added, never joined",
+         0,
+         {a(0, 0, 5, 5, 0, 1, 0), a(3, 3, 5, 5, 0, 1, 0)},
          {"0,0 5x5 see 0 layer 1 owner 0 left 0", "3,3 5x5 see 0 layer 1 owner 0 left 0"}},
-        {"a second container is looked at too", 0,
+        {"a second container is looked at too",
+         0,
          {a(0, 0, 10, 10, 0, 3, 0), a(0, 0, 20, 20, 0, 0, 0), a(0, 0, 10, 10, 0, 1, 77)},
          {"0,0 10x10 see 0 layer 3 owner 0 left 0", "0,0 20x20 see 0 layer 0 owner 0 left 0"}},
         {"flip chain: drawn in two frames", 1, {a(0, 0, 10, 10, 0, 1, 0)}, {"0,0 10x10 see 0 layer 1 owner 0 left 1"}},
-        {"flip chain: inside a stale one: added", 1, {a(0, 0, 10, 10, 0, 1, 0), t, a(2, 2, 3, 3, 0, 1, 0)},
+        {"flip chain: inside a stale one: added",
+         1,
+         {a(0, 0, 10, 10, 0, 1, 0), t, a(2, 2, 3, 3, 0, 1, 0)},
          {"0,0 10x10 see 0 layer 1 owner 0 left 0", "2,2 3x3 see 0 layer 1 owner 0 left 1"}},
-        {"flip chain: equal to a stale one: renewed", 1, {a(0, 0, 10, 10, 0, 1, 0), t, a(0, 0, 10, 10, 0, 1, 77)},
+        {"flip chain: equal to a stale one: renewed",
+         1,
+         {a(0, 0, 10, 10, 0, 1, 0), t, a(0, 0, 10, 10, 0, 1, 77)},
          {"0,0 10x10 see 0 layer 1 owner 77 left 1"}},
-        {"flip chain: lower layer than a stale one: added", 1, {a(0, 0, 10, 10, 0, 2, 0), t, a(0, 0, 10, 10, 0, 1, 0)},
+        {"flip chain: lower layer than a stale one: added",
+         1,
+         {a(0, 0, 10, 10, 0, 2, 0), t, a(0, 0, 10, 10, 0, 1, 0)},
          {"0,0 10x10 see 0 layer 2 owner 0 left 0", "0,0 10x10 see 0 layer 1 owner 0 left 1"}},
         {"flip chain: gone after the second tidy", 1, {a(0, 0, 10, 10, 0, 1, 0), t, t}, {}},
         {"no flip chain: gone after the first tidy", 0, {a(0, 0, 10, 10, 0, 1, 0), t}, {}},
@@ -214,12 +239,9 @@ TEST_F(ManagerTest, CuttingRegionsIntoPartsTable)
         const char* part;  // for the rectangle 10,10 20x20; none: no part
     };
     const Area areas[] = {
-        {"apart", {40, 40, 5, 5}, nullptr},
-        {"edge only", {30, 10, 5, 5}, nullptr},
-        {"corner only", {5, 5, 5, 5}, nullptr},
-        {"partly", {25, 5, 10, 10}, "0,5 5x5 at 15,0"},
-        {"inside", {12, 14, 3, 2}, "0,0 3x2 at 2,4"},
-        {"over the whole", {0, 0, 64, 48}, "10,10 20x20 at 0,0"},
+        {"apart", {40, 40, 5, 5}, nullptr},           {"edge only", {30, 10, 5, 5}, nullptr},
+        {"corner only", {5, 5, 5, 5}, nullptr},       {"partly", {25, 5, 10, 10}, "0,5 5x5 at 15,0"},
+        {"inside", {12, 14, 3, 2}, "0,0 3x2 at 2,4"}, {"over the whole", {0, 0, 64, 48}, "10,10 20x20 at 0,0"},
     };
     const int32_t layers[] = {4, 5, 6, -1};
     for (const int32_t see : {0, 1}) {
@@ -265,10 +287,10 @@ TEST_F(ManagerTest, TheFrameProtocol)
     const std::vector<std::string> watched = {"GUI_update_event", "GUI_mouse_clean", "GUI_make_layers", "update",
                                               "GUI_construction"};
     frame();
-    EXPECT_EQ(call_names(watched),
-              (std::vector<std::string>{"pointer.GUI_update_event", "pointer.GUI_mouse_clean", "screen.GUI_make_layers",
-                                        "pointer.GUI_update_event", "member.update", "tip.update", "pointer.update",
-                                        "member.GUI_construction", "tip.GUI_construction", "pointer.GUI_construction"}));
+    EXPECT_EQ(call_names(watched), (std::vector<std::string>{
+                                       "pointer.GUI_update_event", "pointer.GUI_mouse_clean", "screen.GUI_make_layers",
+                                       "pointer.GUI_update_event", "member.update", "tip.update", "pointer.update",
+                                       "member.GUI_construction", "tip.GUI_construction", "pointer.GUI_construction"}));
     probe_clear();
     frame();
     EXPECT_EQ(call_names(watched),

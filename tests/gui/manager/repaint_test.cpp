@@ -124,11 +124,12 @@ protected:
 
 TEST_F(RepaintScreen, PartsAreDrawnByLayerWithEveryPassBeforeTheNextPartAndClippedToThePart)
 {
-    load("ProbeRegion s ( :area 0 0 64 48 ) "
-         "ProbeRegion low ( :area 0 0 8 8 :parent s :layer -2 ) "
-         "ProbeRegion high ( :area 2 2 8 8 :parent s :layer 7 ) "
-         "ProbeRegion a ( :area 4 4 8 8 :parent s ) "
-         "ProbeRegion b ( :area 30 30 8 8 :parent s )");
+    load(
+        "ProbeRegion s ( :area 0 0 64 48 ) "
+        "ProbeRegion low ( :area 0 0 8 8 :parent s :layer -2 ) "
+        "ProbeRegion high ( :area 2 2 8 8 :parent s :layer 7 ) "
+        "ProbeRegion a ( :area 4 4 8 8 :parent s ) "
+        "ProbeRegion b ( :area 30 30 8 8 :parent s )");
     show("s");
     probe_clear();
     frame();
@@ -171,8 +172,9 @@ TEST_F(RepaintScreen, PartsAreDrawnByLayerWithEveryPassBeforeTheNextPartAndClipp
 TEST_F(RepaintScreen, AReplacedScreenIsClearedAndRepaintedWholeAndAPopUpIsNot)
 {
     screen_flips = 1;
-    load("ProbeRegion s1 ( :area 0 0 64 48 ) ProbeRegion s2 ( :area 0 0 64 48 ) "
-         "ProbeRegion pop ( :area 10 10 20 20 :layer 5 )");
+    load(
+        "ProbeRegion s1 ( :area 0 0 64 48 ) ProbeRegion s2 ( :area 0 0 64 48 ) "
+        "ProbeRegion pop ( :area 10 10 20 20 :layer 5 )");
     show("s1");
     send_message0(manager, gui_sel.lock);
     send_message0(manager, gui_sel.update);
@@ -207,8 +209,9 @@ TEST_F(RepaintScreen, AReplacedScreenIsClearedAndRepaintedWholeAndAPopUpIsNot)
 
 TEST_F(RepaintScreen, ARectangleWhoseSurfaceCannotBeMadeIsKeptForTheNextFrame)
 {
-    load("Probe bg ( ) Probe pa ( ) ProbeRegion s ( :area 0 0 64 48 :graphic bg ) "
-         "ProbeRegion a ( :area 4 4 8 8 :parent s :graphic pa )");
+    load(
+        "Probe bg ( ) Probe pa ( ) ProbeRegion s ( :area 0 0 64 48 :graphic bg ) "
+        "ProbeRegion a ( :area 4 4 8 8 :parent s :graphic pa )");
     probe_paint(named("bg"), 0x0010);
     probe_paint(named("pa"), 0x07E0);
     show("s");
@@ -228,17 +231,18 @@ TEST_F(RepaintScreen, ARectangleWhoseSurfaceCannotBeMadeIsKeptForTheNextFrame)
 
 TEST_F(RepaintScreen, IncrementalRepaintsEqualAFullRepaintAfterEachStep)
 {
-    load("Probe bg ( ) Probe pa ( ) Probe pb ( ) Probe pg ( ) Probe font ( ) Probe pp ( ) Probe pq ( ) Probe pc ( ) "
-         "ProbeRegion s ( :area 0 0 64 48 :graphic bg ) "
-         "ProbeRegion a ( :area 4 4 12 8 :parent s :graphic pa ) "
-         "ProbeRegion b ( :area 20 6 10 10 :parent s :graphic pb :graphic_grayed pg ) "
-         "ProbeRegion t ( :area 30 30 24 8 :parent s :font font :text 1 1 Hi :trans ) "
-         "ProbeRegion over ( :area 8 8 16 4 :parent s :graphic pa :trans ) "
-         "ProbeRegion pop ( :area 10 10 30 20 :layer 10 :graphic pp ) "
-         "ProbeRegion q ( :area 12 12 8 8 :parent pop :layer 11 :graphic pq ) "
-         "ProbeRegion cursor ( :area 0 0 6 6 :graphic pc ) "
-         "Mouse mouse ( )");
-    const std::pair<const char*, uint16_t> paints[] = {{"bg", 0x0010}, {"pa", 0x07E0}, {"pb", 0x001F},
+    load(
+        "Probe bg ( ) Probe pa ( ) Probe pb ( ) Probe pg ( ) Probe font ( ) Probe pp ( ) Probe pq ( ) Probe pc ( ) "
+        "ProbeRegion s ( :area 0 0 64 48 :graphic bg ) "
+        "ProbeRegion a ( :area 4 4 12 8 :parent s :graphic pa ) "
+        "ProbeRegion b ( :area 20 6 10 10 :parent s :graphic pb :graphic_grayed pg ) "
+        "ProbeRegion t ( :area 30 30 24 8 :parent s :font font :text 1 1 Hi :trans ) "
+        "ProbeRegion over ( :area 8 8 16 4 :parent s :graphic pa :trans ) "
+        "ProbeRegion pop ( :area 10 10 30 20 :layer 10 :graphic pp ) "
+        "ProbeRegion q ( :area 12 12 8 8 :parent pop :layer 11 :graphic pq ) "
+        "ProbeRegion cursor ( :area 0 0 6 6 :graphic pc ) "
+        "Mouse mouse ( )");
+    const std::pair<const char*, uint16_t> paints[] = {{"bg", 0x0010}, {"pa", 0x07E0},   {"pb", 0x001F},
                                                        {"pg", 0x8410}, {"font", 0xFFE0}, {"pp", 0x4208},
                                                        {"pq", 0xF800}, {"pc", 0xFFFF}};
     for (const auto& [name, pixel] : paints)
@@ -269,7 +273,8 @@ TEST_F(RepaintScreen, IncrementalRepaintsEqualAFullRepaintAfterEachStep)
         {"cursor move", [&] { mouse_queue_message(0x200, 30, 20); }},
         {"cursor move again", [&] { mouse_queue_message(0x200, 33, 22); }},
         {"cursor at the edge", [&] { mouse_queue_message(0x200, 1, 47); }},
-        {"cursor over a moving region", [&] {
+        {"cursor over a moving region",
+         [&] {
              mouse_queue_message(0x200, 20, 10);
              move("a", 16, 6, 12, 8);
          }},

@@ -72,18 +72,21 @@ TEST_F(FontTest, LoadsMeasuresAndSharesTheEngineFont)
     EXPECT_EQ(font_of(named("none"))->font, nullptr);
     int32_t size[4] = {9, 9, 9, 9};
     EXPECT_EQ(send_message2(named("one"), gui_sel.GUI_get_size, reinterpret_cast<intptr_t>("AA"),
-                            reinterpret_cast<intptr_t>(size)), 1);
+                            reinterpret_cast<intptr_t>(size)),
+              1);
     EXPECT_EQ(size[0], 0);
     EXPECT_EQ(size[1], 0);
     EXPECT_EQ(size[2], 8);  // two advances of 3 and the spacing 1
     EXPECT_EQ(size[3], 9);  // the line height 7 (of "W") and the gap 2
     EXPECT_EQ(send_message2(named("none"), gui_sel.GUI_get_size, reinterpret_cast<intptr_t>("AA"),
-                            reinterpret_cast<intptr_t>(size)), 0);
+                            reinterpret_cast<intptr_t>(size)),
+              0);
     // One owner's destroy leaves the font to the other.
     delete_object(named("one"));
     EXPECT_TRUE(ufont_is_loaded("small"));
     EXPECT_EQ(send_message2(named("two"), gui_sel.GUI_get_size, reinterpret_cast<intptr_t>("A"),
-                            reinterpret_cast<intptr_t>(size)), 1);
+                            reinterpret_cast<intptr_t>(size)),
+              1);
     delete_object(named("two"));
     EXPECT_FALSE(ufont_is_loaded("small"));
 }
@@ -95,8 +98,12 @@ TEST_F(FontTest, CacheKeys)
         int32_t cells;  // 0: no cache
     };
     const Case cases[] = {
-        {":file small", 0}, {":file small :cache 0", 0}, {":file small :cache 5", 5},
-        {":file small :cache", 256}, {":file small :cache 1000", 256}, {":file small :cache -3", 256},
+        {":file small", 0},
+        {":file small :cache 0", 0},
+        {":file small :cache 5", 5},
+        {":file small :cache", 256},
+        {":file small :cache 1000", 256},
+        {":file small :cache -3", 256},
         {":cache 5", 0},
     };
     int32_t n = 0;

@@ -123,9 +123,8 @@ TEST_F(SoundTest, EndsAreToldNewestFirstAndTheSoundLeavesTheActiveSetAfterTheLas
     probe_clear();
     qmix_record_clear_log();
     EXPECT_EQ(send_message0(s, gui_sel.update), s);
-    EXPECT_EQ(probe_lines({"GUI_sound_end"}),
-              (std::vector<std::string>{"second.GUI_sound_end " + std::to_string(s),
-                                        "first.GUI_sound_end " + std::to_string(s)}));
+    EXPECT_EQ(probe_lines({"GUI_sound_end"}), (std::vector<std::string>{"second.GUI_sound_end " + std::to_string(s),
+                                                                        "first.GUI_sound_end " + std::to_string(s)}));
     // The ended instances belong to the stage alone now: nothing was stopped.
     for (const std::string& line : qmix_record_log())
         EXPECT_EQ(line.rfind("Stop", 0), std::string::npos) << line;

@@ -27,7 +27,8 @@ std::string all_events(int region)
     std::string actions;
     for (int32_t code = 1; code <= GUI_EV_LOAD; ++code)
         if (const char* const keyword = gui_event_keyword(code))
-            actions += std::string(" ") + keyword + " 1 2 note2 log " + std::to_string(region) + " " + std::to_string(code);
+            actions +=
+                std::string(" ") + keyword + " 1 2 note2 log " + std::to_string(region) + " " + std::to_string(code);
     return actions;
 }
 
@@ -38,11 +39,19 @@ protected:
     void SetUp() override
     {
         GuiScreenTest::SetUp();
-        load("Probe log ( ) Mouse mouse ( ) "
-             "ProbeRegion S ( :area 0 0 64 48 :active_area" + all_events(0) + " ) "
-             "ProbeRegion A ( :area 4 4 10 10 :parent S :active_area" + all_events(1) + " ) "
-             "ProbeRegion B ( :area 30 4 10 10 :parent S :active_area" + all_events(2) + " ) "
-             "ProbeRegion S2 ( :area 0 0 64 48 :active_area" + all_events(3) + " )");
+        load(
+            "Probe log ( ) Mouse mouse ( ) "
+            "ProbeRegion S ( :area 0 0 64 48 :active_area" +
+            all_events(0) +
+            " ) "
+            "ProbeRegion A ( :area 4 4 10 10 :parent S :active_area" +
+            all_events(1) +
+            " ) "
+            "ProbeRegion B ( :area 30 4 10 10 :parent S :active_area" +
+            all_events(2) +
+            " ) "
+            "ProbeRegion S2 ( :area 0 0 64 48 :active_area" +
+            all_events(3) + " )");
         mouse = named("mouse");
         show("S");
         frame();
@@ -245,10 +254,11 @@ TEST_F(MouseTest, KillPutsThePreviousHookBack)
 
 TEST_F(MouseTest, CursorsFollowThePointerByTheirHotSpotAndSwap)
 {
-    load("Probe pic ( ) ProbeRegion arrow ( :area 0 0 16 16 :graphic pic ) "
-         "ProbeRegion hand ( :area 0 0 10 10 :graphic pic ) "
-         "ProbeRegion C ( :area 40 30 10 10 :cursor hand :active_area :parent S )",
-         "cursors.scr");
+    load(
+        "Probe pic ( ) ProbeRegion arrow ( :area 0 0 16 16 :graphic pic ) "
+        "ProbeRegion hand ( :area 0 0 10 10 :graphic pic ) "
+        "ProbeRegion C ( :area 40 30 10 10 :cursor hand :active_area :parent S )",
+        "cursors.scr");
     probe_hot_spot(named("arrow"), 8, 8);
     EXPECT_EQ(send_message1(mouse, gui_sel.GUI_set_cursor, named("arrow")), mouse);
     EXPECT_EQ(gui_ref_id(state()->default_cursor), named("arrow"));  // the first one becomes the default

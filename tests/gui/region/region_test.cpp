@@ -27,10 +27,11 @@ protected:
 
 TEST_F(RegionTest, ScriptKeysSetFlagsAndFields)
 {
-    load("Probe f ( ) Probe c ( ) Probe t ( ) "
-         "sRegion parent ( :area 0 0 200 100 ) "
-         "sRegion r ( :area 10 20 30 40 :parent parent :cursor c :font f :text 3 4 Hello_there "
-         ":text_colour 1 2 3 260 :trans :active_area :dummy 7 :layer 9 :tip t a_tip :grayed )");
+    load(
+        "Probe f ( ) Probe c ( ) Probe t ( ) "
+        "sRegion parent ( :area 0 0 200 100 ) "
+        "sRegion r ( :area 10 20 30 40 :parent parent :cursor c :font f :text 3 4 Hello_there "
+        ":text_colour 1 2 3 260 :trans :active_area :dummy 7 :layer 9 :tip t a_tip :grayed )");
     const region_instance* const r = region("r");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->area.x, 10);
@@ -58,8 +59,9 @@ TEST_F(RegionTest, ScriptKeysSetFlagsAndFields)
 
 TEST_F(RegionTest, DefaultsAndTheOtherKeys)
 {
-    load("sRegion plain ( :area 1 2 3 4 ) "
-         "sRegion other ( :area 0 0 5 5 :disabled :inactive_area :text_buf 12 :Timeout 150 1 0 note0 plain )");
+    load(
+        "sRegion plain ( :area 1 2 3 4 ) "
+        "sRegion other ( :area 0 0 5 5 :disabled :inactive_area :text_buf 12 :Timeout 150 1 0 note0 plain )");
     const region_instance* const plain = region("plain");
     EXPECT_EQ(plain->gui_flags, GF_ENABLED);
     EXPECT_EQ(plain->text, nullptr);
@@ -163,10 +165,11 @@ protected:
     void SetUp() override
     {
         RegionTest::SetUp();
-        load("Probe p ( ) "
-             "sRegion screen ( :area 0 0 100 100 :active_area :MLButtonClk 1 1 note1 p 0 ) "
-             "sRegion first ( :area 10 10 50 50 :parent screen :active_area :MLButtonClk 1 1 note1 p 1 ) "
-             "sRegion second ( :area 30 30 50 50 :parent screen :active_area :MLButtonClk 1 1 note1 p 2 )");
+        load(
+            "Probe p ( ) "
+            "sRegion screen ( :area 0 0 100 100 :active_area :MLButtonClk 1 1 note1 p 0 ) "
+            "sRegion first ( :area 10 10 50 50 :parent screen :active_area :MLButtonClk 1 1 note1 p 1 ) "
+            "sRegion second ( :area 30 30 50 50 :parent screen :active_area :MLButtonClk 1 1 note1 p 2 )");
     }
 };
 
@@ -258,8 +261,9 @@ TEST_F(RegionTest, ATimeoutRunsOnceAtTheFirstEventAfterItRunsOut)
 
 TEST_F(RegionTest, TheTimeoutCountsAlsoWhenAChildTakesTheEventButNotWhileInactive)
 {
-    load("Probe p ( ) sRegion r ( :area 0 0 10 10 :Timeout 10 1 0 note0 p ) "
-         "sRegion child ( :area 0 0 10 10 :parent r :active_area )");
+    load(
+        "Probe p ( ) sRegion r ( :area 0 0 10 10 :Timeout 10 1 0 note0 p ) "
+        "sRegion child ( :area 0 0 10 10 :parent r :active_area )");
     send_message0(named("r"), gui_sel.GUI_enter);
     send_message1(named("r"), gui_sel.GUI_active, 0);
     set_ticks(20);
@@ -272,9 +276,10 @@ TEST_F(RegionTest, TheTimeoutCountsAlsoWhenAChildTakesTheEventButNotWhileInactiv
 
 TEST_F(RegionTest, EnterAndExitRunInTheirOrder)
 {
-    load("Probe p ( ) Probe pic ( ) Probe grey ( ) "
-         "sRegion r ( :area 0 0 10 10 :Enter 1 1 note1 p 1 :Exit 1 1 note1 p 2 :graphic pic :graphic_grayed grey ) "
-         "sRegion child ( :area 0 0 5 5 :parent r :Enter 1 1 note1 p 3 :Exit 1 1 note1 p 4 )");
+    load(
+        "Probe p ( ) Probe pic ( ) Probe grey ( ) "
+        "sRegion r ( :area 0 0 10 10 :Enter 1 1 note1 p 1 :Exit 1 1 note1 p 2 :graphic pic :graphic_grayed grey ) "
+        "sRegion child ( :area 0 0 5 5 :parent r :Enter 1 1 note1 p 3 :Exit 1 1 note1 p 4 )");
     const std::string r = std::to_string(named("r"));
     const std::string child = std::to_string(named("child"));
     probe_clear();
@@ -288,8 +293,8 @@ TEST_F(RegionTest, EnterAndExitRunInTheirOrder)
     send_message0(named("r"), gui_sel.GUI_exit);
     EXPECT_EQ(probe_lines({"note1", "GUI_graphic_free", "GUI_remove_layer"}),
               (std::vector<std::string>{std::to_string(manager) + ".GUI_remove_layer " + child, "p.note1 4",
-                                        std::to_string(manager) + ".GUI_remove_layer " + r,
-                                        "pic.GUI_graphic_free " + r, "grey.GUI_graphic_free " + r, "p.note1 2"}));
+                                        std::to_string(manager) + ".GUI_remove_layer " + r, "pic.GUI_graphic_free " + r,
+                                        "grey.GUI_graphic_free " + r, "p.note1 2"}));
     EXPECT_FALSE(region("r")->gui_flags & GF_ENTERED);
 }
 
@@ -297,7 +302,8 @@ TEST_F(RegionTest, AGraphicThatFailsToLoadStops)
 {
     load("Probe pic ( ) sRegion r ( :area 0 0 10 10 :graphic pic )");
     probe_answer(named("pic"), "GUI_graphic_load", 0);
-    EXPECT_EQ(expect_exit([&] { send_message0(named("r"), gui_sel.GUI_enter); }), "Error loading graphic for sregion r");
+    EXPECT_EQ(expect_exit([&] { send_message0(named("r"), gui_sel.GUI_enter); }),
+              "Error loading graphic for sregion r");
 }
 
 TEST_F(RegionTest, ARegionNamedAsAGraphicTakesNoUpdatesBackAndForth)
@@ -310,9 +316,10 @@ TEST_F(RegionTest, ARegionNamedAsAGraphicTakesNoUpdatesBackAndForth)
 
 TEST_F(RegionTest, AnEnterInterruptedByItsOwnExitLeavesTheRegionOff)
 {
-    load("sRegion screen ( :area 0 0 10 10 ) "
-         "sRegion a ( :area 0 0 5 5 :parent screen :Enter 1 0 GUI_exit screen ) "
-         "sRegion b ( :area 0 0 5 5 :parent screen )");
+    load(
+        "sRegion screen ( :area 0 0 10 10 ) "
+        "sRegion a ( :area 0 0 5 5 :parent screen :Enter 1 0 GUI_exit screen ) "
+        "sRegion b ( :area 0 0 5 5 :parent screen )");
     send_message0(named("screen"), gui_sel.GUI_enter);
     EXPECT_FALSE(region("screen")->gui_flags & GF_ENTERED);
     EXPECT_FALSE(region("b")->gui_flags & GF_ENTERED);  // the walk stopped
@@ -373,9 +380,10 @@ TEST_F(RegionTest, UpdateReportsTheAreaAndAfterAMoveTheOldOne)
 
 TEST_F(RegionTest, LayersFollowTheTreeDepthFirstAndAFixedLayerTakesNoNumber)
 {
-    load("sRegion s ( :area 0 0 9 9 ) sRegion a ( :area 0 0 1 1 :parent s ) "
-         "sRegion a1 ( :area 0 0 1 1 :parent a ) sRegion fixed ( :area 0 0 1 1 :parent s :layer 40 ) "
-         "sRegion b ( :area 0 0 1 1 :parent s )");
+    load(
+        "sRegion s ( :area 0 0 9 9 ) sRegion a ( :area 0 0 1 1 :parent s ) "
+        "sRegion a1 ( :area 0 0 1 1 :parent a ) sRegion fixed ( :area 0 0 1 1 :parent s :layer 40 ) "
+        "sRegion b ( :area 0 0 1 1 :parent s )");
     int32_t counter = 0;
     send_message1(named("s"), gui_sel.GUI_make_layers, reinterpret_cast<intptr_t>(&counter));
     EXPECT_EQ(counter, 4);
@@ -395,8 +403,8 @@ TEST_F(RegionTest, SetTextTable)
         int32_t size_after;
         std::string text_after;
     } const cases[] = {
-        {10, "short", 10, "short"}, {3, "longer", 6, "longer"}, {5, nullptr, 0, ""},
-        {-1, "", 0, ""},            {-1, "abc", 3, "abc"},
+        {10, "short", 10, "short"}, {3, "longer", 6, "longer"}, {5, nullptr, 0, ""}, {-1, "", 0, ""},
+        {-1, "abc", 3, "abc"},
     };
     for (const Case& c : cases) {
         const std::string buffer = c.buffer >= 0 ? ":text_buf " + std::to_string(c.buffer) : "";
@@ -431,8 +439,9 @@ TEST_F(RegionTest, TextIsPlacedInTheSurfaceAndNotDrawnWhileGreyed)
 
 TEST_F(RegionTest, FocusShowsTheCursorAndTheTipAndUnfocusTakesThemBack)
 {
-    load("Probe mouse ( ) Probe c ( ) Probe t ( ) Probe p ( ) "
-         "sRegion r ( :area 0 0 1 1 :cursor c :tip t Press_here :Focus 1 0 note0 p :UnFocus 1 1 note1 p 0 )");
+    load(
+        "Probe mouse ( ) Probe c ( ) Probe t ( ) Probe p ( ) "
+        "sRegion r ( :area 0 0 1 1 :cursor c :tip t Press_here :Focus 1 0 note0 p :UnFocus 1 1 note1 p 0 )");
     probe_answer(manager, "GUI_get_mouse", named("mouse"));
     const int32_t r = named("r");
     probe_clear();
@@ -440,8 +449,8 @@ TEST_F(RegionTest, FocusShowsTheCursorAndTheTipAndUnfocusTakesThemBack)
     send_message0(r, gui_sel.GUI_unfocus);
     EXPECT_EQ(probe_lines({"GUI_set_cursor", "note0", "note1", "GUI_tip"}),
               (std::vector<std::string>{"mouse.GUI_set_cursor " + std::to_string(named("c")), "p.note0",
-                                        "t.GUI_tip " + std::to_string(r) + " | 'Press here'",
-                                        "mouse.GUI_set_cursor 0", "p.note1 0", "t.GUI_tip 0 | no text"}));
+                                        "t.GUI_tip " + std::to_string(r) + " | 'Press here'", "mouse.GUI_set_cursor 0",
+                                        "p.note1 0", "t.GUI_tip 0 | no text"}));
     send_message1(r, gui_sel.GUI_active, 0);
     EXPECT_EQ(send_message0(r, gui_sel.GUI_focus), 0);
     EXPECT_TRUE(region("r")->gui_flags & GF_FOCUSED);

@@ -61,12 +61,13 @@ protected:
         const std::string command = "/usr/bin/python3 " + source_path("tools/make_ufn.py") + " json " +
                                     (temp / "small.json").string() + " " + (temp / "small.ufn").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        load("Font f ( :file small :cache 16 ) "
-             "sRegion s ( :area 0 0 64 48 ) "
-             "sToolTip tip ( :area 0 0 1 1 :font f :delay 6 :tip_colour 255 255 0 0 ) "
-             "sToolTip bare ( :area 0 0 1 1 ) "
-             "sRegion low ( :area 10 30 20 6 :parent s :tip tip AA ) "
-             "sRegion high ( :area 40 4 10 6 :parent s :tip tip A )");
+        load(
+            "Font f ( :file small :cache 16 ) "
+            "sRegion s ( :area 0 0 64 48 ) "
+            "sToolTip tip ( :area 0 0 1 1 :font f :delay 6 :tip_colour 255 255 0 0 ) "
+            "sToolTip bare ( :area 0 0 1 1 ) "
+            "sRegion low ( :area 10 30 20 6 :parent s :tip tip AA ) "
+            "sRegion high ( :area 40 4 10 6 :parent s :tip tip A )");
         send_message1(manager, gui_sel.activate, named("s"));
         send_message1(manager, gui_sel.GUI_set_current_screen, named("s"));
         send_message0(named("s"), gui_sel.GUI_enter);
@@ -80,10 +81,7 @@ protected:
         frame();
     }
 
-    bool shown(const char* tip = "tip") const
-    {
-        return (tooltip_of(named(tip))->gui_flags & GF_ENABLED) != 0;
-    }
+    bool shown(const char* tip = "tip") const { return (tooltip_of(named(tip))->gui_flags & GF_ENABLED) != 0; }
 
     std::vector<int32_t> box(const char* tip = "tip") const
     {

@@ -68,8 +68,9 @@ using Frames = std::vector<int32_t>;
 TEST_F(AnimationTest, TheSheetIsAGridOfCellsTheSizeOfTheArea)
 {
     write_surface("big.sur", 128, 64);
-    load("Animation a ( :area 0 0 32 32 :file big.sur :delay 10 :load ) "
-         "Animation b ( :area 0 0 32 32 :file big.sur :delay 10 :anim_area 0 0 64 64 :load )");
+    load(
+        "Animation a ( :area 0 0 32 32 :file big.sur :delay 10 :load ) "
+        "Animation b ( :area 0 0 32 32 :file big.sur :delay 10 :anim_area 0 0 64 64 :load )");
     EXPECT_EQ(animation_of(named("a"))->count, 8);
     EXPECT_EQ(animation_of(named("a"))->to, 7);
     EXPECT_EQ(animation_of(named("a"))->sheet_area.w, 128);
@@ -85,10 +86,10 @@ TEST_F(AnimationTest, BadScriptsAndSheetsStop)
         bool on_load;
     };
     const Case cases[] = {
-        {"Animation x0 ( :area 0 0 4 4 :file small.sur )", false},          // no ":delay"
-        {"Animation x1 ( :area 0 0 4 4 :delay 2 )", false},                 // neither ":file" nor ":anim_area"
-        {"Animation x2 ( :area 0 0 16 4 :file small.sur :delay 2 )", true}, // cells wider than the sheet
-        {"Animation x3 ( :area 0 0 0 4 :file small.sur :delay 2 )", true},  // no cells at all
+        {"Animation x0 ( :area 0 0 4 4 :file small.sur )", false},           // no ":delay"
+        {"Animation x1 ( :area 0 0 4 4 :delay 2 )", false},                  // neither ":file" nor ":anim_area"
+        {"Animation x2 ( :area 0 0 16 4 :file small.sur :delay 2 )", true},  // cells wider than the sheet
+        {"Animation x3 ( :area 0 0 0 4 :file small.sur :delay 2 )", true},   // no cells at all
         {"Animation x4 ( :area 0 0 4 4 :file absent.sur :delay 2 )", true},
     };
     int32_t n = 0;
@@ -218,8 +219,8 @@ TEST_F(AnimationTest, WithoutAFileTheControlsDoNothing)
     load("Animation empty ( :area 0 0 10 10 :delay 2 :anim_area 0 0 40 20 )");
     const int32_t a = named("empty");
     EXPECT_EQ(send_message1(a, gui_sel.GUI_graphic_load, 1), 0);
-    for (const char* selector : {"GUI_graphic_loop", "GUI_graphic_pause", "GUI_graphic_reverse",
-                                 "GUI_graphic_forward", "GUI_graphic_next"})
+    for (const char* selector :
+         {"GUI_graphic_loop", "GUI_graphic_pause", "GUI_graphic_reverse", "GUI_graphic_forward", "GUI_graphic_next"})
         EXPECT_EQ(send_message1(a, getsym(selector), 1), 0) << selector;
     EXPECT_EQ(play(a, 0, 3), 0);
     EXPECT_EQ(send_message1(a, gui_sel.GUI_graphic_update, 1), 0);
@@ -290,8 +291,8 @@ TEST_F(AnimationTest, APartialRepaintUnderTheCursorShowsTheCellInItsPlace)
     const std::vector<uint16_t> after = target_pixels();
     for (int32_t y = 0; y < 48; ++y)
         for (int32_t x = 0; x < 64; ++x) {
-            const bool under_cursor = x >= cursor.x && x < cursor.x + cursor.w && y >= cursor.y &&
-                                      y < cursor.y + cursor.h;
+            const bool under_cursor =
+                x >= cursor.x && x < cursor.x + cursor.w && y >= cursor.y && y < cursor.y + cursor.h;
             const bool in_area = x >= 4 && x < 14 && y >= 3 && y < 11;
             uint16_t expected = before.at(static_cast<size_t>(y) * 64 + x);
             if (under_cursor && in_area)

@@ -41,8 +41,9 @@ TEST_F(BitmapTest, SurfaceFilesLoadAsTheyAreOtherPicturesAtTheAreaSize)
     write_file("pic.tga", targa(5, 4));
     const SurfaceLoadCallback saved = load_surface_callback;
     image_buffers_alloc();
-    load("Bitmap s ( :area 0 0 5 4 :file PIC.Sur ) Bitmap t ( :area 0 0 5 4 :file pic.tga ) "
-         "Bitmap held ( :area 0 0 5 4 :file pic.sur :load ) Bitmap none ( :area 0 0 5 4 )");
+    load(
+        "Bitmap s ( :area 0 0 5 4 :file PIC.Sur ) Bitmap t ( :area 0 0 5 4 :file pic.tga ) "
+        "Bitmap held ( :area 0 0 5 4 :file pic.sur :load ) Bitmap none ( :area 0 0 5 4 )");
     // ":load" loads without a user.
     ASSERT_NE(bitmap_of(named("held"))->image, nullptr);
     EXPECT_EQ(bitmap_of(named("held"))->loaded, 1);
@@ -95,7 +96,7 @@ TEST_F(BitmapTest, EachPartShowsItsShareOfThePicture)
     const Picture picture = picture_of(bitmap_of(b)->image);
     const gui_rect area{3, 2, 12, 10};
     const gui_draw_part parts[] = {
-        part_at(0, 0, 20, 16, 0, 0), part_at(7, 5, 6, 6, 2, 1), part_at(16, 13, 4, 3, 0, 0),
+        part_at(0, 0, 20, 16, 0, 0), part_at(7, 5, 6, 6, 2, 1),  part_at(16, 13, 4, 3, 0, 0),
         part_at(0, 0, 5, 4, 3, 3),   part_at(13, 9, 5, 5, 1, 2), part_at(4, 3, 1, 1, 0, 0),
     };
     for (const gui_draw_part& part : parts)
@@ -107,24 +108,22 @@ TEST_F(BitmapTest, SeeThroughPixelsAreLeftOutAndNeverHit)
 {
     write_surface("keyed.sur", 8, 6, "--flags 1 --clear 2,1,3,2");
     write_surface("solid.sur", 8, 6);
-    load("Bitmap k ( :area 4 4 8 6 :file keyed.sur :load ) Bitmap s ( :area 4 4 8 6 :file solid.sur :load ) "
-         "sRegion r ( :area 10 20 16 12 :graphic k :trans )");
+    load(
+        "Bitmap k ( :area 4 4 8 6 :file keyed.sur :load ) Bitmap s ( :area 4 4 8 6 :file solid.sur :load ) "
+        "sRegion r ( :area 10 20 16 12 :graphic k :trans )");
     struct Case {
         const char* bitmap;
         int32_t x, y;  // relative to the region
         int32_t hit;
     };
     const Case cases[] = {
-        {"k", 3, 4, 0},   // outside the area
-        {"k", 12, 5, 0},  // right of it
-        {"k", 4, 4, 1},   // the picture's corner
-        {"k", 6, 5, 0},   // see-through
-        {"k", 8, 6, 0},   // the see-through block's last pixel
-        {"k", 9, 6, 1},
-        {"k", 6, 7, 1},
-        {"s", 6, 5, 1},  // no see-through pixels: the whole area
-        {"s", 11, 9, 1},
-        {"s", 12, 9, 0},
+        {"k", 3, 4, 0},                                    // outside the area
+        {"k", 12, 5, 0},                                   // right of it
+        {"k", 4, 4, 1},                                    // the picture's corner
+        {"k", 6, 5, 0},                                    // see-through
+        {"k", 8, 6, 0},                                    // the see-through block's last pixel
+        {"k", 9, 6, 1},  {"k", 6, 7, 1},  {"s", 6, 5, 1},  // no see-through pixels: the whole area
+        {"s", 11, 9, 1}, {"s", 12, 9, 0},
     };
     for (const Case& c : cases) {
         gui_event event{GUI_EV_MOVED, c.x, c.y, 0};

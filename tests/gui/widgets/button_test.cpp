@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // that ran it out).
         RepeatRow{"", 1, {116, 121, 126, 131, 136}}, RepeatRow{"", 5, {120, 130, 140}},
         RepeatRow{":repeat_delay 0", 5, {120, 130, 140}}, RepeatRow{":repeat_delay -3", 1, {116, 121, 126, 131, 136}},
-        RepeatRow{":repeat_delay 2", 1,
+        RepeatRow{":repeat_delay 2",
+                  1,
                   {107, 109, 111, 113, 115, 117, 119, 121, 123, 125, 127, 129, 131, 133, 135, 137, 139}},
         RepeatRow{":repeat_delay 20", 10, {}}, RepeatRow{":repeat_delay 4", 7, {121, 135}}));
 

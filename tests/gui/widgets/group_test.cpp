@@ -105,31 +105,32 @@ TEST_P(GroupSteps, LimitsAndSteps)
         EXPECT_EQ(send(member, "GUI_is_on"), row.on_list.find(member) != std::string::npos ? 1 : 0) << member;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GroupSteps, testing::ValuesIn(std::vector<Row>{
-        // Entering announces every member; with the default limit of 1 a second member pushes the
-        // first one off.
-        {"", "P", "enter", "P", "RQ", "P+ Q- R- "},
-        {"", "P", "enter | Q+", "Q", "PR", "Q+ P- "},
-        {"", "", "enter | P+ Q+ R+", "R", "QP", "P+ Q+ P- R+ Q- "},
-        // ":max 2": P, Q, R on in that order; P goes off when R comes on.
-        {":max 2", "", "enter | P+ Q+ R+", "RQ", "P", "P+ Q+ R+ P- "},
-        // ":max 0" gives 1.
-        {":max 0", "P", "enter | Q+", "Q", "PR", "Q+ P- "},
-        // GUI_max_on 0 turns every member off, the most recent first, and keeps them off.
-        {":max 2", "", "enter P+ Q+ | max=0", "", "PQR", "Q- P- "},
-        {":max 2", "", "enter P+ Q+ max=0 | R+ P+", "", "PRQ", "R+ R- P+ P- "},
-        // A smaller limit turns the most recent members off until it holds.
-        {":max 3", "", "enter P+ Q+ R+ | max=1", "P", "QR", "R- Q- "},
-        // Steps: with P on, next turns on R, then Q, then P; prev with P on turns on Q.
-        {"", "P", "enter | next_on", "R", "QP", "P- R+ "},
-        {"", "P", "enter | next_on next_on", "Q", "PR", "P- R+ R- Q+ "},
-        {"", "P", "enter | next_on next_on next_on", "P", "RQ", "P- R+ R- Q+ Q- P+ "},
-        {"", "P", "enter | prev_on", "Q", "PR", "P- Q+ "},
-        // The group's own GUI_on turns on the most recently turned-off member, GUI_off the most
-        // recently turned-on one.
-        {":max 2", "P", "enter | on", "RP", "Q", "R+ "},
-        {":max 2", "P", "enter on | off", "P", "RQ", "R- "},
-}));
+INSTANTIATE_TEST_SUITE_P(Rows, GroupSteps,
+                         testing::ValuesIn(std::vector<Row>{
+                             // Entering announces every member; with the default limit of 1 a second member pushes the
+                             // first one off.
+                             {"", "P", "enter", "P", "RQ", "P+ Q- R- "},
+                             {"", "P", "enter | Q+", "Q", "PR", "Q+ P- "},
+                             {"", "", "enter | P+ Q+ R+", "R", "QP", "P+ Q+ P- R+ Q- "},
+                             // ":max 2": P, Q, R on in that order; P goes off when R comes on.
+                             {":max 2", "", "enter | P+ Q+ R+", "RQ", "P", "P+ Q+ R+ P- "},
+                             // ":max 0" gives 1.
+                             {":max 0", "P", "enter | Q+", "Q", "PR", "Q+ P- "},
+                             // GUI_max_on 0 turns every member off, the most recent first, and keeps them off.
+                             {":max 2", "", "enter P+ Q+ | max=0", "", "PQR", "Q- P- "},
+                             {":max 2", "", "enter P+ Q+ max=0 | R+ P+", "", "PRQ", "R+ R- P+ P- "},
+                             // A smaller limit turns the most recent members off until it holds.
+                             {":max 3", "", "enter P+ Q+ R+ | max=1", "P", "QR", "R- Q- "},
+                             // Steps: with P on, next turns on R, then Q, then P; prev with P on turns on Q.
+                             {"", "P", "enter | next_on", "R", "QP", "P- R+ "},
+                             {"", "P", "enter | next_on next_on", "Q", "PR", "P- R+ R- Q+ "},
+                             {"", "P", "enter | next_on next_on next_on", "P", "RQ", "P- R+ R- Q+ Q- P+ "},
+                             {"", "P", "enter | prev_on", "Q", "PR", "P- Q+ "},
+                             // The group's own GUI_on turns on the most recently turned-off member, GUI_off the most
+                             // recently turned-on one.
+                             {":max 2", "P", "enter | on", "RP", "Q", "R+ "},
+                             {":max 2", "P", "enter on | off", "P", "RQ", "R- "},
+                         }));
 
 TEST_F(GroupTest, BeforeAnyMemberHasAnnouncedItselfNothingIsDone)
 {

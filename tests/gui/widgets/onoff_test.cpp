@@ -18,8 +18,8 @@ protected:
     {
         const std::string id = " " + std::to_string(button);
         std::vector<std::string> out;
-        for (std::string line : probe_lines({"note1", "GUI_im_on", "GUI_im_off", "GUI_graphic_load",
-                                             "GUI_graphic_free", "GUI_reset_draw"})) {
+        for (std::string line : probe_lines(
+                 {"note1", "GUI_im_on", "GUI_im_off", "GUI_graphic_load", "GUI_graphic_free", "GUI_reset_draw"})) {
             if (const size_t at = line.find(id); at != std::string::npos && at + id.size() == line.size())
                 line.replace(at, id.size(), " b");
             out.push_back(line);
@@ -102,13 +102,21 @@ std::vector<Row> state_rows()
          0, "none", true},
         // Clicks toggle.
         {"", all_graphics, "enter | click", turned_on, 1, "gon", true},
-        {"", all_graphics, "enter | click click",
-         {"gon.GUI_reset_draw b", "log.note1 1", "par.GUI_im_on b", "log.note1 0", "par.GUI_im_off b"}, 0, "goff",
+        {"",
+         all_graphics,
+         "enter | click click",
+         {"gon.GUI_reset_draw b", "log.note1 1", "par.GUI_im_on b", "log.note1 0", "par.GUI_im_off b"},
+         0,
+         "goff",
          true},
         // An on radio button ignores clicks; GUI_off still turns it off.
         {":radio :on_state", all_graphics, "enter | click", {}, 1, "gon", true},
-        {":radio :on_state", all_graphics, "enter | click off click",
-         {"log.note1 0", "par.GUI_im_off b", "gon.GUI_reset_draw b", "log.note1 1", "par.GUI_im_on b"}, 1, "gon",
+        {":radio :on_state",
+         all_graphics,
+         "enter | click off click",
+         {"log.note1 0", "par.GUI_im_off b", "gon.GUI_reset_draw b", "log.note1 1", "par.GUI_im_on b"},
+         1,
+         "gon",
          true},
         // Without hits clicks do nothing, GUI_on still works.
         {":no_hits", all_graphics, "enter | click", {}, 0, "goff", true},
@@ -117,18 +125,26 @@ std::vector<Row> state_rows()
         {":on_state", all_graphics, "enter | on", {}, 1, "gon", true},
         {"", all_graphics, "enter | off", {}, 0, "goff", true},
         // Free graphics: only the one shown is loaded, freed as the state changes.
-        {":free", all_graphics, "enter",
-         {"log.note1 0", "goff.GUI_graphic_load b", "par.GUI_im_off b"}, 0, "goff", true},
-        {":free", all_graphics, "enter | on exit",
-         {"goff.GUI_graphic_free b", "gon.GUI_graphic_load b", "gon.GUI_reset_draw b", "log.note1 1",
-          "par.GUI_im_on b", "gon.GUI_graphic_free b"},
-         1, "none", true},
+        {":free",
+         all_graphics,
+         "enter",
+         {"log.note1 0", "goff.GUI_graphic_load b", "par.GUI_im_off b"},
+         0,
+         "goff",
+         true},
+        {":free",
+         all_graphics,
+         "enter | on exit",
+         {"goff.GUI_graphic_free b", "gon.GUI_graphic_load b", "gon.GUI_reset_draw b", "log.note1 1", "par.GUI_im_on b",
+          "gon.GUI_graphic_free b"},
+         1,
+         "none",
+         true},
         // Without an on graphic a button turned on disables itself, and enabling it applies the state
         // again (a disabled button runs no actions); with the whole area active and
         // ":no_disable_active" it stays enabled.
         {"", ":off goff :high ghigh", "enter | on", {"par.GUI_im_on b"}, 1, "none", false},
-        {"", ":off goff :high ghigh", "enter | on enable", {"par.GUI_im_on b", "par.GUI_im_on b"}, 1, "none",
-         false},
+        {"", ":off goff :high ghigh", "enter | on enable", {"par.GUI_im_on b", "par.GUI_im_on b"}, 1, "none", false},
         {":no_disable_active", ":off goff", "enter | on", {"log.note1 1", "par.GUI_im_on b"}, 1, "none", true},
         // An entered, disabled button turned off is enabled and runs its Off actions once.
         {":on_state", all_graphics, "enter disable | off", turned_off, 0, "goff", true},

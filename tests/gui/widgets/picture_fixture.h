@@ -46,10 +46,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    static Picture picture_of(sSurface* surface)
-    {
-        return {surface->width, surface->height, pixels_of(surface)};
-    }
+    static Picture picture_of(sSurface* surface) { return {surface->width, surface->height, pixels_of(surface)}; }
 
     // Draws one part of a region through the graphic into a fresh cleared surface.
     std::vector<uint16_t> draw_part(int32_t graphic, const gui_draw_part& part, int32_t width, int32_t height)
@@ -83,8 +80,7 @@ protected:
     static std::string describe(const gui_draw_part& part)
     {
         return std::to_string(part.x) + "," + std::to_string(part.y) + " " + std::to_string(part.w) + "x" +
-               std::to_string(part.h) + " at " + std::to_string(part.surface_x) + "," +
-               std::to_string(part.surface_y);
+               std::to_string(part.h) + " at " + std::to_string(part.surface_x) + "," + std::to_string(part.surface_y);
     }
 
     static gui_draw_part part_at(int32_t x, int32_t y, int32_t w, int32_t h, int32_t surface_x, int32_t surface_y)

@@ -103,7 +103,8 @@ TEST_F(PSoundTest, PlaysAsASoundAndAnswersWithoutASample)
     sstage_update_replay();
     probe_clear();
     EXPECT_EQ(send_message0(s, gui_sel.update), s);
-    EXPECT_EQ(probe_lines({"GUI_sound_end"}), (std::vector<std::string>{"listener.GUI_sound_end " + std::to_string(s)}));
+    EXPECT_EQ(probe_lines({"GUI_sound_end"}),
+              (std::vector<std::string>{"listener.GUI_sound_end " + std::to_string(s)}));
     // Without a sample nothing plays, and the answer is the PSound itself.
     const int32_t quiet = named("quiet");
     EXPECT_EQ(sound_of(quiet)->handle, 0);

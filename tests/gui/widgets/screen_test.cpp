@@ -39,14 +39,21 @@ protected:
         // graphic; only the two regions are the screen's children.
         write_file("a.scr", script("Font af ( :file small ) "
                                    "Sound as ( :file none.wav ) "
-                                   "sButton wa ( :area 0 0 5 5 :parent A" + logged(10) +
+                                   "sButton wa ( :area 0 0 5 5 :parent A" +
+                                   logged(10) +
                                    ":focus_sound Sound is ( :file none.wav ) ) "
-                                   "sRegion wb ( :area 5 0 5 5 :parent A" + logged(20) + ":graphic Probe ig ( ) )"));
+                                   "sRegion wb ( :area 5 0 5 5 :parent A" +
+                                   logged(20) + ":graphic Probe ig ( ) )"));
         write_file("b.scr", script("sRegion wc ( :area 0 0 5 5 :parent B" + logged(30) + ")"));
-        load("Screen A ( :area 0 0 64 48 :widgets a.scr" + logged(1) + ") "
-             "Screen B ( :area 0 0 64 48 :widgets b.scr" + logged(3) + ") "
-             "PopUp P ( :area 10 10 20 20 :easy_close" + logged(7) + ") "
-             "sRegion pc ( :area 12 12 4 4 :active_area :parent P )",
+        load("Screen A ( :area 0 0 64 48 :widgets a.scr" + logged(1) +
+                 ") "
+                 "Screen B ( :area 0 0 64 48 :widgets b.scr" +
+                 logged(3) +
+                 ") "
+                 "PopUp P ( :area 10 10 20 20 :easy_close" +
+                 logged(7) +
+                 ") "
+                 "sRegion pc ( :area 12 12 4 4 :active_area :parent P )",
              "screens.scr");
     }
 
@@ -124,9 +131,8 @@ TEST_F(ScreenFlowTest, ANameHeldByAnObjectOfAnotherClassStillStops)
 {
     write_file("clash.scr", script("Sound af ( :file none.wav )"));
     send("A", "GUI_enter");
-    const std::string top = expect_exit([&] {
-        send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>("clash.scr"), 0);
-    });
+    const std::string top =
+        expect_exit([&] { send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>("clash.scr"), 0); });
     EXPECT_NE(top.find("reserved object id already in use"), std::string::npos) << top;
 }
 
@@ -134,9 +140,8 @@ TEST_F(ScreenFlowTest, AnInnerObjectOfANameHeldByAnotherClassStillStops)
 {
     make_probe("q");
     write_file("inner.scr", script("sRegion r ( :area 0 0 1 1 :graphic Font q ( :file small ) )"));
-    const std::string inner = expect_exit([&] {
-        send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>("inner.scr"), 0);
-    });
+    const std::string inner =
+        expect_exit([&] { send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>("inner.scr"), 0); });
     EXPECT_NE(inner.find("reserved object id already in use"), std::string::npos) << inner;
 }
 

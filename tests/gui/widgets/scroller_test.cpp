@@ -58,7 +58,10 @@ protected:
 
     static gui_rect knob() { return graphic_of(named("knob"))->area; }
     static size_t changes() { return probe_lines({"note0"}).size(); }
-    static int32_t send(const char* selector, intptr_t value) { return send_message1(named("s"), getsym(selector), value); }
+    static int32_t send(const char* selector, intptr_t value)
+    {
+        return send_message1(named("s"), getsym(selector), value);
+    }
 };
 
 TEST_F(ScrollerTest, ScriptKeys)
@@ -76,7 +79,8 @@ TEST_F(ScrollerTest, ScriptKeys)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        load("Scroller s" + std::to_string(n) + " ( :area 0 0 10 10 " + c.keys + " )", "s" + std::to_string(n) + ".scr");
+        load("Scroller s" + std::to_string(n) + " ( :area 0 0 10 10 " + c.keys + " )",
+             "s" + std::to_string(n) + ".scr");
         const scroller_instance* const s = scroller_of(named(("s" + std::to_string(n++)).c_str()));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->max_position, c.max);
@@ -94,9 +98,9 @@ TEST_F(ScrollerTest, SliderPointsAndPositionsAlongTheTrack)
         int32_t start_x, start_y, finish_x, finish_y, max, position;
         int32_t x, y;  // the slider point for the position
     } const cases[] = {
-        {0, 0, 100, 0, 10, 0, 0, 0},      {0, 0, 100, 0, 10, 10, 100, 0}, {0, 0, 100, 0, 3, 1, 33, 0},
-        {100, 0, 0, 0, 10, 3, 70, 0},     {100, 0, 0, 0, 3, 1, 67, 0},    {5, 0, 5, 90, 7, 2, 5, 25},
-        {0, 90, 0, 0, 7, 2, 0, 65},       {0, 0, 40, 80, 4, 1, 10, 20},
+        {0, 0, 100, 0, 10, 0, 0, 0},  {0, 0, 100, 0, 10, 10, 100, 0}, {0, 0, 100, 0, 3, 1, 33, 0},
+        {100, 0, 0, 0, 10, 3, 70, 0}, {100, 0, 0, 0, 3, 1, 67, 0},    {5, 0, 5, 90, 7, 2, 5, 25},
+        {0, 90, 0, 0, 7, 2, 0, 65},   {0, 0, 40, 80, 4, 1, 10, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start_x << "," << c.start_y << " " << c.finish_x << "," << c.finish_y
@@ -124,7 +128,8 @@ TEST_F(ScrollerTest, SliderPointsAndPositionsAlongTheTrack)
     s.finish_x = 100;
     s.max_position = 10;
     s.step_x = 1;
-    for (const auto& [point, position] : std::vector<std::pair<int32_t, int32_t>>{{44, 4}, {45, 5}, {46, 5}, {99, 10}}) {
+    for (const auto& [point, position] :
+         std::vector<std::pair<int32_t, int32_t>>{{44, 4}, {45, 5}, {46, 5}, {99, 10}}) {
         s.slider_x = point;
         EXPECT_EQ(scroller_position_at_slider(&s), position) << point;
     }
@@ -145,16 +150,17 @@ TEST_F(ScrollerTest, ChangesAreHeldToTheTrackAndReported)
         int32_t after;
         bool changed;
     } const cases[] = {
-        {"GUI_change", 10, 3, 4, 7, true},          {"GUI_change", 10, 3, 40, 10, true},
-        {"GUI_change", 10, 3, -9, 0, true},         {"GUI_change", 10, 0, -1, 0, false},
-        {"GUI_change", 10, 10, 1, 10, false},       {"GUI_change", 10, 3, 0, 3, false},
-        {"GUI_change_percent", 10, 3, 5, 4, true},  {"GUI_change_percent", 10, 3, -5, 2, true},
+        {"GUI_change", 10, 3, 4, 7, true},           {"GUI_change", 10, 3, 40, 10, true},
+        {"GUI_change", 10, 3, -9, 0, true},          {"GUI_change", 10, 0, -1, 0, false},
+        {"GUI_change", 10, 10, 1, 10, false},        {"GUI_change", 10, 3, 0, 3, false},
+        {"GUI_change_percent", 10, 3, 5, 4, true},   {"GUI_change_percent", 10, 3, -5, 2, true},
         {"GUI_change_percent", 200, 3, 5, 13, true}, {"GUI_change_percent", 10, 3, 0, 3, false},
         {"GUI_change_percent", 10, 0, -5, 0, false},
     };
     scroller_instance* const s = make(":start 0 0 :finish 100 0 :max_pos 10");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.selector << " max " << c.max << " from " << c.position << " by " << c.argument);
+        SCOPED_TRACE(testing::Message() << c.selector << " max " << c.max << " from " << c.position << " by "
+                                        << c.argument);
         probe_clear();
         s->max_position = c.max;
         s->position = c.position;

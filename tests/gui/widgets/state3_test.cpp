@@ -79,7 +79,9 @@ TEST_P(State3States, StateTable)
     EXPECT_EQ(shown(), row.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, State3States, testing::ValuesIn(std::vector<Row>{
+INSTANTIATE_TEST_SUITE_P(
+    Rows, State3States,
+    testing::ValuesIn(std::vector<Row>{
         {"", {}, "none"},
         {"enter",
          {"gup.GUI_graphic_load s", "gdown.GUI_graphic_load s", "ghigh.GUI_graphic_load s", "log.note1 1"},
@@ -91,10 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, State3States, testing::ValuesIn(std::vector<Row>{
         // Other buttons do not press it; nothing happens before it is entered.
         {"enter | rdown", {}, "gup"},
         {"| down up", {}, "none"},
-        {"enter | exit",
-         {"gup.GUI_graphic_free s", "gdown.GUI_graphic_free s", "ghigh.GUI_graphic_free s"},
-         "none"},
-}));
+        {"enter | exit", {"gup.GUI_graphic_free s", "gdown.GUI_graphic_free s", "ghigh.GUI_graphic_free s"}, "none"},
+    }));
 
 TEST_F(State3Test, AGraphicGivenWithTheRegionKeyIsDropped)
 {

@@ -69,8 +69,8 @@ protected:
     // Writes a movie with tools/make_smk.py into the data folder.
     void write_movie(const std::string& name, const std::string& arguments)
     {
-        const std::string command = "/usr/bin/python3 " + source_path("tools/make_smk.py") + " " +
-                                    (temp / name).string() + " " + arguments;
+        const std::string command =
+            "/usr/bin/python3 " + source_path("tools/make_smk.py") + " " + (temp / name).string() + " " + arguments;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -127,8 +127,9 @@ protected:
     }
 };
 
-const char* const PLAYER = "Video_player vp ( :area 4 4 32 16 :Finished 1 0 note0 watch "
-                           ":graphic GUI_video v ( :area 0 0 32 16 :file MOVIE.SMK :no_sound ) )";
+const char* const PLAYER =
+    "Video_player vp ( :area 4 4 32 16 :Finished 1 0 note0 watch "
+    ":graphic GUI_video v ( :area 0 0 32 16 :file MOVIE.SMK :no_sound ) )";
 
 // The movie starts at the first update after the entry and shows one frame per update, as ffmpeg
 // decodes it, in the region; after the last frame it closes and the player reports the end once.
@@ -207,8 +208,8 @@ TEST_F(VideoTest, MoviesThatCannotBeShownFinishAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string suffix = std::to_string(n++);
-        load("Video_player vp" + suffix + " ( :area 0 0 32 16 :Finished 1 0 note0 watch :graphic GUI_video v" +
-                 suffix + " ( :area 0 0 32 16 :file " + c.file + " :no_sound :Finished 1 0 note0 fin ) )",
+        load("Video_player vp" + suffix + " ( :area 0 0 32 16 :Finished 1 0 note0 watch :graphic GUI_video v" + suffix +
+                 " ( :area 0 0 32 16 :file " + c.file + " :no_sound :Finished 1 0 note0 fin ) )",
              "f" + suffix + ".scr");
         const int32_t player = named(("vp" + suffix).c_str());
         const int32_t video_id = named(("v" + suffix).c_str());
@@ -257,8 +258,7 @@ TEST_F(VideoTest, KeysEndOrSkipTheMovie)
         SCOPED_TRACE(c.keys + " key " + std::to_string(c.key));
         const std::string suffix = std::to_string(n++);
         load("sRegion r" + suffix + " ( :area 0 0 32 16 :graphic GUI_video v" + suffix +
-                 " ( :area 0 0 32 16 :file movie.smk :no_sound :bypass_key :Finished 1 0 note0 fin " + c.keys +
-                 " ) )",
+                 " ( :area 0 0 32 16 :file movie.smk :no_sound :bypass_key :Finished 1 0 note0 fin " + c.keys + " ) )",
              "k" + suffix + ".scr");
         const int32_t region = named(("r" + suffix).c_str());
         const int32_t video_id = named(("v" + suffix).c_str());
@@ -290,8 +290,9 @@ TEST_F(VideoTest, KeysEndOrSkipTheMovie)
 TEST_F(VideoTest, LoopingMovieStartsAgainWithoutFinishing)
 {
     write_movie("movie.smk", "--frames 3");
-    load("sRegion r ( :area 0 0 32 16 :graphic GUI_video v ( :area 0 0 32 16 :file movie.smk :no_sound :loop "
-         ":Finished 1 0 note0 fin ) )");
+    load(
+        "sRegion r ( :area 0 0 32 16 :graphic GUI_video v ( :area 0 0 32 16 :file movie.smk :no_sound :loop "
+        ":Finished 1 0 note0 fin ) )");
     send_message0(named("r"), gui_sel.GUI_enter);
     std::vector<uint32_t> frames;
     for (int i = 0; i < 9; ++i) {
@@ -314,8 +315,9 @@ TEST_F(VideoTest, LoopingMovieStartsAgainWithoutFinishing)
 TEST_F(VideoTest, SharedVideoDecodesOncePerFrame)
 {
     write_movie("movie.smk", "--frames 6");
-    load("sRegion r ( :area 0 0 32 16 :graphic GUI_video v ( :area 0 0 32 16 :file movie.smk :no_sound ) ) "
-         "sRegion r2 ( :area 32 0 32 16 :graphic v )");
+    load(
+        "sRegion r ( :area 0 0 32 16 :graphic GUI_video v ( :area 0 0 32 16 :file movie.smk :no_sound ) ) "
+        "sRegion r2 ( :area 32 0 32 16 :graphic v )");
     send_message0(named("r"), gui_sel.GUI_enter);
     send_message0(named("r2"), gui_sel.GUI_enter);
     EXPECT_EQ(list_count(video()->users), 2);
@@ -374,8 +376,8 @@ TEST_F(VideoTest, ReplayStartsAgainForTheOnlyUser)
     for (const bool hold : {false, true}) {
         SCOPED_TRACE(hold);
         const std::string suffix = hold ? "h" : "p";
-        load("Video_player vp" + suffix + " ( :area 0 0 32 16 :Finished 1 0 note0 watch :graphic GUI_video v" +
-                 suffix + " ( :area 0 0 32 16 :file movie.smk :no_sound " + (hold ? ":hold" : "") + " ) )",
+        load("Video_player vp" + suffix + " ( :area 0 0 32 16 :Finished 1 0 note0 watch :graphic GUI_video v" + suffix +
+                 " ( :area 0 0 32 16 :file movie.smk :no_sound " + (hold ? ":hold" : "") + " ) )",
              suffix + ".scr");
         const int32_t player = named(("vp" + suffix).c_str());
         const int32_t video_id = named(("v" + suffix).c_str());
@@ -417,8 +419,9 @@ TEST_F(VideoTest, DestroyClosesAnOpenMovie)
 TEST_F(VideoTest, ScriptKeys)
 {
     std::filesystem::create_directories(temp / "films");
-    load("GUI_video v ( :area 1 2 3 4 :file a.smk :sub_path films :alpha :doubled :use_surf :buffer_size 9 "
-         ":cd_audio :bypass_key :Skip 1 0 note0 skp )");
+    load(
+        "GUI_video v ( :area 1 2 3 4 :file a.smk :sub_path films :alpha :doubled :use_surf :buffer_size 9 "
+        ":cd_audio :bypass_key :Skip 1 0 note0 skp )");
     const gui_video_instance* const v = video();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->movie_flags, VIDEO_SOUND | VIDEO_ALPHA | VIDEO_DOUBLED);
@@ -443,7 +446,8 @@ TEST_F(VideoTest, AuxiliaryRootIsSearchedToo)
     const std::string command =
         "/usr/bin/python3 " + source_path("tools/make_smk.py") + " " + (temp / "cd" / "films" / "m.smk").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    load("sRegion r ( :area 0 0 32 16 :graphic GUI_video v ( :area 0 0 32 16 :file m.smk :sub_path films :no_sound ) )");
+    load(
+        "sRegion r ( :area 0 0 32 16 :graphic GUI_video v ( :area 0 0 32 16 :file m.smk :sub_path films :no_sound ) )");
     EXPECT_EQ(graphic_path_refs(video()->path), 0);  // not shared
     send_message0(named("r"), gui_sel.GUI_enter);
     EXPECT_NE(video()->movie, nullptr);

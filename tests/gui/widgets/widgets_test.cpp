@@ -17,10 +17,10 @@ struct ClassRow {
     const char* parent;
 };
 constexpr ClassRow widget_classes[] = {
-    {"Bitmap", "Graphic"},     {"Animation", "Graphic"}, {"Group", "sRegion"},      {"Scroller", "sRegion"},
-    {"sCursor", "sRegion"},    {"Screen", "sRegion"},    {"sButton", "sRegion"},    {"OnOff", "sButton"},
-    {"State3", "sButton"},     {"TextEntry", "sButton"}, {"GUI_video", "Graphic"},  {"sListBox", "sButton"},
-    {"Sim_config", "Gui_Base"}, {"PopUp", "sRegion"},    {"Video_player", "sRegion"}, {"PSound", "Sound"},
+    {"Bitmap", "Graphic"},      {"Animation", "Graphic"}, {"Group", "sRegion"},        {"Scroller", "sRegion"},
+    {"sCursor", "sRegion"},     {"Screen", "sRegion"},    {"sButton", "sRegion"},      {"OnOff", "sButton"},
+    {"State3", "sButton"},      {"TextEntry", "sButton"}, {"GUI_video", "Graphic"},    {"sListBox", "sButton"},
+    {"Sim_config", "Gui_Base"}, {"PopUp", "sRegion"},     {"Video_player", "sRegion"}, {"PSound", "Sound"},
 };
 
 using WidgetsRegister = WidgetTest;
@@ -72,6 +72,5 @@ TEST_P(WidgetsArityClash, ASelectorDeclaredWithAnotherArityStops)
 
 INSTANTIATE_TEST_SUITE_P(Selectors, WidgetsArityClash,
                          testing::Values(Clash{"GUI_on", 2}, Clash{"GUI_im_on", 1}, Clash{"GUI_max_on", 1},
-                                         Clash{"GUI_previous", 2}, Clash{"GUI_show", 1},
-                                         Clash{"GUI_get_hot_area", 1}));
+                                         Clash{"GUI_previous", 2}, Clash{"GUI_show", 1}, Clash{"GUI_get_hot_area", 1}));
 }  // namespace

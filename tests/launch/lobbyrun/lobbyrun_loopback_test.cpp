@@ -35,9 +35,9 @@
 #ifdef DROV_HOST_PROGRAM
 namespace {
 namespace fs = std::filesystem;
-constexpr int HOST_FRAMES = 400;   // 8 s of real time: the browse and the join fit well inside
+constexpr int HOST_FRAMES = 400;  // 8 s of real time: the browse and the join fit well inside
 constexpr int JOINER_FRAMES = 10;
-constexpr int WAIT_STEPS = 600;    // of 25 ms
+constexpr int WAIT_STEPS = 600;  // of 25 ms
 // The host draws its full count of frames before it ends, which a sanitizer build on a busy
 // machine can stretch well past the browse-and-join wait; this only bounds a hang.
 constexpr int EXIT_WAIT_STEPS = 8000;
@@ -122,8 +122,9 @@ TEST(LobbyLoopback, ASessionHostedByOneNetworkBuildIsFoundAndJoinedThroughTheLau
     set_environment("DROV_NET_PORT", std::to_string(port));
     set_environment("DROV_HOST_CLOSE_AFTER_FRAMES", std::to_string(HOST_FRAMES));
     // What the Host dialog's GO starts (the argument list its own test pins).
-    const pid_t host = start_host(folder, {"-arr", "-kns", "-knnLoopback", "-knt0", "-anHana", "-as1", "-at5", "-am0", "-qd"},
-                                  folder / "host.out");
+    const pid_t host =
+        start_host(folder, {"-arr", "-kns", "-knnLoopback", "-knt0", "-anHana", "-as1", "-at5", "-am0", "-qd"},
+                   folder / "host.out");
     ASSERT_GT(host, 0);
     ASSERT_TRUE(wait_for_text(folder / "host.out", "hosting session Loopback")) << read_file(folder / "host.out");
 
@@ -159,8 +160,10 @@ TEST(LobbyLoopback, ASessionHostedByOneNetworkBuildIsFoundAndJoinedThroughTheLau
     ASSERT_EQ(process_started().size(), 1u);
     EXPECT_EQ(process_started()[0],
               (std::vector<std::string>{"Dronetdx.exe", "-arr", "-knnLoopback", "-anJo", "-as0", "-am0"}));
-    EXPECT_TRUE(wait_for_text(folder / "host.out", "player Jo joined session Loopback")) << read_file(folder / "host.out");
-    EXPECT_TRUE(wait_for_text(folder / "host.out", "player Jo left session Loopback")) << read_file(folder / "host.out");
+    EXPECT_TRUE(wait_for_text(folder / "host.out", "player Jo joined session Loopback"))
+        << read_file(folder / "host.out");
+    EXPECT_TRUE(wait_for_text(folder / "host.out", "player Jo left session Loopback"))
+        << read_file(folder / "host.out");
     int code = -1;
     EXPECT_TRUE(wait_for_exit(host, &code));
     EXPECT_EQ(code, 0) << read_file(folder / "host.out");

@@ -129,7 +129,9 @@ TEST_F(LobbyTest, ConnectionsAreClassifiedByTheirNames)
     };
     const Case cases[] = {
         {{"IPX Connection For DirectPlay", "Internet TCP/IP Connection For DirectPlay", "Serial Connection"},
-         "IPX Connection For DirectPlay", "Internet TCP/IP Connection For DirectPlay", "Serial Connection"},
+         "IPX Connection For DirectPlay",
+         "Internet TCP/IP Connection For DirectPlay",
+         "Serial Connection"},
         {{"Modem to Serial"}, nullptr, nullptr, nullptr},  // "Serial" at the very end
         {{"Serial!"}, nullptr, nullptr, "Serial!"},
         {{"TCP/I", "TCP/IP"}, nullptr, "TCP/IP", nullptr},
@@ -137,7 +139,9 @@ TEST_F(LobbyTest, ConnectionsAreClassifiedByTheirNames)
         {{"ipx", "tcp/ip", "serial link"}, nullptr, nullptr, nullptr},
         {{"IPX TCP/IP Serial link"}, "IPX TCP/IP Serial link", "IPX TCP/IP Serial link", "IPX TCP/IP Serial link"},
         {{DPLAY_IPX_CONNECTION_NAME, DPLAY_TCPIP_CONNECTION_NAME, DPLAY_SERIAL_CONNECTION_NAME},
-         DPLAY_IPX_CONNECTION_NAME, DPLAY_TCPIP_CONNECTION_NAME, DPLAY_SERIAL_CONNECTION_NAME},
+         DPLAY_IPX_CONNECTION_NAME,
+         DPLAY_TCPIP_CONNECTION_NAME,
+         DPLAY_SERIAL_CONNECTION_NAME},
     };
     for (const Case& c : cases) {
         script_->connections.clear();
@@ -148,7 +152,8 @@ TEST_F(LobbyTest, ConnectionsAreClassifiedByTheirNames)
         for (int protocol = 0; protocol < 3; ++protocol) {
             const lobby::connection_record* const chosen = lobby::chosen_connection(protocol);
             const std::string got = chosen ? chosen->name : "(none)";
-            EXPECT_EQ(got, expected[protocol] ? expected[protocol] : "(none)") << c.names[0] << " protocol " << protocol;
+            EXPECT_EQ(got, expected[protocol] ? expected[protocol] : "(none)")
+                << c.names[0] << " protocol " << protocol;
         }
         lobby::netbrowse_tidy();
     }
@@ -191,8 +196,19 @@ TEST_F(LobbyTest, SessionsAreKeptOncePerInstanceWithBoundedNamesAndPlayers)
     const std::string long_player(40, 'l');
     script_->sessions = {
         {instance(1), APP, "First", 1, 8, 11, {{5, DPPLAYERTYPE_PLAYER, "Ann", nullptr}}},
-        {instance(2), APP, nullptr, 2, 8, 22, {{0, DPPLAYERTYPE_PLAYER, "ghost", ""}, {6, DPPLAYERTYPE_GROUP, "g", ""}}},
-        {instance(1), APP, "First again", 3, 8, 33,
+        {instance(2),
+         APP,
+         nullptr,
+         2,
+         8,
+         22,
+         {{0, DPPLAYERTYPE_PLAYER, "ghost", ""}, {6, DPPLAYERTYPE_GROUP, "g", ""}}},
+        {instance(1),
+         APP,
+         "First again",
+         3,
+         8,
+         33,
          {{5, DPPLAYERTYPE_PLAYER, "Ann", nullptr}, {7, DPPLAYERTYPE_PLAYER, nullptr, long_player.c_str()}}},
         {instance(3), APP, long_name.c_str(), 1, 8, 44, {}},
     };
@@ -268,11 +284,16 @@ TEST_F(LobbyTest, TheRendererComesFromTheFirstFourCharactersWithCase)
         const char* option;
     };
     const Case cases[] = {
-        {"", 0, "Dronetdx.exe", "-arr"},          {"-arr", 0, "Dronetdx.exe", "-arr"},
-        {"-arm", 1, "Dronetdx.exe", "-arm"},      {"-ar1", 2, "Dronetdx.exe", "-ar1"},
-        {"-ar2", 3, "Dronetdx.exe", "-ar2"},      {"-ar3", 4, "Dronetfx.exe", "-ar3"},
-        {"-ark", 5, "Dronetk6.exe", "-ark"},      {"-arp", 6, "Dronetsw.exe", "-arp"},
-        {"-arpXYZ more", 6, "Dronetsw.exe", "-arp"}, {"-ARP", 0, "Dronetdx.exe", "-arr"},
+        {"", 0, "Dronetdx.exe", "-arr"},
+        {"-arr", 0, "Dronetdx.exe", "-arr"},
+        {"-arm", 1, "Dronetdx.exe", "-arm"},
+        {"-ar1", 2, "Dronetdx.exe", "-ar1"},
+        {"-ar2", 3, "Dronetdx.exe", "-ar2"},
+        {"-ar3", 4, "Dronetfx.exe", "-ar3"},
+        {"-ark", 5, "Dronetk6.exe", "-ark"},
+        {"-arp", 6, "Dronetsw.exe", "-arp"},
+        {"-arpXYZ more", 6, "Dronetsw.exe", "-arp"},
+        {"-ARP", 0, "Dronetdx.exe", "-arr"},
         {" -arp", 0, "Dronetdx.exe", "-arr"},
     };
     for (const Case& c : cases) {
@@ -291,10 +312,12 @@ TEST_F(LobbyTest, HostGoStartsTheNetworkBuildWithTheHostsOptions)
         Arguments started;
     };
     const Case cases[] = {
-        {"defaults: deathmatch, red", "-arp",
+        {"defaults: deathmatch, red",
+         "-arp",
          [](HWND) {},
          {"Dronetsw.exe", "-arp", "-kns", "-knnDefaultSession", "-knt0", "-anPat", "-as0", "-at5", "-am0", "-qd"}},
-        {"team play, blue, ship and protocol, time clamped", "-ar3",
+        {"team play, blue, ship and protocol, time clamped",
+         "-ar3",
          [](HWND d) {
              dialog_driver_select(d, CONTROL_GAME_TYPE, 1);
              dialog_driver_click(d, CONTROL_BLUE);
@@ -304,7 +327,8 @@ TEST_F(LobbyTest, HostGoStartsTheNetworkBuildWithTheHostsOptions)
              dialog_driver_type(d, CONTROL_SESSION_NAME, std::string(20, '\b') + "Night");
          },
          {"Dronetfx.exe", "-ar3", "-kns", "-knnNight", "-knt2", "-anPat", "-as3", "-at20", "-am1", "-qt"}},
-        {"base defence keeps red", "",
+        {"base defence keeps red",
+         "",
          [](HWND d) { dialog_driver_select(d, CONTROL_GAME_TYPE, 2); },
          {"Dronetdx.exe", "-arr", "-kns", "-knnDefaultSession", "-knt0", "-anPat", "-as0", "-at5", "-am0", "-qb"}},
     };
@@ -427,8 +451,8 @@ TEST_F(LobbyTest, TheWindowHasItsThreeButtonsAndExitEndsWithZero)
         ids = control_ids(launcher_main_window());
         GetWindowRect(launcher_main_window(), &rect);
     });
-    headless_script_call(GetTickCount() + STEP_MS / 2, [](void* f) { (*static_cast<std::function<void()>*>(f))(); },
-                         probe);
+    headless_script_call(
+        GetTickCount() + STEP_MS / 2, [](void* f) { (*static_cast<std::function<void()>*>(f))(); }, probe);
     EXPECT_EQ(run("", {}, {}), 0);
     delete probe;
     EXPECT_EQ(ids, (std::vector<int>{COMMAND_HOST_GAME, COMMAND_JOIN_GAME, COMMAND_EXIT_GAME}));

@@ -37,8 +37,9 @@ protected:
         return states;
     }
 
-    static constexpr const char* THREE_ROWS = "CPU_ID \"Test\" PROC_SPEED 500\r\nNUM_DRIVERS 3\r\n"
-                                              "RAMP PRESENT 0\r\nPENTIUM_RENDERER PRESENT 0\r\nGLIDE MAYBEPRESENT 0\r\n";
+    static constexpr const char* THREE_ROWS =
+        "CPU_ID \"Test\" PROC_SPEED 500\r\nNUM_DRIVERS 3\r\n"
+        "RAMP PRESENT 0\r\nPENTIUM_RENDERER PRESENT 0\r\nGLIDE MAYBEPRESENT 0\r\n";
 };
 }  // namespace
 

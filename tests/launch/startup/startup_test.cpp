@@ -17,8 +17,10 @@ using Step = std::function<void(HWND main_window)>;
 using Arguments = std::vector<std::string>;
 constexpr int STILL_RUNNING = HEADLESS_STARVED_QUIT_CODE;
 constexpr int STEP_MS = 100;
-const char* const INSTALL_TEXT = "Failed to locate a required file in your installation. You may need to re-install Drovanthe.";
-const char* const CD_TEXT = "Failed to locate a required file on the CD-ROM. Please make sure the CD is in the correct drive.";
+const char* const INSTALL_TEXT =
+    "Failed to locate a required file in your installation. You may need to re-install Drovanthe.";
+const char* const CD_TEXT =
+    "Failed to locate a required file on the CD-ROM. Please make sure the CD is in the correct drive.";
 
 Step click(int command)
 {
@@ -121,15 +123,30 @@ TEST_F(StartupTest, PlayAndPlayNetworkGameStartTheirProgramsAsArgumentLists)
     const std::string f = folder_;
     const Case cases[] = {
         {"Play", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n", false, COMMAND_PLAY, {f + "\\drovsw.exe", "-arp"}},
-        {"Play without fog", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n", true, COMMAND_PLAY,
+        {"Play without fog",
+         "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n",
+         true,
+         COMMAND_PLAY,
          {f + "\\drovsw.exe", "-arp", "-anf"}},
-        {"a game command with words", "X\nbin\\drovsw.exe -arp -x\n", false, COMMAND_PLAY,
+        {"a game command with words",
+         "X\nbin\\drovsw.exe -arp -x\n",
+         false,
+         COMMAND_PLAY,
          {f + "\\bin\\drovsw.exe", "-arp", "-x"}},
-        {"network: the key picks the option", "GLIDE\r\ndrov3dfx.exe -ar3\r\n", false, COMMAND_NETWORK,
+        {"network: the key picks the option",
+         "GLIDE\r\ndrov3dfx.exe -ar3\r\n",
+         false,
+         COMMAND_NETWORK,
          {f + "\\lobbyrun.exe", "-ar3"}},
-        {"network: a key that goes on after PENTIUM_RENDERER", "PENTIUM_RENDERER_2\r\nx\r\n", false, COMMAND_NETWORK,
+        {"network: a key that goes on after PENTIUM_RENDERER",
+         "PENTIUM_RENDERER_2\r\nx\r\n",
+         false,
+         COMMAND_NETWORK,
          {f + "\\lobbyrun.exe", "-arp"}},
-        {"network: the keys compare with case", "pentium_renderer\r\nx\r\n", false, COMMAND_NETWORK,
+        {"network: the keys compare with case",
+         "pentium_renderer\r\nx\r\n",
+         false,
+         COMMAND_NETWORK,
          {f + "\\lobbyrun.exe"}},
         {"network: never without fog", "K6_RENDERER\r\nx\r\n", true, COMMAND_NETWORK, {f + "\\lobbyrun.exe", "-ark"}},
     };
@@ -301,8 +318,9 @@ TEST_F(StartupTest, TheCdPromptComesBackUntilTheCdIsThereOrThePlayerCancels)
     EXPECT_EQ(script.queries, 3);
     EXPECT_EQ(boxes(), 3);
     EXPECT_EQ(headless_msgbox_last().flags, MB_RETRYCANCEL);
-    EXPECT_EQ(headless_msgbox_last().text, "Please insert the Drovanthe CD into your CD-Rom drive and ensure that no "
-                                           "other application is using the CD Player");
+    EXPECT_EQ(headless_msgbox_last().text,
+              "Please insert the Drovanthe CD into your CD-Rom drive and ensure that no "
+              "other application is using the CD Player");
     EXPECT_TRUE(process_started().empty());
 
     reset_headless();

@@ -40,7 +40,8 @@ int render_peak(int frames)
 
 QMIXPLAYPARAMS play_params(HQMIXER mixer, int channel, LPMIXWAVE wave, WORD loops, int volume)
 {
-    return QMIXPLAYPARAMS{sizeof(QMIXPLAYPARAMS), mixer, channel, wave, nullptr, WMIX_CLEARQUEUE, loops, volume, -1, {}};
+    return QMIXPLAYPARAMS{sizeof(QMIXPLAYPARAMS), mixer, channel, wave, nullptr,
+                          WMIX_CLEARQUEUE,        loops, volume,  -1,   {}};
 }
 
 class OpenAlMixer : public testing::Test {
@@ -131,7 +132,10 @@ TEST_F(OpenAlMixer, OpensFilesByWindowsNames)
     for (const char* encoding : {"-e signed-integer -b 16", "-e unsigned-integer -b 8", "-e ima-adpcm"}) {
         SCOPED_TRACE(encoding);
         const std::filesystem::path file = dir / "Wavs" / "Beep.wav";
-        ASSERT_EQ(std::system(("sox -n -r 11025 -c 1 " + std::string(encoding) + " " + file.string() + " synth 0.1 sine 500").c_str()), 0);
+        ASSERT_EQ(
+            std::system(("sox -n -r 11025 -c 1 " + std::string(encoding) + " " + file.string() + " synth 0.1 sine 500")
+                            .c_str()),
+            0);
         const std::string name = vfs_windows_path(dir.c_str()) + "\\WAVS\\beep.WAV";
         LPMIXWAVE const wave = QSWaveMixOpenWave(mixer, name.c_str(), 0, WMIX_FILE);
         ASSERT_NE(wave, nullptr);
@@ -196,17 +200,17 @@ TEST(RecordingMixer, LogsCallsAndInjectsFailures)
     qmix_record_fail("Play", MMSYSERR_NOMEM);
     EXPECT_EQ(QSWaveMixPlay(&params), MMSYSERR_NOMEM);
     EXPECT_EQ(QSWaveMixGetLastError(), MMSYSERR_NOMEM);
-    const std::vector<std::string> expected = {
-        "Play 5 wave=memory 9 loops=0 volume=32767", "IsChannelDone 5 0", "IsChannelDone 5 1",
-        "Position 5 (0.5,-1,0.001)", "Play 5 wave=memory 9 loops=0 volume=32767"};
+    const std::vector<std::string> expected = {"Play 5 wave=memory 9 loops=0 volume=32767", "IsChannelDone 5 0",
+                                               "IsChannelDone 5 1", "Position 5 (0.5,-1,0.001)",
+                                               "Play 5 wave=memory 9 loops=0 volume=32767"};
     EXPECT_EQ(qmix_record_log(), expected);
     qmix_record_reset();
     EXPECT_EQ(QSWaveMixCloseSession(mixer), MMSYSERR_NOERROR);
-    EXPECT_EQ(qmix_record_log(), (std::vector<std::string>{"Flush 0", "CloseChannel 0", "Flush 1", "CloseChannel 1",
-                                                           "Flush 2", "CloseChannel 2", "Flush 3", "CloseChannel 3",
-                                                           "Flush 4", "CloseChannel 4", "Flush 5", "CloseChannel 5",
-                                                           "Flush 6", "CloseChannel 6", "Flush 7", "CloseChannel 7",
-                                                           "FreeWave memory 9", "CloseSession"}));
+    EXPECT_EQ(qmix_record_log(),
+              (std::vector<std::string>{"Flush 0", "CloseChannel 0", "Flush 1", "CloseChannel 1", "Flush 2",
+                                        "CloseChannel 2", "Flush 3", "CloseChannel 3", "Flush 4", "CloseChannel 4",
+                                        "Flush 5", "CloseChannel 5", "Flush 6", "CloseChannel 6", "Flush 7",
+                                        "CloseChannel 7", "FreeWave memory 9", "CloseSession"}));
 }
 }  // namespace
 

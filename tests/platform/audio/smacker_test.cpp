@@ -119,7 +119,8 @@ TEST_F(SmackerTest, FramesMatchFfmpeg)
             std::string want;
             const std::string& coded = expected[static_cast<size_t>(shown)];
             for (int row = 0; row < v.coded_height; ++row) {
-                const std::string line = coded.substr(static_cast<size_t>(row) * width * 3, static_cast<size_t>(width) * 3);
+                const std::string line =
+                    coded.substr(static_cast<size_t>(row) * width * 3, static_cast<size_t>(width) * 3);
                 want += line;
                 if (v.rows == 2)
                     want += v.interlaced ? black_line : line;
@@ -388,8 +389,8 @@ TEST_F(SmackerTest, BadFilesDoNotOpen)
 TEST(SmackerBlit, ConvertsThroughThePaletteInBothLayoutsAndSizes)
 {
     uint8_t palette[768] = {};
-    palette[3] = 255;  // entry 1: red
-    palette[7] = 255;  // entry 2: green
+    palette[3] = 255;                        // entry 1: red
+    palette[7] = 255;                        // entry 2: green
     const uint8_t source[4] = {1, 2, 2, 1};  // 2 × 2
     struct {
         uint32_t flags;

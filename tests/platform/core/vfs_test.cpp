@@ -124,7 +124,9 @@ TEST_F(Vfs, CurrentAndNewFolders)
 
 TEST_F(Vfs, OpenedStreamsAreRecordedAndTranslatedByMode)
 {
-    write_file(temp / "Text.TXT", "a\r\nb\x1a" "c");
+    write_file(temp / "Text.TXT",
+               "a\r\nb\x1a"
+               "c");
     const int before = platform_open_stream_count();
     vfs_set_default_binary(0);
     FILE* const text = vfs_fopen("D:\\text.txt", "r");
@@ -134,7 +136,9 @@ TEST_F(Vfs, OpenedStreamsAreRecordedAndTranslatedByMode)
     platform_fclose(text);
     vfs_set_default_binary(1);
     FILE* const binary = vfs_fopen("D:\\TEXT.txt", "r");
-    EXPECT_EQ(read_stream(binary), "a\r\nb\x1a" "c");
+    EXPECT_EQ(read_stream(binary),
+              "a\r\nb\x1a"
+              "c");
     platform_fclose(binary);
     EXPECT_EQ(platform_open_stream_count(), before);
 

@@ -48,8 +48,7 @@ INT_PTR test_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         else if (LOWORD(wparam) == IDCANCEL)
             EndDialog(dialog, -1);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -61,23 +60,24 @@ protected:
         headless_queue_reset();
         headless_dialog_reset();
         notifications.clear();
-        resources_add_dialog({TEST_DIALOG,
-                              "Test",
-                              200,
-                              160,
-                              {
-                                  {"Button", "Tick", CHECK, 5, 5, 60, 10, WS_TABSTOP | BS_AUTOCHECKBOX, 0},
-                                  {"Button", "A", RADIO_A, 70, 5, 30, 10, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0},
-                                  {"Button", "B", RADIO_B, 100, 5, 30, 10, BS_AUTORADIOBUTTON, 0},
-                                  {"Edit", "", NUMBER, 5, 20, 40, 12, WS_TABSTOP | ES_NUMBER, 0},
-                                  {"Edit", "", NAME, 50, 20, 80, 12, WS_TABSTOP, 0},
-                                  {"ComboBox", "", COMBO, 5, 36, 100, 12, WS_TABSTOP | CBS_DROPDOWNLIST, 0},
-                                  {"ListBox", "", LIST, 110, 36, 60, 30, WS_TABSTOP | LBS_NOTIFY, 0},
-                                  {"Static", "Label text", LABEL, 5, 100, 100, 10, SS_LEFT, 0},
-                                  {"Static", "", PICTURE, 120, 100, 10, 10, SS_BITMAP, PICTURE_ID},
-                                  {"Button", "OK", IDOK, 40, 140, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
-                                  {"Button", "Cancel", IDCANCEL, 110, 140, 50, 14, WS_TABSTOP, 0},
-                              }});
+        resources_add_dialog(
+            {TEST_DIALOG,
+             "Test",
+             200,
+             160,
+             {
+                 {"Button", "Tick", CHECK, 5, 5, 60, 10, WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+                 {"Button", "A", RADIO_A, 70, 5, 30, 10, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0},
+                 {"Button", "B", RADIO_B, 100, 5, 30, 10, BS_AUTORADIOBUTTON, 0},
+                 {"Edit", "", NUMBER, 5, 20, 40, 12, WS_TABSTOP | ES_NUMBER, 0},
+                 {"Edit", "", NAME, 50, 20, 80, 12, WS_TABSTOP, 0},
+                 {"ComboBox", "", COMBO, 5, 36, 100, 12, WS_TABSTOP | CBS_DROPDOWNLIST, 0},
+                 {"ListBox", "", LIST, 110, 36, 60, 30, WS_TABSTOP | LBS_NOTIFY, 0},
+                 {"Static", "Label text", LABEL, 5, 100, 100, 10, SS_LEFT, 0},
+                 {"Static", "", PICTURE, 120, 100, 10, 10, SS_BITMAP, PICTURE_ID},
+                 {"Button", "OK", IDOK, 40, 140, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+                 {"Button", "Cancel", IDCANCEL, 110, 140, 50, 14, WS_TABSTOP, 0},
+             }});
         resources_add_bitmap({PICTURE_ID, 2, 2, {0x112233, 0x445566, 0x778899, 0xAABBCC}});
     }
     void TearDown() override
@@ -118,7 +118,11 @@ TEST_F(DialogTest, SessionsGiveTheNotificationsInOrderAndTheResult)
              dialog_driver_type(d, NUMBER, "12a34");
              dialog_driver_click(d, IDOK);
          },
-         {{NUMBER, EN_SETFOCUS}, {NUMBER, EN_CHANGE}, {NUMBER, EN_CHANGE}, {NUMBER, EN_CHANGE}, {NUMBER, EN_KILLFOCUS},
+         {{NUMBER, EN_SETFOCUS},
+          {NUMBER, EN_CHANGE},
+          {NUMBER, EN_CHANGE},
+          {NUMBER, EN_CHANGE},
+          {NUMBER, EN_KILLFOCUS},
           {IDOK, BN_CLICKED}},
          123},
         {"Backspace takes the last character",
@@ -126,7 +130,11 @@ TEST_F(DialogTest, SessionsGiveTheNotificationsInOrderAndTheResult)
              dialog_driver_type(d, NUMBER, "45\b7");
              dialog_driver_key(d, VK_RETURN);
          },
-         {{NUMBER, EN_SETFOCUS}, {NUMBER, EN_CHANGE}, {NUMBER, EN_CHANGE}, {NUMBER, EN_CHANGE}, {NUMBER, EN_CHANGE},
+         {{NUMBER, EN_SETFOCUS},
+          {NUMBER, EN_CHANGE},
+          {NUMBER, EN_CHANGE},
+          {NUMBER, EN_CHANGE},
+          {NUMBER, EN_CHANGE},
           {IDOK, BN_CLICKED}},
          47},
         {"Escape cancels", [](HWND d) { dialog_driver_key(d, VK_ESCAPE); }, {{IDCANCEL, BN_CLICKED}}, -1},
@@ -136,8 +144,15 @@ TEST_F(DialogTest, SessionsGiveTheNotificationsInOrderAndTheResult)
                  dialog_driver_key(d, VK_TAB);
              dialog_driver_key(d, VK_RETURN);
          },
-         {{NUMBER, EN_SETFOCUS}, {NUMBER, EN_KILLFOCUS}, {NAME, EN_SETFOCUS}, {NAME, EN_KILLFOCUS}, {COMBO, CBN_SETFOCUS},
-          {COMBO, CBN_KILLFOCUS}, {LIST, LBN_SETFOCUS}, {LIST, LBN_KILLFOCUS}, {IDCANCEL, BN_CLICKED}},
+         {{NUMBER, EN_SETFOCUS},
+          {NUMBER, EN_KILLFOCUS},
+          {NAME, EN_SETFOCUS},
+          {NAME, EN_KILLFOCUS},
+          {COMBO, CBN_SETFOCUS},
+          {COMBO, CBN_KILLFOCUS},
+          {LIST, LBN_SETFOCUS},
+          {LIST, LBN_KILLFOCUS},
+          {IDCANCEL, BN_CLICKED}},
          -1},
         {"choosing in the drop-down list, then the same item again",
          [](HWND d) {
@@ -182,8 +197,9 @@ TEST_F(DialogTest, CheckBoxesAndRadioGroupsChangeBeforeTheirClickIsReported)
         dialog_driver_key(d, VK_ESCAPE);
     });
     EXPECT_EQ(seen, (std::vector<int>{1, 1, 10, 0}));
-    EXPECT_EQ(notifications,
-              (Log{{CHECK, BN_CLICKED}, {RADIO_B, BN_CLICKED}, {RADIO_A, BN_CLICKED}, {CHECK, BN_CLICKED}, {IDCANCEL, 0}}));
+    EXPECT_EQ(
+        notifications,
+        (Log{{CHECK, BN_CLICKED}, {RADIO_B, BN_CLICKED}, {RADIO_A, BN_CLICKED}, {CHECK, BN_CLICKED}, {IDCANCEL, 0}}));
 }
 
 TEST_F(DialogTest, ListBoxesScrollToTheChosenRowAndReportEachChange)

@@ -37,7 +37,8 @@ TEST_P(PresentConvert, EveryValueMatchesTheTables)
     constexpr int width = 251, stride_in = 256, stride_out = 260;
     constexpr int height = (all_values + width - 1) / width;
     std::vector<uint16_t> source(static_cast<size_t>(stride_in) * height, 0xFFFF);
-    for (int i = 0; i < all_values; ++i) source[static_cast<size_t>(i / width) * stride_in + i % width] = uint16_t(i);
+    for (int i = 0; i < all_values; ++i)
+        source[static_cast<size_t>(i / width) * stride_in + i % width] = uint16_t(i);
     constexpr uint32_t untouched = 0xDEADBEEF;
     std::vector<uint32_t> got(static_cast<size_t>(stride_out) * height, untouched);
     std::vector<uint32_t> want(got.size(), untouched);

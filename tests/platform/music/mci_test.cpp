@@ -148,8 +148,8 @@ TEST_F(Sequencer, OutputVolumeIsOneWordThatTheOpenTrackFollows)
     EXPECT_EQ(midiOutSetVolume(output(0), 0x20002000), MMSYSERR_NOERROR);
     EXPECT_EQ(send(device, MCI_CLOSE), 0u);
     EXPECT_EQ(midiOutSetVolume(output(0), 0), MMSYSERR_NOERROR);  // no track: the synthesiser is not told
-    const std::vector<std::string> expected = {"Open " + temp + "/Track.MID", "Volume 0x40004000",
-                                               "Volume 0x20002000", "Close"};
+    const std::vector<std::string> expected = {"Open " + temp + "/Track.MID", "Volume 0x40004000", "Volume 0x20002000",
+                                               "Close"};
     EXPECT_EQ(midi_fake_log(), expected);
 }
 

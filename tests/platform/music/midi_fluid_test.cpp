@@ -39,7 +39,8 @@ protected:
         midi_select_backend(MidiBackend::fluidsynth);
         midi_fluid_use_device(0);
         element = vfs_windows_path(source_path("data/game/gui_data/sound/midi/gui3_gm.mid").c_str());
-        MCI_OPEN_PARMS open{0, 0, reinterpret_cast<const char*>(uintptr_t{MCI_DEVTYPE_SEQUENCER}), element.c_str(), nullptr};
+        MCI_OPEN_PARMS open{0, 0, reinterpret_cast<const char*>(uintptr_t{MCI_DEVTYPE_SEQUENCER}), element.c_str(),
+                            nullptr};
         ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT, record(&open)), 0u);
         device = open.wDeviceID;
     }
@@ -100,7 +101,7 @@ TEST_F(FluidTrack, FollowsTheLeftOutputVolume)
     const int full = peak(MIDI_FLUID_RATE);
     ASSERT_GT(full, 1000);
     ASSERT_EQ(midiOutSetVolume(nullptr, 0xFFFF0000), MMSYSERR_NOERROR);  // left silent
-    peak(RELEASE_FRAMES);  // the reverb of what sounded before dies away
+    peak(RELEASE_FRAMES);                                                // the reverb of what sounded before dies away
     EXPECT_EQ(peak(MIDI_FLUID_RATE), 0);
     ASSERT_EQ(midiOutSetVolume(nullptr, 0x00004000), MMSYSERR_NOERROR);
     const int quarter = peak(MIDI_FLUID_RATE);
@@ -141,7 +142,8 @@ TEST(FluidDevice, TrackOpensWithAnAudioOutputThatOwnsTheRendering)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     midi_select_backend(MidiBackend::fluidsynth);
     const std::string element = vfs_windows_path(source_path("data/game/gui_data/sound/midi/gui1_gm.mid").c_str());
-    MCI_OPEN_PARMS open{0, 0, reinterpret_cast<const char*>(uintptr_t{MCI_DEVTYPE_SEQUENCER}), element.c_str(), nullptr};
+    MCI_OPEN_PARMS open{0, 0, reinterpret_cast<const char*>(uintptr_t{MCI_DEVTYPE_SEQUENCER}), element.c_str(),
+                        nullptr};
     ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT, record(&open)), 0u);
     MCI_GENERIC_PARMS generic{};
     EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, record(&generic)), 0u);

@@ -65,7 +65,8 @@ BOOL collect_session(const DPSESSIONDESC2* description, DWORD*, DWORD flags, voi
         ++browse->timed_out;
         return FALSE;
     }
-    browse->sessions.push_back({description->lpszSessionNameA ? description->lpszSessionNameA : "(none)", *description});
+    browse->sessions.push_back(
+        {description->lpszSessionNameA ? description->lpszSessionNameA : "(none)", *description});
     return TRUE;
 }
 

@@ -69,7 +69,7 @@ TEST_F(PlatformInput, ScriptedKeysChangeTheStateAndArriveAsKeyMessages)
     headless_script_key(now + 8, VK_CAPITAL, 0x3A, false, true);
     pump();
     ASSERT_EQ(received.size(), 8u);
-    const UINT expected[] = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_SYSKEYDOWN,
+    const UINT expected[] = {WM_KEYDOWN,    WM_KEYDOWN,  WM_KEYDOWN,    WM_SYSKEYDOWN,
                              WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYDOWN, WM_KEYDOWN};
     for (size_t i = 0; i < received.size(); ++i)
         EXPECT_EQ(received[i].message, expected[i]) << i;
@@ -167,15 +167,15 @@ struct KeyTranslation {
 };
 
 const KeyTranslation translations[] = {
-    {4, true, 'A', 0x1E, false},            {39, true, '0', 0x0B, false},
-    {88, true, VK_RETURN, 0x1C, true},      {40, true, VK_RETURN, 0x1C, false},
-    {229, true, VK_SHIFT, 0x36, false},     {228, true, VK_CONTROL, 0x1D, true},
-    {230, true, VK_MENU, 0x38, true},       {93, true, VK_NUMPAD0 + 5, 0x4C, false},
-    {93, false, VK_CLEAR, 0x4C, false},     {98, false, VK_INSERT, 0x52, false},
-    {73, true, VK_INSERT, 0x52, true},      {53, true, VK_OEM_8, 0x29, false},
-    {50, true, VK_OEM_7, 0x2B, false},      {100, true, VK_OEM_5, 0x56, false},
-    {52, true, VK_OEM_3, 0x28, false},      {69, true, VK_F1 + 11, 0x58, false},
-    {104, true, VK_F13, 0x64, false},       {83, true, VK_NUMLOCK, 0x45, true},
+    {4, true, 'A', 0x1E, false},        {39, true, '0', 0x0B, false},
+    {88, true, VK_RETURN, 0x1C, true},  {40, true, VK_RETURN, 0x1C, false},
+    {229, true, VK_SHIFT, 0x36, false}, {228, true, VK_CONTROL, 0x1D, true},
+    {230, true, VK_MENU, 0x38, true},   {93, true, VK_NUMPAD0 + 5, 0x4C, false},
+    {93, false, VK_CLEAR, 0x4C, false}, {98, false, VK_INSERT, 0x52, false},
+    {73, true, VK_INSERT, 0x52, true},  {53, true, VK_OEM_8, 0x29, false},
+    {50, true, VK_OEM_7, 0x2B, false},  {100, true, VK_OEM_5, 0x56, false},
+    {52, true, VK_OEM_3, 0x28, false},  {69, true, VK_F1 + 11, 0x58, false},
+    {104, true, VK_F13, 0x64, false},   {83, true, VK_NUMLOCK, 0x45, true},
 };
 
 TEST(PlatformKeyTranslation, Table)

@@ -72,8 +72,8 @@ TEST_F(ProcessTest, ARecordingProgramGetsEveryArgumentWholeAndRunsInTheCurrentFo
     ASSERT_TRUE(vfs_set_current_folder((windows_folder_ + "\\My Games").c_str()));
     bool finished = false;
     int code = -1;
-    const UINT result = process_run_and_wait({windows_folder_ + "\\My Games\\recorder.exe", "a b", "", "*;|"}, 20000,
-                                             &finished, &code);
+    const UINT result =
+        process_run_and_wait({windows_folder_ + "\\My Games\\recorder.exe", "a b", "", "*;|"}, 20000, &finished, &code);
     vfs_set_current_folder(before.c_str());
     ::unsetenv("DROV_RECORD_ARGS");
     EXPECT_EQ(result, PROCESS_STARTED);

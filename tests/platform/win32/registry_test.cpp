@@ -39,7 +39,8 @@ protected:
         }
         std::vector<char> data(size + 1, '#');
         DWORD length = size;
-        const LONG result = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &length);
+        const LONG result =
+            RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &length);
         RegCloseKey(key);
         if (result == ERROR_MORE_DATA)
             return "<more:" + std::to_string(length) + ">";
@@ -56,13 +57,15 @@ protected:
     std::string file_;
 };
 
-const std::vector<const char*> APP_KEY = {"SOFTWARE", "MICROSOFT", "Windows", "CurrentVersion", "App Paths", "drov.exe"};
+const std::vector<const char*> APP_KEY = {"SOFTWARE",       "MICROSOFT", "Windows",
+                                          "CurrentVersion", "App Paths", "drov.exe"};
 }  // namespace
 
 TEST_F(RegistryTest, ValuesComeBackThroughKeysOpenedOneLevelAtATime)
 {
-    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\drov.exe",
-                                 "Path", "C:\\Games\\My Drov"),
+    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE,
+                                 "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\drov.exe", "Path",
+                                 "C:\\Games\\My Drov"),
               ERROR_SUCCESS);
     ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE,
                                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Drovanthe",
@@ -75,8 +78,9 @@ TEST_F(RegistryTest, ValuesComeBackThroughKeysOpenedOneLevelAtATime)
     EXPECT_EQ(read(APP_KEY, "Other"), "<none>");
     EXPECT_EQ(read({"SOFTWARE", "Nobody"}, "Path"), "<none>");
     // Replacing and removing go to the file at once; nothing temporary is left beside it.
-    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe",
-                                 "PATH", "D:\\Drov"),
+    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE,
+                                 "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe", "PATH",
+                                 "D:\\Drov"),
               ERROR_SUCCESS);
     EXPECT_EQ(read(APP_KEY, "Path"), "D:\\Drov");
     ASSERT_EQ(registry_delete_value(HKEY_LOCAL_MACHINE,
@@ -91,13 +95,14 @@ TEST_F(RegistryTest, ValuesComeBackThroughKeysOpenedOneLevelAtATime)
 TEST_F(RegistryTest, AValueThatDoesNotFitIsRefusedAndAlwaysTerminatedWhenItDoes)
 {
     const std::string long_value(140, 'x');
-    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe",
-                                 "Path", long_value.c_str()),
+    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE,
+                                 "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe", "Path",
+                                 long_value.c_str()),
               ERROR_SUCCESS);
     EXPECT_EQ(read(APP_KEY, "Path"), "<more:141>");
     EXPECT_EQ(read(APP_KEY, "Path", 141), long_value);
-    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe",
-                                 "Path", ""),
+    ASSERT_EQ(registry_set_value(HKEY_LOCAL_MACHINE,
+                                 "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe", "Path", ""),
               ERROR_SUCCESS);
     EXPECT_EQ(read(APP_KEY, "Path"), "");
 }
@@ -114,14 +119,15 @@ TEST_F(RegistryTest, ValuesThatWouldBreakTheFileAreRefused)
 
 TEST_F(RegistryTest, DamagedLinesAreSkippedAndTheRestIsRead)
 {
-    write_file("garbage before any key\r\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe\r\n"
-               "Path=lost\r\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe]\r\n"
-               "no equals sign\r\n"
-               "=no name\r\n"
-               "Path=C:\\Drov\r\n" +
-               std::string("Bad=\0zero\n", 10) + "[]\nOrphan=1\n[HKEY_LOCAL_MACHINE\\X]\nTail=kept");
+    write_file(
+        "garbage before any key\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe\r\n"
+        "Path=lost\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe]\r\n"
+        "no equals sign\r\n"
+        "=no name\r\n"
+        "Path=C:\\Drov\r\n" +
+        std::string("Bad=\0zero\n", 10) + "[]\nOrphan=1\n[HKEY_LOCAL_MACHINE\\X]\nTail=kept");
     EXPECT_EQ(read(APP_KEY, "Path"), "C:\\Drov");
     EXPECT_EQ(read(APP_KEY, "Bad"), "<none>");
     EXPECT_EQ(read({"X"}, "Tail"), "kept");
@@ -130,10 +136,11 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndTheRestIsRead)
     std::ifstream file(file_, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_EQ(text.str(), "; drov registry\n"
-                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe]\n"
-                          "Path=C:\\Drov\n"
-                          "[HKEY_LOCAL_MACHINE\\X]\nTail=kept\nNew=1\n");
+    EXPECT_EQ(text.str(),
+              "; drov registry\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe]\n"
+              "Path=C:\\Drov\n"
+              "[HKEY_LOCAL_MACHINE\\X]\nTail=kept\nNew=1\n");
 }
 
 TEST_F(RegistryTest, AMissingFileHoldsNoKeys)

@@ -55,8 +55,8 @@ protected:
         window_class.hbrBackground = GetStockObject(BLACK_BRUSH);
         window_class.lpszClassName = "Recorder";
         ASSERT_NE(RegisterClassExA(&window_class), 0);
-        window = CreateWindowExA(0, "Recorder", "Recorder", WS_OVERLAPPEDWINDOW, 10, 20, 64, 48, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "Recorder", "Recorder", WS_OVERLAPPEDWINDOW, 10, 20, 64, 48, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override
@@ -277,8 +277,8 @@ TEST_F(WindowTest, ASecondProcessRestoresAndRaisesTheFirstProcessWindow)
     window_class.lpfnWndProc = recording_proc;
     window_class.lpszClassName = "Single Instance Test";
     ASSERT_NE(RegisterClassExA(&window_class), 0);
-    HWND const first = CreateWindowExA(0, "Single Instance Test", "Single Instance Test", WS_OVERLAPPEDWINDOW, 0, 0,
-                                       32, 32, nullptr, nullptr, nullptr, nullptr);
+    HWND const first = CreateWindowExA(0, "Single Instance Test", "Single Instance Test", WS_OVERLAPPEDWINDOW, 0, 0, 32,
+                                       32, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
     ShowWindow(first, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(first));
