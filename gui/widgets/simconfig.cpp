@@ -419,23 +419,30 @@ int32_t sim_config_save_configs(int32_t id, intptr_t stream_word, intptr_t, intp
     return 1;
 }
 
+int32_t sim_config_read_configs(fileio_file* stream, ScreenConfig* gui, ScreenConfig* sim)
+{
+    if (!stream)
+        return 0;
+    uint32_t version = 0;
+    if (!sfread_uint(stream, &version) || version != SIM_CONFIG_VERSION)
+        return 0;
+    ScreenConfig read_gui = *gui;
+    ScreenConfig read_sim = *sim;
+    if (!read_config(stream, &read_gui) || !read_config(stream, &read_sim))
+        return 0;
+    *gui = read_gui;
+    *sim = read_sim;
+    return 1;
+}
+
 // A stream that ends early or holds a bad number loads nothing and answers 0: the configurations and
 // the screen stay as they were.
 int32_t sim_config_load_configs(int32_t id, intptr_t stream_word, intptr_t, intptr_t)
 {
     auto* const stream = reinterpret_cast<fileio_file*>(stream_word);
     sim_config_instance* const s = sim_config_of(id);
-    if (!s || !stream)
+    if (!s || !stream || !sim_config_read_configs(stream, s->gui, s->sim))
         return 0;
-    uint32_t version = 0;
-    if (!sfread_uint(stream, &version) || version != SIM_CONFIG_VERSION)
-        return 0;
-    ScreenConfig gui = *s->gui;
-    ScreenConfig sim = *s->sim;
-    if (!read_config(stream, &gui) || !read_config(stream, &sim))
-        return 0;
-    *s->gui = gui;
-    *s->sim = sim;
     ScreenConfig kept{};
     gfx_get_screen_config(&kept);
     if (!gfx_change_screen(s->gui))

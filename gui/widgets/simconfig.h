@@ -9,6 +9,7 @@
 #include "gui/core/guiref.h"
 
 struct ScreenConfig;
+struct fileio_file;
 struct class_record;
 
 // The widgets that GUI_add_config takes.
@@ -37,6 +38,10 @@ sim_config_instance* sim_config_of(int32_t id);
 
 // 1 when the two configurations agree in every word and every byte of renderer data.
 int32_t screen_configs_equal(const ScreenConfig* a, const ScreenConfig* b);
+
+// Reads the version and both configurations as save_configs wrote them; 1 when all was read, else 0
+// with the configurations left as they were (another version, a missing number, a byte above 255).
+int32_t sim_config_read_configs(fileio_file* stream, ScreenConfig* gui, ScreenConfig* sim);
 
 // Sim_config's handlers.
 int32_t sim_config_create(int32_t id, intptr_t, intptr_t, intptr_t);
