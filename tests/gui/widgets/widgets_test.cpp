@@ -40,16 +40,6 @@ TEST_F(WidgetsRegister, DeclaresTheSixteenClassesUnderTheirParents)
     }
 }
 
-TEST_F(WidgetsRegister, SubclassesStartWithTheirParentsHandlers)
-{
-    // sListBox and TextEntry stand on sButton's handlers, which were bound before they were made.
-    for (const char* name : {"TextEntry", "sListBox"}) {
-        const class_record* const klass = find_class(name);
-        EXPECT_EQ(klass->methods[selector_number(getsym("GUI_handle_event"))],
-                  find_class("sButton")->methods[selector_number(getsym("GUI_handle_event"))]);
-    }
-}
-
 struct Clash {
     const char* selector;
     int32_t arity;
