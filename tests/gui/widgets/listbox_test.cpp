@@ -105,8 +105,9 @@ TEST_F(ListBoxTest, AddingSelectingAndFlushing)
             send_message2(id, getsym("GUI_set_pos_event"), s.number, 0);
         else if (op == "set_text")
             send("lb", "GUI_set_text", reinterpret_cast<intptr_t>(s.text));
-        if (s.answer != -1 || op == "add")
+        if (s.answer != -1 || op == "add") {
             EXPECT_EQ(answer, s.answer);
+        }
         EXPECT_EQ(send("lb", "GUI_get_pos"), s.selected);
         EXPECT_EQ(text(), s.selected_text);
         EXPECT_EQ(modified(), s.modified);
