@@ -1,7 +1,12 @@
 // The campaign turn engine: the rules of a turn on a scripted generator, the turn's order, and the end of a campaign.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -256,3 +261,73 @@ TEST_F(CampaignTurns, TheMissionScoreCountsFromTheSecondTurn)
     EXPECT_EQ(campaign_read_i32(CS_SCORE_TOTAL), 250);
 }
 }  // namespace
+
+namespace {
+// FNV-1a, 64 bits: a stable hash of a file's bytes.
+uint64_t fnv1a(const std::string& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string read_bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The debrief of a scripted flight: every current offer counts as won except the recons (so the final
+// encounter waits for the last turns) and, on turns that are multiples of 5, the one flown (the first);
+// the WSO is hurt now and then, killed once.
+void fly_turn(int turn)
+{
+    const bool won = turn % 5 != 0;
+    bool offered = false;
+    for (int i = 0; i < OFFER_LIST_LENGTH; ++i) {
+        const size_t record = mission_record_offset(CS_CURRENT_OFFERS, i);
+        if (campaign_read_i16(record + MR_TYPE) == 0)
+            break;
+        offered = true;
+        const int type = campaign_read_i16(record + MR_TYPE);
+        const bool recon = type == MISSION_RECON || type == MISSION_R_AND_D_RECON;
+        campaign_write_i32(record + MR_RESULT, (i == 0 && !won) || recon ? RESULT_FAILED : RESULT_SUCCESS);
+    }
+    campaign_write_i16(CS_SELECTED_MISSION_SLOT, offered ? 0 : -1);
+    std::memset(sim_result, 0, sizeof sim_result);
+    sim_result_write_i32(SR_MISSION_SCORE, 100 * turn);
+    sim_result_write_i16(SR_OUTCOME, won ? 3 : 0);
+    sim_result_write_i16(SR_WSO_STATUS, static_cast<int16_t>(turn == 20 ? -1 : turn % 7 == 0 ? 2 : 0));
+}
+}  // namespace
+
+// A scripted 31-turn campaign on the real generator: the autosave of every turn, hashed, against the
+// hashes checked in beside this test. DROV_UPDATE_GOLDEN=1 writes them anew (review the campaign with
+// tools/campaign_block.py dump before checking new ones in).
+TEST_F(CampaignTurns, GoldenCampaign)
+{
+    const fs::path golden = source_path("tests/game/strategy/golden_campaign.txt");
+    std::ostringstream hashes;
+    for (int turn = 1; turn <= 31; ++turn) {
+        if (turn > 1) {
+            fly_turn(turn - 1);
+            update_strat(UPDATE_NEXT_TURN);
+        }
+        hashes << "turn " << turn << " played " << campaign_read_i16(CS_CAMPAIGN_TURN) << " end "
+               << campaign_read_i32(CS_END_STATE) << " autosave " << std::hex << fnv1a(read_bytes(autosave()))
+               << std::dec << "\n";
+    }
+    if (std::getenv("DROV_UPDATE_GOLDEN")) {
+        std::ofstream(golden, std::ios::binary) << hashes.str();
+        GTEST_SKIP() << "golden hashes written to " << golden;
+    }
+    EXPECT_EQ(hashes.str(), read_bytes(golden));
+    // The last autosave, an ended campaign, loads; no turn follows it.
+    ASSERT_EQ(campaign_state_load(AUTOSAVE_FILE), 1);
+    const int16_t last_turn = campaign_read_i16(CS_CAMPAIGN_TURN);
+    update_strat(UPDATE_NEXT_TURN);
+    EXPECT_EQ(campaign_read_i16(CS_CAMPAIGN_TURN), last_turn);
+}
