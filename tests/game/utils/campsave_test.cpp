@@ -92,6 +92,31 @@ TEST_F(SavedCampaign, FirstTurnIsAutosavedAsTheExactBlock)
     EXPECT_FALSE(fs::exists(save_file("autosave.sav.tmp")));
 }
 
+TEST_F(SavedCampaign, TheAutosaveHoldsTheFinishedTurnsNewsFillerIncluded)
+{
+    update_strat(UPDATE_NEXT_TURN);
+    const Bytes saved = read_file(save_file(AUTOSAVE_FILE));
+    ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
+    std::vector<int> stored;
+    for (size_t i = 0; i < NEWS_QUEUE_LIMIT && saved[CS_NEWS_QUEUE + i] != 0xFF; ++i)
+        stored.push_back(saved[CS_NEWS_QUEUE + i]);
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored, queued_news());
+}
+
+TEST_F(SavedCampaign, ArcadeSavesNeitherPackNorUnpackTheNewsLists)
+{
+    arcade_set_mode(OPTION_SET_ARCADE);
+    std::memset(campaign_state + CS_NEWS_QUEUE, 0x11, NEWS_QUEUE_LIMIT);
+    ASSERT_EQ(campaign_state_save("Drov007.sav", "Arcade"), 1);
+    EXPECT_EQ(campaign_read_u8(CS_NEWS_QUEUE), 0x11);
+    news_queue_event(3);
+    const std::vector<int> running = queued_news();
+    ASSERT_EQ(campaign_state_load("Drov007.sav"), 1);
+    EXPECT_EQ(option_set, OPTION_SET_ARCADE);
+    EXPECT_EQ(queued_news(), running);
+}
+
 TEST_F(SavedCampaign, SaveThenLoadGivesTheSameBlockAndTheGeneratorGoesOnFromTheSeed)
 {
     // Bytes 0x0A and 0x0D in the block must come back unchanged (no line-end translation).
