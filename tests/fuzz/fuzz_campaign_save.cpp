@@ -3,6 +3,7 @@
 // message, never a crash or a hang.
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/files/fileio.h"
 #include "fuzz_support.h"
@@ -57,7 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!ready)
         return 0;
-    space.write("save/Drov000.sav", data, size);
+    // A whole block whose last byte is odd gets its checksum made right, so the mutations reach the
+    // field checks and the turn instead of stopping at the checksum.
+    std::vector<uint8_t> image(data, data + size);
+    if (size == CAMPAIGN_STATE_SIZE && (image.back() & 1)) {
+        image[CS_CHECKSUM] = campaign_checksum(image.data());
+        std::memset(&image[CS_CHECKSUM + 1], 0, 3);
+    }
+    space.write("save/Drov000.sav", image.data(), image.size());
     fuzz_support::run(load_and_play);
     // A stop closed every stream; their handles are dropped without closing them again.
     fileio_forget_files_for_tests();
