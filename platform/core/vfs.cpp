@@ -21,6 +21,7 @@ struct VfsState {
     bool drives_ready = false;
     std::string program_file;  // Windows spelling; empty: the running executable
     int default_binary = 0;
+    unsigned failures = VFS_FAIL_NONE;     // set by tests
 };
 VfsState vfs;
 
@@ -418,6 +419,44 @@ int vfs_mode_is_binary(const char* mode)
     return vfs.default_binary;
 }
 
+namespace {
+// A write stream that accepts no bytes, as a full disk: every write fails with ENOSPC.
+ssize_t full_write(void*, const char*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+FILE* open_full_stream()
+{
+    const cookie_io_functions_t functions{nullptr, full_write, nullptr, nullptr};
+    FILE* const stream = ::fopencookie(nullptr, "w", functions);
+    if (stream)
+        ::setvbuf(stream, nullptr, _IONBF, 0);
+    platform_track_stream(stream);
+    return stream;
+}
+
+bool mode_writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+}  // namespace
+
+void vfs_set_failures_for_tests(unsigned failures) { vfs.failures = failures; }
+
+int vfs_replace_file(const char* from, const char* to)
+{
+    if (vfs.failures & VFS_FAIL_RENAMES)
+        return 0;
+    const std::string host_from = vfs_host_path(from);
+    const std::string host_to = vfs_host_path(to);
+    return !host_from.empty() && !host_to.empty() && ::rename(host_from.c_str(), host_to.c_str()) == 0;
+}
+
+int vfs_remove_file(const char* name)
+{
+    const std::string host = vfs_host_path(name);
+    return !host.empty() && ::unlink(host.c_str()) == 0;
+}
+
 FILE* vfs_fopen(const char* name, const char* mode)
 {
     if (!name || !mode || !*mode)
@@ -425,6 +464,8 @@ FILE* vfs_fopen(const char* name, const char* mode)
     const std::string host = vfs_host_path(name);
     if (host.empty() || host_is_dir(host))
         return nullptr;
+    if ((vfs.failures & VFS_FAIL_WRITES) && mode_writes(mode))
+        return open_full_stream();
     if (vfs_mode_is_binary(mode))
         return platform_fopen_host(host.c_str(), host_mode(mode).c_str());
     FILE* const stream = open_text_stream(host, mode);

@@ -52,6 +52,22 @@ int vfs_mode_is_binary(const char* mode);
 // reading, and writes each LF as CR LF.
 FILE* vfs_fopen(const char* name, const char* mode);
 
+// Renames a file over another (replaced when it exists), both by Windows name: 1 on success. The
+// rename is atomic on one file system, so a reader sees either the old file or the new one whole.
+int vfs_replace_file(const char* from, const char* to);
+// Removes a file by its Windows name: 1 on success.
+int vfs_remove_file(const char* name);
+
+// Tests only: failures of the file layer set by the test. A stream opened for writing while
+// VFS_FAIL_WRITES is set accepts no bytes (each write fails as on a full disk, so a flush or close
+// reports the error); VFS_FAIL_RENAMES makes vfs_replace_file fail and change nothing.
+enum VfsFailure : unsigned {
+    VFS_FAIL_NONE = 0,
+    VFS_FAIL_WRITES = 1u << 0,
+    VFS_FAIL_RENAMES = 1u << 1,
+};
+void vfs_set_failures_for_tests(unsigned failures);
+
 // Opens bytes [offset, offset + size) of a file for reading only, as a stream of its own whose
 // positions run from 0 and which reports end of file at size. None when the file does not open.
 FILE* vfs_fopen_window(const char* name, uint64_t offset, uint64_t size);

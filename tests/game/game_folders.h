@@ -24,11 +24,14 @@
 #include "game/strategy/research.h"
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
+#include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/loadout.h"
+#include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
+#include "game/utils/simresult.h"
 #include "platform/core/vfs.h"
 #include "test_support.h"
 
@@ -54,6 +57,11 @@ inline void reset_game_state()
     std::memset(campaign_state, 0, sizeof campaign_state);
     cheat_switch_word = 0;
     campaign_spare_word = 0;
+    current_game_id = 0;
+    for (wso_record& crew : wso_table)
+        crew = wso_record{};
+    std::memset(sim_result, 0, sizeof sim_result);
+    vfs_set_failures_for_tests(VFS_FAIL_NONE);
 }
 
 // Runs fn, which must end in a fatal stop, and gives the stop's message. The stop closed every stream,

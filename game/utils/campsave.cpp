@@ -1,0 +1,371 @@
+// Saved campaigns and HUD layouts: the block written and read whole as "Drov%03d.sav" or "autosave.sav", its seed and
+// checksum, the run-time lists packed into it, and the HUD layout file "PC_HUD.DAT".
+#include "game/utils/campsave.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/list.h"
+#include "engine/base/random.h"
+#include "engine/files/fileio.h"
+#include "engine/files/stream.h"
+#include "game/arcade/optionset.h"
+#include "game/strategy/engine.h"
+#include "game/strategy/news.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gamecheck.h"
+#include "game/utils/gameutil.h"
+#include "game/utils/loadout.h"
+#include "game/utils/readdata.h"
+#include "game/utils/setpaths.h"
+#include "game/utils/simresult.h"
+#include "game/utils/textcase.h"
+#include "platform/core/vfs.h"
+
+namespace {
+constexpr const char* save_folder = "save";
+constexpr const char* temporary_suffix = ".tmp";
+constexpr const char* hud_file = "PC_HUD.DAT";
+constexpr const char* hud_keyword = "CONFIG";
+constexpr size_t hud_word_size = 32;
+constexpr uint8_t no_news = 0xFF;
+// A weapon byte that stands for NO_WEAPON (only the low byte of a weapon number is stored).
+constexpr uint8_t no_weapon_byte = 0xFF;
+constexpr int16_t no_slot = -1;
+constexpr int16_t no_wingman = -1;
+constexpr int32_t end_state_last = 5;
+constexpr int32_t alien_state_last = 2;
+
+// Little-endian reads of an image that is not the running block.
+int16_t image_i16(const uint8_t* image, size_t offset)
+{
+    return static_cast<int16_t>(image[offset] | image[offset + 1] << 8);
+}
+
+int32_t image_i32(const uint8_t* image, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(image[offset + i]) << (8 * i);
+    return static_cast<int32_t>(value);
+}
+
+bool in_range(int value, int low, int high) { return value >= low && value <= high; }
+// -1 or an index below count.
+bool index_or_none(int value, int count) { return in_range(value, -1, count - 1); }
+
+// The "save" folder below Main as the file layer's path, made (folder and path) when missing.
+fileio_path* save_folder_path()
+{
+    if (save_path)
+        return save_path;
+    if (!main_root)
+        return nullptr;
+    const std::string folder = std::string(main_root->folder) + save_folder;
+    if (!vfs_folder_exists(folder.c_str()))
+        vfs_make_folder(folder.c_str());
+    save_path = fileio_define_path(save_folder, main_root);
+    return save_path;
+}
+
+// The Windows name of a file in the save folder (the path's first root).
+std::string save_file_name(const fileio_path* path, const char* name)
+{
+    const auto* const root = static_cast<const fileio_root*>(path->roots->next->item);
+    return std::string(root->folder) + path->name + name;
+}
+
+bool missions_valid(const uint8_t* image, size_t list, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!in_range(image_i16(image, mission_record_offset(list, i) + MR_TYPE), MISSION_EMPTY, MISSION_TYPE_LAST))
+            return false;
+    return true;
+}
+
+bool offer_slots_valid(const uint8_t* image)
+{
+    const int selected = image_i16(image, CS_SELECTED_MISSION_SLOT);
+    return (in_range(selected, no_slot, OFFER_LIST_LENGTH - 1) || selected == SLOT_SINGLE) &&
+           missions_valid(image, CS_NEXT_OFFERS, OFFER_LIST_LENGTH) &&
+           missions_valid(image, CS_CURRENT_OFFERS, OFFER_LIST_LENGTH) &&
+           missions_valid(image, CS_LAST_OFFERS, OFFER_LIST_LENGTH) && missions_valid(image, CS_SINGLE_MISSION, 1) &&
+           in_range(image_i16(image, CS_ARCADE_MISSION_COUNT), 0, ARCADE_MISSION_LIMIT) &&
+           missions_valid(image, CS_ARCADE_MISSIONS, ARCADE_MISSION_LIMIT);
+}
+
+bool campaign_values_valid(const uint8_t* image)
+{
+    return in_range(image_i16(image, CS_CAMPAIGN_TURN), 0, CAMPAIGN_TURN_LIMIT) &&
+           in_range(image_i32(image, CS_ALIEN_STATE), 0, alien_state_last) &&
+           in_range(image_i32(image, CS_END_STATE), 0, end_state_last) &&
+           in_range(image_i16(image, CS_SAVED_OPTION_SET), OPTION_SET_ARCADE, OPTION_SET_CAMPAIGN);
+}
+
+bool planets_valid(const uint8_t* image)
+{
+    for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
+        for (int i = 0; i < PLANET_MINE_LIST_LENGTH; ++i)
+            if (!index_or_none(image_i16(image, planet_offset(planet) + PL_MINE_LIST + 2 * static_cast<size_t>(i)),
+                               MINE_COUNT))
+                return false;
+    for (int planet = 0; planet < OUTER_PLANET_COUNT; ++planet)
+        for (int i = 0; i < OUTER_PLANET_MOON_LIMIT; ++i)
+            if (!index_or_none(image_i16(image, outer_planet_offset(planet) + OP_MOON_LIST + 2 * static_cast<size_t>(i)),
+                               MOON_COUNT))
+                return false;
+    return true;
+}
+
+bool moons_and_mines_valid(const uint8_t* image)
+{
+    for (int moon = 0; moon < MOON_COUNT; ++moon) {
+        const int mine = image_i16(image, moon_offset(moon) + MN_MINE_SLOT);
+        if (!index_or_none(image_i16(image, moon_offset(moon) + MN_OUTER_PLANET), OUTER_PLANET_COUNT) ||
+            !(index_or_none(mine, MINE_COUNT) || mine == 101))
+            return false;
+    }
+    for (int mine = 0; mine < MINE_COUNT; ++mine) {
+        const int owner = image_i16(image, mine_offset(mine) + MI_OWNER);
+        if (!index_or_none(owner, INNER_PLANET_COUNT))
+            return false;
+        if (owner >= 0 && (!in_range(image_i16(image, mine_offset(mine) + MI_MOON), 0, MOON_COUNT - 1) ||
+                           !in_range(image_i16(image, mine_offset(mine) + MI_SIZE), 1, 2)))
+            return false;
+    }
+    return true;
+}
+
+bool player_valid(const uint8_t* image)
+{
+    for (int ship = 0; ship < LOADOUT_SHIP_COUNT; ++ship) {
+        const int length = image[CS_LOADOUT_LENGTHS + static_cast<size_t>(ship)];
+        if (length > LOADOUT_WEAPON_LIMIT)
+            return false;
+        for (int i = 0; i < length; ++i) {
+            const uint8_t weapon = image[loadout_weapons_offset(ship) + static_cast<size_t>(i)];
+            if (weapon >= WEAPON_COUNT && weapon != no_weapon_byte)
+                return false;
+        }
+    }
+    const int32_t wingman_flag = image_i32(image, CS_WINGMAN_FLAG);
+    return in_range(image_i16(image, CS_HUD_LAYOUT_INDEX), 0, HUD_LAYOUT_COUNT - 1) &&
+           in_range(image_i16(image, CS_WSO_INDEX), 0, CREW_COUNT - 1) && in_range(wingman_flag, 0, 1) &&
+           index_or_none(image_i16(image, CS_WINGMAN_INDEX), CREW_COUNT) &&
+           !(wingman_flag == 1 && image_i16(image, CS_WINGMAN_INDEX) == no_wingman) &&
+           in_range(image_i16(image, CS_PLAYER_SHIP_TYPE), 0, PLAYER_SHIP_COUNT - 1);
+}
+
+// Writes a list of news numbers into a region: in list order, the rest 0xFF; more than the region
+// holds stops the program.
+void pack_news(const ListNode* list, size_t region, int limit)
+{
+    std::memset(campaign_state + region, no_news, static_cast<size_t>(limit));
+    int count = 0;
+    for (const ListNode* node = list->next; node != list; node = node->next) {
+        if (count == limit)
+            GAME_CHECK_FAILED();
+        campaign_write_u8(region + static_cast<size_t>(count++), static_cast<uint8_t>(news_number_of(node->item)));
+    }
+}
+
+// Appends every news number of a region from its start, up to the first byte that is none.
+void unpack_news(ListNode* list, size_t region, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        const uint8_t number = campaign_read_u8(region + static_cast<size_t>(i));
+        if (number >= NEWS_COUNT)
+            return;
+        list_push_back(news_item_of(number), list);
+    }
+}
+
+void pack_loadouts()
+{
+    for (int ship = 0; ship < LOADOUT_SHIP_COUNT; ++ship) {
+        std::memset(campaign_state + loadout_weapons_offset(ship), 0, LOADOUT_WEAPON_LIMIT);
+        int count = 0;
+        if (const ListNode* const list = loadout_list[ship])
+            for (const ListNode* node = list->next; node != list && count < LOADOUT_WEAPON_LIMIT; node = node->next)
+                campaign_write_u8(loadout_weapons_offset(ship) + static_cast<size_t>(count++),
+                                  static_cast<uint8_t>(loadout_weapon(node->item) & 0xFF));
+        campaign_write_u8(CS_LOADOUT_LENGTHS + static_cast<size_t>(ship), static_cast<uint8_t>(count));
+    }
+}
+
+void unpack_loadouts()
+{
+    for (int ship = 0; ship < LOADOUT_SHIP_COUNT; ++ship) {
+        if (loadout_list[ship])
+            list_clear(loadout_list[ship]);
+        else
+            loadout_list[ship] = list_create();
+        const int length = campaign_read_u8(CS_LOADOUT_LENGTHS + static_cast<size_t>(ship));
+        for (int i = 0; i < length && i < LOADOUT_WEAPON_LIMIT; ++i) {
+            const uint8_t weapon = campaign_read_u8(loadout_weapons_offset(ship) + static_cast<size_t>(i));
+            list_push_back(loadout_item(weapon == no_weapon_byte ? NO_WEAPON : weapon), loadout_list[ship]);
+        }
+    }
+}
+
+void pack_block(const char* title)
+{
+    campaign_write_text(CS_TITLE, CS_TITLE_SIZE, title);
+    arcade_save_mode();
+    if (option_set == OPTION_SET_CAMPAIGN) {
+        pack_news(news_queue_list(), CS_NEWS_QUEUE, NEWS_QUEUE_LIMIT);
+        pack_news(news_archive_list(), CS_NEWS_ARCHIVE, NEWS_ARCHIVE_LIMIT);
+        campaign_write_i32(CS_NEWS_FLAGS, static_cast<int32_t>(news_module_flags));
+        campaign_write_i32(CS_NEWS_USE_COUNT, news_use_count);
+    }
+    campaign_write_i16(CS_SPARE_WORD, campaign_spare_word);
+    campaign_write_i32(CS_GAME_ID, current_game_id);
+    campaign_write_i32(CS_CHEAT_SWITCH_WORD, cheat_switch_word);
+    pack_loadouts();
+    std::memcpy(campaign_state + CS_SIM_RESULT, sim_result, CS_SIM_RESULT_SIZE);
+    for (int crew = 0; crew < CREW_COUNT; ++crew)
+        campaign_write_i16(CS_CREW_INJURIES + 2 * static_cast<size_t>(crew), wso_table[crew].injury);
+    campaign_write_i32(CS_SEED, random_next());
+    campaign_write_i32(CS_CHECKSUM, campaign_checksum(campaign_state));
+}
+
+// Writes the block to the temporary file and renames it over the slot; the temporary file is removed
+// when anything fails.
+bool write_block(fileio_path* path, const char* file_name)
+{
+    const std::string temporary = std::string(file_name) + temporary_suffix;
+    fileio_file* const file = sfopen(path, temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    const std::string written = file->name;
+    bool ok = std::fwrite(campaign_state, 1, CAMPAIGN_STATE_SIZE, file->stream) == CAMPAIGN_STATE_SIZE;
+    ok = std::fflush(file->stream) == 0 && ok;
+    ok = sferror(file) == 0 && ok;
+    ok = sfclose(file) == 1 && ok;
+    ok = ok && vfs_replace_file(written.c_str(), save_file_name(path, file_name).c_str());
+    if (!ok)
+        vfs_remove_file(written.c_str());
+    return ok;
+}
+
+// Reads the whole file into image: true only when it holds exactly the block's size.
+bool read_image(const char* file_name, uint8_t* image)
+{
+    fileio_path* const path = save_folder_path();
+    fileio_file* const file = path ? sfopen(path, file_name, "rb") : nullptr;
+    if (!file)
+        return false;
+    const size_t read = std::fread(image, 1, CAMPAIGN_STATE_SIZE, file->stream);
+    const bool at_end = sfgetc(file) == EOF;
+    sfclose(file);
+    return read == CAMPAIGN_STATE_SIZE && at_end;
+}
+
+void unpack_block()
+{
+    arcade_restore_mode();
+    if (option_set == OPTION_SET_CAMPAIGN) {
+        news_queue_reset();
+        unpack_news(news_queue_list(), CS_NEWS_QUEUE, NEWS_QUEUE_LIMIT);
+        unpack_news(news_archive_list(), CS_NEWS_ARCHIVE, NEWS_ARCHIVE_LIMIT);
+        // The news flags and use count describe this run's loaded texts, which the reset just set up;
+        // the values of the run that saved are kept in the file but not taken back.
+    }
+    campaign_spare_word = campaign_read_i16(CS_SPARE_WORD);
+    current_game_id = campaign_read_i32(CS_GAME_ID);
+    cheat_switch_word = campaign_read_i32(CS_CHEAT_SWITCH_WORD);
+    unpack_loadouts();
+    std::memcpy(sim_result, campaign_state + CS_SIM_RESULT, CS_SIM_RESULT_SIZE);
+    for (int crew = 0; crew < CREW_COUNT; ++crew)
+        wso_table[crew].injury = campaign_read_i16(CS_CREW_INJURIES + 2 * static_cast<size_t>(crew));
+}
+
+void read_hud_block(fileio_file* file)
+{
+    int32_t layout = 0;
+    if (!sfread_int(file, &layout))
+        return;
+    const bool stored = in_range(layout, 0, HUD_LAYOUT_COUNT - 1);
+    int32_t slot = 0;
+    while (sfread_int(file, &slot) && slot >= 0) {
+        if (slot >= HUD_SLOT_COUNT)
+            continue;
+        int32_t type = 0, value = 0;
+        sfread_int(file, &type);
+        sfread_int(file, &value);
+        if (stored) {
+            campaign_write_i16(hud_slot_offset(layout, slot) + HUD_TYPE, static_cast<int16_t>(type));
+            campaign_write_i16(hud_slot_offset(layout, slot) + HUD_VALUE, static_cast<int16_t>(value));
+        }
+    }
+}
+}  // namespace
+
+int32_t current_game_id = 0;
+
+uint8_t campaign_checksum(const uint8_t* image)
+{
+    uint8_t sum = 0;
+    for (size_t i = 0; i < CS_CHECKSUM; ++i)
+        sum ^= image[i];
+    return sum;
+}
+
+int campaign_state_verify(const uint8_t* image)
+{
+    random_seed(static_cast<uint32_t>(image_i32(image, CS_SEED)));
+    return image_i32(image, CS_CHECKSUM) == campaign_checksum(image) ? 1 : 0;
+}
+
+int campaign_image_valid(const uint8_t* image)
+{
+    return campaign_values_valid(image) && offer_slots_valid(image) && planets_valid(image) &&
+                   moons_and_mines_valid(image) && player_valid(image)
+               ? 1
+               : 0;
+}
+
+int campaign_state_save(const char* file_name, const char* title)
+{
+    pack_block(title);
+    fileio_path* const path = save_folder_path();
+    return path && file_name && write_block(path, file_name) ? 1 : 0;
+}
+
+int campaign_state_load(const char* file_name)
+{
+    static uint8_t image[CAMPAIGN_STATE_SIZE];
+    if (!file_name || !read_image(file_name, image))
+        return 0;
+    if (image_i32(image, CS_CHECKSUM) != campaign_checksum(image) || !campaign_image_valid(image))
+        return 0;
+    strat_reset();
+    std::memcpy(campaign_state, image, CAMPAIGN_STATE_SIZE);
+    random_seed(static_cast<uint32_t>(image_i32(image, CS_SEED)));
+    unpack_block();
+    return 1;
+}
+
+void hud_read_layouts()
+{
+    if (!data_path)
+        data_path = fileio_define_path("", data_root);
+    fileio_file* const file = GAME_OPEN_OR_STOP(data_path, hud_file, "rb");
+    for (int layout = 0; layout < HUD_LAYOUT_COUNT; ++layout)
+        for (int slot = 0; slot < HUD_SLOT_COUNT; ++slot) {
+            campaign_write_i16(hud_slot_offset(layout, slot) + HUD_TYPE, -1);
+            campaign_write_i16(hud_slot_offset(layout, slot) + HUD_VALUE, -1);
+        }
+    campaign_write_i16(CS_HUD_LAYOUT_INDEX, 0);
+    char word[hud_word_size];
+    while (sfread_word(file, word, sizeof word)) {
+        if (!text_same_blind(word, hud_keyword)) {
+            sfclose(file);
+            GAME_CHECK_FAILED();
+        }
+        read_hud_block(file);
+    }
+    sfclose(file);
+}

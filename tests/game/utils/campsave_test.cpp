@@ -1,0 +1,349 @@
+// Saved campaigns: exact images written safely, checked whole before a load, the seed, the checksum and the HUD layouts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/base/list.h"
+#include "engine/base/random.h"
+#include "game/arcade/optionset.h"
+#include "game/strategy/engine.h"
+#include "game/strategy/news.h"
+#include "game/utils/campsave.h"
+#include "game/utils/campstate.h"
+#include "game/utils/loadout.h"
+#include "game/utils/simresult.h"
+#include "platform/core/vfs.h"
+#include "strategy/strategy_world.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_file(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& file, const Bytes& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+void put_i16(Bytes& image, size_t offset, int value)
+{
+    image[offset] = static_cast<uint8_t>(value & 0xFF);
+    image[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+void put_i32(Bytes& image, size_t offset, int32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        image[offset + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+
+void reseal(Bytes& image) { put_i32(image, CS_CHECKSUM, campaign_checksum(image.data())); }
+
+// The standard generator, written out again: the value of each draw after a seed.
+std::vector<int> lcg_draws(uint32_t seed, int count)
+{
+    std::vector<int> draws;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 214013u + 2531011u;
+        draws.push_back(static_cast<int>((seed >> 16) & 0x7FFF));
+    }
+    return draws;
+}
+
+// The sample data tree with a campaign begun: its first turn played and autosaved.
+class SavedCampaign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        arcade_set_mode(OPTION_SET_CAMPAIGN);
+        campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Tester");
+        random_seed(4242);
+        update_strat(UPDATE_NEW_CAMPAIGN);
+    }
+    fs::path save_file(const char* name) const { return world.folders().work() / "save" / name; }
+    Bytes block() const { return Bytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE); }
+
+    SampleWorld world;
+};
+
+TEST_F(SavedCampaign, FirstTurnIsAutosavedAsTheExactBlock)
+{
+    const Bytes saved = read_file(save_file(AUTOSAVE_FILE));
+    ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
+    EXPECT_EQ(saved, block());
+    char title[CS_TITLE_SIZE];
+    campaign_read_text(CS_TITLE, CS_TITLE_SIZE, title);
+    EXPECT_STREQ(title, "Auto Tester T1");
+    EXPECT_EQ(campaign_read_i16(CS_CAMPAIGN_TURN), 1);
+    EXPECT_FALSE(fs::exists(save_file("autosave.sav.tmp")));
+}
+
+TEST_F(SavedCampaign, TheAutosaveHoldsTheFinishedTurnsNewsFillerIncluded)
+{
+    update_strat(UPDATE_NEXT_TURN);
+    const Bytes saved = read_file(save_file(AUTOSAVE_FILE));
+    ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
+    std::vector<int> stored;
+    for (size_t i = 0; i < NEWS_QUEUE_LIMIT && saved[CS_NEWS_QUEUE + i] != 0xFF; ++i)
+        stored.push_back(saved[CS_NEWS_QUEUE + i]);
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored, queued_news());
+}
+
+TEST_F(SavedCampaign, ArcadeSavesNeitherPackNorUnpackTheNewsLists)
+{
+    arcade_set_mode(OPTION_SET_ARCADE);
+    std::memset(campaign_state + CS_NEWS_QUEUE, 0x11, NEWS_QUEUE_LIMIT);
+    ASSERT_EQ(campaign_state_save("Drov007.sav", "Arcade"), 1);
+    EXPECT_EQ(campaign_read_u8(CS_NEWS_QUEUE), 0x11);
+    news_queue_event(3);
+    const std::vector<int> running = queued_news();
+    ASSERT_EQ(campaign_state_load("Drov007.sav"), 1);
+    EXPECT_EQ(option_set, OPTION_SET_ARCADE);
+    EXPECT_EQ(queued_news(), running);
+}
+
+TEST_F(SavedCampaign, SaveThenLoadGivesTheSameBlockAndTheGeneratorGoesOnFromTheSeed)
+{
+    // Bytes 0x0A and 0x0D in the block must come back unchanged (no line-end translation).
+    campaign_write_u8(CS_UNUSED_TAIL, 0x0A);
+    campaign_write_u8(CS_UNUSED_TAIL + 1, 0x0D);
+    campaign_write_u8(CS_UNUSED_TAIL + 2, 0x0A);
+    sim_result_write_i32(SR_MISSION_SCORE, 1234);
+    wso_table[3].injury = 2;
+    ASSERT_EQ(campaign_state_save("Drov001.sav", "A title that is much longer than thirty-one characters"), 1);
+    const Bytes saved = block();
+    const uint32_t seed = static_cast<uint32_t>(campaign_read_i32(CS_SEED));
+    ASSERT_EQ(read_file(save_file("Drov001.sav")), saved);
+    char title[CS_TITLE_SIZE];
+    campaign_read_text(CS_TITLE, CS_TITLE_SIZE, title);
+    EXPECT_EQ(std::string(title), std::string("A title that is much longer tha"));
+
+    const std::vector<int> queue_before = queued_news();
+    const std::vector<int> archive_before = archived_news();
+    update_strat(UPDATE_NEXT_TURN);  // the campaign moves on; the load takes it back
+    std::memset(sim_result, 0, sizeof sim_result);
+    wso_table[3].injury = 0;
+
+    ASSERT_EQ(campaign_state_load("DROV001.SAV"), 1);
+    EXPECT_EQ(block(), saved);
+    EXPECT_EQ(sim_result_read_i32(SR_MISSION_SCORE), 1234);
+    EXPECT_EQ(wso_table[3].injury, 2);
+    EXPECT_EQ(queued_news(), queue_before);
+    EXPECT_EQ(archived_news(), archive_before);
+    const std::vector<int> expected = lcg_draws(seed, 3);
+    for (const int value : expected)
+        EXPECT_EQ(random_next(), value);
+}
+
+TEST_F(SavedCampaign, PythonDecoderReencodesACampaignSaveByteForByte)
+{
+    ASSERT_EQ(campaign_state_save("Drov002.sav", "Round trip"), 1);
+    const std::string command = "/usr/bin/python3 " + source_path("tools/campaign_block.py") + " roundtrip " +
+                                save_file("Drov002.sav").string() + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(SavedCampaign, LoadOutsArePackedToTwentyEntriesAndComeBackInOrder)
+{
+    list_clear(loadout_list[0]);
+    list_clear(loadout_list[1]);
+    for (int i = 0; i < 25; ++i)
+        list_push_back(loadout_item(i % WEAPON_COUNT), loadout_list[0]);
+    list_push_back(loadout_item(NO_WEAPON), loadout_list[2]);
+    ASSERT_EQ(campaign_state_save("Drov003.sav", "Load-outs"), 1);
+    EXPECT_EQ(campaign_read_u8(CS_LOADOUT_LENGTHS), LOADOUT_WEAPON_LIMIT);
+    EXPECT_EQ(campaign_read_u8(CS_LOADOUT_LENGTHS + 1), 0);
+    ASSERT_EQ(campaign_state_load("Drov003.sav"), 1);
+    std::vector<int> first, third;
+    for (const ListNode* node = loadout_list[0]->next; node != loadout_list[0]; node = node->next)
+        first.push_back(loadout_weapon(node->item));
+    for (const ListNode* node = loadout_list[2]->next; node != loadout_list[2]; node = node->next)
+        third.push_back(loadout_weapon(node->item));
+    ASSERT_EQ(first.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(first[static_cast<size_t>(i)], i);
+    EXPECT_EQ(list_count(loadout_list[1]), 0);
+    EXPECT_EQ(third.back(), NO_WEAPON);
+}
+
+TEST_F(SavedCampaign, AFailedWriteReportsFailureAndLeavesThePreviousSaveLoadable)
+{
+    ASSERT_EQ(campaign_state_save("Drov004.sav", "Kept"), 1);
+    const Bytes kept = read_file(save_file("Drov004.sav"));
+    for (const unsigned failure : {unsigned(VFS_FAIL_WRITES), unsigned(VFS_FAIL_RENAMES)}) {
+        SCOPED_TRACE(failure);
+        vfs_set_failures_for_tests(failure);
+        EXPECT_EQ(campaign_state_save("Drov004.sav", "Lost"), 0);
+        vfs_set_failures_for_tests(VFS_FAIL_NONE);
+        EXPECT_EQ(read_file(save_file("Drov004.sav")), kept);
+        EXPECT_FALSE(fs::exists(save_file("Drov004.sav.tmp")));
+    }
+    ASSERT_EQ(campaign_state_load("Drov004.sav"), 1);
+    char title[CS_TITLE_SIZE];
+    campaign_read_text(CS_TITLE, CS_TITLE_SIZE, title);
+    EXPECT_STREQ(title, "Kept");
+}
+
+// A crafted file and whether a load takes it.
+struct CraftedFile {
+    const char* name;
+    std::function<void(Bytes&)> craft;
+    bool loads;
+};
+
+TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampaign)
+{
+    ASSERT_EQ(campaign_state_save("Drov005.sav", "Good"), 1);
+    const Bytes good = read_file(save_file("Drov005.sav"));
+    const auto field = [](size_t offset, int value) {
+        return [=](Bytes& image) { put_i16(image, offset, value); reseal(image); };
+    };
+    const CraftedFile files[] = {
+        {"good", [](Bytes&) {}, true},
+        {"empty", [](Bytes& image) { image.clear(); }, false},
+        {"100 bytes", [](Bytes& image) { image.resize(100); }, false},
+        {"one byte short", [](Bytes& image) { image.pop_back(); }, false},
+        {"one byte long", [](Bytes& image) { image.push_back(0); }, false},
+        {"bad checksum", [](Bytes& image) { image[CS_CHECKSUM] ^= 1; }, false},
+        {"damaged byte", [](Bytes& image) { image[CS_MOONS + 3] ^= 0x40; }, false},
+        {"damaged unused tail", [](Bytes& image) { image[CS_UNUSED_TAIL + 7] ^= 0x40; }, true},
+        {"load-out length 21",
+         [](Bytes& image) { image[CS_LOADOUT_LENGTHS + 2] = 21; reseal(image); }, false},
+        {"load-out length 255",
+         [](Bytes& image) { image[CS_LOADOUT_LENGTHS + 4] = 255; reseal(image); }, false},
+        {"weapon 200", [](Bytes& image) { image[loadout_weapons_offset(0)] = 200; reseal(image); }, false},
+        {"moon list entry 999", field(outer_planet_offset(1) + OP_MOON_LIST, 999), false},
+        {"moon's mine slot 58", field(moon_offset(4) + MN_MINE_SLOT, 58), false},
+        {"mine owner 4", field(mine_offset(0) + MI_OWNER, 4), false},
+        {"planet mine list entry 58", field(planet_offset(2) + PL_MINE_LIST, 58), false},
+        {"selected slot 12", field(CS_SELECTED_MISSION_SLOT, 12), false},
+        {"selected slot 18", field(CS_SELECTED_MISSION_SLOT, 18), true},
+        {"selected slot -1", field(CS_SELECTED_MISSION_SLOT, -1), true},
+        {"selected slot -2", field(CS_SELECTED_MISSION_SLOT, -2), false},
+        {"turn 31", field(CS_CAMPAIGN_TURN, 31), true},
+        {"turn 32", field(CS_CAMPAIGN_TURN, 32), false},
+        {"turn 40", field(CS_CAMPAIGN_TURN, 40), false},
+        {"turn -1", field(CS_CAMPAIGN_TURN, -1), false},
+        {"HUD layout 4", field(CS_HUD_LAYOUT_INDEX, 4), false},
+        {"WSO 5", field(CS_WSO_INDEX, 5), false},
+        {"wingman 5", field(CS_WINGMAN_INDEX, 5), false},
+        {"ship type 5", field(CS_PLAYER_SHIP_TYPE, 5), false},
+        {"option set 2", field(CS_SAVED_OPTION_SET, 2), false},
+        {"arcade count 11", field(CS_ARCADE_MISSION_COUNT, 11), false},
+        {"mission type 13", field(mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE, 13), false},
+    };
+    // The running campaign every refused load must leave alone: the next turn played, the generator moved.
+    update_strat(UPDATE_NEXT_TURN);
+    for (const CraftedFile& file : files) {
+        SCOPED_TRACE(file.name);
+        Bytes image = good;
+        file.craft(image);
+        write_file(save_file("Drov006.sav"), image);
+        const Bytes running = block();
+        random_seed(777);
+        const int loaded = campaign_state_load("Drov006.sav");
+        EXPECT_EQ(loaded, file.loads ? 1 : 0);
+        if (file.loads) {
+            EXPECT_EQ(block(), image);
+            continue;
+        }
+        EXPECT_EQ(block(), running);
+        EXPECT_EQ(random_next(), lcg_draws(777, 1)[0]);
+    }
+    EXPECT_EQ(campaign_state_load("Drov999.sav"), 0);  // missing
+}
+
+// The checksum: the exclusive-or of bytes 0 to 17,181, reseeding either way.
+TEST(CampaignChecksum, TableOfImages)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        int verified;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {"all zero, seed 0", [](Bytes&) {}, 1, 0},
+        {"all zero, seed 1", [](Bytes& image) { put_i32(image, CS_SEED, 1); put_i32(image, CS_CHECKSUM, 1); }, 1, 1},
+        {"flip below the checksum", [](Bytes& image) { image[100] ^= 0x10; }, 0, 0},
+        {"flip the seed's last byte", [](Bytes& image) { image[CS_SEED + 3] ^= 1; }, 0, 0x01000000},
+        {"flip inside the checksum field", [](Bytes& image) { image[CS_CHECKSUM + 2] ^= 1; }, 0, 0},
+        {"flip at 17,186", [](Bytes& image) { image[CS_UNUSED_TAIL] ^= 0xFF; }, 1, 0},
+        {"flip the last byte", [](Bytes& image) { image.back() ^= 0xFF; }, 1, 0},
+    };
+    Bytes zero(CAMPAIGN_STATE_SIZE, 0);
+    EXPECT_EQ(campaign_checksum(zero.data()), 0);
+    put_i32(zero, CS_SEED, 1);
+    EXPECT_EQ(campaign_checksum(zero.data()), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes image(CAMPAIGN_STATE_SIZE, 0);
+        c.change(image);
+        random_seed(99);
+        EXPECT_EQ(campaign_state_verify(image.data()), c.verified);
+        EXPECT_EQ(random_next(), lcg_draws(c.seed, 1)[0]);
+    }
+    random_seed(1);
+}
+
+// "PC_HUD.DAT": blocks of layouts, slots 20 and above skipped without reading more.
+class HudLayouts : public ::testing::Test {
+protected:
+    void read(const std::string& text)
+    {
+        world.write("data/PC_HUD.DAT", text);
+        hud_read_layouts();
+    }
+    static int type(int layout, int slot) { return campaign_read_i16(hud_slot_offset(layout, slot) + HUD_TYPE); }
+    static int value(int layout, int slot) { return campaign_read_i16(hud_slot_offset(layout, slot) + HUD_VALUE); }
+    SampleWorld world;
+};
+
+TEST_F(HudLayouts, BlocksFillTheirLayoutsAndEveryOtherSlotIsUnset)
+{
+    campaign_write_i16(CS_HUD_LAYOUT_INDEX, 2);
+    read("# layouts\nconfig 0 0 3 1 1 5 2 -1\nCONFIG 7 0 9 9 -1\n");
+    EXPECT_EQ(campaign_read_i16(CS_HUD_LAYOUT_INDEX), 0);
+    EXPECT_EQ(type(0, 0), 3);
+    EXPECT_EQ(value(0, 0), 1);
+    EXPECT_EQ(type(0, 1), 5);
+    EXPECT_EQ(value(0, 1), 2);
+    for (int layout = 0; layout < HUD_LAYOUT_COUNT; ++layout)
+        for (int slot = layout == 0 ? 2 : 0; slot < HUD_SLOT_COUNT; ++slot) {
+            EXPECT_EQ(type(layout, slot), -1);
+            EXPECT_EQ(value(layout, slot), -1);
+        }
+}
+
+TEST_F(HudLayouts, ASlotOfTwentyOrMoreIsSkippedAndTheNumbersAfterItAreReadOutOfStep)
+{
+    read("CONFIG 2 25 1 1 -1");
+    EXPECT_EQ(type(2, 1), 1);
+    EXPECT_EQ(value(2, 1), -1);
+    EXPECT_EQ(type(2, 0), -1);
+    EXPECT_EQ(type(2, 25 - 20), -1);
+}
+
+TEST_F(HudLayouts, AWrongKeywordOrAMissingFileStops)
+{
+    world.write("data/PC_HUD.DAT", "LAYOUT 0 0 1 1 -1");
+    EXPECT_NE(expect_game_stop([] { hud_read_layouts(); }).find("utils\\campsave"), std::string::npos);
+    fs::remove(world.folders().work() / "data" / "PC_HUD.DAT");
+    EXPECT_NE(expect_game_stop([] { hud_read_layouts(); }).find("Can't open file PC_HUD.DAT"), std::string::npos);
+}
+}  // namespace
