@@ -133,8 +133,7 @@ void apply_by_type(size_t record, bool success)
     const int sponsor = campaign_read_i16(record + MR_SPONSOR);
     const int location = campaign_read_i16(record + MR_LOCATION);
     switch (campaign_read_i16(record + MR_TYPE)) {
-    case MISSION_EMPTY:
-        stop("apply_mission_results - have mission with null type");
+    case MISSION_EMPTY: stop("apply_mission_results - have mission with null type");
     case MISSION_DEFEND_MINE:
         if (success)
             break;
@@ -183,8 +182,7 @@ void apply_by_type(size_t record, bool success)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -196,8 +194,8 @@ int secession_pair_news()
         int a, b, news;
     };
     constexpr Pair pairs[] = {
-        {PLANET_EARTH, PLANET_MARS, 68},    {PLANET_EARTH, PLANET_VENUS, 69}, {PLANET_EARTH, PLANET_MERCURY, 67},
-        {PLANET_MARS, PLANET_MERCURY, 70},  {PLANET_MARS, PLANET_VENUS, 71},  {PLANET_MERCURY, PLANET_VENUS, 72},
+        {PLANET_EARTH, PLANET_MARS, 68},   {PLANET_EARTH, PLANET_VENUS, 69}, {PLANET_EARTH, PLANET_MERCURY, 67},
+        {PLANET_MARS, PLANET_MERCURY, 70}, {PLANET_MARS, PLANET_VENUS, 71},  {PLANET_MERCURY, PLANET_VENUS, 72},
     };
     for (const Pair& pair : pairs)
         if (seceded(pair.a) && seceded(pair.b))
@@ -303,8 +301,8 @@ void aliens_check_arrival()
 {
     const int r = random_in_range(1, 12);
     const int t = turn();
-    const bool arrives = (t == arrival_first_turn && r <= 3) || (t == arrival_first_turn + 1 && r <= 8) ||
-                         t >= arrival_last_turn;
+    const bool arrives =
+        (t == arrival_first_turn && r <= 3) || (t == arrival_first_turn + 1 && r <= 8) || t >= arrival_last_turn;
     if (!arrives)
         return;
     set_i32(CS_ALIEN_STATE, ALIENS_ARRIVED);
@@ -359,7 +357,8 @@ void aliens_spread()
     struct SinceArrival {
         int turns, news;
     };
-    constexpr SinceArrival since_news[] = {{1, 100}, {2, 101}, {3, 102}, {4, 46}, {5, 103}, {10, 104}, {11, 105}, {12, 47}};
+    constexpr SinceArrival since_news[] = {{1, 100}, {2, 101},  {3, 102},  {4, 46},
+                                           {5, 103}, {10, 104}, {11, 105}, {12, 47}};
     const int since = turn() - campaign_read_i16(CS_ALIEN_ARRIVAL_TURN);
     for (const SinceArrival& entry : since_news)
         if (entry.turns == since)

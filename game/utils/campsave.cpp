@@ -113,8 +113,9 @@ bool planets_valid(const uint8_t* image)
                 return false;
     for (int planet = 0; planet < OUTER_PLANET_COUNT; ++planet)
         for (int i = 0; i < OUTER_PLANET_MOON_LIMIT; ++i)
-            if (!index_or_none(image_i16(image, outer_planet_offset(planet) + OP_MOON_LIST + 2 * static_cast<size_t>(i)),
-                               MOON_COUNT))
+            if (!index_or_none(
+                    image_i16(image, outer_planet_offset(planet) + OP_MOON_LIST + 2 * static_cast<size_t>(i)),
+                    MOON_COUNT))
                 return false;
     return true;
 }

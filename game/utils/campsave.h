@@ -36,4 +36,3 @@ int campaign_state_load(const char* file_name);
 
 // Reads "PC_HUD.DAT" (Data folder) into the block's HUD layouts and makes layout 0 current.
 void hud_read_layouts();
-

@@ -21,7 +21,7 @@ struct VfsState {
     bool drives_ready = false;
     std::string program_file;  // Windows spelling; empty: the running executable
     int default_binary = 0;
-    unsigned failures = VFS_FAIL_NONE;     // set by tests
+    unsigned failures = VFS_FAIL_NONE;  // set by tests
 };
 VfsState vfs;
 

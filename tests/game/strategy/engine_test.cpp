@@ -63,8 +63,11 @@ TEST_F(TurnRules, SponsorStabilityMovesByTheChartRowOfTheResultAndPriority)
         bool priority;
         int change;
     };
-    const Case cases[] = {{RESULT_SUCCESS, true, 3}, {RESULT_SUCCESS, false, 2}, {RESULT_FAILED, true, -2},
-                          {RESULT_FAILED, false, -1}, {RESULT_OFFERED, false, -1}};
+    const Case cases[] = {{RESULT_SUCCESS, true, 3},
+                          {RESULT_SUCCESS, false, 2},
+                          {RESULT_FAILED, true, -2},
+                          {RESULT_FAILED, false, -1},
+                          {RESULT_OFFERED, false, -1}};
     for (const Case& c : cases) {
         set_planet(PLANET_VENUS, 15, 5);
         campaign_write_i16(CS_PRIORITY_SLOT, c.priority ? 2 : 4);
@@ -82,30 +85,30 @@ TEST_F(TurnRules, MissionTypesApplyTheirOutcome)
     const int mine = mine_add(PLANET_EARTH, 5, MINE_MAJOR);
     ASSERT_GE(mine, 0);
     // A lost Defend_Mine against Mars hands the mine over.
-    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_MINE, SIDE_UPN, PLANET_MARS, PLANET_EARTH,
-                                   mine, RESULT_FAILED));
+    apply_mission_results(
+        0, offer(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_MINE, SIDE_UPN, PLANET_MARS, PLANET_EARTH, mine, RESULT_FAILED));
     EXPECT_EQ(mine_owner(mine), PLANET_MARS);
     EXPECT_EQ(campaign_read_i16(planet_offset(PLANET_MARS) + PL_MAJOR_MINES), 1);
     EXPECT_EQ(campaign_read_i16(planet_offset(PLANET_EARTH) + PL_MAJOR_MINES), 0);
     EXPECT_EQ(stability(PLANET_MARS), 16);
     // A lost Defend_Mine against the aliens infests it.
-    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_MINE, SIDE_UPN, SIDE_ALIENS, PLANET_MARS,
-                                   mine, RESULT_FAILED));
+    apply_mission_results(
+        0, offer(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_MINE, SIDE_UPN, SIDE_ALIENS, PLANET_MARS, mine, RESULT_FAILED));
     EXPECT_EQ(mine_owner(mine), PLANET_MARS);
     EXPECT_TRUE(mine_is_infested(mine));
-    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_ATTACK_INFESTATION, SIDE_UPN, SIDE_UPN,
-                                   SIDE_ALIENS, mine, RESULT_SUCCESS));
+    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_ATTACK_INFESTATION, SIDE_UPN, SIDE_UPN, SIDE_ALIENS,
+                                   mine, RESULT_SUCCESS));
     EXPECT_FALSE(mine_is_infested(mine));
     // A won Capture_Mine goes to the sponsor.
-    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_CAPTURE_MINE, PLANET_VENUS, PLANET_VENUS,
-                                   PLANET_MARS, mine, RESULT_SUCCESS));
+    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_CAPTURE_MINE, PLANET_VENUS, PLANET_VENUS, PLANET_MARS,
+                                   mine, RESULT_SUCCESS));
     EXPECT_EQ(mine_owner(mine), PLANET_VENUS);
-    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_CONVOY, SIDE_UPN, SIDE_PIRATES,
-                                   PLANET_MERCURY, LOCATION_DEEP_SPACE, RESULT_FAILED));
+    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_CONVOY, SIDE_UPN, SIDE_PIRATES, PLANET_MERCURY,
+                                   LOCATION_DEEP_SPACE, RESULT_FAILED));
     EXPECT_EQ(campaign_read_i16(planet_offset(PLANET_MERCURY) + PL_STRENGTH_BONUS), -4);
     campaign_write_i16(CS_PIRATE_LEVEL, 0);
-    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_ATTACK_PIRATE_BASE, SIDE_UPN, SIDE_UPN,
-                                   SIDE_PIRATES, LOCATION_ASTEROID_BELT, RESULT_OFFERED));
+    apply_mission_results(0, offer(CS_CURRENT_OFFERS, 0, MISSION_ATTACK_PIRATE_BASE, SIDE_UPN, SIDE_UPN, SIDE_PIRATES,
+                                   LOCATION_ASTEROID_BELT, RESULT_OFFERED));
     EXPECT_EQ(campaign_read_i16(CS_PIRATE_LEVEL), 1);
     campaign_write_i16(CS_CAMPAIGN_TURN, 16);
     campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, 13);
@@ -120,8 +123,9 @@ TEST_F(TurnRules, MissionTypesApplyTheirOutcome)
 
 TEST_F(TurnRules, ARecordWithoutTypeStops)
 {
-    EXPECT_NE(expect_game_stop([] { apply_mission_results(0, mission_record_offset(CS_CURRENT_OFFERS, 0)); })
-                  .find("apply_mission_results - have mission with null type"),
+    EXPECT_NE(expect_game_stop([] {
+                  apply_mission_results(0, mission_record_offset(CS_CURRENT_OFFERS, 0));
+              }).find("apply_mission_results - have mission with null type"),
               std::string::npos);
 }
 

@@ -35,8 +35,8 @@ Bytes read_file(const fs::path& file)
 void write_file(const fs::path& file, const Bytes& bytes)
 {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void put_i16(Bytes& image, size_t offset, int value)
@@ -211,7 +211,10 @@ TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampa
     ASSERT_EQ(campaign_state_save("Drov005.sav", "Good"), 1);
     const Bytes good = read_file(save_file("Drov005.sav"));
     const auto field = [](size_t offset, int value) {
-        return [=](Bytes& image) { put_i16(image, offset, value); reseal(image); };
+        return [=](Bytes& image) {
+            put_i16(image, offset, value);
+            reseal(image);
+        };
     };
     const CraftedFile files[] = {
         {"good", [](Bytes&) {}, true},
@@ -223,10 +226,23 @@ TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampa
         {"damaged byte", [](Bytes& image) { image[CS_MOONS + 3] ^= 0x40; }, false},
         {"damaged unused tail", [](Bytes& image) { image[CS_UNUSED_TAIL + 7] ^= 0x40; }, true},
         {"load-out length 21",
-         [](Bytes& image) { image[CS_LOADOUT_LENGTHS + 2] = 21; reseal(image); }, false},
+         [](Bytes& image) {
+             image[CS_LOADOUT_LENGTHS + 2] = 21;
+             reseal(image);
+         },
+         false},
         {"load-out length 255",
-         [](Bytes& image) { image[CS_LOADOUT_LENGTHS + 4] = 255; reseal(image); }, false},
-        {"weapon 200", [](Bytes& image) { image[loadout_weapons_offset(0)] = 200; reseal(image); }, false},
+         [](Bytes& image) {
+             image[CS_LOADOUT_LENGTHS + 4] = 255;
+             reseal(image);
+         },
+         false},
+        {"weapon 200",
+         [](Bytes& image) {
+             image[loadout_weapons_offset(0)] = 200;
+             reseal(image);
+         },
+         false},
         {"moon list entry 999", field(outer_planet_offset(1) + OP_MOON_LIST, 999), false},
         {"moon's mine slot 58", field(moon_offset(4) + MN_MINE_SLOT, 58), false},
         {"mine owner 4", field(mine_offset(0) + MI_OWNER, 4), false},
@@ -279,7 +295,12 @@ TEST(CampaignChecksum, TableOfImages)
     };
     const Case cases[] = {
         {"all zero, seed 0", [](Bytes&) {}, 1, 0},
-        {"all zero, seed 1", [](Bytes& image) { put_i32(image, CS_SEED, 1); put_i32(image, CS_CHECKSUM, 1); }, 1, 1},
+        {"all zero, seed 1",
+         [](Bytes& image) {
+             put_i32(image, CS_SEED, 1);
+             put_i32(image, CS_CHECKSUM, 1);
+         },
+         1, 1},
         {"flip below the checksum", [](Bytes& image) { image[100] ^= 0x10; }, 0, 0},
         {"flip the seed's last byte", [](Bytes& image) { image[CS_SEED + 3] ^= 1; }, 0, 0x01000000},
         {"flip inside the checksum field", [](Bytes& image) { image[CS_CHECKSUM + 2] ^= 1; }, 0, 0},
