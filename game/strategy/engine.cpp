@@ -43,7 +43,6 @@ constexpr int sacked_stability = 6;
 constexpr int low_stability = 9;
 constexpr int warning_margin = 2;
 
-constexpr int16_t no_slot = -1;
 constexpr int16_t no_wingman = -1;
 
 int16_t turn() { return campaign_read_i16(CS_CAMPAIGN_TURN); }
