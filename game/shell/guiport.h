@@ -1,0 +1,47 @@
+// The game's one road to GUI objects by script name: the GUI manager's by-name sends, or a scripted
+// fake in tests.
+#pragma once
+
+#include <cstdint>
+
+// How the game reaches named GUI objects. Selectors are given by name; the real port looks them up
+// as symbols. Every operation stops the program with "A call to an object '%s' was made - this
+// object does not exist" when the name holds no object, as the manager does.
+struct GuiPortOps {
+    // GUI_load: loads a GUI script from the script folder; the world-file loader's result.
+    int32_t (*load)(const char* file);
+    // GUI_start: sends GUI_enter to the named object; 1.
+    int32_t (*start)(const char* name);
+    // GUI_send: with a selector, its result (no argument); with none, the named object's id.
+    int32_t (*send)(const char* name, const char* selector);
+    // GUI_send2: the selector's result with one argument.
+    int32_t (*send2)(const char* name, const char* selector, intptr_t value);
+    // A selector that answers with a pointer (GUI_get_text): the pointer, or none.
+    void* (*send_for_pointer)(const char* name, const char* selector);
+};
+
+// The port that goes through the GUI manager with this id (0: none yet; sends then answer 0).
+void guiport_set_manager(int32_t manager);
+int32_t guiport_manager();
+
+// Replaces the port (tests install a fake); none puts the manager's port back.
+void guiport_use(const GuiPortOps* ops);
+
+int32_t gui_load(const char* file);
+int32_t gui_start(const char* name);
+// The named object's id.
+int32_t gui_object(const char* name);
+int32_t gui_send(const char* name, const char* selector);
+int32_t gui_send2(const char* name, const char* selector, intptr_t value);
+void* gui_send_pointer(const char* name, const char* selector);
+
+// The state getters the game reads most.
+int32_t gui_is_on(const char* name);      // GUI_is_on of an on/off button
+int32_t gui_get_on(const char* name);     // GUI_get_on of a group: the index of the button that is on
+int32_t gui_num_on(const char* name);     // GUI_num_on of a group
+int32_t gui_get_pos(const char* name);    // GUI_get_pos of a list box or scroller
+int32_t gui_get_dummy(const char* name);  // GUI_get_dummy of a region
+// GUI_get_text of a region or list box; "" when the object keeps no text.
+const char* gui_get_text(const char* name);
+// GUI_set_text with a text (the region copies it).
+int32_t gui_set_text(const char* name, const char* text);

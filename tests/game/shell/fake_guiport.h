@@ -1,0 +1,140 @@
+// A scripted GUI port for tests: records every call, answers scripted values, and stops on names
+// that were not made known, as the GUI manager does.
+#pragma once
+
+#include "engine/base/stop.h"
+#include "game/shell/guiport.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FakeGuiCall {
+    std::string op;  // "load", "start", "send", "send2", "pointer"
+    std::string name;
+    std::string selector;  // "" for none
+    intptr_t value = 0;
+    bool operator==(const FakeGuiCall&) const = default;
+};
+
+class FakeGuiPort {
+public:
+    FakeGuiPort()
+    {
+        active() = this;
+        guiport_use(&ops);
+    }
+    ~FakeGuiPort()
+    {
+        guiport_use(nullptr);
+        active() = nullptr;
+    }
+    FakeGuiPort(const FakeGuiPort&) = delete;
+    FakeGuiPort& operator=(const FakeGuiPort&) = delete;
+
+    // Makes names known; an object's id is its position in this order, from 1.
+    void add(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (!ids.count(name))
+                ids[name] = static_cast<int32_t>(ids.size()) + 1;
+    }
+    // The answer to a selector sent to a name (0 when not scripted).
+    void answer(const std::string& name, const std::string& selector, int32_t value)
+    {
+        add({name.c_str()});
+        answers[{name, selector}] = value;
+    }
+    void answer_text(const std::string& name, const std::string& selector, std::string text)
+    {
+        add({name.c_str()});
+        texts[{name, selector}] = std::move(text);
+    }
+    // GUI_send2 of GUI_set_text keeps the text, so a later GUI_get_text answers it.
+    std::string text_of(const std::string& name) const
+    {
+        const auto found = texts.find({name, "GUI_get_text"});
+        return found == texts.end() ? std::string() : found->second;
+    }
+    // The calls made to one name, or with one selector.
+    std::vector<FakeGuiCall> calls_to(const std::string& name) const
+    {
+        std::vector<FakeGuiCall> found;
+        for (const FakeGuiCall& call : calls)
+            if (call.name == name)
+                found.push_back(call);
+        return found;
+    }
+    bool was_sent(const std::string& name, const std::string& selector) const
+    {
+        for (const FakeGuiCall& call : calls)
+            if (call.name == name && call.selector == selector)
+                return true;
+        return false;
+    }
+
+    std::vector<FakeGuiCall> calls;
+    std::map<std::string, int32_t> ids;
+    std::map<std::pair<std::string, std::string>, int32_t> answers;
+    std::map<std::pair<std::string, std::string>, std::string> texts;
+    int32_t load_result = 1;
+
+private:
+    static FakeGuiPort*& active()
+    {
+        static FakeGuiPort* port = nullptr;
+        return port;
+    }
+    static FakeGuiPort& self() { return *active(); }
+
+    int32_t known(const char* name)
+    {
+        const auto found = ids.find(name ? name : "");
+        if (found == ids.end())
+            stop("A call to an object '%s' was made - this object does not exist", name ? name : "");
+        return found->second;
+    }
+    int32_t answer_of(const char* name, const char* selector)
+    {
+        const auto found = answers.find({name, selector});
+        return found == answers.end() ? 0 : found->second;
+    }
+
+    static int32_t load(const char* file)
+    {
+        self().calls.push_back({"load", file ? file : "", "", 0});
+        return self().load_result;
+    }
+    static int32_t start(const char* name)
+    {
+        self().calls.push_back({"start", name ? name : "", "", 0});
+        self().known(name);
+        return 1;
+    }
+    static int32_t send(const char* name, const char* selector)
+    {
+        self().calls.push_back({"send", name ? name : "", selector ? selector : "", 0});
+        const int32_t id = self().known(name);
+        return selector ? self().answer_of(name, selector) : id;
+    }
+    static int32_t send2(const char* name, const char* selector, intptr_t value)
+    {
+        self().calls.push_back({"send2", name ? name : "", selector ? selector : "", value});
+        self().known(name);
+        if (selector && std::string(selector) == "GUI_set_text")
+            self().texts[{name, "GUI_get_text"}] = value ? reinterpret_cast<const char*>(value) : "";
+        return selector ? self().answer_of(name, selector) : 0;
+    }
+    static void* send_for_pointer(const char* name, const char* selector)
+    {
+        self().calls.push_back({"pointer", name ? name : "", selector ? selector : "", 0});
+        self().known(name);
+        const auto found = self().texts.find({name, selector ? selector : ""});
+        return found == self().texts.end() ? nullptr : const_cast<char*>(found->second.c_str());
+    }
+
+    const GuiPortOps ops = {load, start, send, send2, send_for_pointer};
+};
