@@ -334,6 +334,8 @@ int32_t region_enter(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!region_walk_intact(walk))
         return id;
     send_message1(id, gui_sel.GUI_graphic_load, id);
+    if (!region_walk_intact(walk))
+        return id;
     if (const int32_t gray = gui_ref_id(r->gray_graphic))
         send_message1(gray, gui_sel.GUI_graphic_load, id);
     for (const int32_t child : gui_ref_list_ids(r->children)) {
