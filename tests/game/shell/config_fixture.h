@@ -16,6 +16,7 @@
 #include "game/shell/gfxconfig.h"
 #include "game/shell/optionstabs.h"
 #include "game/shell/playercfg.h"
+#include "game_folders.h"
 #include "graphics/core/gfx.h"
 
 // One renderer entry: selection flags (caps), name, capability mask (features), quality flags
@@ -139,3 +140,15 @@ inline void add_options_names(FakeGuiPort& port)
               "gfxcfg_done",
               "Quelm_wars_controller"});
 }
+
+// A test's own program folder holding "mdrivers.dat", and the configuration modules put back.
+class ConfigFolders {
+public:
+    ConfigFolders() { write_mdrivers("CPU_ID \"Test machine\" PROC_SPEED 450\r\n"); }
+    void write_mdrivers(const std::string& text) const { GameFolders::write(folders.program() / "mdrivers.dat", text); }
+    std::filesystem::path gfxcfg_file() const { return folders.program() / "save" / "gfxcfg.dat"; }
+    void write_gfxcfg(const std::string& text) const { GameFolders::write(gfxcfg_file(), text); }
+
+    GameFolders folders;
+    ConfigStateScope state;
+};

@@ -30,18 +30,6 @@ std::string read_text(const fs::path& file)
 // The file as the game writes it for renderer 6 and the default sizes and levels.
 constexpr const char* default_gfxcfg = "6 \r\n640 480 16 640 480 16 3 640 480 16 3 \r\n";
 
-// A test's own program folder holding "mdrivers.dat", and the configuration modules put back.
-class ConfigFolders {
-public:
-    ConfigFolders() { write_mdrivers("CPU_ID \"Test machine\" PROC_SPEED 450\r\n"); }
-    void write_mdrivers(const std::string& text) const { GameFolders::write(folders.program() / "mdrivers.dat", text); }
-    fs::path gfxcfg_file() const { return folders.program() / "save" / "gfxcfg.dat"; }
-    void write_gfxcfg(const std::string& text) const { GameFolders::write(gfxcfg_file(), text); }
-
-    GameFolders folders;
-    ConfigStateScope state;
-};
-
 class GfxConfigTest : public testing::Test, public ConfigFolders {};
 
 // Entries told apart by their selection flags and names.
