@@ -41,6 +41,9 @@ constexpr size_t mdrivers_word_size = 32;
 constexpr size_t mdrivers_text_size = 256;
 constexpr const char* gfxcfg_file = "gfxcfg.dat";
 constexpr int gfxcfg_numbers = 11;
+// Where the sizes (width, height, bits) and the detail levels stand among the file's eleven numbers.
+constexpr int gfxcfg_size_positions[] = {0, 3, 7};
+constexpr int gfxcfg_detail_positions[] = {6, 10};
 constexpr const char* no_renderer_message =
     "Unable to parse required graphics driver - please try again with another driver";
 
@@ -68,12 +71,17 @@ constexpr uint32_t feature_08 = 0x08;
 constexpr uint32_t features_01_02 = 0x03;
 constexpr uint32_t feature_4000 = 0x4000;
 
+// The detail levels at which features and qualities come in.
+constexpr uint32_t level_filtered = 3;  // smooth filtering; bits 0x01 and 0x02 from here on
+constexpr uint32_t level_above_08 = 3;  // bit 0x08 only above it
+
 // Quality flags (the renderer's mode-word bits) and the detail words made from them.
 constexpr uint32_t quality_20 = 0x20;
 constexpr uint32_t quality_10 = 0x10;
 constexpr uint32_t quality_08 = 0x08;
 constexpr uint32_t quality_04 = 0x04;
 constexpr uint32_t quality_02 = 0x02;
+constexpr uint32_t no_quality = 1;  // either word when the renderer offers nothing better
 constexpr uint32_t plain_word_a = 1;
 constexpr uint32_t plain_word_b = 4;
 
@@ -194,7 +202,7 @@ void set_size(ScreenConfig* config, uint32_t width, uint32_t height, uint32_t bi
 // The second detail word: smooth filtering when the renderer offers it and the level is 3 or more.
 uint32_t detail_word_a(uint32_t quality, uint32_t level)
 {
-    return (quality & quality_02) && level >= DETAIL_LEVEL_DEFAULT ? quality_02 : 1;
+    return (quality & quality_02) && level >= level_filtered ? quality_02 : no_quality;
 }
 
 // The third detail word: the best quality the renderer offers that the level allows.
@@ -202,15 +210,15 @@ uint32_t detail_word_b(uint32_t quality, uint32_t level)
 {
     if ((quality & quality_20) && level == DETAIL_LEVEL_MAX)
         return quality_20;
-    if ((quality & quality_10) && level > 3)
+    if ((quality & quality_10) && level > level_above_08)
         return quality_10;
-    if ((quality & quality_08) && level >= 3)
+    if ((quality & quality_08) && level >= level_filtered)
         return quality_08;
     if ((quality & quality_04) && level > 1)
         return quality_04;
     if ((quality & quality_02) && level > 0)
         return quality_02;
-    return 1;
+    return no_quality;
 }
 
 bool renderer_id_sets_quality() { return renderer_id == 0 || renderer_id == 1 || renderer_id == 4; }
@@ -237,11 +245,13 @@ void gfxcfg_fields(uint32_t* fields[gfxcfg_numbers])
 // Every size of the file is one of the renderer's modes and both detail levels are at most 6.
 bool gfxcfg_values_fit(const uint32_t* values)
 {
-    constexpr int sizes[] = {0, 3, 7};
-    for (const int at : sizes)
+    for (const int at : gfxcfg_size_positions)
         if (!renderer_has_mode(selected_renderer, values[at], values[at + 1], values[at + 2]))
             return false;
-    return values[6] <= DETAIL_LEVEL_MAX && values[10] <= DETAIL_LEVEL_MAX;
+    for (const int at : gfxcfg_detail_positions)
+        if (values[at] > DETAIL_LEVEL_MAX)
+            return false;
+    return true;
 }
 
 bool write_gfxcfg(fileio_file* file, const void*)
@@ -288,8 +298,9 @@ void show_resolution_buttons()
         desktop_mode(&bits, &width, &height);
         if (edited.bits_per_pixel == static_cast<uint32_t>(bits)) {
             gui_send2(res_640, "GUI_grayed", 0);
-            if (width > 800 && height > 600)
-                gui_send2(res_800, "GUI_grayed", 0);
+            const ResolutionButton& large = resolution_buttons[1];
+            if (width > static_cast<int>(large.width) && height > static_cast<int>(large.height))
+                gui_send2(large.name, "GUI_grayed", 0);
         }
     }
     for (const ResolutionButton& button : resolution_buttons)
@@ -413,9 +424,9 @@ void config_detail_words(ScreenConfig* config, const RendererInfo* renderer, uin
     uint32_t mask = renderer->features & ((renderer->caps & selection_04) ? features_with_04 : features_without_04);
     if (level < DETAIL_LEVEL_MAX)
         mask &= ~feature_04;
-    if (level <= 3)
+    if (level <= level_above_08)
         mask &= ~feature_08;
-    if (level < 3)
+    if (level < level_filtered)
         mask &= ~features_01_02;
     if (level == 0)
         mask &= ~feature_4000;
@@ -515,7 +526,8 @@ void gfxcfg_enter()
     copy_live_to_edits();
     tab.edited = SCREEN_CONFIG_GUI;
     const char* name = "";
-    if (gui_texts.loaded && renderer_id >= 0 && renderer_id < renderer_id_count)
+    if (gui_texts.loaded && renderer_id >= 0 && renderer_id < renderer_id_count &&
+        gui_texts.text[renderer_text_first + renderer_id])
         name = gui_texts.text[renderer_text_first + renderer_id];
     gui_set_text(driver_label, name);
     refresh();
