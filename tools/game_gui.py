@@ -568,7 +568,10 @@ def politics_objects():
 
 
 def politics_enter_steps():
-    return enable_steps(POLITICS_PAGE) + [("GUI_disable", "politdeb_news_button"), ("init_screen", CONTROLLER, 17)]
+    """The page's objects back as they start; a new turn's offers highlight no icon yet (init_screen 28);
+    then the first page (init_screen 17)."""
+    return enable_steps(POLITICS_PAGE) + [("GUI_disable", "politdeb_news_button"), ("init_screen", CONTROLLER, 28),
+                                          ("init_screen", CONTROLLER, 17)]
 
 
 STRATEGY_SCREENS = [

@@ -445,7 +445,7 @@ TEST_F(GameMainRoad, FromTheTitleThroughACampaignTurnAndOutThroughTheExitPopUp)
     click("debrief_continue");
     EXPECT_EQ(calls(), std::vector<std::string>{"exit_screen 4"});
     show("political_debrief_screen");
-    EXPECT_EQ(calls(), std::vector<std::string>{"init_screen 17"});
+    EXPECT_EQ(calls(), (std::vector<std::string>{"init_screen 28", "init_screen 17"}));
     click("politdeb_next_mission_button");
     click("politdeb_end_button");
     click("politdeb_news_button", true);
