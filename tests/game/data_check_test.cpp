@@ -1,10 +1,13 @@
 // The data check: every GUI script of the sample tree loads through the real GUI manager with the
 // GUI's and the game's classes, in the order the game loads them, every object of every script exists
 // with the class its script gives, and every object that the program reaches by name exists with the
-// class the program needs.
+// class the program needs. A walk along the main road of screens checks what each screen and button
+// asks of the screen controller, and the game program plays the same road from the title to the exit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "game/shell/controller.h"
 #include "graphics/core/screen_fixture.h"
 #include "gui/bench/gui_bench.h"
 #include "gui/core/guisel.h"
@@ -34,51 +38,6 @@ namespace fs = std::filesystem;
 // Scripts left out of the check because they hold objects of game classes that are still plain
 // stand-ins and so cannot read keys only the real class knows. Empty it as the real classes land.
 const std::set<std::string> scripts_skipped_for_stand_in_classes = {};
-
-// Until the game's screen classes and its controller are merged: the thirty screen classes in the
-// controller's order, each a plain class of its name and parent, then GUI_Controller, as the
-// controller's registration declares them.
-void declare_game_classes_stand_in()
-{
-    static const std::pair<const char*, const char*> classes[] = {
-        {"Drag", "OnOff"},
-        {"drop", "sRegion"},
-        {"gui_inn", "sRegion"},
-        {"moons", "OnOff"},
-        {"moon_grp", "Group"},
-        {"weap_drp", "OnOff"},
-        {"C_shrink", "sCursor"},
-        {"weap_grp", "Group"},
-        {"ali_show", "OnOff"},
-        {"vid_reg", "Video_player"},
-        {"r_d_group", "Group"},
-        {"r_d_onoff", "OnOff"},
-        {"Hist_list", "sListBox"},
-        {"News_list", "sRegion"},
-        {"News_player", "sRegion"},
-        {"TextWin", "sRegion"},
-        {"BarChart", "sRegion"},
-        {"PSXMemCard", "sRegion"},
-        {"StabGraph", "Graphic"},
-        {"DataWin", "TextWin"},
-        {"MoonInfo", "OnOff"},
-        {"WSOOnOff", "OnOff"},
-        {"GUI_Cheats", "Gui_Base"},
-        {"Hud_Drag", "Drag"},
-        {"BeltInfo", "OnOff"},
-        {"BeltGrp", "Group"},
-        {"owFont", "Font"},
-        {"gui_flc", "Graphic"},
-        {"DeepInfo", "OnOff"},
-        {"DeepGrp", "Group"},
-        {"GUI_Controller", "Gui_Base"},
-    };
-    for (const auto& [name, parent_name] : classes) {
-        class_record* const parent = find_class(parent_name);
-        ASSERT_NE(parent, nullptr) << parent_name;
-        ASSERT_NE(new_class(parent->record_size, name, parent->instance_size, parent), nullptr) << name;
-    }
-}
 
 // The scripts the game loads at start-up, in order (at a 640 by 480 screen).
 const char* const start_up_scripts[] = {"title.dat",   "fonts.dat",   "cursors.dat",
@@ -278,7 +237,7 @@ protected:
         bench_set_up();
         ASSERT_TRUE(open_screen(640, 480));
         widgets_register();
-        declare_game_classes_stand_in();
+        gui_controller_register();
         // The GUI's folders as the game's start-up defines them below "gui_data".
         gui_script_path = folder_path("data");
         gui_font_path = folder_path("fonts");
@@ -294,6 +253,7 @@ protected:
 
     void TearDown() override
     {
+        controller_reset();
         bench_tear_down();
         ScreenTest::TearDown();
     }
@@ -470,4 +430,59 @@ TEST_F(GameMainRoad, FromTheTitleThroughACampaignTurnAndOutThroughTheExitPopUp)
     click("exit_popup_yes");
     EXPECT_EQ(calls(), std::vector<std::string>{"exit_game"});
 }
+
+#ifdef DROV_GAME_PROGRAM
+// The same road played by the game program on a copy of the sample tree, with a person's input: the
+// intro plays itself, "new campaign" is clicked on the start screen, "mission offers" on the hub, and
+// the exit key opens the exit pop-up, where the enter key quits. A screen grab (F12) is taken on each
+// screen; the last one is asked for after the quit and must not exist.
+TEST(GameMainRoadRun, TheGameGoesFromTheTitleToTheMissionOffersAndQuitsThroughTheExitPopUp)
+{
+    const fs::path folder = make_temp_dir();
+    fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
+    // The program's folder is its own file's (the sample tree holds its machine description).
+    fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
+    std::ofstream(folder / "road.txt") << R"(# the start screen, then "new campaign"
+140 key F12 down
+141 key F12 up
+150 mouse move 320 268
+152 mouse press 320 268
+154 mouse release 320 268
+# the hub, then "mission offers"
+190 key F12 down
+191 key F12 up
+200 mouse move 320 104
+202 mouse press 320 104
+204 mouse release 320 104
+# the mission offers, then the exit key
+240 key F12 down
+241 key F12 up
+260 key Escape down
+262 key Escape up
+# the exit pop-up, then the enter key quits
+270 key F12 down
+271 key F12 up
+280 key Enter down
+282 key Enter up
+390 key F12 down
+391 key F12 up
+)";
+    const std::string command = "cd '" + folder.string() +
+                                "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=400 "
+                                "./drovsw > run.log 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(folder / "save/autosave.sav")) << "the new campaign played no turn";
+    std::set<std::string> grabs;
+    for (int k = 0; k < 4; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "save/screens/gui%05d.pcx", k);
+        std::ifstream in(folder / name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        grabs.insert(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    EXPECT_EQ(grabs.size(), 4u) << "each grab shows another screen";
+    EXPECT_FALSE(fs::exists(folder / "save/screens/gui00004.pcx")) << "the enter key did not quit";
+    fs::remove_all(folder);
+}
+#endif
 }  // namespace
