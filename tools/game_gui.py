@@ -257,7 +257,6 @@ PLANET_COLOURS = {"mercury": (255, 255, 255, 0), "venus": (255, 0, 255, 0), "ear
                   "mars": (255, 255, 0, 0)}  # the planets' team colours, as the stability graph draws them
 DIM = (255, 120, 132, 160)
 WARNING = (255, 236, 96, 72)
-MEDIUM_PANEL = 48  # the heading bar's height (game_media.HEADER_HEIGHT)
 
 # Screens of other modules that buttons here lead to (their modules write them).
 CREW_SCREEN = "crew_selection_screen"
@@ -278,7 +277,7 @@ def widgets_screen(name, file, backdrop, heading, enter_steps, objects, header):
     if enter_steps:
         keys.append(actions(":Enter", *enter_steps))
     keys.append((":graphic", picture(name + "_picture", backdrop)))
-    WIDGETS_FILES.append((file, [label(name + "_heading", name, (0, 0, SCREEN_W, MEDIUM_PANEL), "heading_font",
+    WIDGETS_FILES.append((file, [label(name + "_heading", name, (0, 0, SCREEN_W, game_media.HEADER_HEIGHT), "heading_font",
                                        heading, HEADING)] + objects, header))
     return Obj("Screen", name, *keys)
 
@@ -690,6 +689,13 @@ def check_object(obj, defined, where):
         assert obj.key(":cache") and obj.key(":cache")[0] > 0, (obj.name, "every Font needs a glyph cache")
     if obj.cls == "Sound":
         assert "gui_data/sound/" + obj.key(":file")[0] in game_media.FILES, obj.name
+    if obj.cls == "TextWin":
+        assert obj.key(":font"), (obj.name, "a text window needs :font")
+    if obj.cls == "BarChart":
+        assert obj.key(":graphic") and obj.key(":direction") == (3,), (obj.name, "a bar needs :graphic, :direction 3")
+    if obj.cls == "StabGraph":
+        # both divide the graph's size
+        assert obj.key(":max_y")[0] > 0 and obj.key(":number_turns_displayed")[0] > 0, obj.name
     if obj.cls == "GUI_video":
         # without a file the region that shows it cannot enter; a missing movie only counts as played
         assert obj.key(":file"), (obj.name, "a video needs :file")
