@@ -277,8 +277,9 @@ def widgets_screen(name, file, backdrop, heading, enter_steps, objects, header):
     if enter_steps:
         keys.append(actions(":Enter", *enter_steps))
     keys.append((":graphic", picture(name + "_picture", backdrop)))
-    WIDGETS_FILES.append((file, [label(name + "_heading", name, (0, 0, SCREEN_W, game_media.HEADER_HEIGHT), "heading_font",
-                                       heading, HEADING)] + objects, header))
+    heading_box = (0, 0, SCREEN_W, game_media.HEADER_HEIGHT)
+    WIDGETS_FILES.append((file, [label(name + "_heading", name, heading_box, "heading_font", heading, HEADING)]
+                          + objects, header))
     return Obj("Screen", name, *keys)
 
 
