@@ -176,6 +176,7 @@ INTRO_CHAIN = [("intro_quavrel", 29), ("intro_talvo", 30), ("title_quelm", 31), 
 INTRO_WAIT = 50  # hundredths of a second
 
 START_BUTTONS_X = (SCREEN_W - game_media.BUTTON[0]) // 2
+HALL_OF_FAME_SCREEN = "hall_of_fame"  # written by another module; its way back leads to "start"
 POPUP_BOX = ((SCREEN_W - game_media.POPUP[0]) // 2, (SCREEN_H - game_media.POPUP[1]) // 2) + game_media.POPUP
 
 
@@ -205,9 +206,10 @@ def exit_popup():
 SCREENS = [intro_screen(name, code) for name, code in INTRO_CHAIN] + [
     Obj("Screen", "start", screen_area(), (":load_widgets",), actions(":Enter", ("control_music", CONTROLLER, 0)),
         (":graphic", picture("start_picture", "start.sur"))),
-    button("start_campaign", "start", (START_BUTTONS_X, 250), "NEW CAMPAIGN", ("pick_level", CONTROLLER, 7),
+    button("start_campaign", "start", (START_BUTTONS_X, 230), "NEW CAMPAIGN", ("pick_level", CONTROLLER, 7),
            ("exit_screen", CONTROLLER, 0)),
-    button("start_quit", "start", (START_BUTTONS_X, 330), "QUIT", ("GUI_enter", "exit_game_popup")),
+    button("start_fame", "start", (START_BUTTONS_X, 282), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)),
+    button("start_quit", "start", (START_BUTTONS_X, 334), "QUIT", ("GUI_enter", "exit_game_popup")),
 ] + exit_popup()
 
 # ---- "cmpscrns.dat": the campaign's end screens and the screen of the aliens' arrival.
@@ -262,7 +264,6 @@ WARNING = (255, 236, 96, 72)
 CREW_SCREEN = "crew_selection_screen"
 LOADOUT_SCREEN = "weapon_loadout_screen"
 RESEARCH_SCREEN = "research_screen"
-HALL_OF_FAME_SCREEN = "hall_of_fame_screen"
 HUD_SCREEN = "Hud_screen_info"  # the controller's set_hud_config reaches this name
 
 # Widgets files: (file, its objects, its header line), in the order their screens join the manager.
@@ -512,7 +513,6 @@ def debrief_objects():
     for name, text, colour in DEBRIEF_STAMPS:
         objects.append(label(name, parent, (12, panel_y1 - 32, 616, 28), "heading_font", text, colour,
                              keys=[(":disabled",)]))
-    objects.append(button("debrief_fame", parent, (20, 424), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)))
     objects.append(button("debrief_continue", parent, (SCREEN_W - 20 - game_media.BUTTON[0], 424), "CONTINUE",
                           ("exit_screen", CONTROLLER, 4)))
     return objects
@@ -592,9 +592,11 @@ STRATEGY_SCREENS = [
                    "The political debrief: last turn's missions and the inner planets' stability."),
 ]
 
+# The strategy screens' records stand after the end screens; add_screen appends later ones to both lists.
+CAMPAIGN_SCREENS += STRATEGY_SCREENS
 START_UP_SCRIPTS = [
     ("title.dat", TITLE), ("fonts.dat", FONTS), ("cursors.dat", CURSORS), ("globals.dat", GLOBALS),
-    ("screens.dat", SCREENS), ("cmpscrns.dat", CAMPAIGN_SCREENS + STRATEGY_SCREENS),
+    ("screens.dat", SCREENS), ("cmpscrns.dat", CAMPAIGN_SCREENS),
 ]
 HEADERS = {
     "title.dat": "The loading screen, shown while the other scripts load; it brings its own font.",
@@ -619,7 +621,9 @@ def header_of(file):
 def add_screen(name, file, backdrop, heading, enter_steps, objects, header):
     """For other generator modules: a strategy screen of their own, its Screen record in "cmpscrns.dat" and
     its widgets in their file (see widgets_screen), written and checked with the rest."""
-    STRATEGY_SCREENS.append(widgets_screen(name, file, backdrop, heading, enter_steps, objects, header))
+    screen = widgets_screen(name, file, backdrop, heading, enter_steps, objects, header)
+    STRATEGY_SCREENS.append(screen)
+    CAMPAIGN_SCREENS.append(screen)
     FILES["gui_data/data/" + file] = script_maker(file)
 
 

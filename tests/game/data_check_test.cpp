@@ -445,9 +445,9 @@ TEST(GameMainRoadRun, TheGameGoesFromTheTitleToTheMissionOffersAndQuitsThroughTh
     std::ofstream(folder / "road.txt") << R"(# the start screen, then "new campaign"
 140 key F12 down
 141 key F12 up
-150 mouse move 320 268
-152 mouse press 320 268
-154 mouse release 320 268
+150 mouse move 320 248
+152 mouse press 320 248
+154 mouse release 320 248
 # the hub, then "mission offers"
 190 key F12 down
 191 key F12 up
