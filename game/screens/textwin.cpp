@@ -466,10 +466,10 @@ int32_t textwin_unload_text(int32_t id, intptr_t, intptr_t, intptr_t)
     textwin_instance* const w = textwin_of(id);
     if (!w)
         return 0;
-    if (w->loaded && w->lines) {
+    // Lines made by a wrap that never finished go as well.
+    if (w->lines)
         while (auto* const line = static_cast<text_line*>(list_pop_front(w->lines)))
             free_line(line);
-    }
     w->line_count = w->top_line = w->loaded = 0;
     w->gui_flags |= GF_REDRAW;
     return 1;
