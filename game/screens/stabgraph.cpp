@@ -95,14 +95,19 @@ int32_t history(int planet, size_t field, int32_t index)
 
 bool has_seceded(int planet) { return campaign_read_i16(planet_offset(planet) + PL_SECEDED) != 0; }
 
-// Pending changes belong to the turn they were added in; a later turn starts from none.
-void drop_old_changes(stabgraph_instance* g)
+// The pending changes are taken into the drawing and cleared, so that no change is shown twice; the
+// changes drawn stay for the redraws of their turn (a pulsing line), and a later turn shows none.
+void take_pending_changes(stabgraph_instance* g)
 {
     const int32_t turn = campaign_read_i16(CS_CAMPAIGN_TURN);
-    if (g->change_turn == turn)
-        return;
-    std::fill(g->change, g->change + INNER_PLANET_COUNT, 0);
-    g->change_turn = turn;
+    if (g->pending) {
+        std::copy(g->change, g->change + INNER_PLANET_COUNT, g->shown_change);
+        std::fill(g->change, g->change + INNER_PLANET_COUNT, 0);
+        g->shown_turn = turn;
+        g->pending = 0;
+    }
+    if (g->shown_turn != turn)
+        std::fill(g->shown_change, g->shown_change + INNER_PLANET_COUNT, 0);
 }
 
 // Lines of one planet in tenths of a pixel; columns and values become pixels here.
@@ -152,7 +157,7 @@ void draw_stability(const stabgraph_instance* g, const GraphPen& pen, int planet
     if (t < turn || turn - start > g->turns_displayed || turn - start < 1)
         return;
     const int32_t last = history(planet, PL_STABILITY_HISTORY, turn - 1);
-    pen.line(turn - start - 1, value(last), turn - start, value(last + g->change[planet]), offset, colour);
+    pen.line(turn - start - 1, value(last), turn - start, value(last + g->shown_change[planet]), offset, colour);
 }
 
 // Mine strength: entry k in column k - start turn, walked up to the first turn not recorded, the
@@ -298,7 +303,8 @@ int32_t stabgraph_reset(int32_t id, intptr_t, intptr_t, intptr_t)
     g->flash_planet = STABGRAPH_NO_PLANET;
     g->single_planet = STABGRAPH_ALL_PLANETS;
     g->surface = nullptr;
-    g->change_turn = campaign_read_i16(CS_CAMPAIGN_TURN);
+    std::fill(g->shown_change, g->shown_change + INNER_PLANET_COUNT, 0);
+    g->shown_turn = g->pending = 0;
     return id;
 }
 
@@ -335,7 +341,7 @@ int32_t stabgraph_graphic_update(int32_t id, intptr_t region, intptr_t, intptr_t
     if (!g)
         return 0;
     if (g->flash || g->redraw) {
-        drop_old_changes(g);
+        take_pending_changes(g);
         if (g->surface)
             paint_surface(g);
         send_message1(id, gui_sel.GUI_reset_draw, 0);
@@ -363,10 +369,10 @@ int32_t stabgraph_change(int32_t id, intptr_t planet, intptr_t amount, intptr_t)
     stabgraph_instance* const g = stabgraph_of(id);
     if (!g)
         return 0;
-    drop_old_changes(g);
     if (is_planet(planet)) {
         g->flash_planet = static_cast<int16_t>(planet);
         g->change[planet] += static_cast<int32_t>(amount);
+        g->pending = 1;
     } else {
         g->flash_planet = STABGRAPH_NO_PLANET;
     }

@@ -33,7 +33,11 @@ struct stabgraph_instance : graphic_instance {
     int16_t flash_planet;
     int16_t single_planet;
     sSurface* surface;
-    int32_t change_turn;  // the campaign turn the pending changes belong to
+    // The changes the surface shows: the pending ones are taken in (and cleared) when the graph is
+    // drawn, and shown on the redraws of that turn until new ones come.
+    int32_t shown_change[INNER_PLANET_COUNT];
+    int32_t shown_turn;
+    int32_t pending;  // changes came since the last drawing
 };
 
 extern class_record* stabgraph_class;

@@ -318,25 +318,51 @@ TEST_F(StabGraphTest, ScrollTable)
     EXPECT_NE(message.find("screens\\stabgraph"), std::string::npos) << message;
 }
 
-TEST_F(StabGraphTest, PendingChangesBelongToTheirTurn)
+TEST_F(StabGraphTest, PendingChangesAreClearedOnceDrawn)
 {
-    set_turn(5);
+    set_turn(3);
+    set_stability_history(PLANET_VENUS, {5, 5, 5});
+    set_stability_history(PLANET_MARS, {2, 2, 2});
+    set_planet(PLANET_MERCURY, 0, 3, true);
+    set_planet(PLANET_EARTH, 0, 3, true);
     make("");
+    const auto venus_up = [](int amount) {
+        return std::vector<Segment>{seg(1, 0, 5, 1, 5), seg(1, 1, 5, 2, 5 + amount)};
+    };
+    const auto mars_up = [](int amount) {
+        return std::vector<Segment>{seg(3, 0, 2, 1, 2), seg(3, 1, 2, 2, 2 + amount)};
+    };
+    const auto both = [](std::vector<Segment> a, const std::vector<Segment>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     send("g", "stabgraph_change", PLANET_VENUS, 2);
     send("g", "stabgraph_change", PLANET_VENUS, 3);
     send("g", "stabgraph_change", 7, 3);
     EXPECT_EQ(graph()->flash_planet, -1);
     update();
-    update();
-    EXPECT_EQ(graph()->change[PLANET_VENUS], 5);
-    set_turn(6);
-    send("g", "stabgraph_change", PLANET_MARS, -1);
     EXPECT_EQ(graph()->change[PLANET_VENUS], 0);
-    EXPECT_EQ(graph()->change[PLANET_MARS], -1);
-    set_turn(7);
+    EXPECT_EQ(graph_pixels(), expected(both(venus_up(5), mars_up(0))));
+
+    // A pulsing redraw of the same turn still shows them.
+    send("g", "stabgraph_flash_change", 1);
+    update();
+    EXPECT_EQ(graph_pixels(), expected(both(venus_up(5), mars_up(0))));
+    send("g", "stabgraph_flash_change", 0);
+
+    // The next change replaces them.
+    send("g", "stabgraph_change", PLANET_MARS, 4);
+    update();
+    EXPECT_EQ(graph_pixels(), expected(both(venus_up(0), mars_up(4))));
+
+    // A later turn draws none of them.
+    set_turn(4);
+    set_stability_history(PLANET_VENUS, {5, 5, 5, 5});
+    set_stability_history(PLANET_MARS, {2, 2, 2, 2});
     send("g", "stabgraph_scroll", STABGRAPH_SCROLL_LATEST);
     update();
-    EXPECT_EQ(graph()->change[PLANET_MARS], 0);
+    EXPECT_EQ(graph_pixels(), expected({seg(1, 0, 5, 1, 5), seg(1, 1, 5, 2, 5), seg(1, 2, 5, 3, 5), seg(3, 0, 2, 1, 2),
+                                        seg(3, 1, 2, 2, 2), seg(3, 2, 2, 3, 2)}));
 }
 
 // A stop ends the script's load half-way, so each key is a test of its own.
