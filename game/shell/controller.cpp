@@ -30,6 +30,7 @@
 #include "game/strategy/offers.h"
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
+#include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
 #include "game/utils/simresult.h"
@@ -207,7 +208,7 @@ void gui_controller_register()
     gui_controller_class =
         new_class(sizeof(class_record), "GUI_Controller", gui_base_class->instance_size, gui_base_class);
     if (!gui_controller_class)
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     for (const Binding& binding : controller_bindings)
         declare_method(gui_controller_class, binding.selector, binding.arity, binding.handler);
     getsym("control_music");
@@ -259,7 +260,7 @@ int32_t controller_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
 int32_t controller_pick_mission(int32_t id, intptr_t slot, intptr_t, intptr_t)
 {
     if (!flyable_slot(static_cast<int32_t>(slot)))
-        stop("%s %d", __FILE__, pick_mission_check_line);
+        game_check_failed(__FILE__, pick_mission_check_line);
     campaign_write_i16(CS_SELECTED_MISSION_SLOT, static_cast<int16_t>(slot));
     return id;
 }
@@ -499,7 +500,7 @@ int32_t controller_set_hud_config(int32_t id, intptr_t layout, intptr_t, intptr_
 {
     const char* const screen = campaign_mode() ? "Hud_screen_info" : "arcade_hud_screen";
     if (!gui_find(screen))
-        stop("%s %d", __FILE__, hud_screen_check_line);
+        game_check_failed(__FILE__, hud_screen_check_line);
     int32_t drops[HUD_SLOT_COUNT * 2];
     const int32_t found = gui_children_of_class(screen, "drop", drops, static_cast<int32_t>(std::size(drops)));
     const int32_t count =

@@ -41,6 +41,9 @@ int32_t do_pre_input_frame();
 void start_define_gui_paths(uint32_t width, uint32_t height);
 void start_load_screens(uint32_t width, uint32_t height);
 
+// The last step of start-up: two clock readings and a draw of 0 to 15 give the generator's new seed.
+void start_reseed();
+
 // The random seed of the end of start-up from two clock readings (seconds) and a draw of 0 to 15:
 // ((t1 mod 8000) * t2 mod 8000) * r in 32-bit signed arithmetic that wraps, remainders truncating.
 uint32_t game_seed(int64_t t1, int64_t t2, int32_t r);
