@@ -1,0 +1,170 @@
+// Save slots: saving, loading and describing "Drov%03d.sav" in the campaign's save folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/base/random.h"
+#include "game/arcade/optionset.h"
+#include "game/shell/saveslots.h"
+#include "game/strategy/engine.h"
+#include "game/texts/guitext.h"
+#include "game/utils/campsave.h"
+#include "game/utils/campstate.h"
+#include "platform/core/vfs.h"
+#include "strategy/strategy_world.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_file(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& file, const Bytes& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A campaign begun on the sample data, with the GUI texts loaded.
+class SaveSlotsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitext_load();
+        arcade_set_mode(OPTION_SET_CAMPAIGN);
+        campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Tester");
+        random_seed(4242);
+        update_strat(UPDATE_NEW_CAMPAIGN);
+    }
+    fs::path slot_file(int slot) const
+    {
+        char name[16];
+        save_slot_file_name(slot, name, sizeof name);
+        return world.folders().work() / "save" / name;
+    }
+    // Describes a slot into a buffer that starts as "unchanged".
+    std::string describe(int slot, int* result, size_t size = 64) const
+    {
+        std::vector<char> text(size, '\0');
+        std::strncpy(text.data(), "unchanged", size - 1);
+        *result = save_slot_describe(slot, text.data(), size);
+        return text.data();
+    }
+
+    SampleWorld world;
+};
+
+TEST_F(SaveSlotsTest, SlotsAreTheTenDrovFiles)
+{
+    char name[16];
+    ASSERT_EQ(save_slot_file_name(0, name, sizeof name), 1);
+    EXPECT_STREQ(name, "Drov000.sav");
+    ASSERT_EQ(save_slot_file_name(9, name, sizeof name), 1);
+    EXPECT_STREQ(name, "Drov009.sav");
+    EXPECT_EQ(save_slot_file_name(10, name, sizeof name), 0);
+    EXPECT_EQ(save_slot_file_name(-1, name, sizeof name), 0);
+    EXPECT_EQ(save_slot_save(10, "No"), 0);
+    EXPECT_EQ(save_slot_load(-1), 0);
+    int result = 0;
+    EXPECT_EQ(describe(10, &result), "unchanged");
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(SaveSlotsTest, ASavedSlotDescribesItselfExactlyAndLoadsBack)
+{
+    ASSERT_EQ(save_slot_save(3, "50% done %s %d"), 1);
+    const Bytes saved = read_file(slot_file(3));
+    ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
+    int result = 0;
+    EXPECT_EQ(describe(3, &result), "50% done %s %d");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(describe(3, &result, 5), "50% ");
+    EXPECT_EQ(result, 1);
+
+    campaign_write_i16(CS_CAMPAIGN_TURN, 7);
+    ASSERT_EQ(save_slot_load(3), 1);
+    EXPECT_EQ(Bytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), saved);
+}
+
+TEST_F(SaveSlotsTest, DescribingLeavesTheGeneratorAlone)
+{
+    ASSERT_EQ(save_slot_save(1, "Seeded"), 1);
+    random_seed(99);
+    random_next();
+    const uint32_t before = random_state();
+    int result = 0;
+    describe(1, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(random_state(), before);
+}
+
+TEST_F(SaveSlotsTest, MissingShortAndDamagedSlotsAreReported)
+{
+    ASSERT_EQ(save_slot_save(0, "Good"), 1);
+    const Bytes good = read_file(slot_file(0));
+    Bytes bad_checksum = good;
+    bad_checksum[100] ^= 0x01;
+    Bytes bad_field = good;
+    bad_field[CS_CAMPAIGN_TURN] = 99;
+    bad_field[CS_CHECKSUM] = campaign_checksum(bad_field.data());
+    Bytes long_file = good;
+    long_file.push_back(0);
+    const std::string short_text = gui_texts.text[GUI_TEXT_SLOT_SHORT];
+    const std::string damaged_text = gui_texts.text[GUI_TEXT_SLOT_DAMAGED];
+    struct Case {
+        int slot;
+        Bytes bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1, Bytes(100, 0), short_text}, {2, Bytes(), short_text},     {4, bad_checksum, damaged_text},
+        {5, bad_field, damaged_text},   {6, long_file, damaged_text},
+    };
+    for (const Case& c : cases) {
+        write_file(slot_file(c.slot), c.bytes);
+        int result = 1;
+        EXPECT_EQ(describe(c.slot, &result), c.text) << c.slot;
+        EXPECT_EQ(result, 0) << c.slot;
+        EXPECT_EQ(save_slot_load(c.slot), 0) << c.slot;
+    }
+    int result = 1;
+    EXPECT_EQ(describe(7, &result), "unchanged");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(describe(1, &result, 8), short_text.substr(0, 7));
+}
+
+TEST_F(SaveSlotsTest, AFailedSaveIsReportedAndKeepsThePreviousFile)
+{
+    ASSERT_EQ(save_slot_save(2, "First"), 1);
+    const Bytes first = read_file(slot_file(2));
+    for (const unsigned failure : {VFS_FAIL_WRITES, VFS_FAIL_RENAMES}) {
+        vfs_set_failures_for_tests(failure);
+        EXPECT_EQ(save_slot_save(2, "Second"), 0);
+        vfs_set_failures_for_tests(VFS_FAIL_NONE);
+        EXPECT_EQ(read_file(slot_file(2)), first);
+    }
+    int result = 0;
+    EXPECT_EQ(describe(2, &result), "First");
+}
+
+TEST_F(SaveSlotsTest, DescriptionsReadTheFolderThatLoadsRead)
+{
+    ASSERT_EQ(save_slot_save(8, "Where"), 1);
+    // The program's own save folder (the configuration's) holds another file of the same name.
+    write_file(world.folders().program() / "save" / "Drov008.sav", Bytes(100, 0));
+    int result = 0;
+    EXPECT_EQ(describe(8, &result), "Where");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(save_slot_load(8), 1);
+}
+}  // namespace
