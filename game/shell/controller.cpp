@@ -15,7 +15,8 @@
 #include "engine/objects/objtable.h"
 #include "game/arcade/arcmissions.h"
 #include "game/arcade/optionset.h"
-#include "game/shell/configpending.h"
+#include "game/shell/gameopts.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/famelink.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
@@ -23,6 +24,8 @@
 #include "game/shell/guiport.h"
 #include "game/shell/inteltext.h"
 #include "game/shell/keyconfig.h"
+#include "game/shell/optionstabs.h"
+#include "game/shell/saveslots.h"
 #include "game/shell/screenclasses.h"
 #include "game/shell/screenflow.h"
 #include "game/shell/weaponinfo.h"
@@ -42,7 +45,6 @@ int16_t briefing_slot = -1;
 int16_t highlight_slot = -1;
 int32_t situation_icon_state[SITUATION_ICON_COUNT] = {};
 int16_t situation_icon_slot[SITUATION_ICON_COUNT] = {};
-int32_t control_device = CONTROL_JOYSTICK;
 int32_t memory_card_selection[2] = {};
 int16_t previous_ship_type = 0;
 int32_t sim_start_flag = 0;

@@ -18,12 +18,13 @@
 #include "engine/sound/sstage.h"
 #include "engine/app/winmain.h"
 #include "game/music/midi.h"
-#include "game/shell/configpending.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/controller.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
 #include "game/shell/guiport.h"
 #include "game/shell/keyconfig.h"
+#include "game/shell/playercfg.h"
 #include "game/shell/stratactions.h"
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
@@ -39,10 +40,7 @@
 #include "gui/widgets/video.h"
 #include "gui/widgets/widgets.h"
 
-int32_t renderer_id = 0;
 int32_t no_fog = 0;
-int32_t keep_framework_screen = 0;
-int32_t gui_windowed = 0;
 int32_t gui_manager_id = 0;
 int32_t actions_reload_pending = 0;
 int32_t gui_redraw_pending = 0;

@@ -4,16 +4,11 @@
 
 #include <cstdint>
 
+#include "game/shell/gameopts.h"
 #include "platform/win32/win32types.h"
 
-// Renderer chosen with the AR options, 0 to 6.
-extern int32_t renderer_id;
 // Option ANF.
 extern int32_t no_fog;
-// Option AA or AI: the framework's screen configuration is left alone.
-extern int32_t keep_framework_screen;
-// Option ARW: the game's screen configurations are built without the full-screen flag.
-extern int32_t gui_windowed;
 // The one Gui_Manager object; 0 before app_start and after app_end.
 extern int32_t gui_manager_id;
 // Set by the flight when it hands control back: the next GUI frame reloads the strategy actions.

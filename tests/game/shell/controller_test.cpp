@@ -17,6 +17,7 @@
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/screenclasses.h"
 #include "game/shell/weaponinfo.h"
 #include "game/strategy/offers.h"
@@ -33,13 +34,11 @@
 namespace {
 constexpr const char* controller = "Quelm_wars_controller";
 
-class ControllerTest : public GuiTest {
+// The controller's classes, one controller object, a fresh campaign and the scripted port.
+class ControllerBench {
 protected:
-    ControllerTest() { real_manager = true; }
-
-    void SetUp() override
+    void controller_set_up()
     {
-        GuiTest::SetUp();
         widgets_register();
         gui_controller_register();
         clear_campaign();
@@ -48,7 +47,7 @@ protected:
         port = std::make_unique<FakeGuiPort>();
         port->add({controller});
     }
-    void TearDown() override
+    void controller_tear_down()
     {
         port.reset();
         delete_object(ctl);
@@ -58,10 +57,10 @@ protected:
         iomap_calls_reset();
         setpaths_tidyup();
         optionset_tidyup();
+        gfxconfig_reset();
         clear_campaign();
         app_hooks.frame_hook = nullptr;
         app_quit = 0;
-        GuiTest::TearDown();
     }
     static void clear_campaign()
     {
@@ -110,6 +109,21 @@ protected:
 
     int32_t ctl = 0;
     std::unique_ptr<FakeGuiPort> port;
+};
+
+class ControllerTest : public GuiTest, public ControllerBench {
+protected:
+    ControllerTest() { real_manager = true; }
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        controller_set_up();
+    }
+    void TearDown() override
+    {
+        controller_tear_down();
+        GuiTest::TearDown();
+    }
 };
 
 // ---- registration ----
@@ -330,11 +344,15 @@ TEST_F(ControllerTest, EnterSimSwapsTheFrameHookOnlyForAMissionOfAFlyableSlotAnd
     }
 }
 
-class ControllerDebrief : public ControllerTest {
+// On a headless screen: the debrief goes back to the GUI's screen configuration.
+class ControllerDebrief : public GuiScreenTest, public ControllerBench {
 protected:
+    ControllerDebrief() { real_manager = true; }
     void SetUp() override
     {
-        ControllerTest::SetUp();
+        GuiScreenTest::SetUp();
+        controller_set_up();
+        game_screen_configs[SCREEN_CONFIG_GUI] = config;
         // The input maps' folders, and maps that are only recorded.
         GameFolders::make_folders(temp, {"data/io_maps", "save"});
         main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
@@ -343,6 +361,11 @@ protected:
         port->add({"debrief_screen", "arcade_debrief"});
         app_hooks.frame_hook = sim_frame;
         sim_start_flag = 1;
+    }
+    void TearDown() override
+    {
+        controller_tear_down();
+        GuiScreenTest::TearDown();
     }
 };
 
