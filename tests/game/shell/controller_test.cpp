@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
+#include "engine/base/random.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
@@ -17,10 +19,13 @@
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
+#include "game/shell/cfgfolder.h"
 #include "game/shell/gfxconfig.h"
 #include "game/shell/screenclasses.h"
 #include "game/shell/weaponinfo.h"
+#include "game/strategy/engine.h"
 #include "game/strategy/offers.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
@@ -30,6 +35,9 @@
 #include "gui/bench/gui_bench.h"
 #include "gui/core/guibase.h"
 #include "gui/widgets/widgets.h"
+#include "platform/core/vfs.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* controller = "Quelm_wars_controller";
@@ -532,5 +540,91 @@ TEST_F(ControllerTest, KeyPageCodesEnterTheirPopUps)
     port->calls.clear();
     send("keycfg_fns", 99, 0);
     EXPECT_TRUE(port->calls.empty());
+}
+}  // namespace
+
+namespace {
+// Saving and loading through the controller on a copy of the sample tree that is both the program's and
+// the working folder, with a campaign begun.
+class ControllerSaves : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        fs::copy(source_path("data/game"), temp, fs::copy_options::recursive);
+        vfs_set_program_file((GameFolders::windows(temp) + "\\drovsw.exe").c_str());
+        setpaths_read_ini();
+        guitext_load();
+        arcade_set_mode(OPTION_SET_CAMPAIGN);
+        campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Tester");
+        random_seed(4242);
+        update_strat(UPDATE_NEW_CAMPAIGN);
+        port->add({"in_game_start", "GUI_controller_load_game", "arcade_game_options"});
+    }
+    void TearDown() override
+    {
+        reset_game_state();
+        config_folder_reset();
+        vfs_set_program_file(nullptr);
+        ControllerTest::TearDown();
+    }
+    // A slot button of the load or save list: its dummy is the slot, its text the title typed.
+    int32_t slot_button(const char* name, int32_t slot, const char* title = nullptr) const
+    {
+        const int32_t id = object(name);
+        port->answer(name, "GUI_get_dummy", slot);
+        if (title)
+            port->answer_text(name, "GUI_get_text", title);
+        return id;
+    }
+};
+
+TEST_F(ControllerSaves, ASavedGameIsNamedInTheListsAndLoadsBackIntoTheCampaign)
+{
+    const int32_t save_button = slot_button("save_slot_4", 4, "Second moon");
+    EXPECT_EQ(send("save_game", save_button), ctl);
+    ASSERT_TRUE(fs::exists(temp / "save" / "Drov004.sav"));
+    const std::vector<uint8_t> saved(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE);
+
+    const int32_t load_button = slot_button("load_slot_4", 4);
+    send("get_game_name", load_button, 1);
+    EXPECT_TRUE(port->was_sent("load_slot_4", "GUI_enable"));
+    EXPECT_EQ(port->text_of("load_slot_4"), "Second moon");
+
+    campaign_write_i16(CS_CAMPAIGN_TURN, 9);
+    EXPECT_EQ(send("load_game", load_button), ctl);
+    EXPECT_EQ(std::vector<uint8_t>(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), saved);
+    EXPECT_TRUE(port->was_sent("in_game_start", "GUI_enter"));
+    EXPECT_FALSE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
+}
+
+TEST_F(ControllerSaves, AnEmptySlotIsGreyedInTheLoadListAndCannotBeLoaded)
+{
+    const int32_t empty = slot_button("load_slot_7", 7);
+    send("get_game_name", empty, 1);
+    EXPECT_TRUE(port->was_sent("load_slot_7", "GUI_disable"));
+    EXPECT_FALSE(port->was_sent("load_slot_7", "GUI_enable"));
+    port->calls.clear();
+    send("get_game_name", empty, 0);  // the save list shows it all the same
+    EXPECT_TRUE(port->was_sent("load_slot_7", "GUI_enable"));
+
+    send("load_game", empty);
+    EXPECT_TRUE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
+    EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
+}
+
+TEST_F(ControllerSaves, SlotsOutsideZeroToNineAndTitlesThatAreNoneAreIgnored)
+{
+    const int32_t outside = slot_button("slot_out", 10, "Out");
+    send("save_game", outside);
+    send("load_game", outside);
+    const int32_t untitled = slot_button("slot_untitled", 2);
+    send("save_game", untitled);
+    send("save_game", 0);
+    send("load_game", 0);
+    EXPECT_FALSE(fs::exists(temp / "save" / "Drov010.sav"));
+    EXPECT_FALSE(fs::exists(temp / "save" / "Drov002.sav"));
+    EXPECT_FALSE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
+    EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
 }
 }  // namespace
