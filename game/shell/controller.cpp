@@ -15,7 +15,8 @@
 #include "engine/objects/objtable.h"
 #include "game/arcade/arcmissions.h"
 #include "game/arcade/optionset.h"
-#include "game/shell/configpending.h"
+#include "game/shell/gameopts.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/famelink.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
@@ -23,6 +24,8 @@
 #include "game/shell/guiport.h"
 #include "game/shell/inteltext.h"
 #include "game/shell/keyconfig.h"
+#include "game/shell/optionstabs.h"
+#include "game/shell/saveslots.h"
 #include "game/shell/screenclasses.h"
 #include "game/shell/screenflow.h"
 #include "game/shell/weaponinfo.h"
@@ -30,6 +33,7 @@
 #include "game/strategy/offers.h"
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
+#include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
 #include "game/utils/simresult.h"
@@ -41,7 +45,6 @@ int16_t briefing_slot = -1;
 int16_t highlight_slot = -1;
 int32_t situation_icon_state[SITUATION_ICON_COUNT] = {};
 int16_t situation_icon_slot[SITUATION_ICON_COUNT] = {};
-int32_t control_device = CONTROL_JOYSTICK;
 int32_t memory_card_selection[2] = {};
 int16_t previous_ship_type = 0;
 int32_t sim_start_flag = 0;
@@ -207,7 +210,7 @@ void gui_controller_register()
     gui_controller_class =
         new_class(sizeof(class_record), "GUI_Controller", gui_base_class->instance_size, gui_base_class);
     if (!gui_controller_class)
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     for (const Binding& binding : controller_bindings)
         declare_method(gui_controller_class, binding.selector, binding.arity, binding.handler);
     getsym("control_music");
@@ -259,7 +262,7 @@ int32_t controller_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
 int32_t controller_pick_mission(int32_t id, intptr_t slot, intptr_t, intptr_t)
 {
     if (!flyable_slot(static_cast<int32_t>(slot)))
-        stop("%s %d", __FILE__, pick_mission_check_line);
+        game_check_failed(__FILE__, pick_mission_check_line);
     campaign_write_i16(CS_SELECTED_MISSION_SLOT, static_cast<int16_t>(slot));
     return id;
 }
@@ -499,7 +502,7 @@ int32_t controller_set_hud_config(int32_t id, intptr_t layout, intptr_t, intptr_
 {
     const char* const screen = campaign_mode() ? "Hud_screen_info" : "arcade_hud_screen";
     if (!gui_find(screen))
-        stop("%s %d", __FILE__, hud_screen_check_line);
+        game_check_failed(__FILE__, hud_screen_check_line);
     int32_t drops[HUD_SLOT_COUNT * 2];
     const int32_t found = gui_children_of_class(screen, "drop", drops, static_cast<int32_t>(std::size(drops)));
     const int32_t count =

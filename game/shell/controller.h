@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "game/shell/gameopts.h"
+
 struct class_record;
 
 constexpr int SITUATION_ICON_COUNT = 70;
-constexpr int32_t CONTROL_MOUSE = 19;
-constexpr int32_t CONTROL_JOYSTICK = 20;
 
 // The controller's object id, recorded by its create.
 extern int32_t controller_object;
@@ -20,8 +20,6 @@ extern int16_t highlight_slot;
 // Per situation icon: its state (0 none, 1 a next-turn threat, 2 a current offer) and its slot (-1 none).
 extern int32_t situation_icon_state[SITUATION_ICON_COUNT];
 extern int16_t situation_icon_slot[SITUATION_ICON_COUNT];
-// 19 mouse, 20 joystick.
-extern int32_t control_device;
 // The memory-card screen's two selections.
 extern int32_t memory_card_selection[2];
 // The player ship type before the last pick_ship.

@@ -11,8 +11,6 @@ namespace {
 constexpr const char* exit_popup = "exit_game_popup";
 }  // namespace
 
-int32_t midi_format = 0;
-
 // Stands for the front-end playlist: no music is started or stopped.
 void control_music(int32_t) {}
 

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// The MIDI format: 0 FM, 1 AWE, 2 synthesiser, 3 general MIDI.
-extern int32_t midi_format;
+#include "game/shell/gameopts.h"
 
 // The music selectors of the screen controller: 0 starts the front-end playlist, 1 stops it.
 void control_music(int32_t code);

@@ -18,15 +18,17 @@
 #include "engine/sound/sstage.h"
 #include "engine/app/winmain.h"
 #include "game/music/midi.h"
-#include "game/shell/configpending.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/controller.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
 #include "game/shell/guiport.h"
 #include "game/shell/keyconfig.h"
+#include "game/shell/playercfg.h"
 #include "game/shell/stratactions.h"
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
+#include "game/utils/gamecheck.h"
 #include "game/utils/loadout.h"
 #include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
@@ -38,10 +40,7 @@
 #include "gui/widgets/video.h"
 #include "gui/widgets/widgets.h"
 
-int32_t renderer_id = 0;
 int32_t no_fog = 0;
-int32_t keep_framework_screen = 0;
-int32_t gui_windowed = 0;
 int32_t gui_manager_id = 0;
 int32_t actions_reload_pending = 0;
 int32_t gui_redraw_pending = 0;
@@ -93,7 +92,7 @@ void renderer_option(char letter)
             return;
         }
     }
-    STOP_HERE();
+    GAME_CHECK_FAILED();
 }
 
 // A GUI folder below gui_root; a folder that is missing leaves the default in place.
@@ -115,11 +114,11 @@ void make_manager()
 {
     gui_manager_id = new_object(gui_manager_class);
     if (!gui_manager_id)
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     guiport_set_manager(gui_manager_id);
     const int32_t mouse = new_object(mouse_class);
     if (!mouse)
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     send_message1(gui_manager_id, getsym("dbattach"), mouse);
 }
 
@@ -155,7 +154,7 @@ int app_option(const char* text)
     if (first == 'Y')
         return 1;
     if (first != 'A')
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     const int second = upper(text[1]);
     if (second == 'A' || second == 'I') {
         keep_framework_screen = 1;
@@ -244,6 +243,11 @@ void app_start()
     movie_high_detail = 0;
     make_manager();
     start_load_screens(gfx_screen.width, gfx_screen.height);
+    start_reseed();
+}
+
+void start_reseed()
+{
     const int64_t t1 = game_hook_seams.clock_seconds();
     const int64_t t2 = game_hook_seams.clock_seconds();
     random_seed(game_seed(t1, t2, random_in_range(0, seed_draw_last)));

@@ -4,16 +4,11 @@
 
 #include <cstdint>
 
+#include "game/shell/gameopts.h"
 #include "platform/win32/win32types.h"
 
-// Renderer chosen with the AR options, 0 to 6.
-extern int32_t renderer_id;
 // Option ANF.
 extern int32_t no_fog;
-// Option AA or AI: the framework's screen configuration is left alone.
-extern int32_t keep_framework_screen;
-// Option ARW: the game's screen configurations are built without the full-screen flag.
-extern int32_t gui_windowed;
 // The one Gui_Manager object; 0 before app_start and after app_end.
 extern int32_t gui_manager_id;
 // Set by the flight when it hands control back: the next GUI frame reloads the strategy actions.
@@ -40,6 +35,9 @@ int32_t do_pre_input_frame();
 // has loaded and the configuration is read).
 void start_define_gui_paths(uint32_t width, uint32_t height);
 void start_load_screens(uint32_t width, uint32_t height);
+
+// The last step of start-up: two clock readings and a draw of 0 to 15 give the generator's new seed.
+void start_reseed();
 
 // The random seed of the end of start-up from two clock readings (seconds) and a draw of 0 to 15:
 // ((t1 mod 8000) * t2 mod 8000) * r in 32-bit signed arithmetic that wraps, remainders truncating.

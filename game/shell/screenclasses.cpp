@@ -3,6 +3,7 @@
 
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
+#include "game/utils/gamecheck.h"
 
 const ScreenClassEntry screen_classes[SCREEN_CLASS_COUNT] = {
     {"Drag", "OnOff", nullptr},           {"drop", "sRegion", nullptr},        {"gui_inn", "sRegion", nullptr},
@@ -23,10 +24,10 @@ class_record* declare_plain(const ScreenClassEntry& entry)
 {
     class_record* const parent = find_class(entry.parent);
     if (!parent)
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     class_record* const klass = new_class(sizeof(class_record), entry.name, parent->instance_size, parent);
     if (!klass)
-        STOP_HERE();
+        GAME_CHECK_FAILED();
     return klass;
 }
 }  // namespace

@@ -18,8 +18,6 @@ constexpr const char* after_intro_movie[] = {"intro_talvo", "title_quelm", "full
 constexpr int32_t intro_movie_count = sizeof after_intro_movie / sizeof after_intro_movie[0];
 }  // namespace
 
-int32_t game_serial = 1;
-
 // Stands for the entry codes: only the debrief statistics and the intro chain (the movie, then the
 // next screen).
 void init_screen(int32_t code)

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// Games started, skipping 0; kept in the configuration file.
-extern int32_t game_serial;
+#include "game/shell/gameopts.h"
 
 void init_screen(int32_t code);
 void update_screen(int32_t code, int32_t argument);

@@ -1,0 +1,212 @@
+// The game program run headless on a copy of the sample tree with a person's input from a script: the
+// intro plays itself to the start screen, whose buttons and keys open and close the exit pop-up and quit.
+// Checked from the screen grabs that the script asks for (F12).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/program/runscript.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A grab: 24-bit pixels from a PCX file of three 8-bit planes, run-length coded.
+struct Grab {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    // The mean absolute difference (0 to 255) of a rectangle from the same rectangle of another grab.
+    double difference(const Grab& other, int x0, int y0, int x1, int y1) const
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++count)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t at = (static_cast<size_t>(y) * width + x) * 3 + c;
+                    sum += std::abs(rgb[at] - other.rgb[at]) / 3.0;
+                }
+        return count ? sum / count : 0;
+    }
+    // The mean brightness (0 to 255) of a rectangle.
+    double brightness(int x0, int y0, int x1, int y1) const
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++count)
+                for (int c = 0; c < 3; ++c)
+                    sum += rgb[(static_cast<size_t>(y) * width + x) * 3 + c] / 3.0;
+        return count ? sum / count : 0;
+    }
+};
+
+bool read_grab(const fs::path& file, Grab* grab)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t header = 128;
+    if (d.size() < header || d[0] != 0x0a || d[3] != 8 || d[65] != 3)
+        return false;
+    const auto word = [&d](size_t at) { return static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8; };
+    grab->width = word(8) - word(4) + 1;
+    grab->height = word(10) - word(6) + 1;
+    const int line = word(66);
+    std::vector<uint8_t> planes;
+    const size_t need = static_cast<size_t>(line) * 3 * grab->height;
+    for (size_t at = header; planes.size() < need && at < d.size();) {
+        const auto b = static_cast<uint8_t>(d[at++]);
+        if (b >= 0xc0 && at < d.size())
+            planes.insert(planes.end(), b & 0x3f, static_cast<uint8_t>(d[at++]));
+        else
+            planes.push_back(b);
+    }
+    if (planes.size() < need)
+        return false;
+    grab->rgb.resize(static_cast<size_t>(grab->width) * grab->height * 3);
+    for (int y = 0; y < grab->height; ++y)
+        for (int x = 0; x < grab->width; ++x)
+            for (int c = 0; c < 3; ++c)
+                grab->rgb[(static_cast<size_t>(y) * grab->width + x) * 3 + c] =
+                    planes[(static_cast<size_t>(y) * 3 + c) * line + x];
+    return true;
+}
+
+#ifdef DROV_GAME_PROGRAM
+class GameProgramRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = make_temp_dir();
+        fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
+        // The program's own folder holds the machine description and the configuration's "save" folder.
+        fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the program with the script for at most frames frames; its exit code.
+    int run(const std::string& script, int frames) const
+    {
+        std::ofstream(folder / "input.txt") << script;
+        const std::string command = "cd '" + folder.string() +
+                                    "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=input.txt " +
+                                    "DROV_GAME_FRAMES=" + std::to_string(frames) + " ./drovsw -arp > run.log 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path grab_file(int n) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "gui%05d.pcx", n);
+        return folder / "save" / "screens" / name;
+    }
+    std::string log() const
+    {
+        std::ifstream in(folder / "run.log");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path folder;
+};
+
+// Rectangles of the sample screens: the start screen's "NEW CAMPAIGN" button, and the exit pop-up's
+// title bar (which the pointer never crosses in this run).
+struct Rect {
+    int x0, y0, x1, y1;
+};
+constexpr Rect new_campaign_button = {214, 254, 426, 282};
+constexpr Rect popup_title = {164, 164, 476, 190};
+
+TEST_F(GameProgramRun, TheIntroLeadsToTheStartScreenWhoseQuitButtonAndKeysWorkThePopUp)
+{
+    const std::string script = R"(# the first intro screen
+2 key F12 down
+3 key F12 up
+# the start screen after the intro chain
+200 key F12 down
+201 key F12 up
+# QUIT opens the exit pop-up
+210 mouse move 320 348
+212 mouse press 320 348
+214 mouse release 320 348
+230 key F12 down
+231 key F12 up
+# BACK closes it, Escape opens it again
+240 mouse move 392 280
+242 mouse press 392 280
+244 mouse release 392 280
+250 key F12 down
+251 key F12 up
+260 key Escape down
+262 key Escape up
+270 key F12 down
+271 key F12 up
+# Enter quits from the pop-up: the grab after it is never taken
+280 key Enter down
+282 key Enter up
+300 key F12 down
+301 key F12 up
+)";
+    ASSERT_EQ(run(script, 400), 0) << log();
+    Grab intro, start, popup, back, again;
+    ASSERT_TRUE(read_grab(grab_file(0), &intro)) << log();
+    ASSERT_TRUE(read_grab(grab_file(1), &start));
+    ASSERT_TRUE(read_grab(grab_file(2), &popup));
+    ASSERT_TRUE(read_grab(grab_file(3), &back));
+    ASSERT_TRUE(read_grab(grab_file(4), &again));
+    EXPECT_FALSE(fs::exists(grab_file(5))) << "the enter key did not quit";
+    EXPECT_EQ(intro.width, 640);
+    EXPECT_EQ(intro.height, 480);
+
+    const auto lit = [](const Grab& g, const Rect& r) { return g.brightness(r.x0, r.y0, r.x1, r.y1); };
+    const auto differ = [](const Grab& a, const Grab& b, const Rect& r) {
+        return a.difference(b, r.x0, r.y0, r.x1, r.y1);
+    };
+    EXPECT_GT(lit(start, new_campaign_button), lit(intro, new_campaign_button) + 20.0)
+        << "the start screen shows its buttons where the intro shows none";
+    EXPECT_GT(differ(popup, start, popup_title), 20.0) << "QUIT opens the pop-up";
+    EXPECT_EQ(differ(back, start, popup_title), 0.0) << "BACK closes it and the start screen shows again";
+    EXPECT_EQ(differ(again, popup, popup_title), 0.0) << "Escape opens the same pop-up";
+}
+
+TEST_F(GameProgramRun, AGrabThatCannotBeWrittenIsSkippedWithALineAndTheRunGoesOn)
+{
+    // A file where the grabs' folder should be.
+    fs::create_directories(folder / "save");
+    std::ofstream(folder / "save" / "screens") << "not a folder";
+    ASSERT_EQ(run("2 key F12 down\n3 key F12 up\n", 20), 0) << log();
+    EXPECT_NE(log().find("gui00000.pcx could not be written"), std::string::npos) << log();
+}
+#endif
+
+TEST(GameRunScript, ParsesKeysAndMouseEventsAndNamesTheFirstBadLine)
+{
+    std::vector<RunEvent> events;
+    std::string error;
+    ASSERT_TRUE(run_script_parse("# a comment\n\n1 key F12 down\n4 mouse press 10 20 # inline\n4 key Escape up\n",
+                                 &events, &error));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].frame, 1);
+    EXPECT_EQ(events[0].kind, RunEventKind::key_down);
+    EXPECT_EQ(events[1].kind, RunEventKind::mouse_press);
+    EXPECT_EQ(events[1].x, 10);
+    EXPECT_EQ(events[1].y, 20);
+    EXPECT_EQ(events[2].kind, RunEventKind::key_up);
+    const char* const bad[] = {
+        "0 key F12 down",     "3 key NoSuchKey down", "3 key F12 sideways",           "3 mouse move 10",
+        "3 mouse press -1 5", "3 joystick 1",         "5 key F12 down\n4 key F12 up", "3 key F12 down extra"};
+    for (const char* const text : bad) {
+        EXPECT_FALSE(run_script_parse(text, &events, &error)) << text;
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(error.rfind("Input script line ", 0), 0u) << error;
+    }
+}
+}  // namespace
