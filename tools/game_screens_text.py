@@ -79,4 +79,6 @@ def widgets_file():
     return (game_gui.NEWLINE.join(parts) + game_gui.NEWLINE).encode("ascii")
 
 
+# The screen joins the campaign's screens ("cmpscrns.dat"), which load at start-up.
+game_gui.CAMPAIGN_SCREENS.append(SCREEN)
 FILES = {"gui_data/data/" + WIDGETS_FILE: widgets_file}
