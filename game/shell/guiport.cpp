@@ -4,6 +4,8 @@
 
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "gui/core/guiblock.h"
 #include "gui/core/guiresult.h"
 
 namespace {
@@ -61,6 +63,12 @@ int32_t gui_load(const char* file) { return ops().load(file); }
 int32_t gui_start(const char* name) { return ops().start(name); }
 
 int32_t gui_object(const char* name) { return ops().send(name, nullptr); }
+
+int32_t gui_find_object(const char* name)
+{
+    const int32_t object = name ? gui_named_object(name) : 0;
+    return object && object_instance(object) ? object : 0;
+}
 
 int32_t gui_send(const char* name, const char* selector) { return ops().send(name, selector); }
 

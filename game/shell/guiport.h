@@ -31,6 +31,9 @@ int32_t gui_load(const char* file);
 int32_t gui_start(const char* name);
 // The named object's id.
 int32_t gui_object(const char* name);
+// The named object's id, or 0 when the name holds no live object (never stops): for names built from
+// values, checked before they are sent.
+int32_t gui_find_object(const char* name);
 int32_t gui_send(const char* name, const char* selector);
 int32_t gui_send2(const char* name, const char* selector, intptr_t value);
 void* gui_send_pointer(const char* name, const char* selector);
