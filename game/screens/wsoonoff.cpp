@@ -42,9 +42,9 @@ constexpr int32_t TEXT_SIZE = 3 * SCREEN_TEXT_LINE_SIZE + 8;
 constexpr uint32_t WSO_THIRD_FROM = 4, WSO_FIRST_FROM = 4, WSO_SECOND_FROM = 5;
 // Each row's elements run down from its base: element = base - attribute.
 constexpr int32_t ROW_BASE_LOW = 11, ROW_BASE_MIDDLE = 21, ROW_BASE_HIGH = 31;
-// The elements switched off before a member's row elements are lit.
-constexpr int32_t WSO_CLEARED[] = {6, 16, 25};
-constexpr int32_t WINGMAN_CLEARED[] = {10, 20, 30};
+// The gauge elements run from 1 to 30 (three rows of ten); every one is switched off before a member's
+// elements are lit, so no light of an earlier choice stays on whether or not the rows are radio groups.
+constexpr int32_t GAUGE_ELEMENTS = 30;
 
 bool valid_member(int32_t member) { return member >= 0 && member < CREW_COUNT; }
 
@@ -71,10 +71,15 @@ void show_member_text(const char* region, int32_t member)
     gui_set_text(region, text);
 }
 
-void light_gauges(const crew_gauges& gauges, const int32_t (&cleared)[3], const char* format)
+void clear_gauges(const char* format)
 {
-    for (const int32_t element : cleared)
+    for (int32_t element = 1; element <= GAUGE_ELEMENTS; ++element)
         send_named(format, element, "GUI_off");
+}
+
+void light_gauges(const crew_gauges& gauges, const char* format)
+{
+    clear_gauges(format);
     for (const int32_t element : gauges.element)
         if (element > 0)
             send_named(format, element, "GUI_on");
@@ -104,7 +109,7 @@ void wso_on(int32_t member)
     campaign_write_i16(CS_WSO_INDEX, static_cast<int16_t>(member));
     show_member_text("WSO_text_info", member);
     send_named("wso%d_big", member + 1, "GUI_enable");
-    light_gauges(wso_gauges(member), WSO_CLEARED, "wso_g%d");
+    light_gauges(wso_gauges(member), "wso_g%d");
     if (wingman_chosen() && chosen_wingman() == member) {
         send_named("wing%d_select", member + 1, "GUI_off");
         campaign_write_i32(CS_WINGMAN_FLAG, 0);
@@ -123,7 +128,7 @@ void wingman_on(int32_t member)
     campaign_write_i16(CS_WINGMAN_INDEX, static_cast<int16_t>(member));
     show_member_text("Wingman_text_info", member);
     send_named("wing%d_big", member + 1, "GUI_enable");
-    light_gauges(wingman_gauges(member), WINGMAN_CLEARED, "wso_g%db");
+    light_gauges(wingman_gauges(member), "wso_g%db");
 }
 
 void read_picture(int32_t id, param_block* block, const char* key, gui_ref wsoonoff_instance::*field)
@@ -273,8 +278,7 @@ int32_t wsoonoff_off(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!valid_member(member) || is_wso_button(id) || !wingman_chosen() || chosen_wingman() != member)
         return result;
     send_named("wing%d_big", member + 1, "GUI_disable");
-    for (const int32_t element : WINGMAN_CLEARED)
-        send_named("wso_g%db", element, "GUI_off");
+    clear_gauges("wso_g%db");
     campaign_write_i32(CS_WINGMAN_FLAG, 0);
     campaign_write_i16(CS_WINGMAN_INDEX, static_cast<int16_t>(NO_WINGMAN));
     gui_set_text("Wingman_text_info", " ");
