@@ -114,26 +114,29 @@ int32_t palette_item(int32_t weapon)
     return 0;
 }
 
-// The slot on the frame that holds the weapon, or 0.
+// The slot on the frame that holds the weapon, or 0. A slot that the group's limit switched off still
+// holds its weapons, so both lists are searched.
 int32_t slot_holding(int32_t id, int32_t weapon)
 {
     const weap_grp_instance* const g = weap_grp_of(id);
     if (!g)
         return 0;
-    for (const int32_t member : gui_ref_list_ids(g->on_list))
+    for (const int32_t member : members_of(g))
         if (dummy_of(member) == weapon)
             return member;
     return 0;
 }
 
-// The first empty slot (the most recently emptied), or 0.
+// The first empty slot of the off list (the most recently emptied), or 0.
 int32_t empty_slot(int32_t id)
 {
     const weap_grp_instance* const g = weap_grp_of(id);
     if (!g)
         return 0;
-    const std::vector<int32_t> off = gui_ref_list_ids(g->off_list);
-    return off.empty() ? 0 : off.front();
+    for (const int32_t member : gui_ref_list_ids(g->off_list))
+        if (dummy_of(member) < 0)
+            return member;
+    return 0;
 }
 
 int32_t slot_count(int32_t slot)
