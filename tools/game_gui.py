@@ -1,7 +1,7 @@
 """The game's start-up GUI scripts and the strategy input map, for make_game_data.py.
 
 The scripts are world files ("QXTPC 5", one record per object: class, name, a parenthesised block of
-keywords, "Paths" at the end) in gui_data/data. The game loads them in SCRIPT_ORDER at start-up; the
+keywords, "Paths" at the end) in gui_data/data. The game loads them in script_order() at start-up; the
 objects below are those the program reaches by name on its way to the start screen, and those the exit
 pop-up looks up. Each object is written from a readable record (Obj) and checked here against the
 authoring rules of data/game/README.md before a byte is written, so a broken script fails the generator
@@ -22,8 +22,11 @@ FONT_NAME_LIMIT = 9
 
 # Classes the scripts may name, and which of them are regions (they read ":area", ":parent", ":trans" ...).
 REGION_CLASSES = {"sRegion", "Screen", "PopUp", "sButton", "sCursor", "OnOff", "State3", "TextEntry", "sListBox",
-                  "Group", "Scroller", "Video_player"}
-OTHER_CLASSES = {"Font", "Sound", "Bitmap", "Animation", "GUI_Controller", "GUI_video", "PSound"}
+                  "Group", "Scroller", "Video_player",
+                  # the game's own region classes (declared by the game's screen controller registration)
+                  "TextWin", "BarChart", "vid_reg"}
+OTHER_CLASSES = {"Font", "Sound", "Bitmap", "Animation", "GUI_Controller", "GUI_video", "PSound", "StabGraph"}
+WIDGETS_NAME_LIMIT = 15
 
 # Colours of texts (alpha, red, green, blue), from the palette's look.
 HEADING = (255, 250, 204, 112)
@@ -102,24 +105,26 @@ def picture(name, file, x=0, y=0, trans=False):
     return Obj("Bitmap", name, *keys)
 
 
-def label(name, parent, box, font, text, colour):
-    """A text region without a picture of its own (so see-through), the text centred in the box."""
+def label(name, parent, box, font, text, colour, keys=(), left=False):
+    """A text region without a picture of its own (so see-through), the text centred in the box (or at its
+    left edge). keys: more keywords of the region's own."""
     x, y, w, h = box
-    offset = (w - game_media.text_width(FONT_FILES[font], text)) // 2
+    offset = 0 if left else (w - game_media.text_width(FONT_FILES[font], text)) // 2
     top = (h - game_media.text_height(FONT_FILES[font])) // 2
     return Obj("sRegion", name, (":area",) + tuple(box), (":parent", parent), (":trans",), (":font", font),
-               (":text", offset, top, quoted(text)), (":text_colour",) + colour)
+               (":text", offset, top, quoted(text)), (":text_colour",) + colour, *keys)
 
 
-def button(name, parent, at, text, *steps, small=False):
-    """A push button on a shared face picture, the text centred; the steps run on a left click."""
+def button(name, parent, at, text, *steps, small=False, keys=()):
+    """A push button on a shared face picture, the text centred; the steps run on a left click. keys: more
+    keywords of the button's own (":disabled", an ":Exit" list ...)."""
     face, (w, h) = ("small_button_face", game_media.SMALL_BUTTON) if small else ("button_face", game_media.BUTTON)
     x, y = at
     offset = (w - game_media.text_width(FONT_FILES["button_font"], text)) // 2
     top = (h - game_media.text_height(FONT_FILES["button_font"])) // 2
     return Obj("sButton", name, (":area", x, y, w, h), (":parent", parent), (":trans",), (":font", "button_font"),
-               (":text", offset, top, quoted(text)), (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
-               (":graphic", face))
+               (":text", offset, top, quoted(text)), (":text_colour",) + LABEL, *keys,
+               actions(":MLButtonClk", *steps), (":graphic", face))
 
 
 def font(name, file):
@@ -158,6 +163,7 @@ GLOBALS = [
     Obj("Sound", "click", (":file", "click.wav")),
     picture("button_face", "button.sur", trans=True),
     picture("small_button_face", "buttonsm.sur", trans=True),
+    picture("greyed_button_face", "buttongr.sur", trans=True),
     picture("intro_backdrop", "introbg.sur"),
     picture("end_backdrop", "endbg.sur"),
 ]
@@ -241,9 +247,354 @@ CAMPAIGN_SCREENS = [
         (":Timeout", 10) + actions("", ("init_screen", CONTROLLER, 33))[1:], (":graphic", "intro_backdrop")),
 ] + [o for name, heading, lines in END_SCREENS for o in end_screen(name, heading, lines)]
 
-SCRIPT_ORDER = [
+# ---- the strategy screens. Each is a Screen record in "cmpscrns.dat" with ":widgets" and ":load_widgets":
+# its widgets file is loaded when the screen joins the manager, at start-up, and kept. The controller
+# fills the objects it reaches by name (the names below are the program's); every object that the
+# controller enables for one visit is put back when the screen is entered again, by the screen's own
+# ":Enter" list (a disabled object runs no actions of its own).
+
+PLANET_COLOURS = {"mercury": (255, 255, 255, 0), "venus": (255, 0, 255, 0), "earth": (255, 0, 127, 255),
+                  "mars": (255, 255, 0, 0)}  # the planets' team colours, as the stability graph draws them
+DIM = (255, 120, 132, 160)
+WARNING = (255, 236, 96, 72)
+
+# Screens of other modules that buttons here lead to (their modules write them).
+CREW_SCREEN = "crew_selection_screen"
+LOADOUT_SCREEN = "weapon_loadout_screen"
+RESEARCH_SCREEN = "research_screen"
+HALL_OF_FAME_SCREEN = "hall_of_fame_screen"
+HUD_SCREEN = "Hud_screen_info"  # the controller's set_hud_config reaches this name
+
+# Widgets files: (file, its objects, its header line), in the order their screens join the manager.
+WIDGETS_FILES = []
+
+
+def widgets_screen(name, file, backdrop, heading, enter_steps, objects, header):
+    """A strategy screen: its Screen record (for "cmpscrns.dat"), which runs enter_steps when entered, and
+    its widgets file of the heading and the given objects."""
+    assert len(file) <= WIDGETS_NAME_LIMIT, file
+    keys = [screen_area(), (":widgets", file), (":load_widgets",)]
+    if enter_steps:
+        keys.append(actions(":Enter", *enter_steps))
+    keys.append((":graphic", picture(name + "_picture", backdrop)))
+    heading_box = (0, 0, SCREEN_W, game_media.HEADER_HEIGHT)
+    WIDGETS_FILES.append((file, [label(name + "_heading", name, heading_box, "heading_font", heading, HEADING)]
+                          + objects, header))
+    return Obj("Screen", name, *keys)
+
+
+def value(name, parent, box, placeholder, font="text_font", colour=BODY, keys=()):
+    """A region whose text the controller sets: left-aligned, room for 40 characters before it grows."""
+    return label(name, parent, box, font, placeholder, colour, keys=((":text_buf", 40),) + tuple(keys), left=True)
+
+
+def reset_on_exit(name):
+    """An ":Exit" list that turns the object off and disables it, so that the next visit starts clean."""
+    return actions(":Exit", ("GUI_off", name), ("GUI_disable", name))
+
+
+def enable_steps(names):
+    return [("GUI_enable", n) for n in names]
+
+
+def disable_steps(names):
+    return [("GUI_disable", n) for n in names]
+
+
+# -- "in_game_start": the strategy hub. Entering it shows the launch button when a mission is chosen.
+
+HUB_X = (SCREEN_W - game_media.BUTTON[0]) // 2
+HUB_ROW = 42
+
+
+def hub_objects():
+    parent = "in_game_start"
+    rows = [
+        ("hub_missions", "MISSION OFFERS", [("GUI_enter", "situation_screen")]),
+        ("hub_crew", "CREW", [("GUI_enter", CREW_SCREEN)]),
+        ("hub_loadout", "WEAPON LOAD-OUT", [("GUI_enter", LOADOUT_SCREEN)]),
+        ("hub_hud", "HUD LAYOUT", [("GUI_enter", HUD_SCREEN)]),
+        ("hub_research", "RESEARCH", [("GUI_enter", RESEARCH_SCREEN)]),
+    ]
+    top = game_media.HUB_PANEL[1] + 16
+    objects = [button(name, parent, (HUB_X, top + HUB_ROW * k), text, *steps) for k, (name, text, steps) in
+               enumerate(rows)]
+    launch_y = top + HUB_ROW * (len(rows) + 1)
+    # init_screen 3 enables one of the two: the launch button with a mission chosen, the grey face without.
+    objects.append(button("Dome_button_on", parent, (HUB_X, launch_y), "LAUNCH MISSION", ("enter_sim", CONTROLLER),
+                          keys=[(":disabled",)]))
+    grey_w, grey_h = game_media.BUTTON
+    text = "NO MISSION CHOSEN"
+    objects.append(Obj("sRegion", "Dome_button_off", (":area", HUB_X, launch_y, grey_w, grey_h), (":parent", parent),
+                       (":trans",), (":font", "button_font"),
+                       (":text", (grey_w - game_media.text_width("lith10pt", text)) // 2,
+                        (grey_h - game_media.text_height("lith10pt")) // 2, quoted(text)),
+                       (":text_colour",) + DIM, (":graphic", "greyed_button_face")))
+    objects.append(button("hub_quit", parent, (HUB_X, launch_y + HUB_ROW + 8), "QUIT GAME",
+                          ("GUI_enter", "exit_game_popup")))
+    return objects
+
+
+# -- "situation_screen": the mission offers. Seven rows of ten icons (the asteroid belt, the five outer
+# planets, deep space); init_screen 9 enables an icon for each current offer and next turn's threat, a
+# click shows the offer in the text box (update_screen 9 with the icon), and the three buttons accept,
+# pre-empt or brief it.
+
+SITUATION_GROUPS = [("belt", "ASTEROIDS", "Asteroid_Belt"), ("jupiter", "JUPITER", "Jupiter"),
+                    ("saturn", "SATURN", "Saturn"), ("uranus", "URANUS", "Uranus"),
+                    ("neptune", "NEPTUNE", "Neptune"), ("pluto", "PLUTO", "Pluto"),
+                    ("deep", "DEEP SPACE", "Deep_Space")]
+ICONS_PER_GROUP = 10
+ICON_X, ICON_STEP = 176, 28
+SITUATION_BUTTONS = [("accept_mission_button", "ACCEPT", ("accept_mission", CONTROLLER),
+                      ("GUI_enter", "in_game_start")),
+                     ("preempt_mission_button", "PRE-EMPT", ("preempt_mission", CONTROLLER),
+                      ("GUI_enter", "in_game_start")),
+                     ("video_briefing_button", "BRIEFING", ("choose_mission", CONTROLLER))]
+
+
+def icon_pictures():
+    """The icons' pictures; the controller swaps in the pirate and transport ones by these names."""
+    objects = []
+    for kind, prefix in (("mission", "mission"), ("pirate", "pirate"), ("transport", "transport")):
+        for state in ("on", "off", "high"):
+            objects.append(picture("%s_icon_%s_bit" % (prefix, state), game_media.ICON_FILES[(kind, state)],
+                                   trans=True))
+    return objects
+
+
+def situation_icon(group, number, index):
+    name = "%s_icon_%d" % (group, number)
+    x0, y0 = game_media.SITUATION_ROWS[index // ICONS_PER_GROUP][:2]
+    w, h = game_media.ICON
+    return Obj("OnOff", name, (":area", ICON_X + ICON_STEP * (number - 1), y0 + 6, w, h),
+               (":parent", "situation_icon_group"), (":trans",), (":radio",), (":disabled",), (":dummy", index),
+               (":on", "mission_icon_on_bit"), (":off", "mission_icon_off_bit"), (":high", "mission_icon_high_bit"),
+               actions(":MLButtonClk", ("update_screen", CONTROLLER, 9, -6666)), reset_on_exit(name))
+
+
+def lamp_names():
+    names = []
+    for _, _, planet in SITUATION_GROUPS:
+        names.append(planet + "_activity")
+        if planet != "Deep_Space":
+            names.append(planet + "_warning")
+    return names
+
+
+def situation_objects():
+    parent = "situation_screen"
+    rows = game_media.SITUATION_ROWS
+    objects = icon_pictures() + [
+        picture("activity_lamp", "activity.sur", trans=True), picture("warning_lamp", "warning.sur", trans=True)]
+    for k, (group, title, planet) in enumerate(SITUATION_GROUPS):
+        x0, y0 = rows[k][:2]
+        objects.append(label("situation_%s_title" % group, parent, (x0 + 6, y0 + 8, 128, 20), "text_font", title,
+                             LABEL, left=True))
+        for kind in ("activity", "warning"):
+            if kind == "warning" and planet == "Deep_Space":
+                continue
+            objects.append(Obj("sRegion", "%s_%s" % (planet, kind), (":area", 150, y0 + 10) + game_media.LAMP,
+                               (":parent", parent), (":trans",), (":disabled",), (":graphic", kind + "_lamp")))
+    group_top = rows[0][1]
+    objects.append(Obj("Group", "situation_icon_group",
+                       (":area", ICON_X - 4, group_top, ICON_STEP * ICONS_PER_GROUP + 4, rows[-1][3] - group_top),
+                       (":parent", parent), (":trans",), (":max", 1)))
+    for k, (group, _, _) in enumerate(SITUATION_GROUPS):
+        for number in range(1, ICONS_PER_GROUP + 1):
+            objects.append(situation_icon(group, number, k * ICONS_PER_GROUP + number - 1))
+    tx0, ty0, tx1, ty1 = game_media.SITUATION_TEXT
+    # The offer's speaker and message, set as the region's text and wrapped by the window.
+    objects.append(Obj("TextWin", "mission_info_text_box", (":area", tx0 + 3, ty0 + 3, tx1 - tx0 - 5, ty1 - ty0 - 5),
+                       (":parent", parent), (":trans",), (":disabled",), (":font", "small_font"), (":text_buf", 320),
+                       (":text_colour",) + BODY, (":use_text_buffer",)))
+    panel_x0, _, panel_x1, panel_y1 = game_media.SITUATION_PANEL
+    button_x = (panel_x0 + panel_x1 + 1 - game_media.SMALL_BUTTON[0]) // 2
+    for k, (name, text, *steps) in enumerate(SITUATION_BUTTONS):
+        objects.append(button(name, parent, (button_x, panel_y1 + 10 + 38 * k), text, *steps, small=True,
+                              keys=[(":disabled",)]))
+    objects.append(label("situation_hint", parent, (20, rows[-1][3] + 12, 430, 16), "small_font",
+                         "CHOOSE A MISSION TO READ ITS ORDERS", BODY, left=True))
+    objects.append(button("situation_back", parent, (20, 424), "BACK", ("GUI_enter", "in_game_start")))
+    return objects
+
+
+def situation_enter_steps():
+    """Everything the last visit enabled is disabled again; then the controller places this turn's icons."""
+    return disable_steps(["mission_info_text_box"] + [b[0] for b in SITUATION_BUTTONS]) + [
+        ("init_screen", CONTROLLER, 9)]
+
+
+# -- "Briefing_mission_info" and "Briefing2_mission_info": the offer's movie (init_screen 4 points the
+# video region at the briefed slot; the region chooses and loads the movie when it is entered).
+
+NO_MOVIE = "nomovie.smk"
+
+
+def briefing_objects(screen, video):
+    bx0, by0, bx1, by1 = game_media.BRIEFING_WELL
+    w, h = 320, 240
+    x, y = (bx0 + bx1 + 1 - w) // 2, (by0 + by1 + 1 - h) // 2
+    return [
+        # The video names a movie the tree does not hold (it counts as played at once) until the region
+        # loads the offer's own movie.
+        Obj("vid_reg", video, (":area", x, y, w, h), (":parent", screen), (":trans",), (":dummy", 0),
+            (":graphic", Obj("GUI_video", video + "_movie", (":area", 0, 0, w, h), (":file", NO_MOVIE)))),
+        label(screen + "_caption", screen, (bx0, by1 + 8, bx1 - bx0 + 1, 16), "small_font",
+              "TRANSMISSION FROM COMMAND", BODY),
+        button(screen + "_back", screen, (20, 424), "BACK", ("GUI_enter", "situation_screen")),
+        button(screen + "_replay", screen, ((SCREEN_W - game_media.SMALL_BUTTON[0]) // 2, 426), "REPLAY",
+               ("GUI_video_replay", video), small=True),
+        # accept_mission takes a current offer, preempt_mission a threat of next turn: one of them acts.
+        button(screen + "_accept", screen, (SCREEN_W - 20 - game_media.BUTTON[0], 424), "ACCEPT MISSION",
+               ("accept_mission", CONTROLLER), ("preempt_mission", CONTROLLER), ("GUI_enter", "in_game_start")),
+    ]
+
+
+# -- "debrief_screen": the flight's statistics (init_screen 21), then the next turn (exit_screen 4).
+
+DEBRIEF_BARS = [("ENEMY KILLS", "enemy_kills"), ("FRIENDLY LOSSES", "friendly_kills"),
+                ("PRIMARY TARGETS", "primary_targets"), ("LASER HITS", "laser_hits"),
+                ("MISSILE HITS", "missile_hits"), ("ROCKET HITS", "rocket_hits")]
+DEBRIEF_VALUES = [  # (label, value region, placeholder, column)
+    ("MISSION TIME", "mission_time_min", "0", 0), ("LOCK-ON TIME", "wso_lock_on_time", "-", 0),
+    ("DETECTION", "wso_detection_range", "-", 0), ("MISSION SCORE", "mision_score", "0", 0),
+    ("WSO", "wso_status", "-", 1), ("WINGMAN", "wingman_status", "-", 1), ("TOTAL SCORE", "game_score", "0", 1),
+]
+DEBRIEF_PRIMARY_LABELS = [("debrief_pri_lost", "LOST"), ("debrief_pri_capt", "CAPTURED"),
+                          ("debrief_pri_scan", "SCANNED")]
+DEBRIEF_STAMPS = [("success", "MISSION ACCOMPLISHED", HEADING), ("failed", "MISSION FAILED", WARNING)]
+
+
+def bar_chart(name, parent, box, bitmap):
+    return Obj("BarChart", name, (":area",) + tuple(box), (":parent", parent), (":percentage", 0), (":direction", 3),
+               (":graphic", bitmap))
+
+
+def debrief_objects():
+    parent = "debrief_screen"
+    objects = [picture("debrief_bar", "bar.sur"), picture("debrief_own_bar", "barown.sur")]
+    bar_w, bar_h = game_media.BAR
+    for k, (title, stem) in enumerate(DEBRIEF_BARS):
+        wx0, wy0 = game_media.BAR_WELLS[k][:2]
+        row_y = wy0 - 4
+        objects.append(label(stem + "_title", parent, (24, row_y, 190, 20), "text_font", title, LABEL, left=True))
+        objects.append(bar_chart(stem + "_bar", parent, (wx0 + 2, wy0 + 2, bar_w, bar_h), "debrief_bar"))
+        if stem in ("enemy_kills", "friendly_kills"):
+            # The player's own share, drawn over the whole side's.
+            objects.append(bar_chart(stem + "_own_bar", parent, (wx0 + 2, wy0 + 2, bar_w, bar_h), "debrief_own_bar"))
+        objects.append(value(stem + "_totals", parent, (432, row_y, 76, 20), "0"))
+    primary_y = game_media.BAR_WELLS[2][1] - 4
+    for name, text in DEBRIEF_PRIMARY_LABELS:
+        objects.append(label(name, parent, (512, primary_y, 108, 20), "text_font", text, HEADING,
+                             keys=[(":disabled",)], left=True))
+    values_y = game_media.BAR_WELLS[-1][3] + 18
+    rows = [0, 0]
+    for title, name, placeholder, column in DEBRIEF_VALUES:
+        y = values_y + 26 * rows[column]
+        rows[column] += 1
+        label_x, value_x = (24, 200) if column == 0 else (330, 480)
+        objects.append(label(name + "_title", parent, (label_x, y, value_x - label_x - 6, 20), "text_font", title,
+                             LABEL, left=True))
+        objects.append(value(name, parent, (value_x, y, 120 if column == 0 else 140, 20), placeholder))
+        if name == "mission_time_min":
+            # minutes, a colon, seconds: "%3d" and "%02d"
+            objects[-1] = value(name, parent, (value_x, y, 40, 20), placeholder)
+            objects.append(label("mission_time_colon", parent, (value_x + 40, y, 12, 20), "text_font", ":", BODY))
+            objects.append(value("mission_time_sec", parent, (value_x + 52, y, 30, 20), "00"))
+    result_y = values_y + 26 * max(rows)
+    objects.append(label("mission_result_title", parent, (24, result_y, 170, 20), "text_font", "RESULT", LABEL,
+                         left=True))
+    objects.append(value("mission_result", parent, (200, result_y, 420, 20), "-", font="small_font"))
+    objects.append(label("first_place", parent, (330, values_y + 26 * 3, 290, 20), "text_font", "NEW BEST SCORE",
+                         HEADING, keys=[(":disabled",)], left=True))
+    panel_y1 = game_media.DEBRIEF_PANEL[3]
+    for name, text, colour in DEBRIEF_STAMPS:
+        objects.append(label(name, parent, (12, panel_y1 - 32, 616, 28), "heading_font", text, colour,
+                             keys=[(":disabled",)]))
+    objects.append(button("debrief_fame", parent, (20, 424), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)))
+    objects.append(button("debrief_continue", parent, (SCREEN_W - 20 - game_media.BUTTON[0], 424), "CONTINUE",
+                          ("exit_screen", CONTROLLER, 4)))
+    return objects
+
+
+def debrief_enter_steps():
+    names = [s[0] for s in DEBRIEF_STAMPS] + ["first_place"] + [p[0] for p in DEBRIEF_PRIMARY_LABELS]
+    return disable_steps(names) + [("init_screen", CONTROLLER, 21)]
+
+
+# -- "political_debrief_screen": last turn's missions one page at a time (update_screen 17), each moving its
+# sponsor's line on the stability graph; at the end the way back to the hub.
+
+POLITICS_PAGE = ["politdeb_title_text", "consequence_text", "politdeb_next_mission_button", "politdeb_end_button"]
+
+
+def politics_objects():
+    parent = "political_debrief_screen"
+    gx0, gy0, gx1, gy1 = game_media.GRAPH_WELL
+    gw, gh = gx1 - gx0 + 1, gy1 - gy0 + 1
+    px0, py0, px1, py1 = game_media.POLITICS_PANEL
+    objects = [
+        Obj("StabGraph", "stability_graph_graph", (":area", 0, 0, gw, gh), (":max_y", 20),
+            (":number_turns_displayed", 10), (":use_planet_offsets",)),
+        Obj("sRegion", "stability_graph", (":area", gx0, gy0, gw, gh), (":parent", parent), (":trans",),
+            (":graphic", "stability_graph_graph")),
+        button("stability_earlier", parent, (gx0 + 20, gy1 + 10), "EARLIER",
+               ("stabgraph_scroll", "stability_graph_graph", 0), small=True),
+        button("stability_later", parent, (gx1 - 20 - game_media.SMALL_BUTTON[0], gy1 + 10), "LATER",
+               ("stabgraph_scroll", "stability_graph_graph", 1), small=True),
+    ]
+    for k, (planet, colour) in enumerate(PLANET_COLOURS.items()):
+        y = py0 + 8 + 24 * k
+        objects.append(label("politdeb_%s_name" % planet, parent, (px0 + 8, y, 110, 20), "text_font", planet.upper(),
+                             colour, left=True))
+        objects.append(label("politdeb_%s_suceed" % planet, parent, (px0 + 124, y, 100, 20), "text_font", "SECEDED",
+                             WARNING, keys=[(":disabled",)], left=True))
+    text_y = py0 + 8 + 24 * 4 + 10
+    objects.append(value("politdeb_title_text", parent, (px0 + 8, text_y, px1 - px0 - 14, 16), "",
+                         font="small_font", colour=HEADING))
+    objects.append(Obj("TextWin", "consequence_text",
+                       (":area", px0 + 8, text_y + 22, px1 - px0 - 14, py1 - text_y - 30), (":parent", parent),
+                       (":trans",), (":font", "small_font"), (":text_buf", 400), (":text_colour",) + BODY,
+                       (":use_text_buffer",)))
+    small_w = game_media.SMALL_BUTTON[0]
+    objects.append(button("politdeb_end_button", parent, (px1 - 2 * small_w - 9, 426), "SKIP",
+                          ("update_screen", CONTROLLER, 17, 2), small=True))
+    objects.append(button("politdeb_next_mission_button", parent, (px1 - small_w + 1, 426), "NEXT",
+                          ("update_screen", CONTROLLER, 17, 1), small=True))
+    objects.append(button("politdeb_news_button", parent, (20, 424), "CONTINUE", ("exit_screen", CONTROLLER, 5),
+                          keys=[(":disabled",)]))
+    return objects
+
+
+def politics_enter_steps():
+    """The page's objects back as they start; a new turn's offers highlight no icon yet (init_screen 28);
+    then the first page (init_screen 17)."""
+    return enable_steps(POLITICS_PAGE) + [("GUI_disable", "politdeb_news_button"), ("init_screen", CONTROLLER, 28),
+                                          ("init_screen", CONTROLLER, 17)]
+
+
+STRATEGY_SCREENS = [
+    widgets_screen("in_game_start", "ingame.dat", "strategy.sur", "COMMAND CENTRE", [("init_screen", CONTROLLER, 3)],
+                   hub_objects(), "The strategy hub: the way to every strategy screen and the launch button."),
+    widgets_screen("situation_screen", "situatn.dat", "situatn.sur", "MISSION OFFERS", situation_enter_steps(),
+                   situation_objects(), "The mission offers: this turn's offers and next turn's threats."),
+    widgets_screen("Briefing_mission_info", "briefing.dat", "briefing.sur", "MISSION BRIEFING",
+                   [("init_screen", CONTROLLER, 4)], briefing_objects("Briefing_mission_info", "video_object1"),
+                   "The briefing of a mine or convoy of an inner planet: its movie."),
+    widgets_screen("Briefing2_mission_info", "briefng2.dat", "briefing.sur", "MISSION BRIEFING",
+                   [("init_screen", CONTROLLER, 4)], briefing_objects("Briefing2_mission_info", "video2_object1"),
+                   "The briefing of every other mission: its movie."),
+    widgets_screen("debrief_screen", "debrief.dat", "debrief.sur", "MISSION DEBRIEF", debrief_enter_steps(),
+                   debrief_objects(), "The flight's debrief: its statistics and the way to the next turn."),
+    widgets_screen("political_debrief_screen", "politdeb.dat", "politdeb.sur", "POLITICAL DEBRIEF",
+                   politics_enter_steps(), politics_objects(),
+                   "The political debrief: last turn's missions and the inner planets' stability."),
+]
+
+START_UP_SCRIPTS = [
     ("title.dat", TITLE), ("fonts.dat", FONTS), ("cursors.dat", CURSORS), ("globals.dat", GLOBALS),
-    ("screens.dat", SCREENS), ("cmpscrns.dat", CAMPAIGN_SCREENS),
+    ("screens.dat", SCREENS), ("cmpscrns.dat", CAMPAIGN_SCREENS + STRATEGY_SCREENS),
 ]
 HEADERS = {
     "title.dat": "The loading screen, shown while the other scripts load; it brings its own font.",
@@ -251,19 +602,59 @@ HEADERS = {
     "cursors.dat": "The pointer: the mouse's default cursor.",
     "globals.dat": "The screen controller, the focus and click sounds, and pictures several screens share.",
     "screens.dat": "The intro screens, the start screen and the exit pop-up.",
-    "cmpscrns.dat": "The campaign's end screens and the screen of the aliens' arrival.",
+    "cmpscrns.dat": "The campaign's screens: the end screens, the aliens' arrival and the strategy screens.",
 }
 
-# Names the program looks up: start-up, the manager's sounds, the intro chain and the exit pop-up's list.
+
+def script_order():
+    """Every script in the order the game reads it: the start-up scripts, then the widgets files of the
+    screens in "cmpscrns.dat", which load as those screens join the manager (after the whole file is read)."""
+    return START_UP_SCRIPTS + [(file, objects) for file, objects, _ in WIDGETS_FILES]
+
+
+def header_of(file):
+    return HEADERS.get(file) or next(header for f, _, header in WIDGETS_FILES if f == file)
+
+
+def add_screen(name, file, backdrop, heading, enter_steps, objects, header):
+    """For other generator modules: a strategy screen of their own, its Screen record in "cmpscrns.dat" and
+    its widgets in their file (see widgets_screen), written and checked with the rest."""
+    STRATEGY_SCREENS.append(widgets_screen(name, file, backdrop, heading, enter_steps, objects, header))
+    FILES["gui_data/data/" + file] = script_maker(file)
+
+
+# Names the program looks up, with their classes: start-up, the manager's sounds, the intro chain, the
+# exit pop-up's list, and the objects that the screen flow reaches on the main road's screens (the data
+# check, tests/game/data_check_test.cpp, holds the same table).
 REQUIRED = {
     "title": "Screen", "intro_quavrel": "Screen", "highlight": "Sound", "click": "Sound", CONTROLLER: "GUI_Controller",
     "intro_talvo": "Screen", "title_quelm": "Screen", "full_into_quelm": "Screen", "start": "Screen",
     "exit_game_popup": "PopUp", "aliens_video_screen": "Screen", "notop_end_screen": "Screen",
     "secession_end_screen": "Screen", "sacked_end_screen": "Screen", "aliens_end_screen": "Screen",
-    "victory_screen": "Screen",
+    "victory_screen": "Screen", "in_game_start": "Screen", "debrief_screen": "Screen",
+    "political_debrief_screen": "Screen", "Briefing_mission_info": "Screen", "Briefing2_mission_info": "Screen",
+    "Dome_button_on": "sButton", "Dome_button_off": "sRegion", "situation_icon_group": "Group",
+    "mission_info_text_box": "TextWin", "preempt_mission_button": "sButton", "accept_mission_button": "sButton",
+    "video_briefing_button": "sButton", "video_object1": "vid_reg", "video2_object1": "vid_reg",
+    "stability_graph_graph": "StabGraph", "politdeb_title_text": "sRegion", "consequence_text": "TextWin",
+    "politdeb_next_mission_button": "sButton", "politdeb_end_button": "sButton", "politdeb_news_button": "sButton",
+    "debrief_pri_lost": "sRegion", "debrief_pri_capt": "sRegion", "debrief_pri_scan": "sRegion",
+    "primary_targets_totals": "sRegion", "enemy_kills_totals": "sRegion", "friendly_kills_totals": "sRegion",
+    "laser_hits_totals": "sRegion", "missile_hits_totals": "sRegion", "rocket_hits_totals": "sRegion",
+    "mission_time_min": "sRegion", "mission_time_sec": "sRegion", "wso_lock_on_time": "sRegion",
+    "wso_detection_range": "sRegion", "wso_status": "sRegion", "wingman_status": "sRegion", "mision_score": "sRegion",
+    "game_score": "sRegion", "mission_result": "sRegion", "success": "sRegion", "failed": "sRegion",
+    "first_place": "sRegion",
 }
-# Screens entered by the controller's own code that later scripts define (not checked here).
-DEFINED_ELSEWHERE = set()
+REQUIRED.update({n: "BarChart" for n in ("enemy_kills_bar", "enemy_kills_own_bar", "friendly_kills_bar",
+                                         "friendly_kills_own_bar", "laser_hits_bar", "missile_hits_bar",
+                                         "rocket_hits_bar", "primary_targets_bar")})
+REQUIRED.update({"politdeb_%s_suceed" % p: "sRegion" for p in PLANET_COLOURS})
+REQUIRED.update({"%s_icon_%d" % (g, n): "OnOff" for g, _, _ in SITUATION_GROUPS for n in range(1, 11)})
+REQUIRED.update({n: "sRegion" for n in lamp_names()})
+REQUIRED.update({"%s_icon_%s_bit" % (k, s): "Bitmap" for k in ("pirate", "transport") for s in ("on", "off", "high")})
+# Screens of other generator modules that buttons here lead to (not checked here).
+DEFINED_ELSEWHERE = {CREW_SCREEN, LOADOUT_SCREEN, RESEARCH_SCREEN, HALL_OF_FAME_SCREEN, HUD_SCREEN}
 
 
 # ---- checks of the authoring rules
@@ -299,6 +690,16 @@ def check_object(obj, defined, where):
         assert obj.key(":cache") and obj.key(":cache")[0] > 0, (obj.name, "every Font needs a glyph cache")
     if obj.cls == "Sound":
         assert "gui_data/sound/" + obj.key(":file")[0] in game_media.FILES, obj.name
+    if obj.cls == "TextWin":
+        assert obj.key(":font"), (obj.name, "a text window needs :font")
+    if obj.cls == "BarChart":
+        assert obj.key(":graphic") and obj.key(":direction") == (3,), (obj.name, "a bar needs :graphic, :direction 3")
+    if obj.cls == "StabGraph":
+        # both divide the graph's size
+        assert obj.key(":max_y")[0] > 0 and obj.key(":number_turns_displayed")[0] > 0, obj.name
+    if obj.cls == "GUI_video":
+        # without a file the region that shows it cannot enter; a missing movie only counts as played
+        assert obj.key(":file"), (obj.name, "a video needs :file")
     if obj.cls == "Bitmap":
         assert obj.key(":area") and obj.key(":file")[0] in game_media.GUI_PICTURES, obj.name
     if obj.cls in REGION_CLASSES:
@@ -341,7 +742,7 @@ def check_region(obj, defined, where):
 def check_scripts():
     """Every rule that can be checked before the game runs; returns the objects by name."""
     defined = {}
-    for file, objects in SCRIPT_ORDER:
+    for file, objects in script_order():
         for obj in objects:
             assert obj.name not in defined, (file, obj.name, "defined twice")
             check_object(obj, defined, file)
@@ -365,17 +766,17 @@ def check_scripts():
 
 
 def script_file(file, objects):
-    parts = ["QXTPC 5", "# " + HEADERS[file]]
+    parts = ["QXTPC 5", "# " + header_of(file)]
     for obj in objects:
         parts.append(record_text(obj))
     parts.append("Paths")
     return (NEWLINE.join(parts) + NEWLINE).encode("ascii")
 
 
-def script_maker(file, objects):
+def script_maker(file):
     def make():
         check_scripts()
-        return script_file(file, objects)
+        return script_file(file, dict(script_order())[file])
     return make
 
 
@@ -396,5 +797,5 @@ def strategy_iom():
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
 
 
-FILES = {"gui_data/data/" + file: script_maker(file, objects) for file, objects in SCRIPT_ORDER}
+FILES = {"gui_data/data/" + file: script_maker(file) for file, _ in script_order()}
 FILES["data/io_maps/strategy.iom"] = strategy_iom

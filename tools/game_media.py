@@ -612,12 +612,183 @@ def intro_movie():
     return movie(pictures, 80)
 
 
+# ---- the strategy screens: the same sky and panels, one backdrop per screen; the GUI writes every text.
+
+HEADER_HEIGHT = 48  # the bar across the top of every strategy screen, behind its heading
+
+
+def strategy_backdrop(seed, panels, planet_at=None):
+    """Sky and stars, the heading bar, and raised panels (x0, y0, x1, y1) for the screen's widgets."""
+    image = canvas(*SCREEN)
+    sky(image, 0.0, 0.7)
+    stars(image, seed, 200)
+    if planet_at:
+        cx, cy, radius = planet_at
+        planet(image, cx, cy, radius, "planet")
+    bevel(image, (0, 0, SCREEN[0] - 1, HEADER_HEIGHT - 1), shade("panel", 0.25), shade("panel", 0.7), INDEX["outline"])
+    ImageDraw.Draw(image).line([(0, HEADER_HEIGHT - 3), (SCREEN[0] - 1, HEADER_HEIGHT - 3)], fill=INDEX["deep_cyan"])
+    for box in panels:
+        bevel(image, box, shade("panel", 0.12), shade("panel", 0.5), INDEX["outline"], INDEX["deep_cyan"])
+    return image
+
+
+def well(image, box):
+    """A sunken frame: dark inside, dark top and left edges, light bottom and right edges."""
+    bevel(image, box, INDEX["outline"], shade("panel", 0.05), shade("panel", 0.6))
+
+
+# Panels of the strategy screens (the scripts place their widgets on them).
+HUB_PANEL = (170, 70, 469, 449)
+SITUATION_ROWS = [(12, 58 + 44 * k, 455, 58 + 44 * k + 35) for k in range(7)]
+SITUATION_PANEL = (462, 58, 631, 314)
+SITUATION_TEXT = (468, 64, 625, 262)
+DEBRIEF_PANEL = (12, 60, 627, 412)
+BAR_WELLS = [(218, 76 + 28 * k, 421, 91 + 28 * k) for k in range(6)]
+GRAPH_WELL = (20, 58, 383, 321)
+POLITICS_PANEL = (396, 58, 627, 412)
+BRIEFING_WELL = (156, 68, 483, 315)
+
+
+def hub_picture():
+    return sur(strategy_backdrop(23, [HUB_PANEL], (560, 470, 170)), "strategy")
+
+
+def situation_picture():
+    image = strategy_backdrop(29, SITUATION_ROWS + [SITUATION_PANEL])
+    well(image, SITUATION_TEXT)
+    return sur(image, "situatn")
+
+
+def debrief_picture():
+    image = strategy_backdrop(31, [DEBRIEF_PANEL])
+    for box in BAR_WELLS:
+        well(image, box)
+    return sur(image, "debrief")
+
+
+def politics_picture():
+    image = strategy_backdrop(37, [POLITICS_PANEL])
+    well(image, GRAPH_WELL)
+    return sur(image, "politdeb")
+
+
+def briefing_picture():
+    image = strategy_backdrop(41, [])
+    well(image, BRIEFING_WELL)
+    return sur(image, "briefing")
+
+
+def greyed_button_picture():
+    """The face of a button that cannot be pressed now: flat and grey."""
+    image = canvas(*BUTTON)
+    bevel(image, (0, 0, BUTTON[0] - 1, BUTTON[1] - 1), shade("grey", 0.1), shade("grey", 0.3), INDEX["outline"],
+          shade("grey", 0.2))
+    cut_corners(image, 3)
+    return sur(image, "buttongr")
+
+
+ICON = (24, 24)
+LAMP = (16, 16)
+BAR = (200, 12)
+
+
+def disc(image, cx, cy, radius, colour):
+    pixels = image.load()
+    for y in range(image.size[1]):
+        for x in range(image.size[0]):
+            if (2 * x + 1 - 2 * cx) ** 2 + (2 * y + 1 - 2 * cy) ** 2 <= 4 * radius * radius:
+                pixels[x, y] = colour
+
+
+# Mission icons of the situation screen, by look and state: the fill and the rim.
+ICON_STATES = {"off": (("panel", 0.35), ("panel", 0.8)), "on": (("amber", 0.8), ("amber", 1.0)),
+               "high": (("cyan", None), ("grey", 1.0))}
+
+
+def icon_colour(ramp_name, level):
+    return INDEX[ramp_name] if level is None else shade(ramp_name, level)
+
+
+def mission_icon(kind, state, name):
+    """A situation icon on see-through ground: a diamond (a mission), a cross in a ring (the pirates' base)
+    or a freighter (a convoy that needs defending next turn)."""
+    image = canvas(*ICON, fill=0)
+    fill, rim = (icon_colour(*c) for c in ICON_STATES[state])
+    if kind == "mission":
+        triangle(image, [(12, 1), (23, 12), (1, 12)], rim)
+        triangle(image, [(1, 12), (23, 12), (12, 23)], rim)
+        triangle(image, [(12, 4), (20, 12), (4, 12)], fill)
+        triangle(image, [(4, 12), (20, 12), (12, 20)], fill)
+    elif kind == "pirate":
+        disc(image, 12, 12, 11, rim)
+        disc(image, 12, 12, 8, fill)
+        draw = ImageDraw.Draw(image)
+        draw.line([(7, 7), (16, 16)], fill=rim, width=3)
+        draw.line([(7, 16), (16, 7)], fill=rim, width=3)
+    else:
+        triangle(image, [(2, 8), (22, 12), (2, 16)], rim)
+        triangle(image, [(4, 10), (18, 12), (4, 14)], fill)
+        ImageDraw.Draw(image).rectangle((2, 17, 12, 20), fill=rim)
+    return sur(image, name)
+
+
+def lamp_picture(ramp_name, name):
+    """A round lamp beside a row of the situation screen."""
+    image = canvas(*LAMP, fill=0)
+    disc(image, 8, 8, 7, INDEX["outline"])
+    disc(image, 8, 8, 6, shade(ramp_name, 0.6) if ramp_name in RAMPS else INDEX[ramp_name])
+    disc(image, 6, 6, 2, shade("grey", 1.0))
+    return sur(image, name)
+
+
+def bar_picture(ramp_name, low, high, name):
+    """A debrief bar at full length, lit from the top; the bar chart shows a share of its width."""
+    image = canvas(*BAR)
+    draw = ImageDraw.Draw(image)
+    for y in range(BAR[1]):
+        draw.line([(0, y), (BAR[0] - 1, y)], fill=shade(ramp_name, high - (high - low) * y / (BAR[1] - 1)))
+    return sur(image, name)
+
+
+def aliens_movie():
+    """The aliens' arrival: a swarm of red sparks closing on the planet, then the word of warning."""
+    base = canvas(320, 240)
+    sky(base, 0.0, 0.5)
+    stars(base, 43, 70)
+    planet(base, 230, 140, 60, "planet")
+    centred(base, "THEY HAVE COME", "lith10pt", 206, INDEX["red"])
+    frames = 2 * MOVIE_FADE + MOVIE_HOLD
+    pictures = []
+    for f in range(frames):
+        image = base.copy()
+        pixels = image.load()
+        state = 101
+        for _ in range(40):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            sx = state % 120
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            sy = 40 + state % 120
+            x = sx + (200 - sx) * f // (frames + 8)
+            y = sy + (140 - sy) * f // (frames + 8)
+            for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+                pixels[x + dx, y + dy] = INDEX["red"] if (dx + dy) else shade("amber", 1.0)
+        pictures.append(image)
+    return movie(pictures, 80)
+
+
 # The pictures the GUI scripts name: file -> (width, height, whether every pixel is opaque).
 GUI_PICTURES = {
     "title.sur": SCREEN + (True,), "start.sur": SCREEN + (True,), "introbg.sur": SCREEN + (True,),
     "endbg.sur": SCREEN + (True,), "popup.sur": POPUP + (True,), "button.sur": BUTTON + (False,),
     "buttonsm.sur": SMALL_BUTTON + (False,), "cursor.sur": CURSOR_SIZE + (False,),
+    "buttongr.sur": BUTTON + (False,), "strategy.sur": SCREEN + (True,), "situatn.sur": SCREEN + (True,),
+    "debrief.sur": SCREEN + (True,), "politdeb.sur": SCREEN + (True,), "briefing.sur": SCREEN + (True,),
+    "bar.sur": BAR + (True,), "barown.sur": BAR + (True,), "activity.sur": LAMP + (False,),
+    "warning.sur": LAMP + (False,),
 }
+ICON_KINDS = {"mission": "icon", "pirate": "pirat", "transport": "trans"}
+ICON_FILES = {(kind, state): "%s_%s.sur" % (stem, state) for kind, stem in ICON_KINDS.items() for state in ICON_STATES}
+GUI_PICTURES.update({file: ICON + (False,) for file in ICON_FILES.values()})
 
 FILES = {
     "mdrivers.dat": mdrivers_dat,
@@ -640,4 +811,17 @@ FILES = {
     "gui_data/video/intro/Vok.smk": vok_movie,
     "gui_data/video/intro/logo320.smk": logo_movie,
     "gui_data/video/intro/intro320.smk": intro_movie,
+    "gui_data/video/news/alien320.smk": aliens_movie,
+    "gui_data/graphics/buttongr.sur": greyed_button_picture,
+    "gui_data/graphics/strategy.sur": hub_picture,
+    "gui_data/graphics/situatn.sur": situation_picture,
+    "gui_data/graphics/debrief.sur": debrief_picture,
+    "gui_data/graphics/politdeb.sur": politics_picture,
+    "gui_data/graphics/briefing.sur": briefing_picture,
+    "gui_data/graphics/bar.sur": lambda: bar_picture("panel", 0.55, 1.0, "bar"),
+    "gui_data/graphics/barown.sur": lambda: bar_picture("amber", 0.45, 0.95, "barown"),
+    "gui_data/graphics/activity.sur": lambda: lamp_picture("amber", "activity"),
+    "gui_data/graphics/warning.sur": lambda: lamp_picture("red", "warning"),
 }
+FILES.update({"gui_data/graphics/" + file: (lambda k=kind, s=state, f=file: mission_icon(k, s, f[:-4]))
+              for (kind, state), file in ICON_FILES.items()})

@@ -240,7 +240,7 @@ int32_t drop_get_hud_object(int32_t id, intptr_t, intptr_t, intptr_t)
     const int32_t value = campaign_read_i16(offset + HUD_VALUE);
     char name[NAME_SIZE];
     std::snprintf(name, sizeof name, "hud_widge_%d", type);
-    const int32_t item = type < 0 ? 0 : gui_find_object(name);
+    const int32_t item = type < 0 ? 0 : gui_find(name);
     if (!item) {
         empty_slot(id);
         if (drop_instance* const kept = drop_of(id); kept && type >= 0) {

@@ -332,7 +332,7 @@ int32_t r_d_onoff_enter(int32_t id, intptr_t, intptr_t, intptr_t)
             still->project = project;
         char overlay[TEXT_SIZE];
         std::snprintf(overlay, sizeof overlay, "rd_project_%d_overlay", dummy);
-        if (valid_project(project) && gui_find_object(overlay)) {
+        if (valid_project(project) && gui_find(overlay)) {
             campaign_read_text(rd_project_offset(project) + RD_NAME, RD_NAME_SIZE, text);
             set_text(overlay, text);
         }

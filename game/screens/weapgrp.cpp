@@ -72,7 +72,7 @@ void light_on(int32_t number)
     std::snprintf(base, sizeof base, "hard_hp%d_onoff", number);
     char full[NAME_SIZE];
     loadout_object_name(base, full, sizeof full);
-    if (gui_find_object(full))
+    if (gui_find(full))
         gui_send(full, "GUI_on");
 }
 
@@ -82,7 +82,7 @@ void light_off_first()
     char base[BASE_NAME_SIZE];
     std::snprintf(base, sizeof base, "hard_hp%d_onoff", FIRST_LIGHT);
     loadout_object_name(base, full, sizeof full);
-    if (gui_find_object(full))
+    if (gui_find(full))
         gui_send(full, "GUI_off");
 }
 
@@ -105,7 +105,7 @@ int32_t palette_item(int32_t weapon)
 {
     char name[NAME_SIZE];
     loadout_object_name("weapon_list_group", name, sizeof name);
-    const group_instance* const palette = group_of(gui_find_object(name));
+    const group_instance* const palette = group_of(gui_find(name));
     if (!palette)
         return 0;
     for (const int32_t member : members_of(palette))

@@ -59,7 +59,7 @@ void send_named(const char* format, int32_t value, const char* selector)
 {
     char name[NAME_SIZE];
     std::snprintf(name, sizeof name, format, value);
-    if (gui_find_object(name))
+    if (gui_find(name))
         gui_send(name, selector);
 }
 

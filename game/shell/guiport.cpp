@@ -4,9 +4,15 @@
 
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/base/list.h"
+#include "engine/base/stop.h"
+#include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "engine/world/world.h"
 #include "gui/core/guiblock.h"
+#include "gui/core/guiref.h"
 #include "gui/core/guiresult.h"
+#include "gui/region/region.h"
 
 namespace {
 
@@ -46,7 +52,54 @@ void* manager_send_for_pointer(const char* name, const char* selector)
     return object ? gui_send_for_pointer(object, selector_symbol(selector)) : nullptr;
 }
 
-const GuiPortOps manager_ops = {manager_load, manager_start, manager_send, manager_send2, manager_send_for_pointer};
+int32_t manager_first_on(const char* name)
+{
+    const auto* const list = static_cast<const ListNode*>(manager_send_for_pointer(name, "GUI_get_on"));
+    const std::vector<int32_t> ids = gui_ref_list_ids(list);
+    return ids.empty() ? 0 : ids.front();
+}
+
+const char* manager_name_of(int32_t id)
+{
+    const base_instance* const base = id ? base_of(id) : nullptr;
+    return base && base->name && base->name != nil_symbol ? base->name->name : nullptr;
+}
+
+int32_t manager_find(const char* name) { return name ? gui_named_object(name) : 0; }
+
+int32_t manager_children_of_class(const char* name, const char* class_name, int32_t* out, int32_t capacity)
+{
+    const class_record* const wanted = find_class(class_name);
+    const region_instance* const region = region_of(manager_find(name));
+    if (!wanted || !region)
+        return 0;
+    int32_t found = 0;
+    for (const int32_t child : gui_ref_list_ids(region->children)) {
+        const object_handle* const handle = object_handle_of(child);
+        if (!handle || !class_derives_from(handle->klass, wanted))
+            continue;
+        if (found < capacity)
+            out[found] = child;
+        ++found;
+    }
+    return found;
+}
+
+int32_t manager_send3(const char* name, const char* selector, intptr_t first, intptr_t second)
+{
+    return send_message2(manager_send(name, nullptr), selector_symbol(selector), first, second);
+}
+
+const GuiPortOps manager_ops = {manager_load,
+                                manager_start,
+                                manager_send,
+                                manager_send2,
+                                manager_send_for_pointer,
+                                manager_first_on,
+                                manager_name_of,
+                                manager_find,
+                                manager_children_of_class,
+                                manager_send3};
 
 const GuiPortOps& ops() { return port.ops ? *port.ops : manager_ops; }
 
@@ -63,12 +116,6 @@ int32_t gui_load(const char* file) { return ops().load(file); }
 int32_t gui_start(const char* name) { return ops().start(name); }
 
 int32_t gui_object(const char* name) { return ops().send(name, nullptr); }
-
-int32_t gui_find_object(const char* name)
-{
-    const int32_t object = name ? gui_named_object(name) : 0;
-    return object && object_instance(object) ? object : 0;
-}
 
 int32_t gui_send(const char* name, const char* selector) { return ops().send(name, selector); }
 
@@ -95,4 +142,21 @@ const char* gui_get_text(const char* name)
 int32_t gui_set_text(const char* name, const char* text)
 {
     return gui_send2(name, "GUI_set_text", reinterpret_cast<intptr_t>(text));
+}
+
+int32_t gui_first_on(const char* group) { return (ops().first_on ? ops().first_on : manager_first_on)(group); }
+
+const char* gui_name_of(int32_t id) { return (ops().name_of ? ops().name_of : manager_name_of)(id); }
+
+int32_t gui_find(const char* name) { return (ops().find ? ops().find : manager_find)(name); }
+
+int32_t gui_children_of_class(const char* name, const char* class_name, int32_t* out, int32_t capacity)
+{
+    return (ops().children_of_class ? ops().children_of_class : manager_children_of_class)(name, class_name, out,
+                                                                                           capacity);
+}
+
+int32_t gui_send3(const char* name, const char* selector, intptr_t first, intptr_t second)
+{
+    return (ops().send3 ? ops().send3 : manager_send3)(name, selector, first, second);
 }

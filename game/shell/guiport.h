@@ -18,6 +18,17 @@ struct GuiPortOps {
     int32_t (*send2)(const char* name, const char* selector, intptr_t value);
     // A selector that answers with a pointer (GUI_get_text): the pointer, or none.
     void* (*send_for_pointer)(const char* name, const char* selector);
+    // The first member of a group's on list, or 0 (GUI_get_on answers the list itself).
+    int32_t (*first_on)(const char* name) = nullptr;
+    // The script name of a live object, or none: handlers that are given object ids reach the objects by name.
+    const char* (*name_of)(int32_t id) = nullptr;
+    // The id the name holds, or 0, without stopping.
+    int32_t (*find)(const char* name) = nullptr;
+    // The children of a region whose class is the named one or derives from it, in child order: their
+    // number (at most capacity are written).
+    int32_t (*children_of_class)(const char* name, const char* class_name, int32_t* out, int32_t capacity) = nullptr;
+    // A selector with two arguments sent to the named object: its result.
+    int32_t (*send3)(const char* name, const char* selector, intptr_t first, intptr_t second) = nullptr;
 };
 
 // The port that goes through the GUI manager with this id (0: none yet; sends then answer 0).
@@ -31,9 +42,6 @@ int32_t gui_load(const char* file);
 int32_t gui_start(const char* name);
 // The named object's id.
 int32_t gui_object(const char* name);
-// The named object's id, or 0 when the name holds no live object (never stops): for names built from
-// values, checked before they are sent.
-int32_t gui_find_object(const char* name);
 int32_t gui_send(const char* name, const char* selector);
 int32_t gui_send2(const char* name, const char* selector, intptr_t value);
 void* gui_send_pointer(const char* name, const char* selector);
@@ -48,3 +56,14 @@ int32_t gui_get_dummy(const char* name);  // GUI_get_dummy of a region
 const char* gui_get_text(const char* name);
 // GUI_set_text with a text (the region copies it).
 int32_t gui_set_text(const char* name, const char* text);
+
+// The first member that is on in a group (0 when none is on).
+int32_t gui_first_on(const char* group);
+// The script name of a live object; none for 0, a dead id or an object without a name.
+const char* gui_name_of(int32_t id);
+// The id a name holds, 0 when none: for the few lookups that must not stop the program.
+int32_t gui_find(const char* name);
+// The children of a region of the named class or one derived from it.
+int32_t gui_children_of_class(const char* name, const char* class_name, int32_t* out, int32_t capacity);
+// A selector with two arguments.
+int32_t gui_send3(const char* name, const char* selector, intptr_t first, intptr_t second);

@@ -38,7 +38,7 @@ TEST(GameSampleData, RegeneratingTheTreeGivesTheSameBytes)
         generated.insert(relative.generic_string());
     }
     // The start-up set: the program's folder, the fonts, the GUI scripts, their pictures and sounds, the
-    // intro movies and the strategy input map.
+    // intro movies and the strategy input map; the strategy screens' scripts and the aliens' movie.
     for (const char* name : {"mdrivers.dat",
                              "san8.ufn",
                              "drov.ini",
@@ -57,6 +57,11 @@ TEST(GameSampleData, RegeneratingTheTreeGivesTheSameBytes)
                              "gui_data/data/globals.dat",
                              "gui_data/data/screens.dat",
                              "gui_data/data/cmpscrns.dat",
+                             "gui_data/data/ingame.dat",
+                             "gui_data/data/situatn.dat",
+                             "gui_data/data/debrief.dat",
+                             "gui_data/data/politdeb.dat",
+                             "gui_data/video/news/alien320.smk",
                              "gui_data/sound/highlight.wav",
                              "gui_data/sound/click.wav",
                              "gui_data/video/intro/Quavrel.smk",

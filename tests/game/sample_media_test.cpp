@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sound/sstage.h"
@@ -82,9 +83,34 @@ struct PictureCase {
 TEST_F(SampleMedia, PicturesLoadAtTheirSizesWithSeeThroughWhereTheScriptsSayTrans)
 {
     const PictureCase cases[] = {
-        {"title.sur", 640, 480, false},  {"start.sur", 640, 480, false}, {"introbg.sur", 640, 480, false},
-        {"endbg.sur", 640, 480, false},  {"popup.sur", 320, 160, false}, {"button.sur", 220, 36, true},
-        {"buttonsm.sur", 120, 32, true}, {"cursor.sur", 16, 16, true},
+        {"title.sur", 640, 480, false},
+        {"start.sur", 640, 480, false},
+        {"introbg.sur", 640, 480, false},
+        {"endbg.sur", 640, 480, false},
+        {"popup.sur", 320, 160, false},
+        {"button.sur", 220, 36, true},
+        {"buttonsm.sur", 120, 32, true},
+        {"cursor.sur", 16, 16, true},
+        // the strategy screens'
+        {"strategy.sur", 640, 480, false},
+        {"situatn.sur", 640, 480, false},
+        {"debrief.sur", 640, 480, false},
+        {"politdeb.sur", 640, 480, false},
+        {"briefing.sur", 640, 480, false},
+        {"buttongr.sur", 220, 36, true},
+        {"bar.sur", 200, 12, false},
+        {"barown.sur", 200, 12, false},
+        {"activity.sur", 16, 16, true},
+        {"warning.sur", 16, 16, true},
+        {"icon_on.sur", 24, 24, true},
+        {"icon_off.sur", 24, 24, true},
+        {"icon_high.sur", 24, 24, true},
+        {"pirat_on.sur", 24, 24, true},
+        {"pirat_off.sur", 24, 24, true},
+        {"pirat_high.sur", 24, 24, true},
+        {"trans_on.sur", 24, 24, true},
+        {"trans_off.sur", 24, 24, true},
+        {"trans_high.sur", 24, 24, true},
     };
     fileio_path* const graphics = tree("gui_data/graphics");
     for (const PictureCase& c : cases) {
@@ -118,12 +144,16 @@ TEST_F(SampleMedia, ButtonSoundsOpenInTheSoundStage)
     qmix_record_reset();
 }
 
-TEST_F(SampleMedia, IntroMoviesOpenAsSmackerMovies)
+TEST_F(SampleMedia, IntroAndAliensMoviesOpenAsSmackerMovies)
 {
-    fileio_path* const intro = tree("gui_data/video/intro");
-    for (const char* name : {"Quavrel.smk", "Vok.smk", "logo320.smk", "intro320.smk"}) {
+    const std::pair<const char*, const char*> movies[] = {{"intro", "Quavrel.smk"},
+                                                          {"intro", "Vok.smk"},
+                                                          {"intro", "logo320.smk"},
+                                                          {"intro", "intro320.smk"},
+                                                          {"news", "alien320.smk"}};
+    for (const auto& [folder, name] : movies) {
         SCOPED_TRACE(name);
-        movie_handle* const movie = movie_open(intro, name, 0);
+        movie_handle* const movie = movie_open(tree(std::string("gui_data/video/") + folder), name, 0);
         ASSERT_NE(movie, nullptr) << movie_last_message();
         EXPECT_EQ(movie->kind, MOVIE_KIND_SMACKER);
         EXPECT_EQ(movie->movie_width, 320);

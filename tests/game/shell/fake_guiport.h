@@ -13,10 +13,11 @@
 #include <vector>
 
 struct FakeGuiCall {
-    std::string op;  // "load", "start", "send", "send2", "pointer"
+    std::string op;  // "load", "start", "send", "send2", "send3", "pointer", "first_on"
     std::string name;
     std::string selector;  // "" for none
     intptr_t value = 0;
+    intptr_t value2 = 0;  // the second argument of a two-argument send
     bool operator==(const FakeGuiCall&) const = default;
 };
 
@@ -76,8 +77,21 @@ public:
         return false;
     }
 
+    // The name of an id made known with add; none for any other id.
+    const char* name_for(int32_t id) const
+    {
+        for (const auto& [name, known_id] : ids)
+            if (known_id == id)
+                return name.c_str();
+        return nullptr;
+    }
+
     std::vector<FakeGuiCall> calls;
     std::map<std::string, int32_t> ids;
+    // The first member that is on of a group, by name (none: no member is on).
+    std::map<std::string, std::string> first_on_of;
+    // The children of a region by class name, in child order.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> children;
     std::map<std::pair<std::string, std::string>, int32_t> answers;
     std::map<std::pair<std::string, std::string>, std::string> texts;
     int32_t load_result = 1;
@@ -136,5 +150,40 @@ private:
         return found == self().texts.end() ? nullptr : const_cast<char*>(found->second.c_str());
     }
 
-    const GuiPortOps ops = {load, start, send, send2, send_for_pointer};
+    static int32_t send3(const char* name, const char* selector, intptr_t first, intptr_t second)
+    {
+        self().calls.push_back({"send3", name ? name : "", selector ? selector : "", first, second});
+        self().known(name);
+        return selector ? self().answer_of(name, selector) : 0;
+    }
+    static int32_t first_on(const char* name)
+    {
+        self().calls.push_back({"first_on", name ? name : "", "", 0});
+        self().known(name);
+        const auto found = self().first_on_of.find(name);
+        return found == self().first_on_of.end() ? 0 : self().known(found->second.c_str());
+    }
+    static const char* name_of(int32_t id) { return self().name_for(id); }
+    static int32_t find(const char* name)
+    {
+        const auto found = self().ids.find(name ? name : "");
+        return found == self().ids.end() ? 0 : found->second;
+    }
+    static int32_t children_of_class(const char* name, const char* class_name, int32_t* out, int32_t capacity)
+    {
+        self().known(name);
+        const auto found = self().children.find({name, class_name ? class_name : ""});
+        if (found == self().children.end())
+            return 0;
+        int32_t count = 0;
+        for (const std::string& child : found->second) {
+            if (count < capacity)
+                out[count] = self().known(child.c_str());
+            ++count;
+        }
+        return count;
+    }
+
+    const GuiPortOps ops = {load, start, send, send2, send_for_pointer, first_on, name_of, find, children_of_class,
+                            send3};
 };
