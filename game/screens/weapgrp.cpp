@@ -15,6 +15,7 @@
 #include "game/arcade/optionset.h"
 #include "game/screens/drag.h"
 #include "game/screens/weapdrp.h"
+#include "game/shell/controller.h"
 #include "game/shell/guiport.h"
 #include "game/utils/campstate.h"
 #include "game/utils/loadout.h"
@@ -25,7 +26,6 @@
 #include "gui/widgets/animation.h"
 
 weapon_description_table weapon_descriptions = {};
-int16_t loadout_previous_ship_type = 0;
 class_record* weap_grp_class = nullptr;
 
 namespace {
@@ -355,8 +355,9 @@ int32_t weap_grp_enter(int32_t id, intptr_t, intptr_t, intptr_t)
     int32_t result = id;
     if (g->gui_flags & GF_ENTERED) {
         const std::vector<int32_t> children = gui_ref_list_ids(g->children);
+        // The screen controller's ship choice keeps the ship type the slots were filled for.
         for (const int32_t child : children)
-            send_message1(child, grps.store_weapons_list, loadout_previous_ship_type);
+            send_message1(child, grps.store_weapons_list, previous_ship_type);
     } else {
         result = call_inherited0(group_class, id);
     }

@@ -18,10 +18,6 @@ struct weapon_description_table {
 };
 extern weapon_description_table weapon_descriptions;
 
-// The ship type whose slots were shown before the screen controller's ship choice changed it: the slots
-// are written back to it when the frame is entered again while on screen.
-extern int16_t loadout_previous_ship_type;
-
 // Reads "wpndesc.txt" from the language folder unless it is loaded; a missing file stops the program.
 void weapon_descriptions_load();
 void weapon_descriptions_free();

@@ -24,6 +24,7 @@
 #include "game/screens/weapdrp.h"
 #include "game/screens/weapgrp.h"
 #include "game/screens/wsoonoff.h"
+#include "game/shell/controller.h"
 #include "game/shell/guiport.h"
 #include "game/strategy/planets.h"
 #include "game/texts/guitext.h"
@@ -141,7 +142,7 @@ protected:
         loadout_tidyup();
         crew_texts_free();
         weapon_descriptions_free();
-        loadout_previous_ship_type = 0;
+        previous_ship_type = 0;
         guitext_free();
         planets_tidyup();
         research_all_complete = 0;

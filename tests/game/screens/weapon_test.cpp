@@ -259,7 +259,7 @@ TEST_F(WeaponTest, AShipChangeOnScreenWritesTheSlotsToThePreviousShip)
     set_list(1, {3, 3});
     load_screen();
     show("S");
-    loadout_previous_ship_type = 0;
+    previous_ship_type = 0;
     campaign_write_i16(CS_PLAYER_SHIP_TYPE, 1);
     send("load_out_group", "GUI_enter");
     EXPECT_EQ(list_of(0), (std::vector<int32_t>{2}));
