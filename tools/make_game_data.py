@@ -17,6 +17,7 @@ import game_gui
 import game_media
 import game_texts
 import game_offers
+import game_screens_drag
 
 NEWLINE = "\r\n"
 
@@ -485,6 +486,7 @@ FILES.update(game_media.FILES)
 FILES.update(game_gui.FILES)
 FILES.update(game_texts.FILES)
 FILES.update(game_offers.FILES)
+FILES.update(game_screens_drag.FILES)
 
 
 def write_tree(out):
