@@ -18,6 +18,7 @@ import game_media
 import game_texts
 import game_offers
 import game_screens_text
+import game_screens_drag
 
 NEWLINE = "\r\n"
 
@@ -487,6 +488,7 @@ FILES.update(game_gui.FILES)
 FILES.update(game_texts.FILES)
 FILES.update(game_offers.FILES)
 FILES.update(game_screens_text.FILES)
+FILES.update(game_screens_drag.FILES)
 
 
 def write_tree(out):

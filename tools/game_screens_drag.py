@@ -1,0 +1,385 @@
+"""The drag-and-drop screens of the strategy hub, for make_game_data.py: the HUD layout screen, the
+research screen, the crew screen and the weapon load-out screen, their pictures, and the crew and weapon
+description texts ("wsowing.txt", "wpndesc.txt").
+
+Each screen is added with game_gui.add_screen at import, so its Screen record joins "cmpscrns.dat" and
+its widgets file is written and checked with the other scripts. Names the program reaches:
+
+- "Hud_screen_info": "hud_widge_1" ... "hud_widge_4" and "hud_widge_100" (Hud_Drag, the dummy is the
+  instrument type, ":item0" and ":item1" its pictures), the layout slots "hud_slot_0" ... "hud_slot_9"
+  (drop, children of the screen; 8 and 9 are middle slots), the palette "hud_palette" (r_d_group).
+- "research_screen": "rd_projects_group" (r_d_group, ":aval"), "rd_project_button_1" ... "_6" (r_d_onoff,
+  dummies 1 to 6), "rd_project_1_overlay" ... "rd_project_6_overlay", "contributions_level",
+  "project_description", "project_allocation", "project_status", "alloction_pool".
+- "crew_selection_screen": "wso_button_1" ... "_5" (WSOOnOff with ":radio"), "wing1_select" ...
+  "wing5_select" (WSOOnOff), "wso1_big" ... "wing5_big", "WSO_text_info", "Wingman_text_info", the gauge
+  lights "wso_g1" ... "wso_g25" and "wso_g1b" ... "wso_g30b".
+- "weapon_loadout_screen": "shipload_hardpoints_group" with "hard_hp1_onoff" ... "hard_hp14_onoff",
+  "weapon_list_group" (r_d_group) of "weapon_item_0" ... "weapon_item_15" (Drag, the dummy is the weapon),
+  "load_out_group" (weap_grp) of "weapon_slot_1" ... "weapon_slot_12" (weap_drp), "no_hps_popup",
+  "max_weaps_popup", the drag cursor "loadout_cursor" (C_shrink).
+"""
+import os
+import sys
+
+from PIL import ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_gui  # noqa: E402
+import game_media  # noqa: E402
+from game_gui import CONTROLLER, Obj, actions, button, label, picture, quoted, value  # noqa: E402
+from game_media import INDEX, bevel, canvas, centred, shade, sur  # noqa: E402
+
+NEWLINE = "\r\n"
+LINE_LIMIT = 59  # characters of one line of the crew and weapon texts
+HUB = "in_game_start"
+HUD_SCREEN = game_gui.HUD_SCREEN
+RESEARCH_SCREEN = game_gui.RESEARCH_SCREEN
+CREW_SCREEN = game_gui.CREW_SCREEN
+LOADOUT_SCREEN = game_gui.LOADOUT_SCREEN
+
+# The game's drag-and-drop classes are regions.
+game_gui.REGION_CLASSES.update({"Drag", "Hud_Drag", "drop", "r_d_onoff", "r_d_group", "WSOOnOff", "weap_drp",
+                                "weap_grp", "C_shrink"})
+
+# ---- pictures
+
+HUD_ITEM = (64, 40)
+WEAPON_ICON = (48, 24)
+WEAPON_SLOT = (64, 48)
+PORTRAIT = (32, 32)
+LIGHT = game_media.LAMP
+HUD_TYPES = [1, 2, 3, 4, 100]  # ordinary instruments below 100, the middle one from 100
+HUD_NAMES = {1: "RADAR", 2: "SHIELD", 3: "ENERGY", 4: "TARGET", 100: "SIGHT"}
+WEAPON_KINDS = 16
+HARDPOINT_PICTURES = 3
+
+PANEL_LEFT = (12, 58, 211, 412)
+PANEL_RIGHT = (222, 58, 627, 412)
+
+
+def backdrop_picture(seed, name):
+    return sur(game_media.strategy_backdrop(seed, [PANEL_LEFT, PANEL_RIGHT]), name)
+
+
+def framed(size, face_level, text, colour):
+    """A raised face with a short text in the "hud" font."""
+    image = canvas(*size)
+    bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", face_level), shade("panel", 1.0),
+          INDEX["outline"], INDEX["deep_cyan"])
+    centred(image, text, "hud", (size[1] - game_media.text_height("hud")) // 2, colour)
+    return image
+
+
+def hud_item_picture(kind, variant):
+    image = framed(HUD_ITEM, 0.3, HUD_NAMES[kind], INDEX["cyan"] if variant == 0 else shade("amber", 1.0))
+    draw = ImageDraw.Draw(image)
+    for k in range(variant + 1):
+        draw.rectangle((6 + 6 * k, HUD_ITEM[1] - 8, 9 + 6 * k, HUD_ITEM[1] - 5), fill=INDEX["cyan"])
+    return sur(image, "hud%d_%d" % (kind, variant))
+
+
+def weapon_short_name(weapon):
+    return WEAPON_SHORT_NAMES[weapon]
+
+
+WEAPON_SHORT_NAMES = ["LE550", "LE800", "GLQ", "ARMAC", "PW220", "BOLT", "FALL", "MANT",
+                      "TORVA", "VIP", "LANCE", "ION", "CHAFF", "HARP", "CLOAK", "RECON"]
+
+
+def weapon_picture(weapon):
+    return sur(framed(WEAPON_ICON, 0.45, weapon_short_name(weapon), shade("amber", 1.0)), "wpn%d" % weapon)
+
+
+def hardpoint_picture(count):
+    """The slot's ground for a weapon taking count hardpoints: a well with count marks along the bottom."""
+    image = canvas(*WEAPON_SLOT)
+    game_media.well(image, (0, 0, WEAPON_SLOT[0] - 1, WEAPON_SLOT[1] - 1))
+    draw = ImageDraw.Draw(image)
+    for k in range(count):
+        draw.rectangle((6 + 10 * k, WEAPON_SLOT[1] - 9, 13 + 10 * k, WEAPON_SLOT[1] - 5), fill=shade("amber", 0.8))
+    return sur(image, "hp%d" % count)
+
+
+def slot_frame_picture():
+    """The slot's frame: a cyan border on see-through ground."""
+    image = canvas(*WEAPON_SLOT, fill=0)
+    ImageDraw.Draw(image).rectangle((0, 0, WEAPON_SLOT[0] - 1, WEAPON_SLOT[1] - 1), outline=INDEX["cyan"])
+    return sur(image, "wslot")
+
+
+def portrait_picture(member, state):
+    """A crew member's badge: the call sign's initial on a panel; bright when chosen, dim when not, grey
+    with a red bar when injured, dark with a red cross when dead."""
+    image = canvas(*PORTRAIT)
+    level = {"on": 0.6, "off": 0.2, "sick": 0.1, "dead": 0.0}[state]
+    bevel(image, (0, 0, PORTRAIT[0] - 1, PORTRAIT[1] - 1), shade("panel", level), shade("panel", 1.0),
+          INDEX["outline"], INDEX["cyan"] if state == "on" else INDEX["deep_cyan"])
+    initial = CREW_INITIALS[member] if member is not None else "?"
+    top = (PORTRAIT[1] - game_media.text_height("lith18pt")) // 2
+    centred(image, initial, "lith18pt", top, shade("amber", 1.0) if state == "on" else shade("grey", 0.7))
+    draw = ImageDraw.Draw(image)
+    if state == "sick":
+        draw.rectangle((6, PORTRAIT[1] - 10, PORTRAIT[0] - 7, PORTRAIT[1] - 7), fill=INDEX["red"])
+    if state == "dead":
+        draw.line([(6, 6), (PORTRAIT[0] - 7, PORTRAIT[1] - 7)], fill=INDEX["red"], width=3)
+        draw.line([(PORTRAIT[0] - 7, 6), (6, PORTRAIT[1] - 7)], fill=INDEX["red"], width=3)
+    name = "crew%d%s" % (member + 1, state[:2]) if member is not None else "crew" + state
+    return sur(image, name)
+
+
+CREW_INITIALS = ["H", "I", "S", "D", "G"]  # the call signs of wizzos.dat
+
+
+def light_picture():
+    return game_media.lamp_picture("cyan", "gauge")
+
+
+PICTURES = {"hudcfg.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(43, "hudcfg")),
+            "research.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(47, "research")),
+            "crewsel.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(53, "crewsel")),
+            "loadout.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(59, "loadout")),
+            "wslot.sur": (WEAPON_SLOT + (False,), slot_frame_picture),
+            "gauge.sur": (LIGHT + (False,), light_picture),
+            "crewsick.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "sick")),
+            "crewdead.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "dead"))}
+PICTURES.update({"hud%d_%d.sur" % (kind, variant): (HUD_ITEM + (True,), lambda k=kind, v=variant: hud_item_picture(k, v))
+                 for kind in HUD_TYPES for variant in (0, 1)})
+PICTURES.update({"wpn%d.sur" % w: (WEAPON_ICON + (True,), lambda w=w: weapon_picture(w)) for w in range(WEAPON_KINDS)})
+PICTURES.update({"hp%d.sur" % n: (WEAPON_SLOT + (True,), lambda n=n: hardpoint_picture(n))
+                 for n in range(1, HARDPOINT_PICTURES + 1)})
+PICTURES.update({"crew%d%s.sur" % (m + 1, state[:2]): (PORTRAIT + (True,), lambda m=m, s=state: portrait_picture(m, s))
+                 for m in range(5) for state in ("on", "off")})
+game_media.GUI_PICTURES.update({file: size for file, (size, _) in PICTURES.items()})
+
+
+def back_button(parent):
+    return button(parent + "_back", parent, (20, 424), "BACK", ("GUI_enter", HUB))
+
+
+# ---- "Hud_screen_info" (hudcfg.dat): instruments dragged onto the slots of the current HUD layout.
+
+HUD_SLOTS = 10
+HUD_MIDDLE_SLOTS = (8, 9)
+
+
+def hud_objects():
+    parent = HUD_SCREEN
+    objects = [Obj("C_shrink", "hud_drag_cursor", (":area", 0, 0, 32, 20), (":trans",))]
+    objects.append(Obj("r_d_group", "hud_palette", (":area", 20, 66, 184, 340), (":parent", parent), (":trans",),
+                       (":hud_group",)))
+    for row, kind in enumerate(HUD_TYPES):
+        objects.append(picture("hud_item_%d_bit" % kind, "hud%d_0.sur" % kind))
+        objects.append(Obj("Hud_Drag", "hud_widge_%d" % kind, (":area", 80, 74 + 52 * row) + HUD_ITEM,
+                           (":parent", "hud_palette"), (":trans",), (":active_area",), (":radio",),
+                           (":dummy", kind), (":drag", "hud_drag_cursor"), (":on", "hud_item_%d_bit" % kind),
+                           (":off", "hud_item_%d_bit" % kind), (":item0", "hud%d_0.sur" % kind),
+                           (":item1", "hud%d_1.sur" % kind)))
+    for slot in range(HUD_SLOTS):
+        middle = slot in HUD_MIDDLE_SLOTS
+        x, y = (300 + 90 * (slot - 8), 250) if middle else (250 + 90 * (slot % 4), 80 + 60 * (slot // 4))
+        keys = [(":area", x, y) + HUD_ITEM, (":parent", parent), (":trans",), (":active_area",),
+                (":hud_pos_id", slot), (":drag", "hud_drag_cursor")]
+        if middle:
+            keys.append((":middle",))
+        objects.append(Obj("drop", "hud_slot_%d" % slot, *keys))
+    small = game_media.SMALL_BUTTON[0]
+    objects.append(button("hud_previous_picture", parent, (488, 330), "PREVIOUS", ("change_item", "hud_palette", 1),
+                          small=True))
+    objects.append(button("hud_next_picture", parent, (488, 370), "NEXT", ("change_item", "hud_palette", 0),
+                          small=True))
+    for layout in range(4):
+        at = (232 + (small + 8) * (layout % 2), 330 + 40 * (layout // 2))
+        objects.append(button("hud_layout_%d" % (layout + 1), parent, at, "LAYOUT %d" % (layout + 1),
+                              ("set_hud_config", CONTROLLER, layout), small=True))
+    objects.append(back_button(parent))
+    return objects
+
+
+# ---- "research_screen" (research.dat): the projects in development, their funding and the pool.
+
+RESEARCH_BUTTONS = 6
+
+
+def research_objects():
+    parent = RESEARCH_SCREEN
+    small_w, small_h = game_media.SMALL_BUTTON
+    objects = [picture("rd_button_bit", "buttonsm.sur", trans=True),
+               Obj("r_d_group", "rd_projects_group", (":area", 20, 66, 184, 330), (":parent", parent), (":trans",),
+                   (":aval",))]
+    for n in range(1, RESEARCH_BUTTONS + 1):
+        y = 74 + 44 * (n - 1)
+        objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 52, y, small_w, small_h),
+                           (":parent", "rd_projects_group"), (":trans",), (":active_area",), (":radio",),
+                           (":dummy", n), (":on", "rd_button_bit"), (":off", "rd_button_bit")))
+    for n in range(1, RESEARCH_BUTTONS + 1):
+        y = 74 + 44 * (n - 1)
+        objects.append(value("rd_project_%d_overlay" % n, parent, (58, y + 8, small_w - 12, 16), " ",
+                              font="small_font"))
+    for name, y in (("contributions_level", 70), ("project_allocation", 200), ("project_status", 230),
+                    ("alloction_pool", 260)):
+        objects.append(value(name, parent, (236, y, 380, 20), " "))
+    objects.append(value("project_description", parent, (236, 100, 380, 90), " ", font="small_font",
+                         keys=((":text_buf", 160),)))
+    objects.append(button("rd_more_funding", parent, (236, 300), "MORE", ("alter_allocation", "rd_projects_group", 5),
+                          small=True))
+    objects.append(button("rd_less_funding", parent, (236 + small_w + 8, 300), "LESS",
+                          ("alter_allocation", "rd_projects_group", -5), small=True))
+    objects.append(back_button(parent))
+    return objects
+
+
+# ---- "crew_selection_screen" (crewsel.dat): the WSO and the wingman.
+
+GAUGE_ROWS = 3
+GAUGE_ROW_LENGTH = 10
+WSO_GAUGES = 25
+WINGMAN_GAUGES = 30
+
+
+def crew_objects():
+    parent = CREW_SCREEN
+    objects = [picture("crew_sick_bit", "crewsick.sur"), picture("crew_dead_bit", "crewdead.sur"),
+               picture("gauge_bit", "gauge.sur", trans=True),
+               Obj("Group", "wso_choice", (":area", 20, 80, 184, 60), (":parent", parent), (":trans",)),
+               Obj("Group", "wing_choice", (":area", 20, 250, 184, 60), (":parent", parent), (":trans",))]
+    for m in range(5):
+        objects.append(picture("crew%d_on_bit" % (m + 1), "crew%don.sur" % (m + 1)))
+        objects.append(picture("crew%d_off_bit" % (m + 1), "crew%dof.sur" % (m + 1)))
+    for m in range(5):
+        n = m + 1
+        common = [(":trans",), (":active_area",), (":no_disable_active",), (":dummy", m),
+                  (":on", "crew%d_on_bit" % n), (":off", "crew%d_off_bit" % n),
+                  (":sick_picture", "crew_sick_bit"), (":dead_picture", "crew_dead_bit")]
+        objects.append(Obj("WSOOnOff", "wso_button_%d" % n, (":area", 22 + 36 * m, 86) + PORTRAIT,
+                           (":parent", "wso_choice"), (":radio",), *common))
+        objects.append(Obj("WSOOnOff", "wing%d_select" % n, (":area", 22 + 36 * m, 256) + PORTRAIT,
+                           (":parent", "wing_choice"), *common))
+    for m in range(5):
+        n = m + 1
+        objects.append(Obj("OnOff", "wso%d_big" % n, (":area", 236, 74) + PORTRAIT, (":parent", parent), (":trans",),
+                           (":on", "crew%d_on_bit" % n), (":disabled",)))
+        objects.append(Obj("OnOff", "wing%d_big" % n, (":area", 236, 244) + PORTRAIT, (":parent", parent),
+                           (":trans",), (":on", "crew%d_on_bit" % n), (":disabled",)))
+    objects.append(value("WSO_text_info", parent, (300, 70, 320, 60), " ", font="small_font",
+                         keys=((":text_buf", 200),)))
+    objects.append(value("Wingman_text_info", parent, (300, 240, 320, 60), " ", font="small_font",
+                         keys=((":text_buf", 200),)))
+    for suffix, count, top in (("", WSO_GAUGES, 150), ("b", WINGMAN_GAUGES, 320)):
+        for k in range(1, count + 1):
+            row, column = divmod(k - 1, GAUGE_ROW_LENGTH)
+            objects.append(Obj("OnOff", "wso_g%d%s" % (k, suffix),
+                               (":area", 300 + 18 * column, top + 20 * row) + LIGHT, (":parent", parent),
+                               (":trans",), (":on", "gauge_bit")))
+    objects.append(back_button(parent))
+    return objects
+
+
+# ---- "weapon_loadout_screen" (loadout.dat): weapons dragged onto the ship's hardpoint frame.
+
+HARDPOINT_LIGHTS = 14  # the most hardpoints of a ship (upnships.dat)
+FRAME_SLOTS = 12
+
+
+def popup(name, lines):
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = [Obj("sRegion", name, (":area", x, y, w, h), (":parent", LOADOUT_SCREEN), (":graphic", "popup_face_" + name))]
+    for k, text in enumerate(lines):
+        objects.append(label("%s_line_%d" % (name, k), name, (x + 10, y + 24 + 24 * k, w - 20, 20), "text_font", text,
+                             game_gui.BODY))
+    objects.append(button(name + "_ok", name, (x + (w - game_media.SMALL_BUTTON[0]) // 2, y + h - 48), "OK",
+                          ("GUI_exit", name), small=True))
+    return [picture("popup_face_" + name, "popup.sur")] + objects
+
+
+def loadout_objects():
+    parent = LOADOUT_SCREEN
+    objects = [Obj("C_shrink", "loadout_cursor", (":area", 0, 0, 32, 16), (":trans",)),
+               picture("slot_frame_bit", "wslot.sur", trans=True),
+               picture("gauge_light_bit", "gauge.sur", trans=True)]
+    objects += [picture("hp%d_bit" % n, "hp%d.sur" % n) for n in range(1, HARDPOINT_PICTURES + 1)]
+    objects.append(Obj("Group", "shipload_hardpoints_group", (":area", 236, 380, 18 * HARDPOINT_LIGHTS, LIGHT[1]),
+                       (":parent", parent), (":trans",), (":max", HARDPOINT_LIGHTS)))
+    for k in range(1, HARDPOINT_LIGHTS + 1):
+        objects.append(Obj("OnOff", "hard_hp%d_onoff" % k, (":area", 236 + 18 * (k - 1), 380) + LIGHT,
+                           (":parent", "shipload_hardpoints_group"), (":trans",), (":on", "gauge_light_bit")))
+    objects.append(Obj("r_d_group", "weapon_list_group", (":area", 20, 66, 184, 330), (":parent", parent),
+                       (":trans",)))
+    for w in range(WEAPON_KINDS):
+        column, row = divmod(w, 8)
+        objects.append(picture("weapon_%d_bit" % w, "wpn%d.sur" % w))
+        objects.append(Obj("Drag", "weapon_item_%d" % w, (":area", 36 + 80 * column, 74 + 40 * row) + WEAPON_ICON,
+                           (":parent", "weapon_list_group"), (":trans",), (":active_area",), (":radio",),
+                           (":dummy", w), (":drag", "loadout_cursor"), (":on", "weapon_%d_bit" % w),
+                           (":off", "weapon_%d_bit" % w)))
+    objects.append(Obj("weap_grp", "load_out_group", (":area", 236, 66, 380, 300), (":parent", parent), (":trans",),
+                       (":active_area",), (":max", FRAME_SLOTS), (":weap_xy", 296, 90)))
+    for k in range(1, FRAME_SLOTS + 1):
+        objects.append(Obj("weap_drp", "weapon_slot_%d" % k, (":area", 296, 90) + WEAPON_SLOT,
+                           (":parent", "load_out_group"), (":trans",), (":active_area",), (":no_hits",),
+                           (":no_disable_active",), (":font", "small_font"), (":text_buf", 8),
+                           (":blit_area", 8, 6, 48, 24), (":drag", "loadout_cursor"),
+                           (":lp", "hp1_bit", "hp2_bit", "hp3_bit"), (":on", "slot_frame_bit")))
+    objects += popup("no_hps_popup", ["NOT ENOUGH HARDPOINTS", "ARE FREE FOR THAT WEAPON."])
+    objects += popup("max_weaps_popup", ["THE SHIP CARRIES NO MORE", "OF THAT WEAPON."])
+    objects.append(back_button(parent))
+    return objects
+
+
+def add_screen(name, *arguments):
+    """game_gui.add_screen, and the Screen record into "cmpscrns.dat"'s list when that list was made before
+    this module added to the strategy screens."""
+    game_gui.add_screen(name, *arguments)
+    screen = game_gui.STRATEGY_SCREENS[-1]
+    for file, objects in game_gui.START_UP_SCRIPTS:
+        if file == "cmpscrns.dat" and screen not in objects:
+            objects.append(screen)
+
+
+add_screen(HUD_SCREEN, "hudcfg.dat", "hudcfg.sur", "HUD LAYOUT", [], hud_objects(),
+                    "The HUD layout: instruments dragged onto the slots of the current layout.")
+add_screen(RESEARCH_SCREEN, "research.dat", "research.sur", "RESEARCH", [], research_objects(),
+                    "Research: the projects in development and their share of the funding.")
+add_screen(CREW_SCREEN, "crewsel.dat", "crewsel.sur", "CREW", [("init_screen", CONTROLLER, 19)],
+                    crew_objects(), "The crew: the weapons-systems officer and the wingman.")
+add_screen(LOADOUT_SCREEN, "loadout.dat", "loadout.sur", "WEAPON LOAD-OUT",
+                    [("GUI_exit", "no_hps_popup"), ("GUI_exit", "max_weaps_popup"), ("init_screen", CONTROLLER, 2)],
+                    loadout_objects(), "The weapon load-out: weapons dragged onto the ship's hardpoints.")
+
+
+# ---- "wsowing.txt" and "wpndesc.txt" (language folder): three lines for each crew member and for each
+# weapon of the load-out screen, in number order.
+
+def line(text):
+    assert len(text) <= LINE_LIMIT and '"' not in text and "\\" not in text, text
+    return '"%s"' % text
+
+
+def text_lines(blocks):
+    return (NEWLINE.join(line(t) for block in blocks for t in block) + NEWLINE).encode("ascii")
+
+
+def crew_blocks():
+    import make_game_data
+    blocks = []
+    for name, call_sign, (detection, lock_on, gunnery) in make_game_data.CREW:
+        blocks.append([name.upper(), "CALL SIGN " + call_sign.upper(),
+                       "DETECTION %d  LOCK-ON %d  GUNNERY %d" % (detection, lock_on, gunnery)])
+    assert len(blocks) == 5
+    return blocks
+
+
+def weapon_blocks():
+    import make_game_data
+    blocks = []
+    for number, (name, values, fire) in enumerate(make_game_data.WEAPONS[:WEAPON_KINDS]):
+        hardpoints = values[1]
+        blocks.append([name.upper(), "FIRES AS " + fire,
+                       "TAKES %d HARDPOINT%s" % (hardpoints, "" if hardpoints == 1 else "S")])
+    return blocks
+
+
+FILES = {"gui_data/graphics/" + file: make for file, (_, make) in PICTURES.items()}
+FILES["data/language/english/wsowing.txt"] = lambda: text_lines(crew_blocks())
+FILES["data/language/english/wpndesc.txt"] = lambda: text_lines(weapon_blocks())
