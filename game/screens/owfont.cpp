@@ -1,0 +1,186 @@
+// owFont: a font that draws a region's text word-wrapped, each line centred in the text's rectangle.
+#include "game/screens/owfont.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/base/stop.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/worldfile.h"
+#include "graphics/draw2d/bfont.h"
+#include "gui/core/guisel.h"
+#include "gui/region/region.h"
+
+class_record* ow_font_class = nullptr;
+
+namespace {
+constexpr const char* LINE_HEIGHT_TEXT = "W";
+
+// The text laid out line by line: a line breaks at its last blank that still fits the width; a
+// carriage return ends a line (an empty one gives no line), line feeds are ignored, and the blanks
+// that would start a line are dropped.
+class CentredLayout {
+public:
+    CentredLayout(int32_t font, const gui_text_record& request, int32_t line_height)
+        : font(font),
+          request(request),
+          width(request.area->w),
+          line_height(line_height),
+          y(request.y),
+          limit(request.y + request.area->h - line_height)
+    {
+    }
+
+    void run(const char* text)
+    {
+        const size_t length = std::strlen(text);
+        at = 0;
+        while (at < length && y < limit) {
+            const char c = text[at];
+            if (c == '\r') {
+                if (line.empty())
+                    ++at;
+                else
+                    finish(true);
+            } else if (c == '\n' || (c == ' ' && line.empty())) {
+                ++at;
+            } else if (c == ' ') {
+                blank();
+            } else {
+                line += c;
+                ++at;
+            }
+        }
+        if (!line.empty() && y < limit)
+            finish(false);
+    }
+
+private:
+    int32_t measure(const std::string& text) const
+    {
+        int32_t size[4] = {};
+        send_message2(font, gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(text.c_str()),
+                      reinterpret_cast<intptr_t>(size));
+        return size[2];
+    }
+
+    void draw(const std::string& text) const
+    {
+        const int32_t x = request.x + (width - measure(text)) / 2;
+        ufont_draw_string(text.c_str(), x, y, request.colour);
+    }
+
+    // Draws the part before the break point and goes on reading after it.
+    void break_line()
+    {
+        draw(line.substr(0, break_length));
+        y += line_height;
+        at = break_at;
+        clear();
+    }
+
+    void blank()
+    {
+        if (measure(line) <= width) {
+            break_length = line.size();
+            break_at = at + 1;
+            has_break = true;
+            line += ' ';
+            ++at;
+        } else if (has_break) {
+            break_line();
+        } else {
+            ++at;
+        }
+    }
+
+    void finish(bool by_return)
+    {
+        if (measure(line) <= width) {
+            draw(line);
+        } else if (has_break) {
+            break_line();
+            return;
+        }
+        if (by_return) {
+            y += line_height;
+            ++at;
+        }
+        clear();
+    }
+
+    void clear()
+    {
+        line.clear();
+        has_break = false;
+        break_length = 0;
+        break_at = 0;
+    }
+
+    int32_t font;
+    const gui_text_record& request;
+    int32_t width;
+    int32_t line_height;
+    int32_t y;
+    int32_t limit;
+    size_t at = 0;
+    std::string line;
+    bool has_break = false;
+    size_t break_length = 0;
+    size_t break_at = 0;
+};
+
+int32_t ow_reset(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    call_inherited0(font_class, id);
+    ow_font_instance* const f = ow_font_of(id);
+    if (!f)
+        return 0;
+    f->centre = 1;
+    return id;
+}
+
+int32_t ow_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
+{
+    const int32_t result = call_inherited1(font_class, id, block_word);
+    auto* const block = reinterpret_cast<param_block*>(block_word);
+    ow_font_instance* const f = ow_font_of(id);
+    if (f && block && param_find_keyword(block, ":centre"))
+        f->centre = 1;
+    return result;
+}
+
+int32_t ow_draw_text(int32_t id, intptr_t request_word, intptr_t, intptr_t)
+{
+    const ow_font_instance* const f = ow_font_of(id);
+    const auto* const request = reinterpret_cast<const gui_text_record*>(request_word);
+    if (!f || !request || !request->text || !request->area || !f->font || !ufont_select(f->name))
+        return 0;
+    int32_t size[4] = {};
+    send_message2(id, gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(LINE_HEIGHT_TEXT),
+                  reinterpret_cast<intptr_t>(size));
+    CentredLayout(id, *request, size[3]).run(request->text);
+    return 1;
+}
+}  // namespace
+
+class_record* owfont_declare_class()
+{
+    gui_selectors_lookup();
+    ow_font_class = new_class(sizeof(class_record), "owFont", sizeof(ow_font_instance), font_class);
+    if (!ow_font_class)
+        STOP_HERE();
+    declare_method(ow_font_class, "reset", 1, ow_reset);
+    declare_method(ow_font_class, "fd_read", 2, ow_fd_read);
+    declare_method(ow_font_class, "GUI_draw_text", 2, ow_draw_text);
+    return ow_font_class;
+}
+
+ow_font_instance* ow_font_of(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    if (!handle || !handle->instance || !ow_font_class || !class_derives_from(handle->klass, ow_font_class))
+        return nullptr;
+    return static_cast<ow_font_instance*>(handle->instance);
+}
