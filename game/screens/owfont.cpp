@@ -1,8 +1,11 @@
 // owFont: a font that draws a region's text word-wrapped, each line centred in the text's rectangle.
 #include "game/screens/owfont.h"
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
@@ -16,23 +19,21 @@ class_record* ow_font_class = nullptr;
 
 namespace {
 constexpr const char* LINE_HEIGHT_TEXT = "W";
+// GUI_get_size fills x, y, width, height.
+constexpr size_t MEASURED_WIDTH = 2;
+constexpr size_t MEASURED_HEIGHT = 3;
 
 // The text laid out line by line: a line breaks at its last blank that still fits the width; a
 // carriage return ends a line (an empty one gives no line), line feeds are ignored, and the blanks
 // that would start a line are dropped.
 class CentredLayout {
 public:
-    CentredLayout(int32_t font, const gui_text_record& request, int32_t line_height)
-        : font(font),
-          request(request),
-          width(request.area->w),
-          line_height(line_height),
-          y(request.y),
-          limit(request.y + request.area->h - line_height)
+    CentredLayout(const owfont_box& box, const owfont_measure& measure)
+        : box(box), measure(measure), y(box.y), limit(box.y + box.h - box.line_height)
     {
     }
 
-    void run(const char* text)
+    std::vector<font_run> run(const char* text)
     {
         const size_t length = std::strlen(text);
         at = 0;
@@ -54,35 +55,24 @@ public:
         }
         if (!line.empty() && y < limit)
             finish(false);
+        return std::move(runs);
     }
 
 private:
-    int32_t measure(const std::string& text) const
-    {
-        int32_t size[4] = {};
-        send_message2(font, gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(text.c_str()),
-                      reinterpret_cast<intptr_t>(size));
-        return size[2];
-    }
-
-    void draw(const std::string& text) const
-    {
-        const int32_t x = request.x + (width - measure(text)) / 2;
-        ufont_draw_string(text.c_str(), x, y, request.colour);
-    }
+    void draw(const std::string& text) { runs.push_back({text, box.x + (box.w - measure(text)) / 2, y}); }
 
     // Draws the part before the break point and goes on reading after it.
     void break_line()
     {
         draw(line.substr(0, break_length));
-        y += line_height;
+        y += box.line_height;
         at = break_at;
         clear();
     }
 
     void blank()
     {
-        if (measure(line) <= width) {
+        if (measure(line) <= box.w) {
             break_length = line.size();
             break_at = at + 1;
             has_break = true;
@@ -97,14 +87,14 @@ private:
 
     void finish(bool by_return)
     {
-        if (measure(line) <= width) {
+        if (measure(line) <= box.w) {
             draw(line);
         } else if (has_break) {
             break_line();
             return;
         }
         if (by_return) {
-            y += line_height;
+            y += box.line_height;
             ++at;
         }
         clear();
@@ -118,10 +108,8 @@ private:
         break_at = 0;
     }
 
-    int32_t font;
-    const gui_text_record& request;
-    int32_t width;
-    int32_t line_height;
+    const owfont_box& box;
+    const owfont_measure& measure;
     int32_t y;
     int32_t limit;
     size_t at = 0;
@@ -129,6 +117,7 @@ private:
     bool has_break = false;
     size_t break_length = 0;
     size_t break_at = 0;
+    std::vector<font_run> runs;
 };
 
 int32_t ow_reset(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -157,10 +146,17 @@ int32_t ow_draw_text(int32_t id, intptr_t request_word, intptr_t, intptr_t)
     const auto* const request = reinterpret_cast<const gui_text_record*>(request_word);
     if (!f || !request || !request->text || !request->area || !f->font || !ufont_select(f->name))
         return 0;
-    int32_t size[4] = {};
-    send_message2(id, gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(LINE_HEIGHT_TEXT),
-                  reinterpret_cast<intptr_t>(size));
-    CentredLayout(id, *request, size[3]).run(request->text);
+    const auto size_of = [id](const char* text) {
+        std::array<int32_t, 4> size = {};
+        send_message2(id, gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(text),
+                      reinterpret_cast<intptr_t>(size.data()));
+        return size;
+    };
+    const owfont_box box = {request->x, request->y, request->area->w, request->area->h,
+                            size_of(LINE_HEIGHT_TEXT)[MEASURED_HEIGHT]};
+    const owfont_measure measure = [&size_of](const std::string& text) { return size_of(text.c_str())[MEASURED_WIDTH]; };
+    for (const font_run& run : owfont_layout(request->text, box, measure))
+        ufont_draw_string(run.text.c_str(), run.x, run.y, request->colour);
     return 1;
 }
 }  // namespace
@@ -175,6 +171,11 @@ class_record* owfont_declare_class()
     declare_method(ow_font_class, "fd_read", 2, ow_fd_read);
     declare_method(ow_font_class, "GUI_draw_text", 2, ow_draw_text);
     return ow_font_class;
+}
+
+std::vector<font_run> owfont_layout(const char* text, const owfont_box& box, const owfont_measure& measure)
+{
+    return CentredLayout(box, measure).run(text ? text : "");
 }
 
 ow_font_instance* ow_font_of(int32_t id)

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "gui/media/font.h"
 
@@ -16,3 +19,15 @@ extern class_record* ow_font_class;
 class_record* owfont_declare_class();
 
 ow_font_instance* ow_font_of(int32_t id);
+
+// The rectangle a text is laid out in (x and y in the drawing surface) and the height of one line.
+struct owfont_box {
+    int32_t x, y, w, h;
+    int32_t line_height;
+};
+// The width of a text in the font.
+using owfont_measure = std::function<int32_t(const std::string& text)>;
+// The lines of a text, word-wrapped and each centred in the box: a line breaks at its last blank that
+// still fits; a word wider than the box joins the words after it into a line that is never drawn;
+// lines are laid out while they start above the box's bottom less one line.
+std::vector<font_run> owfont_layout(const char* text, const owfont_box& box, const owfont_measure& measure);
