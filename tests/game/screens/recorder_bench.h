@@ -115,13 +115,15 @@ inline class_record* declare_rec()
 }
 }  // namespace recorder
 
-class RecorderTest : public GuiTest {
+// The bench over GuiTest, or over GuiScreenTest for the screens that decode pictures and movies.
+template <class Base>
+class Recorder : public Base {
 protected:
-    RecorderTest() { real_manager = true; }
+    Recorder() { this->real_manager = true; }
 
     void SetUp() override
     {
-        GuiTest::SetUp();
+        Base::SetUp();
         ASSERT_EQ(widgets_register(), 1);
         for (class_record* (*declare)() :
              {gui_inn_declare_class, moons_declare_class, moon_grp_declare_class, ali_show_declare_class,
@@ -130,7 +132,7 @@ protected:
               gui_flc_declare_class, deepinfo_declare_class, deepgrp_declare_class})
             ASSERT_NE(declare(), nullptr);
         rec_class = recorder::declare_rec();
-        guiport_set_manager(manager);
+        guiport_set_manager(this->manager);
         std::fill(std::begin(campaign_state), std::end(campaign_state), 0);
         campaign_write_i16(CS_PREEMPTED_SLOT, -1);
         campaign_write_i16(CS_PRIORITY_SLOT, -1);
@@ -144,7 +146,7 @@ protected:
         briefing_slot = -1;
         std::fill(std::begin(campaign_state), std::end(campaign_state), 0);
         recorder::calls().clear();
-        GuiTest::TearDown();
+        Base::TearDown();
     }
 
     // A recording object under the name, attached to the manager.
@@ -154,13 +156,13 @@ protected:
         Symbol* const symbol = getsym(name);
         symbol->value = cell_object(id);
         base_of(id)->name = symbol;
-        send_message1(manager, gui_sel.dbattach, id);
+        send_message1(this->manager, gui_sel.dbattach, id);
         return id;
     }
     void make_recs(std::initializer_list<const char*> names)
     {
         for (const char* const name : names)
-            make_rec(name);
+            this->make_rec(name);
     }
 
     static std::vector<std::string>& calls() { return recorder::calls(); }
@@ -183,15 +185,18 @@ protected:
         return state;
     }
 
-    static int32_t send(const char* name, const char* selector) { return send_message0(named(name), getsym(selector)); }
+    static int32_t send(const char* name, const char* selector)
+    {
+        return send_message0(Base::named(name), getsym(selector));
+    }
     static int32_t send(const char* name, const char* selector, intptr_t value)
     {
-        return send_message1(named(name), getsym(selector), value);
+        return send_message1(Base::named(name), getsym(selector), value);
     }
     static uint32_t flags(const char* name) { return static_cast<uint32_t>(send(name, "GUI_state")); }
     static bool is_enabled(const char* name) { return (flags(name) & GF_ENABLED) != 0; }
     static bool is_on(const char* name) { return send(name, "GUI_is_on") != 0; }
-    static int32_t dummy_of(const char* name) { return region_of(named(name))->dummy; }
+    static int32_t dummy_of(const char* name) { return region_of(Base::named(name))->dummy; }
 
     // A mission record in a list (CS_CURRENT_OFFERS, CS_LAST_OFFERS, CS_NEXT_OFFERS) or slot 18.
     struct Record {
@@ -232,3 +237,6 @@ protected:
 
     class_record* rec_class = nullptr;
 };
+
+using RecorderTest = Recorder<GuiTest>;
+using RecorderScreenTest = Recorder<GuiScreenTest>;
