@@ -37,7 +37,14 @@ public:
     {
         const size_t length = std::strlen(text);
         at = 0;
-        while (at < length && y < limit) {
+        while (y < limit) {
+            if (at >= length) {
+                // The last line; a break in it reads on after the break point.
+                if (line.empty())
+                    break;
+                finish(false);
+                continue;
+            }
             const char c = text[at];
             if (c == '\r') {
                 if (line.empty())
@@ -53,8 +60,6 @@ public:
                 ++at;
             }
         }
-        if (!line.empty() && y < limit)
-            finish(false);
         return std::move(runs);
     }
 
@@ -154,7 +159,9 @@ int32_t ow_draw_text(int32_t id, intptr_t request_word, intptr_t, intptr_t)
     };
     const owfont_box box = {request->x, request->y, request->area->w, request->area->h,
                             size_of(LINE_HEIGHT_TEXT)[MEASURED_HEIGHT]};
-    const owfont_measure measure = [&size_of](const std::string& text) { return size_of(text.c_str())[MEASURED_WIDTH]; };
+    const owfont_measure measure = [&size_of](const std::string& text) {
+        return size_of(text.c_str())[MEASURED_WIDTH];
+    };
     for (const font_run& run : owfont_layout(request->text, box, measure))
         ufont_draw_string(run.text.c_str(), run.x, run.y, request->colour);
     return 1;
