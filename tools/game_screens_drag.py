@@ -209,11 +209,6 @@ def research_objects():
                    (":aval",))]
     for n in range(1, RESEARCH_BUTTONS + 1):
         y = 74 + 44 * (n - 1)
-        objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 52, y, small_w, small_h),
-                           (":parent", "rd_projects_group"), (":trans",), (":active_area",), (":radio",),
-                           (":dummy", n), (":on", "rd_button_bit"), (":off", "rd_button_bit")))
-    for n in range(1, RESEARCH_BUTTONS + 1):
-        y = 74 + 44 * (n - 1)
         objects.append(value("rd_project_%d_overlay" % n, parent, (58, y + 8, small_w - 12, 16), " ",
                               font="small_font"))
     for name, y in (("contributions_level", 70), ("project_allocation", 200), ("project_status", 230),
@@ -221,6 +216,12 @@ def research_objects():
         objects.append(value(name, parent, (236, y, 380, 20), " "))
     objects.append(value("project_description", parent, (236, 100, 380, 90), " ", font="small_font",
                          keys=((":text_buf", 160),)))
+    # The buttons clear the texts above while they are read, so the texts come first.
+    for n in range(1, RESEARCH_BUTTONS + 1):
+        y = 74 + 44 * (n - 1)
+        objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 52, y, small_w, small_h),
+                           (":parent", "rd_projects_group"), (":trans",), (":active_area",), (":radio",),
+                           (":dummy", n), (":on", "rd_button_bit"), (":off", "rd_button_bit")))
     objects.append(button("rd_more_funding", parent, (236, 300), "MORE", ("alter_allocation", "rd_projects_group", 5),
                           small=True))
     objects.append(button("rd_less_funding", parent, (236 + small_w + 8, 300), "LESS",

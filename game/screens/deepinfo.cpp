@@ -7,7 +7,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
-#include "game/screens/briefslot.h"
+#include "game/shell/controller.h"
 #include "game/screens/screenlink.h"
 #include "game/shell/guiport.h"
 #include "game/strategy/offers.h"

@@ -11,7 +11,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/worldfile.h"
-#include "game/screens/briefslot.h"
+#include "game/shell/controller.h"
 #include "game/screens/screenlink.h"
 #include "game/strategy/offers.h"
 #include "game/strategy/planets.h"

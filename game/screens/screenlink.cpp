@@ -8,7 +8,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/world/worldfile.h"
-#include "game/screens/briefslot.h"
+#include "game/shell/controller.h"
 #include "game/shell/guiport.h"
 #include "game/strategy/offers.h"
 #include "game/utils/campstate.h"

@@ -469,7 +469,7 @@ TEST(GameMainRoadRun, TheGameGoesFromTheTitleToTheMissionOffersAndQuitsThroughTh
 )";
     const std::string command = "cd '" + folder.string() +
                                 "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=400 "
-                                "./drovsw > run.log 2>&1";
+                                "./drovsw -arp > run.log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(folder / "save/autosave.sav")) << "the new campaign played no turn";
     std::set<std::string> grabs;

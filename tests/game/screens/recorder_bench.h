@@ -16,7 +16,7 @@
 #include "engine/objects/objtable.h"
 #include "game/screens/alishow.h"
 #include "game/screens/beltinfo.h"
-#include "game/screens/briefslot.h"
+#include "game/shell/controller.h"
 #include "game/screens/deepinfo.h"
 #include "game/screens/gui_inn.h"
 #include "game/screens/guiflc.h"

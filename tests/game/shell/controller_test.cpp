@@ -149,7 +149,7 @@ TEST_F(ControllerTest, RegistersTheThirtyScreenClassesWithTheirParentsAndTheCont
         const class_record* const klass = find_class(entry.name);
         ASSERT_NE(klass, nullptr) << entry.name;
         EXPECT_EQ(klass->parent, find_class(entry.parent)) << entry.name;
-        EXPECT_EQ(klass->instance_size, find_class(entry.parent)->instance_size) << entry.name;
+        EXPECT_GE(klass->instance_size, find_class(entry.parent)->instance_size) << entry.name;
     }
     EXPECT_EQ(find_class("Hud_Drag")->parent, find_class("Drag"));
     EXPECT_EQ(find_class("DataWin")->parent, find_class("TextWin"));

@@ -122,7 +122,7 @@ protected:
 struct Rect {
     int x0, y0, x1, y1;
 };
-constexpr Rect new_campaign_button = {214, 254, 426, 282};
+constexpr Rect new_campaign_button = {214, 232, 426, 264};
 constexpr Rect popup_title = {164, 164, 476, 190};
 
 TEST_F(GameProgramRun, TheIntroLeadsToTheStartScreenWhoseQuitButtonAndKeysWorkThePopUp)

@@ -326,9 +326,9 @@ TEST_F(GameStartOrder, TheTitleIsDrawnOnceBeforeTheOtherScriptsLoadAndTheIntroSt
         game_hook_seams.present = record_present;
         start_load_screens(size.width, size.height);
         const std::vector<FakeGuiCall> expected = {
-            {"load", "title.dat"},   {"start", "title"},      {"present", ""},
-            {"load", "fonts.dat"},   {"load", "cursors.dat"}, {"load", size.globals},
-            {"load", "screens.dat"}, {"load", size.screens},  {"start", "intro_quavrel"},
+            {"load", "title.dat", ""},   {"start", "title", ""},      {"present", "", ""},
+            {"load", "fonts.dat", ""},   {"load", "cursors.dat", ""}, {"load", size.globals, ""},
+            {"load", "screens.dat", ""}, {"load", size.screens, ""},  {"start", "intro_quavrel", ""},
         };
         EXPECT_EQ(port.calls, expected) << size.width << "x" << size.height;
         gamehooks_reset();
@@ -350,8 +350,9 @@ TEST(GameStart, TheGuiFoldersComeFromBelowTheGuiFolderAndSmallScreensKeepTheDefa
             EXPECT_NE(path, current_path) << size.width << "x" << size.height;
         EXPECT_EQ(gui_graphic_root != current_root, size.own_graphics) << size.width << "x" << size.height;
         EXPECT_EQ(gui_anim_root != current_root, size.own_graphics) << size.width << "x" << size.height;
-        if (size.own_graphics)
+        if (size.own_graphics) {
             EXPECT_NE(std::string(gui_graphic_root->folder).find("graphics"), std::string::npos);
+        }
     }
 }
 }  // namespace
