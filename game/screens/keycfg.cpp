@@ -12,6 +12,7 @@
 #include "engine/input/iomap.h"
 #include "engine/input/vbutton.h"
 #include "game/shell/guiport.h"
+#include "game/shell/optionstabs.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
@@ -65,7 +66,11 @@ struct PageState {
 };
 PageState page;
 
-constexpr KeycfgCalls no_calls = {nullptr, nullptr, nullptr};
+constexpr KeycfgCalls no_calls = {nullptr};
+
+// What the options screen's tabs use of the page.
+constexpr OptionsKeyPage options_key_page = {keycfg_changed, keycfg_clear_changed, keycfg_set_leave_pending,
+                                             keycfg_close};
 
 // The ids of the capturable keys, in binding order.
 const std::vector<std::string>& capture_ids()
@@ -330,6 +335,7 @@ void keycfg_calls_reset() { keycfg_calls = no_calls; }
 
 void keycfg_open()
 {
+    options_use_key_page(&options_key_page);
     read_map(false);
     read_buttons();
     read_commands();
@@ -351,6 +357,7 @@ void keycfg_close()
 
 void keycfg_load_defaults()
 {
+    options_use_key_page(&options_key_page);
     keycfg_close();
     read_map(true);
     read_buttons();
@@ -503,18 +510,16 @@ void keycfg_leave_or_switch()
 {
     if (page.leave_pending)
         leave_options_screen();
-    else if (keycfg_calls.change_tab)
-        keycfg_calls.change_tab();
+    else if (options_tab_change_pending())
+        options_switch_tab();
 }
 
 void keycfg_continue_after_question()
 {
-    if (keycfg_calls.tab_change_pending && keycfg_calls.tab_change_pending()) {
-        if (keycfg_calls.change_tab)
-            keycfg_calls.change_tab();
-    } else if (page.leave_pending) {
+    if (options_tab_change_pending())
+        options_switch_tab();
+    else if (page.leave_pending)
         leave_options_screen();
-    }
 }
 
 void keycfg_cancel_leave() { page.leave_pending = 0; }
@@ -547,4 +552,5 @@ void keycfg_tidyup()
 {
     page = PageState{};
     keycfg_calls_reset();
+    options_use_key_page(nullptr);
 }

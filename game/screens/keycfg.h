@@ -14,19 +14,16 @@ constexpr int KEYCFG_BINDING_LIMIT = 192;
 // The number of capturable keys bound while a capture runs.
 constexpr int KEYCFG_CAPTURE_KEYS = 127;
 
-// What the page needs of the rest of the game, set at start-up: the strategy screens' actions,
-// registered again when a capture ends (their map "strategy.iom" is loaded by it), and the options
-// screen's pending tab change. Without a function the page loads "strategy.iom" itself and knows of
-// no tab change.
+// What the page needs of the game's start-up: the strategy screens' actions, registered again when a
+// capture ends (which loads their map "strategy.iom"). Without it the page loads the map itself.
 struct KeycfgCalls {
     int (*register_strategy_actions)();
-    int (*tab_change_pending)();  // nonzero when the requested tab differs from the current one
-    void (*change_tab)();         // carries out the pending tab change
 };
 extern KeycfgCalls keycfg_calls;
 void keycfg_calls_reset();
 
-// The page's operations, by their code of the controller's keycfg_fns.
+// The page's operations, by their code of the controller's keycfg_fns. Opening the page (or restoring
+// its defaults) makes it known to the options screen's tabs.
 void keycfg_open();            // 1: the player's map, the names and commands, the list boxes, the buttons
 void keycfg_close();           // 0: empties the lists and flushes the four list boxes
 void keycfg_load_defaults();   // 9: as open with the default map "sim.iom" (the changed flag kept)

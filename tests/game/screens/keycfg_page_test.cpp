@@ -14,6 +14,7 @@
 #include "engine/input/vpov.h"
 #include "game/screens/keycfg.h"
 #include "game/screens/keycfgfile.h"
+#include "game/shell/optionstabs.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
 #include "game_folders.h"
@@ -523,11 +524,37 @@ TEST_F(KeyPage, LeavingAndTabChangesFollowThePendingRequest)
     keycfg_leave_or_switch();
     EXPECT_TRUE(port.calls.back() == (FakeGuiCall{"send2", "Quelm_wars_controller", "exit_screen", 6}));
     port.calls.clear();
-    keycfg_leave_or_switch();  // leave-pending was cleared; no tab handler: nothing
+    keycfg_leave_or_switch();  // leave-pending was cleared and no tab change is pending: nothing
     keycfg_set_leave_pending(1);
     keycfg_cancel_leave();
     keycfg_continue_after_question();
     EXPECT_TRUE(port.calls.empty());
+    // A tab change asked for before the question goes first.
+    port.add({"sound_tab_group", "sound_tab", "game_tab_group", "game_tab"});
+    options_requested_tab = OPTIONS_TAB_GAME;
+    keycfg_set_leave_pending(1);
+    keycfg_continue_after_question();
+    EXPECT_EQ(options_current_tab, OPTIONS_TAB_GAME);
+    EXPECT_FALSE(port.was_sent("Quelm_wars_controller", "exit_screen"));
+    keycfg_continue_after_question();
+    EXPECT_TRUE(port.was_sent("Quelm_wars_controller", "exit_screen"));
+    options_reset_tabs();
+}
+
+TEST_F(KeyPage, TheOptionsTabsReachThePageOnceOpened)
+{
+    keycfg_open();
+    select(look);
+    capture("BNL");
+    port.add({"keycfg_save_changes"});
+    options_current_tab = OPTIONS_TAB_ADVANCED_CONTROLS;
+    options_requested_tab = OPTIONS_TAB_ADVANCED_CONTROLS;
+    options_leave();
+    EXPECT_TRUE(port.was_sent("keycfg_save_changes", "GUI_enter"));
+    EXPECT_EQ(options_exit_pending, 0);
+    keycfg_continue_after_question();
+    EXPECT_TRUE(port.was_sent("Quelm_wars_controller", "exit_screen"));
+    options_reset_tabs();
 }
 
 TEST_F(KeyPage, MissingFilesStop)
