@@ -198,15 +198,15 @@ protected:
     // The texts the list box received since its last flush (the page's current columns).
     std::vector<std::string> items(const char* box) const
     {
+        // Only the items since the last flush: earlier texts belonged to columns made anew since.
+        size_t first = 0;
+        for (size_t n = 0; n < port.calls.size(); ++n)
+            if (port.calls[n].name == box && port.calls[n].selector == "GUI_flush")
+                first = n + 1;
         std::vector<std::string> out;
-        for (const FakeGuiCall& call : port.calls) {
-            if (call.name != box)
-                continue;
-            if (call.selector == "GUI_flush")
-                out.clear();
-            else if (call.selector == "GUI_add_item")
-                out.push_back(reinterpret_cast<const char*>(call.value));
-        }
+        for (size_t n = first; n < port.calls.size(); ++n)
+            if (port.calls[n].name == box && port.calls[n].selector == "GUI_add_item")
+                out.push_back(reinterpret_cast<const char*>(port.calls[n].value));
         return out;
     }
     // Each column of one command as "primary|secondary|tertiary".
