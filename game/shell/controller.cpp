@@ -23,7 +23,7 @@
 #include "game/shell/gamehooks.h"
 #include "game/shell/guiport.h"
 #include "game/shell/inteltext.h"
-#include "game/shell/keyconfig.h"
+#include "game/screens/keycfg.h"
 #include "game/shell/optionstabs.h"
 #include "game/shell/saveslots.h"
 #include "game/shell/screenclasses.h"

@@ -23,7 +23,7 @@
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
 #include "game/shell/guiport.h"
-#include "game/shell/keyconfig.h"
+#include "game/screens/keycfg.h"
 #include "game/shell/playercfg.h"
 #include "game/shell/stratactions.h"
 #include "game/texts/genstr.h"
@@ -226,6 +226,8 @@ void app_start()
     gui_video_root = video_root;
     gui_video_set_aux_root(aux_video_root);
     strategy_register_actions();
+    // The key page registers the same actions again when a key capture ends.
+    keycfg_calls.register_strategy_actions = strategy_register_actions;
     movie_init_sound();
     sstage_init();
     sstage_activate();

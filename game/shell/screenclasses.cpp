@@ -3,6 +3,9 @@
 
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
+#include "game/screens/memcard.h"
+#include "game/screens/cheats.h"
+#include "game/screens/datawin.h"
 #include "game/screens/alishow.h"
 #include "game/screens/barchart.h"
 #include "game/screens/beltinfo.h"
@@ -46,12 +49,12 @@ const ScreenClassEntry screen_classes[SCREEN_CLASS_COUNT] = {
     {"News_player", "sRegion", news_player_declare_class},
     {"TextWin", "sRegion", textwin_declare_class},
     {"BarChart", "sRegion", barchart_declare_class},
-    {"PSXMemCard", "sRegion", nullptr},
+    {"PSXMemCard", "sRegion", psxmemcard_declare_class},
     {"StabGraph", "Graphic", stabgraph_declare_class},
-    {"DataWin", "TextWin", nullptr},
+    {"DataWin", "TextWin", datawin_declare_class},
     {"MoonInfo", "OnOff", mooninfo_declare_class},
     {"WSOOnOff", "OnOff", wsoonoff_declare_class},
-    {"GUI_Cheats", "Gui_Base", nullptr},
+    {"GUI_Cheats", "Gui_Base", gui_cheats_declare_class},
     {"Hud_Drag", "Drag", hud_drag_declare_class},
     {"BeltInfo", "OnOff", beltinfo_declare_class},
     {"BeltGrp", "Group", beltgrp_declare_class},

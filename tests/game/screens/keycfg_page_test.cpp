@@ -59,8 +59,9 @@ TEST(KeyPageFiles, MapLinesKeptAndDropped)
         for (const char* end : {"\n", "\r\n"}) {
             const auto kept = keycfg_parse_map(std::string(c.line) + end + "BUTTON last NORMAL A U U" + end);
             ASSERT_EQ(kept.size(), static_cast<size_t>(c.kept + 1)) << c.line;
-            if (c.kept)
+            if (c.kept) {
                 EXPECT_EQ(fields_of(kept[0]), c.fields) << c.line;
+            }
             EXPECT_EQ(kept.back().action, "last") << c.line;
         }
     }

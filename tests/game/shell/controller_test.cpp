@@ -517,7 +517,7 @@ TEST_F(ControllerTest, SmallSelectorsSetTheirValues)
 TEST_F(ControllerTest, KeyListBoxesScrollTogether)
 {
     port->add({"keyconfg_command_listbox", "keyconfg_primary_listbox", "keyconfg_secondry_listbox",
-               "keyconfg_tertiary_listbox"});
+               "keyconfg_tertiary_listbox", "add_key", "delete_primary", "delete_secondry", "delete_tertiary"});
     port->answer("keyconfg_secondry_listbox", "GUI_get_pos", 7);
     send("keycfg_fns", 5, 0);
     const std::vector<FakeGuiCall> set = sends_of("GUI_set_pos_event");
