@@ -139,13 +139,13 @@ TEST_F(VidRegTest, ArcadeCompanionShowsWhileThereIsNoMovie)
 
 TEST_F(VidRegTest, TheMovieSlotIsSharedAndStartsUnset)
 {
+    // The fixture declared the class afresh, which unsets the slot.
     load("vid_reg a ( :area 0 0 4 4 ) vid_reg b ( :area 0 0 4 4 )");
+    EXPECT_EQ(vid_reg_movie_slot(), -1);
     send("a", "mission_pointer", 7);
     EXPECT_EQ(vid_reg_movie_slot(), 7);
     send("b", "mission_pointer", 3);
     EXPECT_EQ(vid_reg_movie_slot(), 3);
-    vid_reg_declare_class();
-    EXPECT_EQ(vid_reg_movie_slot(), -1);
 }
 
 class AliShowTest : public RecorderTest {
