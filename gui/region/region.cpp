@@ -447,7 +447,8 @@ int32_t region_graphic_load(int32_t id, intptr_t region, intptr_t, intptr_t)
 {
     const region_instance* const r = region_of(id);
     const int32_t graphic = r ? gui_ref_id(r->graphic) : 0;
-    if (!graphic)
+    // A region named as a graphic is no graphic: regions naming each other would load without end.
+    if (!graphic || region_of(graphic))
         return 0;
     if (send_message1(graphic, gui_sel.GUI_graphic_load, region) == 0)
         stop("Error loading graphic for sregion %s", gui_object_name(id));
@@ -475,7 +476,9 @@ int32_t region_graphic_free(int32_t id, intptr_t region, intptr_t, intptr_t)
     const region_instance* const r = region_of(id);
     if (!r)
         return 0;
-    send_message1(gui_ref_id(r->graphic), gui_sel.GUI_graphic_free, region);
+    const int32_t graphic = gui_ref_id(r->graphic);
+    if (!region_of(graphic))
+        send_message1(graphic, gui_sel.GUI_graphic_free, region);
     return id;
 }
 

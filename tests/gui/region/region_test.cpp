@@ -314,6 +314,16 @@ TEST_F(RegionTest, ARegionNamedAsAGraphicTakesNoUpdatesBackAndForth)
     EXPECT_EQ(send_message1(named("r"), gui_sel.GUI_graphic_update, named("pic")), 0);
 }
 
+TEST_F(RegionTest, ARegionNamingItselfAsItsGraphicEntersAndLeavesWithoutEnd)
+{
+    // It would otherwise pass the graphic's load and free on to itself for ever.
+    load("sRegion a ( :area 0 0 10 10 :graphic a )");
+    send_message0(named("a"), gui_sel.GUI_enter);
+    EXPECT_TRUE(region("a")->gui_flags & GF_ENTERED);
+    send_message0(named("a"), gui_sel.GUI_exit);
+    EXPECT_FALSE(region("a")->gui_flags & GF_ENTERED);
+}
+
 TEST_F(RegionTest, AnEnterInterruptedByItsOwnExitLeavesTheRegionOff)
 {
     load(
