@@ -90,6 +90,18 @@ int32_t manager_send3(const char* name, const char* selector, intptr_t first, in
     return send_message2(manager_send(name, nullptr), selector_symbol(selector), first, second);
 }
 
+int32_t manager_current_screen()
+{
+    return port.manager ? send_message0(port.manager, getsym("GUI_get_current_screen")) : 0;
+}
+
+int32_t manager_is_of_class(int32_t id, const char* class_name)
+{
+    const class_record* const wanted = class_name ? find_class(class_name) : nullptr;
+    const object_handle* const handle = id ? object_handle_of(id) : nullptr;
+    return wanted && handle && class_derives_from(handle->klass, wanted) ? 1 : 0;
+}
+
 const GuiPortOps manager_ops = {manager_load,
                                 manager_start,
                                 manager_send,
@@ -99,7 +111,9 @@ const GuiPortOps manager_ops = {manager_load,
                                 manager_name_of,
                                 manager_find,
                                 manager_children_of_class,
-                                manager_send3};
+                                manager_send3,
+                                manager_current_screen,
+                                manager_is_of_class};
 
 const GuiPortOps& ops() { return port.ops ? *port.ops : manager_ops; }
 
@@ -159,4 +173,11 @@ int32_t gui_children_of_class(const char* name, const char* class_name, int32_t*
 int32_t gui_send3(const char* name, const char* selector, intptr_t first, intptr_t second)
 {
     return (ops().send3 ? ops().send3 : manager_send3)(name, selector, first, second);
+}
+
+int32_t gui_current_screen() { return (ops().current_screen ? ops().current_screen : manager_current_screen)(); }
+
+int32_t gui_is_of_class(int32_t id, const char* class_name)
+{
+    return (ops().is_of_class ? ops().is_of_class : manager_is_of_class)(id, class_name);
 }

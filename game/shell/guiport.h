@@ -29,6 +29,10 @@ struct GuiPortOps {
     int32_t (*children_of_class)(const char* name, const char* class_name, int32_t* out, int32_t capacity) = nullptr;
     // A selector with two arguments sent to the named object: its result.
     int32_t (*send3)(const char* name, const char* selector, intptr_t first, intptr_t second) = nullptr;
+    // The manager's current screen (GUI_get_current_screen), or 0.
+    int32_t (*current_screen)() = nullptr;
+    // 1 when a live object's class is the named one or derives from it; else 0.
+    int32_t (*is_of_class)(int32_t id, const char* class_name) = nullptr;
 };
 
 // The port that goes through the GUI manager with this id (0: none yet; sends then answer 0).
@@ -67,3 +71,7 @@ int32_t gui_find(const char* name);
 int32_t gui_children_of_class(const char* name, const char* class_name, int32_t* out, int32_t capacity);
 // A selector with two arguments.
 int32_t gui_send3(const char* name, const char* selector, intptr_t first, intptr_t second);
+// The screen the manager shows now, 0 when none.
+int32_t gui_current_screen();
+// 1 when the object's class is the named one or derives from it.
+int32_t gui_is_of_class(int32_t id, const char* class_name);

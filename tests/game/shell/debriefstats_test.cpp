@@ -1,0 +1,298 @@
+// The debrief statistics from sim_result blocks: the bars (clamped, empty counts giving 0), the
+// primary targets by mission type, the time, crew and score lines, the arcade names, and one
+// hall-of-fame entry per debrief however often the screen is entered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "game/arcade/optionset.h"
+#include "game/game_folders.h"
+#include "game/screens/halloffame.h"
+#include "game/shell/debriefstats.h"
+#include "game/strategy/offers.h"
+#include "game/texts/guitext.h"
+#include "game/utils/campstate.h"
+#include "game/utils/setpaths.h"
+#include "game/utils/simresult.h"
+#include "fake_guiport.h"
+
+namespace {
+// sim_result offsets of the fixture's fields.
+constexpr size_t time_ms = 0;
+constexpr size_t laser_shots = 76, laser_hits = 78, rocket_shots = 80, rocket_hits = 82, missile_shots = 84,
+                 missile_hits = 86;
+constexpr size_t player_enemy_kills = 88, player_friendly_kills = 90, friendlies = 92, enemies = 94,
+                 friendlies_left = 96, enemies_left = 98;
+constexpr size_t primaries = 100, destroyed = 102, captured = 106;
+constexpr size_t result_text = 110;
+constexpr size_t detections = 162, detection_sum = 166, lock_ons = 170, lock_on_sum = 174;
+
+const char* const object_names[] = {
+    "enemy_kills_bar",
+    "enemy_kills_own_bar",
+    "friendly_kills_bar",
+    "friendly_kills_own_bar",
+    "laser_hits_bar",
+    "missile_hits_bar",
+    "rocket_hits_bar",
+    "primary_targets_bar",
+    "primary_targets_totals",
+    "enemy_kills_totals",
+    "friendly_kills_totals",
+    "laser_hits_totals",
+    "missile_hits_totals",
+    "rocket_hits_totals",
+    "mission_time_min",
+    "mission_time_sec",
+    "wso_lock_on_time",
+    "wso_detection_range",
+    "wso_status",
+    "wingman_status",
+    "mision_score",
+    "game_score",
+    "mission_result",
+    "success",
+    "failed",
+    "first_place",
+};
+
+class DebriefStatistics : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameFolders::make_folders(folders.work(), {"main"});
+        main_root = fileio_define_root("main", nullptr);
+        ASSERT_NE(main_root, nullptr);
+        for (const char* const name : object_names) {
+            port.add({name});
+            port.add({("arc_deb_" + std::string(name)).c_str()});
+        }
+        port.add({"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan", "arc_deb_pri_lost", "arc_deb_pri_capt",
+                  "arc_deb_pri_scan"});
+        static char none[] = "none", fit[] = "fit", killed[] = "killed", injured[] = "injured";
+        gui_texts.text[19] = none;
+        gui_texts.text[20] = fit;
+        gui_texts.text[21] = killed;
+        gui_texts.text[22] = injured;
+        gui_texts.loaded = 1;
+        option_set = OPTION_SET_CAMPAIGN;
+        campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Pilot");
+        fly(SLOT_SINGLE, MISSION_ATTACK_CONVOY, RESULT_SUCCESS);
+        debrief_statistics_reset();
+    }
+    void TearDown() override
+    {
+        gui_texts = {};  // the strings are the test's own
+        debrief_statistics_reset();
+        fame_free();
+        std::memset(sim_result, 0, SIM_RESULT_SIZE);
+    }
+
+    // The flown record: its slot, type and result.
+    static void fly(int16_t slot, int16_t type, int32_t result)
+    {
+        campaign_write_i16(CS_SELECTED_MISSION_SLOT, slot);
+        const size_t record = slot == SLOT_SINGLE ? CS_SINGLE_MISSION : mission_record_offset(CS_CURRENT_OFFERS, slot);
+        campaign_write_i16(record + MR_TYPE, type);
+        campaign_write_i32(record + MR_RESULT, result);
+    }
+    // The last percentage sent to a bar, -1 when none was.
+    int bar(const std::string& name) const
+    {
+        intptr_t value = -1;
+        for (const FakeGuiCall& call : port.calls_to(name))
+            if (call.selector == "set_barchart_percentage")
+                value = call.value;
+        return static_cast<int>(value);
+    }
+    bool enabled(const std::string& name) const { return port.was_sent(name, "GUI_enable"); }
+
+    GameFolders folders;
+    FakeGuiPort port;
+};
+
+TEST_F(DebriefStatistics, EmptyCountsGiveZeroAndNotADivisionFault)
+{
+    debrief_statistics();
+    for (const char* const name :
+         {"enemy_kills_bar", "enemy_kills_own_bar", "friendly_kills_bar", "friendly_kills_own_bar", "laser_hits_bar",
+          "missile_hits_bar", "rocket_hits_bar", "primary_targets_bar"})
+        EXPECT_EQ(bar(name), 0) << name;
+    EXPECT_EQ(port.text_of("enemy_kills_totals"), "0");
+    EXPECT_EQ(port.text_of("friendly_kills_totals"), "0");
+    EXPECT_EQ(port.text_of("laser_hits_totals"), "0%");
+    EXPECT_EQ(port.text_of("primary_targets_totals"), " 0/ 0");
+    EXPECT_EQ(port.text_of("mission_time_min"), "  0");
+    EXPECT_EQ(port.text_of("mission_time_sec"), "00");
+    EXPECT_EQ(port.text_of("wso_lock_on_time"), "none");
+    EXPECT_EQ(port.text_of("wso_detection_range"), "none");
+}
+
+TEST_F(DebriefStatistics, SharesTotalsTimeAndMeansComeFromTheResultBlock)
+{
+    sim_result_write_i32(time_ms, 125'500);
+    sim_result_write_i16(laser_shots, 10);
+    sim_result_write_i16(laser_hits, 4);
+    sim_result_write_i16(missile_shots, 3);
+    sim_result_write_i16(missile_hits, 3);
+    sim_result_write_i16(rocket_shots, 7);
+    sim_result_write_i16(rocket_hits, 1);
+    sim_result_write_i16(enemies, 8);
+    sim_result_write_i16(enemies_left, 2);
+    sim_result_write_i16(player_enemy_kills, 4);
+    sim_result_write_i16(friendlies, 4);
+    sim_result_write_i16(friendlies_left, 3);
+    sim_result_write_i16(player_friendly_kills, 1);
+    sim_result_write_i16(primaries, 5);
+    sim_result_write_i16(destroyed, 2);
+    sim_result_write_i32(lock_ons, 2);
+    sim_result_write_i32(lock_on_sum, 3'700);
+    sim_result_write_i32(detections, 2);
+    sim_result_write_i32(detection_sum, 2'048'000);
+    sim_result_write_i32(SR_MISSION_SCORE, 1234);
+    campaign_write_i32(CS_SCORE_TOTAL, 5000);
+    std::memcpy(sim_result + result_text, "Convoy destroyed", 17);
+    debrief_statistics();
+    EXPECT_EQ(bar("enemy_kills_bar"), 75);
+    EXPECT_EQ(bar("enemy_kills_own_bar"), 50);
+    EXPECT_EQ(bar("friendly_kills_bar"), 25);
+    EXPECT_EQ(bar("friendly_kills_own_bar"), 25);
+    EXPECT_EQ(bar("laser_hits_bar"), 40);
+    EXPECT_EQ(bar("missile_hits_bar"), 100);
+    EXPECT_EQ(bar("rocket_hits_bar"), 14);
+    EXPECT_EQ(bar("primary_targets_bar"), 40);
+    EXPECT_EQ(port.text_of("primary_targets_totals"), " 2/ 5");
+    EXPECT_EQ(port.text_of("enemy_kills_totals"), "6");
+    EXPECT_EQ(port.text_of("friendly_kills_totals"), "1");
+    EXPECT_EQ(port.text_of("laser_hits_totals"), "40%");
+    EXPECT_EQ(port.text_of("rocket_hits_totals"), "14%");
+    EXPECT_EQ(port.text_of("mission_time_min"), "  2");
+    EXPECT_EQ(port.text_of("mission_time_sec"), "05");
+    EXPECT_EQ(port.text_of("wso_lock_on_time"), "1.8");
+    EXPECT_EQ(port.text_of("wso_detection_range"), "1000");
+    EXPECT_EQ(port.text_of("mision_score"), "   1234");
+    EXPECT_EQ(port.text_of("game_score"), "   6234");
+    EXPECT_EQ(port.text_of("mission_result"), "Convoy destroyed");
+    EXPECT_TRUE(enabled("success"));
+    EXPECT_FALSE(enabled("failed"));
+    for (const char* const label : {"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan"})
+        EXPECT_FALSE(enabled(label)) << label;
+}
+
+TEST_F(DebriefStatistics, BarsStayWithinZeroToAHundredWhenUnitsJoinDuringTheFlight)
+{
+    sim_result_write_i16(enemies, 4);
+    sim_result_write_i16(enemies_left, 6);  // more left than there were
+    sim_result_write_i16(player_enemy_kills, 9);
+    debrief_statistics();
+    EXPECT_EQ(bar("enemy_kills_bar"), 0);
+    EXPECT_EQ(bar("enemy_kills_own_bar"), 100);
+}
+
+TEST_F(DebriefStatistics, PrimaryTargetsByMissionType)
+{
+    struct Case {
+        int16_t type;
+        int32_t result;
+        const char* label;  // none: no label
+        const char* totals;
+        int bar;
+    };
+    const Case cases[] = {
+        {MISSION_DEFEND_MINE, RESULT_SUCCESS, "debrief_pri_lost", " 3/ 4", 75},
+        {MISSION_DEFEND_CONVOY, RESULT_FAILED, "debrief_pri_lost", " 3/ 4", 75},
+        {MISSION_CAPTURE_MINE, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 4", 25},
+        {MISSION_ATTACK_INFESTATION, RESULT_FAILED, "debrief_pri_capt", " 1/ 4", 25},
+        {MISSION_INTERCEPT_INFESTATION, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 4", 25},
+        {MISSION_RECON, RESULT_SUCCESS, "debrief_pri_scan", " 1/ 1", 100},
+        {MISSION_RECON, RESULT_FAILED, "debrief_pri_scan", " 0/ 1", 0},
+        {MISSION_R_AND_D_RECON, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 1", 100},
+        {MISSION_FINAL_ENCOUNTER, RESULT_FAILED, nullptr, " 0/ 1", 0},
+        {MISSION_ATTACK_PIRATE_BASE, RESULT_SUCCESS, nullptr, " 2/ 4", 50},
+    };
+    sim_result_write_i16(primaries, 4);
+    sim_result_write_i16(destroyed, 2);
+    sim_result_write_i16(captured, 1);
+    for (const Case& c : cases) {
+        port.calls.clear();
+        fly(3, c.type, c.result);
+        debrief_statistics();
+        EXPECT_EQ(port.text_of("primary_targets_totals"), c.totals) << c.type;
+        EXPECT_EQ(bar("primary_targets_bar"), c.bar) << c.type;
+        for (const char* const label : {"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan"})
+            EXPECT_EQ(enabled(label), c.label && std::string(c.label) == label) << c.type << " " << label;
+        EXPECT_EQ(enabled("success"), c.result == RESULT_SUCCESS) << c.type;
+        EXPECT_EQ(enabled("failed"), c.result != RESULT_SUCCESS) << c.type;
+    }
+}
+
+TEST_F(DebriefStatistics, CrewStatusTexts)
+{
+    struct Case {
+        int16_t wso, wingman;
+        int32_t wingman_flew;
+        const char* wso_text;
+        const char* wingman_text;
+    };
+    const Case cases[] = {
+        {0, 0, 1, "fit", "fit"},
+        {-1, 3, 1, "killed", "injured"},
+        {2, -1, 1, "injured", "killed"},
+        {0, -1, 0, "fit", "none"},
+    };
+    for (const Case& c : cases) {
+        sim_result_write_i16(SR_WSO_STATUS, c.wso);
+        sim_result_write_i16(SR_WINGMAN_STATUS, c.wingman);
+        campaign_write_i32(CS_WINGMAN_FLAG, c.wingman_flew);
+        debrief_statistics();
+        EXPECT_EQ(port.text_of("wso_status"), c.wso_text) << c.wso;
+        EXPECT_EQ(port.text_of("wingman_status"), c.wingman_text) << c.wingman;
+    }
+}
+
+TEST_F(DebriefStatistics, TheArcadeDebriefNamesItsObjectsWithItsPrefix)
+{
+    option_set = 0;
+    fly(SLOT_SINGLE, MISSION_RECON, RESULT_FAILED);
+    sim_result_write_i16(laser_shots, 2);
+    sim_result_write_i16(laser_hits, 1);
+    sim_result_write_i32(SR_MISSION_SCORE, 50);
+    debrief_statistics();
+    EXPECT_EQ(bar("arc_deb_laser_hits_bar"), 50);
+    EXPECT_EQ(port.text_of("arc_deb_primary_targets_totals"), " 0/ 1");
+    EXPECT_TRUE(enabled("arc_deb_pri_scan"));
+    EXPECT_TRUE(enabled("arc_deb_failed"));
+    EXPECT_TRUE(enabled("arc_deb_first_place"));
+    for (const char* const name : object_names)
+        EXPECT_TRUE(port.calls_to(name).empty()) << name;
+}
+
+TEST_F(DebriefStatistics, EnteringTheScreenAgainMakesNoSecondHallOfFameEntry)
+{
+    sim_result_write_i32(SR_MISSION_SCORE, 300);
+    campaign_write_i16(CS_CAMPAIGN_TURN, 4);
+    debrief_statistics();
+    EXPECT_TRUE(enabled("first_place"));
+    char name[FAME_NAME_SIZE];
+    int32_t score = 0, turn = 0;
+    ASSERT_EQ(fame_get_entry(0, name, &score, &turn), 1);
+    EXPECT_STREQ(name, "Pilot");
+    EXPECT_EQ(score, 300);
+    EXPECT_EQ(turn, 4);
+    fame_free();
+
+    const std::filesystem::path hof = folders.work() / "main" / "save" / FAME_FILE;
+    std::filesystem::remove(hof);
+    port.calls.clear();
+    debrief_statistics();  // the same debrief shown again
+    EXPECT_FALSE(std::filesystem::exists(hof)) << "entered a second time";
+    EXPECT_TRUE(enabled("first_place"));
+
+    sim_result_write_i32(SR_MISSION_SCORE, 200);  // the next flight's debrief
+    campaign_write_i32(CS_SCORE_TOTAL, 300);
+    debrief_statistics();
+    EXPECT_TRUE(std::filesystem::exists(hof));
+}
+}  // namespace
