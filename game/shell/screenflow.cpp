@@ -18,9 +18,11 @@
 #include "game/strategy/offers.h"
 #include "game/strategy/planets.h"
 #include "game/texts/genstr.h"
+#include "game/shell/optionstabs.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
+#include "game/utils/readdata.h"
 #include "game/utils/simresult.h"
 
 int32_t politdeb_page = 0;
@@ -329,6 +331,105 @@ void situation_screen()
     }
 }
 
+void start_screen()
+{
+    char name[CS_PLAYER_NAME_SIZE + 1];
+    campaign_read_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, name);
+    gui_set_text("player_name", name);
+    if (name[0] == '\0') {
+        disable("arcade_game");
+        disable("sim_game");
+    }
+    arcade_set_mode(OPTION_SET_ARCADE);
+}
+
+void options_screen()
+{
+    switch_on(control_device == CONTROL_JOYSTICK ? "Joystick_controls" : "Mouse_controls");
+    constexpr const char* midi_buttons[] = {"fm_midi_button", "awe_midi_button", "synth_midi_button",
+                                            "gm_midi_button"};
+    if (midi_format >= 0 && midi_format < 4)
+        switch_on(midi_buttons[midi_format]);
+    const struct {
+        const char* name;
+        uint32_t flag;
+    } selects[] = {{"auto_ship", SHIP_SELECT}, {"auto_weapon", WEAPON_SELECT}, {"auto_hud", HUD_SELECT}},
+      autos[] = {{"auto_damage", AUTO_DAMAGE_CONTROL}, {"auto_shields", AUTO_SHIELDS}, {"auto_power", AUTO_POWER}};
+    for (const auto& select : selects) {
+        if (campaign_mode())
+            gui_send2(select.name, "GUI_grayed", 1);
+        else if (flag_on(select.flag))
+            switch_on(select.name);
+    }
+    for (const auto& item : autos)
+        if (flag_on(item.flag))
+            switch_on(item.name);
+    enable("sound_tab_group");
+    gui_send2("sound_tab", "GUI_grayed", 1);
+    constexpr const char* tab_groups[] = {"controls_tab_group", "advanced_controls_tab_group", "graphics_tab_group",
+                                          "game_tab_group"};
+    constexpr const char* tabs[] = {"controls_tab", "advanced_controls_tab", "graphics_tab", "game_tab"};
+    for (const char* group : tab_groups)
+        disable(group);
+    for (const char* tab : tabs)
+        gui_send2(tab, "GUI_grayed", 0);
+    options_requested_tab = options_current_tab;
+}
+
+bool briefing_on_first_video(int slot)
+{
+    if (slot < 0 || slot >= OFFER_LIMIT)
+        return false;
+    const size_t record = mission_record_offset(CS_CURRENT_OFFERS, slot);
+    const int16_t type = record_i16(record, MR_TYPE);
+    const int16_t attacker = record_i16(record, MR_ATTACKER);
+    return (type == MISSION_DEFEND_MINE && attacker != ATTACKER_ALIENS) || type == MISSION_CAPTURE_MINE ||
+           (type == MISSION_DEFEND_CONVOY && attacker != ATTACKER_ALIENS && attacker != ATTACKER_PIRATES);
+}
+
+void briefing_video()
+{
+    if (campaign_mode()) {
+        if (briefing_slot == -1)
+            briefing_slot = 0;
+        gui_send2(briefing_on_first_video(briefing_slot) ? "video_object1" : "video2_object1", "mission_pointer",
+                  briefing_slot);
+        return;
+    }
+    arcade_mission_select(campaign_turn());
+    briefing_slot = SLOT_SINGLE;
+    const bool all_auto = flag_on(SHIP_SELECT) && flag_on(WEAPON_SELECT) && flag_on(HUD_SELECT);
+    gui_send2("arcadbrf_loadout_button", "GUI_grayed", all_auto ? 1 : 0);
+    gui_send2("arcade_video_object1", "mission_pointer", SLOT_SINGLE);
+}
+
+void crew_score_screen()
+{
+    char text[NAME_SIZE];
+    std::snprintf(text, sizeof text, "%7d", campaign_read_i32(CS_SCORE_TOTAL));
+    gui_set_text("player_score", text);
+    const int16_t wso = campaign_read_i16(CS_WSO_INDEX);
+    const bool known = wso >= 0 && wso < WSO_COUNT;
+    char name[sizeof wso_table[0].name + 1] = "";
+    if (known)
+        std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof wso_table[0].name), wso_table[wso].name);
+    gui_set_text("wso_name", name);
+    std::snprintf(text, sizeof text, "wso%d.sur", wso + 1);
+    reload("wso_bit", text);
+}
+
+void history_chapter(int32_t chapter)
+{
+    constexpr int32_t chapter_count = 13;
+    char file[NAME_SIZE];
+    std::snprintf(file, sizeof file, "chap%d.txt", chapter);
+    gui_send3("history_text", "set_text_file", reinterpret_cast<intptr_t>(file), reinterpret_cast<intptr_t>("history"));
+    gui_send("history_text", "load_text_file");
+    std::snprintf(file, sizeof file, "chap%d.sur", chapter);
+    reload("history_image_bit", file);
+    show_counter("history_x_of_y", GUI_TEXT_X_OF_Y, chapter, chapter_count);
+}
+
 void political_debrief()
 {
     gui_send2("stability_graph_graph", "stabgraph_flash_change", 1);
@@ -543,7 +644,11 @@ void moon_info_counter(int32_t code, int32_t argument)
 void init_screen(int32_t code)
 {
     switch (code) {
+    case 0: start_screen(); break;
+    case 1: options_screen(); break;
     case 3: dome_buttons(); break;
+    case 4: briefing_video(); break;
+    case 10: crew_score_screen(); break;
     case 6:
     case 7: news_filler_movie(code); break;
     case 9: situation_screen(); break;
@@ -570,6 +675,11 @@ void update_screen(int32_t code, int32_t argument)
     switch (code) {
     case 1: set_flag(argument); break;
     case 6: news_counter(argument); break;
+    case 7:
+        if (argument == 0)
+            show_counter("news_archive_x_of_y", GUI_TEXT_ARCHIVE_COUNT, list_count(news_archive_list()), 0);
+        break;
+    case 8: history_chapter(argument); break;
     case 9: mission_info(argument); break;
     case 11:
     case 12:

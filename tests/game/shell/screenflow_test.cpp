@@ -359,4 +359,46 @@ TEST_F(ScreenFlowTest, SimpleCodesSendToTheirObjects)
     EXPECT_EQ(reload.value, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(reload.value2), "fmv158.smk");  // Mars and Mercury
 }
+TEST_F(ScreenFlowTest, TheCampaignBriefingVideoTakesTheFirstVideoForMineAndConvoyDefencesOnly)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    port->add({"video_object1", "video2_object1"});
+    const struct {
+        int16_t type;
+        int16_t attacker;
+        int16_t slot;
+        const char* object;
+        int16_t shown;
+    } cases[] = {
+        {MISSION_DEFEND_MINE, 2, 1, "video_object1", 1},
+        {MISSION_DEFEND_MINE, 101, 1, "video2_object1", 1},
+        {MISSION_CAPTURE_MINE, 101, 1, "video_object1", 1},
+        {MISSION_DEFEND_CONVOY, 102, 1, "video2_object1", 1},
+        {MISSION_DEFEND_CONVOY, 3, -1, "video2_object1", 0},
+        {MISSION_RECON, 3, 1, "video2_object1", 1},
+        {MISSION_DEFEND_MINE, 2, 18, "video2_object1", 18},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        const size_t record = mission_record_offset(CS_CURRENT_OFFERS, 1);
+        campaign_write_i16(record + MR_TYPE, c.type);
+        campaign_write_i16(record + MR_ATTACKER, c.attacker);
+        briefing_slot = c.slot;
+        init_screen(4);
+        EXPECT_EQ(briefing_slot, c.shown);
+        EXPECT_EQ(port->calls, (std::vector<FakeGuiCall>{{"send2", c.object, "mission_pointer", c.shown}}))
+            << c.type << " " << c.attacker << " " << c.slot;
+    }
+}
+
+TEST_F(ScreenFlowTest, AHistoryChapterSetsItsTextFileImageAndCounter)
+{
+    port->add({"history_text", "history_image_bit", "history_x_of_y"});
+    update_screen(8, 4);
+    ASSERT_EQ(port->calls.size(), 4u);
+    EXPECT_EQ(port->calls[0].selector, "set_text_file");
+    EXPECT_EQ(port->calls[1], (FakeGuiCall{"send", "history_text", "load_text_file", 0}));
+    EXPECT_EQ(port->calls[2].name, "history_image_bit");
+    EXPECT_EQ(port->text_of("history_x_of_y"), "4 of 13");
+}
 }  // namespace
