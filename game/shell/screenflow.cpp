@@ -12,6 +12,7 @@
 #include "game/screens/cheats.h"
 #include "game/shell/controller.h"
 #include "game/shell/debriefstats.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/guiport.h"
 #include "game/shell/intromovie.h"
 #include "game/strategy/news.h"
@@ -22,6 +23,7 @@
 #include "game/texts/guitext.h"
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
 #include "game/utils/simresult.h"
 
@@ -63,8 +65,8 @@ constexpr int32_t intro_movie_count = sizeof after_intro_movie / sizeof after_in
 constexpr const char* end_screens[] = {"notop_end_screen", "secession_end_screen", "victory_screen",
                                        "aliens_end_screen", "sacked_end_screen"};
 
-constexpr const char* icon_formats[ICON_GROUP_COUNT] = {"belt_icon_%d",    "jupiter_icon_%d", "saturn_icon_%d",
-                                                        "uranus_icon_%d",  "neptune_icon_%d", "pluto_icon_%d",
+constexpr const char* icon_formats[ICON_GROUP_COUNT] = {"belt_icon_%d",   "jupiter_icon_%d", "saturn_icon_%d",
+                                                        "uranus_icon_%d", "neptune_icon_%d", "pluto_icon_%d",
                                                         "deep_icon_%d"};
 constexpr const char* outer_planet_names[OUTER_PLANET_COUNT] = {"Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
 
@@ -75,7 +77,10 @@ void enter(const char* screen) { gui_send(screen, "GUI_enter"); }
 void enable(const char* name) { gui_send(name, "GUI_enable"); }
 void disable(const char* name) { gui_send(name, "GUI_disable"); }
 void switch_on(const char* name) { gui_send(name, "GUI_on"); }
-void reload(const char* name, const char* file) { gui_send3(name, "GUI_graphic_reload_file", 0, reinterpret_cast<intptr_t>(file)); }
+void reload(const char* name, const char* file)
+{
+    gui_send3(name, "GUI_graphic_reload_file", 0, reinterpret_cast<intptr_t>(file));
+}
 
 bool planet_seceded(int planet) { return campaign_read_i16(planet_offset(planet) + PL_SECEDED) != 0; }
 int16_t record_i16(size_t record, size_t field) { return campaign_read_i16(record + field); }
@@ -346,8 +351,7 @@ void start_screen()
 void options_screen()
 {
     switch_on(control_device == CONTROL_JOYSTICK ? "Joystick_controls" : "Mouse_controls");
-    constexpr const char* midi_buttons[] = {"fm_midi_button", "awe_midi_button", "synth_midi_button",
-                                            "gm_midi_button"};
+    constexpr const char* midi_buttons[] = {"fm_midi_button", "awe_midi_button", "synth_midi_button", "gm_midi_button"};
     if (midi_format >= 0 && midi_format < 4)
         switch_on(midi_buttons[midi_format]);
     const struct {
@@ -430,6 +434,38 @@ void history_chapter(int32_t chapter)
     show_counter("history_x_of_y", GUI_TEXT_X_OF_Y, chapter, chapter_count);
 }
 
+// The inner-planet fighters that research brings in from a turn on: unless every item is available,
+// each is disabled before its turn (the last one up to its turn).
+void inner_planet_screen()
+{
+    gui_send("inner_text", "load_data_structures");
+    if (research_all_complete)
+        return;
+    const int16_t turn = campaign_turn();
+    if (turn < 5)
+        disable("superdelta_onoff");
+    if (turn < 7)
+        disable("supercat_onoff");
+    if (turn < 9)
+        disable("superastro_onoff");
+    if (turn <= 10)
+        disable("superflat_onoff");
+}
+
+void weapon_screen()
+{
+    if (research_all_complete)
+        return;
+    const struct {
+        int item;
+        const char* button;
+    } weapons[] = {{14, "cloak_onoff"}, {10, "harpoon_onoff"}, {1, "le800_onoff"}, {4, "pw220_onoff"},
+                   {2, "glq414_onoff"}, {11, "captor_onoff"},  {8, "torva_onoff"}, {9, "vip_onoff"}};
+    for (const auto& weapon : weapons)
+        if (!research_allows(weapon.item))
+            disable(weapon.button);
+}
+
 void political_debrief()
 {
     gui_send2("stability_graph_graph", "stabgraph_flash_change", 1);
@@ -437,7 +473,7 @@ void political_debrief()
     update_screen(17, 0);
     update_screen(17, 1);
     constexpr const char* succeeded[INNER_PLANET_COUNT] = {"politdeb_mercury_suceed", "politdeb_venus_suceed",
-                                                          "politdeb_earth_suceed", "politdeb_mars_suceed"};
+                                                           "politdeb_earth_suceed", "politdeb_mars_suceed"};
     for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
         if (planet_seceded(planet))
             enable(succeeded[planet]);
@@ -483,7 +519,8 @@ void debrief_screen()
 
 void set_flag(int32_t argument)
 {
-    constexpr uint32_t flags[] = {AUTO_DAMAGE_CONTROL, AUTO_SHIELDS, AUTO_POWER, SHIP_SELECT, WEAPON_SELECT, HUD_SELECT};
+    constexpr uint32_t flags[] = {AUTO_DAMAGE_CONTROL, AUTO_SHIELDS,  AUTO_POWER,
+                                  SHIP_SELECT,         WEAPON_SELECT, HUD_SELECT};
     constexpr int32_t flag_count = sizeof flags / sizeof flags[0];
     if (argument < 0 || argument >= 2 * flag_count)
         return;
@@ -548,8 +585,7 @@ void video_browser(int32_t code, int32_t argument)
 {
     constexpr const char* groups[] = {"inner_video_group", "weapon_video_group", "alien_video_group",
                                       "pirate_video_group", "upn_video_group"};
-    constexpr const char* counters[] = {"inner_x_of_y", "weapon_x_of_y", "alien_x_of_y", "pirate_x_of_y",
-                                        "upn_x_of_y"};
+    constexpr const char* counters[] = {"inner_x_of_y", "weapon_x_of_y", "alien_x_of_y", "pirate_x_of_y", "upn_x_of_y"};
     const int which = code - 11;
     const int32_t total = gui_num_on(groups[which]) + gui_send(groups[which], "GUI_num_off");
     if (total <= 0)
@@ -608,15 +644,15 @@ void political_debrief_page(int32_t argument)
 
 void planet_status(int32_t argument)
 {
-    constexpr const char* status[] = {"earth_status_ST", "earth_status_EV", "mars_status_ST", "mars_status_EV",
+    constexpr const char* status[] = {"earth_status_ST",   "earth_status_EV",   "mars_status_ST",  "mars_status_EV",
                                       "mercury_status_ST", "mercury_status_EV", "venus_status_ST", "venus_status_EV"};
     constexpr const char* graphs[] = {
-        "earth_ST_graph_bground", "earth_EV_graph_bground", "venus_ST_graph_bground", "venus_EV_graph_bground",
-        "mercury_ST_graph_bground", "mercury_EV_graph_bground", "mars_ST_graph_bground", "mars_EV_graph_bground",
-        "earth_ST_graph", "earth_EV_graph", "venus_ST_graph", "venus_EV_graph",
-        "mercury_ST_graph", "mercury_EV_graph", "mars_ST_graph", "mars_EV_graph"};
+        "earth_ST_graph_bground",   "earth_EV_graph_bground",   "venus_ST_graph_bground", "venus_EV_graph_bground",
+        "mercury_ST_graph_bground", "mercury_EV_graph_bground", "mars_ST_graph_bground",  "mars_EV_graph_bground",
+        "earth_ST_graph",           "earth_EV_graph",           "venus_ST_graph",         "venus_EV_graph",
+        "mercury_ST_graph",         "mercury_EV_graph",         "mars_ST_graph",          "mars_EV_graph"};
     constexpr const char* succeeded[INNER_PLANET_COUNT] = {"status_mercury_suceed", "status_venus_suceed",
-                                                          "status_earth_suceed", "status_mars_suceed"};
+                                                           "status_earth_suceed", "status_mars_suceed"};
     if (argument == 0) {
         for (const char* name : status)
             gui_send2(name, "set_inner_state", 0);
@@ -652,7 +688,8 @@ void init_screen(int32_t code)
     case 6:
     case 7: news_filler_movie(code); break;
     case 9: situation_screen(); break;
-    case 11: gui_send("inner_text", "load_data_structures"); break;
+    case 11: inner_planet_screen(); break;
+    case 12: weapon_screen(); break;
     case 13: gui_send("alien_text", "load_data_structures"); break;
     case 15: gui_send("pirate_text", "load_data_structures"); break;
     case 16: campaign_read_i32(CS_ALIEN_STATE) != 0 ? enable("Alien_select") : disable("Alien_select"); break;
@@ -687,6 +724,7 @@ void update_screen(int32_t code, int32_t argument)
     case 14:
     case 15: video_browser(code, argument); break;
     case 17: political_debrief_page(argument); break;
+    case 21: gfxcfg_command(argument); break;
     case 26: planet_status(argument); break;
     case 29: enter(campaign_mode() ? "in_game_start" : "arcade_game_options"); break;
     case 31:

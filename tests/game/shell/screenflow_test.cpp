@@ -16,6 +16,7 @@
 #include "game/strategy/offers.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
 #include "game/utils/simresult.h"
 
 namespace {
@@ -82,9 +83,8 @@ TEST_F(ScreenFlowTest, LeavingTheCampaignDebriefStartsTheEndScreenOrTheAliensVid
         bool arrival_turn;
         const char* screen;
     } cases[] = {
-        {0, false, "political_debrief_screen"}, {0, true, "aliens_video_screen"},
-        {1, true, "notop_end_screen"},          {2, true, "secession_end_screen"},
-        {3, false, "victory_screen"},           {4, true, "aliens_end_screen"},
+        {0, false, "political_debrief_screen"}, {0, true, "aliens_video_screen"}, {1, true, "notop_end_screen"},
+        {2, true, "secession_end_screen"},      {3, false, "victory_screen"},     {4, true, "aliens_end_screen"},
         {5, false, "sacked_end_screen"},
     };
     for (const auto& c : cases) {
@@ -293,9 +293,9 @@ TEST_F(ScreenFlowTest, TheMissionBoxChecksTheIconsDummyAndShowsTheSlotsRecord)
 
 TEST_F(ScreenFlowTest, ThePoliticalDebriefWithNoFlownRecordsGoesStraightToItsEnd)
 {
-    for (const char* name : {"stability_graph_graph", "politdeb_title_text", "consequence_text",
-                             "politdeb_next_mission_button", "politdeb_end_button", "politdeb_news_button",
-                             "politdeb_venus_suceed", "politdeb_mars_suceed"})
+    for (const char* name :
+         {"stability_graph_graph", "politdeb_title_text", "consequence_text", "politdeb_next_mission_button",
+          "politdeb_end_button", "politdeb_news_button", "politdeb_venus_suceed", "politdeb_mars_suceed"})
         port->add({name});
     campaign_write_i16(planet_offset(1) + PL_SECEDED, 1);
     init_screen(17);
@@ -334,13 +334,29 @@ TEST_F(ScreenFlowTest, SimpleCodesSendToTheirObjects)
     for (const auto& c : cases) {
         port->calls.clear();
         port->add({c.call.name.c_str()});
-        for (const char* name : {"earth_status_EV", "mars_status_ST", "mars_status_EV", "mercury_status_ST",
-                                 "mercury_status_EV", "venus_status_ST", "venus_status_EV",
-                                 "earth_ST_graph_bground", "earth_EV_graph_bground", "venus_ST_graph_bground",
-                                 "venus_EV_graph_bground", "mercury_ST_graph_bground", "mercury_EV_graph_bground",
-                                 "mars_ST_graph_bground", "mars_EV_graph_bground", "earth_ST_graph",
-                                 "earth_EV_graph", "venus_ST_graph", "venus_EV_graph", "mercury_ST_graph",
-                                 "mercury_EV_graph", "mars_ST_graph", "mars_EV_graph"})
+        for (const char* name : {"earth_status_EV",
+                                 "mars_status_ST",
+                                 "mars_status_EV",
+                                 "mercury_status_ST",
+                                 "mercury_status_EV",
+                                 "venus_status_ST",
+                                 "venus_status_EV",
+                                 "earth_ST_graph_bground",
+                                 "earth_EV_graph_bground",
+                                 "venus_ST_graph_bground",
+                                 "venus_EV_graph_bground",
+                                 "mercury_ST_graph_bground",
+                                 "mercury_EV_graph_bground",
+                                 "mars_ST_graph_bground",
+                                 "mars_EV_graph_bground",
+                                 "earth_ST_graph",
+                                 "earth_EV_graph",
+                                 "venus_ST_graph",
+                                 "venus_EV_graph",
+                                 "mercury_ST_graph",
+                                 "mercury_EV_graph",
+                                 "mars_ST_graph",
+                                 "mars_EV_graph"})
             port->add({name});
         const std::string kind = c.kind;
         if (kind == "exit")
@@ -370,12 +386,9 @@ TEST_F(ScreenFlowTest, TheCampaignBriefingVideoTakesTheFirstVideoForMineAndConvo
         const char* object;
         int16_t shown;
     } cases[] = {
-        {MISSION_DEFEND_MINE, 2, 1, "video_object1", 1},
-        {MISSION_DEFEND_MINE, 101, 1, "video2_object1", 1},
-        {MISSION_CAPTURE_MINE, 101, 1, "video_object1", 1},
-        {MISSION_DEFEND_CONVOY, 102, 1, "video2_object1", 1},
-        {MISSION_DEFEND_CONVOY, 3, -1, "video2_object1", 0},
-        {MISSION_RECON, 3, 1, "video2_object1", 1},
+        {MISSION_DEFEND_MINE, 2, 1, "video_object1", 1},     {MISSION_DEFEND_MINE, 101, 1, "video2_object1", 1},
+        {MISSION_CAPTURE_MINE, 101, 1, "video_object1", 1},  {MISSION_DEFEND_CONVOY, 102, 1, "video2_object1", 1},
+        {MISSION_DEFEND_CONVOY, 3, -1, "video2_object1", 0}, {MISSION_RECON, 3, 1, "video2_object1", 1},
         {MISSION_DEFEND_MINE, 2, 18, "video2_object1", 18},
     };
     for (const auto& c : cases) {
@@ -400,5 +413,29 @@ TEST_F(ScreenFlowTest, AHistoryChapterSetsItsTextFileImageAndCounter)
     EXPECT_EQ(port->calls[1], (FakeGuiCall{"send", "history_text", "load_text_file", 0}));
     EXPECT_EQ(port->calls[2].name, "history_image_bit");
     EXPECT_EQ(port->text_of("history_x_of_y"), "4 of 13");
+}
+TEST_F(ScreenFlowTest, TheInnerPlanetScreenDisablesFightersBeforeTheirTurnsUnlessResearchIsAllAvailable)
+{
+    port->add({"inner_text", "superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff"});
+    const struct {
+        int16_t turn;
+        int32_t all_available;
+        std::vector<std::string> disabled;
+    } cases[] = {
+        {4, 0, {"superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff"}},
+        {5, 0, {"supercat_onoff", "superastro_onoff", "superflat_onoff"}},
+        {10, 0, {"superflat_onoff"}},
+        {11, 0, {}},
+        {1, 1, {}},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        campaign_write_i16(CS_CAMPAIGN_TURN, c.turn);
+        research_all_complete = c.all_available;
+        init_screen(11);
+        EXPECT_EQ(port->calls.front(), (FakeGuiCall{"send", "inner_text", "load_data_structures", 0}));
+        EXPECT_EQ(sent("GUI_disable"), c.disabled) << c.turn;
+    }
+    research_all_complete = 0;
 }
 }  // namespace
