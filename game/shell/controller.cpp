@@ -231,6 +231,7 @@ void controller_reset()
     memory_card_selection[0] = memory_card_selection[1] = 0;
     previous_ship_type = 0;
     sim_start_flag = 0;
+    screenflow_reset();
 }
 
 int32_t controller_fd_read(int32_t id, intptr_t file, intptr_t, intptr_t)
@@ -377,6 +378,7 @@ int32_t controller_debrief(int32_t id, intptr_t, intptr_t, intptr_t)
         const bool success = sim_result_read_i16(SR_OUTCOME) == RESULT_SUCCESS;
         campaign_write_i32(mission_slot_record(slot) + MR_RESULT, success ? RESULT_SUCCESS : RESULT_FAILED);
     }
+    screenflow_debrief_ready();
     gui_start(campaign_mode() ? "debrief_screen" : "arcade_debrief");
     send_self(id, "control_music", music_start);
     set_injury(campaign_read_i16(CS_WSO_INDEX), SR_WSO_STATUS);

@@ -1,0 +1,441 @@
+// Screen flow: which objects each entry, exit and update code sends to, by mode and campaign state.
+#include "game/shell/screenflow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/list.h"
+#include "fake_guiport.h"
+#include "game/arcade/optionset.h"
+#include "game/shell/controller.h"
+#include "game/strategy/news.h"
+#include "game/strategy/offers.h"
+#include "game/texts/guitext.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
+#include "game/utils/simresult.h"
+
+namespace {
+constexpr const char* controller = "Quelm_wars_controller";
+char x_of_y_format[] = "%d of %d";
+
+class ScreenFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clear();
+        port = std::make_unique<FakeGuiPort>();
+        port->add({controller});
+        gui_texts.text[GUI_TEXT_X_OF_Y] = x_of_y_format;
+    }
+    void TearDown() override
+    {
+        port.reset();
+        gui_texts.text[GUI_TEXT_X_OF_Y] = nullptr;
+        news_tidyup();
+        controller_reset();
+        option_set = 0;
+        option_flags = 0;
+        game_serial = 1;
+        clear();
+    }
+    static void clear()
+    {
+        std::memset(campaign_state, 0, sizeof campaign_state);
+        std::memset(sim_result, 0, sizeof sim_result);
+        screenflow_reset();
+    }
+    // The names sent one selector, in order.
+    std::vector<std::string> sent(const std::string& selector) const
+    {
+        std::vector<std::string> names;
+        for (const FakeGuiCall& call : port->calls)
+            if (call.selector == selector)
+                names.push_back(call.name);
+        return names;
+    }
+    std::vector<std::string> started() const
+    {
+        std::vector<std::string> names;
+        for (const FakeGuiCall& call : port->calls)
+            if (call.op == "start")
+                names.push_back(call.name);
+        return names;
+    }
+    static void set_record(size_t list, int index, int16_t type, int16_t location = 0)
+    {
+        const size_t record = mission_record_offset(list, index);
+        campaign_write_i16(record + MR_TYPE, type);
+        campaign_write_i16(record + MR_LOCATION, location);
+    }
+
+    std::unique_ptr<FakeGuiPort> port;
+};
+
+TEST_F(ScreenFlowTest, LeavingTheCampaignDebriefStartsTheEndScreenOrTheAliensVideoOnTheirArrivalTurn)
+{
+    const struct {
+        int32_t end_state;
+        bool arrival_turn;
+        const char* screen;
+    } cases[] = {
+        {0, false, "political_debrief_screen"}, {0, true, "aliens_video_screen"}, {1, true, "notop_end_screen"},
+        {2, true, "secession_end_screen"},      {3, false, "victory_screen"},     {4, true, "aliens_end_screen"},
+        {5, false, "sacked_end_screen"},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        port->add({"political_debrief_screen", "aliens_video_screen", c.screen});
+        campaign_write_i32(CS_END_STATE, c.end_state);
+        campaign_write_i16(CS_CAMPAIGN_TURN, 13);
+        campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, c.arrival_turn ? 13 : 12);
+        exit_screen(4);
+        EXPECT_EQ(port->calls.front(), (FakeGuiCall{"send2", controller, "update_strat", 1})) << c.end_state;
+        EXPECT_EQ(started(), std::vector<std::string>{c.screen}) << c.end_state << c.arrival_turn;
+    }
+}
+
+TEST_F(ScreenFlowTest, LeavingTheArcadeDebriefCountsASuccessAndAddsTheScore)
+{
+    const struct {
+        int16_t turn;
+        int32_t result;
+        int16_t next_turn;
+        const char* screen;
+    } cases[] = {
+        {2, RESULT_SUCCESS, 3, "arcade_win_screen"},
+        {2, RESULT_FAILED, 2, "arcade_game_options"},
+        {0, RESULT_SUCCESS, 1, "arcade_game_options"},
+    };
+    port->add({"arcade_win_screen", "arcade_game_options"});
+    for (const auto& c : cases) {
+        port->calls.clear();
+        campaign_write_i16(CS_ARCADE_MISSION_COUNT, 3);
+        campaign_write_i16(CS_CAMPAIGN_TURN, c.turn);
+        campaign_write_i32(CS_SINGLE_MISSION + MR_RESULT, c.result);
+        campaign_write_i32(CS_SCORE_TOTAL, 100);
+        sim_result_write_i32(SR_MISSION_SCORE, 25);
+        exit_screen(2);
+        EXPECT_EQ(campaign_read_i16(CS_CAMPAIGN_TURN), c.next_turn);
+        EXPECT_EQ(campaign_read_i32(CS_SCORE_TOTAL), 125);
+        EXPECT_EQ(sent("GUI_enter"), std::vector<std::string>{c.screen});
+    }
+}
+
+TEST_F(ScreenFlowTest, ANewCampaignClearsTheCrewAndShipAndTakesTheSerialWhichSkipsZero)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    port->add({"in_game_start"});
+    const struct {
+        int32_t serial;
+        int32_t next;
+    } cases[] = {{-1, 1}, {7, 8}};
+    for (const auto& c : cases) {
+        port->calls.clear();
+        game_serial = c.serial;
+        campaign_write_i16(CS_WSO_INDEX, 3);
+        campaign_write_i16(CS_PLAYER_SHIP_TYPE, 4);
+        sim_result_write_i16(SR_WSO_STATUS, -1);
+        sim_result_write_i16(SR_WINGMAN_STATUS, 2);
+        exit_screen(0);
+        EXPECT_EQ(current_game_serial, c.serial);
+        EXPECT_EQ(game_serial, c.next);
+        EXPECT_EQ(campaign_read_i16(CS_WSO_INDEX), 0);
+        EXPECT_EQ(campaign_read_i16(CS_PLAYER_SHIP_TYPE), 0);
+        EXPECT_EQ(sim_result_read_i16(SR_WSO_STATUS), 0);
+        EXPECT_EQ(sim_result_read_i16(SR_WINGMAN_STATUS), 0);
+        const std::vector<FakeGuiCall> expected = {{"send2", controller, "update_strat", 2},
+                                                   {"send", "in_game_start", "GUI_enter", 0}};
+        EXPECT_EQ(port->calls, expected);
+    }
+}
+
+TEST_F(ScreenFlowTest, ArcadeLoadoutAndHudExitsFollowTheAutoFlags)
+{
+    option_set = OPTION_SET_ARCADE;
+    port->add({"arcade_loadout", "arcade_hud_screen", "sim_screen"});
+    const struct {
+        int32_t code;
+        uint32_t flags;
+        const char* entered;
+    } cases[] = {
+        {11, 0, "arcade_loadout"},
+        {11, SHIP_SELECT | HUD_SELECT, "arcade_loadout"},
+        {11, SHIP_SELECT | WEAPON_SELECT, "arcade_hud_screen"},
+        {11, SHIP_SELECT | WEAPON_SELECT | HUD_SELECT, "sim_screen"},
+        {12, 0, "arcade_hud_screen"},
+        {12, HUD_SELECT, "sim_screen"},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        option_flags = static_cast<int32_t>(c.flags);
+        briefing_slot = 18;
+        exit_screen(c.code);
+        EXPECT_EQ(sent("GUI_enter"), std::vector<std::string>{c.entered}) << c.code << " " << c.flags;
+        EXPECT_EQ(port->was_sent(controller, "enter_sim"), std::string(c.entered) == "sim_screen");
+    }
+    option_set = OPTION_SET_CAMPAIGN;
+    port->calls.clear();
+    exit_screen(11);
+    exit_screen(12);
+    exit_screen(1);
+    EXPECT_TRUE(port->calls.empty());
+}
+
+TEST_F(ScreenFlowTest, OptionFlagCodesSetAndClearTheirBitsAndIgnoreOtherArguments)
+{
+    const uint32_t bits[] = {AUTO_DAMAGE_CONTROL, AUTO_SHIELDS, AUTO_POWER, SHIP_SELECT, WEAPON_SELECT, HUD_SELECT};
+    for (int i = 0; i < 6; ++i) {
+        option_flags = static_cast<int32_t>(WSO_SELECT);
+        update_screen(1, 2 * i);
+        EXPECT_EQ(static_cast<uint32_t>(option_flags), WSO_SELECT | bits[i]) << i;
+        update_screen(1, 2 * i + 1);
+        EXPECT_EQ(static_cast<uint32_t>(option_flags), WSO_SELECT) << i;
+    }
+    update_screen(1, 12);
+    update_screen(1, -1);
+    EXPECT_EQ(static_cast<uint32_t>(option_flags), WSO_SELECT);
+}
+
+TEST_F(ScreenFlowTest, TheNewsCounterWrapsBothWaysAndShowsNoneWithoutNews)
+{
+    port->add({"news_x_of_y", "larrow_select_news", "rarrow_select_news"});
+    update_screen(6, 1);
+    EXPECT_EQ(port->text_of("news_x_of_y"), "0 of 0");
+    EXPECT_EQ(sent("GUI_disable"), (std::vector<std::string>{"larrow_select_news", "rarrow_select_news"}));
+
+    for (int number : {4, 5, 6})
+        list_push_back(news_item_of(number), news_queue_list());
+    const struct {
+        int32_t shown;
+        int32_t direction;
+        int32_t next;
+    } cases[] = {{3, 1, 1}, {1, 2, 3}, {2, 1, 3}, {0, 2, 3}, {9, 1, 2}};
+    for (const auto& c : cases) {
+        port->calls.clear();
+        port->answer("news_x_of_y", "GUI_get_dummy", c.shown);
+        update_screen(6, c.direction);
+        EXPECT_TRUE(port->was_sent("news_x_of_y", "GUI_set_dummy"));
+        EXPECT_EQ(port->calls_to("news_x_of_y").at(1), (FakeGuiCall{"send2", "news_x_of_y", "GUI_set_dummy", c.next}));
+        EXPECT_EQ(port->text_of("news_x_of_y"), std::to_string(c.next) + " of 3") << c.shown;
+    }
+}
+
+TEST_F(ScreenFlowTest, TheSituationMapPutsNextTurnThreatsInTheirGroupsAndStopsAtTenIcons)
+{
+    const int moon = 7;
+    campaign_write_i16(moon_offset(moon) + MN_OUTER_PLANET, 1);  // Saturn: group 2
+    for (int i = 0; i < 6; ++i)
+        set_record(CS_CURRENT_OFFERS, i, MISSION_ATTACK_CONVOY);
+    set_record(CS_NEXT_OFFERS, 0, MISSION_DEFEND_MINE, moon);
+    for (int i = 1; i < 6; ++i)
+        set_record(CS_NEXT_OFFERS, i, MISSION_DEFEND_CONVOY);
+    for (const char* planet : {"Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
+        port->add({(std::string(planet) + "_activity").c_str(), (std::string(planet) + "_warning").c_str()});
+    }
+    for (int n = 1; n <= 10; ++n)
+        port->add({("belt_icon_" + std::to_string(n)).c_str()});
+    port->add({"saturn_icon_1", "Asteroid_Belt_activity"});
+    highlight_slot = 13;
+
+    init_screen(9);
+    const int saturn = 20;
+    EXPECT_EQ(situation_icon_state[saturn], 1);
+    EXPECT_EQ(situation_icon_slot[saturn], 12);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(situation_icon_state[i], 2);
+        EXPECT_EQ(situation_icon_slot[i], i);
+    }
+    for (int i = 6; i < 10; ++i) {
+        EXPECT_EQ(situation_icon_state[i], 1);
+        EXPECT_EQ(situation_icon_slot[i], 13 + i - 6);
+    }
+    // The fifth next-turn convoy finds the belt full: nothing runs into Jupiter's icons.
+    EXPECT_EQ(situation_icon_state[10], 0);
+    EXPECT_EQ(situation_icon_slot[10], -1);
+    EXPECT_TRUE(port->was_sent("saturn_icon_1", "GUI_enable"));
+    EXPECT_TRUE(port->was_sent("Asteroid_Belt_activity", "GUI_enable"));
+    EXPECT_EQ(sent("GUI_on"), std::vector<std::string>{"belt_icon_7"});
+}
+
+TEST_F(ScreenFlowTest, TheMissionBoxChecksTheIconsDummyAndShowsTheSlotsRecord)
+{
+    const char* const box[] = {"mission_info_text_box", "preempt_mission_button", "accept_mission_button",
+                               "video_briefing_button"};
+    for (const char* name : box)
+        port->add({name});
+    port->add({"jupiter_icon_3"});
+    const int32_t icon = port->ids.at("jupiter_icon_3");
+    const size_t record = mission_record_offset(CS_NEXT_OFFERS, 2);
+    campaign_write_text(record + MR_SPEAKER, MR_SPEAKER_SIZE, "Ganymede Mine");
+    campaign_write_text(record + MR_MESSAGE, MR_MESSAGE_SIZE, "Raiders expected");
+    situation_icon_state[12] = 1;
+    situation_icon_slot[12] = 14;
+
+    for (int32_t dummy : {-1, 70, 1000}) {
+        port->calls.clear();
+        port->answer("jupiter_icon_3", "GUI_get_dummy", dummy);
+        update_screen(9, icon);
+        EXPECT_EQ(sent("GUI_enable"), std::vector<std::string>{}) << dummy;
+        EXPECT_EQ(highlight_slot, -1);
+    }
+    port->calls.clear();
+    port->answer("jupiter_icon_3", "GUI_get_dummy", 12);
+    update_screen(9, icon);
+    EXPECT_EQ(sent("GUI_enable"), (std::vector<std::string>{"preempt_mission_button", "mission_info_text_box"}));
+    EXPECT_EQ(port->text_of("mission_info_text_box"), "Ganymede Mine\r\nRaiders expected\r\n");
+    EXPECT_EQ(highlight_slot, 14);
+}
+
+TEST_F(ScreenFlowTest, ThePoliticalDebriefWithNoFlownRecordsGoesStraightToItsEnd)
+{
+    for (const char* name :
+         {"stability_graph_graph", "politdeb_title_text", "consequence_text", "politdeb_next_mission_button",
+          "politdeb_end_button", "politdeb_news_button", "politdeb_venus_suceed", "politdeb_mars_suceed"})
+        port->add({name});
+    campaign_write_i16(planet_offset(1) + PL_SECEDED, 1);
+    init_screen(17);
+    EXPECT_EQ(politdeb_page, 6);
+    EXPECT_EQ(sent("GUI_enable"), (std::vector<std::string>{"politdeb_news_button", "politdeb_venus_suceed"}));
+    EXPECT_EQ(port->calls_to("stability_graph_graph").back(),
+              (FakeGuiCall{"send2", "stability_graph_graph", "stabgraph_flash_change", 0}));
+    EXPECT_FALSE(port->was_sent("stability_graph_graph", "stabgraph_change"));
+}
+
+TEST_F(ScreenFlowTest, SimpleCodesSendToTheirObjects)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    campaign_write_i16(planet_offset(0) + PL_SECEDED, 1);
+    campaign_write_i16(planet_offset(3) + PL_SECEDED, 1);
+    campaign_write_i16(CS_HUD_LAYOUT_INDEX, 2);
+    campaign_write_i32(CS_ALIEN_STATE, 1);
+    const struct {
+        const char* kind;
+        int32_t code;
+        int32_t argument;
+        FakeGuiCall call;
+    } cases[] = {
+        {"exit", 7, 0, {"send", "inner_text", "unload_data_structures", 0}},
+        {"exit", 8, 0, {"send", "alien_text", "unload_data_structures", 0}},
+        {"exit", 9, 0, {"send", "pirate_text", "unload_data_structures", 0}},
+        {"exit", 5, 0, {"start", "in_game_start", "", 0}},
+        {"exit", 6, 0, {"send", "in_game_start", "GUI_enter", 0}},
+        {"init", 13, 0, {"send", "alien_text", "load_data_structures", 0}},
+        {"init", 15, 0, {"send", "pirate_text", "load_data_structures", 0}},
+        {"init", 16, 0, {"send", "Alien_select", "GUI_enable", 0}},
+        {"init", 18, 0, {"send", "hud_config_3_button", "GUI_on", 0}},
+        {"update", 29, 0, {"send", "in_game_start", "GUI_enter", 0}},
+        {"update", 26, 2, {"send", "earth_status_ST", "GUI_disable", 0}},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        port->add({c.call.name.c_str()});
+        for (const char* name : {"earth_status_EV",
+                                 "mars_status_ST",
+                                 "mars_status_EV",
+                                 "mercury_status_ST",
+                                 "mercury_status_EV",
+                                 "venus_status_ST",
+                                 "venus_status_EV",
+                                 "earth_ST_graph_bground",
+                                 "earth_EV_graph_bground",
+                                 "venus_ST_graph_bground",
+                                 "venus_EV_graph_bground",
+                                 "mercury_ST_graph_bground",
+                                 "mercury_EV_graph_bground",
+                                 "mars_ST_graph_bground",
+                                 "mars_EV_graph_bground",
+                                 "earth_ST_graph",
+                                 "earth_EV_graph",
+                                 "venus_ST_graph",
+                                 "venus_EV_graph",
+                                 "mercury_ST_graph",
+                                 "mercury_EV_graph",
+                                 "mars_ST_graph",
+                                 "mars_EV_graph"})
+            port->add({name});
+        const std::string kind = c.kind;
+        if (kind == "exit")
+            exit_screen(c.code);
+        else if (kind == "init")
+            init_screen(c.code);
+        else
+            update_screen(c.code, c.argument);
+        ASSERT_FALSE(port->calls.empty()) << c.kind << c.code;
+        EXPECT_EQ(port->calls.front(), c.call) << c.kind << c.code;
+    }
+    port->add({"end_video"});
+    init_screen(20);
+    const FakeGuiCall reload = port->calls_to("end_video").back();
+    EXPECT_EQ(reload.selector, "GUI_graphic_reload_file");
+    EXPECT_EQ(reload.value, 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(reload.value2), "fmv158.smk");  // Mars and Mercury
+}
+TEST_F(ScreenFlowTest, TheCampaignBriefingVideoTakesTheFirstVideoForMineAndConvoyDefencesOnly)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    port->add({"video_object1", "video2_object1"});
+    const struct {
+        int16_t type;
+        int16_t attacker;
+        int16_t slot;
+        const char* object;
+        int16_t shown;
+    } cases[] = {
+        {MISSION_DEFEND_MINE, 2, 1, "video_object1", 1},     {MISSION_DEFEND_MINE, 101, 1, "video2_object1", 1},
+        {MISSION_CAPTURE_MINE, 101, 1, "video_object1", 1},  {MISSION_DEFEND_CONVOY, 102, 1, "video2_object1", 1},
+        {MISSION_DEFEND_CONVOY, 3, -1, "video2_object1", 0}, {MISSION_RECON, 3, 1, "video2_object1", 1},
+        {MISSION_DEFEND_MINE, 2, 18, "video2_object1", 18},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        const size_t record = mission_record_offset(CS_CURRENT_OFFERS, 1);
+        campaign_write_i16(record + MR_TYPE, c.type);
+        campaign_write_i16(record + MR_ATTACKER, c.attacker);
+        briefing_slot = c.slot;
+        init_screen(4);
+        EXPECT_EQ(briefing_slot, c.shown);
+        EXPECT_EQ(port->calls, (std::vector<FakeGuiCall>{{"send2", c.object, "mission_pointer", c.shown}}))
+            << c.type << " " << c.attacker << " " << c.slot;
+    }
+}
+
+TEST_F(ScreenFlowTest, AHistoryChapterSetsItsTextFileImageAndCounter)
+{
+    port->add({"history_text", "history_image_bit", "history_x_of_y"});
+    update_screen(8, 4);
+    ASSERT_EQ(port->calls.size(), 4u);
+    EXPECT_EQ(port->calls[0].selector, "set_text_file");
+    EXPECT_EQ(port->calls[1], (FakeGuiCall{"send", "history_text", "load_text_file", 0}));
+    EXPECT_EQ(port->calls[2].name, "history_image_bit");
+    EXPECT_EQ(port->text_of("history_x_of_y"), "4 of 13");
+}
+TEST_F(ScreenFlowTest, TheInnerPlanetScreenDisablesFightersBeforeTheirTurnsUnlessResearchIsAllAvailable)
+{
+    port->add({"inner_text", "superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff"});
+    const struct {
+        int16_t turn;
+        int32_t all_available;
+        std::vector<std::string> disabled;
+    } cases[] = {
+        {4, 0, {"superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff"}},
+        {5, 0, {"supercat_onoff", "superastro_onoff", "superflat_onoff"}},
+        {10, 0, {"superflat_onoff"}},
+        {11, 0, {}},
+        {1, 1, {}},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        campaign_write_i16(CS_CAMPAIGN_TURN, c.turn);
+        research_all_complete = c.all_available;
+        init_screen(11);
+        EXPECT_EQ(port->calls.front(), (FakeGuiCall{"send", "inner_text", "load_data_structures", 0}));
+        EXPECT_EQ(sent("GUI_disable"), c.disabled) << c.turn;
+    }
+    research_all_complete = 0;
+}
+}  // namespace
