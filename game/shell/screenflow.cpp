@@ -10,6 +10,7 @@
 #include "game/arcade/missiontext.h"
 #include "game/arcade/optionset.h"
 #include "game/screens/cheats.h"
+#include "game/screens/wsoonoff.h"
 #include "game/shell/controller.h"
 #include "game/shell/debriefstats.h"
 #include "game/shell/gfxconfig.h"
@@ -695,6 +696,7 @@ void init_screen(int32_t code)
     case 16: campaign_read_i32(CS_ALIEN_STATE) != 0 ? enable("Alien_select") : disable("Alien_select"); break;
     case 17: political_debrief(); break;
     case 18: hud_config_button(); break;
+    case 19: crew_texts_load(); break;
     case 20: secession_video(); break;
     case 21: debrief_screen(); break;
     case 28: highlight_slot = -1; break;
