@@ -19,7 +19,6 @@
 hall_of_fame* fame_table = nullptr;
 
 namespace {
-constexpr const char* save_folder = "save";
 constexpr const char* temporary_suffix = ".tmp";
 
 // One entry as the file holds it.
@@ -45,27 +44,6 @@ void put_entry(hall_of_fame* table, int n, const FameEntry& entry)
     table->scores[n] = entry.score;
     table->turns[n] = entry.turn;
     table->game_ids[n] = entry.game_id;
-}
-
-// The "save" folder below Main as the file layer's path, made (folder and path) when missing.
-fileio_path* save_folder_path()
-{
-    if (save_path)
-        return save_path;
-    if (!main_root)
-        return nullptr;
-    const std::string folder = std::string(main_root->folder) + save_folder;
-    if (!vfs_folder_exists(folder.c_str()))
-        vfs_make_folder(folder.c_str());
-    save_path = fileio_define_path(save_folder, main_root);
-    return save_path;
-}
-
-// The Windows name of a file in the save folder (the path's first root).
-std::string save_file_name(const fileio_path* path, const char* name)
-{
-    const auto* const root = static_cast<const fileio_root*>(path->roots->next->item);
-    return std::string(root->folder) + path->name + name;
 }
 
 // One entry: the quoted name, the score, the turn and the game id, each of which must be there.

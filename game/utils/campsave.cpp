@@ -56,27 +56,6 @@ bool in_range(int value, int low, int high) { return value >= low && value <= hi
 // -1 or an index below count.
 bool index_or_none(int value, int count) { return in_range(value, -1, count - 1); }
 
-// The "save" folder below Main as the file layer's path, made (folder and path) when missing.
-fileio_path* save_folder_path()
-{
-    if (save_path)
-        return save_path;
-    if (!main_root)
-        return nullptr;
-    const std::string folder = std::string(main_root->folder) + save_folder;
-    if (!vfs_folder_exists(folder.c_str()))
-        vfs_make_folder(folder.c_str());
-    save_path = fileio_define_path(save_folder, main_root);
-    return save_path;
-}
-
-// The Windows name of a file in the save folder (the path's first root).
-std::string save_file_name(const fileio_path* path, const char* name)
-{
-    const auto* const root = static_cast<const fileio_root*>(path->roots->next->item);
-    return std::string(root->folder) + path->name + name;
-}
-
 bool missions_valid(const uint8_t* image, size_t list, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -303,6 +282,27 @@ void read_hud_block(fileio_file* file)
     }
 }
 }  // namespace
+
+// The "save" folder below Main as the file layer's path, made (folder and path) when missing.
+fileio_path* save_folder_path()
+{
+    if (save_path)
+        return save_path;
+    if (!main_root)
+        return nullptr;
+    const std::string folder = std::string(main_root->folder) + save_folder;
+    if (!vfs_folder_exists(folder.c_str()))
+        vfs_make_folder(folder.c_str());
+    save_path = fileio_define_path(save_folder, main_root);
+    return save_path;
+}
+
+// The Windows name of a file in the save folder (the path's first root).
+std::string save_file_name(const fileio_path* path, const char* name)
+{
+    const auto* const root = static_cast<const fileio_root*>(path->roots->next->item);
+    return std::string(root->folder) + path->name + name;
+}
 
 int32_t current_game_id = 0;
 

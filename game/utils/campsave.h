@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+struct fileio_path;
 
 // The file of the automatic save that ends every turn.
 constexpr const char* AUTOSAVE_FILE = "autosave.sav";
@@ -14,6 +17,12 @@ constexpr int CAMPAIGN_TURN_LIMIT = 31;
 
 // The current game's id (the game serial taken when the game was started), packed into a save.
 extern int32_t current_game_id;
+
+// The "save" folder below Main as the file layer's path, made (folder and path) when missing; none
+// before Main is known. Saves, autosaves and the hall of fame live there.
+fileio_path* save_folder_path();
+// The Windows name of a file in that folder (the path's first root).
+std::string save_file_name(const fileio_path* path, const char* name);
 
 // The exclusive-or of bytes 0 to 17,181 of a block image (the seed included, the checksum field not).
 uint8_t campaign_checksum(const uint8_t* image);
