@@ -2,7 +2,6 @@
 #include "game/shell/screenclasses.h"
 
 #include "engine/base/stop.h"
-#include "engine/objects/object.h"
 #include "game/screens/memcard.h"
 #include "game/screens/cheats.h"
 #include "game/screens/datawin.h"
@@ -64,26 +63,9 @@ const ScreenClassEntry screen_classes[SCREEN_CLASS_COUNT] = {
     {"DeepGrp", "Group", deepgrp_declare_class},
 };
 
-namespace {
-// A class of the entry's name that is its parent in all but name.
-class_record* declare_plain(const ScreenClassEntry& entry)
-{
-    class_record* const parent = find_class(entry.parent);
-    if (!parent)
-        GAME_CHECK_FAILED();
-    class_record* const klass = new_class(sizeof(class_record), entry.name, parent->instance_size, parent);
-    if (!klass)
-        GAME_CHECK_FAILED();
-    return klass;
-}
-}  // namespace
-
 void screen_classes_declare()
 {
-    for (const ScreenClassEntry& entry : screen_classes) {
-        if (entry.declare)
-            entry.declare();
-        else
-            declare_plain(entry);
-    }
+    for (const ScreenClassEntry& entry : screen_classes)
+        if (!entry.declare())
+            GAME_CHECK_FAILED();
 }
