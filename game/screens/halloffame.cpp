@@ -9,17 +9,16 @@
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/files/fileio.h"
+#include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
 #include "game/utils/campsave.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
-#include "platform/core/vfs.h"
 
 hall_of_fame* fame_table = nullptr;
 
 namespace {
-constexpr const char* temporary_suffix = ".tmp";
 
 // One entry as the file holds it.
 struct FameEntry {
@@ -89,25 +88,14 @@ bool write_table(fileio_file* file, const hall_of_fame* table)
     return ok;
 }
 
-// Writes the table to a temporary file beside "drov.hof" and renames it over it, so that a failed write
-// leaves the earlier file whole; a failure is reported on standard error.
+// Writes the table whole or not at all, so that a failed write leaves the earlier file whole; a
+// failure is reported on standard error.
 void save_table(const hall_of_fame* table)
 {
-    fileio_path* const path = save_folder_path();
-    const std::string temporary = std::string(FAME_FILE) + temporary_suffix;
-    fileio_file* const file = path ? sfopen(path, temporary.c_str(), "wb") : nullptr;
-    bool ok = file != nullptr;
-    if (file) {
-        const std::string written = file->name;
-        ok = write_table(file, table);
-        ok = std::fflush(file->stream) == 0 && ok;
-        ok = sferror(file) == 0 && ok;
-        ok = sfclose(file) == 1 && ok;
-        ok = ok && vfs_replace_file(written.c_str(), save_file_name(path, FAME_FILE).c_str());
-        if (!ok)
-            vfs_remove_file(written.c_str());
-    }
-    if (!ok)
+    const auto write = [](fileio_file* file, const void* context) {
+        return write_table(file, static_cast<const hall_of_fame*>(context));
+    };
+    if (!sfwrite_whole(save_folder_path(), FAME_FILE, write, table))
         std::fprintf(stderr, "drov: %s: could not be written: the new hall of fame entry is lost\n", FAME_FILE);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/list.h"
 #include "engine/files/fileio.h"
+#include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
 #include "engine/input/iomap.h"
 #include "engine/input/vbutton.h"
@@ -34,7 +35,6 @@ constexpr int exit_options_screen = 6;
 
 constexpr const char* sim_map = "sim.iom";
 constexpr const char* player_map = "player.iom";
-constexpr const char* player_map_temporary = "player.tmp";
 constexpr const char* strategy_map = "strategy.iom";
 constexpr const char* capture_map = "presskey.iom";
 constexpr const char* commands_file = "commands.dat";
@@ -312,20 +312,11 @@ void leave_options_screen()
 bool write_player_map(fileio_path* path)
 {
     const std::string text = keycfg_map_text(page.bindings);
-    fileio_file* const file = path ? sfopen(path, player_map_temporary, "wb") : nullptr;
-    if (!file)
-        return false;
-    const std::string written = file->name;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file->stream) == text.size();
-    ok = std::fflush(file->stream) == 0 && ok;
-    ok = sferror(file) == 0 && ok;
-    ok = sfclose(file) == 1 && ok;
-    const auto* const root = static_cast<const fileio_root*>(path->roots->next->item);
-    const std::string target = std::string(root->folder) + path->name + player_map;
-    ok = ok && vfs_replace_file(written.c_str(), target.c_str());
-    if (!ok)
-        vfs_remove_file(written.c_str());
-    return ok;
+    const auto write = [](fileio_file* file, const void* context) {
+        const auto* const bytes = static_cast<const std::string*>(context);
+        return std::fwrite(bytes->data(), 1, bytes->size(), file->stream) == bytes->size();
+    };
+    return sfwrite_whole(path, player_map, write, &text) == 1;
 }
 }  // namespace
 

@@ -1,16 +1,12 @@
 // Configuration save folder: "save" below the program's own folder, made when missing.
 #pragma once
 
-#include <string>
-
 struct fileio_file;
 struct fileio_path;
 
 // The folder's path of the file layer; made (folder and path) on the first call. A folder that
 // cannot be made stops the program.
 fileio_path* config_folder_path();
-// The Windows name of a file in the folder.
-std::string config_folder_file(const char* name);
 // Writes a file of the folder through a temporary file renamed over it: write is handed the open file
 // and answers whether everything was written. 1 when the file was replaced; on any failure the
 // temporary file is removed and the previous file stays.

@@ -9,6 +9,7 @@
 #include "engine/base/list.h"
 #include "engine/base/random.h"
 #include "engine/files/fileio.h"
+#include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
 #include "game/arcade/optionset.h"
 #include "game/strategy/engine.h"
@@ -26,7 +27,6 @@
 
 namespace {
 constexpr const char* save_folder = "save";
-constexpr const char* temporary_suffix = ".tmp";
 constexpr const char* hud_file = "PC_HUD.DAT";
 constexpr const char* hud_keyword = "CONFIG";
 constexpr size_t hud_word_size = 32;
@@ -211,23 +211,13 @@ void pack_block(const char* title)
     campaign_write_i32(CS_CHECKSUM, campaign_checksum(campaign_state));
 }
 
-// Writes the block to the temporary file and renames it over the slot; the temporary file is removed
-// when anything fails.
+// Writes the block whole or not at all (a failed write leaves the slot's earlier file).
 bool write_block(fileio_path* path, const char* file_name)
 {
-    const std::string temporary = std::string(file_name) + temporary_suffix;
-    fileio_file* const file = sfopen(path, temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    const std::string written = file->name;
-    bool ok = std::fwrite(campaign_state, 1, CAMPAIGN_STATE_SIZE, file->stream) == CAMPAIGN_STATE_SIZE;
-    ok = std::fflush(file->stream) == 0 && ok;
-    ok = sferror(file) == 0 && ok;
-    ok = sfclose(file) == 1 && ok;
-    ok = ok && vfs_replace_file(written.c_str(), save_file_name(path, file_name).c_str());
-    if (!ok)
-        vfs_remove_file(written.c_str());
-    return ok;
+    const auto write = [](fileio_file* file, const void*) {
+        return std::fwrite(campaign_state, 1, CAMPAIGN_STATE_SIZE, file->stream) == CAMPAIGN_STATE_SIZE;
+    };
+    return sfwrite_whole(path, file_name, write, nullptr) == 1;
 }
 
 // Reads the whole file into image: true only when it holds exactly the block's size.
@@ -295,13 +285,6 @@ fileio_path* save_folder_path()
         vfs_make_folder(folder.c_str());
     save_path = fileio_define_path(save_folder, main_root);
     return save_path;
-}
-
-// The Windows name of a file in the save folder (the path's first root).
-std::string save_file_name(const fileio_path* path, const char* name)
-{
-    const auto* const root = static_cast<const fileio_root*>(path->roots->next->item);
-    return std::string(root->folder) + path->name + name;
 }
 
 int32_t current_game_id = 0;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 struct fileio_path;
 
@@ -21,8 +20,6 @@ extern int32_t current_game_id;
 // The "save" folder below Main as the file layer's path, made (folder and path) when missing; none
 // before Main is known. Saves, autosaves and the hall of fame live there.
 fileio_path* save_folder_path();
-// The Windows name of a file in that folder (the path's first root).
-std::string save_file_name(const fileio_path* path, const char* name);
 
 // The exclusive-or of bytes 0 to 17,181 of a block image (the seed included, the checksum field not).
 uint8_t campaign_checksum(const uint8_t* image);

@@ -1,0 +1,38 @@
+// Whole-file writes: a file is written to a temporary file beside it and renamed over it.
+#include "engine/files/safewrite.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/files/fileio.h"
+#include "engine/files/stream.h"
+#include "platform/core/vfs.h"
+
+namespace {
+constexpr const char* temporary_suffix = ".tmp";
+
+// The name of the file beside the written one: its folder with the final name.
+std::string beside(const std::string& written, const char* name)
+{
+    const size_t separator = written.find_last_of("/\\");
+    return separator == std::string::npos ? std::string(name) : written.substr(0, separator + 1) + name;
+}
+}  // namespace
+
+int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(fileio_file* file, const void* context),
+                  const void* context)
+{
+    const std::string temporary = std::string(name) + temporary_suffix;
+    fileio_file* const file = path ? sfopen(path, temporary.c_str(), "wb") : nullptr;
+    if (!file)
+        return 0;
+    const std::string written = file->name;
+    bool ok = write(file, context);
+    ok = std::fflush(file->stream) == 0 && ok;
+    ok = sferror(file) == 0 && ok;
+    ok = sfclose(file) == 1 && ok;
+    ok = ok && vfs_replace_file(written.c_str(), beside(written, name).c_str());
+    if (!ok)
+        vfs_remove_file(written.c_str());
+    return ok ? 1 : 0;
+}

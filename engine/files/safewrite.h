@@ -1,0 +1,11 @@
+// Whole-file writes: a file is written to a temporary file beside it and renamed over it, so a
+// failed write leaves the earlier file as it was.
+#pragma once
+
+struct fileio_file;
+struct fileio_path;
+
+// Writes name under path through write (false when it could not write everything). The temporary
+// file is name with ".tmp" added; it is removed when anything fails. 1 when the file was replaced.
+int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(fileio_file* file, const void* context),
+                  const void* context);

@@ -1,0 +1,75 @@
+#include "engine/files/safewrite.h"
+
+#include "fileio_fixture.h"
+
+namespace {
+bool write_text(fileio_file* file, const void* context)
+{
+    const auto* const text = static_cast<const std::string*>(context);
+    return sfwrite(file, text->data(), 1, text->size()) == 1;
+}
+
+bool write_then_fail(fileio_file* file, const void* context)
+{
+    write_text(file, context);
+    return false;
+}
+
+class WholeFileWrite : public FileLayer {
+protected:
+    void SetUp() override
+    {
+        FileLayer::SetUp();
+        fileio_setup();
+        path = fileio_define_path(windows_folder(temp).c_str(), nullptr);
+        ASSERT_NE(path, nullptr);
+        write_host_file(temp / "table.dat", "old");
+    }
+    void TearDown() override
+    {
+        vfs_set_failures_for_tests(VFS_FAIL_NONE);
+        FileLayer::TearDown();
+    }
+
+    fileio_path* path = nullptr;
+    const std::string fresh = "new contents";
+};
+
+TEST_F(WholeFileWrite, ReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    EXPECT_EQ(sfwrite_whole(path, "table.dat", write_text, &fresh), 1);
+    EXPECT_EQ(read_host_file(temp / "table.dat"), fresh);
+    EXPECT_FALSE(std::filesystem::exists(temp / "table.dat.tmp"));
+    EXPECT_EQ(fileio_open_file_count(), 0);
+}
+
+TEST_F(WholeFileWrite, AFailedWriteKeepsTheEarlierFile)
+{
+    struct Case {
+        const char* what;
+        bool (*write)(fileio_file*, const void*);
+        unsigned failures;
+    };
+    const Case cases[] = {
+        {"writer reports a short write", write_then_fail, VFS_FAIL_NONE},
+        {"the disk refuses the bytes", write_text, VFS_FAIL_WRITES},
+        {"the rename fails", write_text, VFS_FAIL_RENAMES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vfs_set_failures_for_tests(c.failures);
+        EXPECT_EQ(sfwrite_whole(path, "table.dat", c.write, &fresh), 0);
+        vfs_set_failures_for_tests(VFS_FAIL_NONE);
+        EXPECT_EQ(read_host_file(temp / "table.dat"), "old");
+        EXPECT_FALSE(std::filesystem::exists(temp / "table.dat.tmp"));
+    }
+}
+
+TEST_F(WholeFileWrite, AMissingFolderOrPathWritesNothing)
+{
+    EXPECT_EQ(sfwrite_whole(nullptr, "table.dat", write_text, &fresh), 0);
+    std::filesystem::remove_all(temp);
+    EXPECT_EQ(sfwrite_whole(path, "table.dat", write_text, &fresh), 0);
+    std::filesystem::create_directories(temp);
+}
+}  // namespace
