@@ -454,8 +454,8 @@ void loadout_ships()
     loadout_name("shipload_ship_group", group, sizeof group);
     if (!gui_send_pointer(group, "GUI_get_on"))
         return;
-    for (const char* ship : {"scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load", "sb68_on_load",
-                             "scout_on_load"})
+    for (const char* ship :
+         {"scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load", "sb68_on_load", "scout_on_load"})
         loadout_send(ship, "GUI_on");
     const int16_t ship_type = campaign_read_i16(CS_PLAYER_SHIP_TYPE);
     if (ship_type == SHIP_TYPE_NONE)

@@ -210,6 +210,7 @@ private:
         return self().has_mouse ? 1 : 0;
     }
 
-    const GuiPortOps ops = {load,  start, send, send2, send_for_pointer, first_on, name_of, find, children_of_class,
-                            send3, nullptr, nullptr, graphic_of, replace_graphic, send_mouse};
+    const GuiPortOps ops = {
+        load,  start,   send,    send2,      send_for_pointer, first_on,  name_of, find, children_of_class,
+        send3, nullptr, nullptr, graphic_of, replace_graphic,  send_mouse};
 };

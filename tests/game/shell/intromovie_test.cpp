@@ -50,6 +50,7 @@ protected:
         fs::create_directories(temp / "video" / "news");
         video_root = fileio_define_root((vfs_windows_path((temp / "video").c_str()) + "\\").c_str(), nullptr);
         ASSERT_NE(video_root, nullptr);
+        aux_video_root = nullptr;
         app_active = 1;
         app_suspended = app_menu_mode = app_quit = 0;
         movie_high_detail = 0;
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        video_root = nullptr;  // freed with the file layer
+        video_root = aux_video_root = nullptr;  // freed with the file layer
         app_active = app_quit = movie_high_detail = 0;
         kbd_flush_chars();
         headless_queue_reset();
@@ -139,6 +140,17 @@ TEST_F(IntroMovieTest, AMissingMovieOrNumberIsSkippedWithoutTouchingTheScreen)
         EXPECT_EQ(target_pixel(0, 0), WHITE) << number;
     }
     EXPECT_EQ(fileio_open_file_count(), 0);
+}
+
+TEST_F(IntroMovieTest, AMovieIsFoundOnTheAuxiliaryVideoRootToo)
+{
+    fs::create_directories(temp / "aux" / "intro");
+    run_writer("make_smk.py", "aux/intro/Vok.smk",
+               "--width 16 --height 12 --frames " + std::to_string(FRAMES) + " --rate " + std::to_string(FRAME_MS));
+    EXPECT_EQ(play(1), 0u) << "not on the video root";
+    aux_video_root = fileio_define_root((vfs_windows_path((temp / "aux").c_str()) + "\\").c_str(), nullptr);
+    ASSERT_NE(aux_video_root, nullptr);
+    EXPECT_GE(play(1), static_cast<DWORD>((FRAMES - 1) * FRAME_MS));
 }
 
 TEST_F(IntroMovieTest, AKeySkipsTheRestOnlyWhenSkippableAndKeysFromBeforeAreDropped)

@@ -92,11 +92,10 @@ protected:
 void add_loadout_objects(FakeGuiPort& port)
 {
     for (const char* prefix : {"", "arcade_"})
-        for (const char* name :
-             {"shipload_ship_group", "scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load",
-              "sb68_on_load", "ship_hit_area", "shipload_ship_stats_grp", "larrow_select_ship", "rarrow_select_ship",
-              "weapons_hit_area", "weapon_list_group", "larrow_select_shipload", "rarrow_select_shipload",
-              "clear_weapons_button"})
+        for (const char* name : {"shipload_ship_group", "scout_on_load", "gsr72_on_load", "aldous_on_load",
+                                 "cyclone_on_load", "sb68_on_load", "ship_hit_area", "shipload_ship_stats_grp",
+                                 "larrow_select_ship", "rarrow_select_ship", "weapons_hit_area", "weapon_list_group",
+                                 "larrow_select_shipload", "rarrow_select_shipload", "clear_weapons_button"})
             port.add({(std::string(prefix) + name).c_str()});
     port.add({"ship_shields_1", "ship_agility_1", "ship_stealth_1", "ship_sensors_1", "ship_speed_1",
               "arcade_ship_shields_6", "arcade_ship_agility_4", "arcade_hull_5_bit", "arcade_energy_6_bit",
@@ -475,12 +474,21 @@ TEST_F(ScreenFlowTest, TheLoadOutScreenLocksWhatTheAutoOptionsChooseByMode)
         "GUI_enable ship_hit_area",          "GUI_enable shipload_ship_stats_grp", "GUI_enable larrow_select_ship",
         "GUI_enable rarrow_select_ship",     "GUI_enable weapon_list_group",       "GUI_enable larrow_select_shipload",
         "GUI_enable rarrow_select_shipload", "GUI_enable clear_weapons_button"};
-    const std::vector<std::string> campaign_auto = {
-        "GUI_disable ship_hit_area",          "GUI_disable shipload_ship_stats_grp", "GUI_disable larrow_select_ship",
-        "GUI_disable rarrow_select_ship",     "GUI_off ship_shields_1",              "GUI_off ship_agility_1",
-        "GUI_off ship_stealth_1",             "GUI_off ship_sensors_1",              "GUI_off ship_speed_1",
-        "GUI_disable weapons_hit_area",       "GUI_enable weapons_hit_area",         "GUI_disable weapon_list_group",
-        "GUI_disable larrow_select_shipload", "GUI_disable rarrow_select_shipload",  "GUI_disable clear_weapons_button"};
+    const std::vector<std::string> campaign_auto = {"GUI_disable ship_hit_area",
+                                                    "GUI_disable shipload_ship_stats_grp",
+                                                    "GUI_disable larrow_select_ship",
+                                                    "GUI_disable rarrow_select_ship",
+                                                    "GUI_off ship_shields_1",
+                                                    "GUI_off ship_agility_1",
+                                                    "GUI_off ship_stealth_1",
+                                                    "GUI_off ship_sensors_1",
+                                                    "GUI_off ship_speed_1",
+                                                    "GUI_disable weapons_hit_area",
+                                                    "GUI_enable weapons_hit_area",
+                                                    "GUI_disable weapon_list_group",
+                                                    "GUI_disable larrow_select_shipload",
+                                                    "GUI_disable rarrow_select_shipload",
+                                                    "GUI_disable clear_weapons_button"};
     const std::vector<std::string> arcade_auto = {"GUI_disable arcade_ship_hit_area",
                                                   "GUI_disable arcade_shipload_ship_stats_grp",
                                                   "GUI_disable arcade_larrow_select_ship",
@@ -495,14 +503,19 @@ TEST_F(ScreenFlowTest, TheLoadOutScreenLocksWhatTheAutoOptionsChooseByMode)
                                                   "GUI_disable arcade_larrow_select_shipload",
                                                   "GUI_disable arcade_rarrow_select_shipload",
                                                   "GUI_disable arcade_clear_weapons_button"};
-    const std::vector<std::string> arcade_ship_only = {
-        "GUI_disable arcade_ship_hit_area",       "GUI_disable arcade_shipload_ship_stats_grp",
-        "GUI_disable arcade_larrow_select_ship",  "GUI_disable arcade_rarrow_select_ship",
-        "GUI_off arcade_ship_shields_6",          "GUI_off arcade_ship_agility_4",
-        "GUI_off arcade_hull_5_bit",              "GUI_off arcade_energy_6_bit",
-        "GUI_off arcade_ship_speed_7",            "GUI_enable arcade_weapon_list_group",
-        "GUI_enable arcade_larrow_select_shipload", "GUI_enable arcade_rarrow_select_shipload",
-        "GUI_enable arcade_clear_weapons_button"};
+    const std::vector<std::string> arcade_ship_only = {"GUI_disable arcade_ship_hit_area",
+                                                       "GUI_disable arcade_shipload_ship_stats_grp",
+                                                       "GUI_disable arcade_larrow_select_ship",
+                                                       "GUI_disable arcade_rarrow_select_ship",
+                                                       "GUI_off arcade_ship_shields_6",
+                                                       "GUI_off arcade_ship_agility_4",
+                                                       "GUI_off arcade_hull_5_bit",
+                                                       "GUI_off arcade_energy_6_bit",
+                                                       "GUI_off arcade_ship_speed_7",
+                                                       "GUI_enable arcade_weapon_list_group",
+                                                       "GUI_enable arcade_larrow_select_shipload",
+                                                       "GUI_enable arcade_rarrow_select_shipload",
+                                                       "GUI_enable arcade_clear_weapons_button"};
     const struct {
         int32_t set;
         uint32_t flags;
@@ -526,8 +539,7 @@ TEST_F(ScreenFlowTest, TheLoadOutScreenShowsThePlayersShipSteppingAtMostFiveTime
 {
     option_set = OPTION_SET_CAMPAIGN;
     add_loadout_objects(*port);
-    const char* const ships[] = {"scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load",
-                                 "sb68_on_load"};
+    const char* const ships[] = {"scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load", "sb68_on_load"};
     for (int k = 0; k < 5; ++k)
         port->answer(ships[k], "GUI_get_dummy", k + 1);
     const struct {
@@ -663,7 +675,8 @@ TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPict
     std::vector<std::string> pictures;
     for (const FakeGuiCall& call : port->calls)
         if (call.op == "graphic" || (call.selector == "GUI_enable" && call.name.find("_icon_") != std::string::npos))
-            pictures.push_back(call.name + " " + call.selector + (call.op == "graphic" ? " " + std::to_string(call.value) : ""));
+            pictures.push_back(call.name + " " + call.selector +
+                               (call.op == "graphic" ? " " + std::to_string(call.value) : ""));
     EXPECT_EQ(pictures, (std::vector<std::string>{
                             "belt_icon_1 GUI_enable",
                             "belt_icon_2 pirate_icon_on_bit 1",
