@@ -12,7 +12,9 @@
 #include "gui/core/guiblock.h"
 #include "gui/core/guiref.h"
 #include "gui/core/guiresult.h"
+#include "gui/core/guisel.h"
 #include "gui/region/region.h"
+#include "gui/widgets/onoff.h"
 
 namespace {
 
@@ -102,6 +104,54 @@ int32_t manager_is_of_class(int32_t id, const char* class_name)
     return wanted && handle && class_derives_from(handle->klass, wanted) ? 1 : 0;
 }
 
+// The field of a live region that holds one of its graphics, or none.
+gui_ref* graphic_field(int32_t id, int32_t slot)
+{
+    if (slot == GUI_GRAPHIC_SHOWN) {
+        region_instance* const region = region_of(id);
+        return region ? &region->graphic : nullptr;
+    }
+    onoff_instance* const button = onoff_of(id);
+    if (!button)
+        return nullptr;
+    switch (slot) {
+    case GUI_GRAPHIC_ON: return &button->on_graphic;
+    case GUI_GRAPHIC_OFF: return &button->off_graphic;
+    case GUI_GRAPHIC_HIGH: return &button->high_graphic;
+    default: return nullptr;
+    }
+}
+
+int32_t manager_graphic_of(const char* name, int32_t slot)
+{
+    const gui_ref* const field = graphic_field(manager_send(name, nullptr), slot);
+    return field ? gui_ref_id(*field) : 0;
+}
+
+// The region stays a user of what it shows: when it shows the graphic given back, it shows the new one.
+int32_t manager_replace_graphic(const char* name, int32_t slot, const char* graphic)
+{
+    const int32_t id = manager_send(name, nullptr);
+    const int32_t replacement = manager_send(graphic, nullptr);
+    gui_ref* const field = graphic_field(id, slot);
+    if (!field)
+        return 0;
+    const int32_t old = gui_ref_id(*field);
+    send_message1(old, gui_sel.GUI_graphic_free, id);
+    *field = gui_ref_of(replacement);
+    region_instance* const region = region_of(id);
+    if (slot != GUI_GRAPHIC_SHOWN && region && old && gui_ref_id(region->graphic) == old)
+        region->graphic = *field;
+    send_message1(replacement, gui_sel.GUI_graphic_load, id);
+    return 1;
+}
+
+int32_t manager_send_mouse(const char* selector)
+{
+    const int32_t mouse = port.manager ? send_message0(port.manager, getsym("GUI_get_mouse")) : 0;
+    return mouse ? send_message0(mouse, selector_symbol(selector)) : 0;
+}
+
 const GuiPortOps manager_ops = {manager_load,
                                 manager_start,
                                 manager_send,
@@ -113,7 +163,10 @@ const GuiPortOps manager_ops = {manager_load,
                                 manager_children_of_class,
                                 manager_send3,
                                 manager_current_screen,
-                                manager_is_of_class};
+                                manager_is_of_class,
+                                manager_graphic_of,
+                                manager_replace_graphic,
+                                manager_send_mouse};
 
 const GuiPortOps& ops() { return port.ops ? *port.ops : manager_ops; }
 
@@ -180,4 +233,19 @@ int32_t gui_current_screen() { return (ops().current_screen ? ops().current_scre
 int32_t gui_is_of_class(int32_t id, const char* class_name)
 {
     return (ops().is_of_class ? ops().is_of_class : manager_is_of_class)(id, class_name);
+}
+
+int32_t gui_graphic_of(const char* name, int32_t slot)
+{
+    return (ops().graphic_of ? ops().graphic_of : manager_graphic_of)(name, slot);
+}
+
+int32_t gui_replace_graphic(const char* name, int32_t slot, const char* graphic)
+{
+    return (ops().replace_graphic ? ops().replace_graphic : manager_replace_graphic)(name, slot, graphic);
+}
+
+int32_t gui_send_mouse(const char* selector)
+{
+    return (ops().send_mouse ? ops().send_mouse : manager_send_mouse)(selector);
 }

@@ -33,6 +33,22 @@ struct GuiPortOps {
     int32_t (*current_screen)() = nullptr;
     // 1 when a live object's class is the named one or derives from it; else 0.
     int32_t (*is_of_class)(int32_t id, const char* class_name) = nullptr;
+    // The id of one of a region's graphics (GuiGraphicSlot), 0 when it has none or no such slot.
+    int32_t (*graphic_of)(const char* name, int32_t slot) = nullptr;
+    // Gives one of a region's graphics another graphic object, named by the second name: the graphic it
+    // held is sent GUI_graphic_free and the new one GUI_graphic_load, both with the region's id. 1 when
+    // the region has the slot, else 0 (nothing changes).
+    int32_t (*replace_graphic)(const char* name, int32_t slot, const char* graphic) = nullptr;
+    // A selector sent to the manager's mouse object (GUI_get_mouse): its result, 0 without a mouse.
+    int32_t (*send_mouse)(const char* selector) = nullptr;
+};
+
+// The graphics of a region that the port reaches: the one it shows, and an OnOff's three.
+enum GuiGraphicSlot : int32_t {
+    GUI_GRAPHIC_SHOWN = 0,
+    GUI_GRAPHIC_ON = 1,
+    GUI_GRAPHIC_OFF = 2,
+    GUI_GRAPHIC_HIGH = 3,
 };
 
 // The port that goes through the GUI manager with this id (0: none yet; sends then answer 0).
@@ -75,3 +91,9 @@ int32_t gui_send3(const char* name, const char* selector, intptr_t first, intptr
 int32_t gui_current_screen();
 // 1 when the object's class is the named one or derives from it.
 int32_t gui_is_of_class(int32_t id, const char* class_name);
+// One of a region's graphics (GuiGraphicSlot): its id, 0 for none.
+int32_t gui_graphic_of(const char* name, int32_t slot);
+// Puts the named graphic object in one of a region's graphic slots, freeing the one it held.
+int32_t gui_replace_graphic(const char* name, int32_t slot, const char* graphic);
+// A selector sent to the manager's mouse object.
+int32_t gui_send_mouse(const char* selector);

@@ -10,6 +10,7 @@
 #include "game/arcade/missiontext.h"
 #include "game/arcade/optionset.h"
 #include "game/screens/cheats.h"
+#include "game/screens/weapgrp.h"
 #include "game/screens/wsoonoff.h"
 #include "game/shell/controller.h"
 #include "game/shell/debriefstats.h"
@@ -49,6 +50,8 @@ constexpr int NEWS_MOVIE_COUNT = 7;
 constexpr int POLITDEB_LAST_PAGE = 6;
 constexpr int POLITDEB_PAGES = 7;
 constexpr int NAME_SIZE = 64;
+constexpr int16_t SHIP_TYPE_NONE = 5;  // no ship of the load-out screen's list
+constexpr int SHIP_BUTTON_COUNT = 5;
 constexpr int TEXT_SIZE = 400;
 
 struct FlowState {
@@ -96,12 +99,16 @@ void show_counter(const char* name, int index, int32_t first, int32_t second)
     gui_set_text(name, text);
 }
 
-// Steps a 1-based counter forward (1) or back (2) through 1 to total with wrap-around; a value outside
-// 1 to total stays within it.
+// Steps a 1-based counter forward (1) or back (2) through 1 to total with wrap-around. A counter not
+// stepped yet (0, or a value outside 1 to total) stands on the first entry: forward goes on from it and
+// back stays on it.
 int32_t step_counter(int32_t shown, int32_t direction, int32_t total)
 {
-    if (shown < 1 || shown > total)
+    if (shown < 1 || shown > total) {
+        if (direction == 2)
+            return 1;
         shown = 1;
+    }
     if (direction == 1)
         return shown >= total ? 1 : shown + 1;
     if (direction == 2)
@@ -229,8 +236,20 @@ void icon_name(int index, char* out, size_t size)
     std::snprintf(out, size, icon_formats[index / ICONS_PER_GROUP], index % ICONS_PER_GROUP + 1);
 }
 
-// Gives the group's next icon the state and slot and enables it; a full group takes no more.
-bool place_icon(SituationPlacement& placement, int group, int32_t state, int slot)
+// An icon's on, off and highlighted pictures, for icons that show another kind of mission than their map's.
+struct IconPictures {
+    const char* on;
+    const char* off;
+    const char* high;
+};
+constexpr IconPictures pirate_pictures = {"pirate_icon_on_bit", "pirate_icon_off_bit", "pirate_icon_high_bit"};
+constexpr IconPictures transport_pictures = {"transport_icon_on_bit", "transport_icon_off_bit",
+                                             "transport_icon_high_bit"};
+
+// Gives the group's next icon the state and slot (and the pictures given) and enables it; a full group
+// takes no more.
+bool place_icon(SituationPlacement& placement, int group, int32_t state, int slot,
+                const IconPictures* pictures = nullptr)
 {
     if (group < 0 || group >= ICON_GROUP_COUNT || placement.used[group] >= ICONS_PER_GROUP)
         return false;
@@ -239,6 +258,11 @@ bool place_icon(SituationPlacement& placement, int group, int32_t state, int slo
     situation_icon_slot[index] = static_cast<int16_t>(slot);
     char name[NAME_SIZE];
     icon_name(index, name, sizeof name);
+    if (pictures) {
+        gui_replace_graphic(name, GUI_GRAPHIC_ON, pictures->on);
+        gui_replace_graphic(name, GUI_GRAPHIC_OFF, pictures->off);
+        gui_replace_graphic(name, GUI_GRAPHIC_HIGH, pictures->high);
+    }
     enable(name);
     return true;
 }
@@ -285,7 +309,8 @@ void situation_current(SituationPlacement& placement)
         if (type == MISSION_EMPTY)
             break;
         const int group = current_offer_group(type, record);
-        if (!place_icon(placement, group, ICON_OFFER, SLOT_CURRENT_FIRST + i))
+        const IconPictures* const pictures = type == MISSION_ATTACK_PIRATE_BASE ? &pirate_pictures : nullptr;
+        if (!place_icon(placement, group, ICON_OFFER, SLOT_CURRENT_FIRST + i, pictures))
             continue;
         if (group == BELT_GROUP)
             placement.belt_mark = 2;
@@ -302,7 +327,7 @@ void situation_next(SituationPlacement& placement)
         if (type == MISSION_EMPTY)
             break;
         if (type == MISSION_DEFEND_MINE) {
-            place_icon(placement, moon_group(record), ICON_THREAT, SLOT_NEXT_FIRST + i);
+            place_icon(placement, moon_group(record), ICON_THREAT, SLOT_NEXT_FIRST + i, &transport_pictures);
         } else if (type == MISSION_DEFEND_CONVOY) {
             if (place_icon(placement, BELT_GROUP, ICON_THREAT, SLOT_NEXT_FIRST + i) && placement.belt_mark < 1)
                 placement.belt_mark = 1;
@@ -406,6 +431,102 @@ void briefing_video()
     const bool all_auto = flag_on(SHIP_SELECT) && flag_on(WEAPON_SELECT) && flag_on(HUD_SELECT);
     gui_send2("arcadbrf_loadout_button", "GUI_grayed", all_auto ? 1 : 0);
     gui_send2("arcade_video_object1", "mission_pointer", SLOT_SINGLE);
+}
+
+// The load-out screen's objects: the campaign's names, or the arcade game's with "arcade_" before them.
+void loadout_name(const char* base, char* out, size_t size)
+{
+    std::snprintf(out, size, "%s%s", campaign_mode() ? "" : "arcade_", base);
+}
+
+void loadout_send(const char* base, const char* selector)
+{
+    char name[NAME_SIZE];
+    loadout_name(base, name, sizeof name);
+    gui_send(name, selector);
+}
+
+// The ship list shows the player's ship type: every ship button is switched on once, then the group steps
+// on until its first on button is the type's (dummy type + 1).
+void loadout_ships()
+{
+    char group[NAME_SIZE];
+    loadout_name("shipload_ship_group", group, sizeof group);
+    if (!gui_send_pointer(group, "GUI_get_on"))
+        return;
+    for (const char* ship :
+         {"scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load", "sb68_on_load", "scout_on_load"})
+        loadout_send(ship, "GUI_on");
+    const int16_t ship_type = campaign_read_i16(CS_PLAYER_SHIP_TYPE);
+    if (ship_type == SHIP_TYPE_NONE)
+        return;
+    for (int step = 0; step < SHIP_BUTTON_COUNT; ++step) {
+        const char* const first = gui_name_of(gui_first_on(group));
+        if (first && gui_get_dummy(first) == ship_type + 1)
+            break;
+        gui_send(group, "GUI_next_on");
+    }
+}
+
+// With auto ship the ship is not chosen here: its choosers are disabled and its gauges off.
+void loadout_ship_choice()
+{
+    constexpr const char* choosers[] = {"ship_hit_area", "shipload_ship_stats_grp", "larrow_select_ship",
+                                        "rarrow_select_ship"};
+    constexpr const char* campaign_gauges[] = {"ship_shields_1", "ship_agility_1", "ship_stealth_1", "ship_sensors_1",
+                                               "ship_speed_1"};
+    constexpr const char* arcade_gauges[] = {"arcade_ship_shields_6", "arcade_ship_agility_4", "arcade_hull_5_bit",
+                                             "arcade_energy_6_bit", "arcade_ship_speed_7"};
+    const bool automatic = flag_on(SHIP_SELECT);
+    for (const char* chooser : choosers)
+        loadout_send(chooser, automatic ? "GUI_disable" : "GUI_enable");
+    if (!automatic)
+        return;
+    for (const char* gauge : campaign_mode() ? campaign_gauges : arcade_gauges)
+        gui_send(gauge, "GUI_off");
+}
+
+// With auto weapon the weapons are not chosen here: the list and its buttons are disabled.
+void loadout_weapon_choice()
+{
+    constexpr const char* choosers[] = {"weapon_list_group", "larrow_select_shipload", "rarrow_select_shipload",
+                                        "clear_weapons_button"};
+    const bool automatic = flag_on(WEAPON_SELECT);
+    if (automatic) {
+        loadout_send("weapons_hit_area", "GUI_disable");
+        if (campaign_mode())
+            enable("weapons_hit_area");
+    }
+    for (const char* chooser : choosers)
+        loadout_send(chooser, automatic ? "GUI_disable" : "GUI_enable");
+}
+
+void loadout_screen()
+{
+    loadout_ships();
+    loadout_ship_choice();
+    loadout_weapon_choice();
+}
+
+// The briefing's movies: the pictures behind the arcade movies (0), or the briefing movie played again
+// with, for the offers that have one, the second movie in place of its picture (1).
+void briefing_replay(int32_t argument)
+{
+    if (argument == 0) {
+        reload("arcade_upn_video1", "upn.sur");
+        reload("arcade_upn_video2", "upn.sur");
+        return;
+    }
+    if (argument != 1)
+        return;
+    const char* const first = campaign_mode() ? "video_object1" : "arcade_video_object1";
+    enable(first);
+    gui_send(first, "GUI_video_replay");
+    if (!briefing_on_first_video(briefing_slot))
+        return;
+    enable("arcade_video_object2");
+    gui_send("arcade_video_object2", "GUI_video_replay");
+    disable("arcade_upn_video_obj1");
 }
 
 void crew_score_screen()
@@ -683,6 +804,7 @@ void init_screen(int32_t code)
     switch (code) {
     case 0: start_screen(); break;
     case 1: options_screen(); break;
+    case 2: loadout_screen(); break;
     case 3: dome_buttons(); break;
     case 4: briefing_video(); break;
     case 10: crew_score_screen(); break;
@@ -713,6 +835,11 @@ void update_screen(int32_t code, int32_t argument)
 {
     switch (code) {
     case 1: set_flag(argument); break;
+    case 2:
+        if (argument == 0)
+            loadout_clear();
+        break;
+    case 4: briefing_replay(argument); break;
     case 6: news_counter(argument); break;
     case 7:
         if (argument == 0)
@@ -733,6 +860,10 @@ void update_screen(int32_t code, int32_t argument)
     case 32:
     case 33:
     case 34: moon_info_counter(code, argument); break;
+    case 35:
+        if (argument == 0 || argument == 1)
+            gui_send_mouse(argument == 0 ? "GUI_disable" : "GUI_enable");
+        break;
     default: break;
     }
 }

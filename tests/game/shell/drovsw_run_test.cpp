@@ -123,7 +123,17 @@ struct Rect {
     int x0, y0, x1, y1;
 };
 constexpr Rect new_campaign_button = {214, 232, 426, 264};
+
+// How much the start screen's "NEW CAMPAIGN" button differs in another grab.
+double lit_difference(const Grab& start, const Grab& other)
+{
+    return start.difference(other, new_campaign_button.x0, new_campaign_button.y0, new_campaign_button.x1,
+                            new_campaign_button.y1);
+}
 constexpr Rect popup_title = {164, 164, 476, 190};
+// The first and the fourth ship buttons of the load-out screen.
+constexpr Rect first_ship = {266, 420, 334, 440};
+constexpr Rect fourth_ship = {476, 420, 544, 440};
 
 TEST_F(GameProgramRun, TheIntroLeadsToTheStartScreenWhoseQuitButtonAndKeysWorkThePopUp)
 {
@@ -175,6 +185,65 @@ TEST_F(GameProgramRun, TheIntroLeadsToTheStartScreenWhoseQuitButtonAndKeysWorkTh
     EXPECT_GT(differ(popup, start, popup_title), 20.0) << "QUIT opens the pop-up";
     EXPECT_EQ(differ(back, start, popup_title), 0.0) << "BACK closes it and the start screen shows again";
     EXPECT_EQ(differ(again, popup, popup_title), 0.0) << "Escape opens the same pop-up";
+}
+
+// The intro movies play one after the other before the start screen, and the flow goes on to a new
+// campaign. Each movie is cut short in this copy, so that the player names it on the error output when it
+// reaches the cut: the notes show which movies played, and in which order.
+TEST_F(GameProgramRun, TheIntroMoviesPlayInTurnAndTheFlowGoesOnToANewCampaign)
+{
+    const char* const movies[] = {"intro/Quavrel.smk", "intro/Vok.smk", "intro/logo320.smk", "intro/intro320.smk"};
+    for (const char* movie : movies) {
+        const fs::path file = folder / "gui_data" / "video" / movie;
+        ASSERT_TRUE(fs::exists(file)) << movie;
+        fs::resize_file(file, fs::file_size(file) * 3 / 5);
+    }
+    const std::string script = R"(# the start screen after the intro, then "new campaign"
+140 key F12 down
+141 key F12 up
+150 mouse move 320 248
+152 mouse press 320 248
+154 mouse release 320 248
+# the hub of the new campaign, then "weapon load-out"
+190 key F12 down
+191 key F12 up
+200 mouse move 320 188
+202 mouse press 320 188
+204 mouse release 320 188
+# the load-out screen shows the ship flown (the first), then the fourth is picked
+240 key F12 down
+241 key F12 up
+250 mouse move 504 430
+252 mouse press 504 430
+254 mouse release 504 430
+270 mouse move 320 300
+280 key F12 down
+281 key F12 up
+)";
+    ASSERT_EQ(run(script, 300), 0) << log();
+    const std::string output = log();
+    size_t at = 0;
+    for (const char* movie : movies) {
+        const std::string name = fs::path(movie).filename().string();
+        const size_t found = output.find(name + ": frame ", at);
+        ASSERT_NE(found, std::string::npos) << name << " was not played (in turn):\n" << output;
+        EXPECT_NE(output.find("cannot be read (cut short or damaged)", found), std::string::npos);
+        at = found;
+    }
+    EXPECT_TRUE(fs::exists(folder / "save" / "autosave.sav")) << "the new campaign played no turn";
+    Grab start, hub;
+    ASSERT_TRUE(read_grab(grab_file(0), &start)) << output;
+    ASSERT_TRUE(read_grab(grab_file(1), &hub)) << output;
+    EXPECT_GT(lit_difference(start, hub), 20.0) << "the hub follows the start screen";
+    Grab loadout, picked;
+    ASSERT_TRUE(read_grab(grab_file(2), &loadout)) << output;
+    ASSERT_TRUE(read_grab(grab_file(3), &picked)) << output;
+    EXPECT_GT(loadout.brightness(first_ship.x0, first_ship.y0, first_ship.x1, first_ship.y1),
+              loadout.brightness(fourth_ship.x0, fourth_ship.y0, fourth_ship.x1, fourth_ship.y1) + 10.0)
+        << "the ship flown is lit on entry";
+    EXPECT_GT(picked.brightness(fourth_ship.x0, fourth_ship.y0, fourth_ship.x1, fourth_ship.y1),
+              picked.brightness(first_ship.x0, first_ship.y0, first_ship.x1, first_ship.y1) + 10.0)
+        << "the ship picked is lit";
 }
 
 TEST_F(GameProgramRun, AGrabThatCannotBeWrittenIsSkippedWithALineAndTheRunGoesOn)

@@ -13,7 +13,9 @@
 #include <vector>
 
 struct FakeGuiCall {
-    std::string op;  // "load", "start", "send", "send2", "send3", "pointer", "first_on"
+    // "load", "start", "send", "send2", "send3", "pointer", "first_on", "graphic" (a graphic replaced:
+    // the selector is the new graphic's name, the value the slot), "mouse" (a send to the mouse object)
+    std::string op;
     std::string name;
     std::string selector;  // "" for none
     intptr_t value = 0;
@@ -94,6 +96,10 @@ public:
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> children;
     std::map<std::pair<std::string, std::string>, int32_t> answers;
     std::map<std::pair<std::string, std::string>, std::string> texts;
+    // The graphic objects of regions by slot (GuiGraphicSlot), kept by gui_replace_graphic.
+    std::map<std::pair<std::string, int32_t>, std::string> graphics;
+    // Whether the manager has a mouse object (sends to it answer 1 then).
+    bool has_mouse = true;
     int32_t load_result = 1;
 
 private:
@@ -184,6 +190,27 @@ private:
         return count;
     }
 
-    const GuiPortOps ops = {load, start, send, send2, send_for_pointer, first_on, name_of, find, children_of_class,
-                            send3};
+    static int32_t graphic_of(const char* name, int32_t slot)
+    {
+        self().known(name);
+        const auto found = self().graphics.find({name, slot});
+        return found == self().graphics.end() ? 0 : self().known(found->second.c_str());
+    }
+    static int32_t replace_graphic(const char* name, int32_t slot, const char* graphic)
+    {
+        self().calls.push_back({"graphic", name ? name : "", graphic ? graphic : "", slot});
+        self().known(name);
+        self().known(graphic);
+        self().graphics[{name, slot}] = graphic;
+        return 1;
+    }
+    static int32_t send_mouse(const char* selector)
+    {
+        self().calls.push_back({"mouse", "", selector ? selector : "", 0});
+        return self().has_mouse ? 1 : 0;
+    }
+
+    const GuiPortOps ops = {
+        load,  start,   send,    send2,      send_for_pointer, first_on,  name_of, find, children_of_class,
+        send3, nullptr, nullptr, graphic_of, replace_graphic,  send_mouse};
 };

@@ -17,6 +17,7 @@
 #include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
+#include "game/utils/loadout.h"
 #include "game/utils/simresult.h"
 
 namespace {
@@ -73,8 +74,33 @@ protected:
         campaign_write_i16(record + MR_LOCATION, location);
     }
 
+    // The sends of the selectors that lock and free objects, as "selector name", in order.
+    std::vector<std::string> locks() const
+    {
+        std::vector<std::string> found;
+        for (const FakeGuiCall& call : port->calls)
+            if (call.op == "send" &&
+                (call.selector == "GUI_enable" || call.selector == "GUI_disable" || call.selector == "GUI_off"))
+                found.push_back(call.selector + " " + call.name);
+        return found;
+    }
+
     std::unique_ptr<FakeGuiPort> port;
 };
+
+// The load-out screen's objects, campaign and arcade.
+void add_loadout_objects(FakeGuiPort& port)
+{
+    for (const char* prefix : {"", "arcade_"})
+        for (const char* name : {"shipload_ship_group", "scout_on_load", "gsr72_on_load", "aldous_on_load",
+                                 "cyclone_on_load", "sb68_on_load", "ship_hit_area", "shipload_ship_stats_grp",
+                                 "larrow_select_ship", "rarrow_select_ship", "weapons_hit_area", "weapon_list_group",
+                                 "larrow_select_shipload", "rarrow_select_shipload", "clear_weapons_button"})
+            port.add({(std::string(prefix) + name).c_str()});
+    port.add({"ship_shields_1", "ship_agility_1", "ship_stealth_1", "ship_sensors_1", "ship_speed_1",
+              "arcade_ship_shields_6", "arcade_ship_agility_4", "arcade_hull_5_bit", "arcade_energy_6_bit",
+              "arcade_ship_speed_7"});
+}
 
 TEST_F(ScreenFlowTest, LeavingTheCampaignDebriefStartsTheEndScreenOrTheAliensVideoOnTheirArrivalTurn)
 {
@@ -214,7 +240,7 @@ TEST_F(ScreenFlowTest, TheNewsCounterWrapsBothWaysAndShowsNoneWithoutNews)
         int32_t shown;
         int32_t direction;
         int32_t next;
-    } cases[] = {{3, 1, 1}, {1, 2, 3}, {2, 1, 3}, {0, 2, 3}, {9, 1, 2}};
+    } cases[] = {{3, 1, 1}, {1, 2, 3}, {2, 1, 3}, {0, 1, 2}, {0, 2, 1}, {9, 1, 2}, {-4, 2, 1}};
     for (const auto& c : cases) {
         port->calls.clear();
         port->answer("news_x_of_y", "GUI_get_dummy", c.shown);
@@ -240,6 +266,7 @@ TEST_F(ScreenFlowTest, TheSituationMapPutsNextTurnThreatsInTheirGroupsAndStopsAt
     for (int n = 1; n <= 10; ++n)
         port->add({("belt_icon_" + std::to_string(n)).c_str()});
     port->add({"saturn_icon_1", "Asteroid_Belt_activity"});
+    port->add({"transport_icon_on_bit", "transport_icon_off_bit", "transport_icon_high_bit"});
     highlight_slot = 13;
 
     init_screen(9);
@@ -439,3 +466,229 @@ TEST_F(ScreenFlowTest, TheInnerPlanetScreenDisablesFightersBeforeTheirTurnsUnles
     research_all_complete = 0;
 }
 }  // namespace
+
+TEST_F(ScreenFlowTest, TheLoadOutScreenLocksWhatTheAutoOptionsChooseByMode)
+{
+    add_loadout_objects(*port);
+    const std::vector<std::string> campaign_free = {
+        "GUI_enable ship_hit_area",          "GUI_enable shipload_ship_stats_grp", "GUI_enable larrow_select_ship",
+        "GUI_enable rarrow_select_ship",     "GUI_enable weapon_list_group",       "GUI_enable larrow_select_shipload",
+        "GUI_enable rarrow_select_shipload", "GUI_enable clear_weapons_button"};
+    const std::vector<std::string> campaign_auto = {"GUI_disable ship_hit_area",
+                                                    "GUI_disable shipload_ship_stats_grp",
+                                                    "GUI_disable larrow_select_ship",
+                                                    "GUI_disable rarrow_select_ship",
+                                                    "GUI_off ship_shields_1",
+                                                    "GUI_off ship_agility_1",
+                                                    "GUI_off ship_stealth_1",
+                                                    "GUI_off ship_sensors_1",
+                                                    "GUI_off ship_speed_1",
+                                                    "GUI_disable weapons_hit_area",
+                                                    "GUI_enable weapons_hit_area",
+                                                    "GUI_disable weapon_list_group",
+                                                    "GUI_disable larrow_select_shipload",
+                                                    "GUI_disable rarrow_select_shipload",
+                                                    "GUI_disable clear_weapons_button"};
+    const std::vector<std::string> arcade_auto = {"GUI_disable arcade_ship_hit_area",
+                                                  "GUI_disable arcade_shipload_ship_stats_grp",
+                                                  "GUI_disable arcade_larrow_select_ship",
+                                                  "GUI_disable arcade_rarrow_select_ship",
+                                                  "GUI_off arcade_ship_shields_6",
+                                                  "GUI_off arcade_ship_agility_4",
+                                                  "GUI_off arcade_hull_5_bit",
+                                                  "GUI_off arcade_energy_6_bit",
+                                                  "GUI_off arcade_ship_speed_7",
+                                                  "GUI_disable arcade_weapons_hit_area",
+                                                  "GUI_disable arcade_weapon_list_group",
+                                                  "GUI_disable arcade_larrow_select_shipload",
+                                                  "GUI_disable arcade_rarrow_select_shipload",
+                                                  "GUI_disable arcade_clear_weapons_button"};
+    const std::vector<std::string> arcade_ship_only = {"GUI_disable arcade_ship_hit_area",
+                                                       "GUI_disable arcade_shipload_ship_stats_grp",
+                                                       "GUI_disable arcade_larrow_select_ship",
+                                                       "GUI_disable arcade_rarrow_select_ship",
+                                                       "GUI_off arcade_ship_shields_6",
+                                                       "GUI_off arcade_ship_agility_4",
+                                                       "GUI_off arcade_hull_5_bit",
+                                                       "GUI_off arcade_energy_6_bit",
+                                                       "GUI_off arcade_ship_speed_7",
+                                                       "GUI_enable arcade_weapon_list_group",
+                                                       "GUI_enable arcade_larrow_select_shipload",
+                                                       "GUI_enable arcade_rarrow_select_shipload",
+                                                       "GUI_enable arcade_clear_weapons_button"};
+    const struct {
+        int32_t set;
+        uint32_t flags;
+        const std::vector<std::string>& expected;
+    } cases[] = {
+        {OPTION_SET_CAMPAIGN, 0, campaign_free},
+        {OPTION_SET_CAMPAIGN, SHIP_SELECT | WEAPON_SELECT, campaign_auto},
+        {OPTION_SET_ARCADE, SHIP_SELECT | WEAPON_SELECT | HUD_SELECT, arcade_auto},
+        {OPTION_SET_ARCADE, SHIP_SELECT, arcade_ship_only},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        option_set = c.set;
+        option_flags = static_cast<int32_t>(c.flags);
+        init_screen(2);
+        EXPECT_EQ(locks(), c.expected) << c.set << " " << c.flags;
+    }
+}
+
+TEST_F(ScreenFlowTest, TheLoadOutScreenShowsThePlayersShipSteppingAtMostFiveTimes)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    add_loadout_objects(*port);
+    const char* const ships[] = {"scout_on_load", "gsr72_on_load", "aldous_on_load", "cyclone_on_load", "sb68_on_load"};
+    for (int k = 0; k < 5; ++k)
+        port->answer(ships[k], "GUI_get_dummy", k + 1);
+    const struct {
+        bool has_list;
+        int16_t ship_type;
+        const char* first_on;
+        size_t steps;
+    } cases[] = {
+        {true, 2, "aldous_on_load", 0},  // already showing the ship
+        {true, 2, "scout_on_load", 5},   // the group never gets there: five steps and no more
+        {true, 5, "scout_on_load", 0},   // no ship of the list
+        {false, 2, "scout_on_load", 0},  // no list: nothing is switched
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        port->texts.erase({"shipload_ship_group", "GUI_get_on"});
+        if (c.has_list)
+            port->answer_text("shipload_ship_group", "GUI_get_on", "list");
+        port->first_on_of["shipload_ship_group"] = c.first_on;
+        campaign_write_i16(CS_PLAYER_SHIP_TYPE, c.ship_type);
+        init_screen(2);
+        const std::vector<std::string> switched = sent("GUI_on");
+        if (c.has_list)
+            EXPECT_EQ(switched, (std::vector<std::string>{"scout_on_load", "gsr72_on_load", "aldous_on_load",
+                                                          "cyclone_on_load", "sb68_on_load", "scout_on_load"}));
+        else
+            EXPECT_TRUE(switched.empty());
+        EXPECT_EQ(sent("GUI_next_on").size(), c.steps) << c.ship_type << c.first_on;
+    }
+}
+
+TEST_F(ScreenFlowTest, ClearingTheLoadOutLeavesAndEntersTheGroupWithAnEmptyList)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    port->add({"load_out_group"});
+    static int weapon = 3;
+    loadout_list[0] = list_create();
+    list_push_back(&weapon, loadout_list[0]);
+    update_screen(2, 1);
+    EXPECT_TRUE(port->calls.empty());
+    update_screen(2, 0);
+    EXPECT_EQ(port->calls, (std::vector<FakeGuiCall>{{"send", "load_out_group", "GUI_exit", 0},
+                                                     {"send", "load_out_group", "GUI_enter", 0}}));
+    EXPECT_EQ(list_count(loadout_list[0]), 0);
+    list_destroy(loadout_list[0]);
+    loadout_list[0] = nullptr;
+}
+
+TEST_F(ScreenFlowTest, TheBriefingReplayShowsTheSecondMovieForTheOffersThatHaveOne)
+{
+    port->add({"arcade_upn_video1", "arcade_upn_video2", "video_object1", "arcade_video_object1",
+               "arcade_video_object2", "arcade_upn_video_obj1"});
+    update_screen(4, 0);
+    ASSERT_EQ(port->calls.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(port->calls[k].name, k == 0 ? "arcade_upn_video1" : "arcade_upn_video2");
+        EXPECT_EQ(port->calls[k].selector, "GUI_graphic_reload_file");
+        EXPECT_STREQ(reinterpret_cast<const char*>(port->calls[k].value2), "upn.sur");
+    }
+    const std::vector<std::string> second = {"GUI_enable arcade_video_object2", "GUI_video_replay arcade_video_object2",
+                                             "GUI_disable arcade_upn_video_obj1"};
+    const struct {
+        int32_t set;
+        int16_t type;
+        int16_t attacker;
+        int32_t slot;
+        const char* first;
+        bool second;
+    } cases[] = {
+        {OPTION_SET_CAMPAIGN, MISSION_CAPTURE_MINE, 101, 2, "video_object1", true},
+        {OPTION_SET_CAMPAIGN, MISSION_DEFEND_MINE, 101, 2, "video_object1", false},
+        {OPTION_SET_ARCADE, MISSION_DEFEND_CONVOY, 3, 2, "arcade_video_object1", true},
+        {OPTION_SET_ARCADE, MISSION_DEFEND_CONVOY, 102, 2, "arcade_video_object1", false},
+        {OPTION_SET_ARCADE, MISSION_CAPTURE_MINE, 3, 18, "arcade_video_object1", false},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        option_set = c.set;
+        const size_t record = mission_record_offset(CS_CURRENT_OFFERS, 2);
+        campaign_write_i16(record + MR_TYPE, c.type);
+        campaign_write_i16(record + MR_ATTACKER, c.attacker);
+        briefing_slot = c.slot;
+        update_screen(4, 1);
+        std::vector<std::string> expected = {std::string("GUI_enable ") + c.first,
+                                             std::string("GUI_video_replay ") + c.first};
+        if (c.second)
+            expected.insert(expected.end(), second.begin(), second.end());
+        std::vector<std::string> made;
+        for (const FakeGuiCall& call : port->calls)
+            made.push_back(call.selector + " " + call.name);
+        EXPECT_EQ(made, expected) << c.type << " " << c.attacker << " " << c.slot;
+    }
+    port->calls.clear();
+    update_screen(4, 2);
+    EXPECT_TRUE(port->calls.empty());
+}
+
+TEST_F(ScreenFlowTest, TheMouseObjectIsDisabledAndEnabled)
+{
+    const struct {
+        int32_t argument;
+        std::vector<FakeGuiCall> calls;
+    } cases[] = {
+        {0, {{"mouse", "", "GUI_disable", 0}}},
+        {1, {{"mouse", "", "GUI_enable", 0}}},
+        {2, {}},
+    };
+    for (const auto& c : cases) {
+        port->calls.clear();
+        update_screen(35, c.argument);
+        EXPECT_EQ(port->calls, c.calls) << c.argument;
+    }
+    port->has_mouse = false;
+    update_screen(35, 0);  // no mouse: nothing else happens
+}
+
+TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPictures)
+{
+    const int moon = 4;
+    campaign_write_i16(moon_offset(moon) + MN_OUTER_PLANET, 0);  // Jupiter: group 1
+    set_record(CS_CURRENT_OFFERS, 0, MISSION_ATTACK_CONVOY);
+    set_record(CS_CURRENT_OFFERS, 1, MISSION_ATTACK_PIRATE_BASE);
+    set_record(CS_NEXT_OFFERS, 0, MISSION_DEFEND_CONVOY);
+    set_record(CS_NEXT_OFFERS, 1, MISSION_DEFEND_MINE, moon);
+    for (const char* planet : {"Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"})
+        port->add({(std::string(planet) + "_activity").c_str(), (std::string(planet) + "_warning").c_str()});
+    port->add({"belt_icon_1", "belt_icon_2", "belt_icon_3", "jupiter_icon_1", "Asteroid_Belt_activity"});
+    for (const char* kind : {"pirate", "transport"})
+        for (const char* state : {"on", "off", "high"})
+            port->add({(std::string(kind) + "_icon_" + state + "_bit").c_str()});
+
+    init_screen(9);
+    std::vector<std::string> pictures;
+    for (const FakeGuiCall& call : port->calls)
+        if (call.op == "graphic" || (call.selector == "GUI_enable" && call.name.find("_icon_") != std::string::npos))
+            pictures.push_back(call.name + " " + call.selector +
+                               (call.op == "graphic" ? " " + std::to_string(call.value) : ""));
+    EXPECT_EQ(pictures, (std::vector<std::string>{
+                            "belt_icon_1 GUI_enable",
+                            "belt_icon_2 pirate_icon_on_bit 1",
+                            "belt_icon_2 pirate_icon_off_bit 2",
+                            "belt_icon_2 pirate_icon_high_bit 3",
+                            "belt_icon_2 GUI_enable",
+                            "belt_icon_3 GUI_enable",
+                            "jupiter_icon_1 transport_icon_on_bit 1",
+                            "jupiter_icon_1 transport_icon_off_bit 2",
+                            "jupiter_icon_1 transport_icon_high_bit 3",
+                            "jupiter_icon_1 GUI_enable",
+                        }));
+    EXPECT_EQ(situation_icon_slot[10], 13);
+    EXPECT_EQ(situation_icon_state[10], 1);
+}
