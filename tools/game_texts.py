@@ -255,12 +255,14 @@ def guitext_txt():
 
 
 # ---- "options.dat" (arcade folder): ARCADE or FULL_SIM chooses the set that the flag words after it
-# switch on.
+# switch on. A *_SELECT word means the game makes that choice itself (the arcade mission's ship, its
+# weapons, HUD and crew), so the campaign switches none of them on and the player chooses on the
+# load-out, HUD and crew screens.
 
 OPTION_SETS = [
     ("ARCADE", ["AUTO_DAMAGE_CONTROL", "AUTO_SHIELDS", "AUTO_POWER", "ARCADE_RECHARGE", "ARCADE_TARGETING",
-                "HUD_SELECT"]),
-    ("FULL_SIM", ["SHIP_SELECT", "WEAPON_SELECT", "HUD_SELECT", "WSO_SELECT", "WINGMAN_SELECT"]),
+                "SHIP_SELECT", "WEAPON_SELECT", "HUD_SELECT", "WSO_SELECT", "WINGMAN_SELECT"]),
+    ("FULL_SIM", []),
 ]
 OPTION_WORDS = {"AUTO_DAMAGE_CONTROL", "AUTO_SHIELDS", "AUTO_POWER", "SHIP_SELECT", "WEAPON_SELECT",
                 "HUD_SELECT", "WSO_SELECT", "WINGMAN_SELECT", "ARCADE_RECHARGE", "ARCADE_TARGETING"}
@@ -270,7 +272,7 @@ def options_dat():
     lines = ["# Option sets: ARCADE or FULL_SIM, then the options switched on in that set"]
     for set_word, flags in OPTION_SETS:
         assert set(flags) <= OPTION_WORDS
-        lines += [set_word, "    " + " ".join(flags)]
+        lines += [set_word] + (["    " + " ".join(flags)] if flags else [])
     return text_file(lines)
 
 

@@ -48,10 +48,11 @@ TEST_F(SampleTexts, OptionSetsLoad)
 {
     arcade_set_mode(OPTION_SET_ARCADE);
     EXPECT_EQ(option_flags, static_cast<int32_t>(AUTO_DAMAGE_CONTROL | AUTO_SHIELDS | AUTO_POWER | ARCADE_RECHARGE |
-                                                 ARCADE_TARGETING | HUD_SELECT));
+                                                 ARCADE_TARGETING | SHIP_SELECT | WEAPON_SELECT | HUD_SELECT |
+                                                 WSO_SELECT | WINGMAN_SELECT));
+    // The campaign's player makes every choice on the screens.
     arcade_set_mode(OPTION_SET_CAMPAIGN);
-    EXPECT_EQ(option_flags,
-              static_cast<int32_t>(SHIP_SELECT | WEAPON_SELECT | HUD_SELECT | WSO_SELECT | WINGMAN_SELECT));
+    EXPECT_EQ(option_flags, 0);
 }
 
 TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
