@@ -259,7 +259,7 @@ TEST(GameMessages, CloseOpensThePopUpInTheGuiAndTheOverlayOrQuitsInAFlight)
         port.add({"exit_game_popup"});
         app_quit = 0;
         sim_screen_state = c.screen_state;
-        app_hooks.frame_hook = c.in_flight ? sim_frame : gui_frame;
+        app_hooks.frame_hook = c.in_flight ? flight_frame_hook : gui_frame;
         EXPECT_EQ(app_message(WM_CLOSE, 0, 0), 0);
         EXPECT_EQ(port.was_sent("exit_game_popup", "GUI_enter"), c.popup);
         EXPECT_EQ(app_quit, c.quit);
