@@ -7,6 +7,8 @@
 
 // The flight's overlay state while its exit overlay is up.
 constexpr int32_t SIM_STATE_EXIT_SCREEN = 11;
+// The flight's state once the mission is over (until the debrief takes over).
+constexpr int32_t SIM_STATE_MISSION_OVER_SCREEN = 7;
 
 // Cleared by the game's init hook.
 extern int32_t quit_after_mission;

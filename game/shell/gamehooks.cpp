@@ -299,7 +299,7 @@ int32_t app_message(UINT message, WPARAM, LPARAM)
         return 0;
     if (app_hooks.frame_hook == gui_frame)
         gui_exit_game_popup();
-    else if (sim_screen_state == SIM_STATE_EXIT_SCREEN)
+    else if (sim_screen_state == SIM_STATE_EXIT_SCREEN || sim_screen_state == SIM_STATE_MISSION_OVER_SCREEN)
         app_quit = 1;
     else
         flight_ops.toggle_exit_screen();

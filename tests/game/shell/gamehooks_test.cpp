@@ -252,6 +252,7 @@ TEST(GameMessages, CloseOpensThePopUpInTheGuiAndTheOverlayOrQuitsInAFlight)
         {false, SIM_STATE_EXIT_SCREEN, true, 0, SIM_STATE_EXIT_SCREEN},
         {true, 0, false, 0, SIM_STATE_EXIT_SCREEN},
         {true, SIM_STATE_EXIT_SCREEN, false, 1, SIM_STATE_EXIT_SCREEN},
+        {true, SIM_STATE_MISSION_OVER_SCREEN, false, 1, SIM_STATE_MISSION_OVER_SCREEN},
     };
     void (*const saved)() = app_hooks.frame_hook;
     for (const MessageCase& c : cases) {
