@@ -135,8 +135,8 @@ void screen_flash_process()
         const int32_t level = screen_flash_level_of(entry);
         if (level >= 0)
             screen_flash_add(level);
-        else if (finished_list && (entry->kind == FLASH_EXPLOSION || entry->kind == FLASH_SHORT ||
-                                   entry->kind == FLASH_LONG))
+        else if (finished_list &&
+                 (entry->kind == FLASH_EXPLOSION || entry->kind == FLASH_SHORT || entry->kind == FLASH_LONG))
             ring_push_back(entry, finished_list);
     });
     if (!finished_list)

@@ -194,8 +194,8 @@ void sim_apply_detail_level(int32_t level)
 {
     const int32_t l = level < 0 ? 0 : level > detail_level_max ? detail_level_max : level;
     star_level = 7 - l;
-    detail_flags &= ~(DETAIL_LENS_FLARES | DETAIL_FLASH_EXTRAS | DETAIL_SPACE_MIST | DETAIL_SCREEN_FLASHES |
-                      DETAIL_SHOCK_WAVE);
+    detail_flags &=
+        ~(DETAIL_LENS_FLARES | DETAIL_FLASH_EXTRAS | DETAIL_SPACE_MIST | DETAIL_SCREEN_FLASHES | DETAIL_SHOCK_WAVE);
     if (l >= 2)
         detail_flags |= DETAIL_LENS_FLARES;
     if (l == 6)

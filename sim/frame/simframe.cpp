@@ -109,7 +109,7 @@ void start_pending_mission()
     const int16_t slot = campaign_read_i16(CS_SELECTED_MISSION_SLOT);
     const uint8_t* const record = mission_record_of_slot(slot);
     config_set_screen_mode(location_in_space(mission_field(record, MR_LOCATION)) ? screen_config_space
-                                                                                  : screen_config_moon);
+                                                                                 : screen_config_moon);
     sim_start_mission(slot);
     actions_reload_pending = 1;
 }

@@ -18,10 +18,7 @@ constexpr const char* stage_names[PROFILE_STAGES] = {"Sim", "UpW", "DrH", "DrW",
 constexpr size_t label_width = 4;
 constexpr size_t column_width = 15;
 
-uint64_t performance_counter()
-{
-    return static_cast<uint64_t>(QueryPerformanceCounter());
-}
+uint64_t performance_counter() { return static_cast<uint64_t>(QueryPerformanceCounter()); }
 
 // A label right-aligned in four characters (a longer one whole), then a blank.
 void put_label(std::string* line, const char* label)
