@@ -16,5 +16,8 @@ void sim_toggle_damage_screen();
 void sim_toggle_briefing_screen();
 // Sets app_quit and writes "profile.dat".
 void sim_exit_game();
+// Writes the screen as "grab%04d.pcx" into "save\\screens" below the working folder (the game's grab
+// counter counts on).
+void sim_grab_frame();
 // Binds the flight's actions of the loaded sim input map; 1 on success.
 int32_t simacts_register();

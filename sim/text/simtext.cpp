@@ -3,3 +3,4 @@
 
 // No sim texts are read yet: the tables stay empty.
 void simtext_load() {}
+const char* sim_text_line(int32_t) { return ""; }

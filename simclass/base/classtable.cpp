@@ -2,6 +2,7 @@
 // the classes' entry points.
 #include "simclass/base/classtable.h"
 
+#include <string_view>
 #include <utility>
 
 #include "engine/base/stop.h"
@@ -28,6 +29,24 @@ void fill_declarations(std::integer_sequence<int, Index...>)
 {
     ((sim_class_link.declare[Index] = declare_entry<Index>), ...);
 }
+
+// The classes that have their own declaration routine, in place of the plain declaration.
+struct OwnDeclaration {
+    const char* name;
+    void (*declare)();
+};
+constexpr OwnDeclaration own_declarations[] = {
+    {"gamecon", declare_gamecon_class},
+    {"upnship", upnship_declare_class},
+};
+
+void fill_own_declarations()
+{
+    for (const OwnDeclaration& own : own_declarations)
+        for (int i = 0; i < SIM_CLASS_COUNT; ++i)
+            if (std::string_view(sim_class_order[i].name) == own.name)
+                sim_class_link.declare[i] = own.declare;
+}
 }  // namespace
 
 void declare_plain_class(int index)
@@ -41,6 +60,7 @@ void declare_plain_class(int index)
 void simclass_link_install()
 {
     fill_declarations(std::make_integer_sequence<int, SIM_CLASS_COUNT>());
+    fill_own_declarations();
     sim_class_link.ow_sound_init = ow_sound_init;
     sim_class_link.named_effect = ow_sound_named_effect;
     sim_class_link.update_lights = update_lights;
