@@ -317,6 +317,10 @@ void sim_start_mission(int16_t slot)
     flt_cont_load();
     loading_status(106);
     gamecon_id = sim_class_link.new_gamecon();
+    // Without a mission controller nothing would fill sim_result, and the debrief would report the
+    // previous flight's outcome for this one.
+    if (!gamecon_id)
+        stop("%s %d", "missionstart.cpp", MISSION_CONTROLLER_LINE);
     send_message1(gamecon_id, getsym("set_mission"), reinterpret_cast<intptr_t>(record));
     loading_progress(65);
     position_mission(record);

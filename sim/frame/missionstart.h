@@ -19,6 +19,8 @@ constexpr uint32_t DETAIL_SHOCK_WAVE = 0x100;
 constexpr int TEAM_COUNT = 8;
 // The fatal stop of a slot or record a flight cannot fly ("%s %d" with this line).
 constexpr int32_t MISSION_CHECK_LINE = 759;
+// The fatal stop when no mission controller can be made ("%s %d" with this line).
+constexpr int32_t MISSION_CONTROLLER_LINE = 820;
 
 // The mission record being flown (the campaign's bytes), none outside a flight.
 extern uint8_t* current_mission;

@@ -17,6 +17,7 @@
 #include "sim/control/forcefb.h"
 #include "sim/frame/flash.h"
 #include "sim/frame/missionstart.h"
+#include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/hudcore.h"
@@ -75,5 +76,8 @@ void sim_end(int32_t full)
         backchat_free_wingman();
     }
     loading_free_strings();
+    // The next flight starts from the flight state with nothing pending.
+    sim_screen_state = SIM_STATE_FLIGHT;
+    sim_transition_code = 0;
     driver_slots.drv_draw_to_front(1);
 }

@@ -200,6 +200,24 @@ TEST_F(MissionStart, SlotsOfOtherListsAndEmptyRecordsStop)
     }
 }
 
+TEST_F(MissionStart, AMissionWithoutAControllerStops)
+{
+    set_mission(2, convoy, space);
+    kit_answers().make_gamecon = false;
+    EXPECT_EQ(expect_game_stop([] { sim_start_mission(2); }), "missionstart.cpp 820");
+}
+
+TEST_F(MissionStart, EndLeavesTheFrameInTheFlightStateWithNothingPending)
+{
+    set_mission(2, convoy, space);
+    sim_start_mission(2);
+    sim_screen_state = SIM_STATE_MISSION_OVER;
+    sim_transition_code = TRANSITION_MAP_ENTER;
+    sim_end(1);
+    EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
+    EXPECT_EQ(sim_transition_code, 0);
+}
+
 TEST_F(MissionStart, FrameStartsThePendingMissionOfTheSelectedSlot)
 {
     set_mission(18, convoy, space);

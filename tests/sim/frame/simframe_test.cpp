@@ -7,8 +7,10 @@
 #include <cstring>
 #include "engine/base/frameclock.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/scripted_random.h"
+#include "game/shell/controller.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
 #include "graphics/view/render.h"
@@ -140,6 +142,29 @@ TEST_F(FlightFrame, MissionOverHandsOverToTheControllerOrDrawsTheFlightsOwnDebri
     sim_flight_frame();
     EXPECT_EQ(draw_log(), std::vector<std::string>{"present"}) << "no controller: the flight's own debrief";
     EXPECT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER);
+}
+
+int32_t debrief_sends = 0;
+int32_t count_debrief(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    ++debrief_sends;
+    return id;
+}
+
+TEST_F(FlightFrame, MissionOverSendsDebriefToTheScreenControllerAndDrawsNothing)
+{
+    class_record* const klass =
+        new_class(sizeof(class_record), "GUI_Controller", world_class->instance_size, world_class);
+    ASSERT_NE(klass, nullptr);
+    declare_method(klass, "debrief", 1, count_debrief);
+    controller_object = new_object(klass);
+    debrief_sends = 0;
+    sim_screen_state = SIM_STATE_MISSION_OVER;
+    sim_frame();
+    EXPECT_EQ(debrief_sends, 1);
+    EXPECT_TRUE(draw_log().empty()) << "nothing is drawn or presented";
+    delete_object(controller_object);
+    controller_object = 0;
 }
 
 TEST_F(FlightFrame, FirstFlightFrameIsTheGateInThenTheSceneIsDrawn)
