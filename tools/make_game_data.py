@@ -20,6 +20,7 @@ import game_offers
 import game_screens_text
 import game_screens_drag
 import game_screens_flow
+import game_flight_data
 
 NEWLINE = "\r\n"
 
@@ -491,6 +492,7 @@ FILES.update(game_offers.FILES)
 FILES.update(game_screens_text.FILES)
 FILES.update(game_screens_drag.FILES)
 FILES.update(game_screens_flow.FILES)
+FILES.update(game_flight_data.FILES)
 
 
 def write_tree(out):

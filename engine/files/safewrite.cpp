@@ -36,3 +36,17 @@ int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(filei
         vfs_remove_file(written.c_str());
     return ok ? 1 : 0;
 }
+
+int sfwrite_whole_bytes(const fileio_path* path, const char* name, const void* bytes, size_t size)
+{
+    struct Bytes {
+        const void* data;
+        size_t size;
+    };
+    const Bytes whole{bytes, size};
+    const auto write = [](fileio_file* file, const void* context) {
+        const auto* const from = static_cast<const Bytes*>(context);
+        return std::fwrite(from->data, 1, from->size, file->stream) == from->size;
+    };
+    return sfwrite_whole(path, name, write, &whole);
+}

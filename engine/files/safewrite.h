@@ -2,6 +2,8 @@
 // failed write leaves the earlier file as it was.
 #pragma once
 
+#include <cstddef>
+
 struct fileio_file;
 struct fileio_path;
 
@@ -9,3 +11,5 @@ struct fileio_path;
 // file is name with ".tmp" added; it is removed when anything fails. 1 when the file was replaced.
 int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(fileio_file* file, const void* context),
                   const void* context);
+// Writes size bytes as the whole file name under path, as sfwrite_whole does.
+int sfwrite_whole_bytes(const fileio_path* path, const char* name, const void* bytes, size_t size);

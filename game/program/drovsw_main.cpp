@@ -7,6 +7,8 @@
 #include "game/program/runscript.h"
 #include "graphics/link/gfxlink.h"
 #include "platform/core/backend.h"
+#include "sim/frame/flightops.h"
+#include "simclass/base/classtable.h"
 
 namespace {
 std::string join_arguments(int argc, char** argv)
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
 {
     platform_select_backend(platform_backend_from_environment());
     gfx_link_framework();
+    sim_link_game();
+    simclass_link_install();
     const std::string command_line = join_arguments(argc, argv);
     return app_run(register_program_hooks, nullptr, command_line.c_str(), SW_SHOWNORMAL);
 }

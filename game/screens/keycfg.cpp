@@ -312,11 +312,7 @@ void leave_options_screen()
 bool write_player_map(fileio_path* path)
 {
     const std::string text = keycfg_map_text(page.bindings);
-    const auto write = [](fileio_file* file, const void* context) {
-        const auto* const bytes = static_cast<const std::string*>(context);
-        return std::fwrite(bytes->data(), 1, bytes->size(), file->stream) == bytes->size();
-    };
-    return sfwrite_whole(path, player_map, write, &text) == 1;
+    return sfwrite_whole_bytes(path, player_map, text.data(), text.size()) == 1;
 }
 }  // namespace
 

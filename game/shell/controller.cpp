@@ -360,7 +360,7 @@ int32_t controller_enter_sim(int32_t id, intptr_t, intptr_t, intptr_t)
         return id;
     if (record_type(mission_slot_record(slot)) != MISSION_EMPTY) {
         sim_start_flag = 1;
-        app_hooks.frame_hook = sim_frame;
+        app_hooks.frame_hook = flight_frame_hook;
     }
     return id;
 }
@@ -371,7 +371,7 @@ int32_t controller_debrief(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     config_set_screen_mode(0);
     iomap_swap("sim.iom", nullptr);
-    sim_end(1);
+    flight_ops.end(1);
     gui_page_on();
     const int16_t slot = selected_mission_slot();
     if (flyable_slot(slot)) {

@@ -232,7 +232,7 @@ void app_start()
     sstage_init();
     sstage_activate();
     gamedata_read_all();
-    simfont_init();
+    flight_ops.fonts_init();
     widgets_register();
     gui_controller_register();
     genstr_load_substitutions();
@@ -264,7 +264,7 @@ void app_end()
     gui_page_off();
     genstr_free();
     guitext_free();
-    simfont_free();
+    flight_ops.fonts_free();
     tidyup_midi();
     midi_set_folder(nullptr);
     if (hooks.midi_path)
@@ -299,10 +299,10 @@ int32_t app_message(UINT message, WPARAM, LPARAM)
         return 0;
     if (app_hooks.frame_hook == gui_frame)
         gui_exit_game_popup();
-    else if (sim_screen_state == SIM_STATE_EXIT_SCREEN)
+    else if (sim_screen_state == SIM_STATE_EXIT_SCREEN || sim_screen_state == SIM_STATE_MISSION_OVER_SCREEN)
         app_quit = 1;
     else
-        sim_toggle_exit_screen();
+        flight_ops.toggle_exit_screen();
     return 0;
 }
 

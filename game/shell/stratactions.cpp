@@ -40,14 +40,14 @@ bool make_working_folder(const char* folder)
     return vfs_folder_exists(name.c_str()) || vfs_make_folder(name.c_str());
 }
 
-// The grab folder's path, made on the first grab (with the folder when it is missing).
+}  // namespace
+
 fileio_path* grab_path()
 {
     if (!grabs.path && make_working_folder(grab_parent) && make_working_folder(grab_folder))
         grabs.path = fileio_define_path(grab_folder, current_root);
     return grabs.path;
 }
-}  // namespace
 
 int strategy_register_actions()
 {

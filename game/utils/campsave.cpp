@@ -214,10 +214,7 @@ void pack_block(const char* title)
 // Writes the block whole or not at all (a failed write leaves the slot's earlier file).
 bool write_block(fileio_path* path, const char* file_name)
 {
-    const auto write = [](fileio_file* file, const void*) {
-        return std::fwrite(campaign_state, 1, CAMPAIGN_STATE_SIZE, file->stream) == CAMPAIGN_STATE_SIZE;
-    };
-    return sfwrite_whole(path, file_name, write, nullptr) == 1;
+    return sfwrite_whole_bytes(path, file_name, campaign_state, CAMPAIGN_STATE_SIZE) == 1;
 }
 
 // Reads the whole file into image: true only when it holds exactly the block's size.

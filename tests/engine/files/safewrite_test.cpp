@@ -73,3 +73,16 @@ TEST_F(WholeFileWrite, AMissingFolderOrPathWritesNothing)
     std::filesystem::create_directories(temp);
 }
 }  // namespace
+
+namespace {
+TEST_F(WholeFileWrite, BytesAreWrittenWholeWithTheirZeros)
+{
+    const char bytes[] = {'a', '\0', '\r', '\n', 'b'};
+    EXPECT_EQ(sfwrite_whole_bytes(path, "table.dat", bytes, sizeof bytes), 1);
+    EXPECT_EQ(read_host_file(temp / "table.dat"), std::string(bytes, sizeof bytes));
+    vfs_set_failures_for_tests(VFS_FAIL_RENAMES);
+    EXPECT_EQ(sfwrite_whole_bytes(path, "table.dat", "x", 1), 0);
+    vfs_set_failures_for_tests(VFS_FAIL_NONE);
+    EXPECT_EQ(read_host_file(temp / "table.dat"), std::string(bytes, sizeof bytes));
+}
+}  // namespace

@@ -347,7 +347,7 @@ TEST_F(ControllerTest, EnterSimSwapsTheFrameHookOnlyForAMissionOfAFlyableSlotAnd
         campaign_write_i16(CS_SELECTED_MISSION_SLOT, c.slot);
         campaign_write_i16(CS_PLAYER_SHIP_TYPE, c.ship);
         EXPECT_EQ(send("enter_sim"), ctl);
-        EXPECT_EQ(app_hooks.frame_hook == sim_frame, c.flies) << c.slot << " " << c.type << " " << c.ship;
+        EXPECT_EQ(app_hooks.frame_hook == flight_frame_hook, c.flies) << c.slot << " " << c.type << " " << c.ship;
         EXPECT_EQ(sim_start_flag, c.flies ? 1 : 0);
     }
 }
@@ -367,7 +367,7 @@ protected:
         data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
         iomap_calls = {[](const fileio_path*, const char*) { return 1; }, [](const char*) {}};
         port->add({"debrief_screen", "arcade_debrief"});
-        app_hooks.frame_hook = sim_frame;
+        app_hooks.frame_hook = flight_frame_hook;
         sim_start_flag = 1;
     }
     void TearDown() override
@@ -392,7 +392,7 @@ TEST_F(ControllerDebrief, WritesTheResultOfTheCurrentOffersAndSlotEighteenOnly)
         campaign_write_i32(mission_slot_record(c.slot) + MR_RESULT, RESULT_OFFERED);
         campaign_write_i16(CS_SELECTED_MISSION_SLOT, c.slot);
         sim_result_write_i16(SR_OUTCOME, c.outcome);
-        app_hooks.frame_hook = sim_frame;
+        app_hooks.frame_hook = flight_frame_hook;
         EXPECT_EQ(send("debrief"), ctl);
         EXPECT_EQ(campaign_read_i32(mission_slot_record(c.slot) + MR_RESULT), c.result) << c.slot;
         EXPECT_EQ(app_hooks.frame_hook, gui_frame);

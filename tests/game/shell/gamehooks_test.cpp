@@ -252,6 +252,7 @@ TEST(GameMessages, CloseOpensThePopUpInTheGuiAndTheOverlayOrQuitsInAFlight)
         {false, SIM_STATE_EXIT_SCREEN, true, 0, SIM_STATE_EXIT_SCREEN},
         {true, 0, false, 0, SIM_STATE_EXIT_SCREEN},
         {true, SIM_STATE_EXIT_SCREEN, false, 1, SIM_STATE_EXIT_SCREEN},
+        {true, SIM_STATE_MISSION_OVER_SCREEN, false, 1, SIM_STATE_MISSION_OVER_SCREEN},
     };
     void (*const saved)() = app_hooks.frame_hook;
     for (const MessageCase& c : cases) {
@@ -259,7 +260,7 @@ TEST(GameMessages, CloseOpensThePopUpInTheGuiAndTheOverlayOrQuitsInAFlight)
         port.add({"exit_game_popup"});
         app_quit = 0;
         sim_screen_state = c.screen_state;
-        app_hooks.frame_hook = c.in_flight ? sim_frame : gui_frame;
+        app_hooks.frame_hook = c.in_flight ? flight_frame_hook : gui_frame;
         EXPECT_EQ(app_message(WM_CLOSE, 0, 0), 0);
         EXPECT_EQ(port.was_sent("exit_game_popup", "GUI_enter"), c.popup);
         EXPECT_EQ(app_quit, c.quit);

@@ -1,0 +1,17 @@
+// The star-system backdrop: space mist, sun, planets, moons and the asteroid belt.
+#pragma once
+
+#include <cstdint>
+
+// The colour the flight frame clears the screen to (blue, green, red, alpha).
+extern uint8_t backdrop_clear_colour[4];
+// The top (world y) of the location's cloud band, and whether the location has a sky at all.
+extern int32_t location_cloud_top;
+extern int32_t location_has_sky;
+
+void planets_build_backdrop(const uint8_t* record);
+void planets_frame_update();
+// The backdrop callback of the 3D view.
+void planets_draw_backdrop();
+// Sets the fog up for the next frame's scene.
+void planets_setup_fog();

@@ -1,0 +1,8 @@
+// The starfield.
+#include "sim/backdrop/starmap.h"
+
+int32_t star_level = 0;
+
+// No star map is read yet: there are no stars to load or draw.
+void starmap_load(const char*) {}
+void starmap_draw_software() {}

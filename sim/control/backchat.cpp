@@ -1,0 +1,8 @@
+// Radio chatter of the crew.
+#include "sim/control/backchat.h"
+
+// No radio lines are loaded yet: nothing to load or free.
+void backchat_load_wso(uint16_t) {}
+void backchat_load_wingman(int16_t) {}
+void backchat_free_wso() {}
+void backchat_free_wingman() {}

@@ -1,0 +1,10 @@
+// Radio chatter of the crew.
+#pragma once
+
+#include <cstdint>
+
+// Loads the lines of a crew member (the WSO, the wingman); frees them again.
+void backchat_load_wso(uint16_t wso);
+void backchat_load_wingman(int16_t wingman);
+void backchat_free_wso();
+void backchat_free_wingman();

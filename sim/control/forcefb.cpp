@@ -1,0 +1,7 @@
+// Force feedback of the player's joystick.
+#include "sim/control/forcefb.h"
+
+// No force-feedback device is driven: nothing to start, update or stop.
+void forcefb_start() {}
+void forcefb_update() {}
+void forcefb_stop() {}

@@ -1,0 +1,133 @@
+// The game program flies a mission from the campaign and comes back to the debrief: a headless run
+// on a copy of the sample tree with a person's input, checked from its screen grabs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/utils/campstate.h"
+#include "game/utils/simresult.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+#ifdef DROV_GAME_PROGRAM
+// Screen places of the sample screens (640 by 480): the hub's "mission offers" and "launch mission",
+// the situation screen's icons (ten a row, seven rows), its "accept" and "back".
+constexpr int hub_offers_x = 320, hub_offers_y = 104;
+constexpr int hub_launch_x = 320, hub_launch_y = 356;
+constexpr int icon_x = 188, icon_step_x = 28, icon_y = 76, icon_step_y = 44;
+constexpr int accept_x = 547, accept_y = 340;
+constexpr int back_x = 130, back_y = 442;
+constexpr int icon_rows = 7, icons_per_row = 10;
+constexpr int debrief_continue_x = 508, debrief_continue_y = 441;
+
+struct Script {
+    std::vector<std::string> lines;
+    int frame = 0;
+
+    void click(int at, int x, int y)
+    {
+        for (const auto& [offset, action] : {std::pair{0, "move"}, {2, "press"}, {4, "release"}})
+            lines.push_back(std::to_string(at + offset) + " mouse " + action + " " + std::to_string(x) + " " +
+                            std::to_string(y));
+    }
+    void key(int at, const char* name)
+    {
+        lines.push_back(std::to_string(at) + " key " + name + " down");
+        lines.push_back(std::to_string(at + 2) + " key " + name + " up");
+    }
+    std::string text() const
+    {
+        std::string out;
+        for (const std::string& line : lines)
+            out += line + "\n";
+        return out;
+    }
+};
+
+// The start screen's "new campaign"; then every icon of the situation screen is chosen in turn and
+// accepted (an icon without an offer leaves "accept" disabled, and "back" returns to the hub), so the
+// last offer of the turn is the chosen mission whatever the turn's random offers are. "Launch mission"
+// starts the flight on its loading screen; Space leaves it, and E pressed twice ejects, which ends the
+// flight a second later in the debrief. F12 grabs the hub, the flight and the debrief; the debrief's
+// "continue" plays the next turn, whose autosave keeps the flight's results.
+Script flight_road()
+{
+    Script s;
+    s.key(140, "F12");
+    s.click(150, 320, 248);
+    int f = 190;
+    for (int row = 0; row < icon_rows; ++row) {
+        for (int n = 0; n < icons_per_row; ++n) {
+            s.click(f, hub_offers_x, hub_offers_y);
+            s.click(f + 20, icon_x + icon_step_x * n, icon_y + icon_step_y * row);
+            s.click(f + 30, accept_x, accept_y);
+            s.click(f + 45, back_x, back_y);
+            f += 60;
+        }
+    }
+    s.key(f, "F12");
+    s.click(f + 10, hub_launch_x, hub_launch_y);
+    s.key(f + 50, "Space");
+    s.key(f + 70, "F12");
+    s.key(f + 80, "E");
+    s.key(f + 90, "E");
+    s.key(f + 180, "F12");
+    s.click(f + 200, debrief_continue_x, debrief_continue_y);
+    s.frame = f + 300;
+    return s;
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GameFlightRun, AMissionIsFlownFromTheCampaignAndEndsInTheDebrief)
+{
+    const fs::path folder = make_temp_dir();
+    fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
+    fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
+    const Script road = flight_road();
+    std::ofstream(folder / "road.txt") << road.text();
+    const std::string command =
+        "cd '" + folder.string() +
+        "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=" + std::to_string(road.frame) +
+        " ./drovsw -arp > run.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(folder / "run.log");
+    const fs::path screens = folder / "save" / "screens";
+    // The GUI's grabs and the flight's share one counter: the start screen, the hub with the mission
+    // chosen, the flight, and the debrief.
+    const std::string start = read_file(screens / "gui00000.pcx");
+    const std::string hub = read_file(screens / "gui00001.pcx");
+    const std::string flight = read_file(screens / "grab0002.pcx");
+    const std::string debrief = read_file(screens / "gui00003.pcx");
+    ASSERT_FALSE(start.empty());
+    ASSERT_FALSE(hub.empty()) << "no hub grab before the launch";
+    ASSERT_FALSE(flight.empty()) << "the launch did not start a flight";
+    ASSERT_FALSE(debrief.empty()) << "the flight did not end in a GUI screen";
+    EXPECT_NE(debrief, hub) << "the flight came back to the hub, not to the debrief";
+    EXPECT_NE(debrief, flight);
+    EXPECT_FALSE(fs::exists(screens / "gui00004.pcx"));
+    // The mission controller's results reached the campaign: the ejection wounded the WSO, the flight
+    // took time, and the empty mission (no opposing unit alive at the end) succeeded.
+    const std::string saved = read_file(folder / "save" / "autosave.sav");
+    ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
+    std::memcpy(sim_result, saved.data() + CS_SIM_RESULT, SIM_RESULT_SIZE);
+    EXPECT_EQ(sim_result_read_i16(SR_WSO_STATUS), 2);
+    EXPECT_GT(sim_result_read_i32(0), 0) << "mission time";
+    EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), 3);
+    std::memset(sim_result, 0, SIM_RESULT_SIZE);
+    fs::remove_all(folder);
+}
+#endif
+}  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Writes the sim test kit's small game tree (tests/sim/kit/fixtures): the palette, the input maps
+and the one effect sample the flight's tests read. Run it again after changing it; the tree is
+committed."""
+import os
+import struct
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures')
+
+
+def write(name, data):
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'wb') as out:
+        out.write(data if isinstance(data, bytes) else data.encode('ascii'))
+
+
+def palette():
+    lines = ['4']
+    for index, (r, g, b) in enumerate([(0, 0, 0), (255, 255, 255), (255, 0, 0), (0, 0, 255)]):
+        lines.append('%d,%02x,%02x,%02x' % (index, r, g, b))
+    return '\n'.join(lines) + '\n'
+
+
+def wave(samples):
+    data = b''.join(struct.pack('<h', (i * 997) % 2000 - 1000) for i in range(samples))
+    return (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' +
+            struct.pack('<IHHIIHH', 16, 1, 1, 22050, 44100, 2, 16) + b'data' + struct.pack('<I', len(data)) + data)
+
+
+def main():
+    write('data/COLS.FCD', palette())
+    write('data/io_maps/sim.iom', 'BUTTON exit_screen NORMAL Escape U U\n')
+    write('data/io_maps/briefing.iom', 'BUTTON sim_screen NORMAL Space U U\n')
+    write('wavs/gatein.wav', wave(64))
+    write('save/.keep', '')
+    write('data/shapes/.keep', '')
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,186 @@
+"""The sample files a flight's mission start reads, for make_game_data.py: the flight's palette
+"COLS.FCD" (the sample pictures' palette), the flight's input maps ("sim.iom", "briefing.iom",
+"exit.iom"), the shape folder, the tuning tables of placement ("position.dat"), the movement modes
+("mode_upd.dat"), target scoring ("firing.dat"), flight control ("flt_cont.dat") and the HUD's
+colours ("hud_cols.dat"), and the crew's radio line lists ("backchat.txt", "wingman.txt" for crew
+members 0 to 4, every line silent).
+
+Keys of the flight ("sim.iom"): Escape the exit overlay, B the briefing, E eject (twice within five
+seconds ejects), J the jump out, F12 a screen grab, Alt+X quits at once. On the loading and briefing
+screen ("briefing.iom") Space or Enter starts the flight. On the exit overlay ("exit.iom") the left
+button clicks, Escape goes back to the flight and Alt+X quits.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_media  # noqa: E402
+
+
+def text_file(lines):
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
+def cols_fcd():
+    """The palette: the colour count, "index,rr,gg,bb" per entry (hexadecimal), no alphas."""
+    lines = [str(len(game_media.PALETTE))]
+    for index, (red, green, blue) in enumerate(game_media.PALETTE):
+        lines.append("%d,%02x,%02x,%02x" % (index, red, green, blue))
+    return text_file(lines)
+
+
+def input_map(comment, buttons):
+    return text_file(["# " + comment] + ["BUTTON %s NORMAL %s %s %s" % button for button in buttons])
+
+
+def sim_iom():
+    return input_map("The flight's keys: action, key, shift mask and state (U: none).", [
+        ("exit_screen", "Escape", "U", "U"),
+        ("briefing_screen", "B", "U", "U"),
+        ("eject", "E", "U", "U"),
+        ("gate_out", "J", "U", "U"),
+        ("grab_frame", "F12", "U", "U"),
+        ("exit_game", "X", "A", "A"),
+    ])
+
+
+def briefing_iom():
+    return input_map("The loading and briefing screen: the key that starts (or goes back to) the flight.", [
+        ("sim_screen", "Space", "U", "U"),
+        ("sim_screen", "Enter", "U", "U"),
+    ])
+
+
+def exit_iom():
+    return input_map("The exit overlay: the click, back to the flight, and quitting.", [
+        ("mouse_click", "LeftMouse", "U", "U"),
+        ("cancel", "Escape", "U", "U"),
+        ("exit_game", "X", "A", "A"),
+    ])
+
+
+def numbers(comment, rows):
+    """A table of whitespace-separated numbers with a "#" comment for each value."""
+    return text_file(["# " + comment] + ["%-8s # %s" % (value, meaning) for value, meaning in rows])
+
+
+def position_dat():
+    return numbers("Placement distances, metres unless said.", [
+        (2000, "wave spacing along z, and the attackers' offset from the defenders"),
+        (300, "formation spread around a wave point"),
+        (60, "unit spread around a formation point"),
+        (10000, "half size of the placement area"),
+        (500, "margin inside the placement area"),
+        (500, "space station: minimum"),
+        (2000, "space station: maximum"),
+        (300, "surface: lowest start height of the attackers' first waves"),
+        (600, "surface: highest start height of the attackers' first waves"),
+        (300, "surface: lowest start height of the attackers' later waves"),
+        (900, "surface: highest start height of the attackers' later waves"),
+        (200, "scatter of the defenders' first waves"),
+    ])
+
+
+def mode_upd_dat():
+    return numbers("Movement-mode tuning: metres, degrees, seconds and percentages.", [
+        (60, "cruise speed percent"),
+        (0, "unused"),
+        (100, "escape speed percent"),
+        (3000, "defence leash, metres"),
+        (200, "tailing distance, metres"),
+        (400, "slow-down distance, metres"),
+        (100, "close distance, metres"),
+        (30, "tailing angle, degrees"),
+        (0, "unused"),
+        (4, "evade interval, seconds"),
+        (4000, "ground altitude, metres"),
+        (10, "aim cone, degrees"),
+        (60, "fight threshold"),
+        (40, "destroyer fight threshold"),
+        (2000, "patrol leash, metres"),
+        (200, "arrival distance, metres"),
+        (400, "escort distance, metres"),
+        (50, "capture height, metres"),
+        (20, "tank ground height, metres"),
+    ])
+
+
+def firing_dat():
+    return numbers("Target-scoring weights of the AI's weapons.", [
+        (50, "distance below 20 % of the weapon's reach"),
+        (40, "20 % to below 40 %"),
+        (30, "40 % to below 60 %"),
+        (20, "60 % to below 100 %"),
+        (10, "100 % to below 150 %"),
+        (30, "the player's ship closer than the next value"),
+        (1000, "that distance, metres"),
+        (25, "the object has the unit among its targets"),
+        (-20, "another hardpoint of the unit already chose the object"),
+        (-10, "the object is a new target"),
+        (60, "the object is the unit's ordered target"),
+        (40, "defending: the object targets the defended object"),
+        (40, "defending: the object attacks the defended object"),
+        (0, "not used"),
+    ])
+
+
+def flt_cont_dat():
+    return numbers("Flight control tuning.", [
+        (2000, "dead zone of the axes"),
+        (8, "auto-level roll-rate divisor"),
+        (30, "auto-level bank angle at full yaw rate, degrees"),
+        (8, "rotation-rate acceleration divisor"),
+        (60, "speed threshold, percent of the maximum speed"),
+        (50, "turn percent left at the maximum speed"),
+        (10, "axis divisor factor"),
+        (50, "keyboard: percent of agility per millisecond"),
+    ])
+
+
+# The HUD's six colour pairs, each colour alpha, red, green, blue.
+HUD_COLOURS = [
+    ((255, 0, 255, 0), (127, 0, 128, 0)),
+    ((255, 255, 176, 0), (127, 128, 88, 0)),
+    ((255, 80, 214, 242), (127, 20, 84, 116)),
+    ((255, 255, 255, 255), (127, 128, 128, 128)),
+    ((255, 255, 64, 64), (127, 128, 32, 32)),
+    ((255, 255, 255, 0), (127, 128, 128, 0)),
+]
+
+
+def hud_cols_dat():
+    lines = ["# The HUD's colour pairs: each colour alpha, red, green, blue."]
+    for first, second in HUD_COLOURS:
+        lines.append(" ".join("%d" % value for value in first + second))
+    return text_file(lines)
+
+
+WSO_LINES = 65
+WINGMAN_LINES = 11
+CREW = 5
+
+
+def silent_lines(count, label):
+    """Radio line lists: a sample name (NIL: silent), a label word and a number on each line."""
+    return text_file(["NIL %s%02d 0" % (label, line) for line in range(1, count + 1)])
+
+
+def keep_file():
+    return b""
+
+
+FILES = {
+    "data/COLS.FCD": cols_fcd,
+    "data/io_maps/sim.iom": sim_iom,
+    "data/io_maps/briefing.iom": briefing_iom,
+    "data/io_maps/exit.iom": exit_iom,
+    "data/shapes/.keep": keep_file,
+    "data/position.dat": position_dat,
+    "data/mode_upd.dat": mode_upd_dat,
+    "data/firing.dat": firing_dat,
+    "data/flt_cont.dat": flt_cont_dat,
+    "data/hud_cols.dat": hud_cols_dat,
+}
+for _member in range(CREW):
+    FILES["data/wavs/wso%d/backchat.txt" % _member] = lambda: silent_lines(WSO_LINES, "wso")
+    FILES["data/wavs/wso%d/wingman.txt" % _member] = lambda: silent_lines(WINGMAN_LINES, "wing")
