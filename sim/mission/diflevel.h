@@ -21,10 +21,10 @@ struct threshold_row {
 
 // The tables, as read; the lists are ring lists of rows in file order.
 struct difficulty_tables {
-    RingNode* turns;                                // turn_row
-    int32_t type_addends[MISSION_TYPE_COUNT][2];    // per mission type 1 to 12: {key offer, other}
+    RingNode* turns;                              // turn_row
+    int32_t type_addends[MISSION_TYPE_COUNT][2];  // per mission type 1 to 12: {key offer, other}
     int32_t friendly_addend;
-    RingNode* thresholds;                           // threshold_row
+    RingNode* thresholds;  // threshold_row
 };
 
 // The tables of the mission being started (lists none when not read).

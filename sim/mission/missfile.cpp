@@ -46,10 +46,7 @@ void skip_space_and_comments(fileio_file* file)
     }
 }
 
-void copy_name(char* out, const char* name)
-{
-    std::snprintf(out, MISSION_FILE_NAME_SIZE, "%s", name);
-}
+void copy_name(char* out, const char* name) { std::snprintf(out, MISSION_FILE_NAME_SIZE, "%s", name); }
 
 // A decimal integer filling the whole word, within 32 bits.
 bool parse_number(const char* word, int32_t* out)

@@ -191,6 +191,8 @@ const char* missgen_price_list_file(int32_t team)
 
 void missgen_load_tables(int16_t slot)
 {
+    // Nothing of an earlier mission may stand in for this one's tables.
+    missgen_free();
     const mission_facts mission = missgen_mission(slot);
     missfile_open_folder();
     fileio_file* const file = missfile_open(diflevel_file, __LINE__);

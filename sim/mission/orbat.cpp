@@ -185,8 +185,7 @@ void free_formations(ListNode** holder)
 
 orbat_formation* orbat_new_formation(int32_t from_file, int32_t kind, int32_t count, int32_t primary)
 {
-    orbat_formation* const formation =
-        static_cast<orbat_formation*>(missfile_alloc(sizeof(orbat_formation), __LINE__));
+    orbat_formation* const formation = static_cast<orbat_formation*>(missfile_alloc(sizeof(orbat_formation), __LINE__));
     formation->units = missfile_list_create(__LINE__);
     formation->from_file = from_file;
     append_units(formation, kind, count, primary);

@@ -24,10 +24,9 @@ TEST(MissionKeywords, KindsAndGrammarWordsStandWhereThePlacementExpectsThem)
         const char* word;
         int32_t index;
     } rows[] = {
-        {"pd_cannon", 0}, {"sd_mines", 6}, {"delta", 7},     {"freighter", 12}, {"space_station", 17},
-        {"blob", 18},     {"mother", 32},  {"ishigaki", 35}, {"LEVEL", 36},     {"Level", 36},
-        {"end_level", 37}, {"turn", 38},   {"list", 39},     {"wave", 40},      {"formation", 43},
-        {"cost", 44},     {"modifiers", 47},
+        {"pd_cannon", 0}, {"sd_mines", 6},  {"delta", 7},      {"freighter", 12}, {"space_station", 17}, {"blob", 18},
+        {"mother", 32},   {"ishigaki", 35}, {"LEVEL", 36},     {"Level", 36},     {"end_level", 37},     {"turn", 38},
+        {"list", 39},     {"wave", 40},     {"formation", 43}, {"cost", 44},      {"modifiers", 47},
     };
     for (const auto& row : rows)
         EXPECT_EQ(missgen_keyword_index(row.word), row.index) << row.word;

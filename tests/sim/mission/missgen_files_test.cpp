@@ -22,9 +22,9 @@ struct DamagedCase {
     const char* message;
 };
 
-
 const DamagedCase damaged_cases[] = {
-    {"NoDifficultyTables", Mission::convoy, "diflevel.dat", remove_file, "Can't open file diflevel.dat in Miss_gen at "},
+    {"NoDifficultyTables", Mission::convoy, "diflevel.dat", remove_file,
+     "Can't open file diflevel.dat in Miss_gen at "},
     {"EmptyDifficultyTables", Mission::convoy, "diflevel.dat", "",
      "Miss_gen - bad data in diflevel.dat: the file ends in the turn table"},
     {"TurnTableCutShort", Mission::convoy, "diflevel.dat", "2 0 20\n5 10",

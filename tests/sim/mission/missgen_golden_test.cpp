@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/scripted_random.h"
+#include "engine/base/list.h"
+#include "engine/base/random.h"
 #include "game/texts/genstr.h"
 #include "missions_fixture.h"
 
@@ -40,32 +42,82 @@ struct GoldenCase {
 };
 
 const GoldenCase golden_cases[] = {
-    {"AttackConvoyAgainstEarthOnTurnThree", 3, 0, 0, -1, 0, 3, upn, earth, asteroid_belt, 0,
+    {"AttackConvoyAgainstEarthOnTurnThree",
+     3,
+     0,
+     0,
+     -1,
+     0,
+     3,
+     upn,
+     earth,
+     asteroid_belt,
+     0,
      {d(10, 35, 30), d(1, 4, 2), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 2\n"
      "wave 1 budget 9: {freighter! freighter!} {onedin!} {delta delta} + {delta delta} {catapult}\n"},
-    {"DefendConvoyAgainstYoungAliensAsTheKeyOffer", 6, 4, 1, 2, 2, 4, aliens, mars, asteroid_belt, 0,
+    {"DefendConvoyAgainstYoungAliensAsTheKeyOffer",
+     6,
+     4,
+     1,
+     2,
+     2,
+     4,
+     aliens,
+     mars,
+     asteroid_belt,
+     0,
      {d(20, 50, 35), d(1, 4, 1), d(1, 2, 1), d(1, 4, 3), d(1, 1, 1), d(1, 1, 1), d(1, 4, 4), d(1, 1, 1)},
      "attacker level 2\n"
      "wave 1 budget 4: {blob blob blob} {maggis maggis} + {spitter spitter}\n"
      "wave 2 budget 6: {maggis} + {spitter spitter}\n"
      "defender level 1\n"
      "wave 1 budget 6: {freighter! freighter!} {onedin!} {delta} + {delta delta}\n"},
-    {"DefendConvoyWithTheCheatScreensArrivals", 6, 4, 1, 2, 2, 4, aliens, mars, asteroid_belt, 1,
+    {"DefendConvoyWithTheCheatScreensArrivals",
+     6,
+     4,
+     1,
+     2,
+     2,
+     4,
+     aliens,
+     mars,
+     asteroid_belt,
+     1,
      {d(20, 50, 35), d(1, 4, 1), d(1, 2, 1), d(1, 4, 3), d(1, 1, 1), d(1, 1, 1), d(1, 4, 4), d(1, 1, 1)},
      "attacker level 2\n"
      "wave 1 budget 4: {blob blob blob} {maggis maggis} + {banger banger}\n"
      "wave 2 budget 6: {thunderer} + {banger banger}\n"
      "defender level 1\n"
      "wave 1 budget 6: {freighter! freighter!} {onedin!} {delta} + {delta delta}\n"},
-    {"ReconOnTheModifiersTurn", 6, 4, 1, -1, 18, 10, upn, aliens, deep_space, 0,
+    {"ReconOnTheModifiersTurn",
+     6,
+     4,
+     1,
+     -1,
+     18,
+     10,
+     upn,
+     aliens,
+     deep_space,
+     0,
      {d(20, 50, 20), d(1, 4, 2), d(1, 2, 2), d(1, 4, 1), d(1, 1, 1), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 1\n"
      "wave 1 budget 4: {glowball blob blob} {glowball!} + {maggis maggis}\n"
      "wave 2 budget 2: {maggis} {maggis} {glowball!} + {maggis maggis}\n"},
-    {"DefendMineAgainstOlderAliensFollowsTheRedirect", 12, 6, 1, -1, 1, 1, aliens, mercury, 12, 0,
+    {"DefendMineAgainstOlderAliensFollowsTheRedirect",
+     12,
+     6,
+     1,
+     -1,
+     1,
+     1,
+     aliens,
+     mercury,
+     12,
+     0,
      {d(30, 65, 40), d(1, 4, 2), d(1, 2, 1), d(1, 4, 2), d(1, 1, 1), d(1, 1, 1), d(1, 4, 1), d(1, 2, 2), d(1, 4, 3),
       d(1, 1, 1), d(1, 1, 1)},
      "attacker level 2\n"
@@ -74,7 +126,17 @@ const GoldenCase golden_cases[] = {
      "defender level 1\n"
      "wave -1 budget 2: {pd_cannon pd_cannon pd_laser} {l_cupola} + {delta delta}\n"
      "wave 1 budget 4: {delta} + {delta delta}\n"},
-    {"PirateBaseOnTheFirstTurnIsCappedAtLevelOne", 1, 0, 0, 0, 0, 6, upn, pirates, asteroid_belt, 0,
+    {"PirateBaseOnTheFirstTurnIsCappedAtLevelOne",
+     1,
+     0,
+     0,
+     0,
+     0,
+     6,
+     upn,
+     pirates,
+     asteroid_belt,
+     0,
      {d(0, 20, 20), d(1, 4, 4), d(1, 3, 1), d(1, 4, 1), d(1, 3, 3), d(1, 4, 2), d(1, 1, 1), d(1, 1, 1), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 1\n"
@@ -82,7 +144,17 @@ const GoldenCase golden_cases[] = {
      " + {hornisse hornisse}\n"
      "wave 1 budget 1: {gamma gamma hornisse} + {gamma}\n"
      "wave 2 budget 2: {ishigaki} + {hornisse hornisse}\n"},
-    {"CaptureMineInDeepSpaceBetweenPlanets", 20, 0, 0, -1, 4, 2, venus, earth, deep_space, 0,
+    {"CaptureMineInDeepSpaceBetweenPlanets",
+     20,
+     0,
+     0,
+     -1,
+     4,
+     2,
+     venus,
+     earth,
+     deep_space,
+     0,
      {d(30, 65, 60), d(1, 4, 3), d(1, 2, 2), d(1, 4, 1), d(1, 1, 1), d(1, 1, 1), d(1, 4, 2), d(1, 1, 1)},
      "attacker level 2\n"
      "wave 1 budget 5: {delta delta} {catapult} + {delta delta} {catapult}\n"
@@ -168,5 +240,44 @@ TEST_F(GoldenRun, AnAttackOnAnInfestationByTheUpnBuysNothingForTheAttacker)
     }
     EXPECT_EQ(attacker_force.waves, nullptr);
     EXPECT_EQ(missgen_price_lists()[0].groups, nullptr);
+}
+}  // namespace
+
+namespace {
+// Every kind of offer the campaign makes, on every turn of a long campaign and with the aliens
+// arriving on turn 4, generates from the sample tables without a stop, whatever the draws.
+TEST_F(GoldenRun, EveryOfferOfTheCampaignGeneratesFromTheSampleTables)
+{
+    const struct {
+        int16_t type, attacker, defender, location;
+    } offers[] = {
+        {1, mars, earth, 12},     {1, aliens, earth, 12},  {1, pirates, venus, 3},  {2, venus, earth, 12},
+        {2, venus, earth, 98},    {3, upn, earth, 99},     {3, upn, pirates, 99},   {4, mars, earth, 99},
+        {4, aliens, mercury, 99}, {4, pirates, venus, 99}, {5, earth, aliens, 12},  {5, upn, aliens, 12},
+        {6, upn, pirates, 99},    {7, upn, mars, 99},      {7, upn, aliens, 99},    {7, upn, pirates, 99},
+        {8, upn, aliens, 112},    {8, upn, venus, 112},    {9, earth, aliens, 112}, {10, upn, aliens, 98},
+        {11, upn, aliens, 98},    {12, upn, aliens, 98},
+    };
+    for (int16_t turn = 1; turn <= 30; ++turn)
+        for (const auto& offer : offers)
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                set_campaign(turn, 4, turn >= 4 ? 1 : 0, static_cast<int16_t>(seed % 2));
+                set_mission(static_cast<int16_t>(seed % 2), offer.type, offer.attacker, offer.defender, offer.location);
+                random_seed(seed * 7919 + static_cast<uint32_t>(turn));
+                SCOPED_TRACE("turn " + std::to_string(turn) + " type " + std::to_string(offer.type));
+                missgen_load_tables(static_cast<int16_t>(seed % 2));
+                missgen_generate_forces(static_cast<int16_t>(seed % 2));
+                const int16_t sides[2] = {offer.attacker, offer.defender};
+                const force_table* const forces[2] = {&attacker_force, &defender_force};
+                for (int side = 0; side < 2; ++side) {
+                    // Every wave of a side that buys has bought one group.
+                    const bool buys = sides[side] != upn && forces[side]->waves;
+                    for (void* item = buys ? list_next(nullptr, forces[side]->waves) : nullptr; item;
+                         item = list_next(item, forces[side]->waves))
+                        EXPECT_GT(list_count(static_cast<orbat_wave*>(item)->bought), 0);
+                }
+                missgen_free();
+            }
+    random_seed(1);
 }
 }  // namespace

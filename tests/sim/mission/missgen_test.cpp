@@ -181,7 +181,9 @@ TEST(MissionWaveFiles, ATypeOutsideOneToTwelveIsACheckStop)
 {
     for (const int16_t type : {0, 13}) {
         const char* files[2];
-        EXPECT_EQ(expect_game_stop([&] { missgen_choose_wave_files({type, upn, earth, 99}, files); }).rfind("Miss_gen ", 0),
+        EXPECT_EQ(expect_game_stop([&] {
+                      missgen_choose_wave_files({type, upn, earth, 99}, files);
+                  }).rfind("Miss_gen ", 0),
                   0u);
     }
 }
@@ -228,15 +230,15 @@ TEST_F(MissionDeferrals, ReplaceKindsThatHaveNotArrived)
         int16_t age;
         const char* becomes;
     } rows[] = {
-        {"delta", 1, "delta"},       // not an alien kind: never touched
-        {"ishigaki", 1, "ishigaki"}, // nor any kind after the aliens
-        {"gobbler", 6, "gobbler"},   // arrived
-        {"slider", 1, "slider"},     // no arrival row: always there
-        {"crystal", 0, "crystal"},   // named before the first turn: there from age 0
-        {"banger", 5, "maggis"},     // the first substitute that has arrived
-        {"banger", 3, "maggis"},     // none has: the chain's last kind all the same
-        {"gobbler", 3, "blob"},      // the chain's last kind, spitter, starts a later chain
-        {"mother", 3, "mother"},     // a chain of one kind
+        {"delta", 1, "delta"},        // not an alien kind: never touched
+        {"ishigaki", 1, "ishigaki"},  // nor any kind after the aliens
+        {"gobbler", 6, "gobbler"},    // arrived
+        {"slider", 1, "slider"},      // no arrival row: always there
+        {"crystal", 0, "crystal"},    // named before the first turn: there from age 0
+        {"banger", 5, "maggis"},      // the first substitute that has arrived
+        {"banger", 3, "maggis"},      // none has: the chain's last kind all the same
+        {"gobbler", 3, "blob"},       // the chain's last kind, spitter, starts a later chain
+        {"mother", 3, "mother"},      // a chain of one kind
     };
     for (const auto& row : rows)
         EXPECT_STREQ(missgen_keyword_word(defer(row.kind, row.age)), row.becomes) << row.kind << " at " << row.age;
@@ -373,8 +375,9 @@ TEST_F(MissionPurchase, UnitLinesOutsideAGroupAreSkipped)
 TEST_F(MissionPurchase, ARedirectIsFollowedOnceTheAliensAreOldEnough)
 {
     write_table("later.dat", "formation cost 1 level 1 3 gamma 2");
-    const std::string text = "formation cost 2 level 1 1 hornisse 1 turn 5 \"later.dat\" formation cost 4 level 1 1 "
-                             "ishigaki 1";
+    const std::string text =
+        "formation cost 2 level 1 1 hornisse 1 turn 5 \"later.dat\" formation cost 4 level 1 1 "
+        "ishigaki 1";
     set_campaign(7, 4, 1);  // alien age 4
     read_prices(text, 1, 3);
     EXPECT_EQ(groups(), "2/1: hornisse*1\n4/1: ishigaki*1\n");
@@ -422,19 +425,21 @@ TEST_F(MissionPurchase, AGroupWithLimitOneIsBoughtTwiceThenGoes)
         missgen_purchase(&defender_force, &prices);
     }
     EXPECT_EQ(budgets(), (std::vector<int32_t>{3, 3, 1}));
-    EXPECT_EQ(describe(defender_force), "level -1\n"
-                                        "wave 1 budget 3: + {hornisse} {ishigaki ishigaki}\n"
-                                        "wave 2 budget 3: + {hornisse} {ishigaki ishigaki}\n"
-                                        "wave 3 budget 1: + {gamma}\n");
+    EXPECT_EQ(describe(defender_force),
+              "level -1\n"
+              "wave 1 budget 3: + {hornisse} {ishigaki ishigaki}\n"
+              "wave 2 budget 3: + {hornisse} {ishigaki ishigaki}\n"
+              "wave 3 budget 1: + {gamma}\n");
     EXPECT_EQ(groups(), "1/99: gamma*1\n");
 }
 
 TEST_F(MissionPurchase, CandidatesOfTheDearestAffordableCostStandInReverseOrder)
 {
     for (const int pick : {1, 2, 3}) {
-        read_prices("formation cost 2 level 1 9 gamma 1 formation cost 5 level 1 9 ishigaki 1 "
-                    "formation cost 2 level 1 9 hornisse 1 formation cost 2 level 1 9 gamma 2",
-                    1, 3);
+        read_prices(
+            "formation cost 2 level 1 9 gamma 1 formation cost 5 level 1 9 ishigaki 1 "
+            "formation cost 2 level 1 9 hornisse 1 formation cost 2 level 1 9 gamma 2",
+            1, 3);
         prices.points = 4;
         make_waves(1);
         {

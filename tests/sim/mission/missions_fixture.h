@@ -70,7 +70,8 @@ protected:
         std::string text = "{";
         for (void* item = list_next(nullptr, formation->units); item; item = list_next(item, formation->units)) {
             const orbat_unit* const unit = static_cast<const orbat_unit*>(item);
-            text += std::string(text.size() > 1 ? " " : "") + missgen_keyword_word(unit->kind) + (unit->primary ? "!" : "");
+            text +=
+                std::string(text.size() > 1 ? " " : "") + missgen_keyword_word(unit->kind) + (unit->primary ? "!" : "");
         }
         return text + "}";
     }

@@ -56,8 +56,9 @@ TEST_F(WaveFileLoader, UnitsAndFormationsBeforeAnyWaveOfTheLevelAreIgnored)
 
 TEST_F(WaveFileLoader, OnlyTheRequestedLevelIsRead)
 {
-    const std::string file = "level 1 wave 1 formation delta 1 end_level level 2 wave 2 formation catapult 2 end_level "
-                             "level 3 wave 3 formation gamma 1 end_level";
+    const std::string file =
+        "level 1 wave 1 formation delta 1 end_level level 2 wave 2 formation catapult 2 end_level "
+        "level 3 wave 3 formation gamma 1 end_level";
     EXPECT_EQ(load(file, 2), "level -1\nwave 2 budget 0: {catapult catapult} +\n");
 }
 
@@ -110,18 +111,20 @@ TEST_P(WaveFileModifiers, AddAPrimaryToEveryWaveOnlyOnTheirTurnInReconMissions)
     sfclose(file);
     const ModifierCase& c = GetParam();
     set_campaign(c.turn, 1, c.alien_state);
-    const std::string forces = load("level 1 wave 1 formation blob 1 wave 2 formation blob 2 end_level "
-                                    "modifiers turn 3 glowball turn 4 maggis",
-                                    1, c.type);
+    const std::string forces = load(
+        "level 1 wave 1 formation blob 1 wave 2 formation blob 2 end_level "
+        "modifiers turn 3 glowball turn 4 maggis",
+        1, c.type);
     const std::string added = c.added ? std::string(" {") + c.added + "!}" : "";
-    EXPECT_EQ(forces, "level -1\nwave 1 budget 0: {blob}" + added + " +\nwave 2 budget 0: {blob blob}" + added + " +\n");
+    EXPECT_EQ(forces,
+              "level -1\nwave 1 budget 0: {blob}" + added + " +\nwave 2 budget 0: {blob blob}" + added + " +\n");
     missgen_free_arrivals();
     free_deferral_table();
 }
 
 const ModifierCase modifier_cases[] = {
-    {10, 3, 1, "blob"},  {11, 3, 2, "blob"},   {10, 4, 1, "maggis"}, {10, 2, 1, nullptr},
-    {10, 5, 1, nullptr},    {12, 3, 1, nullptr},    {3, 3, 1, nullptr},  {10, 3, 0, nullptr},
+    {10, 3, 1, "blob"},  {11, 3, 2, "blob"},  {10, 4, 1, "maggis"}, {10, 2, 1, nullptr},
+    {10, 5, 1, nullptr}, {12, 3, 1, nullptr}, {3, 3, 1, nullptr},   {10, 3, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WaveFileModifiers, ::testing::ValuesIn(modifier_cases));
 
