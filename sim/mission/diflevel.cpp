@@ -5,6 +5,7 @@
 
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
+#include "game/strategy/offers.h"
 #include "sim/frame/ringlist.h"
 #include "sim/mission/missfile.h"
 
@@ -21,9 +22,13 @@ struct DiflevelState {
 DiflevelState state;
 
 // The types whose other side also gets a table: its level is the friendly level.
-bool has_friendly_side(int32_t type) { return type == 1 || type == 2 || type == 4 || type == 5 || type == 9; }
+bool has_friendly_side(int32_t type)
+{
+    return type == MISSION_DEFEND_MINE || type == MISSION_CAPTURE_MINE || type == MISSION_DEFEND_CONVOY ||
+           type == MISSION_ATTACK_INFESTATION || type == MISSION_INTERCEPT_INFESTATION;
+}
 // Defend mine and defend convoy: the enemy is the attacker.
-bool enemy_attacks(int32_t type) { return type == 1 || type == 4; }
+bool enemy_attacks(int32_t type) { return type == MISSION_DEFEND_MINE || type == MISSION_DEFEND_CONVOY; }
 
 int32_t next_number(MissionWords& words, const char* what)
 {

@@ -6,6 +6,7 @@
 
 #include "engine/files/fileio.h"
 #include "game/screens/cheats.h"
+#include "game/strategy/offers.h"
 #include "game/texts/genstr.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr int16_t last_offer_slot = 5;
 constexpr int attacker_side = 0;
 constexpr int defender_side = 1;
-constexpr int32_t aliens_team = 2;
-constexpr int32_t pirates_team = 3;
-constexpr int32_t upn_team = 1;
-constexpr int16_t upn_side = 100;
-constexpr int16_t deep_space = 98;
 constexpr int remembered_limit = 32;
 
 constexpr const char* diflevel_file = "diflevel.dat";
@@ -123,9 +119,9 @@ void read_prices(int side, int32_t team)
 
 const char* convoy_attack_file(int32_t team)
 {
-    if (team == pirates_team)
+    if (team == TEAM_PIRATES)
         return "aconvoyp.dat";
-    return team == aliens_team ? "aconvoya.dat" : "aconvoyi.dat";
+    return team == TEAM_ALIENS ? "aconvoya.dat" : "aconvoyi.dat";
 }
 }  // namespace
 
@@ -152,41 +148,41 @@ void missgen_choose_wave_files(const mission_facts& mission, const char* out[2])
     const char*& defender = out[defender_side];
     attacker = nullptr;
     switch (mission.type) {
-    case 1:
-        attacker = attacker_team == aliens_team ? "aalp_1_4.dat" : "amoon_s.dat";
+    case MISSION_DEFEND_MINE:
+        attacker = attacker_team == TEAM_ALIENS ? "aalp_1_4.dat" : "amoon_s.dat";
         defender = "dmoonsi.dat";
         break;
-    case 2:
+    case MISSION_CAPTURE_MINE:
         attacker = "sponcore.dat";
-        defender = mission.location == deep_space ? "dmoonspi.dat" : "dmoonsi.dat";
+        defender = mission.location == LOCATION_DEEP_SPACE ? "dmoonspi.dat" : "dmoonsi.dat";
         break;
-    case 3: defender = "dconvoy.dat"; break;
-    case 4:
+    case MISSION_ATTACK_CONVOY: defender = "dconvoy.dat"; break;
+    case MISSION_DEFEND_CONVOY:
         attacker = convoy_attack_file(attacker_team);
         defender = "dconvoy.dat";
         break;
-    case 5:
-    case 9:
-        attacker = mission.attacker == upn_side ? nullptr : "sponcore.dat";
+    case MISSION_ATTACK_INFESTATION:
+    case MISSION_INTERCEPT_INFESTATION:
+        attacker = mission.attacker == SIDE_UPN ? nullptr : "sponcore.dat";
         defender = "da.dat";
         break;
-    case 6: defender = "dbasep.dat"; break;
-    case 7: defender = convoy_attack_file(defender_team); break;
-    case 8: defender = defender_team == aliens_team ? "aals_1_4.dat" : "dinterm.dat"; break;
-    case 10:
-    case 12: defender = "dafrecon.dat"; break;
-    case 11: defender = "ardrecon.dat"; break;
+    case MISSION_ATTACK_PIRATE_BASE: defender = "dbasep.dat"; break;
+    case MISSION_INTERCEPT_CONVOY: defender = convoy_attack_file(defender_team); break;
+    case MISSION_INTERCEPT_MINE: defender = defender_team == TEAM_ALIENS ? "aals_1_4.dat" : "dinterm.dat"; break;
+    case MISSION_RECON:
+    case MISSION_FINAL_ENCOUNTER: defender = "dafrecon.dat"; break;
+    case MISSION_R_AND_D_RECON: defender = "ardrecon.dat"; break;
     default: missfile_check_failed(__LINE__);
     }
 }
 
 const char* missgen_price_list_file(int32_t team)
 {
-    if (team == upn_team)
+    if (team == TEAM_UPN)
         return nullptr;
-    if (team == aliens_team)
+    if (team == TEAM_ALIENS)
         return "asorb_10.dat";
-    return team == pirates_team ? "pisuporb.dat" : "inso1_13.dat";
+    return team == TEAM_PIRATES ? "pisuporb.dat" : "inso1_13.dat";
 }
 
 void missgen_load_tables(int16_t slot)
@@ -198,7 +194,7 @@ void missgen_load_tables(int16_t slot)
     fileio_file* const file = missfile_open(diflevel_file, __LINE__);
     missgen_read_diflevel(file, diflevel_file);
     sfclose(file);
-    if (team_of(mission.attacker) == aliens_team || team_of(mission.defender) == aliens_team)
+    if (team_of(mission.attacker) == TEAM_ALIENS || team_of(mission.defender) == TEAM_ALIENS)
         read_alien_tables();
     const bool key_offer = slot == campaign_read_i16(CS_PRIORITY_SLOT);
     missgen_pick_levels(mission.type, campaign_read_i16(CS_CAMPAIGN_TURN), key_offer, state.levels);

@@ -8,6 +8,7 @@
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
+#include "game/strategy/offers.h"
 #include "sim/mission/keywords.h"
 #include "sim/mission/missfile.h"
 #include "sim/mission/arrivals.h"
@@ -17,8 +18,6 @@ force_table attacker_force = {nullptr, -1};
 force_table defender_force = {nullptr, -1};
 
 namespace {
-constexpr int32_t recon_type = 10;
-constexpr int32_t research_recon_type = 11;
 
 // Where the wave file's reader stands.
 struct WaveReader {
@@ -117,7 +116,7 @@ void read_in_modifiers(WaveReader& reader, int32_t keyword)
         return;
     int32_t kind = keyword;
     missgen_defer_unit(kind);
-    const bool recon = reader.mission_type == recon_type || reader.mission_type == research_recon_type;
+    const bool recon = reader.mission_type == MISSION_RECON || reader.mission_type == MISSION_R_AND_D_RECON;
     if (!missgen_alien_state() || missgen_alien_age() != reader.modifier_turn || !recon || !reader.force->waves)
         return;
     for (void* item = list_next(nullptr, reader.force->waves); item; item = list_next(item, reader.force->waves)) {

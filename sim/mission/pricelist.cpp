@@ -8,6 +8,7 @@
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
+#include "game/utils/gameutil.h"
 #include "sim/mission/arrivals.h"
 #include "sim/mission/keywords.h"
 #include "sim/mission/missfile.h"
@@ -15,10 +16,6 @@
 #include "sim/mission/orbat.h"
 
 namespace {
-constexpr int32_t aliens_team = 2;
-constexpr int32_t pirates_team = 3;
-constexpr int32_t first_planet_team = 4;
-constexpr int32_t last_team = 7;
 constexpr int32_t planet_columns = 4;
 constexpr int32_t lowest_base = 2;
 constexpr int32_t cheapest_cost = 1;
@@ -45,15 +42,15 @@ void add_group(PriceReader& reader)
 void read_limit(PriceReader& reader)
 {
     const int32_t level = missfile_read_number(&reader.words, "level");
-    if (level != reader.level || !reader.group || reader.team < aliens_team || reader.team > last_team)
+    if (level != reader.level || !reader.group || reader.team < TEAM_ALIENS || reader.team > TEAM_MARS)
         return;
-    if (reader.team == aliens_team || reader.team == pirates_team) {
+    if (reader.team == TEAM_ALIENS || reader.team == TEAM_PIRATES) {
         reader.group->limit = missfile_read_number(&reader.words, "level");
         return;
     }
     for (int32_t column = 0; column < planet_columns; ++column) {
         const int32_t limit = missfile_read_number(&reader.words, "level");
-        if (column == reader.team - first_planet_team)
+        if (column == reader.team - TEAM_MERCURY)
             reader.group->limit = limit;
     }
 }

@@ -281,3 +281,28 @@ TEST_F(GoldenRun, EveryOfferOfTheCampaignGeneratesFromTheSampleTables)
     random_seed(1);
 }
 }  // namespace
+
+namespace {
+TEST_F(GoldenRun, TheAliensPriceListSendsToItsLaterFileForTheRestOfTheRun)
+{
+    random_set_range_source([](int a, int) { return a; });
+    set_campaign(12, 4, 1);  // alien age 9: the first list
+    set_mission(0, 4, aliens, mars, asteroid_belt);
+    generate(0);
+    EXPECT_STREQ(missgen_remembered_name("asorb_10.dat"), "asorb_10.dat");
+    set_campaign(13, 4, 1);  // alien age 10
+    generate(0);
+    EXPECT_STREQ(missgen_remembered_name("asorb_10.dat"), "asorb_20.dat");
+    // The later list's cheapest group is two blobs.
+    const price_list& prices = missgen_price_lists()[0];
+    ASSERT_NE(prices.groups, nullptr);
+    const price_group* const first = static_cast<const price_group*>(list_next(nullptr, prices.groups));
+    EXPECT_EQ(first->cost, 1);
+    EXPECT_EQ(static_cast<const price_line*>(list_next(nullptr, first->lines))->count, 2);
+    set_campaign(3, 4, 1);
+    generate(0);
+    EXPECT_STREQ(missgen_remembered_name("asorb_10.dat"), "asorb_20.dat");
+    EXPECT_STREQ(missgen_remembered_name("pisuporb.dat"), "pisuporb.dat");
+    random_set_range_source(nullptr);
+}
+}  // namespace
