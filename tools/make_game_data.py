@@ -21,6 +21,7 @@ import game_screens_text
 import game_screens_drag
 import game_screens_flow
 import game_flight_data
+import game_missions
 
 NEWLINE = "\r\n"
 
@@ -493,6 +494,7 @@ FILES.update(game_screens_text.FILES)
 FILES.update(game_screens_drag.FILES)
 FILES.update(game_screens_flow.FILES)
 FILES.update(game_flight_data.FILES)
+FILES.update(game_missions.FILES)
 
 
 def write_tree(out):

@@ -29,6 +29,7 @@
 #include "sim/frame/simglobals.h"
 #include "sim/frame/simselectors.h"
 #include "sim/frame/stageprof.h"
+#include "sim/mission/missgen.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/draw2d.h"
 #include "sim/input/takes.h"
@@ -105,6 +106,7 @@ void reset_flight()
 {
     simframe_reset();
     missionstart_reset();
+    missgen_reset_for_tests();
     screen_flash_reset();
     simselectors_reset();
     simglobals_clear();
@@ -120,6 +122,7 @@ void reset_flight()
 }
 
 fs::path fixture_tree() { return fs::path(DROV_SOURCE_DIR) / "tests/sim/kit/fixtures"; }
+fs::path sample_missions() { return fs::path(DROV_SOURCE_DIR) / "data/game/data/missions"; }
 }  // namespace
 
 void SimTest::SetUp()
@@ -129,6 +132,8 @@ void SimTest::SetUp()
     reset_flight();
     recorder = Recorder{};
     fs::copy(fixture_tree(), temp, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The forces of a mission come from the sample data's own mission tables.
+    fs::copy(sample_missions(), temp / "data" / "missions", fs::copy_options::recursive);
     main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
     data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
     iomap_calls = {[](const fileio_path*, const char* name) {
