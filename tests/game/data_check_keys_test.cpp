@@ -450,8 +450,8 @@ TEST_F(KeysDataCheck, EveryIntelligenceTextLaysOutInItsWindow)
                 const region_instance* const title = region_of(named((std::string(g.screen) + "_title").c_str()));
                 ASSERT_NE(title, nullptr);
                 ASSERT_NE(title->text_buf, nullptr);
-                // The ships' names come from the player ship table, which this check does not load.
-                if (g.group != 2)
+                // Ships and weapons take their names from the game data tables, which this check does not load.
+                if (g.group != 2 && g.group != 3)
                     EXPECT_GT(std::strlen(title->text_buf), 0u);
             }
     }
