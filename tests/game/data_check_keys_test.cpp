@@ -34,6 +34,7 @@
 #include "game/shell/controller.h"
 #include "game/shell/guiport.h"
 #include "game/shell/inteltext.h"
+#include "game/shell/optionstabs.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/objdesc.h"
 #include "game/utils/setpaths.h"
@@ -319,6 +320,8 @@ protected:
     {
         guiport_set_manager(0);
         optionset_tidyup();
+        options_reset_tabs();
+        options_exit_pending = 0;
         keycfg_tidyup();
         gui_cheats_tidyup();
         controller_reset();
