@@ -55,6 +55,8 @@ CHOICE = (100, 18)       # an entry of a screen's choice list
 TINY_BUTTON = (64, 24)   # the text windows' scroll buttons
 BLOCK = (48, 48)         # a memory card block
 TAB = (112, 28)          # an options tab
+KEY_BUTTON = (80, 28)    # the key page's buttons
+WIDE_BUTTON = (180, 28)  # the cheat screen's switches
 LAMP = game_media.LAMP
 
 PANEL_CHOICES = (12, 58, 331, 412)
@@ -78,12 +80,22 @@ def tiny_button_picture():
     return sur(image, "buttontn")
 
 
-def tab_picture():
-    image = canvas(*TAB)
-    bevel(image, (0, 0, TAB[0] - 1, TAB[1] - 1), shade("panel", 0.45), shade("panel", 1.0), INDEX["outline"],
-          INDEX["cyan"])
-    game_media.cut_corners(image, 3)
-    return sur(image, "tab")
+def face_picture(size, name, text=None, state="normal"):
+    """A button face of any size: the raised panel of the shared faces. A greyed button shows no text of
+    its own, so its faces carry the text: bright with amber letters for the tab shown ("current"), dull
+    with grey letters for a button that cannot be used now ("dim")."""
+    image = canvas(*size)
+    level = {"normal": 0.45, "current": 0.7, "dim": 0.15}[state]
+    edge = INDEX["deep_cyan"] if state == "dim" else INDEX["cyan"]
+    bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", level), shade("panel", 1.0), INDEX["outline"], edge)
+    game_media.cut_corners(image, 2)
+    if text:
+        font = "hud" if size[1] < 32 and state != "current" else "lith10pt"
+        if game_media.text_width(font, text) > size[0] - 6:
+            font = "hud"
+        colour = shade("amber", 1.0) if state == "current" else shade("grey", 0.45)
+        centred(image, text, font, (size[1] - game_media.text_height(font)) // 2, colour)
+    return sur(image, name)
 
 
 def block_picture(letter, level, name):
@@ -122,6 +134,10 @@ def lamp_on_picture():
     return game_media.lamp_picture("cyan", "optlamp")
 
 
+def lamp_off_picture():
+    return game_media.lamp_picture("deep_cyan", "optlampo")
+
+
 def backdrop(seed, panels, name):
     return lambda: sur(game_media.strategy_backdrop(seed, panels), name)
 
@@ -134,10 +150,13 @@ PICTURES = {
     "choiceon.sur": (CHOICE + (True,), lambda: choice_picture("on", "choiceon")),
     "choicehi.sur": (CHOICE + (True,), lambda: choice_picture("high", "choicehi")),
     "buttontn.sur": (TINY_BUTTON + (False,), tiny_button_picture),
-    "tab.sur": (TAB + (False,), tab_picture),
+    "tab.sur": (TAB + (False,), lambda: face_picture(TAB, "tab")),
+    "face80.sur": (KEY_BUTTON + (False,), lambda: face_picture(KEY_BUTTON, "face80")),
+    "face180.sur": (WIDE_BUTTON + (False,), lambda: face_picture(WIDE_BUTTON, "face180")),
     "mcsel.sur": (BLOCK + (False,), selection_picture),
     "black.sur": (game_media.SCREEN + (True,), black_picture),
     "optlamp.sur": (LAMP + (False,), lamp_on_picture),
+    "optlampo.sur": (LAMP + (False,), lamp_off_picture),
     "intel.sur": (game_media.SCREEN + (True,), backdrop(61, [game_media.HUB_PANEL], "intel")),
     "intelsel.sur": (game_media.SCREEN + (True,), backdrop(67, [PANEL_CHOICES, PANEL_TEXT], "intelsel")),
     "options.sur": (game_media.SCREEN + (True,), backdrop(73, [(12, 92, 627, 412)], "options")),
@@ -146,6 +165,15 @@ PICTURES = {
 }
 PICTURES.update({"%s.sur" % stem: (BLOCK + (True,), lambda s=stem, k=k: block_picture(MEMCARD_LETTERS[k], 0.3 + 0.1 * k, s))
                  for k, stem in enumerate(MEMCARD_FILES)})
+
+
+def greyed_face(file, size, text, state):
+    """Registers a face with its text for a greyed button and gives its file name."""
+    PICTURES[file] = (size + (False,), lambda: face_picture(size, file[:-4], text, state))
+    game_media.GUI_PICTURES[file] = size + (False,)
+    return file
+
+
 game_media.GUI_PICTURES.update({file: size for file, (size, _) in PICTURES.items()})
 
 
@@ -477,8 +505,8 @@ OPTIONS = "options_screen"
 TABS = [("sound_tab", "SOUND"), ("controls_tab", "CONTROLS"), ("advanced_controls_tab", "KEYS"),
         ("graphics_tab", "GRAPHICS"), ("game_tab", "GAME")]
 CONTENT = (16, 96, 608, 270)  # the tab groups' area: x, y, w, h
-KEY_BOXES = [("keyconfg_command_listbox", "COMMAND", 212), ("keyconfg_primary_listbox", "PRIMARY", 124),
-             ("keyconfg_secondry_listbox", "SECONDARY", 124), ("keyconfg_tertiary_listbox", "TERTIARY", 124)]
+KEY_BOXES = [("keyconfg_command_listbox", "COMMAND", 200), ("keyconfg_primary_listbox", "PRIMARY", 120),
+             ("keyconfg_secondry_listbox", "SECONDARY", 120), ("keyconfg_tertiary_listbox", "TERTIARY", 120)]
 LIST_TOP, LIST_ROWS, ROW = 122, 12, 18
 
 
@@ -499,13 +527,15 @@ def onoff_lamp(name, parent, at, text, steps, radio=False):
     if radio:
         keys.append((":radio",))
     keys += [(":font", "text_font"), (":text", 26, (20 - game_media.text_height("lith10pt")) // 2, quoted(text)),
-             (":text_colour",) + LABEL, (":on", "option_lamp_bit"), actions(":MLButtonClk", *steps)]
+             (":text_colour",) + LABEL, (":on", "option_lamp_bit"), (":off", "option_lamp_off_bit"),
+             actions(":MLButtonClk", *steps)]
     return Obj("OnOff", name, *keys)
 
 
 def options_objects():
     parent = OPTIONS
-    objects = [picture("option_lamp_bit", "optlamp.sur", trans=True), picture("tab_face", "tab.sur", trans=True),
+    objects = [picture("option_lamp_bit", "optlamp.sur", trans=True),
+               picture("option_lamp_off_bit", "optlampo.sur", trans=True), picture("tab_face", "tab.sur", trans=True),
                picture("list_selected_bit", "choiceon.sur")]
     for k, (name, text) in enumerate(TABS):
         w, h = TAB
@@ -518,6 +548,9 @@ def options_objects():
         if name != "graphics_tab":
             keys.append(actions(":MLButtonClk", *steps))
         keys.append((":graphic", "tab_face"))
+        # The tab shown is greyed: it shows its own face, lit.
+        keys.append((":graphic_grayed", picture(name + "_shown_bit", greyed_face("tab%d.sur" % k, TAB, text, "current"),
+                                                trans=True)))
         objects.append(Obj("sButton", name, *keys))
     x0, y0 = CONTENT[0], CONTENT[1]
     # sound: the MIDI format
@@ -553,7 +586,7 @@ def options_objects():
     for k, (name, text, code) in enumerate(autos):
         y = y0 + 12 + 40 * k
         objects.append(Obj("OnOff", name, (":area", x0 + 20, y + 6) + LAMP, (":parent", "game_tab_group"),
-                           (":trans",), (":on", "option_lamp_bit")))
+                           (":trans",), (":on", "option_lamp_bit"), (":off", "option_lamp_off_bit")))
         objects.append(label(name + "_text", "game_tab_group", (x0 + 44, y + 6, 300, 20), "text_font", text, LABEL,
                              left=True))
         for j, (word, step) in enumerate((("ON", code), ("OFF", code + 1))):
@@ -574,7 +607,7 @@ def options_objects():
 def key_page_objects():
     group = "advanced_controls_tab_group"
     x0, y0 = CONTENT[0], CONTENT[1]
-    objects = [tab_group(group)]
+    objects = [picture("key_button_face", "face80.sur", trans=True), tab_group(group)]
     x = x0 + 8
     scroll_x = x0 + 8 + sum(w for _, _, w in KEY_BOXES) + 4 * 3
     objects.append(Obj("Scroller", "keyconfg_list_scroll", (":area", scroll_x, LIST_TOP, 16, LIST_ROWS * ROW),
@@ -597,11 +630,16 @@ def key_page_objects():
             ("delete_tertiary", "DEL 3", [keycfg(13, 3), keycfg(3)]),
             ("keycfg_defaults", "DEFAULT", [keycfg(9)]), ("keycfg_apply", "APPLY", [keycfg(10, 0)])]
     for k, (name, text, steps) in enumerate(tiny):
-        w = TINY_BUTTON[0] + 16
-        objects.append(Obj("sButton", name, (":area", x0 + 8 + k * (w + 8), row_y, w, TINY_BUTTON[1] + 4),
-                           (":parent", group), (":trans",), (":font", "small_font"),
-                           (":text", (w - game_media.text_width("hud", text)) // 2, 10, quoted(text)),
-                           (":text_colour",) + LABEL, actions(":MLButtonClk", *steps), (":graphic", "tab_face")))
+        w, h = KEY_BUTTON
+        keys = [(":area", x0 + 8 + k * (w + 8), row_y, w, h), (":parent", group), (":trans",), (":font", "small_font"),
+                (":text", (w - game_media.text_width("hud", text)) // 2, (h - game_media.text_height("hud")) // 2,
+                 quoted(text)),
+                (":text_colour",) + LABEL, actions(":MLButtonClk", *steps), (":graphic", "key_button_face")]
+        if k < 4:
+            # The page greys these for the chosen command: they keep their text, dimmed.
+            keys.append((":graphic_grayed", picture(name + "_grey_bit",
+                                                    greyed_face("kp%d.sur" % k, KEY_BUTTON, text, "dim"), trans=True)))
+        objects.append(Obj("sButton", name, *keys))
     return objects
 
 
@@ -687,12 +725,15 @@ def cheat_objects():
                 ("cheat_research_off", "NORMAL RESEARCH", [("pick_type", CHEAT_OBJECT, 0, 0)]),
                 ("cheat_aliens_on", "ALIENS NOW", [("pick_type", CHEAT_OBJECT, 1, 1)]),
                 ("cheat_aliens_off", "ALIENS LATER", [("pick_type", CHEAT_OBJECT, 0, 1)])]
+    objects.append(picture("cheat_switch_face", "face180.sur", trans=True))
     for k, (name, text, steps) in enumerate(switches):
-        w = 180
-        objects.append(Obj("sButton", name, (":area", x, 82 + k * 30, w, TINY_BUTTON[1] + 4), (":parent", parent),
+        w, h = WIDE_BUTTON
+        objects.append(Obj("sButton", name, (":area", x, 82 + k * 32, w, h), (":parent", parent),
                            (":trans",), (":font", "small_font"),
-                           (":text", (w - game_media.text_width("hud", text)) // 2, 10, quoted(text)),
-                           (":text_colour",) + LABEL, actions(":MLButtonClk", *steps), (":graphic", "tab_face")))
+                           (":text", (w - game_media.text_width("hud", text)) // 2,
+                            (h - game_media.text_height("hud")) // 2, quoted(text)),
+                           (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
+                           (":graphic", "cheat_switch_face")))
     # the movies: a click on a list's entry plays it
     objects.append(picture("cheat_selected_bit", "choiceon.sur"))
     for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 210), ("cheat_fmv_list", "MISSION MOVIES",
@@ -759,8 +800,10 @@ def card_objects(number, x0):
     card = "memcard_%d" % number
     small = game_media.SMALL_BUTTON[0]
     for k, (word, selector) in enumerate((("LOAD", "mem_card_load_game"), ("DELETE", "mem_card_delete_game"))):
+        grey = picture("%s%s_grey_bit" % (stem, word.lower()),
+                       greyed_face("mc%s.sur" % word.lower(), game_media.SMALL_BUTTON, word, "dim"), trans=True)
         objects.append(button(stem + word.lower(), parent, (x0 + k * (small + 10), 320), word, (selector, card),
-                              small=True, keys=[(":grayed",)]))
+                              small=True, keys=[(":grayed",), (":graphic_grayed", grey)]))
     objects.append(button(stem + "save", parent, (x0, 360), "SAVE HERE", ("mem_card_save_game", card), small=True))
     objects.append(Obj("PSXMemCard", card, (":area", x0, 66, 280, 28), (":parent", parent), (":trans",),
                        (":font", "text_font"),
