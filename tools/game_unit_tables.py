@@ -297,7 +297,7 @@ BUILDINGS = [
     Unit("Refinery 2", 11000, damage_index=5, shape="refin2",
          components=[component("STATIC", "refstack.fsd", -6, 10, 0), component("STATIC", "refstack.fsd", 6, 10, 0)]),
     Unit("Habitat", 6000, damage_index=4, shape="habitat", lights=[light(STROBE, 0, 8, 0, 30, 170, STROBE_WHITE)]),
-    Unit("Operations", 8000, damage_index=5, shape="operatio",
+    Unit("Operations", 8000, damage_index=5, shape="operat",
          components=[component("COMMAND", "opsdome.fsd", 0, 8, 0)], lights=[MAST_LIGHT]),
     Unit("Storage 1", 5000, damage_index=4, shape="store1"),
     Unit("Storage 2", 6000, damage_index=4, shape="store2"),
@@ -306,13 +306,13 @@ BUILDINGS = [
          lights=[light(STROBE, x, 1, z, 10, 90, STROBE_GREEN) for x, z in ((-12, -12), (12, 12))]),
     Unit("Landing Pad", 3000, damage_index=3, shape="landpad",
          lights=[light(STROBE, x, 1, z, 10, 90, STROBE_WHITE) for x, z in ((-10, 10), (10, -10))]),
-    Unit("Conveyor", 2500, damage_index=2, shape="conveyor"),
+    Unit("Conveyor", 2500, damage_index=2, shape="convey"),
     Unit("Base 1", 15000, damage_index=7, shape="base1", components=[component("COMMAND", "basecmd.fsd", 0, 10, 0)],
          lights=[MAST_LIGHT]),
     Unit("Base 2", 18000, damage_index=7, shape="base2", components=[component("COMMAND", "basecmd.fsd", 0, 12, 0)],
          lights=[MAST_LIGHT]),
     Unit("Bunker", 20000, damage_index=9, shape="bunker"),
-    Unit("Small Sensor", 2000, damage_index=2, shape="smsensor", components=[component("STATIC", "smdish.fsd", 0, 6, 0)]),
+    Unit("Small Sensor", 2000, damage_index=2, shape="smsens", components=[component("STATIC", "smdish.fsd", 0, 6, 0)]),
     Unit("Large Sensor", 3500, damage_index=3, shape="sensor", components=[component("SHAPE", "lgdish.fsd", 0, 12, 0)]),
     Unit("Comms Mast", 2500, damage_index=2, shape="comms", lights=[MAST_LIGHT]),
 ]
@@ -346,6 +346,7 @@ def shape_files():
         if unit.shape:
             names.add(unit.shape)
     names.update({"sspapa.fsd", "sspaca.fsd", "sspapd.fsd", "sspacd.fsd"})
+    assert all(len(name) <= SHAPE_NAME_LIMIT for name in names), [n for n in names if len(n) > SHAPE_NAME_LIMIT]
     for unit in [u for _, units, _ in TABLES.values() for u in units]:
         names.update(shape for shape, _ in unit.shapelist)
         names.update(c[1] for c in unit.components)
@@ -353,5 +354,6 @@ def shape_files():
     return sorted(names)
 
 
+shape_files()  # every completed name is a short file name
 FILES = {"data/language/english/" + file: (lambda h=header, u=units, c=count: table_file(h, u, c))
          for file, (header, units, count) in TABLES.items()}
