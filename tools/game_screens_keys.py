@@ -425,6 +425,15 @@ def choice_at(k, columns):
     return (PANEL_CHOICES[0] + 8 + column * (CHOICE[0] + 4), PANEL_CHOICES[1] + 8 + row * (CHOICE[1] + 2))
 
 
+# The screen controller's exit_screen codes that the windows' screens send when they are left.
+LEAVE_CODES = {"inner_text": 7, "alien_text": 8, "pirate_text": 9}
+
+
+def intel_back(name, window):
+    steps = [("exit_screen", CONTROLLER, LEAVE_CODES[window])] if window in LEAVE_CODES else []
+    return back_button(name, *steps, ("GUI_enter", INTEL_MENU))
+
+
 def intel_screen(name, file, heading, window, group_number, entries, enter_steps, header):
     """entries: (button name, label) in the controller's index order."""
     group = name + "_choices"
@@ -433,7 +442,7 @@ def intel_screen(name, file, heading, window, group_number, entries, enter_steps
     columns = (len(entries) + 15) // 16
     for k, (button_name, text) in enumerate(entries):
         objects.append(choice(button_name, name, group, choice_at(k, columns), text, group_number, k))
-    objects.append(back_button(name, ("GUI_enter", INTEL_MENU)))
+    objects.append(intel_back(name, window))
     game_gui.add_screen(name, file, "intelsel.sur", heading, enter_steps, objects, header)
 
 
@@ -493,7 +502,7 @@ def alien_screen():
                            actions(":MLButtonClk", ("int_text", CONTROLLER, 4, k))))
     objects.append(small_label("alien_hint", name, (PANEL_CHOICES[0] + 120, 80, 190, 16), "NEW ENTRIES AS THE"))
     objects.append(small_label("alien_hint2", name, (PANEL_CHOICES[0] + 120, 96, 190, 16), "SWARM IS STUDIED"))
-    objects.append(back_button(name, ("GUI_enter", INTEL_MENU)))
+    objects.append(intel_back(name, "alien_text"))
     game_gui.add_screen(name, "intalien.dat", "intelsel.sur", "ALIENS", [("init_screen", CONTROLLER, 13)], objects,
                         "The aliens, as far as they are known.")
 
