@@ -743,17 +743,19 @@ def cheat_objects():
                             (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
                            (":graphic", "cheat_switch_face")))
-    # the movies: a click on a list's entry plays it
+    # the movies: a double click on a list's entry plays it (the first click chooses it)
     objects.append(picture("cheat_selected_bit", "choiceon.sur"))
-    for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 210), ("cheat_fmv_list", "MISSION MOVIES",
-                                                                                        306))):
+    for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 230),
+                                          ("cheat_fmv_list", "MISSION MOVIES", 322))):
         objects.append(small_label(name + "_title", parent, (x, y, 180, 14), title, HEADING))
+        if k == 0:
+            objects.append(small_label("cheat_movie_hint", parent, (x, y - 16, 180, 14), "DOUBLE-CLICK TO PLAY", BODY))
         objects.append(Obj("sListBox", name, (":area", x, y + 16, 180, 72), (":parent", parent), (":trans",),
                            (":font", "small_font"), (":text_colour",) + BODY, (":internal_area", 0, 0, 180, 72),
                            (":item_height", 18), (":indent", 4, 5),
                            actions(":Enter", ("init", CHEAT_OBJECT, k, SELF)),
                            actions(":Exit", ("GUI_flush", name)),
-                           actions(":Modified", ("play_video", CHEAT_OBJECT, k, SELF)),
+                           actions(":MLButtonDblClk", ("play_video", CHEAT_OBJECT, k, SELF)),
                            (":selected_graphic", "cheat_selected_bit")))
     # the movies' screen: black behind the movie, the full-size player and the small one
     objects.append(Obj("sRegion", "full_black_screen", game_gui.screen_area(), (":parent", parent), (":disabled",),
