@@ -183,8 +183,7 @@ TEST_F(UnitTables, TheReadersFindWhatTheirUnitsAsk)
 struct KeyFiles {
     std::vector<keycfg_binding> defaults = keycfg_parse_map(read_sample("data/io_maps/sim.iom"));
     std::vector<keycfg_binding> capture = keycfg_parse_map(read_sample("data/io_maps/presskey.iom"));
-    std::vector<keycfg_command> commands =
-        keycfg_parse_commands(read_sample("data/language/english/commands.dat"));
+    std::vector<keycfg_command> commands = keycfg_parse_commands(read_sample("data/language/english/commands.dat"));
     std::vector<keycfg_button_name> names = keycfg_parse_buttons(read_sample("data/language/english/buttons.dat"));
 };
 
@@ -256,7 +255,8 @@ TEST(KeyFiles, TheEngineReadsTheMapsAndThePlayersMapWrittenFromThem)
     ASSERT_EQ(map_load(saved_path, "player.iom"), 1);
     static std::string log;
     log.clear();
-    map_button(VBUTTON_PRESS, "probe", [](intptr_t, int state) { log += state ? "down" : "up"; }, 0);
+    map_button(
+        VBUTTON_PRESS, "probe", [](intptr_t, int state) { log += state ? "down" : "up"; }, 0);
     vbutton_set_state('Z', 1);
     vbutton_set_state('Z', 0);
     EXPECT_EQ(log, "") << "bound with Shift";
@@ -377,31 +377,52 @@ protected:
 TEST_F(KeysDataCheck, TheProgramsNamesExistWithTheirClasses)
 {
     const std::pair<const char*, const char*> names[] = {
-        {"inner_text", "DataWin"},          {"pirate_text", "DataWin"},        {"upn_text", "DataWin"},
-        {"weapon_text", "DataWin"},         {"alien_text", "DataWin"},         {"Alien_select", "sButton"},
-        {"options_screen", "Screen"},       {"assign_key", "PopUp"},           {"keycfg_max_entries", "PopUp"},
-        {"keycfg_repeated_key", "PopUp"},   {"keycfg_empty_slot", "PopUp"},    {"keycfg_apply_sucessfull", "PopUp"},
-        {"keycfg_apply_fail", "PopUp"},     {"keycfg_save_changes", "PopUp"},  {"keycfg_repeated_key_text", "sRegion"},
-        {"keyconfg_list_scroll", "Scroller"}, {"add_key", "sButton"},          {"delete_primary", "sButton"},
-        {"delete_secondry", "sButton"},     {"delete_tertiary", "sButton"},    {"cheat_object", "GUI_Cheats"},
-        {"Mission_type_text", "Group"},     {"Attacker_type_text", "Group"},   {"Defender_type_text", "Group"},
-        {"Sponser_type_text", "Group"},     {"location_cheat_text", "sRegion"}, {"v640_480_video", "GUI_video"},
-        {"v160_120_video", "GUI_video"},    {"v640_480_video_player", "Video_player"},
-        {"v160_120_video_player", "Video_player"}, {"full_black_screen", "sRegion"},
-        {"memcard_1", "PSXMemCard"},        {"memcard_2", "PSXMemCard"},
+        {"inner_text", "DataWin"},
+        {"pirate_text", "DataWin"},
+        {"upn_text", "DataWin"},
+        {"weapon_text", "DataWin"},
+        {"alien_text", "DataWin"},
+        {"Alien_select", "sButton"},
+        {"options_screen", "Screen"},
+        {"assign_key", "PopUp"},
+        {"keycfg_max_entries", "PopUp"},
+        {"keycfg_repeated_key", "PopUp"},
+        {"keycfg_empty_slot", "PopUp"},
+        {"keycfg_apply_sucessfull", "PopUp"},
+        {"keycfg_apply_fail", "PopUp"},
+        {"keycfg_save_changes", "PopUp"},
+        {"keycfg_repeated_key_text", "sRegion"},
+        {"keyconfg_list_scroll", "Scroller"},
+        {"add_key", "sButton"},
+        {"delete_primary", "sButton"},
+        {"delete_secondry", "sButton"},
+        {"delete_tertiary", "sButton"},
+        {"cheat_object", "GUI_Cheats"},
+        {"Mission_type_text", "Group"},
+        {"Attacker_type_text", "Group"},
+        {"Defender_type_text", "Group"},
+        {"Sponser_type_text", "Group"},
+        {"location_cheat_text", "sRegion"},
+        {"v640_480_video", "GUI_video"},
+        {"v160_120_video", "GUI_video"},
+        {"v640_480_video_player", "Video_player"},
+        {"v160_120_video_player", "Video_player"},
+        {"full_black_screen", "sRegion"},
+        {"memcard_1", "PSXMemCard"},
+        {"memcard_2", "PSXMemCard"},
     };
     for (const auto& [name, klass] : names)
         EXPECT_EQ(class_of(named(name)), klass) << name;
     for (const char* box : {"keyconfg_command_listbox", "keyconfg_primary_listbox", "keyconfg_secondry_listbox",
                             "keyconfg_tertiary_listbox"})
         EXPECT_EQ(class_of(named(box)), "sListBox") << box;
-    for (const char* name : {"superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff", "cloak_onoff",
-                             "harpoon_onoff", "le800_onoff", "pw220_onoff", "glq414_onoff", "captor_onoff",
-                             "torva_onoff", "vip_onoff"})
+    for (const char* name :
+         {"superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff", "cloak_onoff", "harpoon_onoff",
+          "le800_onoff", "pw220_onoff", "glq414_onoff", "captor_onoff", "torva_onoff", "vip_onoff"})
         EXPECT_EQ(class_of(named(name)), "OnOff") << name;
-    for (const char* name : {"mag_onoff", "burrower_onoff", "spit_onoff", "crawler_onoff", "thun_onoff", "slider_onoff",
-                             "feed_onoff", "hump_onoff", "blob_onoff", "slugger_onoff", "balls_onoff", "crystal_onoff",
-                             "gob_onoff", "banger_onoff"})
+    for (const char* name :
+         {"mag_onoff", "burrower_onoff", "spit_onoff", "crawler_onoff", "thun_onoff", "slider_onoff", "feed_onoff",
+          "hump_onoff", "blob_onoff", "slugger_onoff", "balls_onoff", "crystal_onoff", "gob_onoff", "banger_onoff"})
         EXPECT_EQ(class_of(named(name)), "ali_show") << name;
     for (int card = 1; card <= 2; ++card)
         for (int k = 1; k <= 15; ++k)
