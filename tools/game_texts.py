@@ -226,7 +226,7 @@ GUI_TEXTS = [
     "%d of %d",                                       # 24
     "%d reports in the archive",                      # 25
     "low", "low", "medium", "medium", "high", "high",  # 26 to 31
-    "Metal hull",                                     # 32
+    "Crystal hull",                                   # 32
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
 ] + ["(not used)"] * 10 + [                           # 35 to 44

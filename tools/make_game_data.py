@@ -22,6 +22,7 @@ import game_screens_drag
 import game_screens_flow
 import game_flight_data
 import game_missions
+import game_screens_keys
 
 NEWLINE = "\r\n"
 
@@ -495,6 +496,7 @@ FILES.update(game_screens_drag.FILES)
 FILES.update(game_screens_flow.FILES)
 FILES.update(game_flight_data.FILES)
 FILES.update(game_missions.FILES)
+game_screens_keys.add_files(FILES)
 
 
 def write_tree(out):

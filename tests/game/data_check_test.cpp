@@ -21,7 +21,9 @@
 #include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "game/screens/unittypes.h"
 #include "game/shell/controller.h"
+#include "game/utils/setpaths.h"
 #include "graphics/core/screen_fixture.h"
 #include "gui/bench/gui_bench.h"
 #include "gui/core/guisel.h"
@@ -247,6 +249,10 @@ protected:
         gui_video_root = folder_root("video");
         ASSERT_NE(gui_script_path, nullptr);
         ASSERT_NE(gui_graphic_root, nullptr);
+        // The type database windows read the unit type tables of the language folder when they are made.
+        language_root = fileio_define_root(
+            vfs_windows_path(source_path("data/game/data/language/english").c_str()).c_str(), nullptr);
+        language_path = fileio_define_path("", language_root);
         const int32_t mouse = new_object(mouse_class);
         send_message1(manager, gui_sel.dbattach, mouse);
     }
@@ -254,6 +260,8 @@ protected:
     void TearDown() override
     {
         controller_reset();
+        unittypes_tidyup();
+        setpaths_tidyup();
         bench_tear_down();
         ScreenTest::TearDown();
     }

@@ -120,6 +120,8 @@ protected:
         midi_set_awe_mode(0);
         dynlib_reset();
         mci_reset();
+        // The player keeps the folder: let it go before the folder is freed.
+        midi_set_folder(nullptr);
         fileio_free_path(folder);
         fs::remove_all(temp);
     }

@@ -1,0 +1,1058 @@
+"""The intelligence screens, the options screen with the key configuration page, the cheat screen and the
+memory-card screen, for make_game_data.py; with the files they read: the unit type tables
+(game_unit_tables.py), the intelligence texts of the language folder's "intel" folder, "commands.dat" and
+"buttons.dat" (language folder), "presskey.iom" (the keys a capture listens to) and, when no other module
+writes one, the flight's default key map "sim.iom".
+
+Each screen is added with game_gui.add_screen at import, so its Screen record joins "cmpscrns.dat" and its
+widgets file is written and checked with the other scripts. The hub ("in_game_start") gets a column of
+four buttons on its left that lead to them. Names the program reaches:
+
+- the intelligence screens: the type database windows "inner_text", "pirate_text", "upn_text",
+  "weapon_text" and "alien_text" (DataWin; the controller's int_text sets their files), the inner planets'
+  research-gated buttons "superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff", the
+  weapons' "cloak_onoff", "harpoon_onoff", "le800_onoff", "pw220_onoff", "glq414_onoff", "captor_onoff",
+  "torva_onoff", "vip_onoff", the aliens' detail buttons "mag_onoff" ... "banger_onoff" (ali_show) and the
+  menu's "Alien_select" (init_screen 16 enables it while the aliens are about).
+- "options_screen": the tab groups and buttons "sound_tab_group", "sound_tab" ... "game_tab_group",
+  "game_tab", "Joystick_controls", "Mouse_controls", the MIDI buttons, the auto options, and the key page:
+  "keyconfg_command_listbox", "keyconfg_primary_listbox", "keyconfg_secondry_listbox",
+  "keyconfg_tertiary_listbox", "keyconfg_list_scroll", "add_key", "delete_primary", "delete_secondry",
+  "delete_tertiary", the pop-ups "assign_key", "keycfg_max_entries", "keycfg_repeated_key" (with
+  "keycfg_repeated_key_text"), "keycfg_empty_slot", "keycfg_apply_sucessfull", "keycfg_apply_fail",
+  "keycfg_save_changes".
+- "cheat_screen": "cheat_object" (GUI_Cheats), the groups "Mission_type_text", "Attacker_type_text",
+  "Defender_type_text", "Sponser_type_text", "location_cheat_text", the movies "v640_480_video",
+  "v160_120_video", their players and "full_black_screen".
+- "memcard_screen": the two cards "memcard_1", "memcard_2" (PSXMemCard) with their blocks, pictures,
+  selections, buttons and texts.
+"""
+import os
+import sys
+
+from PIL import ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_gui  # noqa: E402
+import game_media  # noqa: E402
+import game_screens_drag  # noqa: E402
+import game_unit_tables  # noqa: E402
+from game_gui import BODY, CONTROLLER, HEADING, LABEL, Obj, actions, button, label, picture, quoted  # noqa: E402
+from game_media import INDEX, bevel, canvas, centred, shade, sur  # noqa: E402
+
+NEWLINE = "\r\n"
+HUB = "in_game_start"
+SELF = -6666
+LANGUAGE = "data/language/english/"
+
+# The game's classes these screens use.
+game_gui.REGION_CLASSES.update({"DataWin", "ali_show", "PSXMemCard"})
+game_gui.OTHER_CLASSES.update({"GUI_Cheats"})
+
+# ---- pictures
+
+CHOICE = (100, 18)       # an entry of a screen's choice list
+TINY_BUTTON = (64, 24)   # the text windows' scroll buttons
+BLOCK = (48, 48)         # a memory card block
+TAB = (112, 28)          # an options tab
+KEY_BUTTON = (80, 28)    # the key page's buttons
+WIDE_BUTTON = (180, 28)  # the cheat screen's switches
+LAMP = game_media.LAMP
+
+PANEL_CHOICES = (12, 58, 331, 412)
+PANEL_TEXT = (340, 58, 627, 412)
+
+
+def choice_picture(state, name):
+    """A choice list entry: a flat panel, brighter and edged in cyan when chosen."""
+    image = canvas(*CHOICE)
+    level = {"off": 0.2, "on": 0.55, "high": 0.35}[state]
+    bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", level), shade("panel", 0.8), INDEX["outline"],
+          INDEX["cyan"] if state == "on" else None)
+    return sur(image, name)
+
+
+def tiny_button_picture():
+    image = canvas(*TINY_BUTTON)
+    bevel(image, (0, 0, TINY_BUTTON[0] - 1, TINY_BUTTON[1] - 1), shade("panel", 0.45), shade("panel", 1.0),
+          INDEX["outline"], INDEX["cyan"])
+    game_media.cut_corners(image, 2)
+    return sur(image, "buttontn")
+
+
+def face_picture(size, name, text=None, state="normal"):
+    """A button face of any size: the raised panel of the shared faces. A greyed button shows no text of
+    its own, so its faces carry the text: bright with amber letters for the tab shown ("current"), dull
+    with grey letters for a button that cannot be used now ("dim")."""
+    image = canvas(*size)
+    level = {"normal": 0.45, "current": 0.7, "dim": 0.15}[state]
+    edge = INDEX["deep_cyan"] if state == "dim" else INDEX["cyan"]
+    bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", level), shade("panel", 1.0), INDEX["outline"], edge)
+    game_media.cut_corners(image, 2)
+    if text:
+        font = "hud" if size[1] < 32 and state != "current" else "lith10pt"
+        if game_media.text_width(font, text) > size[0] - 6:
+            font = "hud"
+        colour = shade("amber", 1.0) if state == "current" else shade("grey", 0.45)
+        centred(image, text, font, (size[1] - game_media.text_height(font)) // 2, colour)
+    return sur(image, name)
+
+
+def block_picture(letter, level, name):
+    """A save file's block on the memory card: a panel with the file's letter."""
+    image = canvas(*BLOCK)
+    bevel(image, (0, 0, BLOCK[0] - 1, BLOCK[1] - 1), shade("panel", level), shade("panel", 1.0), INDEX["outline"],
+          INDEX["deep_cyan"])
+    centred(image, letter, "lith18pt", (BLOCK[1] - game_media.text_height("lith18pt")) // 2, shade("amber", 1.0))
+    return sur(image, name)
+
+
+def selection_picture():
+    """The frame over a selected block: cyan on see-through ground."""
+    image = canvas(*BLOCK, fill=0)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, BLOCK[0] - 1, BLOCK[1] - 1), outline=INDEX["cyan"])
+    draw.rectangle((1, 1, BLOCK[0] - 2, BLOCK[1] - 2), outline=INDEX["cyan"])
+    return sur(image, "mcsel")
+
+
+def card_backdrop():
+    image = game_media.strategy_backdrop(71, [(12, 58, 313, 412), (326, 58, 627, 412)])
+    for x0 in (24, 338):
+        for row in range(3):
+            for column in range(5):
+                x, y = x0 + 4 + column * 56, 112 + row * 56
+                game_media.well(image, (x - 2, y - 2, x + BLOCK[0] + 1, y + BLOCK[1] + 1))
+    return sur(image, "memcard")
+
+
+def black_picture():
+    return sur(canvas(*game_media.SCREEN), "black")
+
+
+def lamp_on_picture():
+    return game_media.lamp_picture("cyan", "optlamp")
+
+
+def lamp_off_picture():
+    return game_media.lamp_picture("deep_cyan", "optlampo")
+
+
+def backdrop(seed, panels, name):
+    return lambda: sur(game_media.strategy_backdrop(seed, panels), name)
+
+
+MEMCARD_FILES = ["tempx", "tempy", "tempz", "tempa", "tempb"]
+MEMCARD_LETTERS = ["X", "Y", "Z", "A", "B"]
+
+PICTURES = {
+    "choice.sur": (CHOICE + (True,), lambda: choice_picture("off", "choice")),
+    "choiceon.sur": (CHOICE + (True,), lambda: choice_picture("on", "choiceon")),
+    "choicehi.sur": (CHOICE + (True,), lambda: choice_picture("high", "choicehi")),
+    "buttontn.sur": (TINY_BUTTON + (False,), tiny_button_picture),
+    "tab.sur": (TAB + (False,), lambda: face_picture(TAB, "tab")),
+    "face80.sur": (KEY_BUTTON + (False,), lambda: face_picture(KEY_BUTTON, "face80")),
+    "face180.sur": (WIDE_BUTTON + (False,), lambda: face_picture(WIDE_BUTTON, "face180")),
+    "mcsel.sur": (BLOCK + (False,), selection_picture),
+    "black.sur": (game_media.SCREEN + (True,), black_picture),
+    "optlamp.sur": (LAMP + (False,), lamp_on_picture),
+    "optlampo.sur": (LAMP + (False,), lamp_off_picture),
+    "intel.sur": (game_media.SCREEN + (True,), backdrop(61, [game_media.HUB_PANEL], "intel")),
+    "intelsel.sur": (game_media.SCREEN + (True,), backdrop(67, [PANEL_CHOICES, PANEL_TEXT], "intelsel")),
+    "options.sur": (game_media.SCREEN + (True,), backdrop(73, [(12, 92, 627, 412)], "options")),
+    "cheats.sur": (game_media.SCREEN + (True,), backdrop(79, [(12, 58, 419, 412), (428, 58, 627, 412)], "cheats")),
+    "memcard.sur": (game_media.SCREEN + (True,), card_backdrop),
+}
+PICTURES.update({"%s.sur" % stem: (BLOCK + (True,), lambda s=stem, k=k: block_picture(MEMCARD_LETTERS[k], 0.3 + 0.1 * k, s))
+                 for k, stem in enumerate(MEMCARD_FILES)})
+
+
+def greyed_face(file, size, text, state):
+    """Registers a face with its text for a greyed button and gives its file name."""
+    PICTURES[file] = (size + (False,), lambda: face_picture(size, file[:-4], text, state))
+    game_media.GUI_PICTURES[file] = size + (False,)
+    return file
+
+
+game_media.GUI_PICTURES.update({file: size for file, (size, _) in PICTURES.items()})
+
+
+def back_button(parent, *steps):
+    return button(parent + "_back", parent, (20, 424), "BACK", *steps)
+
+
+def text_value(name, parent, box, placeholder, size, font="text_font", colour=BODY, keys=()):
+    """A region whose text the program sets, left-aligned, with room for size characters."""
+    return label(name, parent, box, font, placeholder, colour, keys=((":text_buf", size),) + tuple(keys), left=True)
+
+
+def small_label(name, parent, box, text, colour=BODY, left=True):
+    return label(name, parent, box, "small_font", text, colour, left=left)
+
+
+def popup(name, lines, buttons, screen, enter=(), exit_steps=()):
+    """A pop-up of the shared face: its lines of text and a row of small buttons (text, steps)."""
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    keys = [(":area", x, y, w, h), (":load_widgets",)]
+    if enter:
+        keys.append(actions(":Enter", *enter))
+    if exit_steps:
+        keys.append(actions(":Exit", *exit_steps))
+    keys.append((":graphic", "popup_face"))
+    objects = [Obj("PopUp", name, *keys)]
+    for k, text in enumerate(lines):
+        objects.append(label("%s_line_%d" % (name, k), name, (x + 10, y + 8 + 24 * k, w - 20, 20), "text_font", text,
+                             HEADING if k == 0 else BODY))
+    small_w = game_media.SMALL_BUTTON[0]
+    gap = (w - len(buttons) * small_w) // (len(buttons) + 1)
+    for k, (text, *steps) in enumerate(buttons):
+        objects.append(button("%s_%s" % (name, text.lower().replace(" ", "_")), name,
+                              (x + gap + k * (small_w + gap), y + h - 44), text, *steps, small=True))
+    return objects
+
+
+# ---- the intelligence screens: a menu, and one screen per type database window: a list of choices on
+# the left, each sending the controller int_text with its group and index, and the window on the right
+# with its title box and four scroll buttons.
+
+INTEL_MENU = "intel_screen"
+WINDOW_X, WINDOW_Y = PANEL_TEXT[0] + 8, PANEL_TEXT[1] + 40
+WINDOW_W, WINDOW_H = PANEL_TEXT[2] - PANEL_TEXT[0] - 15, 300
+TAB_STOP = 150  # in 640ths of the screen's width: 150 pixels from the window's left edge
+
+# The intelligence texts: (file, category, type name or quoted title, short label, description lines).
+INNER = [
+    ("mercfort.txt", "destroyer", "Astrofortress_Mercury", "MERC FORT"),
+    ("merccat.txt", "fighter", "Catapult_Mercury", "MERC CATAPULT"),
+    ("mercdelt.txt", "fighter", "Delta_Mercury", "MERC DELTA"),
+    ("mercflat.txt", "destroyer", "Flat_Top_Mercury", "MERC FLAT TOP"),
+    ("mafort.txt", "destroyer", "Astrofortress_Mars", "MARS FORT"),
+    ("macat.txt", "fighter", "Catapult_Mars", "MARS CATAPULT"),
+    ("madelta.txt", "fighter", "Delta_Mars", "MARS DELTA"),
+    ("maflat.txt", "destroyer", "Flat_Top_Mars", "MARS FLAT TOP"),
+    ("efort.txt", "destroyer", "Astrofortress_Earth", "EARTH FORT"),
+    ("ecat.txt", "fighter", "Catapult_Earth", "EARTH CATAPULT"),
+    ("edelta.txt", "fighter", "Delta_Earth", "EARTH DELTA"),
+    ("eflat.txt", "destroyer", "Flat_Top_Earth", "EARTH FLAT TOP"),
+    ("vfort.txt", "destroyer", "Astrofortress_Venus", "VENUS FORT"),
+    ("vcat.txt", "fighter", "Catapult_Venus", "VENUS CATAPULT"),
+    ("vdelt.txt", "fighter", "Delta_Venus", "VENUS DELTA"),
+    ("vflat.txt", "destroyer", "Flat_Top_Venus", "VENUS FLAT TOP"),
+    ("freight.txt", "transport", "Freighter", "FREIGHTER"),
+    ("supa.txt", "destroyer", "Superfortress", "SUPERFORTRESS"),
+    ("supd.txt", "fighter", "Super_Delta", "SUPER DELTA"),
+    ("supf.txt", "destroyer", "Supercarrier", "SUPERCARRIER"),
+    ("scat.txt", "fighter", "Super_Catapult", "SUPER CATAPULT"),
+    ("onedin.txt", "transport", "Onedin", "ONEDIN"),
+    ("tran.txt", "transport", "Assault", "ASSAULT"),
+    ("sstation.txt", "sstation", "Space_Station", "SPACE STATION"),
+    ("mine.txt", "NULL", "Orbital Mine", "ORBITAL MINE"),
+    ("sat1.txt", "sstation", "Satellite_1", "SATELLITE 1"),
+    ("sat2.txt", "sstation", "Satellite_2", "SATELLITE 2"),
+    ("atav.txt", "NULL", "ATAV", "ATAV"),
+    ("lasc.txt", "NULL", "Laser Cupola", "LASER CUPOLA"),
+    ("lase.txt", "NULL", "PD Laser", "PD LASER"),
+    ("mobs.txt", "NULL", "Mobile SAM", "MOBILE SAM"),
+    ("base1.txt", "NULL", "Base 1", "BASE 1"),
+    ("base2.txt", "NULL", "Base 2", "BASE 2"),
+    ("bunker.txt", "NULL", "Bunker", "BUNKER"),
+    ("comms.txt", "NULL", "Comms Mast", "COMMS MAST"),
+    ("conveyor.txt", "NULL", "Conveyor", "CONVEYOR"),
+    ("gndmine.txt", "NULL", "Mine Head", "MINE HEAD"),
+    ("gndmine2.txt", "NULL", "Mine Head 2", "MINE HEAD 2"),
+    ("habitat.txt", "NULL", "Habitat", "HABITAT"),
+    ("hangar.txt", "NULL", "Hangar", "HANGAR"),
+    ("landpad.txt", "NULL", "Landing Pad", "LANDING PAD"),
+    ("launch.txt", "NULL", "Launch Pad", "LAUNCH PAD"),
+    ("operatio.txt", "NULL", "Operations", "OPERATIONS"),
+    ("refine1.txt", "NULL", "Refinery 1", "REFINERY 1"),
+    ("refine2.txt", "NULL", "Refinery 2", "REFINERY 2"),
+    ("sensor.txt", "NULL", "Large Sensor", "LARGE SENSOR"),
+    ("smsensor.txt", "NULL", "Small Sensor", "SMALL SENSOR"),
+    ("store1.txt", "NULL", "Storage", "STORAGE"),
+]
+# The inner planets' buttons that research gates (init_screen 11), by file.
+INNER_BUTTONS = {"supd.txt": "superdelta_onoff", "scat.txt": "supercat_onoff", "supa.txt": "superastro_onoff",
+                 "supf.txt": "superflat_onoff"}
+PIRATES = [
+    ("pgamma.txt", "fighter", "Gamma", "GAMMA"),
+    ("pishitak.txt", "destroyer", "Ishigaki", "ISHIGAKI"),
+    ("phorniss.txt", "fighter", "Hornisse", "HORNISSE"),
+    ("pcatapul.txt", "fighter", "Catapult_Pirate", "CATAPULT"),
+    ("pstation.txt", "sstation", "Space_Station", "PIRATE STATION"),
+    ("pcannon.txt", "sstation", "Space_Turret", "SPACE TURRET"),
+    ("pmine.txt", "NULL", "Pirate Mine", "PIRATE MINE"),
+    ("psat1.txt", "sstation", "Satellite_1", "SATELLITE 1"),
+    ("psat2.txt", "sstation", "Satellite_2", "SATELLITE 2"),
+]
+SHIPS = [
+    ("uscout.txt", "upnship", "Scout", None),
+    ("ugsr_72.txt", "upnship", "Gsr_72", None),
+    ("ualdous.txt", "upnship", "Aldous", None),
+    ("ucyclone.txt", "upnship", "Cyclone", None),
+    ("usb_68.txt", "upnship", "Sb_68", None),
+]
+# The player's ships as the choice list names them (the ships of "upnships.dat", in order).
+SHIP_LABELS = ["KESTREL", "OSPREY", "HARRIER", "CONDOR", "ALBATROSS"]
+# The weapons in the order of the controller's list; the number is the weapon's record.
+WEAPONS = [
+    ("armac.txt", "Armac", 3, None), ("le550.txt", "Le550", 0, None), ("le800.txt", "Lefl800", 1, "le800_onoff"),
+    ("glq414.txt", "Glq_414", 2, "glq414_onoff"), ("pw220.txt", "Pw220", 4, "pw220_onoff"),
+    ("torva.txt", "Torva", 8, "torva_onoff"), ("mantis.txt", "Mantis", 7, None),
+    ("captor.txt", "Captor", 11, "captor_onoff"), ("harpoon.txt", "Harpoon", 10, "harpoon_onoff"),
+    ("power.txt", "Power_Pack", 15, None), ("cloak.txt", "Cloak", 14, "cloak_onoff"),
+    ("recon.txt", "Recon_Pod", 13, None), ("skybolt.txt", "Sky_Bolt", 5, None), ("vip.txt", "Vip", 9, "vip_onoff"),
+    ("decoy.txt", "Decoy_Pod", 12, None), ("footfall.txt", "Footfall", 6, None),
+]
+# The aliens: their detail button, their type name and their three files (low, medium, high detail).
+ALIENS = [
+    ("mag_onoff", "Maggis", "maggis"), ("burrower_onoff", "Burrower", "burrow"), ("spit_onoff", "Spitter", "spitter"),
+    ("crawler_onoff", "Crawler", "crawler"), ("thun_onoff", "Thunderer", "thunder"),
+    ("slider_onoff", "Slider", "slider"), ("feed_onoff", "Feeder", "feeder"), ("hump_onoff", "Humper", "humper"),
+    ("blob_onoff", "Blob_A", "blob"), ("slugger_onoff", "Slugger", "slugger"), ("balls_onoff", "Glowball", "glowbl"),
+    ("crystal_onoff", "Crystal", "crystal"), ("gob_onoff", "Gobbler", "gobbler"), ("banger_onoff", "Banger", "banger"),
+]
+DETAILS = ["l", "m", "h"]
+
+# Descriptions by the unit's role, uppercase for the capitals-only fonts.
+ROLES = {
+    "destroyer": "A CAPITAL SHIP OF THE LINE. IT CARRIES HEAVY GUNS AND LONG-RANGE MISSILES; ITS "
+                 "COMMAND TOWER AND ENGINES CAN BE SHOT AWAY ONE BY ONE.",
+    "fighter": "A SINGLE-SEAT FIGHTER. IT HUNTS IN PAIRS AND WILL TURN ON ANY SHIP THAT SITS ON ITS TAIL.",
+    "transport": "AN UNARMOURED HAULER. ITS CARGO PODS AND ENGINES ARE THE WEAK POINTS.",
+    "sstation": "A FIXED INSTALLATION IN SPACE, GUARDED BY ITS OWN GUNS.",
+    "alien": "A LIVING WEAPON OF THE SWARM.",
+    "upnship": "A SHIP OF YOUR OWN WING, READY FOR THE HANGAR.",
+    "weapon": "A WEAPON FOR YOUR SHIP'S HARDPOINTS.",
+    "NULL": "A SURFACE OR ORBITAL INSTALLATION. STUDY ITS LAYOUT BEFORE THE RAID.",
+}
+
+
+def stat_lines(category):
+    """The statistics part of a description: one line per statistic, the value at the tab stop."""
+    if category == "weapon":
+        rows = [("HARDPOINTS", "\\%hardpoints"), ("SHOTS A MINUTE", "\\%rof"), ("AMMUNITION", "\\%ammo"),
+                ("DAMAGE", "\\%damage"), ("ENERGY A SHOT", "\\%energy"), ("RANGE", "\\%range M")]
+    elif category == "NULL":
+        return []
+    else:
+        rows = [("HULL", "\\%strength"), ("SHIELDS", "\\%shield"), ("TOP SPEED", "\\%speed"),
+                ("AGILITY", "\\%agility")]
+        if category != "upnship":
+            rows.insert(2, ("ARMOUR INDEX", "\\%damage_index"))
+            rows.append(("MATERIAL", "\\%material"))
+    return ["%s:\\t%s\\n" % (name, value) for name, value in rows]
+
+
+def description_text(category, name, blurb, detail=None):
+    """The file: category and name (a quoted title for "NULL"), then the text with its escapes."""
+    head = '%s "%s"' % (category, name) if category == "NULL" else "%s %s" % (category, name)
+    lines = [head, blurb + "\\n", "\\n"]
+    if detail == "l":
+        lines += ["HULL:\\t\\%strength_low_detail\\n", "SHIELDS:\\t\\%shield_low_detail\\n",
+                  "SPEED:\\t\\%speed_low_detail\\n", "AGILITY:\\t\\%agility_low_detail\\n"]
+    elif detail == "m":
+        lines += ["HULL:\\t\\%strength_med_detail\\n", "SHIELDS:\\t\\%shield_med_detail\\n",
+                  "SPEED:\\t\\%speed_med_detail\\n", "AGILITY:\\t\\%agility_med_detail\\n",
+                  "MATERIAL:\\t\\%material\\n"]
+    else:
+        lines += stat_lines(category)
+    for text in lines:
+        assert '"' not in text or text is head, text
+    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
+
+
+def intel_files():
+    files = {}
+    for file, category, name, _ in INNER + PIRATES + SHIPS:
+        files[file] = lambda c=category, n=name: description_text(c, n, ROLES[c])
+    for file, name, _, _ in WEAPONS:
+        files[file] = lambda n=name: description_text("weapon", n, ROLES["weapon"])
+    for _, name, stem in ALIENS:
+        for detail in DETAILS:
+            blurb = ROLES["alien"] + {"l": " LITTLE IS KNOWN YET.", "m": " FIELD REPORTS GIVE ROUGH FIGURES.",
+                                      "h": " THE LABS HAVE MEASURED IT IN FULL."}[detail]
+            files["%s%s.txt" % (stem, detail)] = \
+                lambda n=name, d=detail, b=blurb: description_text("alien", n, b, d if d != "h" else None)
+    return {LANGUAGE + "intel/" + file: make for file, make in files.items()}
+
+
+def window_objects(parent, window, title, first_label):
+    """The type database window of a screen: its title box, the window and its scroll buttons."""
+    objects = [label(title, parent, (WINDOW_X, PANEL_TEXT[1] + 8, WINDOW_W, 24), "text_font", first_label, HEADING,
+                     keys=[(":text_buf", 52)], left=True)]
+    steps = [("UP", 0), ("DOWN", 1), ("PG UP", 2), ("PG DN", 3)]
+    buttons = ["%s_%s" % (window, text.lower().replace(" ", "_")) for text, _ in steps]
+    for k, (text, step) in enumerate(steps):
+        x = PANEL_TEXT[0] + 8 + k * (TINY_BUTTON[0] + 6)
+        w, h = TINY_BUTTON
+        offset = (w - game_media.text_width("hud", text)) // 2
+        objects.append(Obj("sButton", buttons[k], (":area", x, PANEL_TEXT[3] - 32, w, h), (":parent", parent),
+                           (":trans",), (":font", "small_font"),
+                           (":text", offset, (h - game_media.text_height("hud")) // 2, quoted(text)),
+                           (":text_colour",) + LABEL, actions(":MLButtonClk", ("text_but", window, step)),
+                           (":graphic", "tiny_button_face")))
+    objects.append(Obj("DataWin", window, (":area", WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H), (":parent", parent),
+                       (":trans",), (":font", "small_font"), (":text_colour",) + BODY, (":tab", TAB_STOP),
+                       (":buttons",) + tuple(buttons), (":titlebox", title)))
+    return objects
+
+
+def choice(name, parent, group, at, text, group_number, index):
+    x, y = at
+    w, h = CHOICE
+    offset = (w - game_media.text_width("hud", text)) // 2
+    assert offset >= 1, text
+    return Obj("OnOff", name, (":area", x, y, w, h), (":parent", group), (":trans",), (":radio",),
+               (":font", "small_font"), (":text", offset, (h - game_media.text_height("hud")) // 2, quoted(text)),
+               (":text_colour",) + LABEL, (":on", "choice_on_bit"), (":off", "choice_off_bit"),
+               (":high", "choice_high_bit"), actions(":MLButtonClk", ("int_text", CONTROLLER, group_number, index)))
+
+
+def choices_group(parent, group_name, rows):
+    x0, y0, x1, y1 = PANEL_CHOICES
+    return Obj("Group", group_name, (":area", x0 + 4, y0 + 4, x1 - x0 - 8, y1 - y0 - 44), (":parent", parent),
+               (":trans",), (":max", 1))
+
+
+CHOICE_ROWS = 16
+
+
+def choice_at(k, columns):
+    column, row = divmod(k, CHOICE_ROWS)
+    assert column < columns
+    return (PANEL_CHOICES[0] + 8 + column * (CHOICE[0] + 4), PANEL_CHOICES[1] + 8 + row * (CHOICE[1] + 2))
+
+
+# The screen controller's exit_screen codes that the windows' screens send when they are left.
+LEAVE_CODES = {"inner_text": 7, "alien_text": 8, "pirate_text": 9}
+
+
+def intel_back(name, window):
+    steps = [("exit_screen", CONTROLLER, LEAVE_CODES[window])] if window in LEAVE_CODES else []
+    return back_button(name, *steps, ("GUI_enter", INTEL_MENU))
+
+
+def intel_screen(name, file, heading, window, group_number, entries, enter_steps, header):
+    """entries: (button name, label) in the controller's index order."""
+    group = name + "_choices"
+    objects = window_objects(name, window, name + "_title", "CHOOSE A TYPE")
+    objects.append(choices_group(name, group, entries))
+    columns = (len(entries) + 15) // 16
+    for k, (button_name, text) in enumerate(entries):
+        objects.append(choice(button_name, name, group, choice_at(k, columns), text, group_number, k))
+    objects.append(intel_back(name, window))
+    game_gui.add_screen(name, file, "intelsel.sur", heading, enter_steps, objects, header)
+
+
+def intel_objects():
+    parent = INTEL_MENU
+    x = (game_media.SCREEN[0] - game_media.BUTTON[0]) // 2
+    rows = [("intel_inner", "INNER PLANETS", "inner_intel_screen"), ("intel_pirates", "PIRATES", "pirate_intel_screen"),
+            ("intel_ships", "OUR SHIPS", "upn_intel_screen"), ("intel_weapons", "WEAPONS", "weapon_intel_screen"),
+            ("Alien_select", "ALIENS", "alien_intel_screen")]
+    # Pictures the later screens of this module share.
+    objects = [picture("choice_off_bit", "choice.sur"), picture("choice_on_bit", "choiceon.sur"),
+               picture("choice_high_bit", "choicehi.sur"), picture("tiny_button_face", "buttontn.sur", trans=True)]
+    objects += [button(n, parent, (x, 96 + 48 * k), text, ("GUI_enter", target)) for k, (n, text, target) in
+                enumerate(rows)]
+    objects.append(button("intel_back", parent, (x, 96 + 48 * 6), "BACK", ("GUI_enter", HUB)))
+    return objects
+
+
+def add_intel_screens():
+    game_gui.add_screen(INTEL_MENU, "intel.dat", "intel.sur", "INTELLIGENCE", [("init_screen", CONTROLLER, 16)],
+                        intel_objects(), "The intelligence menu: the type database of each side.")
+    inner = [(INNER_BUTTONS.get(file, "inner_%d_onoff" % k), text) for k, (file, _, _, text) in enumerate(INNER)]
+    intel_screen("inner_intel_screen", "intinner.dat", "INNER PLANETS", "inner_text", 1, inner,
+                 [("init_screen", CONTROLLER, 11)], "The inner planets' ships and installations.")
+    pirates = [("pirate_%d_onoff" % k, text) for k, (_, _, _, text) in enumerate(PIRATES)]
+    intel_screen("pirate_intel_screen", "intpirat.dat", "PIRATES", "pirate_text", 0, pirates,
+                 [("init_screen", CONTROLLER, 15)], "The pirates' ships and installations.")
+    ships = [("upn_%d_onoff" % k, text) for k, text in enumerate(SHIP_LABELS)]
+    intel_screen("upn_intel_screen", "intships.dat", "OUR SHIPS", "upn_text", 2, ships, [],
+                 "The player's ships.")
+    weapons = [(button_name or "weapon_%d_onoff" % k, game_screens_drag.WEAPON_SHORT_NAMES[record])
+               for k, (_, _, record, button_name) in enumerate(WEAPONS)]
+    intel_screen("weapon_intel_screen", "intweap.dat", "WEAPONS", "weapon_text", 3, weapons,
+                 [("init_screen", CONTROLLER, 12)], "The weapons: research makes the later ones known.")
+    alien_screen()
+
+
+def alien_screen():
+    """The aliens: each button stays hidden until the swarm has been met and shows how much is known
+    (low, normal or full detail); the controller picks the text of that detail."""
+    name = "alien_intel_screen"
+    group = name + "_choices"
+    objects = [picture("alien_low_bit", "choice.sur"), picture("alien_normal_bit", "choicehi.sur"),
+               picture("alien_full_bit", "choiceon.sur")]
+    objects += window_objects(name, "alien_text", name + "_title", "CHOOSE AN ALIEN")
+    objects.append(choices_group(name, group, ALIENS))
+    for k, (button_name, type_name, _) in enumerate(ALIENS):
+        x, y = choice_at(k, 1)
+        text = type_name.replace("_", " ").upper()
+        w, h = CHOICE
+        objects.append(Obj("ali_show", button_name, (":area", x, y, w, h), (":parent", group), (":trans",),
+                           (":radio",), (":font", "small_font"),
+                           (":text", (w - game_media.text_width("hud", text)) // 2,
+                            (h - game_media.text_height("hud")) // 2, quoted(text)),
+                           (":text_colour",) + LABEL, (":low", "alien_low_bit"), (":normal", "alien_normal_bit"),
+                           (":full", "alien_full_bit"), (":on", "choice_on_bit"), (":off", "choice_off_bit"),
+                           actions(":MLButtonClk", ("int_text", CONTROLLER, 4, k))))
+    objects.append(small_label("alien_hint", name, (PANEL_CHOICES[0] + 120, 80, 190, 16), "NEW ENTRIES AS THE"))
+    objects.append(small_label("alien_hint2", name, (PANEL_CHOICES[0] + 120, 96, 190, 16), "SWARM IS STUDIED"))
+    objects.append(intel_back(name, "alien_text"))
+    game_gui.add_screen(name, "intalien.dat", "intelsel.sur", "ALIENS", [("init_screen", CONTROLLER, 13)], objects,
+                        "The aliens, as far as they are known.")
+
+
+# ---- the options screen: five tabs (keycfg_fns 20 with the tab's number); the key page is the advanced
+# controls tab. Leaving asks about unapplied keys (keycfg_fns 12).
+
+OPTIONS = "options_screen"
+TABS = [("sound_tab", "SOUND"), ("controls_tab", "CONTROLS"), ("advanced_controls_tab", "KEYS"),
+        ("graphics_tab", "GRAPHICS"), ("game_tab", "GAME")]
+CONTENT = (16, 96, 608, 270)  # the tab groups' area: x, y, w, h
+KEY_BOXES = [("keyconfg_command_listbox", "COMMAND", 200), ("keyconfg_primary_listbox", "PRIMARY", 120),
+             ("keyconfg_secondry_listbox", "SECONDARY", 120), ("keyconfg_tertiary_listbox", "TERTIARY", 120)]
+LIST_TOP, LIST_ROWS, ROW = 122, 12, 18
+
+
+def keycfg(code, argument=0):
+    return ("keycfg_fns", CONTROLLER, code, argument)
+
+
+def tab_group(name):
+    x, y, w, h = CONTENT
+    return Obj("Group", name, (":area", x, y, w, h), (":parent", OPTIONS), (":trans",), (":disabled",))
+
+
+def onoff_lamp(name, parent, at, text, steps, radio=False):
+    """An on/off choice: a lamp and its text; the steps run on a click."""
+    x, y = at
+    w = 28 + game_media.text_width("lith10pt", text)
+    keys = [(":area", x, y, w, 20), (":parent", parent), (":trans",)]
+    if radio:
+        keys.append((":radio",))
+    keys += [(":font", "text_font"), (":text", 26, (20 - game_media.text_height("lith10pt")) // 2, quoted(text)),
+             (":text_colour",) + LABEL, (":on", "option_lamp_bit"), (":off", "option_lamp_off_bit"),
+             actions(":MLButtonClk", *steps)]
+    return Obj("OnOff", name, *keys)
+
+
+def options_objects():
+    parent = OPTIONS
+    objects = [picture("option_lamp_bit", "optlamp.sur", trans=True),
+               picture("option_lamp_off_bit", "optlampo.sur", trans=True), picture("tab_face", "tab.sur", trans=True),
+               picture("list_selected_bit", "choiceon.sur")]
+    for k, (name, text) in enumerate(TABS):
+        w, h = TAB
+        steps = [keycfg(20, k)]
+        if name == "advanced_controls_tab":
+            steps.append(keycfg(1))
+        keys = [(":area", 16 + k * (w + 6), 58, w, h), (":parent", parent), (":trans",), (":font", "button_font"),
+                (":text", (w - game_media.text_width("lith10pt", text)) // 2,
+                 (h - game_media.text_height("lith10pt")) // 2, quoted(text)), (":text_colour",) + LABEL]
+        if name != "graphics_tab":
+            keys.append(actions(":MLButtonClk", *steps))
+        keys.append((":graphic", "tab_face"))
+        # The tab shown is greyed: it shows its own face, lit.
+        keys.append((":graphic_grayed", picture(name + "_shown_bit", greyed_face("tab%d.sur" % k, TAB, text, "current"),
+                                                trans=True)))
+        objects.append(Obj("sButton", name, *keys))
+    x0, y0 = CONTENT[0], CONTENT[1]
+    # sound: the MIDI format
+    objects.append(tab_group("sound_tab_group"))
+    objects.append(label("sound_music", "sound_tab_group", (x0 + 20, y0 + 10, 300, 20), "text_font", "MUSIC FORMAT",
+                         HEADING, left=True))
+    objects.append(Obj("Group", "midi_choice", (":area", x0 + 20, y0 + 36, 300, 110), (":parent", "sound_tab_group"),
+                       (":trans",), (":max", 1)))
+    for k, (name, text) in enumerate([("fm_midi_button", "FM SYNTHESIS"), ("awe_midi_button", "WAVETABLE CARD"),
+                                      ("synth_midi_button", "SOFTWARE SYNTH"), ("gm_midi_button", "GENERAL MIDI")]):
+        objects.append(onoff_lamp(name, "midi_choice", (x0 + 24, y0 + 40 + 26 * k), text,
+                                  [("set_midi_format", CONTROLLER, k)], radio=True))
+    # controls: the flight's device
+    objects.append(tab_group("controls_tab_group"))
+    objects.append(label("controls_device", "controls_tab_group", (x0 + 20, y0 + 10, 300, 20), "text_font",
+                         "FLY WITH", HEADING, left=True))
+    objects.append(Obj("Group", "device_choice", (":area", x0 + 20, y0 + 36, 300, 60),
+                       (":parent", "controls_tab_group"), (":trans",), (":max", 1)))
+    objects.append(onoff_lamp("Joystick_controls", "device_choice", (x0 + 24, y0 + 40), "JOYSTICK",
+                              [("change_controller", CONTROLLER, 0)], radio=True))
+    objects.append(onoff_lamp("Mouse_controls", "device_choice", (x0 + 24, y0 + 66), "MOUSE AND KEYBOARD",
+                              [("change_controller", CONTROLLER, 1)], radio=True))
+    objects += key_page_objects()
+    # graphics: chosen on the game's start-up configuration
+    objects.append(tab_group("graphics_tab_group"))
+    objects.append(label("graphics_note", "graphics_tab_group", (x0 + 20, y0 + 10, 560, 20), "text_font",
+                         "SCREEN MODES ARE SET AT START-UP", BODY, left=True))
+    # game: the automatic helpers; each has an on and an off button beside its lamp
+    objects.append(tab_group("game_tab_group"))
+    autos = [("auto_damage", "AUTO DAMAGE CONTROL", 0), ("auto_shields", "AUTO SHIELDS", 2),
+             ("auto_power", "AUTO POWER", 4), ("auto_ship", "AUTO SHIP CHOICE", 6),
+             ("auto_weapon", "AUTO WEAPON CHOICE", 8), ("auto_hud", "AUTO HUD CHOICE", 10)]
+    for k, (name, text, code) in enumerate(autos):
+        y = y0 + 12 + 40 * k
+        objects.append(Obj("OnOff", name, (":area", x0 + 20, y + 6) + LAMP, (":parent", "game_tab_group"),
+                           (":trans",), (":on", "option_lamp_bit"), (":off", "option_lamp_off_bit")))
+        objects.append(label(name + "_text", "game_tab_group", (x0 + 44, y + 6, 300, 20), "text_font", text, LABEL,
+                             left=True))
+        for j, (word, step) in enumerate((("ON", code), ("OFF", code + 1))):
+            objects.append(Obj("sButton", "%s_%s" % (name, word.lower()),
+                               (":area", x0 + 380 + j * 72, y, TINY_BUTTON[0], TINY_BUTTON[1] + 4),
+                               (":parent", "game_tab_group"), (":trans",), (":font", "small_font"),
+                               (":text", (TINY_BUTTON[0] - game_media.text_width("hud", word)) // 2, 10,
+                                quoted(word)),
+                               (":text_colour",) + LABEL,
+                               actions(":MLButtonClk", ("update_screen", CONTROLLER, 1, step),
+                                       ("GUI_on" if word == "ON" else "GUI_off", name)),
+                               (":graphic", "tiny_button_face")))
+    objects.append(button("options_done", parent, (20, 424), "DONE", keycfg(12)))
+    objects += key_popups()
+    return objects
+
+
+def key_page_objects():
+    group = "advanced_controls_tab_group"
+    x0, y0 = CONTENT[0], CONTENT[1]
+    objects = [picture("key_button_face", "face80.sur", trans=True), tab_group(group)]
+    x = x0 + 8
+    scroll_x = x0 + 8 + sum(w for _, _, w in KEY_BOXES) + 4 * 3
+    objects.append(Obj("Scroller", "keyconfg_list_scroll", (":area", scroll_x, LIST_TOP, 16, LIST_ROWS * ROW),
+                       (":parent", group), (":trans",), (":start", 0, 0), (":finish", 0, LIST_ROWS * ROW - 16),
+                       (":max_pos", 1), (":slider", picture("key_slider_bit", "optlamp.sur", trans=True))))
+    for k, (name, title, w) in enumerate(KEY_BOXES):
+        objects.append(label(name + "_title", group, (x, y0 + 4, w, 20), "text_font", title, HEADING, left=True))
+        keys = [(":area", x, LIST_TOP, w, LIST_ROWS * ROW), (":parent", group), (":trans",), (":font", "small_font"),
+                (":text_colour",) + BODY, (":internal_area", 0, 0, w, LIST_ROWS * ROW), (":item_height", ROW),
+                (":indent", 4, 5)]
+        if k == 0:
+            keys.append((":scroller", "keyconfg_list_scroll"))
+        keys.append(actions(":Modified", keycfg(3 + k)))
+        keys.append((":selected_graphic", "list_selected_bit"))
+        objects.append(Obj("sListBox", name, *keys))
+        x += w + 4
+    row_y = LIST_TOP + LIST_ROWS * ROW + 6
+    tiny = [("add_key", "ADD", [keycfg(23)]), ("delete_primary", "DEL 1", [keycfg(13, 1), keycfg(3)]),
+            ("delete_secondry", "DEL 2", [keycfg(13, 2), keycfg(3)]),
+            ("delete_tertiary", "DEL 3", [keycfg(13, 3), keycfg(3)]),
+            ("keycfg_defaults", "DEFAULT", [keycfg(9)]), ("keycfg_apply", "APPLY", [keycfg(10, 0)])]
+    for k, (name, text, steps) in enumerate(tiny):
+        w, h = KEY_BUTTON
+        keys = [(":area", x0 + 8 + k * (w + 8), row_y, w, h), (":parent", group), (":trans",), (":font", "small_font"),
+                (":text", (w - game_media.text_width("hud", text)) // 2, (h - game_media.text_height("hud")) // 2,
+                 quoted(text)),
+                (":text_colour",) + LABEL, actions(":MLButtonClk", *steps), (":graphic", "key_button_face")]
+        if k < 4:
+            # The page greys these for the chosen command: they keep their text, dimmed.
+            keys.append((":graphic_grayed", picture(name + "_grey_bit",
+                                                    greyed_face("kp%d.sur" % k, KEY_BUTTON, text, "dim"), trans=True)))
+        objects.append(Obj("sButton", name, *keys))
+    return objects
+
+
+def key_popups():
+    screen = OPTIONS
+    return [picture("popup_face", "popup.sur")] + \
+        popup("assign_key", ["PRESS A KEY", "FOR THE CHOSEN COMMAND"], [("CANCEL", keycfg(8))], screen,
+              enter=[keycfg(7)], exit_steps=[keycfg(3)]) + \
+        popup("keycfg_max_entries", ["TOO MANY KEYS", "DELETE ONE FIRST"], [("OK", ("GUI_exit", "keycfg_max_entries"))],
+              screen) + \
+        popup("keycfg_repeated_key", ["KEY ALREADY USED BY"], [
+            ("KEEP OLD", ("GUI_exit", "keycfg_repeated_key"), keycfg(11, 1), keycfg(3)),
+            ("USE NEW", ("GUI_exit", "keycfg_repeated_key"), keycfg(11, 0), keycfg(3))], screen) + \
+        [text_value("keycfg_repeated_key_text", "keycfg_repeated_key",
+                    ((640 - 320) // 2 + 10, (480 - 160) // 2 + 40, 300, 20), "-", 64, font="small_font",
+                    colour=LABEL)] + \
+        popup("keycfg_empty_slot", ["A COMMAND HAS NO KEY", "GIVE IT ONE FIRST"],
+              [("OK", ("GUI_exit", "keycfg_empty_slot"))], screen) + \
+        popup("keycfg_apply_sucessfull", ["KEYS SAVED", "THE NEXT FLIGHT USES THEM"],
+              [("OK", ("GUI_exit", "keycfg_apply_sucessfull"), keycfg(21))], screen) + \
+        popup("keycfg_apply_fail", ["KEYS NOT SAVED", "CANNOT WRITE THE FILE"],
+              [("OK", ("GUI_exit", "keycfg_apply_fail"))], screen) + \
+        popup("keycfg_save_changes", ["APPLY THE NEW KEYS?"], [
+            ("APPLY", ("GUI_exit", "keycfg_save_changes"), keycfg(10, 0)),
+            ("DISCARD", ("GUI_exit", "keycfg_save_changes"), keycfg(21)),
+            ("STAY", ("GUI_exit", "keycfg_save_changes"), keycfg(22))], screen)
+
+
+def add_options_screen():
+    # The tabs start at the sound tab; init_screen 1 shows it and sets every choice.
+    game_gui.add_screen(OPTIONS, "options.dat", "options.sur", "OPTIONS", [keycfg(2), ("init_screen", CONTROLLER, 1)],
+                        options_objects(), "The options: sound, controls, keys, graphics and game helpers.")
+
+
+# ---- the cheat screen
+
+CHEATS = "cheat_screen"
+CHEAT_OBJECT = "cheat_object"
+MISSION_TYPES = ["DEFEND MINE", "CAPTURE MINE", "ATTACK CONVOY", "DEFEND CONVOY", "ATTACK INFEST", "PIRATE BASE",
+                 "INTERCEPT CONV", "INTERCEPT MINE", "INTERCEPT INF", "RECON", "R AND D RECON", "FINAL BATTLE"]
+# The group values the cheat object turns into sides (3 gives none and is left out).
+SIDES = [("EARTH", 0), ("MARS", 1), ("VENUS", 2), ("UPN", 4), ("ALIENS", 5), ("PIRATES", 6)]
+
+
+def cheat_choice(name, group, at, text, dummy, steps=()):
+    x, y = at
+    w, h = CHOICE
+    keys = [(":area", x, y, w, h), (":parent", group), (":trans",), (":radio",), (":dummy", dummy),
+            (":font", "small_font"),
+            (":text", (w - game_media.text_width("hud", text)) // 2, (h - game_media.text_height("hud")) // 2,
+             quoted(text)), (":text_colour",) + LABEL, (":on", "choice_on_bit"), (":off", "choice_off_bit")]
+    if steps:
+        keys.append(actions(":MLButtonClk", *steps))
+    return Obj("OnOff", name, *keys)
+
+
+def cheat_objects():
+    parent = CHEATS
+    objects = [Obj("GUI_Cheats", CHEAT_OBJECT)]
+    objects.append(small_label("cheat_type_title", parent, (20, 64, 200, 14), "MISSION TYPE", HEADING))
+    objects.append(Obj("Group", "Mission_type_text", (":area", 18, 80, 208, 120), (":parent", parent), (":trans",),
+                       (":max", 1)))
+    for k, text in enumerate(MISSION_TYPES):
+        column, row = divmod(k, 6)
+        objects.append(cheat_choice("cheat_type_%d" % (k + 1), "Mission_type_text", (20 + column * 104, 82 + row * 20),
+                                    text, k + 1, [("GUI_change_type", CHEAT_OBJECT, k + 1)]))
+    for j, (group, title) in enumerate((("Attacker_type_text", "ATTACKER"), ("Defender_type_text", "DEFENDER"),
+                                        ("Sponser_type_text", "SPONSOR"))):
+        x = 20 + j * 134
+        objects.append(small_label(group + "_title", parent, (x, 208, 120, 14), title, HEADING))
+        objects.append(Obj("Group", group, (":area", x - 2, 224, 104, 122), (":parent", parent), (":trans",),
+                           (":max", 1)))
+        for k, (text, value) in enumerate(SIDES):
+            objects.append(cheat_choice("%s_%d" % (group, value), group, (x, 226 + k * 20), text, value))
+    objects.append(small_label("cheat_location_title", parent, (20, 354, 120, 14), "LOCATION", HEADING))
+    objects.append(text_value("location_cheat_text", parent, (20, 372, 250, 20), "NO LOCATION", 24))
+    objects.append(button("cheat_next_location", parent, (292, 366), "NEXT", ("GUI_next_moon", CHEAT_OBJECT),
+                          small=True))
+    # switches
+    x = 436
+    objects.append(small_label("cheat_switch_title", parent, (x, 64, 180, 14), "CAMPAIGN SWITCHES", HEADING))
+    switches = [("cheat_research_on", "ALL RESEARCH", [("pick_type", CHEAT_OBJECT, 1, 0)]),
+                ("cheat_research_off", "NORMAL RESEARCH", [("pick_type", CHEAT_OBJECT, 0, 0)]),
+                ("cheat_aliens_on", "ALIENS NOW", [("pick_type", CHEAT_OBJECT, 1, 1)]),
+                ("cheat_aliens_off", "ALIENS LATER", [("pick_type", CHEAT_OBJECT, 0, 1)])]
+    objects.append(picture("cheat_switch_face", "face180.sur", trans=True))
+    for k, (name, text, steps) in enumerate(switches):
+        w, h = WIDE_BUTTON
+        objects.append(Obj("sButton", name, (":area", x, 82 + k * 32, w, h), (":parent", parent),
+                           (":trans",), (":font", "small_font"),
+                           (":text", (w - game_media.text_width("hud", text)) // 2,
+                            (h - game_media.text_height("hud")) // 2, quoted(text)),
+                           (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
+                           (":graphic", "cheat_switch_face")))
+    # the movies: a double click on a list's entry plays it (the first click chooses it)
+    objects.append(picture("cheat_selected_bit", "choiceon.sur"))
+    for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 230),
+                                          ("cheat_fmv_list", "MISSION MOVIES", 322))):
+        objects.append(small_label(name + "_title", parent, (x, y, 180, 14), title, HEADING))
+        if k == 0:
+            objects.append(small_label("cheat_movie_hint", parent, (x, y - 16, 180, 14), "DOUBLE-CLICK TO PLAY", BODY))
+        objects.append(Obj("sListBox", name, (":area", x, y + 16, 180, 72), (":parent", parent), (":trans",),
+                           (":font", "small_font"), (":text_colour",) + BODY, (":internal_area", 0, 0, 180, 72),
+                           (":item_height", 18), (":indent", 4, 5),
+                           actions(":Enter", ("init", CHEAT_OBJECT, k, SELF)),
+                           actions(":Exit", ("GUI_flush", name)),
+                           actions(":MLButtonDblClk", ("play_video", CHEAT_OBJECT, k, SELF)),
+                           (":selected_graphic", "cheat_selected_bit")))
+    # the movies' screen: black behind the movie, the full-size player and the small one
+    objects.append(Obj("sRegion", "full_black_screen", game_gui.screen_area(), (":parent", parent), (":disabled",),
+                       (":graphic", picture("full_black_picture", "black.sur"))))
+    for name, box in (("v640_480", (0, 0, 640, 480)), ("v160_120", (240, 180, 160, 120))):
+        x0, y0, w, h = box
+        objects.append(Obj("Video_player", name + "_video_player", (":area",) + box, (":parent", parent), (":trans",),
+                           (":disabled",),
+                           actions(":Finished", ("GUI_disable", name + "_video_player"),
+                                   ("GUI_disable", "full_black_screen")),
+                           (":graphic", Obj("GUI_video", name + "_video", (":area", 0, 0, w, h),
+                                            (":file", "nomovie.smk")))))
+    objects.append(button("cheat_accept", parent, (640 - 20 - game_media.BUTTON[0], 424), "BUILD MISSION",
+                          ("accept_cheats", CHEAT_OBJECT), ("GUI_enter", HUB)))
+    objects.append(back_button(parent, ("GUI_enter", HUB)))
+    return objects
+
+
+def add_cheat_screen():
+    game_gui.add_screen(CHEATS, "cheats.dat", "cheats.sur", "CHEATS", [("GUI_load_moon", CHEAT_OBJECT),
+                                                                       ("GUI_next_moon", CHEAT_OBJECT)],
+                        cheat_objects(), "The cheat screen: movies, campaign switches and a mission of any kind.")
+    # Leaving frees the location list and the movie lists.
+    screen = game_gui.STRATEGY_SCREENS[-1]
+    screen.keys.insert(len(screen.keys) - 1, actions(":Exit", ("GUI_free_moon", CHEAT_OBJECT),
+                                                     ("exit_screen", CONTROLLER, 10)))
+
+
+# ---- the memory-card screen: two cards of fifteen blocks
+
+MEMCARD = "memcard_screen"
+CARDS = [(1, 24), (2, 338)]
+
+
+def card_objects(number, x0):
+    parent = MEMCARD
+    stem = "mc%d_" % number
+    objects = []
+    for k in range(1, 16):
+        objects.append(picture("%spic%02d" % (stem, k), "tempx.sur"))
+    for k in range(1, 16):
+        row, column = divmod(k - 1, 5)
+        x, y = x0 + 4 + column * 56, 112 + row * 56
+        objects.append(Obj("sRegion", "%sblock%02d" % (stem, k), (":area", x, y) + BLOCK, (":parent", parent),
+                           (":trans",), (":dummy", k),
+                           actions(":MLButtonClk", ("select_mem_slot", "memcard_%d" % number, SELF))))
+    for k in range(1, 16):
+        row, column = divmod(k - 1, 5)
+        x, y = x0 + 4 + column * 56, 112 + row * 56
+        objects.append(Obj("sRegion", "%ssel%02d" % (stem, k), (":area", x, y) + BLOCK, (":parent", parent),
+                           (":trans",), (":disabled",), (":graphic", "memcard_selected_bit")))
+    objects.append(text_value(stem + "selected", parent, (x0, 290, 280, 20), "-", 64, keys=((":disabled",),)))
+    card = "memcard_%d" % number
+    small = game_media.SMALL_BUTTON[0]
+    for k, (word, selector) in enumerate((("LOAD", "mem_card_load_game"), ("DELETE", "mem_card_delete_game"))):
+        grey = picture("%s%s_grey_bit" % (stem, word.lower()),
+                       greyed_face("mc%s.sur" % word.lower(), game_media.SMALL_BUTTON, word, "dim"), trans=True)
+        objects.append(button(stem + word.lower(), parent, (x0 + k * (small + 10), 320), word, (selector, card),
+                              small=True, keys=[(":grayed",), (":graphic_grayed", grey)]))
+    objects.append(button(stem + "save", parent, (x0, 360), "SAVE HERE", ("mem_card_save_game", card), small=True))
+    objects.append(Obj("PSXMemCard", card, (":area", x0, 66, 280, 28), (":parent", parent), (":trans",),
+                       (":font", "text_font"),
+                       (":text", 0, (28 - game_media.text_height("lith10pt")) // 2,
+                        quoted("MEMORY CARD %d" % number)), (":text_colour",) + HEADING,
+                       (":slotIDbase", stem + "block"), (":selectedIDbase", stem + "sel"),
+                       (":psxgraphicIDbase", stem + "pic"), (":cardnumber", number), (":loadbutton", stem + "load"),
+                       (":delbutton", stem + "delete"), (":selectedtext", stem + "selected")))
+    return objects
+
+
+def memcard_objects():
+    objects = [picture("memcard_selected_bit", "mcsel.sur", trans=True)]
+    for number, x0 in CARDS:
+        objects += card_objects(number, x0)
+    objects.append(back_button(MEMCARD, ("GUI_enter", HUB)))
+    return objects
+
+
+def add_memcard_screen():
+    steps = []
+    for number, _ in CARDS:
+        card = "memcard_%d" % number
+        steps += [("mem_card_set_card_present", card, 1), ("mem_card_load_mem_card", card)]
+    game_gui.add_screen(MEMCARD, "memcard.dat", "memcard.sur", "MEMORY CARDS", steps, memcard_objects(),
+                        "The memory cards: their save files, and save and load through the numbered slots.")
+    screen = game_gui.STRATEGY_SCREENS[-1]
+    screen.keys.insert(len(screen.keys) - 1, actions(":Exit", *[("mem_card_unload_mem_card", "memcard_%d" % n)
+                                                                for n, _ in CARDS]))
+
+
+# ---- the hub's way to these screens: a column of small buttons left of its panel
+
+def add_hub_buttons():
+    hub = next(objects for file, objects, _ in game_gui.WIDGETS_FILES if file == "ingame.dat")
+    rows = [("hub_intel", "INTEL", INTEL_MENU), ("hub_options", "OPTIONS", OPTIONS), ("hub_cards", "CARDS", MEMCARD),
+            ("hub_cheats", "CHEATS", CHEATS)]
+    for k, (name, text, target) in enumerate(rows):
+        hub.append(button(name, HUB, (24, 86 + 42 * k), text, ("GUI_enter", target), small=True))
+
+
+# ---- "commands.dat", "buttons.dat", "presskey.iom" and the default "sim.iom"
+
+# The flight's commands on the key page, by topic; each with its default keys (key, shift state).
+COMMANDS = [
+    ("FLIGHT", [
+        ("increase_speed", "Speed up", [("Equals", "U"), ("PadPlus", "U")]),
+        ("decrease_speed", "Slow down", [("Minus", "U"), ("PadMinus", "U")]),
+        ("max_speed", "Full speed", [("BackSlash", "U")]),
+        ("two_thirds_speed", "Two thirds speed", [("RightSquare", "U")]),
+        ("one_third_speed", "One third speed", [("LeftSquare", "U")]),
+        ("zero_speed", "Stop", [("BackSpace", "U")]),
+        ("match_speed", "Match target speed", [("M", "U")]),
+        ("turbo", "Turbo", [("Tab", "U")]),
+        ("gate_out", "Jump out through the gate", [("G", "U")]),
+        ("eject", "Eject", [("E", "C")]),
+    ]),
+    ("WEAPONS", [
+        ("fire", "Fire", [("Space", "U"), ("LeftMouse", "U"), ("Joy0Btn0", "U")]),
+        ("weapon_cycle", "Next weapon", [("Return", "U"), ("Joy0Btn1", "U")]),
+        ("toggle_linked_fire", "Linked fire", [("L", "U")]),
+        ("release_decoy", "Release decoy", [("D", "U")]),
+        ("sensor_sweep", "Sensor sweep", [("S", "U")]),
+        ("toggle_cloak", "Cloak", [("K", "U")]),
+    ]),
+    ("TARGETS", [
+        ("fast_lock_on", "Lock on", [("F", "U"), ("RightMouse", "U")]),
+        ("target_enemy", "Nearest enemy", [("E", "U")]),
+        ("target_nearest", "Nearest contact", [("T", "U")]),
+        ("target_attacker", "Nearest attacker", [("A", "U")]),
+        ("select_next_target", "Next target", [("PageDown", "U")]),
+        ("select_previous_target", "Previous target", [("PageUp", "U")]),
+    ] + [("preset_%d" % n, "Store target %d" % n, [(str(n), "C")]) for n in (1, 2, 3)]
+      + [("retrieve_preset_%d" % n, "Recall target %d" % n, [(str(n), "U")]) for n in (1, 2, 3)]),
+    ("SHIELDS AND POWER", [
+        ("average_shields", "Even shields", [("Insert", "U")]),
+        ("fore_shield", "Shields forward", [("Home", "U")]),
+        ("aft_shield", "Shields aft", [("End", "U")]),
+        ("select_power", "Choose a system", [("P", "U")]),
+        ("increase_power", "More power", [("P", "S")]),
+        ("reduce_power", "Less power", [("P", "C")]),
+        ("lock_power", "Lock power", [("O", "U")]),
+        ("unlock_power", "Unlock power", [("O", "S")]),
+        ("maximum_power", "Full power", [("I", "U")]),
+        ("reset_power", "Reset power", [("Delete", "U")]),
+    ]),
+    ("VIEWS", [("camera_%d" % (n + 1), name, [("Pad%d" % (n + 1), "U")]) for n, name in enumerate(
+        ["Rear port view", "Rear view", "Rear starboard view", "Port view", "Top view", "Starboard view",
+         "Forward port view", "Forward view", "Forward starboard view"])]
+     + [("chase_camera", "Chase view", [("Pad0", "U")]), ("tracking_cam", "Tracking view", [("PadDot", "U")])]
+     + [("external_cam_%d" % (n + 1), name, [("F%d" % (n + 1), "S")]) for n, name in enumerate(
+         ["Outside port", "Outside starboard", "Outside above", "Outside below", "Outside ahead", "Outside behind"])]),
+    ("WINGMAN", [("wingman_" + order, text, [(key, "S")]) for order, text, key in (
+        ("break", "Wingman: break", "4"), ("cover", "Wingman: cover me", "5"), ("status", "Wingman: report", "6"),
+        ("help", "Wingman: help me", "7"), ("gate_out", "Wingman: jump out", "8"),
+        ("my_target", "Wingman: attack my target", "9"), ("continue", "Wingman: carry on", "0"))]),
+    ("SCREENS", [
+        ("help_screen", "Help", [("F1", "U")]),
+        ("map_screen", "Tactical map", [("F2", "U")]),
+        ("damage_screen", "Damage report", [("F3", "U")]),
+        ("wingman_screen", "Wingman", [("F4", "U")]),
+        ("briefing_screen", "Briefing", [("F5", "U")]),
+        ("exit_screen", "Leave the flight", [("Escape", "U")]),
+        ("hud_toggle", "HUD on or off", [("H", "C")]),
+        ("hud_colour", "HUD colour", [("H", "S")]),
+        ("starmap_cycle", "Star detail", [("S", "C")]),
+        ("animation_toggle", "Alien animation", [("F11", "U")]),
+        ("grab_frame", "Screen grab", [("F12", "U")]),
+    ]),
+    ("SOUND", [
+        ("fx_volume_down", "Effects quieter", [("F7", "U")]),
+        ("fx_volume_up", "Effects louder", [("F8", "U")]),
+        ("wso_volume_down", "Officer quieter", [("F9", "U")]),
+        ("wso_volume_up", "Officer louder", [("F10", "U")]),
+    ]),
+    ("GAME", [("exit_game", "Quit the game", [("Q", "C")])]),
+]
+ANALOG_AXES = [("Yaw", "JoyAxis0"), ("Pitch", "JoyAxis1"), ("Throttle", "JoyAxis2"), ("Roll", "JoyAxis3")]
+COMMAND_TEXT_LIMIT = 59
+TOPIC_TEXT_LIMIT = 149
+KEYS_PER_COMMAND = 3
+
+# The keys a capture listens to, in binding order, and their display texts.
+LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+DIGITS = [str(d) for d in range(1, 10)] + ["0"]
+DIGIT_ACTIONS = {"1": "One", "2": "Two", "3": "Three", "4": "Four", "5": "Five", "6": "Six", "7": "Seven",
+                 "8": "Eight", "9": "Nine", "0": "Zero"}
+CAPTURE_KEYS = LETTERS + DIGITS + [
+    "Return", "PadEnter", "BackSpace", "Tab", "Space", "SemiColon", "Equals", "Comma", "Minus", "Dot", "Slash", "Quote",
+    "LeftSquare", "BackSlash", "RightSquare", "Hash", "BackQuote"] + ["Pad%d" % n for n in range(10)] + [
+    "PadTimes", "PadPlus", "PadMinus", "PadDot", "PadDivide", "LeftArrow", "UpArrow", "RightArrow", "DownArrow",
+    "PageUp", "PageDown", "End", "Home", "Insert", "Delete", "Pause"] + ["F%d" % n for n in range(1, 25)] + [
+    "LeftMouse", "RightMouse", "MiddleMouse"] + ["Joy0Btn%d" % n for n in range(8)] + [
+    "Joy%dBtn%d" % (j, n) for j in (1, 2, 3) for n in range(4)] + ["BTN_e2"]
+assert len(CAPTURE_KEYS) == 127
+
+KEY_TEXTS = {"Return": "Return", "PadEnter": "Pad Enter", "BackSpace": "Backspace", "Tab": "Tab", "Space": "Space",
+             "SemiColon": "Semicolon", "Equals": "=", "Comma": "Comma", "Minus": "-", "Dot": "Full stop",
+             "Slash": "/", "Quote": "Quote", "LeftSquare": "[", "BackSlash": "Backslash", "RightSquare": "]",
+             "Hash": "Hash", "BackQuote": "Back quote", "PadTimes": "Pad *", "PadPlus": "Pad +",
+             "PadMinus": "Pad -", "PadDot": "Pad .", "PadDivide": "Pad /", "LeftArrow": "Left arrow",
+             "UpArrow": "Up arrow", "RightArrow": "Right arrow", "DownArrow": "Down arrow", "PageUp": "Page up",
+             "PageDown": "Page down", "End": "End", "Home": "Home", "Insert": "Insert", "Delete": "Delete",
+             "Pause": "Pause", "LeftMouse": "Left mouse", "RightMouse": "Right mouse", "MiddleMouse": "Middle mouse",
+             "BTN_e2": "Extra button", "Escape": "Escape", "Control": "Ctrl", "Shift": "Shift"}
+KEY_TEXTS.update({"Pad%d" % n: "Pad %d" % n for n in range(10)})
+KEY_TEXTS.update({"Joy%dBtn%d" % (j, n): "Joy %d button %d" % (j + 1, n + 1) for j in range(4) for n in range(8)})
+KEY_TEXTS.update({k: k for k in LETTERS + DIGITS + ["F%d" % n for n in range(1, 25)]})
+MODIFIER_TEXT_LIMIT = 11
+KEY_NAME_LIMIT = 19
+KEY_TEXT_LIMIT = 31
+SHIFT_MASK = "SCA"
+
+
+def capture_action(key):
+    return "%s_Pressed" % DIGIT_ACTIONS.get(key, key)
+
+
+def command_bindings():
+    """Every default button binding in file order: (action, key, shift state)."""
+    return [(action, key, state) for _, commands in COMMANDS for action, _, keys in commands for key, state in keys]
+
+
+def check_commands():
+    seen_actions, seen_keys = set(), set()
+    for topic, commands in COMMANDS:
+        assert len(topic) <= TOPIC_TEXT_LIMIT
+        for action, text, keys in commands:
+            assert action not in seen_actions and len(text) <= COMMAND_TEXT_LIMIT and '"' not in text, action
+            assert 1 <= len(keys) <= KEYS_PER_COMMAND, action
+            seen_actions.add(action)
+            for key, state in keys:
+                assert key in KEY_TEXTS and state in ("U", "S", "C"), (action, key)
+                assert (key, state) not in seen_keys, (action, key, state)
+                seen_keys.add((key, state))
+    for name, text in KEY_TEXTS.items():
+        assert len(name) <= KEY_NAME_LIMIT and len(text) <= KEY_TEXT_LIMIT and '"' not in text and "\\" not in text
+    assert len(KEY_TEXTS["Control"]) <= MODIFIER_TEXT_LIMIT and len(KEY_TEXTS["Shift"]) <= MODIFIER_TEXT_LIMIT
+    # Display texts tell keys apart: repeated keys are found by their texts.
+    assert len(set(KEY_TEXTS.values())) == len(KEY_TEXTS)
+
+
+def commands_dat():
+    check_commands()
+    lines = ["# The flight's commands for the key page and the help screen: TOPIC \"heading\", then",
+             "# ITEM action \"text\" for each command of the topic."]
+    for topic, commands in COMMANDS:
+        lines.append('TOPIC "%s"' % topic)
+        lines += ['ITEM %s "%s"' % (action, text) for action, text, _ in commands]
+    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
+
+
+def buttons_dat():
+    check_commands()
+    # Longest names first: the help screen takes the first name that begins the key it looks up.
+    names = sorted(KEY_TEXTS, key=lambda n: (-len(n), n))
+    lines = ["# Display texts of the keys and buttons: ITEM \"key name\" \"text\"."]
+    lines += ['ITEM "%s" "%s"' % (name, KEY_TEXTS[name]) for name in names]
+    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
+
+
+def presskey_iom():
+    lines = ["# The keys a key capture listens to: every capturable key, with or without Shift or Control,",
+             "# and Escape, which cancels the capture."]
+    lines += ["BUTTON %s NORMAL %s U U" % (capture_action(key), key) for key in CAPTURE_KEYS]
+    lines.append("BUTTON ESC_Pressed NORMAL Escape U U")
+    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
+
+
+def sim_iom():
+    check_commands()
+    lines = ["# The flight's default keys: action, key, shift mask and state (U none, S Shift, C Control),",
+             "# and the joystick's axes."]
+    lines += ["BUTTON %s NORMAL %s %s %s" % (action, key, SHIFT_MASK, state) for action, key, state in
+              command_bindings()]
+    lines += ["ANALOG %s JOYAXIS %s" % axis for axis in ANALOG_AXES]
+    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
+
+
+# ---- the screens, added at import
+
+add_intel_screens()
+add_options_screen()
+add_cheat_screen()
+add_memcard_screen()
+add_hub_buttons()
+
+FILES = {"gui_data/graphics/" + file: make for file, (_, make) in PICTURES.items()}
+FILES.update(game_unit_tables.FILES)
+FILES.update(intel_files())
+FILES[LANGUAGE + "commands.dat"] = commands_dat
+FILES[LANGUAGE + "buttons.dat"] = buttons_dat
+FILES["data/io_maps/presskey.iom"] = presskey_iom
+# The flight's default map, unless the flight's own data module writes it.
+DEFAULT_FILES = {"data/io_maps/sim.iom": sim_iom}
+
+
+def add_files(files):
+    files.update(FILES)
+    for name, make in DEFAULT_FILES.items():
+        files.setdefault(name, make)
