@@ -14,6 +14,10 @@ int strategy_register_actions();
 // on standard error. 1 when written.
 int32_t grab_frame();
 
+// The grab folder "save\screens" below the working folder: its path, made (with the folder when it is
+// missing) on first use; none when it cannot be made.
+fileio_path* grab_folder_path();
+
 // The number of the next grab.
 extern int32_t grab_counter;
 
