@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/symbol.h"
+#include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/sound/sstage.h"
@@ -23,6 +24,7 @@
 
 namespace {
 constexpr const char* background_file = "sky.sur";
+constexpr const char* graphics_folder = "graphics";
 constexpr uint32_t layout_width = 640;
 constexpr uint32_t layout_height = 480;
 constexpr int32_t font_small = 1;
@@ -146,12 +148,26 @@ void add_time_and_score(std::vector<DebriefText>* texts)
     add(texts, 270, 445, font_small, white, "Hit ENTER to replay mission");
 }
 
+// The game's graphics folder is there (opening it when it is missing would stop the program).
+bool graphics_folder_exists()
+{
+    if (graphics_path)
+        return true;
+    fileio_path* const probe = data_root ? fileio_define_path(graphics_folder, data_root) : nullptr;
+    if (!probe)
+        return false;
+    fileio_free_path(probe);
+    return true;
+}
+
 // The sky picture at the screen's size, loaded on the first call of the run (none when missing).
 sSurface* background_picture()
 {
     if (debrief.background_loaded)
         return debrief.background;
     debrief.background_loaded = true;
+    if (!graphics_folder_exists())
+        return nullptr;
     graphics_folder_open();
     if (!graphics_path || !file_exists_in(graphics_path, background_file))
         return nullptr;
