@@ -94,7 +94,8 @@ void sim_set_speed_percent(intptr_t percent, int)
     if (throttle_on_axis() || !object_instance(player_ship_id))
         return;
     const int32_t top = simacts_ship.max_speed(player_ship_id);
-    send_message1(player_ship_id, getsym("set_speed"), (top * static_cast<int32_t>(percent) + full_percent / 2) / full_percent);
+    send_message1(player_ship_id, getsym("set_speed"),
+                  (top * static_cast<int32_t>(percent) + full_percent / 2) / full_percent);
 }
 
 // The next grab number whose file does not exist yet, so that grabs of earlier runs are kept.
@@ -152,7 +153,10 @@ void hud_colour_action(intptr_t, int) { hud_colour(); }
 void hud_toggle_action(intptr_t, int) { hud_toggle(); }
 void hud_mode_toggle_action(intptr_t, int) { hud_mode_toggle(); }
 
-void sim_store_preset(intptr_t slot, int) { send_message2(player_ship_id, getsym("set_preset"), slot, player_target_id); }
+void sim_store_preset(intptr_t slot, int)
+{
+    send_message2(player_ship_id, getsym("set_preset"), slot, player_target_id);
+}
 
 void sim_retrieve_preset(intptr_t slot, int)
 {
@@ -210,7 +214,10 @@ ActionRow numbered(const char* name, VButtonCallback handler, int32_t number, in
 {
     return {name, type, handler, Word::number, number, nullptr, 0};
 }
-ActionRow camera(const char* name, int32_t place) { return {name, press, sim_select_camera, Word::camera, place, nullptr, 0}; }
+ActionRow camera(const char* name, int32_t place)
+{
+    return {name, press, sim_select_camera, Word::camera, place, nullptr, 0};
+}
 
 // The actions in the order they are bound.
 const ActionRow action_rows[] = {
@@ -234,15 +241,15 @@ const ActionRow action_rows[] = {
     command("sensor_sweep", "sensor_sweep"),
     command("toggle_cloak", "toggle_cloak"),
     // Laid out like a numeric keypad: rear row, middle row, forward row.
-    camera("camera_1", 3),  // Rear Port Quarter
-    camera("camera_2", 4),  // Rear View
-    camera("camera_3", 5),  // Rear Starboard Quarter
-    camera("camera_4", 6),  // Port View
-    camera("camera_5", 7),  // Top View
-    camera("camera_6", 8),  // Starboard View
-    camera("camera_7", 9),  // Forward Port Quarter
-    camera("camera_8", 1),  // Forward View
-    camera("camera_9", 10), // Forward Starboard Quarter
+    camera("camera_1", 3),   // Rear Port Quarter
+    camera("camera_2", 4),   // Rear View
+    camera("camera_3", 5),   // Rear Starboard Quarter
+    camera("camera_4", 6),   // Port View
+    camera("camera_5", 7),   // Top View
+    camera("camera_6", 8),   // Starboard View
+    camera("camera_7", 9),   // Forward Port Quarter
+    camera("camera_8", 1),   // Forward View
+    camera("camera_9", 10),  // Forward Starboard Quarter
     {"chase_camera", press, sim_select_camera, Word::chase_camera, 0, nullptr, 0},
     camera("external_cam_1", 15),  // External Port Quarter
     camera("external_cam_2", 16),  // External Starboard Quarter

@@ -49,10 +49,10 @@ constexpr size_t sr_enemy_kills = 88;    // i16
 constexpr size_t sr_primaries = 100;     // i16: registered, destroyed, escaped, captured
 constexpr size_t sr_closing_text = 110;  // 50 characters, zero-terminated
 constexpr size_t closing_text_size = 50;
-constexpr size_t sr_detections = 162;      // i32
-constexpr size_t sr_detection_sum = 166;   // i32, world units
-constexpr size_t sr_locks = 170;           // i32
-constexpr size_t sr_lock_time_sum = 174;   // i32
+constexpr size_t sr_detections = 162;     // i32
+constexpr size_t sr_detection_sum = 166;  // i32, world units
+constexpr size_t sr_locks = 170;          // i32
+constexpr size_t sr_lock_time_sum = 174;  // i32
 
 struct WeaponGroup {
     const char* name;
@@ -122,14 +122,17 @@ void add_counts(std::vector<DebriefText>* texts)
     add(texts, 110, 158, font_small, white, formatted("Player kills %d", sim_result_read_i16(sr_enemy_kills)));
     add(texts, 110, 176, font_small, white,
         formatted("Primary targets : initial %d", sim_result_read_i16(sr_primaries)));
-    add(texts, 110, 188, font_small, white, formatted("                : lost %d", sim_result_read_i16(sr_primaries + 2)));
+    add(texts, 110, 188, font_small, white,
+        formatted("                : lost %d", sim_result_read_i16(sr_primaries + 2)));
     add(texts, 110, 200, font_small, white,
         formatted("                : captured %d", sim_result_read_i16(sr_primaries + 6)));
-    add(texts, 110, 212, font_small, white, formatted("                : safe %d", sim_result_read_i16(sr_primaries + 4)));
+    add(texts, 110, 212, font_small, white,
+        formatted("                : safe %d", sim_result_read_i16(sr_primaries + 4)));
     const int32_t detections = sim_result_read_i32(sr_detections);
     if (detections != 0)
         add(texts, 110, 234, font_small, white,
-            formatted("WSO mean detection range %dm", sim_result_read_i32(sr_detection_sum) / detections / units_per_metre));
+            formatted("WSO mean detection range %dm",
+                      sim_result_read_i32(sr_detection_sum) / detections / units_per_metre));
     const int32_t locks = sim_result_read_i32(sr_locks);
     if (locks != 0)
         add(texts, 110, 248, font_small, white,

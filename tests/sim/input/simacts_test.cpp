@@ -41,12 +41,27 @@ constexpr int32_t control_keyboard_mouse = 19;
 constexpr int32_t control_throttle_axis = 0x20;
 constexpr int button_shift = 16, button_ctrl = 17, button_alt = 18;
 
-const char* const camera_roles[NAMED_CAMERA_COUNT] = {
-    "Forward View", "Tracking Camera 2", "Rear Port Quarter", "Rear View", "Rear Starboard Quarter", "Port View",
-    "Top View", "Starboard View", "Forward Port Quarter", "Forward Starboard Quarter", "Tracking Camera 4",
-    "Missile Camera", "Victim Camera", "TV Camera", "External Port Quarter", "External Starboard Quarter",
-    "External Top Quarter", "External Bottom Quarter", "External Front Quarter", "External Rear Quarter",
-    "Boarding camera"};
+const char* const camera_roles[NAMED_CAMERA_COUNT] = {"Forward View",
+                                                      "Tracking Camera 2",
+                                                      "Rear Port Quarter",
+                                                      "Rear View",
+                                                      "Rear Starboard Quarter",
+                                                      "Port View",
+                                                      "Top View",
+                                                      "Starboard View",
+                                                      "Forward Port Quarter",
+                                                      "Forward Starboard Quarter",
+                                                      "Tracking Camera 4",
+                                                      "Missile Camera",
+                                                      "Victim Camera",
+                                                      "TV Camera",
+                                                      "External Port Quarter",
+                                                      "External Starboard Quarter",
+                                                      "External Top Quarter",
+                                                      "External Bottom Quarter",
+                                                      "External Front Quarter",
+                                                      "External Rear Quarter",
+                                                      "Boarding camera"};
 
 // One entry of the sample map: the key and the modifiers that must be down.
 struct MapKey {
@@ -538,8 +553,8 @@ TEST_F(SimActions, AnOverlayKeyClosesItsOwnOverlay)
 TEST_F(SimActions, TheFourAxesFollowTheirJoystickAxes)
 {
     ASSERT_EQ(simacts_register(), 1);
-    const std::pair<int32_t*, int32_t> axes[] = {{&axis_yaw, 1200}, {&axis_pitch, -32767}, {&axis_throttle, 32767},
-                                                 {&axis_roll, -5}};
+    const std::pair<int32_t*, int32_t> axes[] = {
+        {&axis_yaw, 1200}, {&axis_pitch, -32767}, {&axis_throttle, 32767}, {&axis_roll, -5}};
     for (int channel = 0; channel < 4; ++channel)
         vanalog_set(channel, axes[channel].second);
     for (const auto& [axis, value] : axes)

@@ -34,7 +34,9 @@ std::string colour_name(const uint8_t* c)
     const struct {
         uint8_t bytes[4];
         const char* name;
-    } names[] = {{{0, 0, 255, 255}, "red"}, {{0, 255, 0, 255}, "green"}, {{0, 255, 255, 255}, "yellow"},
+    } names[] = {{{0, 0, 255, 255}, "red"},
+                 {{0, 255, 0, 255}, "green"},
+                 {{0, 255, 255, 255}, "yellow"},
                  {{255, 255, 255, 255}, "white"}};
     for (const auto& n : names)
         if (std::memcmp(n.bytes, c, 4) == 0)
@@ -135,8 +137,8 @@ TEST_F(Debrief, TheScreenShowsTheControllersCounts)
 
 TEST_F(Debrief, MissionTimesAreRoundedToWholeSeconds)
 {
-    const std::pair<int32_t, const char*> cases[] = {
-        {59600, "1:00"}, {61400, "1:01"}, {0, "0:00"}, {499, "0:00"}, {500, "0:01"}, {3600000, "60:00"}};
+    const std::pair<int32_t, const char*> cases[] = {{59600, "1:00"}, {61400, "1:01"}, {0, "0:00"},
+                                                     {499, "0:00"},   {500, "0:01"},   {3600000, "60:00"}};
     for (const auto& [ms, shown] : cases) {
         sim_result_write_i32(mission_time, ms);
         EXPECT_EQ(text_at(0, 110, 280), std::string("Time to complete mission ") + shown) << ms << " ms";
@@ -211,8 +213,7 @@ TEST_F(Debrief, WithoutAScreenControllerTheFlightDrawsItsOwnDebriefEveryFrame)
     for (int frame = 0; frame < 3; ++frame)
         sim_frame();
     EXPECT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER) << "the state stays until the program quits";
-    EXPECT_EQ(sendlog(), std::vector<std::string>{"gamecon.store_data"})
-        << "the counts and the score are taken once";
+    EXPECT_EQ(sendlog(), std::vector<std::string>{"gamecon.store_data"}) << "the counts and the score are taken once";
     EXPECT_EQ(draw_lines("present").size(), 3u);
 }
 
