@@ -1,14 +1,13 @@
 """The sample files a flight's mission start reads, for make_game_data.py: the flight's palette
-"COLS.FCD" (the sample pictures' palette), the flight's input maps ("sim.iom", "briefing.iom",
-"exit.iom"), the shape folder, the tuning tables of placement ("position.dat"), the movement modes
-("mode_upd.dat"), target scoring ("firing.dat"), flight control ("flt_cont.dat") and the HUD's
-colours ("hud_cols.dat"), and the crew's radio line lists ("backchat.txt", "wingman.txt" for crew
-members 0 to 4, every line silent).
+"COLS.FCD" (the sample pictures' palette), the input maps of the briefing and exit overlays
+("briefing.iom", "exit.iom"; the flight's own "sim.iom" is game_flight_keys.py's), the shape
+folder, the tuning tables of placement ("position.dat"), the movement modes ("mode_upd.dat"),
+target scoring ("firing.dat"), flight control ("flt_cont.dat") and the HUD's colours
+("hud_cols.dat"), and the crew's radio line lists ("backchat.txt", "wingman.txt" for crew members
+0 to 4, every line silent).
 
-Keys of the flight ("sim.iom"): Escape the exit overlay, B the briefing, E eject (twice within five
-seconds ejects), J the jump out, F12 a screen grab, Alt+X quits at once. On the loading and briefing
-screen ("briefing.iom") Space or Enter starts the flight. On the exit overlay ("exit.iom") the left
-button clicks, Escape goes back to the flight and Alt+X quits.
+On the loading and briefing screen ("briefing.iom") Space or Enter starts the flight. On the exit
+overlay ("exit.iom") the left button clicks, Escape goes back to the flight and Alt+X quits.
 """
 import os
 import sys
@@ -31,17 +30,6 @@ def cols_fcd():
 
 def input_map(comment, buttons):
     return text_file(["# " + comment] + ["BUTTON %s NORMAL %s %s %s" % button for button in buttons])
-
-
-def sim_iom():
-    return input_map("The flight's keys: action, key, shift mask and state (U: none).", [
-        ("exit_screen", "Escape", "U", "U"),
-        ("briefing_screen", "B", "U", "U"),
-        ("eject", "E", "U", "U"),
-        ("gate_out", "J", "U", "U"),
-        ("grab_frame", "F12", "U", "U"),
-        ("exit_game", "X", "A", "A"),
-    ])
 
 
 def briefing_iom():
@@ -171,7 +159,6 @@ def keep_file():
 
 FILES = {
     "data/COLS.FCD": cols_fcd,
-    "data/io_maps/sim.iom": sim_iom,
     "data/io_maps/briefing.iom": briefing_iom,
     "data/io_maps/exit.iom": exit_iom,
     "data/shapes/.keep": keep_file,

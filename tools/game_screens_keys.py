@@ -1,8 +1,8 @@
 """The intelligence screens, the options screen with the key configuration page, the cheat screen and the
 memory-card screen, for make_game_data.py; with the files they read: the unit type tables
 (game_unit_tables.py), the intelligence texts of the language folder's "intel" folder, "commands.dat" and
-"buttons.dat" (language folder), "presskey.iom" (the keys a capture listens to) and, when no other module
-writes one, the flight's default key map "sim.iom".
+"buttons.dat" (language folder) and "presskey.iom" (the keys a capture listens to). The commands' default
+keys are the flight's own map "sim.iom" (game_flight_keys.py).
 
 Each screen is added with game_gui.add_screen at import, so its Screen record joins "cmpscrns.dat" and its
 widgets file is written and checked with the other scripts. The hub ("in_game_start") gets a column of
@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_gui  # noqa: E402
 import game_media  # noqa: E402
 import game_screens_drag  # noqa: E402
+import game_flight_keys  # noqa: E402
 import game_unit_tables  # noqa: E402
 from game_gui import BODY, CONTROLLER, HEADING, LABEL, Obj, actions, button, label, picture, quoted  # noqa: E402
 from game_media import INDEX, bevel, canvas, centred, shade, sur  # noqa: E402
@@ -856,83 +857,88 @@ def add_hub_buttons():
         hub.append(button(name, HUB, (24, 86 + 42 * k), text, ("GUI_enter", target), small=True))
 
 
-# ---- "commands.dat", "buttons.dat", "presskey.iom" and the default "sim.iom"
+# ---- "commands.dat", "buttons.dat" and "presskey.iom"
 
-# The flight's commands on the key page, by topic; each with its default keys (key, shift state).
+# The flight's commands on the key page, by topic, with their texts; their default keys are the flight's
+# own map's (game_flight_keys.py).
 COMMANDS = [
     ("FLIGHT", [
-        ("increase_speed", "Speed up", [("Equals", "U"), ("PadPlus", "U")]),
-        ("decrease_speed", "Slow down", [("Minus", "U"), ("PadMinus", "U")]),
-        ("max_speed", "Full speed", [("BackSlash", "U")]),
-        ("two_thirds_speed", "Two thirds speed", [("RightSquare", "U")]),
-        ("one_third_speed", "One third speed", [("LeftSquare", "U")]),
-        ("zero_speed", "Stop", [("BackSpace", "U")]),
-        ("match_speed", "Match target speed", [("M", "U")]),
-        ("turbo", "Turbo", [("Tab", "U")]),
-        ("gate_out", "Jump out through the gate", [("G", "U")]),
-        ("eject", "Eject", [("E", "C")]),
+        ("increase_speed", "Speed up"),
+        ("decrease_speed", "Slow down"),
+        ("max_speed", "Full speed"),
+        ("two_thirds_speed", "Two thirds speed"),
+        ("one_third_speed", "One third speed"),
+        ("zero_speed", "Stop"),
+        ("match_speed", "Match target speed"),
+        ("turbo", "Turbo"),
+        ("gate_out", "Jump out through the gate"),
+        ("eject", "Eject"),
     ]),
     ("WEAPONS", [
-        ("fire", "Fire", [("Space", "U"), ("LeftMouse", "U"), ("Joy0Btn0", "U")]),
-        ("weapon_cycle", "Next weapon", [("Return", "U"), ("Joy0Btn1", "U")]),
-        ("toggle_linked_fire", "Linked fire", [("L", "U")]),
-        ("release_decoy", "Release decoy", [("D", "U")]),
-        ("sensor_sweep", "Sensor sweep", [("S", "U")]),
-        ("toggle_cloak", "Cloak", [("K", "U")]),
+        ("fire", "Fire"),
+        ("weapon_cycle", "Next weapon"),
+        ("toggle_linked_fire", "Linked fire"),
+        ("release_decoy", "Release decoy"),
+        ("sensor_sweep", "Sensor sweep"),
+        ("toggle_cloak", "Cloak"),
     ]),
     ("TARGETS", [
-        ("fast_lock_on", "Lock on", [("F", "U"), ("RightMouse", "U")]),
-        ("target_enemy", "Nearest enemy", [("E", "U")]),
-        ("target_nearest", "Nearest contact", [("T", "U")]),
-        ("target_attacker", "Nearest attacker", [("A", "U")]),
-        ("select_next_target", "Next target", [("PageDown", "U")]),
-        ("select_previous_target", "Previous target", [("PageUp", "U")]),
-    ] + [("preset_%d" % n, "Store target %d" % n, [(str(n), "C")]) for n in (1, 2, 3)]
-      + [("retrieve_preset_%d" % n, "Recall target %d" % n, [(str(n), "U")]) for n in (1, 2, 3)]),
+        ("fast_lock_on", "Lock on"),
+        ("target_enemy", "Nearest enemy"),
+        ("target_nearest", "Nearest contact"),
+        ("target_attacker", "Nearest attacker"),
+        ("select_next_target", "Next target"),
+        ("select_previous_target", "Previous target"),
+    ] + [("preset_%d" % n, "Store target %d" % n) for n in (1, 2, 3)]
+      + [("retrieve_preset_%d" % n, "Recall target %d" % n) for n in (1, 2, 3)]),
     ("SHIELDS AND POWER", [
-        ("average_shields", "Even shields", [("Insert", "U")]),
-        ("fore_shield", "Shields forward", [("Home", "U")]),
-        ("aft_shield", "Shields aft", [("End", "U")]),
-        ("select_power", "Choose a system", [("P", "U")]),
-        ("increase_power", "More power", [("P", "S")]),
-        ("reduce_power", "Less power", [("P", "C")]),
-        ("lock_power", "Lock power", [("O", "U")]),
-        ("unlock_power", "Unlock power", [("O", "S")]),
-        ("maximum_power", "Full power", [("I", "U")]),
-        ("reset_power", "Reset power", [("Delete", "U")]),
+        ("average_shields", "Even shields"),
+        ("fore_shield", "Shields forward"),
+        ("aft_shield", "Shields aft"),
+        ("select_power", "Choose a system"),
+        ("increase_power", "More power"),
+        ("reduce_power", "Less power"),
+        ("lock_power", "Lock power"),
+        ("unlock_power", "Unlock power"),
+        ("maximum_power", "Full power"),
+        ("reset_power", "Reset power"),
     ]),
-    ("VIEWS", [("camera_%d" % (n + 1), name, [("Pad%d" % (n + 1), "U")]) for n, name in enumerate(
+    ("VIEWS", [("camera_%d" % (n + 1), name) for n, name in enumerate(
         ["Rear port view", "Rear view", "Rear starboard view", "Port view", "Top view", "Starboard view",
          "Forward port view", "Forward view", "Forward starboard view"])]
-     + [("chase_camera", "Chase view", [("Pad0", "U")]), ("tracking_cam", "Tracking view", [("PadDot", "U")])]
-     + [("external_cam_%d" % (n + 1), name, [("F%d" % (n + 1), "S")]) for n, name in enumerate(
+     + [("chase_camera", "Chase view"), ("tracking_cam", "Tracking view")]
+     + [("external_cam_%d" % (n + 1), name) for n, name in enumerate(
          ["Outside port", "Outside starboard", "Outside above", "Outside below", "Outside ahead", "Outside behind"])]),
-    ("WINGMAN", [("wingman_" + order, text, [(key, "S")]) for order, text, key in (
-        ("break", "Wingman: break", "4"), ("cover", "Wingman: cover me", "5"), ("status", "Wingman: report", "6"),
-        ("help", "Wingman: help me", "7"), ("gate_out", "Wingman: jump out", "8"),
-        ("my_target", "Wingman: attack my target", "9"), ("continue", "Wingman: carry on", "0"))]),
+    ("WINGMAN", [("wingman_" + order, text) for order, text in (
+        ("break", "Wingman: break"), ("cover", "Wingman: cover me"), ("status", "Wingman: report"),
+        ("help", "Wingman: help me"), ("gate_out", "Wingman: jump out"),
+        ("my_target", "Wingman: attack my target"), ("continue", "Wingman: carry on"))]),
     ("SCREENS", [
-        ("help_screen", "Help", [("F1", "U")]),
-        ("map_screen", "Tactical map", [("F2", "U")]),
-        ("damage_screen", "Damage report", [("F3", "U")]),
-        ("wingman_screen", "Wingman", [("F4", "U")]),
-        ("briefing_screen", "Briefing", [("F5", "U")]),
-        ("exit_screen", "Leave the flight", [("Escape", "U")]),
-        ("hud_toggle", "HUD on or off", [("H", "C")]),
-        ("hud_colour", "HUD colour", [("H", "S")]),
-        ("starmap_cycle", "Star detail", [("S", "C")]),
-        ("animation_toggle", "Alien animation", [("F11", "U")]),
-        ("grab_frame", "Screen grab", [("F12", "U")]),
+        ("help_screen", "Help"),
+        ("map_screen", "Tactical map"),
+        ("damage_screen", "Damage report"),
+        ("wingman_screen", "Wingman"),
+        ("briefing_screen", "Briefing"),
+        ("exit_screen", "Leave the flight"),
+        ("hud_toggle", "HUD on or off"),
+        ("hud_colour", "HUD colour"),
+        ("starmap_cycle", "Star detail"),
+        ("animation_toggle", "Alien animation"),
+        ("grab_frame", "Screen grab"),
+        ("hud_mode_toggle", "HUD mode"),
+        ("frame_rate_toggle", "Frame rate"),
+        ("start_record", "Start recording"),
+        ("stop_record", "Stop recording"),
+        ("mem_debug", "Memory report"),
     ]),
     ("SOUND", [
-        ("fx_volume_down", "Effects quieter", [("F7", "U")]),
-        ("fx_volume_up", "Effects louder", [("F8", "U")]),
-        ("wso_volume_down", "Officer quieter", [("F9", "U")]),
-        ("wso_volume_up", "Officer louder", [("F10", "U")]),
+        ("fx_volume_down", "Effects quieter"),
+        ("fx_volume_up", "Effects louder"),
+        ("wso_volume_down", "Officer quieter"),
+        ("wso_volume_up", "Officer louder"),
     ]),
-    ("GAME", [("exit_game", "Quit the game", [("Q", "C")])]),
+    ("GAME", [("exit_game", "Quit the game")]),
 ]
-ANALOG_AXES = [("Yaw", "JoyAxis0"), ("Pitch", "JoyAxis1"), ("Throttle", "JoyAxis2"), ("Roll", "JoyAxis3")]
 COMMAND_TEXT_LIMIT = 59
 TOPIC_TEXT_LIMIT = 149
 KEYS_PER_COMMAND = 3
@@ -966,30 +972,28 @@ KEY_TEXTS.update({k: k for k in LETTERS + DIGITS + ["F%d" % n for n in range(1, 
 MODIFIER_TEXT_LIMIT = 11
 KEY_NAME_LIMIT = 19
 KEY_TEXT_LIMIT = 31
-SHIFT_MASK = "SCA"
 
 
 def capture_action(key):
     return "%s_Pressed" % DIGIT_ACTIONS.get(key, key)
 
 
-def command_bindings():
-    """Every default button binding in file order: (action, key, shift state)."""
-    return [(action, key, state) for _, commands in COMMANDS for action, _, keys in commands for key, state in keys]
+def keys_of(action):
+    """The default keys of an action in the flight's own map."""
+    return [(key, shift) for bound, key, shift in game_flight_keys.FLIGHT_KEYS if bound == action]
 
 
 def check_commands():
-    seen_actions, seen_keys = set(), set()
+    seen_actions = set()
     for topic, commands in COMMANDS:
         assert len(topic) <= TOPIC_TEXT_LIMIT
-        for action, text, keys in commands:
+        for action, text in commands:
             assert action not in seen_actions and len(text) <= COMMAND_TEXT_LIMIT and '"' not in text, action
-            assert 1 <= len(keys) <= KEYS_PER_COMMAND, action
+            # The key page shows one to three keys per command.
+            assert 1 <= len(keys_of(action)) <= KEYS_PER_COMMAND, action
             seen_actions.add(action)
-            for key, state in keys:
-                assert key in KEY_TEXTS and state in ("U", "S", "C"), (action, key)
-                assert (key, state) not in seen_keys, (action, key, state)
-                seen_keys.add((key, state))
+    # Every key of the flight's map can be changed on the page.
+    assert {action for action, _, _ in game_flight_keys.FLIGHT_KEYS} <= seen_actions
     for name, text in KEY_TEXTS.items():
         assert len(name) <= KEY_NAME_LIMIT and len(text) <= KEY_TEXT_LIMIT and '"' not in text and "\\" not in text
     assert len(KEY_TEXTS["Control"]) <= MODIFIER_TEXT_LIMIT and len(KEY_TEXTS["Shift"]) <= MODIFIER_TEXT_LIMIT
@@ -1003,7 +1007,7 @@ def commands_dat():
              "# ITEM action \"text\" for each command of the topic."]
     for topic, commands in COMMANDS:
         lines.append('TOPIC "%s"' % topic)
-        lines += ['ITEM %s "%s"' % (action, text) for action, text, _ in commands]
+        lines += ['ITEM %s "%s"' % (action, text) for action, text in commands]
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
 
 
@@ -1024,16 +1028,6 @@ def presskey_iom():
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
 
 
-def sim_iom():
-    check_commands()
-    lines = ["# The flight's default keys: action, key, shift mask and state (U none, S Shift, C Control),",
-             "# and the joystick's axes."]
-    lines += ["BUTTON %s NORMAL %s %s %s" % (action, key, SHIFT_MASK, state) for action, key, state in
-              command_bindings()]
-    lines += ["ANALOG %s JOYAXIS %s" % axis for axis in ANALOG_AXES]
-    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
-
-
 # ---- the screens, added at import
 
 add_intel_screens()
@@ -1048,11 +1042,7 @@ FILES.update(intel_files())
 FILES[LANGUAGE + "commands.dat"] = commands_dat
 FILES[LANGUAGE + "buttons.dat"] = buttons_dat
 FILES["data/io_maps/presskey.iom"] = presskey_iom
-# The flight's default map, unless the flight's own data module writes it.
-DEFAULT_FILES = {"data/io_maps/sim.iom": sim_iom}
 
 
 def add_files(files):
     files.update(FILES)
-    for name, make in DEFAULT_FILES.items():
-        files.setdefault(name, make)

@@ -23,6 +23,7 @@ import game_screens_flow
 import game_flight_data
 import game_missions
 import game_screens_keys
+import game_flight_keys
 
 NEWLINE = "\r\n"
 
@@ -497,6 +498,7 @@ FILES.update(game_screens_flow.FILES)
 FILES.update(game_flight_data.FILES)
 FILES.update(game_missions.FILES)
 game_screens_keys.add_files(FILES)
+FILES.update(game_flight_keys.FILES)
 
 
 def write_tree(out):

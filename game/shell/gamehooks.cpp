@@ -45,6 +45,7 @@ int32_t gui_manager_id = 0;
 int32_t actions_reload_pending = 0;
 int32_t gui_redraw_pending = 0;
 int32_t movie_high_detail = 0;
+int32_t take_frame_number = 0;
 
 namespace {
 constexpr const char* game_title = "Drovanthe";
@@ -60,7 +61,6 @@ void present_frame() { gfx_flip(); }
 int64_t clock_now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 struct HookState {
-    int32_t take_frame = 0;            // the next recorded input frame of a flight take
     fileio_path* midi_path = nullptr;  // "sound\midi" below the GUI folder
 };
 HookState hooks;
@@ -315,9 +315,9 @@ int32_t app_activate()
 
 int32_t do_pre_input_frame()
 {
-    if (!replay_write_frame(hooks.take_frame))
+    if (!replay_write_frame(take_frame_number))
         return 0;
-    return ++hooks.take_frame;
+    return ++take_frame_number;
 }
 
 void gamehooks_reset()
@@ -325,5 +325,6 @@ void gamehooks_reset()
     renderer_id = no_fog = keep_framework_screen = gui_windowed = 0;
     gui_manager_id = actions_reload_pending = gui_redraw_pending = movie_high_detail = 0;
     hooks = HookState{};
+    take_frame_number = 0;
     game_hook_seams = {present_frame, clock_now};
 }

@@ -17,6 +17,9 @@ extern int32_t actions_reload_pending;
 extern int32_t gui_redraw_pending;
 // The intro movies' high-detail variants.
 extern int32_t movie_high_detail;
+// The number of the next frame header of a flight take's replay stream: the flight sets it when a take
+// starts, and the pre-input hook writes it and counts it up on every pass while the stream records.
+extern int32_t take_frame_number;
 
 // The hooks.
 int app_option(const char* text);

@@ -42,7 +42,7 @@ bool make_working_folder(const char* folder)
 
 }  // namespace
 
-fileio_path* grab_path()
+fileio_path* grab_folder_path()
 {
     if (!grabs.path && make_working_folder(grab_parent) && make_working_folder(grab_folder))
         grabs.path = fileio_define_path(grab_folder, current_root);
@@ -64,7 +64,7 @@ int32_t grab_frame()
 {
     char name[grab_name_size];
     std::snprintf(name, sizeof name, "gui%05d.pcx", grab_counter);
-    const fileio_path* const path = grab_path();
+    const fileio_path* const path = grab_folder_path();
     if (!path || !grab_writer(path, name)) {
         std::fprintf(stderr, "drovsw: screen grab %s could not be written to %s\n", name, grab_folder);
         return 0;

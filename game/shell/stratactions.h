@@ -14,10 +14,11 @@ int strategy_register_actions();
 // on standard error. 1 when written.
 int32_t grab_frame();
 
-// The grab folder "save\\screens" below the working folder as the file layer's path, made (folder and
-// path) on the first call; none when the folder cannot be made. The flight's grabs go there too.
-fileio_path* grab_path();
-// The number of the next grab (the flight's grabs count on it too).
+// The grab folder "save\screens" below the working folder: its path, made (with the folder when it is
+// missing) on first use; none when it cannot be made.
+fileio_path* grab_folder_path();
+
+// The number of the next grab.
 extern int32_t grab_counter;
 
 // How a grab is written (tests replace it): 1 when the file was written.

@@ -1,8 +1,25 @@
 // The HUD: set-up, contacts and the per-frame update.
 #pragma once
 
+#include <cstdint>
+
+// The player's target (0 none).
+extern int32_t player_target_id;
+
 void hud_start();
 void hud_end();
 void hud_clear_contacts();
 // The HUD's per-frame update (inside the overlay callback).
 void hud_frame_update();
+
+// The HUD's input operations: pick the nearest contact of a kind (0 any, 1 enemy, 3 attacking the
+// player), cycle through the contacts (4 next, 5 previous), the fast lock-on, the next colour pair,
+// the next HUD mode and the unused mode toggle.
+void hud_pick_target(int32_t kind);
+void hud_cycle_target(int32_t kind);
+void fast_lock_on();
+void hud_colour();
+void hud_toggle();
+void hud_mode_toggle();
+// Binds the HUD's frame-time action; 1 on success.
+int32_t register_frame_rate_toggle();

@@ -6,6 +6,22 @@
 // The flight's sound-effect and radio levels, 0 to 1.
 extern float effects_volume;
 extern float wso_volume;
+// The four analog inputs (±32767), kept up to date by the input layer once bound.
+extern int32_t axis_yaw;
+extern int32_t axis_pitch;
+extern int32_t axis_throttle;
+extern int32_t axis_roll;
+// 1 while the aliens' shapes are animated; 0 draws them still.
+extern int32_t animation_enabled;
+
+// What the actions need to know of the player's ship that no selector answers: its top speed now
+// (units per millisecond) and whether it has passed through its exit gate (1 or 0). The player's ship
+// class fills them at program start; until then a ship has no top speed and never leaves.
+struct SimActsShip {
+    int32_t (*max_speed)(int32_t ship);
+    int32_t (*passed_exit_gate)(int32_t ship);
+};
+extern SimActsShip simacts_ship;
 
 // The overlay toggles (the flight frame's toggle rule with each overlay's state and codes).
 void sim_toggle_exit_screen();
@@ -16,8 +32,11 @@ void sim_toggle_damage_screen();
 void sim_toggle_briefing_screen();
 // Sets app_quit and writes "profile.dat".
 void sim_exit_game();
-// Writes the screen as "grab%04d.pcx" into "save\\screens" below the working folder (the game's grab
-// counter counts on).
-void sim_grab_frame();
-// Binds the flight's actions of the loaded sim input map; 1 on success.
+// Binds the flight's actions of the loaded sim input map (those of the automatic systems of the
+// option set left out), the four axes, the take keys and the HUD's frame-time action. 1 when the take
+// keys and the frame-time action were bound, else 0. Camera actions carry the camera ids of the time
+// of the call, so it runs after the mission start has made the cameras.
 int32_t simacts_register();
+
+// Tests: the levels, axes, animation switch and ship queries back as at program start.
+void simacts_reset();
