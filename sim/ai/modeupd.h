@@ -1,5 +1,10 @@
 // AI movement modes: the tuning of the mode table.
 #pragma once
 
+#include <cstdint>
+
 // Reads the movement-mode tuning.
 void mode_upd_load();
+// Value number (1 to 19) of the movement-mode tuning, converted as kept.
+constexpr int32_t MODE_UPD_AIM_CONE = 12;
+int32_t mode_upd_value(int32_t number);

@@ -2,12 +2,16 @@
 // the classes' entry points.
 #include "simclass/base/classtable.h"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/lights.h"
+#include "simclass/base/active.h"
+#include "simclass/base/owmobile.h"
+#include "simclass/base/owobject.h"
 #include "simclass/camera/camera.h"
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
@@ -28,6 +32,25 @@ void fill_declarations(std::integer_sequence<int, Index...>)
 {
     ((sim_class_link.declare[Index] = declare_entry<Index>), ...);
 }
+
+// The classes with declaration routines of their own, in place of their plain declarations.
+struct OwnDeclaration {
+    const char* name;
+    void (*declare)();
+};
+constexpr OwnDeclaration own_declarations[] = {
+    {"owmobile", owmobile_declare_class},
+    {"owobject", owobject_declare_class},
+    {"active", active_declare_class},
+};
+
+void install_own_declarations()
+{
+    for (const OwnDeclaration& own : own_declarations)
+        for (int i = 0; i < SIM_CLASS_COUNT; ++i)
+            if (std::strcmp(sim_class_order[i].name, own.name) == 0)
+                sim_class_link.declare[i] = own.declare;
+}
 }  // namespace
 
 void declare_plain_class(int index)
@@ -41,6 +64,7 @@ void declare_plain_class(int index)
 void simclass_link_install()
 {
     fill_declarations(std::make_integer_sequence<int, SIM_CLASS_COUNT>());
+    install_own_declarations();
     sim_class_link.ow_sound_init = ow_sound_init;
     sim_class_link.named_effect = ow_sound_named_effect;
     sim_class_link.update_lights = update_lights;
