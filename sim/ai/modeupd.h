@@ -5,6 +5,7 @@
 
 // Reads the movement-mode tuning.
 void mode_upd_load();
-// Value number (1 to 19) of the movement-mode tuning, converted as kept.
+// The number of the tuning's aim cone (angle units).
 constexpr int32_t MODE_UPD_AIM_CONE = 12;
+// Value number (1 to 19) of the movement-mode tuning, converted as kept.
 int32_t mode_upd_value(int32_t number);

@@ -604,14 +604,9 @@ int32_t active_ai_debug(int32_t id, intptr_t x, intptr_t y, intptr_t)
     const active_instance* const unit = active_of(id);
     if (!unit)
         return 0;
-    std::string line;
-    append_order(line, id, unit);
-    append_mode(line, unit);
-    line += " TGT:";
-    for (const int32_t target : ids_of(unit->targets))
-        append(line, " %d", target);
-    simfont_draw_text(line.c_str(), static_cast<int32_t>(x), static_cast<int32_t>(y), HUD_FONT,
-                      team_colour[unit->team & 7]);
+    char line[DEBUG_LINE_SIZE];
+    active_debug_text(id, line, sizeof line);
+    simfont_draw_text(line, static_cast<int32_t>(x), static_cast<int32_t>(y), HUD_FONT, team_colour[unit->team & 7]);
     return id;
 }
 
@@ -651,6 +646,23 @@ int32_t attackers_of(int32_t target, const std::vector<int32_t>& siblings, int32
 }  // namespace
 
 active_instance* active_of(int32_t id) { return static_cast<active_instance*>(object_instance(id)); }
+
+void active_debug_text(int32_t id, char* out, size_t size)
+{
+    const active_instance* const unit = active_of(id);
+    if (!out || size == 0)
+        return;
+    out[0] = '\0';
+    if (!unit)
+        return;
+    std::string line;
+    append_order(line, id, unit);
+    append_mode(line, unit);
+    line += " TGT:";
+    for (const int32_t target : ids_of(unit->targets))
+        append(line, " %d", target);
+    std::snprintf(out, size, "%s", line.c_str());
+}
 
 class_record* active_class() { return active.klass; }
 

@@ -3,6 +3,7 @@
 // with which the controllers share targets among their units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "simclass/base/owobject.h"
@@ -59,6 +60,9 @@ struct active_instance : owobject_instance {
 
 // Colours of the teams 0 to 7 (blue, green, red, alpha).
 extern const uint8_t team_colour[8][4];
+
+// The unit's diagnostic line: its order, its mode and its targets ("12 : INT 40 FTR 40 TGT: 40").
+void active_debug_text(int32_t id, char* out, size_t size);
 
 // The live object's active record, or none (the caller knows the object's class).
 active_instance* active_of(int32_t id);

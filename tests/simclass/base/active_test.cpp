@@ -9,6 +9,8 @@
 #include "engine/base/random.h"
 #include "engine/base/symbol.h"
 #include "game/shell/flightlink.h"
+#include "graphics/view/project.h"
+#include "graphics/view/render.h"
 #include "kit/simclock.h"
 #include "simclass_fixture.h"
 
@@ -424,5 +426,125 @@ TEST_F(Active, InitMapPlacesTheUnitInMetresAroundThePlayer)
     EXPECT_EQ(active_of(id)->map_position.x, 2);
     EXPECT_EQ(active_of(id)->map_position.y, 1);
     EXPECT_EQ(active_of(id)->map_position.z, 5);
+}
+}  // namespace
+
+namespace {
+struct DebugCase {
+    int32_t order;
+    intptr_t order_arg;
+    int32_t mode;
+    intptr_t mode_arg;
+    const char* text;  // after "<id> : "
+};
+
+TEST_F(Active, DiagnosticLineNamesOrderModeAndTargets)
+{
+    const DebugCase cases[] = {
+        {0, 0, 0, 0, "NO ORDERS NO MODE TGT:"},
+        {ORDER_INT, 40, 1, 40, "INT 40 FTR 40 TGT:"},
+        {ORDER_DFND, 7, 7, 7, "DFND 7 ESCT 7 TGT:"},
+        {ORDER_HOLD, 0, 5, 0, "HOLD HOLD TGT:"},
+        {ORDER_UNLOAD, 0, 9, 0, "UNLOAD UNLOAD TGT:"},
+        {99, 0, 42, 0, "weird orders 99 weird mode 42 TGT:"},
+        {ORDER_CAPT, 3, 4, 3, "CAPT 3 EVA 3 [? ? ?] TGT:"},
+        {ORDER_ENG, 3, MODE_GMOV, 0, "ENG 3 gMOV TGT:"},
+    };
+    const int32_t id = make_unit();
+    active_instance* const unit = active_of(id);
+    char text[256];
+    for (const DebugCase& c : cases) {
+        unit->order = c.order;
+        unit->order_arg = c.order_arg;
+        unit->ai_mode = c.mode;
+        unit->mode_arg = c.mode_arg;
+        active_debug_text(id, text, sizeof text);
+        EXPECT_EQ(std::string(text), std::to_string(id) + " : " + c.text);
+    }
+    unit->order = unit->ai_mode = 0;
+    unit->order_arg = unit->mode_arg = 0;
+    // Positions in metres, evasion angles in degrees, the targets in list order.
+    give_orders(id, ORDER_MOVE, reinterpret_cast<intptr_t>(active_new_position(10240, -2048, 3072)));
+    unit->ai_mode = 4;
+    unit->mode_arg = 9;
+    unit->mode_angles = active_new_position(182 * 90, -182 * 45, 0);
+    list_push_back(reinterpret_cast<void*>(intptr_t{21}), unit->targets);
+    list_push_back(reinterpret_cast<void*>(intptr_t{22}), unit->targets);
+    active_debug_text(id, text, sizeof text);
+    EXPECT_EQ(std::string(text), std::to_string(id) + " : MOVE -> [10 -2 3] EVA 9 [90 -45 0] TGT: 21 22");
+}
+
+TEST_F(Active, MapMarkerBracketsTheUnitInYellow)
+{
+    const int32_t id = make_unit();
+    active_instance* const unit = active_of(id);
+    unit->on_map = 1;
+    unit->map_screen_x = 20;
+    unit->map_screen_y = 20;
+    draw_log().clear();
+    EXPECT_EQ(send_message0(id, getsym("map_marker")), id);
+    const std::vector<std::string> strokes = draw_lines("line");
+    ASSERT_EQ(strokes.size(), 8u);
+    EXPECT_EQ(strokes[0], "line hline 16 20 16 0,255,255,255");
+    EXPECT_EQ(strokes[1], "line hline 21 25 16 0,255,255,255");
+    EXPECT_EQ(strokes[4], "line 16 16 16 19 0,255,255,255");
+    EXPECT_EQ(strokes[7], "line 24 21 24 24 0,255,255,255");
+}
+}  // namespace
+
+namespace {
+class DrawMap : public Active {
+protected:
+    void SetUp() override
+    {
+        Active::SetUp();
+        saved_zoom = view_zoom_256;
+        saved_centre = view_centre;
+        view_zoom_256 = 512;
+        view_centre = {32, 24};
+        view_viewer_position = {0, 0, 0};
+        view_viewer_matrix = identity_matrix;
+    }
+    void TearDown() override
+    {
+        view_zoom_256 = saved_zoom;
+        view_centre = saved_centre;
+        Active::TearDown();
+    }
+    int32_t unit_at(int32_t x, int32_t y, int32_t z)
+    {
+        const int32_t id = make_unit();
+        active_of(id)->map_position = {x, y, z};
+        return id;
+    }
+    int32_t saved_zoom = 0;
+    ScreenPosition saved_centre{};
+};
+
+TEST_F(DrawMap, UnitInsideTheWindowIsMarkedOnTheMap)
+{
+    // Depth 1024 over focal 512: two units to the pixel.
+    const int32_t id = unit_at(20, -10, 1024);
+    EXPECT_EQ(send_message0(id, getsym("draw_map")), id);
+    EXPECT_EQ(send_message0(id, getsym("is_on_map")), 1);
+    EXPECT_EQ(active_of(id)->map_screen_x, 32 + 10);
+    EXPECT_EQ(active_of(id)->map_screen_y, 24 + 5);
+}
+
+TEST_F(DrawMap, UnitOutsideTheWindowOrTheGridIsNotOnTheMap)
+{
+    // The window of a 64-pixel-wide screen starts at column 8: the centre - 25 is outside.
+    const int32_t left = unit_at(-50, 0, 1024);
+    send_message0(left, getsym("draw_map"));
+    EXPECT_EQ(active_of(left)->on_map, 0);
+    // Beyond 2.4 times the camera's distance nothing is drawn at all.
+    const int32_t far = unit_at(0, 0, 2491);
+    active_of(far)->on_map = 1;
+    send_message0(far, getsym("draw_map"));
+    EXPECT_EQ(active_of(far)->on_map, 0);
+    // Behind the camera.
+    const int32_t behind = unit_at(0, 0, -1024);
+    send_message0(behind, getsym("draw_map"));
+    EXPECT_EQ(active_of(behind)->on_map, 0);
 }
 }  // namespace
