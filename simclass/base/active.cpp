@@ -96,9 +96,9 @@ struct ActiveState {
     Symbol* new_orders = nullptr;
     Symbol* lose_appendage = nullptr;
     Symbol* kill = nullptr;
-    bool cued = false;              // a primary unit under fire has been called out
-    uint32_t last_cue_ticks = 0;    // game_ticks of that call
-    int32_t compare_child = 0;      // the unit whose targets are being sorted
+    bool cued = false;            // a primary unit under fire has been called out
+    uint32_t last_cue_ticks = 0;  // game_ticks of that call
+    int32_t compare_child = 0;    // the unit whose targets are being sorted
 };
 ActiveState active;
 
@@ -152,7 +152,8 @@ bool fire_pair(const active_instance* unit, int32_t hardpoint, int32_t target)
     if (weapon < 0 || weapon >= WEAPON_COUNT)
         return false;
     const weapon_record& record = weapon_table[weapon];
-    const int64_t reach = (static_cast<int64_t>(record.value[WEAPON_LIFETIME]) * record.value[WEAPON_SPEED]) >> REACH_SHIFT;
+    const int64_t reach =
+        (static_cast<int64_t>(record.value[WEAPON_LIFETIME]) * record.value[WEAPON_SPEED]) >> REACH_SHIFT;
     Vector3 apart{};
     if (octagonal_distance_coarse(&unit->position, &aim->position, &apart) > reach)
         return false;
@@ -431,7 +432,8 @@ int32_t active_init_map(int32_t id, intptr_t, intptr_t, intptr_t)
         unit->map_position = metres;
         return id;
     }
-    const Vector3 relative{metres.x - (player->position.x >> METRE_SHIFT), metres.y - (player->position.y >> METRE_SHIFT),
+    const Vector3 relative{metres.x - (player->position.x >> METRE_SHIFT),
+                           metres.y - (player->position.y >> METRE_SHIFT),
                            metres.z - (player->position.z >> METRE_SHIFT)};
     unit->map_position = into_axes(relative, player->matrix ? *player->matrix : player->orientation);
     return id;

@@ -42,7 +42,10 @@ int32_t view_axis(const Vector3& d, int row)
 }
 
 // (value + h / 2) / h, truncating toward zero.
-int32_t screen_offset(int32_t value, int32_t h) { return static_cast<int32_t>((static_cast<int64_t>(value) + h / 2) / h); }
+int32_t screen_offset(int32_t value, int32_t h)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(value) + h / 2) / h);
+}
 
 int32_t answer_speed(int32_t id, intptr_t, intptr_t, intptr_t)
 {
@@ -72,9 +75,10 @@ int32_t owmobile_relative_update(int32_t id, intptr_t, intptr_t, intptr_t)
     owmobile_instance* const o = owmobile_of(id);
     if (!o)
         return 0;
-    const Vector3 d{static_cast<int32_t>((static_cast<int64_t>(o->position.x) - view_viewer_position.x) >> RELATIVE_SHIFT),
-                    static_cast<int32_t>((static_cast<int64_t>(o->position.y) - view_viewer_position.y) >> RELATIVE_SHIFT),
-                    static_cast<int32_t>((static_cast<int64_t>(o->position.z) - view_viewer_position.z) >> RELATIVE_SHIFT)};
+    const Vector3 d{
+        static_cast<int32_t>((static_cast<int64_t>(o->position.x) - view_viewer_position.x) >> RELATIVE_SHIFT),
+        static_cast<int32_t>((static_cast<int64_t>(o->position.y) - view_viewer_position.y) >> RELATIVE_SHIFT),
+        static_cast<int32_t>((static_cast<int64_t>(o->position.z) - view_viewer_position.z) >> RELATIVE_SHIFT)};
     o->view_position = {view_axis(d, 0), view_axis(d, 1), view_axis(d, 2)};
     const int32_t focal = view_zoom_256 > 0 ? view_zoom_256 : 1;
     const int64_t depth = std::llabs(static_cast<int64_t>(o->view_position.z));
@@ -146,8 +150,8 @@ int32_t owmobile_video_record_data(int32_t id, intptr_t file_word, intptr_t, int
     state_write(file, "%s\n", class_name_of(id));
     state_write(file, "%ld %ld %ld\n", static_cast<long>(o->position.x), static_cast<long>(o->position.y),
                 static_cast<long>(o->position.z));
-    state_write(file, "%d %d %d %d %d %d %d %d %d\n", m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1],
-                m.m[1][2], m.m[2][0], m.m[2][1], m.m[2][2]);
+    state_write(file, "%d %d %d %d %d %d %d %d %d\n", m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1], m.m[1][2],
+                m.m[2][0], m.m[2][1], m.m[2][2]);
     return id;
 }
 

@@ -16,8 +16,8 @@
 #include "simclass/player/upnship.h"
 
 const char* const ow_effect_names[EFFECT_COUNT] = {
-    "smallexp", "medexpl", "largexpl", "no_ammo", "alarm",  "enginelo", "enginehi", "killed",   "sensors",
-    "clang",    "gatein",  "gateout",  "eject",   "select1", "select2", "transpor", "gatebang",
+    "smallexp", "medexpl", "largexpl", "no_ammo", "alarm",   "enginelo", "enginehi", "killed",   "sensors",
+    "clang",    "gatein",  "gateout",  "eject",   "select1", "select2",  "transpor", "gatebang",
 };
 
 namespace {
@@ -180,7 +180,8 @@ void ow_sound_stop_engine()
 {
     if (!player_ship_id)
         return;
-    for (int32_t* const instance : {player_ship_engine_sound(player_ship_id), player_ship_boost_sound(player_ship_id)}) {
+    for (int32_t* const instance :
+         {player_ship_engine_sound(player_ship_id), player_ship_boost_sound(player_ship_id)}) {
         if (instance && *instance) {
             sstage_kill_inst(*instance);
             *instance = 0;

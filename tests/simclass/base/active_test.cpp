@@ -78,8 +78,8 @@ TEST_F(Active, NewOrdersStoresTheOrderAndAsksForARethink)
     const int32_t id = make_unit();
     const int32_t defended = make("boss");
     give_orders(id, ORDER_DFND, defended);
-    EXPECT_EQ(lines("escort"), (std::vector<std::string>{"escort " + std::to_string(defended) + " " +
-                                                         std::to_string(id)}));
+    EXPECT_EQ(lines("escort"),
+              (std::vector<std::string>{"escort " + std::to_string(defended) + " " + std::to_string(id)}));
     intptr_t argument = 0;
     EXPECT_EQ(orders_of(id, &argument), ORDER_DFND);
     EXPECT_EQ(argument, defended);
@@ -111,7 +111,7 @@ TEST_F(Active, NewOrdersFreesTheOwnedBlocksOnce)
         unit->order_arg = order_block ? reinterpret_cast<intptr_t>(active_new_position(1, 2, 3)) : 55;
         unit->ai_mode = c.mode;
         const bool mode_block = c.mode == MODE_CRUI || c.mode == MODE_PTRL;
-        unit->mode_arg = c.shared ? unit->order_arg
+        unit->mode_arg = c.shared     ? unit->order_arg
                          : mode_block ? reinterpret_cast<intptr_t>(active_new_position(4, 5, 6))
                                       : 66;
         give_orders(id, ORDER_HOLD, 0);
@@ -205,16 +205,16 @@ struct BoundsCase {
 TEST_F(Active, UnitLeavesThroughAGateBeyondTheBattleArea)
 {
     const BoundsCase cases[] = {
-        {{BATTLE_AREA_LIMIT, 0, 0}, false},       {{BATTLE_AREA_LIMIT + 1, 0, 0}, true},
-        {{0, -BATTLE_AREA_LIMIT, 0}, false},      {{0, -BATTLE_AREA_LIMIT - 1, 0}, true},
-        {{0, 0, BATTLE_AREA_LIMIT + 1}, true},    {{0, 0, 0}, false},
+        {{BATTLE_AREA_LIMIT, 0, 0}, false},    {{BATTLE_AREA_LIMIT + 1, 0, 0}, true},
+        {{0, -BATTLE_AREA_LIMIT, 0}, false},   {{0, -BATTLE_AREA_LIMIT - 1, 0}, true},
+        {{0, 0, BATTLE_AREA_LIMIT + 1}, true}, {{0, 0, 0}, false},
     };
     for (const BoundsCase& c : cases) {
         log().clear();
         const int32_t id = make_unit(c.position.x, c.position.y, c.position.z);
         EXPECT_EQ(send_message0(id, getsym("update")), id);
-        EXPECT_EQ(lines("gate_out").size(), c.leaves ? 1u : 0u) << c.position.x << " " << c.position.y << " "
-                                                                 << c.position.z;
+        EXPECT_EQ(lines("gate_out").size(), c.leaves ? 1u : 0u)
+            << c.position.x << " " << c.position.y << " " << c.position.z;
     }
     log().clear();
     const int32_t player = make_unit(BATTLE_AREA_LIMIT + 1, 0, 0);

@@ -82,15 +82,20 @@ TEST_F(Owmobile, RelativeUpdateGivesViewPositionAndScreenPoint)
 {
     const RelativeCase cases[] = {
         // h = (z + 256) / 512; the screen point is the centre + (v + h / 2) / h.
-        {"ahead", {10240, 5120, 102400}, {10240, 5120, 102400}, CENTRE_X + (10240 + 100) / 200,
+        {"ahead",
+         {10240, 5120, 102400},
+         {10240, 5120, 102400},
+         CENTRE_X + (10240 + 100) / 200,
          CENTRE_Y - (5120 + 100) / 200},
         {"at depth 0 h is 1", {640, -320, 0}, {640, -320, 0}, CENTRE_X + 640, CENTRE_Y + 320},
-        {"behind uses the depth's size", {-10240, 0, -102400}, {-10240, 0, -102400}, CENTRE_X - (10240 - 100) / 200,
+        {"behind uses the depth's size",
+         {-10240, 0, -102400},
+         {-10240, 0, -102400},
+         CENTRE_X - (10240 - 100) / 200,
          CENTRE_Y},
         {"beside", {204800, 0, 0}, {204800, 0, 0}, CENTRE_X + 204800, CENTRE_Y},
         // 23 km off: the rotation's products leave 32 bits and must not wrap.
-        {"far", {23552000, 0, 23552000}, {23552000, 0, 23552000}, CENTRE_X + (23552000 + 23000) / 46000,
-         CENTRE_Y},
+        {"far", {23552000, 0, 23552000}, {23552000, 0, 23552000}, CENTRE_X + (23552000 + 23000) / 46000, CENTRE_Y},
         // Below 64 units the shift by 6 drops the offset.
         {"closer than 64 units", {63, -63, 63}, {0, -64, 0}, CENTRE_X, CENTRE_Y + 64},
     };
@@ -154,14 +159,10 @@ TEST_F(Owmobile, DrawTestHidesWhatTheCloudBandCovers)
     location_cloud_bottom = 1000;
     location_cloud_top = 2000;
     const SkyCase cases[] = {
-        {"above: at the top is hidden", 3000, 2000, 0},
-        {"above: one unit over the top shows", 3000, 2001, 1},
-        {"below: at the bottom is hidden", 500, 1000, 0},
-        {"below: one unit under the bottom shows", 500, 999, 1},
-        {"inside: within the band shows", 1500, 1000, 1},
-        {"inside: under the band is hidden", 1500, 999, 0},
-        {"inside: over the band is hidden", 1500, 2001, 0},
-        {"inside at the bottom: at the top shows", 1000, 2000, 1},
+        {"above: at the top is hidden", 3000, 2000, 0},     {"above: one unit over the top shows", 3000, 2001, 1},
+        {"below: at the bottom is hidden", 500, 1000, 0},   {"below: one unit under the bottom shows", 500, 999, 1},
+        {"inside: within the band shows", 1500, 1000, 1},   {"inside: under the band is hidden", 1500, 999, 0},
+        {"inside: over the band is hidden", 1500, 2001, 0}, {"inside at the bottom: at the top shows", 1000, 2000, 1},
     };
     const int32_t id = make_mobile(0, 0, 0, 10);
     owmobile_instance* const o = owmobile_of(id);
@@ -241,8 +242,7 @@ TEST_F(TakeRecords, RecordIsTheIdClassPositionAndMatrix)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(send_message1(id, getsym("video_record"), reinterpret_cast<intptr_t>(file)), id);
     sfclose(file);
-    EXPECT_EQ(text_of("take.txt"),
-              "(" + std::to_string(id) + "\nboss\n1 -2 300000\n4096 5 0 0 4096 0 -7 0 4096\n)\n");
+    EXPECT_EQ(text_of("take.txt"), "(" + std::to_string(id) + "\nboss\n1 -2 300000\n4096 5 0 0 4096 0 -7 0 4096\n)\n");
 }
 
 TEST_F(TakeRecords, ReplayReadsTheRecordBack)

@@ -23,7 +23,8 @@ protected:
         wavs = temp / "data" / "wavs";
         fs::create_directories(wavs);
         // The game's own samples, as the data generator writes them.
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DROV_SOURCE_DIR) / "data/game/data/wavs"))
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(DROV_SOURCE_DIR) / "data/game/data/wavs"))
             fs::copy_file(entry.path(), wavs / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
     void TearDown() override
