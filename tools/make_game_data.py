@@ -24,6 +24,7 @@ import game_flight_data
 import game_missions
 import game_screens_keys
 import game_flight_keys
+import game_flight_sounds
 
 NEWLINE = "\r\n"
 
@@ -499,6 +500,7 @@ FILES.update(game_flight_data.FILES)
 FILES.update(game_missions.FILES)
 game_screens_keys.add_files(FILES)
 FILES.update(game_flight_keys.FILES)
+FILES.update(game_flight_sounds.FILES)
 
 
 def write_tree(out):

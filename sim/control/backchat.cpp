@@ -6,3 +6,5 @@ void backchat_load_wso(uint16_t) {}
 void backchat_load_wingman(int16_t) {}
 void backchat_free_wso() {}
 void backchat_free_wingman() {}
+// No radio lines are loaded yet: a cued line is not heard.
+void backchat_cue(int32_t) {}

@@ -8,3 +8,5 @@ void backchat_load_wso(uint16_t wso);
 void backchat_load_wingman(int16_t wingman);
 void backchat_free_wso();
 void backchat_free_wingman();
+// Queues a radio line (1 to 76) of the crew.
+void backchat_cue(int32_t line);

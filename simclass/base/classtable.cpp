@@ -9,6 +9,9 @@
 #include "engine/objects/object.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/lights.h"
+#include "simclass/base/active.h"
+#include "simclass/base/owmobile.h"
+#include "simclass/base/owobject.h"
 #include "simclass/camera/camera.h"
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
@@ -36,8 +39,8 @@ struct OwnDeclaration {
     void (*declare)();
 };
 constexpr OwnDeclaration own_declarations[] = {
-    {"gamecon", declare_gamecon_class},
-    {"upnship", upnship_declare_class},
+    {"owmobile", owmobile_declare_class}, {"owobject", owobject_declare_class}, {"active", active_declare_class},
+    {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},
 };
 
 void fill_own_declarations()

@@ -78,3 +78,7 @@ int32_t player_ship_shake(int32_t id)
     const upnship_instance* const ship = ship_of(id);
     return ship ? ship->shake : 0;
 }
+
+// No ship keeps engine sounds yet: there is no sound to stop.
+int32_t* player_ship_engine_sound(int32_t) { return nullptr; }
+int32_t* player_ship_boost_sound(int32_t) { return nullptr; }

@@ -1,16 +1,39 @@
+// Tests of the sim classes' declaration table: the base classes declare themselves with their own
+// records, and every class below them keeps their fields.
 #include "simclass/base/classtable.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "kit/simkit.h"
 #include "sim/frame/simclasslink.h"
+#include "simclass/base/active.h"
+#include "simclass/sound/owsound.h"
 
 namespace {
-TEST(SimClassTable, LinkHoldsADeclarationForEveryClass)
+using ClassTable = SimTest;
+
+TEST_F(ClassTable, BaseClassesDeclareThemselvesAndTheirChildrenKeepTheirFields)
 {
     simclass_link_install();
+    EXPECT_EQ(sim_class_link.named_effect, ow_sound_named_effect);
     for (int i = 0; i < SIM_CLASS_COUNT; ++i)
-        EXPECT_NE(sim_class_link.declare[i], nullptr) << sim_class_order[i].name;
-    simclasslink_reset();
+        sim_class_link.declare[i]();
+    EXPECT_EQ(find_class("owmobile")->instance_size, sizeof(owmobile_instance));
+    EXPECT_EQ(find_class("owobject")->instance_size, sizeof(owobject_instance));
+    EXPECT_EQ(find_class("active")->instance_size, sizeof(active_instance));
+    EXPECT_EQ(find_class("fighter")->instance_size, sizeof(active_instance));
+    EXPECT_EQ(find_class("Chasecam")->instance_size, sizeof(owmobile_instance));
+    for (int i = 0; i < SIM_CLASS_COUNT; ++i)
+        EXPECT_NE(find_class(sim_class_order[i].name), nullptr) << sim_class_order[i].name;
+    // A fighter answers what every unit answers.
+    const int32_t fighter = new_object(find_class("fighter"));
+    EXPECT_EQ(send_message0(fighter, getsym("active_object")), 1);
+    EXPECT_EQ(send_message0(fighter, getsym("get_target")), 0);
+    delete_object(fighter);
 }
 }  // namespace

@@ -1,0 +1,105 @@
+// Combat units: class active, the base of every unit that fights, with its type, team, controller,
+// order and movement mode, hardpoints and targets, speed limits and map place, and the functions
+// with which the controllers share targets among their units.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "simclass/base/owobject.h"
+
+struct ListNode;
+
+// Order codes that carry an owned position block (three signed 32-bit values) in order_arg.
+constexpr int32_t ORDER_OWNED_POSITION = 2;
+constexpr int32_t ORDER_MOVE = 10;
+constexpr int32_t ORDER_DFND = 11;
+constexpr int32_t ORDER_INT = 12;
+constexpr int32_t ORDER_ENG = 13;
+constexpr int32_t ORDER_CAPT = 14;
+constexpr int32_t ORDER_OWNED_POSITION_2 = 15;
+constexpr int32_t ORDER_UNLOAD = 17;
+constexpr int32_t ORDER_HOLD = 18;
+// Movement modes whose mode_arg is an owned position block.
+constexpr int32_t MODE_CRUI = 2;
+constexpr int32_t MODE_PTRL = 6;
+constexpr int32_t MODE_GMOV = 14;
+constexpr int32_t AI_MODE_COUNT = 20;
+
+// The battle area: a unit beyond this on any axis leaves through a jump gate.
+constexpr int32_t BATTLE_AREA_LIMIT = 12288000;
+// A unit re-thinks its order when rethink passes this or its age passes ACTIVE_RETHINK_AGE ms.
+constexpr uint32_t ACTIVE_RETHINK_LIMIT = 15;
+constexpr uint32_t ACTIVE_RETHINK_AGE = 3000;
+
+struct active_instance : owobject_instance {
+    int32_t type_index;    // row of the class's type table
+    int32_t team;          // 1 to 7, 0 none
+    int32_t parent;        // the commanding controller
+    uint32_t age;          // milliseconds since the last re-think
+    int32_t order;         // order code, 0 none
+    intptr_t order_arg;    // an object id, or an owned position block for orders 2, 10, 15
+    int32_t ai_mode;       // movement mode 0 to 19
+    intptr_t mode_arg;     // an object id, or an owned position block for modes 2, 6, 14
+    ListNode* hardpoints;  // hardpoint ids, newest first; none until the first new_hardpoint
+    ListNode* targets;     // target ids, the main one first
+    uint32_t rethink;      // re-think counter of the order road
+    Vector3 map_position;  // metres, in the tactical map's space
+    int32_t map_screen_x;  // pixel position on the map
+    int32_t map_screen_y;
+    int32_t on_map;         // 1 when the last draw_map put the unit inside the map window
+    int32_t max_speed;      // units per millisecond
+    int32_t fine_speed;     // tenths of units per millisecond
+    int16_t desired_speed;  // what the current movement mode asks for
+    int32_t* mode_angles;   // owned block of three angles of an escape or evasion, or none
+    int16_t mode_timer;     // milliseconds left of a mode's manoeuvre
+    int16_t class_timer;    // a timer of the unit's own class
+    int16_t gate_timer;     // milliseconds until the unit jumps out, 0 while not leaving
+    int32_t primary;        // 1 for one of the mission's primary objects
+};
+
+// Colours of the teams 0 to 7 (blue, green, red, alpha).
+extern const uint8_t team_colour[8][4];
+
+// The unit's diagnostic line: its order, its mode and its targets ("12 : INT 40 FTR 40 TGT: 40").
+void active_debug_text(int32_t id, char* out, size_t size);
+
+// The live object's active record, or none (the caller knows the object's class).
+active_instance* active_of(int32_t id);
+
+// Declares class active (parent owobject) with its handlers.
+void active_declare_class();
+class_record* active_class();
+
+// Frees the owned position blocks of the unit's order and mode (once when they share a block) and
+// clears order, order_arg, ai_mode and mode_arg.
+void active_drop_order(active_instance* unit);
+// A new owned position block (three signed 32-bit values) for an order or mode argument.
+int32_t* active_new_position(int32_t x, int32_t y, int32_t z);
+
+// The order road's re-think for a unit class's update: without an order the counter goes up by 4;
+// when it passes 15 or the age passes 3000 ms, a unit still without an order asks its controller
+// (request_orders), the class's decision turns the order into a mode, and counter and age restart.
+// 1 when the unit re-thought.
+int32_t active_rethink(int32_t id, void (*decide)(int32_t id));
+
+// Gives the child the order against one of the targets, spreading the siblings over them.
+void assign_target(int32_t child, ListNode* targets, ListNode* siblings, int32_t order);
+// The order road's re-think for a unit class's update: without an order the counter goes up by 4;
+// when it passes 15 or the age passes 3000 ms, a unit still without an order asks its controller
+// (request_orders), the class's decision turns the order into a mode, and counter and age restart.
+// 1 when the unit re-thought.
+int32_t active_rethink(int32_t id, void (*decide)(int32_t id));
+
+// Gives the child the order against the nearest formation that the fewest others already attack.
+void nearest_target(int32_t child, ListNode* targets, int32_t order);
+// 1 when a lies nearer the child than b, 0 when farther or when an object is gone, a random 0 or 1
+// on a tie. The child is the one of the last assign_target.
+int32_t target_distance_compare(int32_t a, int32_t b);
+// 1 when a sits behind b.
+int32_t is_tailing(int32_t a, int32_t b);
+// The largest absolute component plus a quarter of each of the other two.
+int32_t fast_distance(const int32_t v[3]);
+
+// Tests: forget when a primary unit under fire was last called out.
+void active_reset_for_tests();
