@@ -529,12 +529,15 @@ def moon_image(colour, size, frame=None):
     else:
         ball(image, 14, 14, radius, MOON_COLOURS[colour])
     if frame is not None:
+        # a cyan ring round the moon with a bright light running along it
         pixels = image.load()
-        for k in range(MOON_ANIM_FRAMES):
-            a = 2 * math.pi * (k + frame) / MOON_ANIM_FRAMES
-            ring = min(radius + 2, 13)
+        ring = min(radius + 2, 13)
+        steps = 4 * ring
+        for k in range(steps):
+            a = 2 * math.pi * k / steps
             x, y = 14 + math.floor(ring * math.cos(a)), 14 + math.floor(ring * math.sin(a))
-            pixels[x, y] = INDEX["cyan"] if k == 0 else INDEX["deep_cyan"]
+            lead = (k - frame * steps // MOON_ANIM_FRAMES) % steps
+            pixels[x, y] = shade("grey", 1.0) if lead < 3 else INDEX["cyan"]
     return image
 
 
@@ -786,9 +789,8 @@ def archive_objects():
             actions(":Modified", ("play_news", "news_history_list", 0)), (":selected_graphic", "news_selected_bit")),
         title_region("news_history_title", parent, ARCHIVE_CLIP),
         clip_player("News_clip_player_history", parent, "news_history_title", ARCHIVE_CLIP),
-        label("news_archive_count_title", parent, (px0 + 8, py0 + 8, 120, 20), "text_font", "STORIES", LABEL,
-              left=True),
-        game_gui.value("news_archive_x_of_y", parent, (px0 + 136, py0 + 8, pw - 144, 20), "0"),
+        game_gui.value("news_archive_x_of_y", parent, (px0 + 8, py0 + 14, pw - 16, 20), "0", font="small_font",
+                       colour=LABEL),
         reel("news_archive_reel", "News_arch_interesting_video", parent, ARCHIVE_REEL),
         label("news_archive_hint", parent, (px0 + 8, py0 + 180, pw - 16, 16), "small_font",
               "CHOOSE A STORY TO PLAY ITS CLIP", BODY),
@@ -950,6 +952,9 @@ def deep_objects():
 
 # -- "alien_display_screen"
 
+ALIEN_X, ALIEN_STEP, ALIEN_Y = 60, 190, 80
+
+
 def alien_objects():
     parent = "alien_display_screen"
     objects = [picture("alien_unknown_bit", "aunknown.sur")]
@@ -960,9 +965,8 @@ def alien_objects():
     objects.append(Obj("Group", "alien_display_group", (":area", x0 + 4, y0 + 4, x1 - x0 - 7, 200), (":parent", parent),
                        (":trans",)))
     for k, (kind, title, stage_index) in enumerate(ALIENS):
-        x = 60 + 190 * k
-        objects.append(label("alien_%s_nodata" % kind, parent, (x, 120, 96, 20), "small_font", "NO DATA", DIM))
-        objects.append(Obj("ali_show", "alien_%s_display" % kind, (":area", x, 80) + ALIEN_PICTURE,
+        x = ALIEN_X + ALIEN_STEP * k
+        objects.append(Obj("ali_show", "alien_%s_display" % kind, (":area", x, ALIEN_Y) + ALIEN_PICTURE,
                            (":parent", "alien_display_group"), (":trans",), (":dummy", stage_index),
                            (":off", "alien_unknown_bit"), (":high", "alien_%s_normal_bit" % kind),
                            (":low", "alien_%s_low_bit" % kind), (":normal", "alien_%s_normal_bit" % kind),
@@ -1080,7 +1084,10 @@ def moon_info_objects(planet, moons):
             (":parent", parent), (":graphic", "moon_info_picture")),
         game_gui.value(short + "_info_mine", parent, (rx0 + 8, ry0 + 98, pw - 16, 18), "", font="small_font",
                        colour=HEADING),
-        text_window(short + "_info_text", parent, (rx0 + 6, ry0 + 120, rx1 - 6, ry1 - 6), keys=[(":disabled",)]),
+        # The description is a file of the language folder's "informat" that the chosen moon names.
+        Obj("TextWin", short + "_info_text", (":area", rx0 + 9, ry0 + 123, rx1 - rx0 - 17, ry1 - ry0 - 131),
+            (":parent", parent), (":trans",), (":disabled",), (":font", "small_font"), (":text_colour",) + BODY,
+            (":textfile", "informat", "%s.txt" % moons[0][:8])),
     ]
     x0, y0 = LEFT_PANEL[:2]
     objects.append(Obj("Group", group, (":area", x0 + 4, y0 + 4, 290, 346), (":parent", parent), (":trans",),
@@ -1129,18 +1136,39 @@ def status_backdrop():
     return sur(screen_backdrop(107, [STATUS_PANEL]), "status")
 
 
+def belt_sockets():
+    """Where the belt's panels sit: a small well per panel, empty while its panel is greyed."""
+    x0, y0 = LEFT_PANEL[:2]
+    places = [(BELT_ICON_X + BELT_ICON_STEP * k, y0 + 10 + 64 * row + 24) for row in range(len(BELT_ROWS))
+              for k in range(5)]
+    y = y0 + 10 + 64 * len(BELT_ROWS) + 24
+    places += [(BELT_ICON_X, y), (BELT_ICON_X + BELT_ICON_STEP, y)]
+    return [(x - 2, y - 2, x + game_media.ICON[0] + 1, y + game_media.ICON[1] + 1) for x, y in places]
+
+
 def belt_backdrop():
-    image = screen_backdrop(109, [LEFT_PANEL, RIGHT_PANEL], [RIGHT_TEXT])
+    image = screen_backdrop(109, [LEFT_PANEL, RIGHT_PANEL], [RIGHT_TEXT] + belt_sockets())
     return sur(image, "belt")
 
 
 def deep_backdrop():
     image = screen_backdrop(113, [LEFT_PANEL, RIGHT_PANEL], [RIGHT_TEXT] + DEEP_PANELS)
+    draw = ImageDraw.Draw(image)
+    for bx0, by0, bx1, _ in DEEP_PANELS:
+        cx = (bx0 + bx1 + 1) // 2
+        draw.ellipse((cx - 24, by0 + 24, cx + 23, by0 + 71), outline=shade("panel", 0.3))
     return sur(image, "deep")
 
 
 def alien_backdrop():
-    return sur(screen_backdrop(127, [(12, 58, 627, 412)]), "alienscr")
+    """The files' places, each saying NO DATA until its file opens over it."""
+    image = screen_backdrop(127, [(12, 58, 627, 412)])
+    for k in range(len(ALIENS)):
+        x = ALIEN_X + ALIEN_STEP * k
+        well(image, (x, ALIEN_Y, x + ALIEN_PICTURE[0] - 1, ALIEN_Y + ALIEN_PICTURE[1] - 1))
+        game_media.lettering(image, "NO DATA", "hud", x + (ALIEN_PICTURE[0] - game_media.lettering_width("NO DATA", "hud"))
+                             // 2, ALIEN_Y + 44, lambda row: shade("panel", 0.6))
+    return sur(image, "alienscr")
 
 
 PLANET_RAMPS = {"Jupiter": "amber", "Saturn": "grey", "Uranus": "planet", "Neptune": "blue", "Pluto": "rust"}

@@ -5,6 +5,7 @@
 // driven as a player would, and what they show is checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/list.h"
 #include "engine/base/symbol.h"
 #include "engine/files/fileio.h"
 #include "engine/objects/object.h"
@@ -26,6 +28,7 @@
 #include "game/shell/controller.h"
 #include "game/shell/gamehooks.h"
 #include "game/shell/guiport.h"
+#include "game/shell/screenflow.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/news.h"
 #include "game/strategy/offers.h"
@@ -45,10 +48,12 @@
 #include "gui/manager/guiinit.h"
 #include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
+#include "gui/widgets/listbox.h"
 #include "gui/widgets/video.h"
 #include "gui/widgets/widgets.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
+#include "platform/core/clock.h"
 #include "platform/core/vfs.h"
 #include "test_support.h"
 
@@ -227,10 +232,7 @@ protected:
         EXPECT_EQ(region_run_event(id, 13), 1) << region;
         frame();
     }
-    static int32_t send(const char* name, const char* selector, intptr_t a = 0)
-    {
-        return send_message1(named(name), getsym(selector), a);
-    }
+    static int32_t send(const char* name, const char* selector) { return send_message0(named(name), getsym(selector)); }
     fs::path tree(const std::string& relative) const { return temp / relative; }
 
     // Sets a record of a list (0 to 5 current, 12 to 17 next turn's).
@@ -401,6 +403,256 @@ TEST_F(NewsDataCheck, TheAnimationsOpenInTheFlcPlayerAtTheirSizes)
         EXPECT_GT(flc_frame_count(handle), 8);
         sFLC_Close(&handle);
         free_surface(surface);
+    }
+}
+
+// The planet status screen (update_screen 26): each light is as wide as its planet's value says, and
+// the scale button swaps the lights for the scale.
+TEST_F(NewsDataCheck, ThePlanetLightsShowEachPlanetsStabilityAndValue)
+{
+    load_as_the_game_does();
+    show("in_game_start");
+    click("hub_status");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("planet_status_screen"));
+    const char* const planets[] = {"mercury", "venus", "earth", "mars"};
+    for (int planet = 0; planet < 4; ++planet) {
+        SCOPED_TRACE(planets[planet]);
+        for (const bool value : {false, true}) {
+            const int32_t id = named((std::string(planets[planet]) + "_status_" + (value ? "EV" : "ST")).c_str());
+            const int e = value ? planet_strength(planet) : planet_stability(planet);
+            EXPECT_EQ(region_of(id)->area.w, std::min(e, 12) * 8 + 4);
+            EXPECT_TRUE(enabled(id));
+            EXPECT_EQ(region_of(id)->graphic.id,
+                      named(e >= 7 ? "status_green_bit" : e >= 4 ? "status_yellow_bit" : "status_red_bit"));
+        }
+    }
+    click("status_scale");
+    EXPECT_FALSE(enabled(named("earth_status_ST")));
+    EXPECT_TRUE(enabled(named("earth_ST_graph")));
+    click("status_lights");
+    EXPECT_TRUE(enabled(named("earth_status_ST")));
+    EXPECT_FALSE(enabled(named("earth_ST_graph")));
+}
+
+// The news screen: the turn's headlines one at a time with the arrows and the counter, a picture clip
+// in the well, and the aliens' arrival full-screen (without the sound stage its video starts at once).
+TEST_F(NewsDataCheck, TheNewsScreenStepsThroughTheTurnsNewsAndPlaysTheirClips)
+{
+    load_as_the_game_does();
+    for (const int number : {13, 21, 0})
+        news_queue_event(number);
+    show("in_game_start");
+    click("hub_news");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("news_screen"));
+    const int32_t headline = named("news_headline");
+    EXPECT_EQ(text_of(headline), news_events[13].text);
+    EXPECT_EQ(text_of(named("news_x_of_y")), "1 of 3");
+    click("rarrow_select_news");
+    EXPECT_EQ(text_of(headline), news_events[21].text);
+    EXPECT_EQ(text_of(named("news_x_of_y")), "2 of 3");
+    click("larrow_select_news");
+    click("larrow_select_news");
+    EXPECT_EQ(text_of(headline), news_events[0].text);
+    EXPECT_EQ(text_of(named("news_x_of_y")), "3 of 3");
+
+    const int32_t player = named("News_clip_player_current");
+    const int32_t title = named("news_current_title");
+    EXPECT_FALSE(enabled(player));
+    EXPECT_TRUE(enabled(title));
+    click("news_play");
+    EXPECT_TRUE(enabled(player));
+    EXPECT_FALSE(enabled(title));
+    EXPECT_EQ(region_of(player)->area.w, 640);
+    EXPECT_EQ(region_of(player)->area.h, 480);
+    EXPECT_STREQ(graphic_of(region_of(player)->graphic.id)->file, "alien320.smk");
+    // The movie plays out and the title comes back.
+    for (int k = 0; k < 200 && enabled(player); ++k) {
+        advance_ticks(5);
+        headless_clock_advance_ms(50);
+        frame();
+    }
+    EXPECT_FALSE(enabled(player));
+    EXPECT_TRUE(enabled(title));
+
+    click("rarrow_select_news");
+    EXPECT_EQ(text_of(headline), news_events[13].text);
+    click("news_play");
+    EXPECT_TRUE(enabled(player));
+    EXPECT_EQ(region_of(player)->area.x, 20);
+    EXPECT_EQ(region_of(player)->area.w, 320);
+    EXPECT_EQ(region_of(player)->graphic.id, named("News_clip_player_current_picture"));
+    EXPECT_STREQ(graphic_of(named("News_clip_player_current_picture"))->file, "nmines.sur");
+    EXPECT_STREQ(graphic_of(named("News_interesting_video"))->file, ("news" + std::to_string(news_movie_last) + ".smk").c_str());
+}
+
+// The archive lists the earlier news, counts them and plays the one chosen.
+TEST_F(NewsDataCheck, TheArchiveListsEarlierNewsAndPlaysTheChosenStory)
+{
+    load_as_the_game_does();
+    news_queue_event(5);
+    news_queue_event(21);
+    news_queue_flush(1);
+    news_queue_event(110);
+    show("news_screen");
+    EXPECT_EQ(gui_base_of(named("archive_button"))->gui_flags & GF_GRAYED, 0u);
+    click("archive_button");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("news_archive_screen"));
+    EXPECT_EQ(list_count(listbox_of(named("news_history_list"))->items), 2);
+    EXPECT_EQ(text_of(named("news_archive_x_of_y")), "2 reports in the archive");
+    // The archive holds the latest news first: the pirates' raid (a movie played once), then the riots.
+    listbox_of(named("news_history_list"))->selected = 0;
+    send_message1(named("news_history_list"), getsym("play_news"), 0);
+    frame();
+    const int32_t player = named("News_clip_player_history");
+    EXPECT_TRUE(enabled(player));
+    EXPECT_EQ(region_of(player)->graphic.id, named("News_clip_player_history_solid"));
+    EXPECT_STREQ(graphic_of(named("News_clip_player_history_solid"))->file, "npirate.smk");
+}
+
+// The moon map shows a moon in its owner's colour, with its offer; the moon turned on shows its mine,
+// owner and offer, and its accept button picks the mission and goes back to the hub.
+TEST_F(NewsDataCheck, TheMoonMapShowsAMinesOwnerAndOfferAndAcceptsIt)
+{
+    load_as_the_game_does();
+    int mined = -1, empty = -1;
+    for (int moon = 0; moon < MOON_COUNT; ++moon) {
+        if (moon_outer_planet(moon) != 0)
+            continue;
+        const int mine = moon_mine_slot(moon);
+        if (mine >= 0 && mine < MINE_COUNT && mined < 0)
+            mined = moon;
+        if (mine == -1 && empty < 0)
+            empty = moon;
+    }
+    ASSERT_GE(mined, 0);
+    ASSERT_GE(empty, 0);
+    const int mine = moon_mine_slot(mined);
+    clear_offers();
+    set_offer(0, 1, 101, 100, mine);
+    show("situation_screen");
+    click("situation_jupiter_map");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("jupiter_moons_screen"));
+    const std::string moon_name = "jup_moon_" + std::to_string(mined + 1);
+    const int32_t moon = named(moon_name.c_str());
+    ASSERT_EQ(class_of(moon), "moons");
+    const char* const colours[] = {"yellow", "green", "blue", "red"};
+    const std::string size = moon_site_kind(mined) == 1 ? "small" : "large";
+    const std::string picture = std::string(colours[mine_owner(mine)]) + "_moon_" + size;
+    EXPECT_EQ(moons_of(moon)->off_graphic.id, named(picture.c_str()));
+    EXPECT_EQ(moons_of(moon)->on_graphic.id, named((picture + "_anim").c_str()));
+    EXPECT_EQ(moons_of(moon)->offer_slot, 0);
+    const std::string empty_size = moon_site_kind(empty) == 1 ? "small" : "large";
+    EXPECT_EQ(moons_of(named(("jup_moon_" + std::to_string(empty + 1)).c_str()))->off_graphic.id,
+              named(("white_moon_" + empty_size).c_str()));
+
+    EXPECT_FALSE(enabled(named("jup_moon_accept_button")));
+    send(moon_name.c_str(), "GUI_on");
+    frame();
+    EXPECT_TRUE(enabled(named("jup_mine_label")));
+    const char* const owners[] = {"jup_owner_mercury", "jup_owner_venus", "jup_owner_earth", "jup_owner_mars"};
+    for (int owner = 0; owner < 4; ++owner)
+        EXPECT_EQ(enabled(named(owners[owner])), owner == mine_owner(mine)) << owners[owner];
+    EXPECT_TRUE(enabled(named("jup_moon_data")));
+    EXPECT_NE(text_of(named("jup_moon_data")).find("Guard the ore run."), std::string::npos);
+    EXPECT_NE(text_of(named("jup_moon_text")), "");
+    EXPECT_TRUE(enabled(named("jup_moon_accept_button")));
+    EXPECT_FALSE(enabled(named("jup_moon_preempt_button")));
+    click("jup_moon_accept_button");
+    EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), 0);
+    EXPECT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("in_game_start"));
+}
+
+// The moon files: a moon's picture (with its mine), its mine line and its description.
+TEST_F(NewsDataCheck, TheMoonFilesShowAMoonsPictureMineAndDescription)
+{
+    load_as_the_game_does();
+    int mined = -1, empty = -1;
+    for (int moon = 0; moon < MOON_COUNT; ++moon) {
+        if (moon_outer_planet(moon) != 1)
+            continue;
+        const int mine = moon_mine_slot(moon);
+        if (mine >= 0 && mine < MINE_COUNT && mined < 0)
+            mined = moon;
+        if (mine == -1 && empty < 0)
+            empty = moon;
+    }
+    ASSERT_GE(mined, 0);
+    ASSERT_GE(empty, 0);
+    show("saturn_moons_screen");
+    click("sat_moon_files");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("saturn_info_screen"));
+    const int first_saturn_moon = moon_find("Titan");
+    for (const int moon : {mined, empty}) {
+        char name[MN_NAME_SIZE];
+        campaign_read_text(moon_offset(moon) + MN_NAME, MN_NAME_SIZE, name);
+        SCOPED_TRACE(name);
+        const std::string button = "sat_info_" + std::to_string(moon - first_saturn_moon + 1);
+        send(button.c_str(), "GUI_on");
+        frame();
+        const std::string picture = std::string(moon == mined ? "m" : "n") + std::string(name).substr(0, 7) + ".sur";
+        EXPECT_STREQ(graphic_of(named("moon_info_picture"))->file, picture.c_str());
+        EXPECT_EQ(text_of(named("sat_info_mine")), gui_texts.text[moon == mined ? mine_owner(moon_mine_slot(moon)) + 1 : 6]);
+        EXPECT_TRUE(enabled(named("sat_info_text")));
+        EXPECT_GT(textwin_of(named("sat_info_text"))->line_count, 2);
+    }
+}
+
+// The belt and deep space panels: the panel of an offer is there and shows it, the others are greyed;
+// the belt's accept button picks the offer.
+TEST_F(NewsDataCheck, TheBeltAndDeepSpacePanelsShowTheirOffers)
+{
+    load_as_the_game_does();
+    clear_offers();
+    set_offer(0, 3, 100, 102, 99);
+    set_offer(1, 10, 100, 101, 98);
+    show("situation_screen");
+    click("situation_belt_map");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("belt_screen"));
+    EXPECT_TRUE(enabled(named("belt_panel_6")));
+    for (const char* const greyed : {"belt_panel_1", "belt_panel_7", "belt_panel_11", "belt_pirate_panel_1"})
+        EXPECT_FALSE(enabled(named(greyed))) << greyed;
+    send("belt_panel_6", "GUI_on");
+    frame();
+    EXPECT_TRUE(enabled(named("belt_text_box")));
+    EXPECT_NE(text_of(named("belt_text_box")).find("Guard the ore run."), std::string::npos);
+    EXPECT_TRUE(enabled(named("belt_accept_button")));
+    EXPECT_FALSE(enabled(named("belt_preempt_button")));
+    click("belt_accept_button");
+    EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), 0);
+    EXPECT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("in_game_start"));
+
+    show("situation_screen");
+    click("situation_deep_map");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("deep_space_screen"));
+    EXPECT_TRUE(enabled(named("deep_panel_2")));
+    EXPECT_FALSE(enabled(named("deep_panel_1")));
+    EXPECT_FALSE(enabled(named("deep_panel_3")));
+    EXPECT_FALSE(enabled(named("deep_accept_button")));
+    send("deep_panel_2", "GUI_on");
+    frame();
+    EXPECT_TRUE(enabled(named("deep_accept_button")));
+}
+
+// The alien files open one by one as the turns since the aliens' arrival pass, in more detail later.
+TEST_F(NewsDataCheck, TheAlienFilesOpenAsTheTurnsPass)
+{
+    load_as_the_game_does();
+    campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, 3);
+    campaign_write_i16(CS_CAMPAIGN_TURN, 4);
+    show("deep_space_screen");
+    click("deep_aliens");
+    ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("alien_display_screen"));
+    EXPECT_TRUE(enabled(named("alien_slugger_display")));
+    EXPECT_EQ(region_of(named("alien_slugger_display"))->graphic.id, named("alien_slugger_low_bit"));
+    EXPECT_FALSE(enabled(named("alien_thunderer_display")));
+    EXPECT_FALSE(enabled(named("alien_crystal_display")));
+    campaign_write_i16(CS_CAMPAIGN_TURN, 20);
+    show("deep_space_screen");
+    show("alien_display_screen");
+    for (const char* const alien : {"slugger", "thunderer", "crystal"}) {
+        const std::string name = std::string("alien_") + alien + "_display";
+        EXPECT_TRUE(enabled(named(name.c_str()))) << alien;
+        EXPECT_EQ(send(name.c_str(), "get_detail_state"), 2) << alien;
     }
 }
 }  // namespace
