@@ -257,7 +257,8 @@ protected:
 TEST_F(NewsDataCheck, EveryScriptOfTheseScreensLoadsAndTheNamesTheProgramReachesExist)
 {
     load_as_the_game_does();
-    for (const char* const file : {"newsscrn.dat", "newsarch.dat", "status.dat", "belt.dat", "deep.dat", "alienscr.dat"}) {
+    for (const char* const file :
+         {"newsscrn.dat", "newsarch.dat", "status.dat", "belt.dat", "deep.dat", "alienscr.dat"}) {
         SCOPED_TRACE(file);
         const auto records = script_records(tree(std::string("gui_data/data/") + file));
         EXPECT_GT(records.size(), 5u);
@@ -316,8 +317,8 @@ TEST_F(NewsDataCheck, EveryNewsRecordNamesAClipThatOpensAndEverySoundOpensAsAdpc
         SCOPED_TRACE(number);
         const news_event& event = news_events[number];
         ASSERT_NE(event.second_file, nullptr);
-        const uint32_t kind = event.flags & (NEWS_SECOND_KIND_1 | NEWS_SECOND_KIND_2 | NEWS_SECOND_KIND_4 |
-                                             NEWS_SECOND_KIND_5);
+        const uint32_t kind =
+            event.flags & (NEWS_SECOND_KIND_1 | NEWS_SECOND_KIND_2 | NEWS_SECOND_KIND_4 | NEWS_SECOND_KIND_5);
         ASSERT_NE(kind, 0u) << "every news has a clip";
         if (kind == NEWS_SECOND_KIND_1) {
             sSurface* const surface = load_sur_surface(pictures, event.second_file, 0);
@@ -394,8 +395,8 @@ TEST_F(NewsDataCheck, TheAnimationsOpenInTheFlcPlayerAtTheirSizes)
             animations.emplace_back(std::string(colour) + size + ".flc", 28);
     for (const auto& [name, width] : animations) {
         SCOPED_TRACE(name);
-        sSurface* const surface = create_surface(SURFACE_COLOUR_KEY, width, width == 28 ? 28 : 120, 0, 0, 256, nullptr,
-                                                 nullptr);
+        sSurface* const surface =
+            create_surface(SURFACE_COLOUR_KEY, width, width == 28 ? 28 : 120, 0, 0, 256, nullptr, nullptr);
         ASSERT_NE(surface, nullptr);
         sFLC_Handle* handle = nullptr;
         ASSERT_EQ(sFLC_Open(&handle, anim, name.c_str(), 1, surface, 0, 0, 1, 0), 1);
@@ -422,8 +423,9 @@ TEST_F(NewsDataCheck, ThePlanetLightsShowEachPlanetsStabilityAndValue)
             const int e = value ? planet_strength(planet) : planet_stability(planet);
             EXPECT_EQ(region_of(id)->area.w, std::min(e, 12) * 8 + 4);
             EXPECT_TRUE(enabled(id));
-            EXPECT_EQ(region_of(id)->graphic.id,
-                      named(e >= 7 ? "status_green_bit" : e >= 4 ? "status_yellow_bit" : "status_red_bit"));
+            EXPECT_EQ(region_of(id)->graphic.id, named(e >= 7   ? "status_green_bit"
+                                                       : e >= 4 ? "status_yellow_bit"
+                                                                : "status_red_bit"));
         }
     }
     click("status_scale");
@@ -482,7 +484,8 @@ TEST_F(NewsDataCheck, TheNewsScreenStepsThroughTheTurnsNewsAndPlaysTheirClips)
     EXPECT_EQ(region_of(player)->area.w, 320);
     EXPECT_EQ(region_of(player)->graphic.id, named("News_clip_player_current_picture"));
     EXPECT_STREQ(graphic_of(named("News_clip_player_current_picture"))->file, "nmines.sur");
-    EXPECT_STREQ(graphic_of(named("News_interesting_video"))->file, ("news" + std::to_string(news_movie_last) + ".smk").c_str());
+    EXPECT_STREQ(graphic_of(named("News_interesting_video"))->file,
+                 ("news" + std::to_string(news_movie_last) + ".smk").c_str());
 }
 
 // The archive lists the earlier news, counts them and plays the one chosen.
@@ -591,7 +594,8 @@ TEST_F(NewsDataCheck, TheMoonFilesShowAMoonsPictureMineAndDescription)
         frame();
         const std::string picture = std::string(moon == mined ? "m" : "n") + std::string(name).substr(0, 7) + ".sur";
         EXPECT_STREQ(graphic_of(named("moon_info_picture"))->file, picture.c_str());
-        EXPECT_EQ(text_of(named("sat_info_mine")), gui_texts.text[moon == mined ? mine_owner(moon_mine_slot(moon)) + 1 : 6]);
+        EXPECT_EQ(text_of(named("sat_info_mine")),
+                  gui_texts.text[moon == mined ? mine_owner(moon_mine_slot(moon)) + 1 : 6]);
         EXPECT_TRUE(enabled(named("sat_info_text")));
         EXPECT_GT(textwin_of(named("sat_info_text"))->line_count, 2);
     }

@@ -41,10 +41,9 @@ const std::set<std::string> scripts_skipped_for_stand_in_classes = {};
 // Widgets files of screens that load them at each entry (the moon maps and moon files, whose moons are
 // the campaign's): their objects exist only while their screen is shown, so data_check_news_test.cpp
 // checks them on a campaign.
-const std::set<std::string> scripts_loaded_at_entry = {"jupmoons.dat", "satmoons.dat", "uramoons.dat",
-                                                        "nepmoons.dat", "plumoons.dat", "jupinfo.dat",
-                                                        "satinfo.dat",  "urainfo.dat",  "nepinfo.dat",
-                                                        "pluinfo.dat"};
+const std::set<std::string> scripts_loaded_at_entry = {"jupmoons.dat", "satmoons.dat", "uramoons.dat", "nepmoons.dat",
+                                                       "plumoons.dat", "jupinfo.dat",  "satinfo.dat",  "urainfo.dat",
+                                                       "nepinfo.dat",  "pluinfo.dat"};
 
 // The scripts the game loads at start-up, in order (at a 640 by 480 screen).
 const char* const start_up_scripts[] = {"title.dat",   "fonts.dat",   "cursors.dat",
