@@ -27,6 +27,9 @@ REGION_CLASSES = {"sRegion", "Screen", "PopUp", "sButton", "sCursor", "OnOff", "
                   "TextWin", "BarChart", "vid_reg"}
 OTHER_CLASSES = {"Font", "Sound", "Bitmap", "Animation", "GUI_Controller", "GUI_video", "PSound", "StabGraph"}
 WIDGETS_NAME_LIMIT = 15
+# Screens whose widgets load at each entry and go when they are left (no ":load_widgets"); the module that
+# adds one checks its widgets file itself.
+RELOADING_SCREENS = set()
 
 # Colours of texts (alpha, red, green, blue), from the palette's look.
 HEADING = (255, 250, 204, 112)
@@ -708,7 +711,7 @@ def check_object(obj, defined, where):
         assert obj.key(":area") and obj.key(":file")[0] in game_media.GUI_PICTURES, obj.name
     if obj.cls in REGION_CLASSES:
         check_region(obj, defined, where)
-    if obj.cls in ("Screen", "PopUp"):
+    if obj.cls in ("Screen", "PopUp") and obj.name not in RELOADING_SCREENS:
         assert obj.key(":load_widgets") is not None, (obj.name, "children live in a shared script")
         assert obj.key(":parent") is None, obj.name
     for inner in obj.inline():

@@ -448,7 +448,8 @@ def news_dat():
     for number, (kind, text) in enumerate(news_records()):
         assert (3 <= kind <= 9) == (106 <= number <= 132 and number != 131)
         lines.append(f"{number} {kind} {quoted(text, 151)}")
-        lines.append(f'    0 "" "" 3 {quoted(f"news {number}", 151)} 0')
+        sound, clip, second_kind = game_screens_news.news_clip(number, number in RESEARCH_NEWS)
+        lines.append(f'    0 {quoted(sound, 22)} {quoted(clip, 22)} {second_kind} {quoted(f"news {number}", 151)} 0')
     return text_file(lines)
 
 
@@ -501,6 +502,9 @@ FILES.update(game_missions.FILES)
 game_screens_keys.add_files(FILES)
 FILES.update(game_flight_keys.FILES)
 FILES.update(game_flight_sounds.FILES)
+# The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
+import game_screens_news  # noqa: E402
+FILES.update(game_screens_news.FILES)
 
 
 def write_tree(out):

@@ -40,6 +40,12 @@ namespace fs = std::filesystem;
 // Scripts left out of the check because they hold objects of game classes that are still plain
 // stand-ins and so cannot read keys only the real class knows. Empty it as the real classes land.
 const std::set<std::string> scripts_skipped_for_stand_in_classes = {};
+// Widgets files of screens that load them at each entry (the moon maps and moon files, whose moons are
+// the campaign's): their objects exist only while their screen is shown, so data_check_news_test.cpp
+// checks them on a campaign.
+const std::set<std::string> scripts_loaded_at_entry = {"jupmoons.dat", "satmoons.dat", "uramoons.dat", "nepmoons.dat",
+                                                       "plumoons.dat", "jupinfo.dat",  "satinfo.dat",  "urainfo.dat",
+                                                       "nepinfo.dat",  "pluinfo.dat"};
 
 // The scripts the game loads at start-up, in order (at a 640 by 480 screen).
 const char* const start_up_scripts[] = {"title.dat",   "fonts.dat",   "cursors.dat",
@@ -309,7 +315,7 @@ TEST_F(GameDataCheck, EveryScriptLoadsAndHoldsItsObjectsWithTheirClasses)
     int scripts = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(source_path("data/game/gui_data/data"))) {
         const std::string file = entry.path().filename().string();
-        if (scripts_skipped_for_stand_in_classes.count(file))
+        if (scripts_skipped_for_stand_in_classes.count(file) || scripts_loaded_at_entry.count(file))
             continue;
         SCOPED_TRACE(file);
         const std::vector<ScriptRecord> records = script_records(entry.path());

@@ -39,13 +39,17 @@ TEST_F(News, TheSampleNewsAreReadWithTheirFlags)
     news_queue_reset();
     EXPECT_TRUE(news_module_flags & NEWS_TEXTS_LOADED);
     EXPECT_EQ(news_use_count, 0);
-    EXPECT_EQ(news_events[0].flags, NEWS_FIRST_KIND_2);
+    // The aliens' arrival: a sound and a full-screen movie.
+    EXPECT_EQ(news_events[0].flags, NEWS_FIRST_KIND_2 | NEWS_HAS_FILE | NEWS_SECOND_KIND_5);
     EXPECT_EQ(std::string(news_events[0].text).rfind("Alien ships", 0), 0u);
-    EXPECT_EQ(news_events[0].first_file, nullptr);
+    EXPECT_STREQ(news_events[0].first_file, "nalarm.wav");
+    EXPECT_STREQ(news_events[0].second_file, "alien320.smk");
     EXPECT_EQ(news_events[132].id, 132u);
-    EXPECT_EQ(news_events[106].flags, NEWS_FILLER);
-    EXPECT_EQ(news_events[111].flags, NEWS_FILLER | NEWS_IF_ALIENS);
-    EXPECT_EQ(news_events[126].flags, NEWS_FILLER | NEWS_IF_MERCURY);
+    // Fillers with a picture or a looping movie and no sound.
+    EXPECT_EQ(news_events[106].flags, NEWS_FILLER | NEWS_SECOND_KIND_1);
+    EXPECT_EQ(news_events[106].first_file, nullptr);
+    EXPECT_EQ(news_events[111].flags, NEWS_FILLER | NEWS_IF_ALIENS | NEWS_SECOND_KIND_2);
+    EXPECT_EQ(news_events[126].flags, NEWS_FILLER | NEWS_IF_MERCURY | NEWS_SECOND_KIND_2);
     EXPECT_EQ(news_events[131].flags & NEWS_FILLER, 0u);  // a planet's news inside the fillers' range
     EXPECT_EQ(std::string(news_events[81].text), "UPN research completes: Alien Weapon Analysis.");
 }
