@@ -19,6 +19,7 @@ import game_texts
 import game_offers
 import game_screens_text
 import game_screens_drag
+import game_flight_texts
 
 NEWLINE = "\r\n"
 
@@ -489,6 +490,7 @@ FILES.update(game_texts.FILES)
 FILES.update(game_offers.FILES)
 FILES.update(game_screens_text.FILES)
 FILES.update(game_screens_drag.FILES)
+FILES.update(game_flight_texts.files(OUTER_PLANETS))
 
 
 def write_tree(out):
