@@ -134,15 +134,6 @@ void set_status(const char* text)
     std::snprintf(loading_state.status, sizeof loading_state.status, "%s", text ? text : "");
 }
 
-// The windows over a surface of width by height, set as they are (the screen's clamp would cut them).
-void windows_over(int32_t width, int32_t height)
-{
-    constexpr int32_t quarter = 4, quarter_last = 3;
-    clip_window = {0, width - 1, 0, height - 1};
-    driver_slots.drv_set_clip(0, width - 1, 0, height - 1);
-    view_window = {0, quarter * (width - 1) + quarter_last, 0, quarter * (height - 1) + quarter_last};
-}
-
 // Draws into a surface (none: nothing), with the windows over it, then puts the target and windows back.
 template <typename Draw>
 void draw_into(sSurface* surface, int32_t width, int32_t height, Draw draw)
@@ -152,7 +143,7 @@ void draw_into(sSurface* surface, int32_t width, int32_t height, Draw draw)
     const ClipWindow clip = clip_window;
     const ViewWindow view = view_window;
     sSurface* const previous = driver_slots.drv_set_render_target(surface);
-    windows_over(width, height);
+    overlay_windows_over(width, height);
     draw();
     driver_slots.drv_set_render_target(previous);
     clip_window = clip;
@@ -160,10 +151,20 @@ void draw_into(sSurface* surface, int32_t width, int32_t height, Draw draw)
     view_window = view;
 }
 
+// The screen's render target while the overlay draws into its work surface.
+struct BriefingState {
+    sSurface* screen_target = nullptr;
+};
+BriefingState state;
+
+// Clears the screen (not the work surface) to black and presents it.
 void clear_and_present()
 {
+    sSurface* const work = state.screen_target ? driver_slots.drv_set_render_target(state.screen_target) : nullptr;
     driver_slots.drv_clear_rows(0, static_cast<int32_t>(gfx_screen.height) - 1, opaque_black);
     gfx_flip();
+    if (work)
+        driver_slots.drv_set_render_target(work);
 }
 
 int32_t age_of_aliens()
@@ -495,6 +496,7 @@ void briefing_screen_enter()
     briefing_font_kind = gfx_screen.height <= small_screen_height ? SIMFONT_VECTOR_B : SIMFONT_SMALL;
     overlay_create_work_surface();
     sSurface* const previous = overlay_draw_begin();
+    state.screen_target = previous;
     overlay_link.stop_engine_sound();
     overlay_link.silence_attached_sounds();
     loading_state.progress = 0;
@@ -537,15 +539,14 @@ void briefing_screen_leave()
         pause_frame_clock(0);
 }
 
+// The sound stage is reset apart: its handles are only forgotten here.
 void briefing_reset()
 {
-    loading_sounds_close();
-    if (overlay_hum_sample)
-        sstage_free_handle(overlay_hum_sample);
     overlay_hum_sample = 0;
     loading_free_strings();
     free_picture(loading_state.status_strip);
     overlay_free_work_surface();
     loading_state = LoadingState{};
+    state = BriefingState{};
     briefing_font_kind = SIMFONT_SMALL;
 }

@@ -74,5 +74,6 @@ struct BriefingPiece {
 };
 std::vector<BriefingPiece> briefing_body_pieces(const char* body, int32_t kind);
 
-// Tests: the screen's state as at program start (surfaces, strings and sounds freed).
+// Tests: the screen's state as at program start (surfaces and strings freed; the sound stage is reset
+// apart, so its handles are only forgotten).
 void briefing_reset();

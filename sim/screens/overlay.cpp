@@ -16,20 +16,19 @@ constexpr int32_t status_in_progress = 2;
 int32_t status_unknown(int32_t) { return status_in_progress; }
 constexpr OverlayLink default_link = {no_sound_change, no_sound_change, status_unknown};
 
+// The view window is kept in quarter pixels, its right and bottom at the last quarter of the pixel.
 constexpr int32_t quarter = 4;
 constexpr int32_t quarter_last = 3;
+}  // namespace
 
-// The windows over a width by height area, set as they are (the screen's clamp would cut an overlay
-// larger than the screen).
-void set_windows(int32_t width, int32_t height)
+OverlayLink overlay_link = default_link;
+
+void overlay_windows_over(int32_t width, int32_t height)
 {
     clip_window = {0, width - 1, 0, height - 1};
     driver_slots.drv_set_clip(0, width - 1, 0, height - 1);
     view_window = {0, quarter * (width - 1) + quarter_last, 0, quarter * (height - 1) + quarter_last};
 }
-}  // namespace
-
-OverlayLink overlay_link = default_link;
 
 void overlay_link_reset() { overlay_link = default_link; }
 
@@ -52,7 +51,7 @@ sSurface* overlay_draw_begin()
     if (!overlay_work_surface)
         return render_target;
     sSurface* const previous = driver_slots.drv_set_render_target(overlay_work_surface);
-    set_windows(OVERLAY_WIDTH, OVERLAY_HEIGHT);
+    overlay_windows_over(OVERLAY_WIDTH, OVERLAY_HEIGHT);
     return previous;
 }
 

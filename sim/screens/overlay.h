@@ -25,6 +25,10 @@ struct OverlayLink {
 extern OverlayLink overlay_link;
 void overlay_link_reset();
 
+// Sets the 2D clip window and the 3D view window over an area of width by height from (0, 0), as they
+// are: the screen's clamp would cut an overlay surface larger than the screen.
+void overlay_windows_over(int32_t width, int32_t height);
+
 // Makes the work surface (a second call keeps the first); 1 when it exists.
 int32_t overlay_create_work_surface();
 void overlay_free_work_surface();
