@@ -72,11 +72,11 @@ void free_table_entries()
         }
 }
 
-char* copy_string(const std::string& text, int number)
+char* copy_string(const std::string& text)
 {
     char* const copy = static_cast<char*>(block_alloc(text.size() + 1));
     if (!copy)
-        stop("%s - can't block_alloc string at line %d", source_name, number);
+        stop("%s - can't block_alloc string at line %d", source_name, alloc_line);
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
@@ -109,7 +109,7 @@ int32_t simtext_read(fileio_file* file)
     int number = 0;
     for (const Table& table : tables)
         for (int i = 0; i < table.count; ++i, ++number)
-            table.entries[i] = copy_string(strings[static_cast<size_t>(number)], number);
+            table.entries[i] = copy_string(strings[static_cast<size_t>(number)]);
     return count;
 }
 
