@@ -20,7 +20,8 @@ int32_t interpolate(int32_t from_value, int32_t to_value, int32_t from_axis, int
     const int64_t extent = static_cast<int64_t>(to_axis) - from_axis;
     if (extent == 0)
         return from_value;
-    return static_cast<int32_t>(from_value + (static_cast<int64_t>(to_value) - from_value) * (edge - from_axis) / extent);
+    return static_cast<int32_t>(from_value +
+                                (static_cast<int64_t>(to_value) - from_value) * (edge - from_axis) / extent);
 }
 
 // One axis of the line clip (axis 0 x, 1 y; the other coordinate follows). Points are moved in place.

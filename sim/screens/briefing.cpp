@@ -84,8 +84,8 @@ struct ObjectiveLine {
     int16_t type;
     int32_t line;
 };
-constexpr ObjectiveLine objective_lines[] = {{1, 63}, {2, 62}, {3, 60}, {4, 61}, {5, 64}, {6, 65},
-                                             {7, 70}, {8, 69}, {9, 64}, {12, 68}};
+constexpr ObjectiveLine objective_lines[] = {{1, 63}, {2, 62}, {3, 60}, {4, 61}, {5, 64},
+                                             {6, 65}, {7, 70}, {8, 69}, {9, 64}, {12, 68}};
 constexpr size_t text_size = 150;
 
 // Pictures.
@@ -167,10 +167,7 @@ void clear_and_present()
         driver_slots.drv_set_render_target(work);
 }
 
-int32_t age_of_aliens()
-{
-    return campaign_read_i16(CS_CAMPAIGN_TURN) - campaign_read_i16(CS_ALIEN_ARRIVAL_TURN) + 1;
-}
+int32_t age_of_aliens() { return campaign_read_i16(CS_CAMPAIGN_TURN) - campaign_read_i16(CS_ALIEN_ARRIVAL_TURN) + 1; }
 
 const char* picture_by_type(int16_t type)
 {
@@ -222,8 +219,7 @@ sSurface* load_location_picture(const uint8_t* record)
         return picture;
     }
     fileio_path* const folder = gui_root ? fileio_define_path(informat_folder, gui_root) : nullptr;
-    sSurface* const picture =
-        folder ? load_picture(folder, name.c_str(), location_width, location_height) : nullptr;
+    sSurface* const picture = folder ? load_picture(folder, name.c_str(), location_width, location_height) : nullptr;
     fileio_free_path(folder);
     return picture;
 }
@@ -428,8 +424,7 @@ void loading_finished()
     loading_state.finished = 1;
     draw_into(loading_state.status_strip, strip_width, strip_height, [] {
         simfont_draw_text(sim_text_line(finished_first_line), finished_x, finished_first_y, briefing_font_kind, cyan);
-        simfont_draw_text(sim_text_line(finished_second_line), finished_x, finished_second_y, briefing_font_kind,
-                          cyan);
+        simfont_draw_text(sim_text_line(finished_second_line), finished_x, finished_second_y, briefing_font_kind, cyan);
     });
 }
 
@@ -464,8 +459,9 @@ void briefing_build_page(int32_t mode)
     clear_and_present();
     clear_and_present();
     const bool loading = mode == BRIEFING_PAGE_LOADING;
-    const char* const background_name =
-        !loading ? flight_background : option_set == option_set_campaign ? campaign_background : arcade_background;
+    const char* const background_name = !loading                            ? flight_background
+                                        : option_set == option_set_campaign ? campaign_background
+                                                                            : arcade_background;
     sSurface* background = load_picture(nullptr, background_name, OVERLAY_WIDTH, OVERLAY_HEIGHT);
     // Without its picture the page is composed on black.
     if (!background)
@@ -473,8 +469,8 @@ void briefing_build_page(int32_t mode)
     if (loading && !loading_state.status_strip && background) {
         loading_state.status_strip = create_surface(0, strip_width, strip_height, 0, 0, 0, nullptr, nullptr);
         if (loading_state.status_strip)
-            copy_surface_rect(background, strip_x, strip_y, strip_width, strip_height, loading_state.status_strip, 0,
-                              0, 0);
+            copy_surface_rect(background, strip_x, strip_y, strip_width, strip_height, loading_state.status_strip, 0, 0,
+                              0);
     }
     const uint8_t* const record = loading_state.record;
     draw_into(background, OVERLAY_WIDTH, OVERLAY_HEIGHT, [&] {

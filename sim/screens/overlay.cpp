@@ -59,7 +59,8 @@ void overlay_draw_end(sSurface* previous)
 {
     if (overlay_work_surface)
         driver_slots.drv_set_render_target(previous);
-    gfx_set_clip_and_view(0, static_cast<int32_t>(gfx_screen.width) - 1, 0, static_cast<int32_t>(gfx_screen.height) - 1);
+    gfx_set_clip_and_view(0, static_cast<int32_t>(gfx_screen.width) - 1, 0,
+                          static_cast<int32_t>(gfx_screen.height) - 1);
     overlay_present();
 }
 

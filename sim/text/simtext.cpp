@@ -42,7 +42,8 @@ constexpr Table tables[] = {
     {sim_mission_type_names, SIM_MISSION_TYPE_NAME_COUNT},
     {sim_system_names, SIM_SYSTEM_NAME_COUNT},
 };
-constexpr int total_strings = SIM_TEXT_COUNT + SIM_TEAM_NAME_COUNT + SIM_MISSION_TYPE_NAME_COUNT + SIM_SYSTEM_NAME_COUNT;
+constexpr int total_strings =
+    SIM_TEXT_COUNT + SIM_TEAM_NAME_COUNT + SIM_MISSION_TYPE_NAME_COUNT + SIM_SYSTEM_NAME_COUNT;
 
 // The lines the mission controller uses as formats with two numbers (minutes and seconds).
 constexpr int first_progress_format = 15;
@@ -174,15 +175,15 @@ void simtext_draw()
     const auto width = static_cast<int64_t>(gfx_screen.width);
     const auto height = static_cast<int64_t>(gfx_screen.height);
     int32_t row = 0;
-    for (ListNode* node = message_list->next; node != message_list && row < MESSAGES_SHOWN;
-         node = node->next, ++row) {
+    for (ListNode* node = message_list->next; node != message_list && row < MESSAGES_SHOWN; node = node->next, ++row) {
         const auto* const message = static_cast<const TimedMessage*>(node->item);
         if (message->blink && !blink_shown)
             continue;
         const auto length = static_cast<int64_t>(std::strlen(message->text));
         const auto x = static_cast<int32_t>(((design_columns - length) * design_char_width * width + design_width / 2) /
                                             design_width);
-        const auto y = static_cast<int32_t>(((first_row + row_step * row) * height + design_height / 2) / design_height);
+        const auto y =
+            static_cast<int32_t>(((first_row + row_step * row) * height + design_height / 2) / design_height);
         simfont_draw_text(message->text, x, y, message_font_kind, message->colour);
     }
 }

@@ -18,10 +18,9 @@ constexpr int32_t short_line = 148;
 
 // End points in half cells: x 0 left, 1 centre, 2 right; y 0 top, 1 middle, 2 bottom.
 constexpr VfontSegment segment_template[VFONT_SEGMENTS] = {
-    {0, 0, 1, 0}, {1, 0, 2, 0}, {0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1},
-    {2, 0, 2, 1}, {0, 1, 1, 1}, {1, 1, 2, 1}, {0, 1, 0, 2}, {1, 1, 0, 2}, {1, 1, 1, 2},
-    {1, 1, 2, 2}, {2, 1, 2, 2}, {0, 2, 1, 2}, {1, 2, 2, 2}, {0, 0, 2, 0}, {0, 0, 0, 2},
-    {0, 0, 2, 2}, {1, 0, 1, 2}, {2, 0, 0, 2}, {2, 0, 2, 2}, {0, 1, 2, 1}, {0, 2, 2, 2},
+    {0, 0, 1, 0}, {1, 0, 2, 0}, {0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {2, 0, 2, 1}, {0, 1, 1, 1},
+    {1, 1, 2, 1}, {0, 1, 0, 2}, {1, 1, 0, 2}, {1, 1, 1, 2}, {1, 1, 2, 2}, {2, 1, 2, 2}, {0, 2, 1, 2}, {1, 2, 2, 2},
+    {0, 0, 2, 0}, {0, 0, 0, 2}, {0, 0, 2, 2}, {1, 0, 1, 2}, {2, 0, 0, 2}, {2, 0, 2, 2}, {0, 1, 2, 1}, {0, 2, 2, 2},
 };
 
 // The pairs of short segments that make each long segment 16 to 23.
@@ -39,7 +38,7 @@ struct SymbolEntry {
     int entry;
 };
 constexpr SymbolEntry symbol_table[] = {
-    {'-', 0}, {'+', 1}, {'(', 2}, {'[', 2}, {'{', 2}, {')', 3}, {']', 3}, {'}', 3},
+    {'-', 0}, {'+', 1}, {'(', 2}, {'[', 2}, {'{', 2}, {')', 3}, {']', 3},   {'}', 3},
     {'*', 4}, {'/', 5}, {'=', 6}, {'_', 7}, {' ', 8}, {'%', 9}, {'\\', 10},
 };
 
@@ -50,10 +49,10 @@ struct AccentEntry {
     Accent accent;
 };
 constexpr AccentEntry accent_table[] = {
-    {192, 224, 'A', ACCENT_GRAVE},     {196, 228, 'A', ACCENT_DIAERESIS}, {200, 232, 'E', ACCENT_GRAVE},
-    {201, 233, 'E', ACCENT_ACUTE},     {204, 236, 'I', ACCENT_GRAVE},     {209, 241, 'N', ACCENT_TILDE},
-    {211, 243, 'O', ACCENT_ACUTE},     {214, 246, 'O', ACCENT_DIAERESIS}, {217, 249, 'U', ACCENT_GRAVE},
-    {218, 250, 'U', ACCENT_ACUTE},     {219, 251, 'U', ACCENT_CIRCUMFLEX}, {220, 252, 'U', ACCENT_DIAERESIS},
+    {192, 224, 'A', ACCENT_GRAVE}, {196, 228, 'A', ACCENT_DIAERESIS},  {200, 232, 'E', ACCENT_GRAVE},
+    {201, 233, 'E', ACCENT_ACUTE}, {204, 236, 'I', ACCENT_GRAVE},      {209, 241, 'N', ACCENT_TILDE},
+    {211, 243, 'O', ACCENT_ACUTE}, {214, 246, 'O', ACCENT_DIAERESIS},  {217, 249, 'U', ACCENT_GRAVE},
+    {218, 250, 'U', ACCENT_ACUTE}, {219, 251, 'U', ACCENT_CIRCUMFLEX}, {220, 252, 'U', ACCENT_DIAERESIS},
 };
 constexpr uint8_t sharp_s = 223;
 

@@ -9,7 +9,8 @@
 namespace {
 fuzz_support::Workspace space("sim_texts");
 
-constexpr int total_strings = SIM_TEXT_COUNT + SIM_TEAM_NAME_COUNT + SIM_MISSION_TYPE_NAME_COUNT + SIM_SYSTEM_NAME_COUNT;
+constexpr int total_strings =
+    SIM_TEXT_COUNT + SIM_TEAM_NAME_COUNT + SIM_MISSION_TYPE_NAME_COUNT + SIM_SYSTEM_NAME_COUNT;
 
 void check_table(char* const* entries, int count, bool filled)
 {

@@ -71,8 +71,11 @@ TEST_F(Briefing, FontKindFollowsTheScreenHeight)
     const struct {
         uint32_t width, height;
         int32_t kind;
-    } cases[] = {{640, 400, SIMFONT_SMALL}, {320, 240, SIMFONT_VECTOR_B}, {400, 300, SIMFONT_VECTOR_B},
-                 {400, 301, SIMFONT_SMALL}, {64, 48, SIMFONT_VECTOR_B}};
+    } cases[] = {{640, 400, SIMFONT_SMALL},
+                 {320, 240, SIMFONT_VECTOR_B},
+                 {400, 300, SIMFONT_VECTOR_B},
+                 {400, 301, SIMFONT_SMALL},
+                 {64, 48, SIMFONT_VECTOR_B}};
     for (const auto& c : cases) {
         ASSERT_TRUE(reopen_screen(c.width, c.height));
         loading_state.record = record_of(convoy, space);
@@ -140,8 +143,8 @@ TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
                 return false;
         return true;
     };
-    EXPECT_TRUE(same(pieces("ABCDEFGHIJKLMNOPQRSTUVWXY"),
-                     {P{"ABCDEFGHIJKLMNOPQR ", 175, 223}, P{"STUVWXY ", 175 + 113, 223}}));
+    EXPECT_TRUE(
+        same(pieces("ABCDEFGHIJKLMNOPQRSTUVWXY"), {P{"ABCDEFGHIJKLMNOPQR ", 175, 223}, P{"STUVWXY ", 175 + 113, 223}}));
     EXPECT_TRUE(same(pieces("AB CD"), {P{"AB ", 175, 223}, P{" CD ", 192, 223}})) << "a piece starts at its space";
     EXPECT_TRUE(same(pieces("AB\nCD"), {P{"AB ", 175, 223}, P{"CD ", 175, 235}})) << "a newline: one and a half";
     EXPECT_TRUE(same(pieces("A\n\nB"), {P{"A ", 175, 223}, P{"B ", 175, 247}}));
@@ -252,7 +255,9 @@ TEST_F(Briefing, FlightPageShowsTheMissionState)
     } cases[] = {
         {convoy, 3, {{sim_text[10], green}}},
         {convoy, 0, {{sim_text[11], red}}},
-        {convoy, 2, {{sim_text[59], cyan}, {sim_text[60], white}, {"", white}, {std::string(sim_text[71]) + " 0", white}}},
+        {convoy,
+         2,
+         {{sim_text[59], cyan}, {sim_text[60], white}, {"", white}, {std::string(sim_text[71]) + " 0", white}}},
         {1, 2, {{sim_text[59], cyan}, {sim_text[63], white}}},
         {9, 2, {{sim_text[59], cyan}, {sim_text[64], white}}},
         {recon, 2, {{sim_text[59], cyan}, {std::string(sim_text[66]) + " ", white}}},

@@ -56,7 +56,8 @@ TEST_F(SimFonts, MissingFontsStop)
     const struct {
         const char* file;
         const char* message;
-    } cases[] = {{"lith18pt.ufn", "simutil.cpp 84"}, {"lith10pt.ufn", "simutil.cpp 93"}, {"hud.ufn", "simutil.cpp 104"}};
+    } cases[] = {
+        {"lith18pt.ufn", "simutil.cpp 84"}, {"lith10pt.ufn", "simutil.cpp 93"}, {"hud.ufn", "simutil.cpp 104"}};
     for (const auto& c : cases) {
         const fs::path font = temp / "gui_data" / "fonts" / c.file;
         fs::rename(font, temp / "kept.ufn");
@@ -103,7 +104,10 @@ TEST_F(SimFonts, BitmapKindsMeasureWithTheirFonts)
     const struct {
         int32_t kind;
         const char* font;
-    } cases[] = {{SIMFONT_HUD, "hud"}, {SIMFONT_SMALL, "lith10pt"}, {SIMFONT_LARGE, "lith18pt"}, {9, "lith10pt"},
+    } cases[] = {{SIMFONT_HUD, "hud"},
+                 {SIMFONT_SMALL, "lith10pt"},
+                 {SIMFONT_LARGE, "lith18pt"},
+                 {9, "lith10pt"},
                  {-3, "lith10pt"}};
     for (const auto& c : cases) {
         ASSERT_NE(ufont_select(c.font), 0);

@@ -228,8 +228,7 @@ TEST_F(TimedMessages, BlinkingMessagesShowForTwoAndAHalfSecondsInFour)
     for (const auto& c : cases) {
         kit_set_clock(0, 0, c.ticks);
         // The steady message keeps row 0 and the blinking one row 1 whether it shows or not.
-        const std::vector<DrawnLine> expected =
-            c.shown ? rows({{"S", 0}, {"B", 1}}, green) : rows({{"S", 0}}, green);
+        const std::vector<DrawnLine> expected = c.shown ? rows({{"S", 0}, {"B", 1}}, green) : rows({{"S", 0}}, green);
         EXPECT_EQ(draw(), expected) << c.ticks;
     }
 }

@@ -183,7 +183,11 @@ TEST_F(VectorFont, SharpSDrawsTwoCellsButMeasuresOne)
     std::vector<DrawnLine> expected = lines_of("SS", 10, 20, white);
     const std::vector<DrawnLine> after = lines_of("A", 10 + 2 * 6, 20, white);
     expected.insert(expected.end(), after.begin(), after.end());
-    EXPECT_EQ(lines_of("\xdf" "A", 10, 20, white), expected) << "the next character follows the second S";
+    EXPECT_EQ(lines_of("\xdf"
+                       "A",
+                       10, 20, white),
+              expected)
+        << "the next character follows the second S";
     int16_t width = 0, height = 0;
     simfont_text_size(SIMFONT_VECTOR, "\xdf", &width, &height);
     EXPECT_EQ(width, 5);
@@ -196,8 +200,11 @@ TEST_F(VectorFont, MeasuresByTheCell)
         int32_t kind;
         const char* text;
         int16_t width, height;
-    } cases[] = {{SIMFONT_VECTOR, "AB", 11, 8}, {SIMFONT_VECTOR_B, "AB", 11, 8}, {SIMFONT_SEGMENT, "ABC", 17, 8},
-                 {SIMFONT_VECTOR, "A", 5, 8},   {SIMFONT_VECTOR, "", 0, 8}};
+    } cases[] = {{SIMFONT_VECTOR, "AB", 11, 8},
+                 {SIMFONT_VECTOR_B, "AB", 11, 8},
+                 {SIMFONT_SEGMENT, "ABC", 17, 8},
+                 {SIMFONT_VECTOR, "A", 5, 8},
+                 {SIMFONT_VECTOR, "", 0, 8}};
     for (const auto& c : cases) {
         int16_t width = -1, height = -1;
         simfont_text_size(c.kind, c.text, &width, &height);
