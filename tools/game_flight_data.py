@@ -1,13 +1,12 @@
 """The sample files a flight's mission start reads, for make_game_data.py: the flight's palette
-"COLS.FCD" (the sample pictures' palette), the input maps of the briefing and exit overlays
-("briefing.iom", "exit.iom"; the flight's own "sim.iom" is game_flight_keys.py's), the shape
+"COLS.FCD" (the sample pictures' palette), the exit overlay's input map "exit.iom" (the flight's own
+"sim.iom" is game_flight_keys.py's, the briefing's "briefing.iom" game_flight_texts.py's), the shape
 folder, the tuning tables of placement ("position.dat"), the movement modes ("mode_upd.dat"),
 target scoring ("firing.dat"), flight control ("flt_cont.dat") and the HUD's colours
 ("hud_cols.dat"), and the crew's radio line lists ("backchat.txt", "wingman.txt" for crew members
 0 to 4, every line silent).
 
-On the loading and briefing screen ("briefing.iom") Space or Enter starts the flight. On the exit
-overlay ("exit.iom") the left button clicks, Escape goes back to the flight and Alt+X quits.
+On the exit overlay ("exit.iom") the left button clicks, Escape goes back to the flight and Alt+X quits.
 """
 import os
 import sys
@@ -30,13 +29,6 @@ def cols_fcd():
 
 def input_map(comment, buttons):
     return text_file(["# " + comment] + ["BUTTON %s NORMAL %s %s %s" % button for button in buttons])
-
-
-def briefing_iom():
-    return input_map("The loading and briefing screen: the key that starts (or goes back to) the flight.", [
-        ("sim_screen", "Space", "U", "U"),
-        ("sim_screen", "Enter", "U", "U"),
-    ])
 
 
 def exit_iom():
@@ -159,7 +151,6 @@ def keep_file():
 
 FILES = {
     "data/COLS.FCD": cols_fcd,
-    "data/io_maps/briefing.iom": briefing_iom,
     "data/io_maps/exit.iom": exit_iom,
     "data/shapes/.keep": keep_file,
     "data/position.dat": position_dat,

@@ -25,6 +25,7 @@ import game_missions
 import game_screens_keys
 import game_flight_keys
 import game_flight_sounds
+import game_flight_texts
 
 NEWLINE = "\r\n"
 
@@ -505,6 +506,7 @@ FILES.update(game_flight_sounds.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)
+FILES.update(game_flight_texts.FILES)
 
 
 def write_tree(out):

@@ -1,13 +1,23 @@
 // The HUD: set-up, contacts and the per-frame update.
 #include "sim/hud/hudcore.h"
 
-int32_t player_target_id = 0;
+#include "sim/text/simtext.h"
 
-// No HUD exists yet: no contacts are kept and nothing is set up, updated or freed.
+int32_t player_target_id = 0;
+int16_t hud_mode = 2;
+
+// No HUD gauges or contacts exist yet: nothing is set up or cleared.
 void hud_start() {}
-void hud_end() {}
 void hud_clear_contacts() {}
-void hud_frame_update() {}
+
+// The mission is over: its timed messages go with it.
+void hud_end() { simtext_free_all(); }
+
+// Timed messages age on the frames that draw the scene.
+void hud_frame_update() { simtext_expire(); }
+
+// No gauges exist yet: only the timed messages are drawn.
+void hud_draw() { simtext_draw(); }
 
 // Without contacts there is nothing to pick or cycle through, and no colours, modes or lock to change.
 void hud_pick_target(int32_t) {}

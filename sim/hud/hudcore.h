@@ -5,6 +5,8 @@
 
 // The player's target (0 none).
 extern int32_t player_target_id;
+// 0 the HUD is off; 1 and 2 the two HUD modes. Starts at 2 and carries over from one mission to the next.
+extern int16_t hud_mode;
 
 void hud_start();
 void hud_end();
@@ -23,3 +25,5 @@ void hud_toggle();
 void hud_mode_toggle();
 // Binds the HUD's frame-time action; 1 on success.
 int32_t register_frame_rate_toggle();
+// The HUD's draw (from the viewer's HUD draw).
+void hud_draw();

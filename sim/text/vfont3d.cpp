@@ -1,5 +1,205 @@
-// The 3D vector font of the flight.
+// The flight's 3D vector font ("3dfont.dat"): characters made of straight segments of a scalable cell,
+// drawn through the HUD drawing context's point and line entries.
 #include "sim/text/vfont3d.h"
 
-// No vector font table is read yet: there is no cell to size.
-void vfont3d_init(int32_t, int32_t, int32_t) {}
+#include "engine/base/stop.h"
+#include "engine/files/fileio.h"
+#include "engine/files/stream.h"
+#include "game/utils/setpaths.h"
+#include "sim/hud/hudlayout.h"
+
+VfontState vfont3d = {};
+
+namespace {
+constexpr const char* font_file = "3dfont.dat";
+constexpr const char* source_name = "vfont3d.cpp";
+constexpr int32_t open_line = 115;
+constexpr int32_t short_line = 148;
+
+// End points in half cells: x 0 left, 1 centre, 2 right; y 0 top, 1 middle, 2 bottom.
+constexpr VfontSegment segment_template[VFONT_SEGMENTS] = {
+    {0, 0, 1, 0}, {1, 0, 2, 0}, {0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {2, 0, 2, 1}, {0, 1, 1, 1},
+    {1, 1, 2, 1}, {0, 1, 0, 2}, {1, 1, 0, 2}, {1, 1, 1, 2}, {1, 1, 2, 2}, {2, 1, 2, 2}, {0, 2, 1, 2}, {1, 2, 2, 2},
+    {0, 0, 2, 0}, {0, 0, 0, 2}, {0, 0, 2, 2}, {1, 0, 1, 2}, {2, 0, 0, 2}, {2, 0, 2, 2}, {0, 1, 2, 1}, {0, 2, 2, 2},
+};
+
+// The pairs of short segments that make each long segment 16 to 23.
+struct MergePair {
+    int first, second;
+};
+constexpr MergePair merge_pairs[] = {{0, 1}, {2, 9}, {3, 12}, {4, 11}, {5, 10}, {6, 13}, {7, 8}, {14, 15}};
+constexpr int first_long_segment = 16;
+
+constexpr int first_digit = VFONT_LETTERS;
+constexpr int first_symbol = VFONT_LETTERS + VFONT_DIGITS;
+
+struct SymbolEntry {
+    uint8_t character;
+    int entry;
+};
+constexpr SymbolEntry symbol_table[] = {
+    {'-', 0}, {'+', 1}, {'(', 2}, {'[', 2}, {'{', 2}, {')', 3}, {']', 3},   {'}', 3},
+    {'*', 4}, {'/', 5}, {'=', 6}, {'_', 7}, {' ', 8}, {'%', 9}, {'\\', 10},
+};
+
+enum Accent { ACCENT_NONE, ACCENT_DIAERESIS, ACCENT_GRAVE, ACCENT_ACUTE, ACCENT_TILDE, ACCENT_CIRCUMFLEX };
+struct AccentEntry {
+    uint8_t upper, lower;
+    char base;
+    Accent accent;
+};
+constexpr AccentEntry accent_table[] = {
+    {192, 224, 'A', ACCENT_GRAVE}, {196, 228, 'A', ACCENT_DIAERESIS},  {200, 232, 'E', ACCENT_GRAVE},
+    {201, 233, 'E', ACCENT_ACUTE}, {204, 236, 'I', ACCENT_GRAVE},      {209, 241, 'N', ACCENT_TILDE},
+    {211, 243, 'O', ACCENT_ACUTE}, {214, 246, 'O', ACCENT_DIAERESIS},  {217, 249, 'U', ACCENT_GRAVE},
+    {218, 250, 'U', ACCENT_ACUTE}, {219, 251, 'U', ACCENT_CIRCUMFLEX}, {220, 252, 'U', ACCENT_DIAERESIS},
+};
+constexpr uint8_t sharp_s = 223;
+
+void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
+{
+    hud_draw_context.line(x0, y0, x1, y1, colour);
+}
+
+void draw_segments(uint32_t mask, int32_t x, int32_t y, const uint8_t* colour)
+{
+    for (int k = VFONT_SEGMENTS - 1; k >= 0; --k) {
+        if (!(mask & (1u << k)))
+            continue;
+        const VfontSegment& s = vfont3d.segments[k];
+        line(x + s.x1, y + s.y1, x + s.x2, y + s.y2, colour);
+    }
+}
+
+void draw_accent(Accent accent, int32_t x, int32_t y, const uint8_t* colour)
+{
+    const int32_t w = vfont3d.width;
+    switch (accent) {
+    case ACCENT_DIAERESIS:
+        line(x + 1, y - 1, x + 1, y - 2, colour);
+        line(x + w - 3, y - 1, x + w - 3, y - 2, colour);
+        break;
+    case ACCENT_GRAVE: line(x + 1, y - 3, x + w - 3, y - 1, colour); break;
+    case ACCENT_ACUTE: line(x + 1, y - 1, x + w - 3, y - 3, colour); break;
+    case ACCENT_TILDE:
+        line(x + 1, y - 1, x + (w - 2) / 3, y - 3, colour);
+        line(x + 1, y - 3, x + (2 * w - 4) / 3, y - 1, colour);
+        line(x + 1, y - 1, x + w - 3, y - 3, colour);
+        break;
+    case ACCENT_CIRCUMFLEX:
+        line(x + 1, y - 1, x + (w - 2) / 2, y - 3, colour);
+        line(x + (w - 2) / 2, y - 3, x + w - 3, y - 1, colour);
+        break;
+    case ACCENT_NONE: break;
+    }
+}
+
+// The glyph entry of a plain character, -1 for none.
+int glyph_entry(uint8_t c)
+{
+    if (c >= '0' && c <= '9')
+        return first_digit + (c - '0');
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a';
+    for (const SymbolEntry& symbol : symbol_table)
+        if (symbol.character == c)
+            return first_symbol + symbol.entry;
+    return -1;
+}
+
+const AccentEntry* accent_entry(uint8_t c)
+{
+    for (const AccentEntry& entry : accent_table)
+        if (entry.upper == c || entry.lower == c)
+            return &entry;
+    return nullptr;
+}
+
+void scale_template()
+{
+    const int32_t half_x = (vfont3d.width - 1) / 2;
+    const int32_t half_y = (vfont3d.height - 1) / 2;
+    for (int k = 0; k < VFONT_SEGMENTS; ++k) {
+        const VfontSegment& t = segment_template[k];
+        vfont3d.segments[k] = {t.x1 * half_x, t.y1 * half_y, t.x2 * half_x, t.y2 * half_y};
+    }
+}
+}  // namespace
+
+uint32_t vfont3d_merge(uint32_t mask)
+{
+    for (int i = 0; i < static_cast<int>(sizeof merge_pairs / sizeof merge_pairs[0]); ++i) {
+        const uint32_t pair = (1u << merge_pairs[i].first) | (1u << merge_pairs[i].second);
+        if ((mask & pair) == pair)
+            mask = (mask & ~pair) | (1u << (first_long_segment + i));
+    }
+    return mask;
+}
+
+int32_t vfont3d_read(fileio_file* file, uint32_t* masks)
+{
+    int32_t count = 0;
+    uint32_t value = 0;
+    while (count < VFONT_ENTRIES && sfread_hex(file, &value))
+        masks[count++] = value & VFONT_MASK;
+    return count;
+}
+
+void vfont3d_init(int32_t width, int32_t height, int32_t spacing)
+{
+    fileio_path* const data = fileio_define_path("", data_root);
+    fileio_file* const file = data ? sfopen(data, font_file, "rb") : nullptr;
+    fileio_free_path(data);
+    if (!file)
+        stop("Can't open file %s in %s at %d", font_file, source_name, open_line);
+    uint32_t masks[VFONT_ENTRIES] = {};
+    const int32_t count = vfont3d_read(file, masks);
+    sfclose(file);
+    if (count < VFONT_ENTRIES)
+        stop("%s %d", source_name, short_line);
+    for (int i = 0; i < VFONT_ENTRIES; ++i)
+        vfont3d.glyphs[i] = vfont3d_merge(masks[i]);
+    vfont3d.width = width;
+    vfont3d.height = height;
+    vfont3d.spacing = spacing;
+    scale_template();
+}
+
+void vfont3d_draw_char(int32_t* cursor, int32_t y, uint8_t character, const uint8_t* colour, int32_t)
+{
+    const int32_t x = *cursor;
+    if (character == '.') {
+        hud_draw_context.point(x, y + vfont3d.height, colour);
+        return;
+    }
+    if (character == sharp_s) {
+        const int entry = glyph_entry('S');
+        draw_segments(vfont3d.glyphs[entry], x, y, colour);
+        *cursor += vfont3d.spacing + vfont3d.width;
+        draw_segments(vfont3d.glyphs[entry], *cursor, y, colour);
+        return;
+    }
+    if (const AccentEntry* const accented = accent_entry(character)) {
+        draw_segments(vfont3d.glyphs[glyph_entry(static_cast<uint8_t>(accented->base))], x, y, colour);
+        draw_accent(accented->accent, x, y, colour);
+        return;
+    }
+    const int entry = glyph_entry(character);
+    if (entry >= 0)
+        draw_segments(vfont3d.glyphs[entry], x, y, colour);
+}
+
+void vfont3d_draw_string(int32_t x, int32_t y, const char* text, const uint8_t* colour, int32_t flag)
+{
+    if (!text)
+        return;
+    int32_t cursor = x;
+    for (const char* at = text; *at; ++at) {
+        vfont3d_draw_char(&cursor, y, static_cast<uint8_t>(*at), colour, flag);
+        cursor += vfont3d.spacing + vfont3d.width;
+    }
+}
+
+void vfont3d_reset() { vfont3d = VfontState{}; }

@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
 """Writes the sim test kit's small game tree (tests/sim/kit/fixtures): the palette, the input maps
-and the one effect sample the flight's tests read. Run it again after changing it; the tree is
-committed."""
+and the one effect sample the flight's tests read, and copies of the sample data's fonts, sim texts,
+briefing templates and the briefing's location pictures (data/game, written by tools/make_game_data.py). Run it again after
+changing it; the tree is committed."""
 import os
 import struct
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures')
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'data', 'game')
+# Sample files every mission start reads, copied as they are.
+SAMPLE_COPIES = ['data/3dfont.dat', 'data/language/english/simtext.txt', 'data/language/english/genstr.dat',
+                 'data/language/english/sub_str.dat'] + [
+    'gui_data/fonts/%s.ufn' % name for name in ['hud', 'lith10pt', 'lith18pt']] + [
+    'data/graphics/%s.sur' % name
+    for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
 
 
 def write(name, data):
@@ -35,6 +43,9 @@ def main():
     write('wavs/gatein.wav', wave(64))
     write('save/.keep', '')
     write('data/shapes/.keep', '')
+    for name in SAMPLE_COPIES:
+        with open(os.path.join(SAMPLE, name), 'rb') as sample:
+            write(name, sample.read())
 
 
 if __name__ == '__main__':

@@ -18,6 +18,7 @@
 #include "game/utils/setpaths.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
+#include "graphics/draw2d/bfont.h"
 #include "graphics/view/render.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
@@ -32,7 +33,14 @@
 #include "sim/mission/missgen.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/draw2d.h"
+#include "sim/hud/hudcore.h"
+#include "sim/hud/hudlayout.h"
 #include "sim/input/takes.h"
+#include "sim/screens/briefing.h"
+#include "sim/screens/overlay.h"
+#include "sim/text/simfont.h"
+#include "sim/text/simtext.h"
+#include "sim/text/vfont3d.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +121,13 @@ void reset_flight()
     stageprof_reset();
     clear_profile();
     draw2d_reset();
+    briefing_reset();
+    overlay_link_reset();
+    simtext_reset();
+    simfont_reset();
+    vfont3d_reset();
+    hud_draw_context_reset();
+    hud_mode = 2;
     sim_screen_state = 0;
     player_ship_id = 0;
     sim_start_flag = 0;
@@ -136,6 +151,8 @@ void SimTest::SetUp()
     fs::copy(sample_missions(), temp / "data" / "missions", fs::copy_options::recursive);
     main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
     data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
+    gui_root = fileio_define_root(GameFolders::windows(temp / "gui_data").c_str(), nullptr);
+    set_language(LANGUAGE_ENGLISH);
     iomap_calls = {[](const fileio_path*, const char* name) {
                        recorder.maps.push_back(std::string("load ") + name);
                        return 1;
@@ -153,6 +170,8 @@ void SimTest::SetUp()
     stage_counter = kit_counter;
     kit_link_test_classes();
     install_recorders();
+    ufont_init(nullptr);
+    simfont_init();
     kit_set_clock(20, 2, 0);
     kit_set_frame_count(0);
     app_quit = 0;
@@ -212,10 +231,14 @@ void SimTest::start_flight(int16_t slot)
 bool SimTest::reopen_screen(uint32_t width, uint32_t height)
 {
     driver_slots = recorder.saved;
+    // The fonts' glyph caches are surfaces of the old screen: the fonts are loaded again on the new one.
+    ufont_reset_for_tests();
     gfx_tidy_screen();
     const bool opened = open_screen(width, height);
     for (ScreenConfig& screen : game_screen_configs)
         screen = config;
+    ufont_init(nullptr);
+    simfont_init();
     install_recorders();
     return opened;
 }

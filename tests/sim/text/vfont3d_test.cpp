@@ -1,0 +1,263 @@
+#include "sim/text/vfont3d.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files/fileio.h"
+#include "game/game_folders.h"
+#include "game/utils/setpaths.h"
+#include "kit/simkit.h"
+#include "sim/text/simfont.h"
+#include "text/text_recorder.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr uint8_t white[4] = {255, 255, 255, 255};
+constexpr uint32_t bit(int k) { return 1u << k; }
+
+class VectorFont : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        vfont3d_init(5, 7, 1);
+        record_hud_context();
+    }
+    void write_font(const std::string& text) const { std::ofstream(temp / "data" / "3dfont.dat") << text; }
+};
+
+// The sample data's glyphs, as the sample's generator sketches them from short segments (its comment
+// lists them): top 0 1, bottom 14 15, middle 7 8, left 2 9, right 6 13, centre 4 11.
+constexpr uint32_t top = bit(0) | bit(1), bottom = bit(14) | bit(15), middle = bit(7) | bit(8);
+constexpr uint32_t left = bit(2) | bit(9), right = bit(6) | bit(13);
+
+TEST(VectorFontMerge, PairsBecomeLongSegmentsOnce)
+{
+    const struct {
+        uint32_t mask, merged;
+    } cases[] = {
+        {top, bit(16)},
+        {left, bit(17)},
+        {bit(3) | bit(12), bit(18)},
+        {bit(4) | bit(11), bit(19)},
+        {bit(5) | bit(10), bit(20)},
+        {right, bit(21)},
+        {middle, bit(22)},
+        {bottom, bit(23)},
+        {bit(0), bit(0)},
+        {bit(0) | bit(15), bit(0) | bit(15)},
+        {top | left | right | middle, bit(16) | bit(17) | bit(21) | bit(22)},
+        {top | bit(16), bit(16)},
+        {0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vfont3d_merge(c.mask), c.merged) << std::hex << c.mask;
+        EXPECT_EQ(vfont3d_merge(vfont3d_merge(c.mask)), c.merged) << "twice changes nothing";
+    }
+}
+
+TEST_F(VectorFont, TemplateScalesWithTheCell)
+{
+    const struct {
+        int32_t w, h;
+        int32_t right, bottom;  // the scaled x of the right edge and y of the bottom
+    } cases[] = {{5, 7, 4, 6}, {6, 8, 4, 6}, {4, 5, 2, 4}, {9, 13, 8, 12}};
+    for (const auto& c : cases) {
+        vfont3d_init(c.w, c.h, 2);
+        EXPECT_EQ(vfont3d.width, c.w);
+        EXPECT_EQ(vfont3d.spacing, 2);
+        // Segment 12 runs from the centre to the bottom right; 23 along the bottom.
+        const VfontSegment& diagonal = vfont3d.segments[12];
+        EXPECT_EQ(diagonal.x1, c.right / 2);
+        EXPECT_EQ(diagonal.y1, c.bottom / 2);
+        EXPECT_EQ(diagonal.x2, c.right);
+        EXPECT_EQ(diagonal.y2, c.bottom);
+        const VfontSegment& base = vfont3d.segments[23];
+        EXPECT_EQ(base.x1, 0);
+        EXPECT_EQ(base.y1, c.bottom);
+        EXPECT_EQ(base.x2, c.right);
+    }
+}
+
+TEST_F(VectorFont, SampleFileReadsWholeWithDistinctGlyphs)
+{
+    fileio_root* const root =
+        fileio_define_root(GameFolders::windows(fs::path(DROV_SOURCE_DIR) / "data/game/data").c_str(), nullptr);
+    fileio_path* const path = fileio_define_path("", root);
+    fileio_file* const file = sfopen(path, "3dfont.dat", "rb");
+    ASSERT_NE(file, nullptr);
+    uint32_t masks[VFONT_ENTRIES] = {};
+    EXPECT_EQ(vfont3d_read(file, masks), VFONT_ENTRIES);
+    sfclose(file);
+    fileio_free_path(path);
+    fileio_free_root(root);
+    EXPECT_EQ(masks[0], top | left | right | middle) << "A";
+    EXPECT_EQ(masks[VFONT_LETTERS + 8], top | bottom | left | right | middle) << "8";
+    EXPECT_EQ(masks[VFONT_LETTERS + VFONT_DIGITS + 8], 0u) << "space";
+    // The sample draws the digit 5 as the letter S; every other letter and digit has its own glyph.
+    const int five = VFONT_LETTERS + 5, letter_s = 'S' - 'A';
+    EXPECT_EQ(masks[five], masks[letter_s]);
+    for (int i = 0; i < VFONT_LETTERS + VFONT_DIGITS; ++i) {
+        EXPECT_NE(masks[i], 0u) << i;
+        EXPECT_EQ(masks[i] & ~0xFFFFu, 0u) << "the sample draws short segments only: " << i;
+        for (int j = 0; j < i; ++j) {
+            if (!(i == five && j == letter_s)) {
+                EXPECT_NE(masks[i], masks[j]) << i << " " << j;
+            }
+        }
+    }
+}
+
+TEST_F(VectorFont, LetterADrawsItsLongSegmentsFromBitTwentyThreeDown)
+{
+    vfont3d_draw_string(10, 20, "A", white, 0);
+    const uint32_t w = 0xFFFFFFFF;
+    const std::vector<DrawnLine> expected = {
+        {10, 23, 14, 23, w, false},  // 22 the middle
+        {14, 20, 14, 26, w, false},  // 21 the right side
+        {10, 20, 10, 26, w, false},  // 17 the left side
+        {10, 20, 14, 20, w, false},  // 16 the top
+    };
+    EXPECT_EQ(drawn_lines(), expected);
+}
+
+TEST_F(VectorFont, GlyphChoice)
+{
+    EXPECT_EQ(lines_of("abc", 0, 0, white), lines_of("ABC", 0, 0, white));
+    EXPECT_EQ(lines_of("(", 3, 4, white), lines_of("[", 3, 4, white));
+    EXPECT_EQ(lines_of("{", 3, 4, white), lines_of("[", 3, 4, white));
+    EXPECT_EQ(lines_of("}", 3, 4, white), lines_of(")", 3, 4, white));
+    EXPECT_NE(lines_of("(", 3, 4, white), lines_of(")", 3, 4, white));
+    EXPECT_TRUE(lines_of(",", 0, 0, white).empty());
+    EXPECT_TRUE(lines_of(" ", 0, 0, white).empty());
+    EXPECT_TRUE(lines_of("\x7f", 0, 0, white).empty());
+    // Each character takes its cell, whether it draws or not.
+    EXPECT_EQ(lines_of(",A", 10, 20, white), lines_of("A", 16, 20, white));
+    EXPECT_EQ(lines_of("-", 0, 0, white), (std::vector<DrawnLine>{{0, 3, 4, 3, 0xFFFFFFFF, false}}));
+}
+
+TEST_F(VectorFont, FullStopIsOnePointBelowTheCell)
+{
+    vfont3d_draw_string(10, 20, ".", white, 0);
+    EXPECT_EQ(drawn_lines(), (std::vector<DrawnLine>{{10, 27, 10, 27, 0xFFFFFFFF, true}}));
+}
+
+TEST_F(VectorFont, AccentsAddTheirMarksToTheBaseLetter)
+{
+    const auto with = [](std::vector<DrawnLine> lines, std::vector<DrawnLine> marks) {
+        lines.insert(lines.end(), marks.begin(), marks.end());
+        return lines;
+    };
+    const uint32_t w = 0xFFFFFFFF;
+    const int32_t x = 10, y = 20;  // cell 5 wide: x + w - 3 = 12
+    const struct {
+        uint8_t upper, lower;
+        const char* base;
+        std::vector<DrawnLine> marks;
+    } cases[] = {
+        {196, 228, "A", {{11, 19, 11, 18, w, false}, {12, 19, 12, 18, w, false}}},
+        {192, 224, "A", {{11, 17, 12, 19, w, false}}},
+        {201, 233, "E", {{11, 19, 12, 17, w, false}}},
+        {200, 232, "E", {{11, 17, 12, 19, w, false}}},
+        {204, 236, "I", {{11, 17, 12, 19, w, false}}},
+        {209, 241, "N", {{11, 19, 11, 17, w, false}, {11, 17, 12, 19, w, false}, {11, 19, 12, 17, w, false}}},
+        {211, 243, "O", {{11, 19, 12, 17, w, false}}},
+        {214, 246, "O", {{11, 19, 11, 18, w, false}, {12, 19, 12, 18, w, false}}},
+        {217, 249, "U", {{11, 17, 12, 19, w, false}}},
+        {218, 250, "U", {{11, 19, 12, 17, w, false}}},
+        {219, 251, "U", {{11, 19, 11, 17, w, false}, {11, 17, 12, 19, w, false}}},
+        {220, 252, "U", {{11, 19, 11, 18, w, false}, {12, 19, 12, 18, w, false}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<DrawnLine> expected = with(lines_of(c.base, x, y, white), c.marks);
+        EXPECT_EQ(lines_of(std::string(1, static_cast<char>(c.upper)), x, y, white), expected) << int(c.upper);
+        EXPECT_EQ(lines_of(std::string(1, static_cast<char>(c.lower)), x, y, white), expected) << int(c.lower);
+    }
+}
+
+TEST_F(VectorFont, SharpSDrawsTwoCellsButMeasuresOne)
+{
+    std::vector<DrawnLine> expected = lines_of("SS", 10, 20, white);
+    const std::vector<DrawnLine> after = lines_of("A", 10 + 2 * 6, 20, white);
+    expected.insert(expected.end(), after.begin(), after.end());
+    EXPECT_EQ(lines_of("\xdf"
+                       "A",
+                       10, 20, white),
+              expected)
+        << "the next character follows the second S";
+    int16_t width = 0, height = 0;
+    simfont_text_size(SIMFONT_VECTOR, "\xdf", &width, &height);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 8);
+}
+
+TEST_F(VectorFont, MeasuresByTheCell)
+{
+    const struct {
+        int32_t kind;
+        const char* text;
+        int16_t width, height;
+    } cases[] = {{SIMFONT_VECTOR, "AB", 11, 8},
+                 {SIMFONT_VECTOR_B, "AB", 11, 8},
+                 {SIMFONT_SEGMENT, "ABC", 17, 8},
+                 {SIMFONT_VECTOR, "A", 5, 8},
+                 {SIMFONT_VECTOR, "", 0, 8}};
+    for (const auto& c : cases) {
+        int16_t width = -1, height = -1;
+        simfont_text_size(c.kind, c.text, &width, &height);
+        EXPECT_EQ(width, c.width) << c.text;
+        EXPECT_EQ(height, c.height) << c.text;
+    }
+    vfont3d_init(8, 12, 2);
+    int16_t width = 0, height = 0;
+    simfont_text_size(SIMFONT_VECTOR, "AB", &width, &height);
+    EXPECT_EQ(width, 18);
+    EXPECT_EQ(height, 13);
+}
+
+TEST_F(VectorFont, ReadAtEveryInit)
+{
+    std::string text;
+    for (int i = 0; i < VFONT_ENTRIES; ++i)
+        text += (i == 0 ? "3 # A is the top only\n" : "0\n");
+    write_font(text);
+    vfont3d_init(5, 7, 1);
+    EXPECT_EQ(vfont3d.glyphs[0], bit(16));
+    EXPECT_EQ(vfont3d.glyphs[1], 0u);
+}
+
+TEST_F(VectorFont, HighBitsOfAMaskAreDropped)
+{
+    std::string text = "FF000001\n";
+    for (int i = 1; i < VFONT_ENTRIES; ++i)
+        text += "0\n";
+    write_font(text);
+    vfont3d_init(5, 7, 1);
+    EXPECT_EQ(vfont3d.glyphs[0], bit(0));
+}
+
+TEST_F(VectorFont, MissingOrShortFileStops)
+{
+    fs::remove(temp / "data" / "3dfont.dat");
+    EXPECT_EQ(expect_game_stop([] { vfont3d_init(5, 7, 1); }), "Can't open file 3dfont.dat in vfont3d.cpp at 115");
+    std::string forty_seven;
+    for (int i = 0; i < VFONT_ENTRIES - 1; ++i)
+        forty_seven += "1 ";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"47 numbers", forty_seven},
+        {"empty", ""},
+        {"a word among the numbers", "1 2 3 four 5"},
+        {"a quoted string", "\"1\""},
+    };
+    for (const auto& c : cases) {
+        write_font(c.text);
+        EXPECT_EQ(expect_game_stop([] { vfont3d_init(5, 7, 1); }), "vfont3d.cpp 148") << c.name;
+    }
+}
+}  // namespace
