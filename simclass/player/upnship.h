@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "engine/world/world.h"
+#include "simclass/base/active.h"
 
 struct ListNode;
 
 // The ship's own fields after those of its parents.
-struct upnship_instance : mobile_instance {
+struct upnship_instance : active_instance {
     int32_t eject_timer;  // milliseconds the eject window stays open after a first command
     int32_t leaving;      // nonzero once the ship leaves through a jump gate
     int32_t shake;        // view shake amount; the flight frame shakes the view while it is above 0

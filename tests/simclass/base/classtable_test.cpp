@@ -28,8 +28,14 @@ TEST_F(ClassTable, BaseClassesDeclareThemselvesAndTheirChildrenKeepTheirFields)
     EXPECT_EQ(find_class("active")->instance_size, sizeof(active_instance));
     EXPECT_EQ(find_class("fighter")->instance_size, sizeof(active_instance));
     EXPECT_EQ(find_class("Chasecam")->instance_size, sizeof(owmobile_instance));
-    for (int i = 0; i < SIM_CLASS_COUNT; ++i)
-        EXPECT_NE(find_class(sim_class_order[i].name), nullptr) << sim_class_order[i].name;
+    // Every class keeps its parent's fields: an instance smaller than its parent's would let the
+    // parent's handlers reach past it.
+    for (int i = 0; i < SIM_CLASS_COUNT; ++i) {
+        const class_record* const klass = find_class(sim_class_order[i].name);
+        ASSERT_NE(klass, nullptr) << sim_class_order[i].name;
+        ASSERT_NE(klass->parent, nullptr) << sim_class_order[i].name;
+        EXPECT_GE(klass->instance_size, klass->parent->instance_size) << sim_class_order[i].name;
+    }
     // A fighter answers what every unit answers.
     const int32_t fighter = new_object(find_class("fighter"));
     EXPECT_EQ(send_message0(fighter, getsym("active_object")), 1);
