@@ -11,7 +11,7 @@ cmake -S . -B build -G Ninja -DDROV_TESTS=OFF >/dev/null
 ninja -C build -j "${DROV_JOBS:-$(nproc)}" drovsw
 mkdir -p build/game-run
 cp -r data/game/. build/game-run/
-ln -f build/game/drovsw build/game-run/drovsw 2>/dev/null || cp -f build/game/drovsw build/game-run/drovsw
+ln -f build/drovsw/drovsw build/game-run/drovsw 2>/dev/null || cp -f build/drovsw/drovsw build/game-run/drovsw
 cd build/game-run
 # -arp: the software renderer; -arw: in a window.
 exec ./drovsw -arp -arw "$@"

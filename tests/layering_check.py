@@ -3,7 +3,8 @@
 
 The order, lowest first: platform, math, engine, graphics, gui, game, sim, simclass, launch.
 raster stands alone (it includes nothing of ours); host, the engine's test host, may use every
-library below gui. Only platform/ may include the system's media libraries."""
+library below gui, and drovsw, the game program, every library up to simclass. Only platform/ may
+include the system's media libraries."""
 import os
 import re
 import sys
@@ -13,7 +14,7 @@ ALLOWED = {lib: set(ORDER[:i + 1]) | ({'raster'} if i >= ORDER.index('graphics')
            for i, lib in enumerate(ORDER)}
 ALLOWED['raster'] = {'raster'}
 ALLOWED['host'] = set(ORDER[:ORDER.index('graphics') + 1]) | {'raster', 'host'}
-PROGRAM_ALLOWED = set(ORDER[:ORDER.index('simclass') + 1]) | {'raster'}
+ALLOWED['drovsw'] = set(ORDER[:ORDER.index('simclass') + 1]) | {'raster'}
 SYSTEM_ONLY_IN_PLATFORM = re.compile(r'#include\s*<(SDL2?/|SDL\.h|AL/|libav|libsw|fluidsynth)')
 INCLUDE = re.compile(r'#include\s*"([a-z0-9_]+)/')
 
@@ -30,8 +31,7 @@ def check(root):
                 with open(path, encoding='utf-8') as source:
                     for number, line in enumerate(source, 1):
                         match = INCLUDE.match(line.strip())
-                        allowed = ALLOWED[lib] | (PROGRAM_ALLOWED if name.endswith('_main.cpp') else set())
-                        if match and match.group(1) in ALLOWED and match.group(1) not in allowed:
+                        if match and match.group(1) in ALLOWED and match.group(1) not in ALLOWED[lib]:
                             faults.append(f'{os.path.relpath(path, root)}:{number}: {lib} includes {line.strip()}')
                         if lib != 'platform' and SYSTEM_ONLY_IN_PLATFORM.match(line.strip()):
                             faults.append(f'{os.path.relpath(path, root)}:{number}: media library outside platform/')
