@@ -15,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_missions::write_input("fuzz.dat", data, size);
     fuzz_missions::run([] {
-        fileio_file* file = missfile_open("fuzz.dat", __LINE__);
-        missgen_read_arrivals(file, "fuzz.dat");
-        sfclose(file);
-        file = missfile_open("fuzz.dat", __LINE__);
-        missgen_read_deferrals(file, "fuzz.dat");
-        sfclose(file);
+        fuzz_missions::read_alien_tables("fuzz.dat", "fuzz.dat");
         for (const int16_t turn : {0, 5, 12, 400})
             for (int32_t kind = 0; kind < UNIT_KIND_COUNT; ++kind) {
                 campaign_write_i16(CS_CAMPAIGN_TURN, turn);

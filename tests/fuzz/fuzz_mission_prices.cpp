@@ -6,18 +6,6 @@
 #include "sim/mission/orbat.h"
 #include "sim/mission/pricelist.h"
 
-namespace {
-void read_alien_tables()
-{
-    fileio_file* file = missfile_open("arrivals.dat", __LINE__);
-    missgen_read_arrivals(file, "arrivals.dat");
-    sfclose(file);
-    file = missfile_open("deferals.dat", __LINE__);
-    missgen_read_deferrals(file, "deferals.dat");
-    sfclose(file);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_missions::start();
@@ -30,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_missions::write_input("prices.dat", data, size);
     const int32_t team = 2 + static_cast<int32_t>(size % 6);
     fuzz_missions::run([team] {
-        read_alien_tables();
+        fuzz_missions::read_alien_tables("arrivals.dat", "deferals.dat");
         char name[MISSION_FILE_NAME_SIZE] = "prices.dat";
         price_list& prices = missgen_price_lists()[1];  // freed with the generator's tables
         fileio_file* file = missfile_open(name, __LINE__);

@@ -14,14 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_missions::write_input("waves.dat", data, size);
     fuzz_missions::run([] {
-        fileio_file* file = missfile_open("arrivals.dat", __LINE__);
-        missgen_read_arrivals(file, "arrivals.dat");
-        sfclose(file);
-        file = missfile_open("deferals.dat", __LINE__);
-        missgen_read_deferrals(file, "deferals.dat");
-        sfclose(file);
+        fuzz_missions::read_alien_tables("arrivals.dat", "deferals.dat");
         char name[MISSION_FILE_NAME_SIZE] = "waves.dat";
-        file = missfile_open(name, __LINE__);
+        fileio_file* file = missfile_open(name, __LINE__);
         load_coreorbat_table(&file, 1, &attacker_force, name, 10);
         sfclose(file);
     });

@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
+#include "sim/mission/arrivals.h"
 #include "sim/mission/missfile.h"
 #include "sim/mission/missgen.h"
 
@@ -46,6 +47,17 @@ inline void start()
     campaign_write_i16(CS_CAMPAIGN_TURN, 9);
     campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, 5);
     campaign_write_i32(CS_ALIEN_STATE, 1);
+}
+
+// Reads the arrival table and the deferral table from the missions folder.
+inline void read_alien_tables(const char* arrivals, const char* deferrals)
+{
+    fileio_file* file = missfile_open(arrivals, __LINE__);
+    missgen_read_arrivals(file, arrivals);
+    sfclose(file);
+    file = missfile_open(deferrals, __LINE__);
+    missgen_read_deferrals(file, deferrals);
+    sfclose(file);
 }
 
 // Runs one load; afterwards every table is freed and the handles a stop closed are dropped.

@@ -254,6 +254,22 @@ protected:
     }
 };
 
+// The first moon of an outer planet with a mine and the first without one (-1 when there is none).
+std::pair<int, int> mined_and_empty_moons(int planet)
+{
+    int mined = -1, empty = -1;
+    for (int moon = 0; moon < MOON_COUNT; ++moon) {
+        if (moon_outer_planet(moon) != planet)
+            continue;
+        const int mine = moon_mine_slot(moon);
+        if (mine >= 0 && mine < MINE_COUNT && mined < 0)
+            mined = moon;
+        if (mine == -1 && empty < 0)
+            empty = moon;
+    }
+    return {mined, empty};
+}
+
 TEST_F(NewsDataCheck, EveryScriptOfTheseScreensLoadsAndTheNamesTheProgramReachesExist)
 {
     load_as_the_game_does();
@@ -517,16 +533,7 @@ TEST_F(NewsDataCheck, TheArchiveListsEarlierNewsAndPlaysTheChosenStory)
 TEST_F(NewsDataCheck, TheMoonMapShowsAMinesOwnerAndOfferAndAcceptsIt)
 {
     load_as_the_game_does();
-    int mined = -1, empty = -1;
-    for (int moon = 0; moon < MOON_COUNT; ++moon) {
-        if (moon_outer_planet(moon) != 0)
-            continue;
-        const int mine = moon_mine_slot(moon);
-        if (mine >= 0 && mine < MINE_COUNT && mined < 0)
-            mined = moon;
-        if (mine == -1 && empty < 0)
-            empty = moon;
-    }
+    const auto [mined, empty] = mined_and_empty_moons(0);
     ASSERT_GE(mined, 0);
     ASSERT_GE(empty, 0);
     const int mine = moon_mine_slot(mined);
@@ -569,16 +576,7 @@ TEST_F(NewsDataCheck, TheMoonMapShowsAMinesOwnerAndOfferAndAcceptsIt)
 TEST_F(NewsDataCheck, TheMoonFilesShowAMoonsPictureMineAndDescription)
 {
     load_as_the_game_does();
-    int mined = -1, empty = -1;
-    for (int moon = 0; moon < MOON_COUNT; ++moon) {
-        if (moon_outer_planet(moon) != 1)
-            continue;
-        const int mine = moon_mine_slot(moon);
-        if (mine >= 0 && mine < MINE_COUNT && mined < 0)
-            mined = moon;
-        if (mine == -1 && empty < 0)
-            empty = moon;
-    }
+    const auto [mined, empty] = mined_and_empty_moons(1);
     ASSERT_GE(mined, 0);
     ASSERT_GE(empty, 0);
     show("saturn_moons_screen");
