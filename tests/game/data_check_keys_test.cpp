@@ -31,24 +31,16 @@
 #include "game/screens/memcard.h"
 #include "game/screens/textwin.h"
 #include "game/screens/unittypes.h"
-#include "game/shell/controller.h"
-#include "game/shell/guiport.h"
 #include "game/shell/inteltext.h"
 #include "game/shell/optionstabs.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/objdesc.h"
 #include "game/utils/setpaths.h"
-#include "graphics/core/screen_fixture.h"
-#include "gui/bench/gui_bench.h"
-#include "gui/core/guibase.h"
-#include "gui/core/guisel.h"
-#include "gui/manager/guiinit.h"
-#include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
 #include "gui/widgets/listbox.h"
-#include "gui/widgets/widgets.h"
 #include "platform/core/vfs.h"
 #include "game_folders.h"
+#include "sample_gui_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -280,22 +272,11 @@ TEST(KeyFiles, TheEngineReadsTheMapsAndThePlayersMapWrittenFromThem)
 
 // ---- the screens on the real manager ----
 
-std::string class_of(int32_t id)
-{
-    const object_handle* const handle = object_handle_of(id);
-    return handle && handle->klass ? handle->klass->name : "";
-}
-
-class KeysDataCheck : public ScreenTest, public GuiBench {
+class KeysDataCheck : public SampleGuiTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        real_manager = true;
-        bench_set_up();
-        ASSERT_TRUE(open_screen(640, 480));
-        widgets_register();
-        gui_controller_register();
+        open_bench();
         gui_script_path = folder_path("data");
         gui_font_path = folder_path("fonts");
         gui_sound_path = folder_path("sound");
@@ -305,31 +286,21 @@ protected:
         data_root = sample_root("data");
         set_language(LANGUAGE_ENGLISH);
         main_root = fileio_define_root((vfs_windows_path(temp.string().c_str()) + "\\").c_str(), nullptr);
-        const int32_t mouse = new_object(mouse_class);
-        send_message1(manager, gui_sel.dbattach, mouse);
-        // The game reaches its named objects through the manager.
-        guiport_set_manager(manager);
-        load_script("title.dat");
-        start("title");
-        frame();
-        for (const char* const file : {"fonts.dat", "cursors.dat", "globals.dat", "screens.dat", "cmpscrns.dat"})
-            load_script(file);
+        open_manager();
+        load_as_the_game_does();
     }
 
     void TearDown() override
     {
-        guiport_set_manager(0);
         optionset_tidyup();
         options_reset_tabs();
         options_exit_pending = 0;
         keycfg_tidyup();
         gui_cheats_tidyup();
-        controller_reset();
         unittypes_tidyup();
         setpaths_tidyup();
         gameutil_tidyup();
-        bench_tear_down();
-        ScreenTest::TearDown();
+        SampleGuiTest::TearDown();
         fs::remove_all(temp);
     }
 
@@ -338,33 +309,7 @@ protected:
         return fileio_define_path((vfs_windows_path(sample(std::string("gui_data/") + folder).c_str()) + "\\").c_str(),
                                   nullptr);
     }
-    void load_script(const char* file) const
-    {
-        send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>(file), 0);
-    }
-    void start(const char* screen) const
-    {
-        send_message1(manager, getsym("GUI_start"), reinterpret_cast<intptr_t>(screen));
-    }
-    int32_t current_screen() const { return send_message0(manager, getsym("GUI_get_current_screen")); }
-    void show(const char* screen)
-    {
-        start(screen);
-        frame();
-        ASSERT_EQ(current_screen(), named(screen)) << screen;
-    }
-    void click(const char* region)
-    {
-        const int32_t id = named(region);
-        ASSERT_NE(id, 0) << region;
-        EXPECT_EQ(region_run_event(id, 13), 1) << region;
-        frame();
-    }
-    bool enabled(const char* name) const
-    {
-        const gui_base_instance* const base = gui_base_of(named(name));
-        return base && (base->gui_flags & GF_ENABLED);
-    }
+    bool enabled(const char* name) const { return SampleGuiTest::enabled(named(name)); }
     int items(const char* box) const
     {
         const listbox_instance* const l = listbox_of(named(box));

@@ -25,9 +25,7 @@
 #include "game/screens/moons.h"
 #include "game/screens/newsplay.h"
 #include "game/screens/textwin.h"
-#include "game/shell/controller.h"
 #include "game/shell/gamehooks.h"
-#include "game/shell/guiport.h"
 #include "game/shell/screenflow.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/news.h"
@@ -37,20 +35,15 @@
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
 #include "game_folders.h"
-#include "graphics/core/screen_fixture.h"
+#include "sample_gui_fixture.h"
 #include "graphics/movie/flc.h"
 #include "graphics/movie/smack.h"
 #include "graphics/surface/surface.h"
 #include "graphics/surface/surffile.h"
-#include "gui/bench/gui_bench.h"
-#include "gui/core/guisel.h"
 #include "gui/graphic/graphic.h"
-#include "gui/manager/guiinit.h"
-#include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
 #include "gui/widgets/listbox.h"
 #include "gui/widgets/video.h"
-#include "gui/widgets/widgets.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
 #include "platform/core/clock.h"
@@ -59,8 +52,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-const char* const start_up_scripts[] = {"fonts.dat", "cursors.dat", "globals.dat", "screens.dat", "cmpscrns.dat"};
 
 // The outer planets' screens, in the order of the campaign's outer planets.
 struct OuterScreens {
@@ -130,12 +121,6 @@ std::vector<std::pair<std::string, std::string>> names_reached()
     return names;
 }
 
-std::string class_of(int32_t id)
-{
-    const object_handle* const handle = object_handle_of(id);
-    return handle && handle->klass ? handle->klass->name : "";
-}
-
 // The names of the top-level records of a script ("Class name ( ... )").
 std::vector<std::pair<std::string, std::string>> script_records(const fs::path& file)
 {
@@ -153,41 +138,28 @@ std::vector<std::pair<std::string, std::string>> script_records(const fs::path& 
     return records;
 }
 
-bool enabled(int32_t id)
-{
-    const gui_base_instance* const base = gui_base_of(id);
-    return base && (base->gui_flags & GF_ENABLED) != 0;
-}
-
 std::string text_of(int32_t id)
 {
     const region_instance* const region = region_of(id);
     return region && region->text && region->text->text ? region->text->text : "";
 }
 
-class NewsDataCheck : public ScreenTest, public GuiBench {
+class NewsDataCheck : public SampleGuiTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        real_manager = true;
-        bench_set_up();
+        open_bench();
         reset_game_state();
         // The bench's folder is the game's working and program folder: the sample tree is copied in.
         fs::copy(source_path("data/game"), temp, fs::copy_options::recursive);
         vfs_set_program_file((vfs_windows_path(temp.c_str()) + "\\drovsw.exe").c_str());
-        ASSERT_TRUE(open_screen(640, 480));
+        open_manager();
         setpaths_read_ini();
         gui_video_root = video_root;
         gui_video_set_aux_root(aux_video_root);
         gamedata_read_all();
         guitext_load();
-        widgets_register();
-        gui_controller_register();
         start_define_gui_paths(640, 480);
-        const int32_t mouse = new_object(mouse_class);
-        send_message1(manager, gui_sel.dbattach, mouse);
-        guiport_set_manager(manager);
         // A campaign of the sample data: its moons are what the moon screens read.
         strat_new_campaign();
         news_queue_reset();
@@ -195,43 +167,11 @@ protected:
 
     void TearDown() override
     {
-        controller_reset();
-        guiport_set_manager(0);
         reset_game_state();
-        bench_tear_down();
+        SampleGuiTest::TearDown();
         vfs_set_program_file(nullptr);
-        ScreenTest::TearDown();
     }
 
-    void load_as_the_game_does() const
-    {
-        gui_load("title.dat");
-        gui_start("title");
-        frame();
-        for (const char* const file : start_up_scripts)
-            gui_load(file);
-    }
-    void gui_load(const char* file) const
-    {
-        send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>(file), 0);
-    }
-    void show(const char* screen)
-    {
-        gui_start(screen);
-        frame();
-        ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named(screen)) << screen;
-    }
-    void gui_start(const char* screen) const
-    {
-        send_message1(manager, getsym("GUI_start"), reinterpret_cast<intptr_t>(screen));
-    }
-    void click(const char* region)
-    {
-        const int32_t id = named(region);
-        ASSERT_NE(id, 0) << region;
-        EXPECT_EQ(region_run_event(id, 13), 1) << region;
-        frame();
-    }
     static int32_t send(const char* name, const char* selector) { return send_message0(named(name), getsym(selector)); }
     fs::path tree(const std::string& relative) const { return temp / relative; }
 

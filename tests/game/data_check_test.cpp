@@ -24,14 +24,10 @@
 #include "game/screens/unittypes.h"
 #include "game/shell/controller.h"
 #include "game/utils/setpaths.h"
-#include "graphics/core/screen_fixture.h"
-#include "gui/bench/gui_bench.h"
 #include "gui/core/guisel.h"
-#include "gui/manager/guiinit.h"
-#include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
-#include "gui/widgets/widgets.h"
 #include "platform/core/vfs.h"
+#include "sample_gui_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -46,10 +42,6 @@ const std::set<std::string> scripts_skipped_for_stand_in_classes = {};
 const std::set<std::string> scripts_loaded_at_entry = {"jupmoons.dat", "satmoons.dat", "uramoons.dat", "nepmoons.dat",
                                                        "plumoons.dat", "jupinfo.dat",  "satinfo.dat",  "urainfo.dat",
                                                        "nepinfo.dat",  "pluinfo.dat"};
-
-// The scripts the game loads at start-up, in order (at a 640 by 480 screen).
-const char* const start_up_scripts[] = {"title.dat",   "fonts.dat",   "cursors.dat",
-                                        "globals.dat", "screens.dat", "cmpscrns.dat"};
 
 // Names the program reaches and the class each must have: start-up, the manager's sounds, the intro
 // chain, the exit pop-up and the ten screens it looks up, and the objects of the main road's screens
@@ -230,22 +222,11 @@ struct FlowRecorder {
     }
 };
 
-std::string class_of(int32_t id)
-{
-    const object_handle* const handle = object_handle_of(id);
-    return handle && handle->klass ? handle->klass->name : "";
-}
-
-class GameDataCheck : public ScreenTest, public GuiBench {
+class GameDataCheck : public SampleGuiTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        real_manager = true;
-        bench_set_up();
-        ASSERT_TRUE(open_screen(640, 480));
-        widgets_register();
-        gui_controller_register();
+        open_bench();
         // The GUI's folders as the game's start-up defines them below "gui_data".
         gui_script_path = folder_path("data");
         gui_font_path = folder_path("fonts");
@@ -259,17 +240,14 @@ protected:
         language_root = fileio_define_root(
             vfs_windows_path(source_path("data/game/data/language/english").c_str()).c_str(), nullptr);
         language_path = fileio_define_path("", language_root);
-        const int32_t mouse = new_object(mouse_class);
-        send_message1(manager, gui_sel.dbattach, mouse);
+        open_manager();
     }
 
     void TearDown() override
     {
-        controller_reset();
         unittypes_tidyup();
         setpaths_tidyup();
-        bench_tear_down();
-        ScreenTest::TearDown();
+        SampleGuiTest::TearDown();
     }
 
     static std::string gui_folder(const char* folder)
@@ -285,27 +263,6 @@ protected:
         return fs::is_directory(source_path(std::string("data/game/gui_data/") + folder))
                    ? fileio_define_root(gui_folder(folder).c_str(), nullptr)
                    : nullptr;
-    }
-
-    void load_script(const char* file) const
-    {
-        send_message2(manager, getsym("GUI_load"), reinterpret_cast<intptr_t>(file), 0);
-    }
-    void start(const char* screen) const
-    {
-        send_message1(manager, getsym("GUI_start"), reinterpret_cast<intptr_t>(screen));
-    }
-
-    // Loads the start-up scripts as the game does: "title.dat", the title screen shown for one frame,
-    // then the rest in order (the strategy screens' widgets files load as their screens join).
-    void load_as_the_game_does()
-    {
-        load_script("title.dat");
-        start("title");
-        frame();
-        for (const char* const file : start_up_scripts)
-            if (std::string(file) != "title.dat")
-                load_script(file);
     }
 };
 
@@ -345,24 +302,6 @@ TEST_F(GameDataCheck, EveryObjectTheProgramReachesExistsWithItsClass)
 // button sends the controller what the screen flow expects.
 class GameMainRoad : public GameDataCheck {
 protected:
-    // Enters a screen as the controller would (GUI_start) and draws a frame.
-    void show(const char* screen)
-    {
-        start(screen);
-        frame();
-        EXPECT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named(screen)) << screen;
-    }
-    // A left click on a region (its ":MLButtonClk" actions), enabling it first as the controller does
-    // for the objects it shows; then a frame.
-    void click(const char* region, bool enable_first = false)
-    {
-        const int32_t id = named(region);
-        ASSERT_NE(id, 0) << region;
-        if (enable_first)
-            send_message0(id, getsym("GUI_enable"));
-        EXPECT_EQ(region_run_event(id, 13), 1) << region;
-        frame();
-    }
     std::vector<std::string> calls()
     {
         std::vector<std::string> out;
