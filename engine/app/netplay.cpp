@@ -101,15 +101,6 @@ void write32(uint8_t* p, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-char* copy_text(const char* text)
-{
-    const size_t size = std::strlen(text) + 1;
-    auto* const copy = static_cast<char*>(block_alloc_sized(size));
-    if (copy)
-        std::memcpy(copy, text, size);
-    return copy;
-}
-
 // Copies at most size - 1 characters and fills the rest with zeros; a missing text is empty.
 void copy_field(char* field, size_t size, const char* text)
 {
@@ -363,7 +354,7 @@ BOOL enum_sessions_callback(const DPSESSIONDESC2* description, DWORD*, DWORD fla
     if (!record)
         return FALSE;
     record->description = *description;
-    record->name = copy_text(description->lpszSessionNameA ? description->lpszSessionNameA : "");
+    record->name = block_copy_text(description->lpszSessionNameA ? description->lpszSessionNameA : "");
     record->description.lpszSessionNameA = record->name;
     list_push_back(record, net.sessions);
     return TRUE;
@@ -487,7 +478,8 @@ BOOL netplay_enum_connection(const GUID* service_provider, void* data, DWORD siz
     if (record)
         list_push_front(record, net.connections);
     void* const copy = record && size ? block_alloc(size) : nullptr;
-    char* const name_copy = record ? copy_text(name && name->lpszShortNameA ? name->lpszShortNameA : "") : nullptr;
+    char* const name_copy =
+        record ? block_copy_text(name && name->lpszShortNameA ? name->lpszShortNameA : "") : nullptr;
     if (!record || (size && !copy) || !name_copy) {
         if (copy)
             block_free(copy, size);

@@ -273,3 +273,12 @@ void block_free_sized(void* block)
     std::memcpy(&rounded, start, sizeof rounded);
     block_free(start, rounded + granule);
 }
+
+char* block_copy_text(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    auto* const copy = static_cast<char*>(block_alloc_sized(size));
+    if (copy)
+        std::memcpy(copy, text, size);
+    return copy;
+}

@@ -15,6 +15,8 @@ void* block_alloc_zeroed(size_t size);
 // Blocks that remember their size in a prefix, for callers that cannot.
 void* block_alloc_sized(size_t size);
 void block_free_sized(void* block);
+// A copy of a text in a sized block (given back with block_free_sized); nullptr when memory is exhausted.
+char* block_copy_text(const char* text);
 
 // The mode word: bit 0 sends every request to the system heap; bits 1 and 2 switch on the "\mem.csv"
 // trace. Nothing in this program changes it; tests do. Returns the previous word.

@@ -38,14 +38,6 @@ ListNode* registry(ListNode*& list)
     return list;
 }
 
-char* copy_text(const std::string& text)
-{
-    char* const copy = static_cast<char*>(block_alloc_sized(text.size() + 1));
-    if (copy)
-        std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
-
 bool ends_with_backslash(const std::string& text) { return !text.empty() && text.back() == '\\'; }
 
 // Whether a folder exists; the current folder is left as it was.
@@ -80,7 +72,7 @@ fileio_file* try_loose(const std::string& candidate, const char* mode)
     file->stream = stream;
     file->binary = vfs_mode_is_binary(mode);
     file->line_start = std::ftell(stream);
-    file->name = copy_text(full);
+    file->name = block_copy_text(full.c_str());
     if (!file->name) {
         platform_fclose(stream);
         block_free(file, sizeof(fileio_file));
@@ -202,7 +194,7 @@ fileio_root* fileio_define_root(const char* folder, const fileio_root* parent)
     }
     if (!ends_with_backslash(full))
         full += '\\';
-    root->folder = copy_text(full);
+    root->folder = block_copy_text(full.c_str());
     if (!root->folder || !folder_exists(full)) {
         free_root_record(root);
         return nullptr;
@@ -240,7 +232,7 @@ fileio_path* fileio_define_path(const char* name, fileio_root* root)
     }
     if (!stored.empty() && !ends_with_backslash(stored))
         stored += '\\';
-    path->name = copy_text(stored);
+    path->name = block_copy_text(stored.c_str());
     if (!path->name) {
         block_free(path, sizeof(fileio_path));
         return nullptr;

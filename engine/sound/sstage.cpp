@@ -163,14 +163,6 @@ bool full_sample_name(const char* name, char* out)
     return length >= 0 && static_cast<size_t>(length) < name_size;
 }
 
-char* copy_text(const char* text)
-{
-    char* const copy = static_cast<char*>(block_alloc_sized(std::strlen(text) + 1));
-    if (copy)
-        std::strcpy(copy, text);
-    return copy;
-}
-
 sSound_handle* live_handle(int32_t handle)
 {
     return handle > 0 && handle < handle_slots ? stage.handles[handle].record : nullptr;
@@ -638,7 +630,7 @@ int32_t sstage_open_file_replay(const char* name, uint32_t flags, int32_t id)
     char full[name_size];
     if (full_sample_name(name, full)) {
         handle->wave = QSWaveMixOpenWave(stage.mixer, full, 0, flags);
-        handle->file_name = copy_text(full);
+        handle->file_name = block_copy_text(full);
         handle->open_flags = flags;
     }
     if (!handle->wave) {
@@ -678,7 +670,7 @@ int32_t sstage_open_adpcm_file(const char* name, int bits)
         sstage_release_handle(handle->id);
         return 0;
     }
-    handle->file_name = copy_text(full);
+    handle->file_name = block_copy_text(full);
     handle->open_flags = WMIX_MEMORY;
     return handle->id;
 }

@@ -31,15 +31,6 @@ BrowseState browse;
 // The module's debug print: nothing is shown.
 void netplay_debug(const char*, HRESULT) {}
 
-char* copy_text(const char* text)
-{
-    const size_t size = std::strlen(text) + 1;
-    auto* const copy = static_cast<char*>(block_alloc_sized(size));
-    if (copy)
-        std::memcpy(copy, text, size);
-    return copy;
-}
-
 // At most size - 1 characters, zero-filled; a missing text is empty.
 void copy_field(char* field, size_t size, const char* text)
 {
@@ -168,7 +159,8 @@ BOOL netplay_enum_connection(const GUID* service_provider, void* data, DWORD siz
     if (record)
         list_push_back(record, browse.connections);
     void* const copy = record && size ? block_alloc(size) : nullptr;
-    char* const name_copy = record ? copy_text(name && name->lpszShortNameA ? name->lpszShortNameA : "") : nullptr;
+    char* const name_copy =
+        record ? block_copy_text(name && name->lpszShortNameA ? name->lpszShortNameA : "") : nullptr;
     if (!record || (size && !copy) || !name_copy) {
         if (copy)
             block_free(copy, size);
@@ -345,7 +337,7 @@ BOOL enum_sessions_callback(const DPSESSIONDESC2* description, DWORD*, DWORD fla
     session_record* record = find_session(description->guidInstance);
     if (!record && list_count(browse.sessions) >= SESSIONS_MAX)
         return TRUE;  // the list is full: further sessions are not kept
-    char* const name = copy_text(description->lpszSessionNameA ? description->lpszSessionNameA : "");
+    char* const name = block_copy_text(description->lpszSessionNameA ? description->lpszSessionNameA : "");
     if (!record && name) {
         record = static_cast<session_record*>(block_alloc_zeroed(sizeof(session_record)));
         if (record)
