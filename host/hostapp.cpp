@@ -37,7 +37,7 @@
 #include "host/hostground.h"
 #include "host/hostmovie.h"
 #include "host/hostnet.h"
-#include "host/hostscript.h"
+#include "engine/input/inputscript.h"
 #include "host/hostthing.h"
 #include "platform/core/backend.h"
 #include "platform/core/clock.h"
@@ -54,7 +54,7 @@ constexpr const char* help_line =
 
 struct HostState {
     HostOptions options;
-    std::vector<HostScriptEvent> script;
+    std::vector<InputScriptEvent> script;
     HostCamera camera{{0, 2 * 1024, -12 * 1024}, 0, 0};
     HostControls held{};  // actions seen held since the last frame
     int32_t drag_x = 0, drag_y = 0;
@@ -167,7 +167,7 @@ void load_script()
     if (host.options.script.empty())
         return;
     std::string error;
-    if (!host_script_parse(read_host_file(host.options.script), &host.script, &error)) {
+    if (!input_script_parse(read_host_file(host.options.script), &host.script, &error)) {
         // Headless runs have nobody to read the message box: the text goes to the error output too.
         std::fprintf(stderr, "drovhost: %s\n", error.c_str());
         stop("%s", error.c_str());
@@ -213,7 +213,7 @@ void host_start()
     mouse_set_message_hook(mouse_hook);
     load_script();
     if (platform_headless())
-        host_script_queue_frame(host.script, 1);
+        input_script_queue_frame(host.script, 1);
     std::printf("drovhost: started\n");
     std::fflush(stdout);
     host_net_start();
@@ -297,7 +297,7 @@ void host_frame()
     if (last)
         PostMessageA(main_hwnd, WM_CLOSE, 0, 0);
     if (platform_headless()) {
-        host_script_queue_frame(host.script, host.frames + 1);
+        input_script_queue_frame(host.script, host.frames + 1);
         Sleep(HOST_HEADLESS_FRAME_MS);
         host_net_keep_time(HOST_HEADLESS_FRAME_MS);
     } else {

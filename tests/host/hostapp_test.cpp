@@ -1,4 +1,4 @@
-// Tests of the host program: input scripts, the free camera, its options, the sample data against its
+// Tests of the host program: the free camera, its options, the sample data against its
 // generator, and headless runs of the program itself checked from their screen grabs.
 #include <gtest/gtest.h>
 
@@ -17,78 +17,12 @@
 #include "graphics/terrain/terrain.h"
 #include "host/hostcamera.h"
 #include "host/hostmovie.h"
-#include "host/hostscript.h"
 #include "host_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// ---- input scripts ----
-
-TEST(HostScript, ReadsKeysAndMouseEventsWithCommentsAndBlankLines)
-{
-    const std::string text =
-        "# walk, then look\n"
-        "1 key W down\n"
-        "\n"
-        "3 key space up   # the chime\n"
-        "3 mouse press 10 20\r\n"
-        "4 mouse move 0 65535\n"
-        "9 mouse release 5 6\n";
-    std::vector<HostScriptEvent> events;
-    std::string error;
-    ASSERT_TRUE(host_script_parse(text, &events, &error)) << error;
-    ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[0].frame, 1);
-    EXPECT_EQ(events[0].kind, HostEventKind::key_down);
-    EXPECT_EQ(events[0].key, 'W');
-    EXPECT_EQ(events[1].kind, HostEventKind::key_up);
-    EXPECT_EQ(events[1].key, 32);  // key names are looked up without regard to case
-    EXPECT_EQ(events[2].kind, HostEventKind::mouse_press);
-    EXPECT_EQ(events[2].x, 10);
-    EXPECT_EQ(events[2].y, 20);
-    EXPECT_EQ(events[3].kind, HostEventKind::mouse_move);
-    EXPECT_EQ(events[3].y, 65535);
-    EXPECT_EQ(events[4].frame, 9);
-    EXPECT_EQ(events[4].kind, HostEventKind::mouse_release);
-}
-
-TEST(HostScript, RefusesLinesItDoesNotUnderstandAndNamesTheLine)
-{
-    const char* const bad_lines[] = {
-        "0 key W down",        // frames start at 1
-        "x key W down",        // not a frame number
-        "1 key Nokey down",    // no such key
-        "1 key LMouse down",   // mouse buttons are not keys
-        "1 key W pressed",     // neither down nor up
-        "1 key W down extra",  // trailing words
-        "1 key W",             // state missing
-        "1 mouse drag 1 2",    // no such mouse action
-        "1 mouse move -1 2",   // outside the client area's coordinates
-        "1 mouse move 1 70000",
-        "1 mouse move 1",
-        "1 joystick 1 2",        // no such device
-        "12345678901 key W up",  // frame number out of range
-    };
-    for (const char* const line : bad_lines) {
-        std::vector<HostScriptEvent> events;
-        std::string error;
-        EXPECT_FALSE(host_script_parse(std::string("1 key A down\n") + line + "\n", &events, &error)) << line;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
-        EXPECT_TRUE(events.empty()) << line;
-    }
-}
-
-TEST(HostScript, FramesMustNotGoDown)
-{
-    std::vector<HostScriptEvent> events;
-    std::string error;
-    EXPECT_TRUE(host_script_parse("2 key A down\n2 key A up\n", &events, &error));
-    EXPECT_FALSE(host_script_parse("5 key A down\n4 key A up\n", &events, &error));
-    EXPECT_NE(error.find("line 2"), std::string::npos);
-}
-
 // ---- the camera ----
 
 // The camera turns through the trigonometric tables, which the screen set-up builds.

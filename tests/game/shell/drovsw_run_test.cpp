@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/program/runscript.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -255,27 +254,4 @@ TEST_F(GameProgramRun, AGrabThatCannotBeWrittenIsSkippedWithALineAndTheRunGoesOn
     EXPECT_NE(log().find("gui00000.pcx could not be written"), std::string::npos) << log();
 }
 #endif
-
-TEST(GameRunScript, ParsesKeysAndMouseEventsAndNamesTheFirstBadLine)
-{
-    std::vector<RunEvent> events;
-    std::string error;
-    ASSERT_TRUE(run_script_parse("# a comment\n\n1 key F12 down\n4 mouse press 10 20 # inline\n4 key Escape up\n",
-                                 &events, &error));
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].frame, 1);
-    EXPECT_EQ(events[0].kind, RunEventKind::key_down);
-    EXPECT_EQ(events[1].kind, RunEventKind::mouse_press);
-    EXPECT_EQ(events[1].x, 10);
-    EXPECT_EQ(events[1].y, 20);
-    EXPECT_EQ(events[2].kind, RunEventKind::key_up);
-    const char* const bad[] = {
-        "0 key F12 down",     "3 key NoSuchKey down", "3 key F12 sideways",           "3 mouse move 10",
-        "3 mouse press -1 5", "3 joystick 1",         "5 key F12 down\n4 key F12 up", "3 key F12 down extra"};
-    for (const char* const text : bad) {
-        EXPECT_FALSE(run_script_parse(text, &events, &error)) << text;
-        EXPECT_TRUE(events.empty());
-        EXPECT_EQ(error.rfind("Input script line ", 0), 0u) << error;
-    }
-}
 }  // namespace

@@ -1,16 +1,16 @@
-// Input scripts of the host program's headless runs: keys and mouse events at given frames, fed to
-// the headless backend's input queue so that they travel the same path as a person's input.
+// Input scripts of headless runs (the engine host's and the game's): keys and mouse events at given
+// frames, fed to the headless backend's input queue so that they travel the same path as a person's input.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum class HostEventKind { key_down, key_up, mouse_move, mouse_press, mouse_release };
+enum class InputEventKind { key_down, key_up, mouse_move, mouse_press, mouse_release };
 
-struct HostScriptEvent {
+struct InputScriptEvent {
     int32_t frame;  // delivered before this frame (1 = the first) is drawn
-    HostEventKind kind;
+    InputEventKind kind;
     int32_t key;   // virtual button number of a key event
     int32_t x, y;  // client position of a mouse event
 };
@@ -20,7 +20,7 @@ struct HostScriptEvent {
 //   <frame> mouse move|press|release <x> <y>   press and release are of the left button
 // Frames are 1 or more and must not go down from one line to the next. False with a message naming the
 // line when a line is not understood.
-bool host_script_parse(const std::string& text, std::vector<HostScriptEvent>* events, std::string* error);
+bool input_script_parse(const std::string& text, std::vector<InputScriptEvent>* events, std::string* error);
 
 // Queues the events of the frame with the headless backend, due at once (delivered at the next pump).
-void host_script_queue_frame(const std::vector<HostScriptEvent>& events, int32_t frame);
+void input_script_queue_frame(const std::vector<InputScriptEvent>& events, int32_t frame);

@@ -1,5 +1,5 @@
-// Input scripts of the host program's headless runs: parsing, and queueing each frame's events.
-#include "host/hostscript.h"
+// Input scripts of headless runs: parsing, and queueing each frame's events.
+#include "engine/input/inputscript.h"
 
 #include <sstream>
 
@@ -34,7 +34,7 @@ bool parse_int(const std::string& word, int32_t* out)
     return true;
 }
 
-bool parse_key(std::istringstream& words, HostScriptEvent* event)
+bool parse_key(std::istringstream& words, InputScriptEvent* event)
 {
     std::string name, state, extra;
     if (!(words >> name >> state) || words >> extra)
@@ -45,32 +45,32 @@ bool parse_key(std::istringstream& words, HostScriptEvent* event)
         return false;
     event->key = button;
     if (state == "down")
-        event->kind = HostEventKind::key_down;
+        event->kind = InputEventKind::key_down;
     else if (state == "up")
-        event->kind = HostEventKind::key_up;
+        event->kind = InputEventKind::key_up;
     else
         return false;
     return true;
 }
 
-bool parse_mouse(std::istringstream& words, HostScriptEvent* event)
+bool parse_mouse(std::istringstream& words, InputScriptEvent* event)
 {
     std::string action, x, y, extra;
     if (!(words >> action >> x >> y) || words >> extra)
         return false;
     if (action == "move")
-        event->kind = HostEventKind::mouse_move;
+        event->kind = InputEventKind::mouse_move;
     else if (action == "press")
-        event->kind = HostEventKind::mouse_press;
+        event->kind = InputEventKind::mouse_press;
     else if (action == "release")
-        event->kind = HostEventKind::mouse_release;
+        event->kind = InputEventKind::mouse_release;
     else
         return false;
     return parse_int(x, &event->x) && parse_int(y, &event->y) && event->x >= 0 && event->y >= 0 && event->x < 65536 &&
            event->y < 65536;
 }
 
-bool parse_line(const std::string& line, HostScriptEvent* event)
+bool parse_line(const std::string& line, InputScriptEvent* event)
 {
     std::istringstream words(line);
     std::string frame, device;
@@ -83,17 +83,17 @@ bool parse_line(const std::string& line, HostScriptEvent* event)
     return false;
 }
 
-UINT mouse_message(HostEventKind kind)
+UINT mouse_message(InputEventKind kind)
 {
     switch (kind) {
-    case HostEventKind::mouse_press: return WM_LBUTTONDOWN;
-    case HostEventKind::mouse_release: return WM_LBUTTONUP;
+    case InputEventKind::mouse_press: return WM_LBUTTONDOWN;
+    case InputEventKind::mouse_release: return WM_LBUTTONUP;
     default: return WM_MOUSEMOVE;
     }
 }
 }  // namespace
 
-bool host_script_parse(const std::string& text, std::vector<HostScriptEvent>* events, std::string* error)
+bool input_script_parse(const std::string& text, std::vector<InputScriptEvent>* events, std::string* error)
 {
     events->clear();
     std::istringstream lines(text);
@@ -105,7 +105,7 @@ bool host_script_parse(const std::string& text, std::vector<HostScriptEvent>* ev
         const std::string content = strip_comment(line);
         if (content.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        HostScriptEvent event{};
+        InputScriptEvent event{};
         if (!parse_line(content, &event) || event.frame < last_frame) {
             *error = "Input script line " + std::to_string(number) + " not understood: " + content;
             events->clear();
@@ -117,14 +117,14 @@ bool host_script_parse(const std::string& text, std::vector<HostScriptEvent>* ev
     return true;
 }
 
-void host_script_queue_frame(const std::vector<HostScriptEvent>& events, int32_t frame)
+void input_script_queue_frame(const std::vector<InputScriptEvent>& events, int32_t frame)
 {
     const DWORD now = GetTickCount();
-    for (const HostScriptEvent& event : events) {
+    for (const InputScriptEvent& event : events) {
         if (event.frame != frame)
             continue;
-        if (event.kind == HostEventKind::key_down || event.kind == HostEventKind::key_up)
-            headless_script_key(now, event.key, 0, false, event.kind == HostEventKind::key_down);
+        if (event.kind == InputEventKind::key_down || event.kind == InputEventKind::key_up)
+            headless_script_key(now, event.key, 0, false, event.kind == InputEventKind::key_down);
         else
             headless_script_mouse(now, mouse_message(event.kind), event.x, event.y);
     }
