@@ -122,7 +122,6 @@ void reset_flight()
     clear_profile();
     draw2d_reset();
     briefing_reset();
-    overlay_link_reset();
     simtext_reset();
     simfont_reset();
     vfont3d_reset();
