@@ -147,7 +147,7 @@ def wingman_page():
     well(image, (549, 56, 616, 123))
     label(image, "ORDER", 24, 114)
     label(image, "ORDERS", 24, 190)
-    for text, y in (("SHIELD", 136), ("HULL", 206), ("LOCK ON", 276), ("AIM", 346), ("DETECTION", 416)):
+    for text, y in (("SHIELD", 136), ("HULL", 206), ("LOCK ON", 276), ("AIM", 346), ("SCAN", 416)):
         label_centred(image, text, 583, y, shade("amber", 0.9))
     return sur(image, "wingman")
 
@@ -183,8 +183,7 @@ def map_page():
     panel(image, (0, 0, 79, 479))
     panel(image, (560, 0, 639, 479))
     d.rectangle((80, 0, 559, 479), outline=INDEX["deep_cyan"])
-    for k, text in enumerate(("TACTICAL", "MAP")):
-        label_centred(image, text, 40, 16 + 22 * k, shade("amber", 0.95))
+    label_centred(image, "MAP", 40, 16, shade("amber", 0.95))
     return sur(image, "map")
 
 

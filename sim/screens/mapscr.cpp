@@ -50,6 +50,10 @@ constexpr int32_t zoom_divisor = -20;
 // 15 degrees down, in 65536-per-turn units.
 constexpr int32_t reset_tilt = -2730;
 constexpr int32_t camera_factor = 8;
+// The grid is drawn within 2.4 times the distance parameter of the map's centre.
+constexpr int32_t radius_factor = 24, radius_divisor = 10;
+// The 3D view covers the page from x 80 to x 560.
+constexpr int32_t view_left = 80, view_right = 560;
 constexpr int32_t look_divisor = 25;
 constexpr int32_t axis_full = 32767;
 constexpr uint32_t caps_fog = 0xc0000;
@@ -378,7 +382,7 @@ void map_select_previous() { map_selected_id = select_step(false); }
 std::vector<MapGridLine> map_grid_lines(int32_t* scale)
 {
     std::vector<MapGridLine> lines;
-    const int32_t r = -map_distance * 24 / 10;
+    const int32_t r = -map_distance * radius_factor / radius_divisor;
     *scale = start_scale;
     for (const GridQuad& quad : grid_quads)
         add_quad_lines(quad, r, lines, scale);
@@ -430,7 +434,7 @@ void map_screen_enter(int32_t previous_state)
     driver_slots.drv_set_texture(nullptr, 0);
     overlay_silence_flight();
     const int64_t width = gfx_screen.width;
-    view_set_window(scaled(width, 80, OVERLAY_WIDTH), scaled(width, 560, OVERLAY_WIDTH), 0,
+    view_set_window(scaled(width, view_left, OVERLAY_WIDTH), scaled(width, view_right, OVERLAY_WIDTH), 0,
                     static_cast<int32_t>(gfx_screen.height) - 1);
     if (!state.visited) {
         state.visited = true;
