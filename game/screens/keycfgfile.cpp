@@ -147,22 +147,32 @@ std::vector<keycfg_binding> keycfg_parse_map(std::string_view text)
     return bindings;
 }
 
-std::vector<keycfg_command> keycfg_parse_commands(std::string_view text)
+std::vector<keycfg_command_entry> keycfg_parse_command_list(std::string_view text)
 {
-    std::vector<keycfg_command> commands;
+    std::vector<keycfg_command_entry> entries;
     Reader reader{text};
     std::string word;
     while (reader.word(command_word_limit, &word)) {
         if (starts_blind(word, "ITEM")) {
-            keycfg_command command;
-            reader.word(action_limit, &command.action);
-            reader.quoted(KEYCFG_COMMAND_TEXT_LIMIT, &command.text);
-            commands.push_back(command);
+            keycfg_command_entry entry{false, "", ""};
+            reader.word(action_limit, &entry.action);
+            reader.quoted(KEYCFG_COMMAND_TEXT_LIMIT, &entry.text);
+            entries.push_back(entry);
         } else if (starts_blind(word, "TOPIC")) {
-            std::string ignored;
-            reader.quoted(topic_text_limit, &ignored);
+            keycfg_command_entry entry{true, "", ""};
+            reader.quoted(topic_text_limit, &entry.text);
+            entries.push_back(entry);
         }
     }
+    return entries;
+}
+
+std::vector<keycfg_command> keycfg_parse_commands(std::string_view text)
+{
+    std::vector<keycfg_command> commands;
+    for (const keycfg_command_entry& entry : keycfg_parse_command_list(text))
+        if (!entry.topic)
+            commands.push_back({entry.action, entry.text, "", "", ""});
     std::reverse(commands.begin(), commands.end());
     return commands;
 }

@@ -38,6 +38,13 @@ struct keycfg_command {
     std::string tertiary;
 };
 
+// One record of "commands.dat" in file order: a topic's heading (no action) or a command.
+struct keycfg_command_entry {
+    bool topic;
+    std::string action;
+    std::string text;
+};
+
 // One entry of "buttons.dat": a button id (or "Control" or "Shift") and its display text.
 struct keycfg_button_name {
     std::string name;
@@ -50,6 +57,8 @@ std::vector<keycfg_binding> keycfg_parse_map(std::string_view text);
 // The ITEM records of "commands.dat" in list order, which is the reverse of the file's; the three
 // binding texts are empty.
 std::vector<keycfg_command> keycfg_parse_commands(std::string_view text);
+// The TOPIC and ITEM records of "commands.dat" in file order (the flight's help lists them so).
+std::vector<keycfg_command_entry> keycfg_parse_command_list(std::string_view text);
 // The ITEM records of "buttons.dat" in file order.
 std::vector<keycfg_button_name> keycfg_parse_buttons(std::string_view text);
 

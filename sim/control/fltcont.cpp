@@ -5,3 +5,6 @@ int32_t flight_control_on = 0;
 
 // No flight control tuning is read yet.
 void flt_cont_load() {}
+
+// No control profile is read yet: the axes have no dead zone.
+int32_t flt_cont_dead_zone() { return 0; }

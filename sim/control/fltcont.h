@@ -8,3 +8,5 @@ extern int32_t flight_control_on;
 
 // Reads the flight control tuning.
 void flt_cont_load();
+// The control profile's axis dead zone: axis values within it count as 0.
+int32_t flt_cont_dead_zone();

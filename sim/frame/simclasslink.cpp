@@ -71,6 +71,13 @@ int32_t no_object() { return 0; }
 int32_t no_camera(const char*, int32_t, int32_t, int32_t, const int32_t*, const int32_t*) { return 0; }
 int32_t no_viewer(int32_t) { return 0; }
 int32_t no_gate(int32_t, int32_t, int32_t) { return 0; }
+constexpr int32_t status_in_progress = 2;
+int32_t in_progress(int32_t) { return status_in_progress; }
+int32_t no_number(int32_t) { return 0; }
+int32_t system_working(int32_t, int32_t) { return 0; }
+constexpr int32_t no_priority = -1;
+int32_t no_repair_priority(int32_t) { return no_priority; }
+ListNode* no_hardpoints(int32_t) { return nullptr; }
 }  // namespace
 
 SimClassLink sim_class_link = {};
@@ -89,6 +96,15 @@ void simclasslink_reset()
     sim_class_link.get_chasecam = no_object;
     sim_class_link.new_viewobj = no_viewer;
     sim_class_link.new_gate = no_gate;
+    sim_class_link.stop_engine_sound = nothing;
+    sim_class_link.silence_attached_sounds = nothing;
+    sim_class_link.mission_status = in_progress;
+    sim_class_link.wingman_fate = no_number;
+    sim_class_link.ship_max_speed = no_number;
+    sim_class_link.ship_passed_exit_gate = no_number;
+    sim_class_link.ship_system_status = system_working;
+    sim_class_link.ship_repair_priority = no_repair_priority;
+    sim_class_link.unit_hardpoints = no_hardpoints;
 }
 
 namespace {

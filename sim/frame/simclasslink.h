@@ -40,6 +40,24 @@ struct SimClassLink {
     int32_t (*new_viewobj)(int32_t camera);
     // A jump gate for a leaving (positive) or arriving (negated id) subject.
     int32_t (*new_gate)(int32_t subject, int32_t start, int32_t end);
+    // The overlays' silence: stops the player's engine sound; silences the looping sounds of attached
+    // objects.
+    void (*stop_engine_sound)();
+    void (*silence_attached_sounds)();
+    // The mission controller's status (0 failed, 2 in progress, 3 succeeded) and the wingman's fate it
+    // keeps (0 while nothing befell him).
+    int32_t (*mission_status)(int32_t gamecon);
+    int32_t (*wingman_fate)(int32_t gamecon);
+    // The player's ship's top speed now (units per millisecond), and 1 once it has passed through its
+    // exit gate, else 0.
+    int32_t (*ship_max_speed)(int32_t ship);
+    int32_t (*ship_passed_exit_gate)(int32_t ship);
+    // The player's ship's system 0 to 9: its status (negative while damaged, 0 or more working); and the
+    // item it repairs first (0 to 9 a system, 10 and up a hardpoint by its place in the list, -1 none).
+    int32_t (*ship_system_status)(int32_t ship, int32_t system);
+    int32_t (*ship_repair_priority)(int32_t ship);
+    // A combat unit's hardpoint ids (none for no hardpoints or no unit).
+    ListNode* (*unit_hardpoints)(int32_t unit);
 };
 extern SimClassLink sim_class_link;
 

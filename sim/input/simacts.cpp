@@ -18,6 +18,7 @@
 #include "game/utils/gameutil.h"
 #include "sim/backdrop/starmap.h"
 #include "sim/control/fltcont.h"
+#include "sim/frame/simclasslink.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 #include "sim/frame/stageprof.h"
@@ -48,13 +49,6 @@ constexpr size_t grab_name_size = 24;
 // Grab numbers run 0000 to 9999.
 constexpr int32_t grab_number_limit = 10000;
 
-int32_t no_max_speed(int32_t) { return 0; }
-int32_t never_gated_out(int32_t) { return 0; }
-}  // namespace
-
-SimActsShip simacts_ship = {no_max_speed, never_gated_out};
-
-namespace {
 int32_t send_to_ship(const char* selector) { return send_message0(player_ship_id, getsym(selector)); }
 
 bool throttle_on_axis() { return (control_device & control_throttle_axis) != 0; }
@@ -93,7 +87,7 @@ void sim_set_speed_percent(intptr_t percent, int)
 {
     if (throttle_on_axis() || !object_instance(player_ship_id))
         return;
-    const int32_t top = simacts_ship.max_speed(player_ship_id);
+    const int32_t top = sim_class_link.ship_max_speed(player_ship_id);
     send_message1(player_ship_id, getsym("set_speed"),
                   (top * static_cast<int32_t>(percent) + full_percent / 2) / full_percent);
 }
@@ -124,7 +118,7 @@ void sim_fire(intptr_t, int) { send_message1(player_ship_id, getsym("fire"), 0);
 bool ship_flies(int32_t ship)
 {
     const world_instance* const w = world_of(ship);
-    return w && w->strength > 0 && !simacts_ship.passed_exit_gate(ship);
+    return w && w->strength > 0 && !sim_class_link.ship_passed_exit_gate(ship);
 }
 
 void sim_select_camera(intptr_t camera, int)
@@ -170,6 +164,8 @@ void sim_toggle_wingman_action(intptr_t, int) { sim_toggle_wingman_screen(); }
 void sim_toggle_damage_action(intptr_t, int) { sim_toggle_damage_screen(); }
 void sim_toggle_briefing_action(intptr_t, int) { sim_toggle_briefing_screen(); }
 
+}  // namespace
+
 void sim_wingman_order(intptr_t order, int)
 {
     if (!wingman_hired())
@@ -177,6 +173,8 @@ void sim_wingman_order(intptr_t order, int)
     const int32_t target = order == wingman_order_my_target ? player_target_id : 0;
     send_message2(wingman_id, getsym("new_orders"), order, target);
 }
+
+namespace {
 
 void sim_fx_volume(intptr_t up, int) { effects_volume = stepped_volume(effects_volume, up); }
 void sim_wso_volume(intptr_t up, int) { wso_volume = stepped_volume(wso_volume, up); }
@@ -375,5 +373,4 @@ void simacts_reset()
     wso_volume = 1.0f;
     axis_yaw = axis_pitch = axis_throttle = axis_roll = 0;
     animation_enabled = 1;
-    simacts_ship = {no_max_speed, never_gated_out};
 }

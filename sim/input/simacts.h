@@ -14,15 +14,6 @@ extern int32_t axis_roll;
 // 1 while the aliens' shapes are animated; 0 draws them still.
 extern int32_t animation_enabled;
 
-// What the actions need to know of the player's ship that no selector answers: its top speed now
-// (units per millisecond) and whether it has passed through its exit gate (1 or 0). The player's ship
-// class fills them at program start; until then a ship has no top speed and never leaves.
-struct SimActsShip {
-    int32_t (*max_speed)(int32_t ship);
-    int32_t (*passed_exit_gate)(int32_t ship);
-};
-extern SimActsShip simacts_ship;
-
 // The overlay toggles (the flight frame's toggle rule with each overlay's state and codes).
 void sim_toggle_exit_screen();
 void sim_toggle_map_screen();
@@ -30,6 +21,9 @@ void sim_toggle_help_screen();
 void sim_toggle_wingman_screen();
 void sim_toggle_damage_screen();
 void sim_toggle_briefing_screen();
+// The wingman order actions' handler: while a wingman flies, gives him the order (100 to 106; 105 with
+// the player's target).
+void sim_wingman_order(intptr_t order, int state);
 // Sets app_quit and writes "profile.dat".
 void sim_exit_game();
 // Binds the flight's actions of the loaded sim input map (those of the automatic systems of the
@@ -38,5 +32,5 @@ void sim_exit_game();
 // of the call, so it runs after the mission start has made the cameras.
 int32_t simacts_register();
 
-// Tests: the levels, axes, animation switch and ship queries back as at program start.
+// Tests: the levels, axes and animation switch back as at program start.
 void simacts_reset();

@@ -24,6 +24,7 @@
 #include "graphics/core/gfx.h"
 #include "graphics/surface/surface.h"
 #include "graphics/view/project.h"
+#include "sim/frame/simclasslink.h"
 #include "sim/frame/simglobals.h"
 #include "sim/input/simacts.h"
 #include "sim/screens/overlay.h"
@@ -246,7 +247,7 @@ const char* objective_text(int16_t type, char* buffer, size_t size)
 // The mission's state from the mission controller, in the flight's briefing.
 void draw_mission_state(const uint8_t* record)
 {
-    const int32_t status = overlay_link.mission_status(gamecon_id);
+    const int32_t status = sim_class_link.mission_status(gamecon_id);
     const int32_t kind = briefing_font_kind;
     if (status == status_succeeded) {
         simfont_draw_text(sim_text_line(line_success), state_x, state_y, kind, green);
@@ -493,8 +494,8 @@ void briefing_screen_enter()
     overlay_create_work_surface();
     sSurface* const previous = overlay_draw_begin();
     state.screen_target = previous;
-    overlay_link.stop_engine_sound();
-    overlay_link.silence_attached_sounds();
+    sim_class_link.stop_engine_sound();
+    sim_class_link.silence_attached_sounds();
     loading_state.progress = 0;
     set_status("");
     loading_sounds_open();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct sSurface;
 
@@ -11,19 +13,6 @@ constexpr int32_t OVERLAY_HEIGHT = 480;
 
 // The overlay's work surface (none while no overlay draws through one).
 extern sSurface* overlay_work_surface;
-
-// The calls of an overlay into the sim classes, filled by the classes' library at program start; the
-// defaults serve a flight without them.
-struct OverlayLink {
-    // Stops the player's engine sound.
-    void (*stop_engine_sound)();
-    // Silences the looping sounds of attached objects.
-    void (*silence_attached_sounds)();
-    // The mission controller's status: 0 failed, 2 in progress, 3 succeeded.
-    int32_t (*mission_status)(int32_t gamecon);
-};
-extern OverlayLink overlay_link;
-void overlay_link_reset();
 
 // Sets the 2D clip window and the 3D view window over an area of width by height from (0, 0), as they
 // are: the screen's clamp would cut an overlay surface larger than the screen.
@@ -40,3 +29,40 @@ sSurface* overlay_draw_begin();
 void overlay_draw_end(sSurface* previous);
 // Presents the work surface onto the render target.
 void overlay_present();
+
+// A picture from the game's graphics folder at a size; none when the folder does not hold it.
+sSurface* overlay_load_picture(const char* name, int32_t width, int32_t height);
+// Frees a picture (none: nothing) and forgets it.
+void overlay_free_picture(sSurface*& picture);
+// Copies a picture (none: nothing) into the current render target; flags 1 keeps its key colour
+// see-through.
+void overlay_copy_picture(sSurface* picture, int32_t x, int32_t y, uint32_t flags = 0);
+
+// Stops the player's engine sound and silences the looping sounds of attached objects.
+void overlay_silence_flight();
+// Starts the overlays' looping hum at the player's ship with the effects volume; its instance, 0 when
+// the hum's sample is not open.
+int32_t overlay_hum_start();
+// Stops the hum's instance (0: nothing) and forgets it.
+void overlay_hum_stop(int32_t& instance);
+
+// A text of an overlay page: its top-left corner, font kind and colour (blue, green, red, alpha).
+struct OverlayText {
+    std::string text;
+    int32_t x, y;
+    int32_t kind;
+    const uint8_t* colour;
+};
+// The text with its top-left corner placed so that it is centred on (x, y) in the font kind.
+OverlayText overlay_centred_text(const std::string& text, int32_t x, int32_t y, int32_t kind, const uint8_t* colour);
+void overlay_draw_texts(const std::vector<OverlayText>& texts);
+
+// The object's class name (its get_class_name answer written into a buffer), "" when it has none.
+std::string overlay_class_name(int32_t id);
+// The shield and hull figures of a unit in per cent from its value and strength, as the overlays show
+// them; and whether each is shown as full.
+struct UnitFigures {
+    int32_t shield, hull;
+    bool shield_full, hull_full;
+};
+UnitFigures overlay_unit_figures(int32_t value, int32_t strength);

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "engine/base/stop.h"
+#include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/lights.h"
 #include "simclass/base/active.h"
@@ -43,6 +45,48 @@ constexpr OwnDeclaration own_declarations[] = {
     {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},
 };
 
+gamecon_instance* controller_of(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    return handle && handle->klass == gamecon_class ? static_cast<gamecon_instance*>(handle->instance) : nullptr;
+}
+
+upnship_instance* player_ship_of(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    return handle && handle->klass == upnship_class ? static_cast<upnship_instance*>(handle->instance) : nullptr;
+}
+
+int32_t controller_status(int32_t id)
+{
+    const gamecon_instance* const controller = controller_of(id);
+    return controller ? mission_status(controller) : MISSION_IN_PROGRESS;
+}
+
+int32_t controller_wingman_fate(int32_t id)
+{
+    const gamecon_instance* const controller = controller_of(id);
+    return controller ? controller->wingman_fate : 0;
+}
+
+int32_t ship_max_speed(int32_t id)
+{
+    const upnship_instance* const ship = player_ship_of(id);
+    return ship ? ship->max_speed : 0;
+}
+
+int32_t ship_passed_exit_gate(int32_t id)
+{
+    const upnship_instance* const ship = player_ship_of(id);
+    return ship && ship->leaving ? 1 : 0;
+}
+
+// Only combat units answer active_object.
+ListNode* unit_hardpoints(int32_t id)
+{
+    return send_message0(id, getsym("active_object")) ? active_of(id)->hardpoints : nullptr;
+}
+
 void fill_own_declarations()
 {
     for (const OwnDeclaration& own : own_declarations)
@@ -74,4 +118,12 @@ void simclass_link_install()
     sim_class_link.get_chasecam = get_chasecam;
     sim_class_link.new_viewobj = new_viewobj;
     sim_class_link.new_gate = new_gate;
+    sim_class_link.stop_engine_sound = ow_sound_stop_engine;
+    sim_class_link.mission_status = controller_status;
+    sim_class_link.wingman_fate = controller_wingman_fate;
+    sim_class_link.ship_max_speed = ship_max_speed;
+    sim_class_link.ship_passed_exit_gate = ship_passed_exit_gate;
+    sim_class_link.unit_hardpoints = unit_hardpoints;
+    // The player's ship keeps no system states or repair order yet, and no attached sounds exist: the
+    // link's own entries answer every system working, nothing repaired first and nothing to silence.
 }

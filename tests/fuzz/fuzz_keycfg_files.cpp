@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         keycfg_map_text(std::list<keycfg_binding>(bindings.begin(), bindings.end()));
         break;
     }
-    case 1: keycfg_parse_commands(text); break;
+    case 1:
+        keycfg_parse_commands(text);
+        keycfg_parse_command_list(text);
+        break;
     default: {
         const auto names = keycfg_parse_buttons(text);
         for (const keycfg_button_name& name : names)

@@ -82,6 +82,29 @@ TEST(KeyPageFiles, CommandsComeLastFirstAndALongWordEndsTheFile)
     EXPECT_EQ(commands[2].text, "Fire guns");
 }
 
+TEST(KeyPageFiles, TheCommandListKeepsTopicsAndCommandsInFileOrder)
+{
+    const auto entries = keycfg_parse_command_list(
+        "TOPIC \"Weapons\"\nITEM fire \"Fire guns\"\nTOPIC \"Views\"\n"
+        "TOPIC \"Targets\" ITEM target \"Target\"\n"
+        "ANALOGITEM Yaw \"Turn\"\nITEM never \"Never read\"\n");
+    const struct {
+        bool topic;
+        const char* action;
+        const char* text;
+    } expected[] = {{true, "", "Weapons"},
+                    {false, "fire", "Fire guns"},
+                    {true, "", "Views"},
+                    {true, "", "Targets"},
+                    {false, "target", "Target"}};
+    ASSERT_EQ(entries.size(), 5u) << "a word longer than five letters ends the file";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].topic, expected[i].topic) << i;
+        EXPECT_EQ(entries[i].action, expected[i].action) << i;
+        EXPECT_EQ(entries[i].text, expected[i].text) << i;
+    }
+}
+
 TEST(KeyPageFiles, TheLaterButtonNameCounts)
 {
     const auto names = keycfg_parse_buttons("ITEM \"Space\" \"Space\"\nXX\nitem \"SPACE\" \"Space bar\"\n");

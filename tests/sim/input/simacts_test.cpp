@@ -27,6 +27,7 @@
 #include "kit/simkit.h"
 #include "sim/backdrop/starmap.h"
 #include "sim/control/fltcont.h"
+#include "sim/frame/simclasslink.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 #include "sim/hud/hudcore.h"
@@ -171,7 +172,7 @@ protected:
         target = sendlog_new("target");
         sendlog_set_preset_answer(sendlog_new("preset target"));
         campaign_write_i32(CS_WINGMAN_FLAG, 1);
-        simacts_ship.max_speed = [](int32_t) { return top_speed; };
+        sim_class_link.ship_max_speed = [](int32_t) { return top_speed; };
         fs::copy_file(fs::path(DROV_SOURCE_DIR) / "data/game/data/io_maps/sim.iom", temp / "sim.iom");
         ASSERT_EQ(map_load(current_path, "sim.iom"), 1);
     }
@@ -462,7 +463,7 @@ TEST_F(SimActions, CamerasChangeNothingOnceTheShipIsDestroyedOrHasLeft)
     world_of(player_ship_id)->strength = 0;
     EXPECT_TRUE(effect_of("camera_5").empty());
     world_of(player_ship_id)->strength = 1;
-    simacts_ship.passed_exit_gate = [](int32_t) { return 1; };
+    sim_class_link.ship_passed_exit_gate = [](int32_t) { return 1; };
     EXPECT_TRUE(effect_of("camera_5").empty());
     EXPECT_TRUE(effect_of("chase_camera").empty());
 }

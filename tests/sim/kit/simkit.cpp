@@ -37,6 +37,11 @@
 #include "sim/hud/hudlayout.h"
 #include "sim/input/takes.h"
 #include "sim/screens/briefing.h"
+#include "sim/screens/damagescr.h"
+#include "sim/screens/exitscr.h"
+#include "sim/screens/helpscr.h"
+#include "sim/screens/mapscr.h"
+#include "sim/screens/wingscr.h"
 #include "sim/screens/overlay.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
@@ -122,7 +127,11 @@ void reset_flight()
     clear_profile();
     draw2d_reset();
     briefing_reset();
-    overlay_link_reset();
+    exit_screen_reset();
+    wingman_screen_reset();
+    map_screen_reset();
+    help_screen_reset();
+    damage_screen_reset();
     simtext_reset();
     simfont_reset();
     vfont3d_reset();

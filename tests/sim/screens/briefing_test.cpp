@@ -19,6 +19,7 @@
 #include "kit/simkit.h"
 #include "platform/audio/qmix_record.h"
 #include "sim/frame/missionstart.h"
+#include "sim/frame/simclasslink.h"
 #include "sim/screens/overlay.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
@@ -247,7 +248,7 @@ TEST_F(Briefing, LeavingResumesTheClockHoweverOftenItWasPaused)
 TEST_F(Briefing, FlightPageShowsTheMissionState)
 {
     static int32_t status = 0;
-    overlay_link.mission_status = [](int32_t) { return status; };
+    sim_class_link.mission_status = [](int32_t) { return status; };
     const struct {
         int16_t type;
         int32_t status;

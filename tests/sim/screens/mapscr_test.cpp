@@ -1,0 +1,222 @@
+#include "sim/screens/mapscr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/world/world.h"
+#include "game/shell/gameopts.h"
+#include "kit/simkit.h"
+#include "overlayprobe.h"
+#include "sim/frame/simglobals.h"
+#include "sim/hud/hudcore.h"
+#include "sim/input/simacts.h"
+#include "sim/text/simtext.h"
+
+namespace {
+class MapScreen : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        simtext_load();
+        overlay_probe_declare();
+    }
+    void TearDown() override
+    {
+        overlay_probe_reset();
+        control_device = CONTROL_MOUSE;
+        axis_pitch = axis_yaw = 0;
+        SimTest::TearDown();
+    }
+    static int32_t probe_on_map(bool on)
+    {
+        OverlayProbeAnswers a;
+        a.on_map = on ? 1 : 0;
+        return overlay_probe_new(a);
+    }
+};
+
+bool same_matrix(const Matrix& a, const Matrix& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+TEST_F(MapScreen, ZoomStepsStayWithinTheValidDistances)
+{
+    const struct {
+        int32_t from, k, to;
+    } cases[] = {{-1038, -1, -1089}, {-1038, 1, -987},   {-232, 1, -221}, {-231, 1, -231},
+                 {-8570, -1, -8998}, {-8600, -1, -8600}, {-221, 1, -221}, {-8999, -1, -8999}};
+    for (const auto& c : cases) {
+        map_distance = c.from;
+        map_zoom(c.k);
+        EXPECT_EQ(map_distance, c.to) << c.from << " " << c.k;
+    }
+}
+
+TEST_F(MapScreen, TheFirstVisitResetsTheMapAndLaterVisitsKeepIt)
+{
+    map_distance = -4000;
+    map_selected_id = 77;
+    player_target_id = 0;
+    map_screen_enter(0);
+    EXPECT_EQ(map_distance, -1038);
+    map_zoom(-1);
+    map_screen_leave();
+    map_screen_enter(0);
+    EXPECT_EQ(map_distance, -1089) << "the zoom is kept from the visit before";
+    map_screen_leave();
+    map_reset();
+    EXPECT_EQ(map_distance, -1038);
+    EXPECT_EQ(map_selected_id, 0);
+}
+
+TEST_F(MapScreen, GridAtTheResetDistance)
+{
+    map_distance = -1038;
+    map_plane = 0;
+    int32_t scale = 0;
+    const std::vector<MapGridLine> lines = map_grid_lines(&scale);
+    EXPECT_EQ(scale, 1280) << "the 320 and 640 lines are too faint at this distance";
+    const int32_t r = 2491;
+    bool border = false;
+    for (const MapGridLine& line : lines) {
+        EXPECT_GE(line.spacing, 1280);
+        for (const Vector3& p : {line.from, line.to}) {
+            EXPECT_LE(std::abs(p.x), r);
+            EXPECT_LE(std::abs(p.z), r);
+            EXPECT_EQ(p.y, 0);
+        }
+        border = border || line.spacing == 20480;
+        if (line.spacing == 1280)
+            EXPECT_EQ((line.colour >> 8) & 0xff, 255u * 72 / 100) << "brightness 72 of green or yellow";
+    }
+    EXPECT_TRUE(border);
+    // Nearer in, the finest lines show.
+    map_distance = -300;
+    map_grid_lines(&scale);
+    EXPECT_EQ(scale, 320);
+}
+
+TEST_F(MapScreen, GridColoursAndThePlaneMarkers)
+{
+    map_distance = -1038;
+    map_plane = 0;
+    int32_t scale = 0;
+    bool yellow_ahead = false;
+    bool green_behind = false;
+    for (const MapGridLine& line : map_grid_lines(&scale)) {
+        if (line.spacing != 1280)
+            continue;
+        const bool red_channel = ((line.colour >> 16) & 0xff) != 0;
+        if (line.from.z > 0 && line.to.z > 0)
+            yellow_ahead = yellow_ahead || red_channel;
+        if (line.from.z < 0 && line.to.z < 0)
+            green_behind = green_behind || !red_channel;
+    }
+    EXPECT_TRUE(yellow_ahead);
+    EXPECT_TRUE(green_behind);
+    map_plane = 1;
+    const std::vector<MapGridLine> lines = map_grid_lines(&scale);
+    int markers = 0;
+    for (const MapGridLine& line : lines) {
+        EXPECT_EQ((line.colour >> 16) & 0xff, 0u) << "no yellow with the plane display";
+        if (line.spacing == 0) {
+            ++markers;
+            EXPECT_EQ(line.colour, 0xff00ffffu) << "cyan";
+        }
+    }
+    EXPECT_EQ(markers, 12) << "four posts, each with its cross";
+    // A post's foot and top: (30, 0, 30) and (30, 3, 30), times 1038 x 8 / 100.
+    EXPECT_EQ(lines[lines.size() - 3].from.x, 30 * 83);
+    EXPECT_EQ(lines[lines.size() - 3].to.y, 3 * 83);
+}
+
+TEST_F(MapScreen, SelectionStepsThroughTheObjectsOnTheMap)
+{
+    const int32_t a = probe_on_map(false);
+    const int32_t b = probe_on_map(true);
+    const int32_t c = probe_on_map(false);
+    const int32_t d = probe_on_map(true);
+    map_selected_id = 0;
+    map_select_next();
+    EXPECT_EQ(map_selected_id, b) << "the first on the map from the front";
+    map_select_next();
+    EXPECT_EQ(map_selected_id, d);
+    map_select_next();
+    EXPECT_EQ(map_selected_id, b) << "wrapping";
+    map_select_previous();
+    EXPECT_EQ(map_selected_id, d) << "backwards, wrapping";
+    for (const int32_t id : {a, b, c, d})
+        overlay_probe_answers(id).on_map = 0;
+    map_selected_id = c;
+    map_select_next();
+    EXPECT_EQ(map_selected_id, c) << "nothing on the map: once round, back where it started";
+    map_select_previous();
+    EXPECT_EQ(map_selected_id, c);
+    map_selected_id = 0;
+    map_select_next();
+    EXPECT_EQ(map_selected_id, 0);
+}
+
+TEST_F(MapScreen, LookInputByTheControlsTurnsTheMapOrLeavesIt)
+{
+    viewer_id = probe_on_map(false);
+    const struct {
+        int32_t device;
+        bool turns;
+    } cases[] = {{CONTROL_JOYSTICK, true}, {CONTROL_MOUSE, false}, {1, false}, {0, false}};
+    for (const auto& c : cases) {
+        control_device = c.device;
+        map_screen_enter(0);
+        axis_pitch = 5000;
+        axis_yaw = -3000;
+        const Matrix before = map_orientation;
+        map_screen_frame();
+        EXPECT_EQ(!same_matrix(before, map_orientation), c.turns) << c.device;
+        map_screen_leave();
+    }
+}
+
+TEST_F(MapScreen, EnteringInitialisesEveryObjectAndTheFrameDrawsThem)
+{
+    const int32_t a = probe_on_map(true);
+    viewer_id = probe_on_map(false);
+    player_target_id = a;
+    map_screen_enter(0);
+    EXPECT_EQ(map_selected_id, a) << "the player's target is selected";
+    const std::vector<std::string> entered = overlay_probe_log();
+    EXPECT_EQ(entered,
+              (std::vector<std::string>{std::to_string(a) + " init_map", std::to_string(viewer_id) + " init_map"}));
+    overlay_probe_log().clear();
+    map_screen_frame();
+    EXPECT_EQ(overlay_probe_log(),
+              (std::vector<std::string>{std::to_string(a) + " draw_map", std::to_string(viewer_id) + " draw_map",
+                                        std::to_string(a) + " map_marker"}));
+    map_screen_leave();
+    player_target_id = 0;
+}
+
+TEST_F(MapScreen, TheSelectedObjectsFiveLines)
+{
+    OverlayProbeAnswers answers;
+    answers.team = 5;
+    answers.name = "Raider";
+    const int32_t id = overlay_probe_new(answers);
+    viewer_id = overlay_probe_new({});
+    world_of(id)->position = {100 * 1024, 0, 0};
+    world_of(id)->value = 200;
+    world_of(id)->strength = 150;
+    const std::vector<std::string> texts = map_selection_texts(id);
+    const std::vector<std::string> expected = {
+        std::string(sim_text_line(72)) + " : " + sim_team_names[5],
+        std::string(sim_text_line(76)) + " : Raider",
+        std::string(sim_text_line(73)) + " : 100",
+        std::string(sim_text_line(75)) + " : 50%",
+        std::string(sim_text_line(74)) + " : 100%",
+    };
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(map_selection_texts(0).empty());
+}
+}  // namespace

@@ -1,0 +1,276 @@
+#include "sim/screens/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/framework.h"
+#include "engine/base/frameclock.h"
+#include "engine/input/mouse.h"
+#include "game/utils/campstate.h"
+#include "graphics/surface/surface.h"
+#include "graphics/core/gfx.h"
+#include "graphics/view/project.h"
+#include "kit/simkit.h"
+#include "game/shell/flightlink.h"
+#include "sim/frame/simframe.h"
+#include "sim/input/simacts.h"
+#include "sim/screens/damagescr.h"
+#include "sim/screens/exitscr.h"
+#include "sim/screens/helpscr.h"
+#include "sim/screens/mapscr.h"
+#include "sim/screens/wingscr.h"
+#include "sim/text/simtext.h"
+
+namespace {
+class Overlays : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        was_relative = mouse_set_relative(0);
+    }
+    void TearDown() override
+    {
+        mouse_set_relative(was_relative);
+        SimTest::TearDown();
+    }
+    int was_relative = 0;
+};
+
+struct OverlayCase {
+    const char* name;
+    void (*enter)();
+    void (*frame)();
+    void (*leave)();
+    const char* map;
+};
+const OverlayCase overlay_cases[] = {
+    {"exit", exit_screen_enter, exit_screen_frame, exit_screen_leave, "exit.iom"},
+    {"wingman", [] { wingman_screen_enter(0); }, wingman_screen_frame, wingman_screen_leave, "wingman.iom"},
+    {"map", [] { map_screen_enter(0); }, map_screen_frame, map_screen_leave, "map.iom"},
+    {"help", [] { help_screen_enter(0); }, help_screen_frame, help_screen_leave, "help.iom"},
+    {"damage", damage_screen_enter, damage_screen_frame, damage_screen_leave, "damage.iom"},
+};
+
+// The transition a toggle asked for, as the next frame would run it before its flight.
+void run_pending_transition()
+{
+    sim_run_transition(sim_transition_code);
+    sim_transition_code = 0;
+}
+
+bool same_view(const ViewWindow& a, const ViewWindow& b)
+{
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+bool same_clip(const ClipWindow& a, const ClipWindow& b)
+{
+    return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+}
+
+TEST_F(Overlays, EachOverlayEnteredAndLeftFromTheFlightPutsTheClockMapsAndWindowsBack)
+{
+    for (const OverlayCase& c : overlay_cases) {
+        gfx_set_clip_and_view(0, static_cast<int32_t>(gfx_screen.width) - 1, 0,
+                              static_cast<int32_t>(gfx_screen.height) - 1);
+        const ViewWindow view = view_window;
+        const ClipWindow clip = clip_window;
+        map_log().clear();
+        c.enter();
+        EXPECT_EQ(clock_pause_depth, 1u) << c.name << ": game time stops while the overlay is up";
+        c.frame();
+        c.frame();
+        c.leave();
+        EXPECT_EQ(clock_pause_depth, 0u) << c.name;
+        EXPECT_EQ(map_log(), (std::vector<std::string>{"unload sim.iom", std::string("load ") + c.map,
+                                                       std::string("unload ") + c.map, "load sim.iom"}))
+            << c.name;
+        EXPECT_TRUE(same_view(view_window, view)) << c.name;
+        EXPECT_TRUE(same_clip(clip_window, clip)) << c.name;
+        EXPECT_EQ(overlay_work_surface, nullptr) << c.name;
+    }
+}
+
+TEST_F(Overlays, TheFrameRunsTheTogglesEnterAndLeaveOfEachOverlay)
+{
+    const struct {
+        void (*toggle)();
+        int32_t state;
+        const char* map;
+    } toggles[] = {{sim_toggle_exit_screen, SIM_STATE_EXIT, "exit.iom"},
+                   {sim_toggle_map_screen, SIM_STATE_MAP, "map.iom"},
+                   {sim_toggle_help_screen, SIM_STATE_HELP, "help.iom"},
+                   {sim_toggle_damage_screen, SIM_STATE_DAMAGE, "damage.iom"}};
+    for (const auto& t : toggles) {
+        map_log().clear();
+        t.toggle();
+        sim_frame();
+        EXPECT_EQ(sim_screen_state, t.state);
+        EXPECT_EQ(clock_pause_depth, 1u);
+        t.toggle();
+        run_pending_transition();
+        EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
+        EXPECT_EQ(clock_pause_depth, 0u) << t.map;
+        EXPECT_EQ(map_log(), (std::vector<std::string>{"unload sim.iom", std::string("load ") + t.map,
+                                                       std::string("unload ") + t.map, "load sim.iom"}));
+    }
+}
+
+TEST_F(Overlays, ClosingTheWindowOverAnOverlayLeavesItBeforeTheExitOverlayOpens)
+{
+    sim_toggle_map_screen();
+    sim_frame();
+    map_log().clear();
+    sim_toggle_exit_screen();
+    sim_frame();
+    EXPECT_EQ(sim_screen_state, SIM_STATE_EXIT);
+    EXPECT_EQ(clock_pause_depth, 1u);
+    EXPECT_EQ(map_log(),
+              (std::vector<std::string>{"unload map.iom", "load sim.iom", "unload sim.iom", "load exit.iom"}));
+    sim_toggle_exit_screen();
+    run_pending_transition();
+    EXPECT_EQ(clock_pause_depth, 0u);
+}
+
+TEST_F(Overlays, ExitCursorStaysOnThePage)
+{
+    exit_screen_enter();
+    EXPECT_EQ(overlay_cursor.x, static_cast<int32_t>(gfx_screen.width / 2));
+    EXPECT_EQ(overlay_cursor.y, static_cast<int32_t>(gfx_screen.height / 2));
+    exit_screen_move_cursor(100000, 100000);
+    EXPECT_EQ(overlay_cursor.x, 639);
+    EXPECT_EQ(overlay_cursor.y, 479);
+    exit_screen_move_cursor(-100000, -5000);
+    EXPECT_EQ(overlay_cursor.x, 0);
+    EXPECT_EQ(overlay_cursor.y, 0);
+    exit_screen_leave();
+}
+
+TEST_F(Overlays, ExitClicksQuitGoBackOrDoNothing)
+{
+    const struct {
+        int32_t x, y;
+        bool quits, goes_back;
+    } clicks[] = {{50, 240, true, false},  {18, 240, false, false}, {19, 240, true, false},   {75, 240, true, false},
+                  {76, 240, false, false}, {50, 211, false, false}, {50, 212, true, false},   {50, 268, true, false},
+                  {50, 269, false, false}, {600, 240, false, true}, {561, 240, false, false}, {618, 240, false, true},
+                  {300, 240, false, false}};
+    for (const auto& c : clicks) {
+        sim_screen_state = SIM_STATE_EXIT;
+        sim_transition_code = 0;
+        app_quit = 0;
+        overlay_cursor = {c.x, c.y};
+        exit_screen_click();
+        EXPECT_EQ(app_quit != 0, c.quits) << c.x << "," << c.y;
+        EXPECT_EQ(sim_transition_code == TRANSITION_EXIT_LEAVE, c.goes_back) << c.x << "," << c.y;
+    }
+    app_quit = 0;
+}
+
+TEST_F(Overlays, UnitFiguresAsTheOverlaysShowThem)
+{
+    const struct {
+        int32_t value, strength;
+        int32_t shield, hull;
+        bool shield_full, hull_full;
+    } cases[] = {{100, 100, 100, 100, true, true}, {100, 50, 0, 100, false, true},   {100, 0, 0, 0, false, false},
+                 {100, 75, 50, 100, false, true},  {100, 25, 0, 50, false, false},   {0, 5, 0, 0, false, false},
+                 {-3, 5, 0, 0, false, false},      {100, 120, 140, 100, false, true}};
+    for (const auto& c : cases) {
+        const UnitFigures f = overlay_unit_figures(c.value, c.strength);
+        EXPECT_EQ(f.shield, c.shield) << c.value << " " << c.strength;
+        EXPECT_EQ(f.hull, c.hull) << c.value << " " << c.strength;
+        EXPECT_EQ(f.shield_full, c.shield_full) << c.value << " " << c.strength;
+        EXPECT_EQ(f.hull_full, c.hull_full) << c.value << " " << c.strength;
+    }
+}
+}  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// A flight of the sample data on a 640 by 480 screen, with the sample overlays' pictures: each overlay
+// opened by its key's toggle shows on the screen.
+class OverlaysInAFlight : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        ASSERT_TRUE(reopen_screen(640, 480));
+        fs::copy(fs::path(DROV_SOURCE_DIR) / "data/game/data/graphics", temp / "data" / "graphics",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        simtext_load();
+        was_relative = mouse_set_relative(0);
+        set_mission(2, 2, 99);
+        start_flight(2);
+        sim_frame();
+        ASSERT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
+    }
+    void TearDown() override
+    {
+        mouse_set_relative(was_relative);
+        SimTest::TearDown();
+    }
+    // The screen as the last frame left it.
+    static std::vector<uint16_t> grab() { return pixels_of(render_target); }
+    // The sample picture as the screen's pixels.
+    static std::vector<uint16_t> picture(const char* name)
+    {
+        sSurface* surface = overlay_load_picture(name, 640, 480);
+        std::vector<uint16_t> pixels = pixels_of(surface);
+        overlay_free_picture(surface);
+        return pixels;
+    }
+    // How many pixels of a rectangle differ between two screens of 640 by 480.
+    static int differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += a.at(static_cast<size_t>(y) * 640 + x) != b.at(static_cast<size_t>(y) * 640 + x);
+        return count;
+    }
+    int was_relative = 0;
+};
+
+TEST_F(OverlaysInAFlight, EachOverlayShowsItsPageAndTheFlightComesBack)
+{
+    const struct {
+        void (*toggle)();
+        int32_t state;
+        const char* page;
+        int x0, y0, x1, y1;  // a part of the page the overlay writes nothing on
+    } overlays[] = {{sim_toggle_exit_screen, SIM_STATE_EXIT, "exit_sim.sur", 0, 0, 640, 200},
+                    {sim_toggle_help_screen, SIM_STATE_HELP, "infohelp.sur", 0, 60, 96, 480},
+                    {sim_toggle_damage_screen, SIM_STATE_DAMAGE, "damage.sur", 0, 0, 640, 70},
+                    {sim_toggle_map_screen, SIM_STATE_MAP, "map.sur", 0, 100, 80, 380}};
+    for (const auto& o : overlays) {
+        o.toggle();
+        sim_frame();
+        ASSERT_EQ(sim_screen_state, o.state) << o.page;
+        sim_frame();
+        EXPECT_EQ(differing(grab(), picture(o.page), o.x0, o.y0, o.x1, o.y1), 0) << o.page;
+        o.toggle();
+        sim_frame();
+        EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT) << o.page;
+        EXPECT_EQ(clock_pause_depth, 0u) << o.page;
+    }
+}
+
+TEST_F(OverlaysInAFlight, TheWingmanPageShowsWhenAWingmanFlies)
+{
+    campaign_write_i32(CS_WINGMAN_FLAG, 1);
+    sim_toggle_wingman_screen();
+    sim_frame();
+    ASSERT_EQ(sim_screen_state, SIM_STATE_WINGMAN);
+    sim_frame();
+    EXPECT_EQ(differing(grab(), picture("wingman.sur"), 0, 220, 100, 480), 0);
+    sim_toggle_wingman_screen();
+    sim_frame();
+    EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
+    campaign_write_i32(CS_WINGMAN_FLAG, 0);
+}
+}  // namespace
