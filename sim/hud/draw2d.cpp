@@ -455,8 +455,8 @@ void draw2d_gouraud_polygon(int32_t count, const int32_t* const* points, const u
         return;
     ScreenVertex vertices[DRAW2D_MAX_POINTS];
     for (int32_t i = 0; i < n; ++i)
-        vertices[i] = make_vertex(after_y[2 * i], after_y[2 * i + 1], DRAW2D_WHITE_U, DRAW2D_WHITE_V,
-                                  colours_y + 4 * i, colour_white);
+        vertices[i] = make_vertex(after_y[2 * i], after_y[2 * i + 1], DRAW2D_WHITE_U, DRAW2D_WHITE_V, colours_y + 4 * i,
+                                  colour_white);
     driver_slots.drv_set_texture(hud_texture, 0);
     submit_polygon(n, vertices);
 }
@@ -521,8 +521,8 @@ void draw2d_sprite(int32_t x, int32_t y, int32_t w, int32_t h, sSurface* texture
     textured_rect(x, y, w, h, texture, colour_white);
 }
 
-void draw2d_texture_part(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1,
-                         int32_t ty1, sSurface* texture, const uint8_t* colour)
+void draw2d_texture_part(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1,
+                         sSurface* texture, const uint8_t* colour)
 {
     const int32_t texels[4] = {tx0, ty0, tx1, ty1};
     texture_part(x, y, w, h, texels, texture, colour);

@@ -44,8 +44,8 @@ void draw2d_fill_rect_alpha(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cons
 void draw2d_textured_rect(int32_t x, int32_t y, int32_t w, int32_t h, sSurface* texture, const uint8_t* colour);
 void draw2d_sprite(int32_t x, int32_t y, int32_t w, int32_t h, sSurface* texture);
 // The texels (tx0, ty0)-(tx1, ty1) of the texture over x, y, w, h, tinted, clamped to the 2D clip window.
-void draw2d_texture_part(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1,
-                         int32_t ty1, sSurface* texture, const uint8_t* colour);
+void draw2d_texture_part(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1,
+                         sSurface* texture, const uint8_t* colour);
 void draw2d_texture_part_white(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1,
                                int32_t ty1, sSurface* texture);
 // The whole texture over x, y, w, h without clipping.

@@ -116,11 +116,14 @@ TEST_F(Draw2d, FlatPolygonsAreClippedInXThenInY)
     } cases[] = {
         // Each pass starts with the edge from the last point to the first, so the order turns.
         {"inside", {20, 20, 30, 20, 25, 30}, "polygon 3:" + quarters({{30, 20}, {25, 30}, {20, 20}})},
-        {"across the left edge", {0, 20, 20, 20, 20, 30, 0, 30},
+        {"across the left edge",
+         {0, 20, 20, 20, 20, 30, 0, 30},
          "polygon 4:" + quarters({{10, 30}, {10, 20}, {20, 20}, {20, 30}})},
-        {"across a corner", {0, 0, 20, 0, 20, 20, 0, 20},
+        {"across a corner",
+         {0, 0, 20, 0, 20, 20, 0, 20},
          "polygon 4:" + quarters({{10, 20}, {10, 10}, {20, 10}, {20, 20}})},
-        {"across all four edges", {0, 0, 60, 0, 60, 50, 0, 50},
+        {"across all four edges",
+         {0, 0, 60, 0, 60, 50, 0, 50},
          "polygon 4:" + quarters({{10, 40}, {10, 10}, {50, 10}, {50, 40}})},
         {"wholly outside", {0, 0, 5, 0, 5, 5}, ""},
         {"left of the window up to its edge", {0, 20, 10, 20, 10, 30}, ""},
@@ -179,13 +182,13 @@ TEST_F(Draw2d, SwatchIsTheNearestColourFirstOnTies)
         uint8_t blue, green, red, alpha;
         int32_t u, v;
     } cases[] = {
-        {0, 255, 0, 255, 46080, 37888},    // green exactly
-        {255, 0, 127, 10, 51200, 40488},   // violet, alpha ignored
-        {255, 127, 0, 255, 51200, 43008},  // azure
-        {0, 0, 0, 0, 46080, 43008},        // black
-        {0, 200, 20, 255, 46080, 37888},   // nearest green
+        {0, 255, 0, 255, 46080, 37888},      // green exactly
+        {255, 0, 127, 10, 51200, 40488},     // violet, alpha ignored
+        {255, 127, 0, 255, 51200, 43008},    // azure
+        {0, 0, 0, 0, 46080, 43008},          // black
+        {0, 200, 20, 255, 46080, 37888},     // nearest green
         {128, 128, 128, 255, 51200, 40488},  // grey: violet, orange and azure tie at 256; violet is listed first
-        {0, 127, 127, 255, 48640, 43008},  // olive: orange (128) before black (254) and green (255)
+        {0, 127, 127, 255, 48640, 43008},    // olive: orange (128) before black (254) and green (255)
     };
     for (const auto& c : cases) {
         const uint8_t colour[4] = {c.blue, c.green, c.red, c.alpha};
@@ -335,7 +338,8 @@ TEST_F(Draw2d, FilledRectanglesClampToTheClipWindow)
     }
     calls.clear();
     draw2d_fill_rect_alpha(0, 0, 64, 48, red_half);
-    EXPECT_EQ(calls, (std::vector<std::string>{"texture hud", "polygon 4:" + quarters({{0, 0}, {64, 0}, {64, 48}, {0, 48}})}))
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"texture hud", "polygon 4:" + quarters({{0, 0}, {64, 0}, {64, 48}, {0, 48}})}))
         << "the whole-screen wash is not clipped";
 }
 
@@ -398,9 +402,9 @@ TEST_F(Draw2d, WholeTextureRectangleIsNotClipped)
 {
     gfx_set_clip(10, 50, 10, 40);
     draw2d_texture_full(-5, -6, 100, 10, &picture);
-    EXPECT_EQ(calls, (std::vector<std::string>{"texture picture",
-                                               "polygon 4:" + quarters({{-5, -6}, {94, -6}, {94, 3}, {-5, 3}}),
-                                               "texture none"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{
+                  "texture picture", "polygon 4:" + quarters({{-5, -6}, {94, -6}, {94, 3}, {-5, 3}}), "texture none"}));
     std::vector<std::string> uv;
     for (const ScreenVertex& v : polygons[0])
         uv.push_back(std::to_string(v.u) + "," + std::to_string(v.v));
@@ -416,7 +420,12 @@ TEST_F(Draw2d, TexturedEdgeClipCarriesUAndVAlongTheLongerAxis)
         int32_t result;
         int32_t out_start[4], out_end[4];
     } cases[] = {
-        {"enters from the left", {-10, 10, 0, 0}, {30, 20, 40000, 20000}, 1, {0, 12, 10000, 5000}, {30, 20, 40000, 20000}},
+        {"enters from the left",
+         {-10, 10, 0, 0},
+         {30, 20, 40000, 20000},
+         1,
+         {0, 12, 10000, 5000},
+         {30, 20, 40000, 20000}},
         {"leaves on the right", {40, 0, 0, 0}, {80, 8, 65534, 800}, 2, {40, 0, 0, 0}, {63, 4, 37682, 460}},
         {"ends that meet", {5, 5, 0, 0}, {5, 5, 100, 100}, 0, {}, {}},
         {"wholly left", {-10, 0, 0, 0}, {-1, 40, 9, 9}, 0, {}, {}},
@@ -478,8 +487,8 @@ TEST_F(Draw2d, TexturedQuadClippedToTheWindowKeepsItsTexturePlaces)
     for (const ScreenVertex& v : polygons[0])
         seen.push_back(xy(v) + " " + std::to_string(v.u) + "," + std::to_string(v.v));
     // The top edge runs u 0 to 0 and v 0 to 65534 from x -20 to 20: at x 0 v is half way.
-    EXPECT_EQ(seen, (std::vector<std::string>{"0,120 65534,32767", "0,40 0,32767", "80,40 0,65534",
-                                              "80,120 65534,65534"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"0,120 65534,32767", "0,40 0,32767", "80,40 0,65534", "80,120 65534,65534"}));
 }
 
 TEST_F(Draw2d, BlitPassesBothRectangles)
