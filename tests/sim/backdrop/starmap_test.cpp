@@ -17,6 +17,7 @@
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
 #include "kit/simkit.h"
+#include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 
 namespace {
@@ -294,5 +295,26 @@ TEST_F(Starfield, TheFirstDrawReadsTheMapFromTheDataFolderWhenTheFlightDidNot)
     starmap_draw_software();
     EXPECT_EQ(starmap_loaded, 1);
     EXPECT_EQ(batches, std::vector<std::string>{"1: 32,24 c0"});
+}
+}  // namespace
+
+namespace {
+class StarfieldInFlight : public SimTest {};
+
+TEST_F(StarfieldInFlight, SpaceFlightFramesDrawTheSampleStarsAfterTheGateIn)
+{
+    constexpr int16_t space = 99;
+    constexpr int16_t convoy = 3;
+    set_mission(2, convoy, space);
+    start_flight(2);
+    EXPECT_EQ(starmap_loaded, 1) << "the mission start reads the star map";
+    EXPECT_GT(starmap_groups[0].count + starmap_groups[7].count, 0);
+    batches.clear();
+    driver_slots.drv_points_coloured = record_batch;
+    sim_frame();  // the gate-in
+    sim_frame();
+    EXPECT_FALSE(batches.empty()) << "stars are drawn in space";
+    for (const std::string& batch : batches)
+        EXPECT_LE(std::stoi(batch), STARMAP_BATCH);
 }
 }  // namespace

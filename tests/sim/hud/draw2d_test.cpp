@@ -9,6 +9,7 @@
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
 #include "graphics/surface/surface.h"
+#include "graphics/surface/pixelformat.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
 #include "kit/simkit.h"
@@ -495,5 +496,65 @@ TEST_F(Draw2d, BlitPassesBothRectangles)
 {
     draw2d_blit(nullptr, 1, 2, 640, 480, nullptr, 3, 4, 800, 600);
     EXPECT_EQ(calls, std::vector<std::string>{"blit 1 2 640 480 3 4 800 600"});
+}
+}  // namespace
+
+namespace {
+// The primitives on the headless software screen, with a HUD sheet whose texel (98, 82) is white.
+class Draw2dOnScreen : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        draw2d_reset();
+        sheet = create_surface(SURFACE_TEXTURE, 128, 128, 0, 0, 256, nullptr, nullptr);
+        ASSERT_NE(sheet, nullptr);
+        LockDescriptor lock;
+        lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
+        ASSERT_TRUE(lock_surface(sheet, &lock));
+        for (int32_t y = 0; y < lock.height; ++y)
+            for (int32_t x = 0; x < lock.width; ++x)
+                reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch)[x] =
+                    x == 98 && y == 82 ? static_cast<uint16_t>(sheet->format.pack(sheet, white)) : 0;
+        unlock_surface(&lock);
+        hud_texture = sheet;
+        saved_flags = render_flags_active;
+        render_flags_active |= RENDER_TEXTURED | RENDER_VERTEX_TINT;
+        gfx_set_clip_and_view(0, 63, 0, 47);
+    }
+    void TearDown() override
+    {
+        driver_slots.drv_set_texture(nullptr, 0);
+        render_flags_active = saved_flags;
+        hud_texture = nullptr;
+        free_surface(sheet);
+        SimTest::TearDown();
+    }
+    std::vector<int> colour_at(int x, int y)
+    {
+        uint8_t c[4] = {};
+        render_target->format.unpack(render_target, target_pixel(x, y), c);
+        return {c[0], c[1], c[2]};
+    }
+    sSurface* sheet = nullptr;
+    uint32_t saved_flags = 0;
+};
+
+TEST_F(Draw2dOnScreen, FlatColoursTintTheWhiteTexelAndTheWashCoversTheScreen)
+{
+    constexpr uint8_t blue[4] = {255, 0, 0, 255};
+    // As the screen flash fills it: (0, 0) to (width, height).
+    draw2d_fill_rect_alpha(0, 0, 64, 48, blue);
+    draw2d_fill_rect(10, 10, 20, 15, green);
+    const int32_t triangle[] = {40, 30, 60, 30, 50, 60};
+    draw2d_polygon(3, triangle, green);
+    const std::vector<int> seen_blue = colour_at(5, 5);
+    const std::vector<int> seen_green = colour_at(15, 12);
+    EXPECT_GT(seen_blue[0], 200);
+    EXPECT_EQ(seen_blue[1] + seen_blue[2], 0);
+    EXPECT_GT(seen_green[1], 200);
+    EXPECT_EQ(seen_green[0] + seen_green[2], 0);
+    EXPECT_GT(colour_at(50, 40)[1], 200) << "the clipped triangle is filled";
+    EXPECT_GT(colour_at(63, 47)[0], 200) << "the wash covers the last pixel";
 }
 }  // namespace
