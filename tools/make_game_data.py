@@ -27,6 +27,7 @@ import game_flight_keys
 import game_flight_sounds
 import game_flight_texts
 import game_flight_overlays
+import game_flight_stars
 
 NEWLINE = "\r\n"
 
@@ -509,6 +510,7 @@ import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)
 FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
+FILES.update(game_flight_stars.FILES)
 
 
 def write_tree(out):

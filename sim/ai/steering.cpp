@@ -3,3 +3,5 @@
 
 // No vector helpers exist yet: every pair of vectors reads as lying along each other.
 int32_t vec_angle_between(const int32_t*, const int32_t*) { return 0; }
+// No projection exists yet: every point reads as lying behind the viewer.
+int32_t vec_project_to_screen(const int32_t*, int32_t*, int32_t*) { return 0; }

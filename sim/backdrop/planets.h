@@ -10,6 +10,8 @@ extern int32_t location_cloud_top;
 // The bottom (world y) of the location's cloud band.
 extern int32_t location_cloud_bottom;
 extern int32_t location_has_sky;
+// The sun's last screen position (pixels) and whether its picture was on screen this frame.
+extern int32_t sun_screen_x, sun_screen_y, sun_on_screen;
 
 // The pitch and heading (16-bit angles) from one point to another into angles[0] and [1]; angles[2] is 0.
 void heading_pitch_to(const int32_t from[3], const int32_t to[3], int32_t angles[3]);

@@ -243,7 +243,7 @@ void sim_init_once(const uint8_t*)
     sim_declare_classes();
     sim_lookup_selectors();
     colldetc_start();
-    starmap_load("starmap.fsm");
+    starmap_load(nullptr, "starmap.fsm");
     mode_upd_load();
     sim_init_done = 1;
 }

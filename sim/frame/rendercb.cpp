@@ -23,9 +23,9 @@ void sim_after_view_draw()
 {
     if (!(driver_caps & caps_fog))
         gfx_set_fog(0, opaque_black, 0, 0, 0);
-    if (lensflare_mode >= 2)
+    if (lens_flare_mode >= 2)
         lensflare_draw();
-    if (lensflare_mode == 3)
+    if (lens_flare_mode == 3)
         sun_glare_flash();
     if (features_effective & feature_translucent_fills)
         screen_flash_draw();

@@ -327,7 +327,7 @@ void sim_flight_frame()
     forcefb_update();
     update_sound();
     record_take();
-    if (lensflare_mode == 1)
+    if (lens_flare_mode == 1)
         lensflare_draw();
     flush_world_lists();
     stage_add(STAGE_SIM, sim_start);

@@ -10,6 +10,8 @@ constexpr HudDrawContext default_context = {draw2d_point, draw2d_line, hud_text_
 }  // namespace
 
 HudDrawContext hud_draw_context = default_context;
+// No gauge loads the HUD's picture sheet yet: the flat 2D primitives draw nothing.
+sSurface* hud_texture = nullptr;
 
 void hud_draw_context_reset() { hud_draw_context = default_context; }
 

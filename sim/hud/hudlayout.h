@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct sSurface;
+
 // The drawing context that the gauges and the flight's vector font share. The point and line entries
 // hold the flight's own 2D primitives from program start, so texts can be drawn before the first HUD is
 // built.
@@ -13,6 +15,8 @@ struct HudDrawContext {
     int16_t text_font_kind;
 };
 extern HudDrawContext hud_draw_context;
+// The HUD's 128 by 128 picture sheet ("hud_upn.sur"), also the colour texture of the flat 2D primitives.
+extern sSurface* hud_texture;
 // Puts the context back as at program start.
 void hud_draw_context_reset();
 

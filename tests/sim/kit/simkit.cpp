@@ -23,6 +23,8 @@
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
 #include "sim/ai/colldetc.h"
+#include "sim/backdrop/lensflare.h"
+#include "sim/backdrop/starmap.h"
 #include "sim/frame/flash.h"
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simclasslink.h"
@@ -126,6 +128,8 @@ void reset_flight()
     stageprof_reset();
     clear_profile();
     draw2d_reset();
+    starmap_reset();
+    lensflare_reset();
     briefing_reset();
     exit_screen_reset();
     wingman_screen_reset();
