@@ -88,9 +88,13 @@ constexpr int32_t BOARDING_FACTOR = 2;
 constexpr int32_t RETHINK_STEP = 4;
 constexpr int32_t NO_VALUE = 0;
 
+constexpr ModeSteering real_steering = {steer_to_point, steer_to_object, steer_rates, ground_steer_to_point,
+                                        ground_steer_rates};
+
 struct ModeUpdState {
     bool loaded = false;
     int32_t values[MODE_UPD_COUNT] = {};
+    ModeSteering steering = real_steering;
 };
 ModeUpdState state;
 
@@ -123,9 +127,9 @@ bool steers_on_ground(const active_instance* unit)
 void steer_point(int32_t id, const active_instance* unit, const int32_t point[3])
 {
     if (steers_on_ground(unit))
-        ground_steer_to_point(id, point);
+        state.steering.ground_to_point(id, point);
     else
-        steer_to_point(id, point);
+        state.steering.to_point(id, point);
 }
 
 void steer_object(int32_t id, const active_instance* unit, int32_t target)
@@ -136,18 +140,18 @@ void steer_object(int32_t id, const active_instance* unit, int32_t target)
     if (steers_on_ground(unit)) {
         int32_t point[3];
         to_array(t->position, point);
-        ground_steer_to_point(id, point);
+        state.steering.ground_to_point(id, point);
     } else {
-        steer_to_object(id, target);
+        state.steering.to_object(id, target);
     }
 }
 
 void steer_angles(int32_t id, const active_instance* unit, const int32_t angles[3])
 {
     if (steers_on_ground(unit))
-        ground_steer_rates(id, angles);
+        state.steering.ground_rates(id, angles);
     else
-        steer_rates(id, angles);
+        state.steering.rates(id, angles);
 }
 
 // The speed of a percentage of max_speed, rounded.
@@ -253,6 +257,8 @@ int32_t mode_upd_value(int32_t number)
 
 int32_t arrival_distance() { return value(MODE_UPD_ARRIVAL_DISTANCE); }
 int32_t escort_distance() { return value(MODE_UPD_ESCORT_DISTANCE); }
+
+void mode_upd_steering_for_tests(const ModeSteering* steering) { state.steering = steering ? *steering : real_steering; }
 
 void mode_upd_reset_for_tests() { state = ModeUpdState{}; }
 
@@ -437,11 +443,11 @@ void mode_capt(int32_t id, active_instance* unit)
     if (steers_on_ground(unit)) {
         int32_t point[3];
         to_array(c->position, point);
-        ground_steer_to_point(id, point);
+        state.steering.ground_to_point(id, point);
     } else {
         int32_t angles[3] = {};
         matrix_to_angles(c->matrix, angles);
-        steer_rates(id, angles);
+        state.steering.rates(id, angles);
     }
     const int64_t reach = ((int64_t{c->radius} + unit->radius) >> COARSE_SHIFT) * BOARDING_FACTOR;
     if (coarse_distance(unit->position, c->position) < reach)
@@ -467,7 +473,7 @@ void mode_ram(int32_t id, active_instance* unit)
     if (surface_mission)
         steer_object(id, unit, target);
     else
-        steer_to_object(id, target);
+        state.steering.to_object(id, target);
     speed_approach(unit, unit->max_speed, unit->agility);
     const int64_t range = int64_t{unit->speed} * frame_ms;
     int32_t distance = 0;
@@ -495,13 +501,13 @@ void mode_spin(int32_t, active_instance* unit)
 void mode_gmov(int32_t id, active_instance* unit)
 {
     if (const int32_t* const point = position_block(unit->mode_arg))
-        steer_to_point(id, point);
+        state.steering.to_point(id, point);
     speed_approach(unit, unit->max_speed, unit->agility);
 }
 
 void mode_gint(int32_t id, active_instance* unit)
 {
-    steer_to_object(id, static_cast<int32_t>(unit->mode_arg));
+    state.steering.to_object(id, static_cast<int32_t>(unit->mode_arg));
     speed_approach(unit, unit->max_speed, unit->agility);
 }
 
@@ -522,7 +528,7 @@ void mode_gpar(int32_t, active_instance* unit)
 
 void mode_gfir(int32_t id, active_instance* unit)
 {
-    steer_to_object(id, static_cast<int32_t>(unit->mode_arg));
+    state.steering.to_object(id, static_cast<int32_t>(unit->mode_arg));
     speed_approach(unit, 0, unit->agility);
 }
 

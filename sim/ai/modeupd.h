@@ -67,5 +67,15 @@ void mode_gpar(int32_t id, active_instance* unit);
 void mode_gfir(int32_t id, active_instance* unit);
 void mode_tow(int32_t id, active_instance* unit);
 
+// The steering services the modes call: in space, and low over a moon.
+struct ModeSteering {
+    int32_t (*to_point)(int32_t id, const int32_t point[3]);
+    int32_t (*to_object)(int32_t id, int32_t target);
+    int32_t (*rates)(int32_t id, const int32_t angles[3]);
+    void (*ground_to_point)(int32_t id, const int32_t point[3]);
+    void (*ground_rates)(int32_t id, const int32_t angles[3]);
+};
+// Tests: steering services in place of the real ones (none puts the real ones back).
+void mode_upd_steering_for_tests(const ModeSteering* steering);
 // Tests: forget the tuning, so that the next mode_upd_load reads the file again.
 void mode_upd_reset_for_tests();

@@ -71,16 +71,20 @@ Vector3 vector_of(const int32_t v[3]) { return {v[0], v[1], v[2]}; }
 
 bool is_ai_unit(int32_t id) { return send_message0(id, getsym("active_object")) != 0; }
 
-// The factor 1 to 100 (percent) by which a unit faster than a third of its top speed turns less.
-// A unit without a top speed (turrets, stations) turns fully; at high top speeds the factor would
-// fall below 0 and reverse the turn, so it stays at least 1.
+// A unit faster than a third of its top speed turns less. A unit without a top speed (turrets,
+// stations) is never weakened.
+bool turning_weakened(const active_instance& unit)
+{
+    const int64_t top = unit.max_speed;
+    return top > 0 && int64_t{unit.speed} * 100 / top > SLOW_PERCENT;
+}
+
+// The weakened turn in percent. At high top speeds the formula falls below 0 and would reverse the
+// turn, so the factor stays at least 1.
 int64_t speed_turn_factor(const active_instance& unit)
 {
     const int64_t top = unit.max_speed;
-    const int64_t speed = unit.speed;
-    if (top <= 0 || speed * 100 / top <= SLOW_PERCENT)
-        return 100;
-    const int64_t f = (100 * ((top + 1) / 3 - speed) - WEAKEN_OFFSET) / WEAKEN_DIVISOR + 100;
+    const int64_t f = (100 * ((top + 1) / 3 - unit.speed) - WEAKEN_OFFSET) / WEAKEN_DIVISOR + 100;
     return std::max<int64_t>(f, 1);
 }
 
@@ -190,8 +194,9 @@ int32_t steer_rates(int32_t id, const int32_t angles[3])
         if (d[i] != 0)
             d[i] = clamp64(wrap_angle(d[i]), -most, most);
     }
-    if (is_ai_unit(id)) {
-        const int64_t f = speed_turn_factor(*static_cast<const active_instance*>(body));
+    const auto& active = *static_cast<const active_instance*>(body);
+    if (is_ai_unit(id) && turning_weakened(active)) {
+        const int64_t f = speed_turn_factor(active);
         for (int64_t& rate : d)
             rate = (f * rate + 50) / 100;
     }
@@ -259,9 +264,8 @@ int32_t turn_radius(int32_t id)
     // A unit without agility (or a frame without time) turns nothing: it has no turning circle.
     if (e <= 0)
         return 0;
-    const int64_t f = speed_turn_factor(unit);
-    if (f != 100)
-        e = std::max<int64_t>((e * f + 50) / 100, 1);
+    if (turning_weakened(unit))
+        e = std::max<int64_t>((e * speed_turn_factor(unit) + 50) / 100, 1);
     // A unit bouncing backwards turns on the circle of its speed's size.
     const int64_t v = std::abs(int64_t{unit.speed});
     const int64_t radius = (v * frame_ms * FULL_TURN / e) * RADIAN_NUMERATOR / RADIAN_DENOMINATOR;
