@@ -43,7 +43,7 @@ constexpr int64_t keep_factor[MODE_UPD_COUNT] = {
 
 // FTR: the eight attack points around the target in metres; the first four lie above it.
 constexpr int32_t attack_offsets[8][3] = {
-    {-150, 150, -150}, {-150, 150, 150},  {150, 150, -150},  {150, 150, 150},
+    {-150, 150, -150},  {-150, 150, 150},  {150, 150, -150},  {150, 150, 150},
     {-150, -150, -150}, {-150, -150, 150}, {150, -150, -150}, {150, -150, 150},
 };
 constexpr int32_t SURFACE_OFFSET_MASK = 3;
@@ -181,6 +181,7 @@ bool differs_on_any_axis(const Vector3& a, const Vector3& b, int64_t limit)
 void draw_evasion(active_instance* unit)
 {
     int32_t* const angles = mode_angles_of(unit);
+    unit->angles_mode = MODE_EVA;
     matrix_to_angles(unit->matrix, angles);
     const int first = random_in_range(0, 3);
     angles[0] += evade_turns[first];
@@ -205,8 +206,8 @@ bool on_screen_near(const active_instance* unit)
     const int64_t width = gfx_screen.width;
     const int64_t height = gfx_screen.height;
     return unit->screen_x >= -SCREEN_MARGIN && unit->screen_x <= width + SCREEN_MARGIN &&
-           unit->screen_y >= -SCREEN_MARGIN && unit->screen_y <= height + SCREEN_MARGIN &&
-           unit->view_position.z > 0 && unit->view_position.z < FLASH_DEPTH;
+           unit->screen_y >= -SCREEN_MARGIN && unit->screen_y <= height + SCREEN_MARGIN && unit->view_position.z > 0 &&
+           unit->view_position.z < FLASH_DEPTH;
 }
 
 void play_impact_on_player()
@@ -250,15 +251,15 @@ void mode_upd_load()
     state.loaded = true;
 }
 
-int32_t mode_upd_value(int32_t number)
-{
-    return number >= 1 && number <= MODE_UPD_COUNT ? value(number) : NO_VALUE;
-}
+int32_t mode_upd_value(int32_t number) { return number >= 1 && number <= MODE_UPD_COUNT ? value(number) : NO_VALUE; }
 
 int32_t arrival_distance() { return value(MODE_UPD_ARRIVAL_DISTANCE); }
 int32_t escort_distance() { return value(MODE_UPD_ESCORT_DISTANCE); }
 
-void mode_upd_steering_for_tests(const ModeSteering* steering) { state.steering = steering ? *steering : real_steering; }
+void mode_upd_steering_for_tests(const ModeSteering* steering)
+{
+    state.steering = steering ? *steering : real_steering;
+}
 
 void mode_upd_reset_for_tests() { state = ModeUpdState{}; }
 
@@ -348,12 +349,14 @@ void mode_esc(int32_t id, active_instance* unit)
     const int32_t enemy = send_message0(unit->parent, getsym("get_enemy"));
     const base_instance* const e = base_of(enemy);
     if (e) {
-        if (!unit->mode_angles) {
+        // The direction is worked out once per escape; angles an evasion left are not an escape's.
+        if (!unit->mode_angles || unit->angles_mode != MODE_ESC) {
             int32_t from[3];
             int32_t to[3];
             to_array(e->position, from);
             to_array(unit->position, to);
             heading_pitch_to(from, to, mode_angles_of(unit));
+            unit->angles_mode = MODE_ESC;
         }
         steer_angles(id, unit, unit->mode_angles);
     }
@@ -387,7 +390,8 @@ void mode_eva(int32_t id, active_instance* unit)
     }
     if (unit->mode_timer > 0)
         unit->mode_timer = clamp16(int64_t{unit->mode_timer} - frame_ms);
-    if (unit->mode_timer <= 0)
+    // An evasion after an escape draws its own manoeuvre at once.
+    if (unit->mode_timer <= 0 || unit->angles_mode != MODE_EVA)
         draw_evasion(unit);
     speed_approach(unit, unit->desired_speed, unit->agility);
     steer_angles(id, unit, unit->mode_angles);
@@ -478,8 +482,8 @@ void mode_ram(int32_t id, active_instance* unit)
     const int64_t range = int64_t{unit->speed} * frame_ms;
     int32_t distance = 0;
     Vector3 point{};
-    const int32_t struck = pick_object_on_ray(id, 0, unit->matrix, collider_list, clamp32(range), unit->radius,
-                                              &distance, &point);
+    const int32_t struck =
+        pick_object_on_ray(id, 0, unit->matrix, collider_list, clamp32(range), unit->radius, &distance, &point);
     if (!struck)
         return;
     send_message2(struck, getsym("hit"), 0, static_cast<intptr_t>(int64_t{unit->speed} * RAM_DAMAGE_FACTOR));
@@ -563,6 +567,6 @@ void mode_tow(int32_t id, active_instance* unit)
 }
 
 const AiModeHandler ai_mode_table[AI_MODE_COUNT] = {
-    mode_none, mode_ftr,  mode_crui, mode_esc, mode_eva,  mode_hold, mode_ptrl, mode_esct, mode_int,  mode_unload,
+    mode_none, mode_ftr,  mode_crui, mode_esc,  mode_eva,  mode_hold, mode_ptrl, mode_esct, mode_int,  mode_unload,
     mode_capt, mode_gate, mode_ram,  mode_spin, mode_gmov, mode_gint, mode_gpar, mode_gfir, mode_gate, mode_tow,
 };

@@ -155,8 +155,8 @@ int32_t steer_to_point(int32_t id, const int32_t point[3])
     const int32_t from[3] = {unit->position.x, unit->position.y, unit->position.z};
     heading_pitch_to(from, point, angles);
     if (is_ai_unit(id)) {
-        const int64_t r = ((int64_t{turn_radius(id)} >> METRE_SHIFT) * CIRCLE_FACTOR_NUMERATOR) /
-                          CIRCLE_FACTOR_DENOMINATOR;
+        const int64_t r =
+            ((int64_t{turn_radius(id)} >> METRE_SHIFT) * CIRCLE_FACTOR_NUMERATOR) / CIRCLE_FACTOR_DENOMINATOR;
         if (distance_sq_m(from, point) < 2 * r * r && inside_turning_circle(*unit, point, r))
             for (int32_t& angle : angles)
                 angle = -angle;

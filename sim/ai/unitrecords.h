@@ -80,4 +80,5 @@ struct active_instance : owobject_instance {
     int16_t class_timer;    // a timer of the unit's own class
     int16_t gate_timer;     // milliseconds until the unit jumps out, 0 while not leaving
     int32_t primary;        // 1 for one of the mission's primary objects
+    int32_t angles_mode;    // the mode (ESC or EVA) whose angles mode_angles holds
 };

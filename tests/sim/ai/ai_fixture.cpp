@@ -21,7 +21,10 @@ int32_t logged(int32_t id, const std::string& line)
 std::string text(intptr_t value) { return std::to_string(value); }
 
 int32_t answer_one(int32_t, intptr_t, intptr_t, intptr_t) { return 1; }
-int32_t log_tailing(int32_t id, intptr_t by, intptr_t, intptr_t) { return logged(id, "tailing " + text(id) + " " + text(by)); }
+int32_t log_tailing(int32_t id, intptr_t by, intptr_t, intptr_t)
+{
+    return logged(id, "tailing " + text(id) + " " + text(by));
+}
 int32_t log_boarding(int32_t id, intptr_t by, intptr_t ms, intptr_t)
 {
     return logged(id, "boarding " + text(id) + " " + text(by) + " " + text(ms));
@@ -33,7 +36,10 @@ int32_t log_hit(int32_t id, intptr_t by, intptr_t damage, intptr_t)
     return logged(id, "hit " + text(id) + " " + text(by) + " " + text(damage));
 }
 int32_t answer_enemy(int32_t, intptr_t, intptr_t, intptr_t) { return logs.enemy; }
-int32_t log_escapes(int32_t id, intptr_t child, intptr_t, intptr_t) { return logged(id, "child_escapes " + text(child)); }
+int32_t log_escapes(int32_t id, intptr_t child, intptr_t, intptr_t)
+{
+    return logged(id, "child_escapes " + text(child));
+}
 int32_t log_wso_action(int32_t id, intptr_t kind, intptr_t distance, intptr_t)
 {
     return logged(id, "wso_action " + text(kind) + " " + text(distance));

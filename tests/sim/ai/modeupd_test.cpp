@@ -27,8 +27,7 @@ constexpr int32_t METRE = 1024;
 
 // The sample tuning: cruise 60 %, escape 100 %, leash 3000 m, tailing 200 m, slow-down 400 m,
 // close 100 m, tailing angle 30, evade 4 s, ground altitude 4000 m, aim cone 10, patrol leash 2000 m.
-constexpr const char* tuning =
-    "60 0 100 3000 200 400 100 30 0 4 4000 10 60 40 2000 200 400 50 20\n";
+constexpr const char* tuning = "60 0 100 3000 200 400 100 30 0 4 4000 10 60 40 2000 200 400 50 20\n";
 
 std::vector<std::string> steering_log;
 std::string triple(const int32_t v[3])
@@ -52,7 +51,10 @@ int32_t record_rates(int32_t id, const int32_t angles[3])
     return 1;
 }
 void record_ground_point(int32_t, const int32_t point[3]) { steering_log.push_back("ground point " + triple(point)); }
-void record_ground_rates(int32_t, const int32_t angles[3]) { steering_log.push_back("ground angles " + triple(angles)); }
+void record_ground_rates(int32_t, const int32_t angles[3])
+{
+    steering_log.push_back("ground angles " + triple(angles));
+}
 constexpr ModeSteering recorder = {record_point, record_object, record_rates, record_ground_point, record_ground_rates};
 
 std::vector<int> scripted;
@@ -190,12 +192,13 @@ TEST_F(Modes, FighterDefendingADriftedObjectSwitchesToInterceptAtOnce)
     unit(id)->order_arg = 9999;
     run(id);
     EXPECT_EQ(unit(id)->rethink, 1u);
-    EXPECT_EQ(steered(), (std::vector<std::string>{"object " + std::to_string(target), "object " + std::to_string(target)}));
+    EXPECT_EQ(steered(),
+              (std::vector<std::string>{"object " + std::to_string(target), "object " + std::to_string(target)}));
 }
 
 // FTR's attack points in metres, as the tests expect them.
 constexpr int32_t offsets[8][3] = {
-    {-150, 150, -150}, {-150, 150, 150},  {150, 150, -150},  {150, 150, 150},
+    {-150, 150, -150},  {-150, 150, 150},  {150, 150, -150},  {150, 150, 150},
     {-150, -150, -150}, {-150, -150, 150}, {150, -150, -150}, {150, -150, 150},
 };
 
@@ -216,7 +219,8 @@ TEST_F(Modes, FighterTailingCloseSlowsToTheTargetsSpeedAndAimsAtAnAttackPoint)
         unit(target)->speed = 40;
         const int32_t id = make_unit(MODE_FTR, target);
         run(id);
-        EXPECT_EQ(lines("tailing"), std::vector<std::string>{"tailing " + std::to_string(target) + " " + std::to_string(id)});
+        EXPECT_EQ(lines("tailing"),
+                  std::vector<std::string>{"tailing " + std::to_string(target) + " " + std::to_string(id)});
         // Close (100 m) and within the slow-down distance: 4/5 of 40.
         EXPECT_EQ(unit(id)->fine_speed, 494);
         const int k = surface ? id & 3 : id & 7;
@@ -322,6 +326,31 @@ TEST_F(Modes, EvasionDrawsTurnsSpeedAndTimeFromTheTables)
     }
 }
 
+TEST_F(Modes, EscapeAndEvasionDoNotFollowEachOthersAngles)
+{
+    const int32_t boss = make("aiboss");
+    boss_enemy() = make("aiunit", 0, 0, -1000 * METRE);
+    const int32_t id = make_unit(MODE_EVA, 0);
+    unit(id)->parent = boss;
+    scripted = {2, 3, 100};
+    run(id);
+    EXPECT_EQ(steered().back(), "angles -21840 21840 0");
+    // Escaping after the evasion: the direction away from the enemy, not the evasion's turn.
+    unit(id)->ai_mode = MODE_ESC;
+    run(id);
+    int32_t away[3] = {};
+    const int32_t from[3] = {0, 0, -1000 * METRE};
+    const int32_t to[3] = {0, 0, 0};
+    heading_pitch_to(from, to, away);
+    EXPECT_EQ(steered().back(), "angles " + triple(away));
+    // Evading again with time left on the timer: a new manoeuvre at once.
+    unit(id)->ai_mode = MODE_EVA;
+    scripted = {3, 2, 0};
+    run(id);
+    EXPECT_EQ(steered().back(), "angles 21840 -21840 0");
+    drop_angles(id);
+}
+
 TEST_F(Modes, EvasionKeepsToTheParentAndTheBattleArea)
 {
     const int32_t boss = make("aiboss", 0, 0, 2048001);
@@ -400,8 +429,8 @@ TEST_F(Modes, CaptureFollowsTheTargetAndBoardsWhenClose)
     // Towards 40 with the target's agility 10: (200 + 50) / 100 = 2 tenths.
     EXPECT_EQ(unit(id)->fine_speed, 498);
     EXPECT_EQ(steered(), std::vector<std::string>{"angles 0 0 0"});
-    EXPECT_EQ(lines("boarding"), std::vector<std::string>{"boarding " + std::to_string(target) + " " +
-                                                          std::to_string(id) + " 20"});
+    EXPECT_EQ(lines("boarding"),
+              std::vector<std::string>{"boarding " + std::to_string(target) + " " + std::to_string(id) + " 20"});
     // Boarding reach: ((2000 + 2000) >> 7) x 2 = 62 coarse units.
     base_of(target)->position.z = 62 * 128;
     run(id);
@@ -415,7 +444,8 @@ TEST_F(Modes, LeavingFlashesOnlyWhenSeenNearby)
         int32_t depth;
         bool flash;
     };
-    const Row rows[] = {{10, 1000, true}, {-99, 1535999, true}, {-100, 1000, false}, {10, 1536000, false}, {10, 0, false}};
+    const Row rows[] = {
+        {10, 1000, true}, {-99, 1535999, true}, {-100, 1000, false}, {10, 1536000, false}, {10, 0, false}};
     gamecon_id = make("aicon");
     for (const Row& row : rows) {
         screen_flash_free_all();
@@ -434,7 +464,8 @@ TEST_F(Modes, LeavingFlashesOnlyWhenSeenNearby)
         EXPECT_TRUE(log().empty());
         run(id);
         EXPECT_EQ(flash_list && ring_first(flash_list), row.flash) << row.screen_x << " " << row.depth;
-        EXPECT_EQ(log(), (std::vector<std::string>{"child_escapes " + std::to_string(id), "kill " + std::to_string(id)}));
+        EXPECT_EQ(log(),
+                  (std::vector<std::string>{"child_escapes " + std::to_string(id), "kill " + std::to_string(id)}));
     }
     screen_flash_free_all();
 }

@@ -56,7 +56,7 @@ TEST_F(Steering, SpeedApproachStepsByTheAccelerationWithinTheTarget)
         {100, 0, 30, 2, 99, 10},     // slowing with a x ms below 100 loses exactly 1
         {100, 0, 30, 20, 94, 9},     // slowing by (600 + 50) / 100
         {103, 10, 30, 20, 100, 10},  // raised to the target when it falls below
-        {-15, 0, 30, 20, -9, 0},      // a bounced unit comes back towards 0
+        {-15, 0, 30, 20, -9, 0},     // a bounced unit comes back towards 0
     };
     for (const ApproachRow& row : rows) {
         const int32_t id = make("aiunit");
@@ -80,15 +80,15 @@ TEST_F(Steering, SteerRatesTakeTheShortWayWithinTheAgility)
 {
     kit_set_clock(20, 2, 0);
     const RatesRow rows[] = {
-        {{100, -181, 181}, 0, 0, {0, 0, 0}},        // within a degree on all three: stop turning
-        {{40000, 0, 0}, 0, 0, {-200, 0, 0}},        // 40000 is -25536: the short way, limited
-        {{0, 1000, 1000}, 0, 0, {0, 200, 600}},     // the roll may turn three times as fast
-        {{0, 150, 1000}, 0, 0, {0, 150, 600}},      // a small difference is taken whole
-        {{1000, 0, 0}, 90, 30, {200, 0, 0}},        // a third of the top speed: full rate
-        {{1000, 0, 0}, 90, 90, {38, 0, 0}},         // top speed 90: f = 19
-        {{1000, 0, 0}, 200, 200, {2, 0, 0}},        // the factor would be negative: it stays 1
-        {{1000, 0, 0}, 0, 200, {200, 0, 0}},        // no top speed: full rate
-        {{1000, 0, 0}, 90, -50, {200, 0, 0}},       // bouncing backwards: full rate
+        {{100, -181, 181}, 0, 0, {0, 0, 0}},     // within a degree on all three: stop turning
+        {{40000, 0, 0}, 0, 0, {-200, 0, 0}},     // 40000 is -25536: the short way, limited
+        {{0, 1000, 1000}, 0, 0, {0, 200, 600}},  // the roll may turn three times as fast
+        {{0, 150, 1000}, 0, 0, {0, 150, 600}},   // a small difference is taken whole
+        {{1000, 0, 0}, 90, 30, {200, 0, 0}},     // a third of the top speed: full rate
+        {{1000, 0, 0}, 90, 90, {38, 0, 0}},      // top speed 90: f = 19
+        {{1000, 0, 0}, 200, 200, {2, 0, 0}},     // the factor would be negative: it stays 1
+        {{1000, 0, 0}, 0, 200, {200, 0, 0}},     // no top speed: full rate
+        {{1000, 0, 0}, 90, -50, {200, 0, 0}},    // bouncing backwards: full rate
     };
     for (const RatesRow& row : rows) {
         const int32_t id = make("aiunit");
@@ -142,11 +142,11 @@ TEST_F(Steering, TurnRadiusIsTheFlightPerFrameOverTheTurnPerFrame)
         int32_t radius;
     };
     const Row rows[] = {
-        {10, 90, 10, 20, 10430},     // 10 x 20 x 65536 / 200 x 1000 / 6283
-        {10, 90, -10, 20, 10430},    // a bounced unit: the size of its speed
-        {1, 0, 300, 250, 3129205},   // beyond 32 bits on the way: 300 x 250 x 65536
-        {10, 90, 90, 20, 494084},     // turning weakened: e = (200 x 19 + 50) / 100 = 38
-        {0, 90, 50, 20, 0},          // no agility: no turning circle
+        {10, 90, 10, 20, 10430},    // 10 x 20 x 65536 / 200 x 1000 / 6283
+        {10, 90, -10, 20, 10430},   // a bounced unit: the size of its speed
+        {1, 0, 300, 250, 3129205},  // beyond 32 bits on the way: 300 x 250 x 65536
+        {10, 90, 90, 20, 494084},   // turning weakened: e = (200 x 19 + 50) / 100 = 38
+        {0, 90, 50, 20, 0},         // no agility: no turning circle
     };
     for (const Row& row : rows) {
         const int32_t id = make("aiunit");
@@ -227,15 +227,11 @@ TEST_F(Steering, EngageRangeBySizeAndStealth)
     sim_class_link.ship_cloak_on = [](int32_t) { return kit_cloak; };
     sim_class_link.ship_stealth_rating = [](int32_t) { return kit_stealth; };
     const EngageRow rows[] = {
-        {false, 0, 0, 20000, 4608000, 1},       // 4500 m
-        {false, 0, 0, 20000, 4608128, 0},
-        {false, 0, 0, 60000, 5120000, 1},       // above 50 m: 500 m farther
-        {false, 0, 0, 60000, 5120128, 0},
-        {false, 0, 0, 10000, 4096000, 1},       // below 15 m: 500 m nearer
-        {false, 0, 0, 10000, 4096128, 0},
-        {true, 0, 5, 20000, 4096000, 1},        // stealth 5: 4096000
-        {true, 0, 5, 20000, 4096128, 0},
-        {true, 1, 0, 20000, 1024, 0},           // cloaked: never
+        {false, 0, 0, 20000, 4608000, 1},                                    // 4500 m
+        {false, 0, 0, 20000, 4608128, 0}, {false, 0, 0, 60000, 5120000, 1},  // above 50 m: 500 m farther
+        {false, 0, 0, 60000, 5120128, 0}, {false, 0, 0, 10000, 4096000, 1},  // below 15 m: 500 m nearer
+        {false, 0, 0, 10000, 4096128, 0}, {true, 0, 5, 20000, 4096000, 1},   // stealth 5: 4096000
+        {true, 0, 5, 20000, 4096128, 0},  {true, 1, 0, 20000, 1024, 0},      // cloaked: never
     };
     for (const EngageRow& row : rows) {
         kit_cloak = row.cloak;
