@@ -67,6 +67,8 @@ void nothing() {}
 int32_t no_effect(const char*) { return 0; }
 int32_t no_ship(uint16_t, ListNode*) { return 0; }
 int32_t no_shake(int32_t) { return 0; }
+// A ship without cloak, stealth or sensors.
+int32_t no_ship_rating(int32_t) { return 0; }
 int32_t no_object() { return 0; }
 int32_t no_camera(const char*, int32_t, int32_t, int32_t, const int32_t*, const int32_t*) { return 0; }
 int32_t no_viewer(int32_t) { return 0; }
@@ -91,6 +93,9 @@ void simclasslink_reset()
     sim_class_link.update_lights = nothing;
     sim_class_link.new_player_ship = no_ship;
     sim_class_link.ship_shake = no_shake;
+    sim_class_link.ship_cloak_on = no_ship_rating;
+    sim_class_link.ship_stealth_rating = no_ship_rating;
+    sim_class_link.ship_sensor_bonus = no_ship_rating;
     sim_class_link.new_gamecon = no_object;
     sim_class_link.new_camera = no_camera;
     sim_class_link.get_chasecam = no_object;

@@ -29,6 +29,11 @@ struct SimClassLink {
     int32_t (*new_player_ship)(uint16_t type, ListNode* loadout);
     // The player's ship's view shake amount (0 none).
     int32_t (*ship_shake)(int32_t ship);
+    // The player's ship's cloak (nonzero while on), stealth rating and sensor rating, which the AI's
+    // engagement range and the WSO's detection range read.
+    int32_t (*ship_cloak_on)(int32_t ship);
+    int32_t (*ship_stealth_rating)(int32_t ship);
+    int32_t (*ship_sensor_bonus)(int32_t ship);
     // The mission controller: its id, 0 when none could be made.
     int32_t (*new_gamecon)();
     // A named camera: offset in world units, angles in 16-bit angle units (pitch, yaw, roll).

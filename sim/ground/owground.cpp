@@ -8,3 +8,8 @@ void owground_start(int16_t) {}
 void owground_load_terrain() {}
 void owground_update() {}
 void owground_end() {}
+// No terrain is loaded yet: every line of sight is clear.
+int32_t owground_line_of_sight(const Vector3*, const Vector3*) { return 1; }
+// No ground steering exists yet: a unit low over a moon keeps its rotation rates.
+void ground_steer_to_point(int32_t, const int32_t*) {}
+void ground_steer_rates(int32_t, const int32_t*) {}

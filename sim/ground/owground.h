@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct Vector3;
+
 // Nonzero while the mission is flown over a moon's surface.
 extern int32_t surface_mission;
 
@@ -13,3 +15,8 @@ void owground_load_terrain();
 void owground_update();
 // Frees the ground of a surface mission.
 void owground_end();
+// 1 when the line between the two positions is clear of the terrain.
+int32_t owground_line_of_sight(const Vector3* from, const Vector3* to);
+// Steers the unit towards the point (or in the direction of three angles) above the ground.
+void ground_steer_to_point(int32_t id, const int32_t point[3]);
+void ground_steer_rates(int32_t id, const int32_t angles[3]);

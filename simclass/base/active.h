@@ -10,53 +10,11 @@
 
 struct ListNode;
 
-// Order codes that carry an owned position block (three signed 32-bit values) in order_arg.
-constexpr int32_t ORDER_OWNED_POSITION = 2;
-constexpr int32_t ORDER_MOVE = 10;
-constexpr int32_t ORDER_DFND = 11;
-constexpr int32_t ORDER_INT = 12;
-constexpr int32_t ORDER_ENG = 13;
-constexpr int32_t ORDER_CAPT = 14;
-constexpr int32_t ORDER_OWNED_POSITION_2 = 15;
-constexpr int32_t ORDER_UNLOAD = 17;
-constexpr int32_t ORDER_HOLD = 18;
-// Movement modes whose mode_arg is an owned position block.
-constexpr int32_t MODE_CRUI = 2;
-constexpr int32_t MODE_PTRL = 6;
-constexpr int32_t MODE_GMOV = 14;
-constexpr int32_t AI_MODE_COUNT = 20;
-
 // The battle area: a unit beyond this on any axis leaves through a jump gate.
 constexpr int32_t BATTLE_AREA_LIMIT = 12288000;
 // A unit re-thinks its order when rethink passes this or its age passes ACTIVE_RETHINK_AGE ms.
 constexpr uint32_t ACTIVE_RETHINK_LIMIT = 15;
 constexpr uint32_t ACTIVE_RETHINK_AGE = 3000;
-
-struct active_instance : owobject_instance {
-    int32_t type_index;    // row of the class's type table
-    int32_t team;          // 1 to 7, 0 none
-    int32_t parent;        // the commanding controller
-    uint32_t age;          // milliseconds since the last re-think
-    int32_t order;         // order code, 0 none
-    intptr_t order_arg;    // an object id, or an owned position block for orders 2, 10, 15
-    int32_t ai_mode;       // movement mode 0 to 19
-    intptr_t mode_arg;     // an object id, or an owned position block for modes 2, 6, 14
-    ListNode* hardpoints;  // hardpoint ids, newest first; none until the first new_hardpoint
-    ListNode* targets;     // target ids, the main one first
-    uint32_t rethink;      // re-think counter of the order road
-    Vector3 map_position;  // metres, in the tactical map's space
-    int32_t map_screen_x;  // pixel position on the map
-    int32_t map_screen_y;
-    int32_t on_map;         // 1 when the last draw_map put the unit inside the map window
-    int32_t max_speed;      // units per millisecond
-    int32_t fine_speed;     // tenths of units per millisecond
-    int16_t desired_speed;  // what the current movement mode asks for
-    int32_t* mode_angles;   // owned block of three angles of an escape or evasion, or none
-    int16_t mode_timer;     // milliseconds left of a mode's manoeuvre
-    int16_t class_timer;    // a timer of the unit's own class
-    int16_t gate_timer;     // milliseconds until the unit jumps out, 0 while not leaving
-    int32_t primary;        // 1 for one of the mission's primary objects
-};
 
 // Colours of the teams 0 to 7 (blue, green, red, alpha).
 extern const uint8_t team_colour[8][4];

@@ -113,6 +113,9 @@ void simclass_link_install()
     sim_class_link.update_lights = update_lights;
     sim_class_link.new_player_ship = new_player_ship;
     sim_class_link.ship_shake = player_ship_shake;
+    sim_class_link.ship_cloak_on = player_ship_cloak_on;
+    sim_class_link.ship_stealth_rating = player_ship_stealth_rating;
+    sim_class_link.ship_sensor_bonus = player_ship_sensor_bonus;
     sim_class_link.new_gamecon = new_gamecon;
     sim_class_link.new_camera = new_camera;
     sim_class_link.get_chasecam = get_chasecam;

@@ -6,15 +6,9 @@
 #include <cstdint>
 
 #include "engine/world/world.h"
+#include "sim/ai/unitrecords.h"
 
 struct class_record;
-
-struct owmobile_instance : mobile_instance {
-    uint16_t shared_draw;   // 1: the shape's shared draw state will do; 0: a private one is needed
-    Vector3 view_position;  // relative to the viewer in its axes (x right, y up, z ahead), units
-    int32_t screen_x;       // pixel position of the centre on the 3D view
-    int32_t screen_y;
-};
 
 // The live object's owmobile record, or none.
 owmobile_instance* owmobile_of(int32_t id);

@@ -8,11 +8,6 @@
 
 struct ListNode;
 
-struct owobject_instance : owmobile_instance {
-    int32_t agility;       // turning ability (flight control allows agility x frame_ms x 4 a frame)
-    ListNode* appendages;  // appendage ids, newest first; none until the first new_appendage
-};
-
 // The live object's owobject record, or none (the caller knows the object's class).
 owobject_instance* owobject_of(int32_t id);
 

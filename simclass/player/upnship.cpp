@@ -82,3 +82,8 @@ int32_t player_ship_shake(int32_t id)
 // No ship keeps engine sounds yet: there is no sound to stop.
 int32_t* player_ship_engine_sound(int32_t) { return nullptr; }
 int32_t* player_ship_boost_sound(int32_t) { return nullptr; }
+
+// The ship carries no cloak and has no stealth or sensor rating yet: 0.
+int32_t player_ship_cloak_on(int32_t) { return 0; }
+int32_t player_ship_stealth_rating(int32_t) { return 0; }
+int32_t player_ship_sensor_bonus(int32_t) { return 0; }

@@ -23,6 +23,10 @@ void upnship_declare_class();
 int32_t new_player_ship(uint16_t type, ListNode* loadout);
 // The ship's view shake amount.
 int32_t player_ship_shake(int32_t ship);
+// The ship's cloak (nonzero while on), stealth rating and sensor rating.
+int32_t player_ship_cloak_on(int32_t ship);
+int32_t player_ship_stealth_rating(int32_t ship);
+int32_t player_ship_sensor_bonus(int32_t ship);
 // The ship's engine and boost sound instance words (0 none), or none when the ship has no such word.
 int32_t* player_ship_engine_sound(int32_t ship);
 int32_t* player_ship_boost_sound(int32_t ship);

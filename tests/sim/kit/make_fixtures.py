@@ -14,6 +14,8 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/language/english/simtext.txt', 'data/l
     'gui_data/fonts/%s.ufn' % name for name in ['hud', 'lith10pt', 'lith18pt']] + [
     'data/graphics/%s.sur' % name
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
+# The movement modes' tuning, read once per run by the mission start.
+SAMPLE_COPIES += ['data/mode_upd.dat']
 
 
 def write(name, data):

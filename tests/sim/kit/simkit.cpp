@@ -23,6 +23,7 @@
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
 #include "sim/ai/colldetc.h"
+#include "sim/ai/modeupd.h"
 #include "sim/backdrop/lensflare.h"
 #include "sim/backdrop/starmap.h"
 #include "sim/frame/flash.h"
@@ -122,6 +123,7 @@ void reset_flight()
     simframe_reset();
     missionstart_reset();
     missgen_reset_for_tests();
+    mode_upd_reset_for_tests();
     screen_flash_reset();
     simselectors_reset();
     simglobals_clear();

@@ -227,6 +227,7 @@ TEST_F(Active, FireWithOneHardpointAndTwoTargetsShootsTheFirstOnly)
 {
     set_weapon(3, 10, 12800);  // reach 1000 coarse units
     const int32_t id = make_unit();
+    active_of(id)->velocity = {0, 0, 50};  // flying at the targets
     const int32_t mount = make_mount(3);
     send_message1(id, getsym("new_hardpoint"), mount);
     const int32_t first = make_unit(0, 0, 10240);
@@ -241,6 +242,7 @@ TEST_F(Active, FireWithTwoHardpointsAndOneTargetShootsItTwice)
 {
     set_weapon(3, 10, 12800);
     const int32_t id = make_unit();
+    active_of(id)->velocity = {0, 0, 50};  // flying at the target
     const int32_t a = make_mount(3);
     const int32_t b = make_mount(3, 1);
     send_message1(id, getsym("new_hardpoint"), a);
@@ -258,6 +260,7 @@ TEST_F(Active, FireSkipsDeadTargetsUnarmedHardpointsAndTargetsOutOfReach)
 {
     set_weapon(3, 10, 12800);
     const int32_t id = make_unit();
+    active_of(id)->velocity = {0, 0, 50};  // flying at the targets
     const int32_t mount = make_mount(3);
     const int32_t unarmed = make_mount(-1);
     send_message1(id, getsym("new_hardpoint"), mount);
@@ -297,6 +300,9 @@ TEST_F(Active, IsTailingWithin800Metres)
 {
     const int32_t a = make_unit();
     const int32_t b = make_unit(0, 0, TAILING_LIMIT_FOR_TEST);
+    // Both fly the same way, b ahead of a.
+    active_of(a)->velocity = {0, 0, 50};
+    active_of(b)->velocity = {0, 0, 50};
     EXPECT_EQ(is_tailing(a, b), 1);
     base_of(b)->position.z = TAILING_LIMIT_FOR_TEST + 1;
     EXPECT_EQ(is_tailing(a, b), 0);
