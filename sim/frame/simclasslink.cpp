@@ -71,6 +71,8 @@ int32_t no_object() { return 0; }
 int32_t no_camera(const char*, int32_t, int32_t, int32_t, const int32_t*, const int32_t*) { return 0; }
 int32_t no_viewer(int32_t) { return 0; }
 int32_t no_gate(int32_t, int32_t, int32_t) { return 0; }
+int32_t no_unit(int32_t, SimUnitFields*) { return 0; }
+int32_t no_shooter(int32_t) { return 0; }
 }  // namespace
 
 SimClassLink sim_class_link = {};
@@ -89,6 +91,11 @@ void simclasslink_reset()
     sim_class_link.get_chasecam = no_object;
     sim_class_link.new_viewobj = no_viewer;
     sim_class_link.new_gate = no_gate;
+    sim_class_link.sound_load = no_effect;
+    sim_class_link.unit_fields = no_unit;
+    sim_class_link.shooter_of = no_shooter;
+    for (auto& fire : sim_class_link.fire_functions)
+        fire = nullptr;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/lights.h"
 #include "simclass/base/active.h"
@@ -43,6 +44,20 @@ constexpr OwnDeclaration own_declarations[] = {
     {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},
 };
 
+// The fields of a live object of class active or one of its descendants.
+int32_t active_unit_fields(int32_t id, SimUnitFields* out)
+{
+    const object_handle* const handle = object_handle_of(id);
+    const class_record* klass = handle ? handle->klass : nullptr;
+    while (klass && klass != active_class())
+        klass = klass->parent;
+    if (!klass || !active_class())
+        return 0;
+    active_instance* const unit = active_of(id);
+    *out = {&unit->team, &unit->order, &unit->order_arg, &unit->primary, &unit->hardpoints, &unit->targets};
+    return 1;
+}
+
 void fill_own_declarations()
 {
     for (const OwnDeclaration& own : own_declarations)
@@ -74,4 +89,6 @@ void simclass_link_install()
     sim_class_link.get_chasecam = get_chasecam;
     sim_class_link.new_viewobj = new_viewobj;
     sim_class_link.new_gate = new_gate;
+    sim_class_link.sound_load = ow_sound_load;
+    sim_class_link.unit_fields = active_unit_fields;
 }

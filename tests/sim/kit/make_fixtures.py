@@ -14,6 +14,8 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/language/english/simtext.txt', 'data/l
     'gui_data/fonts/%s.ufn' % name for name in ['hud', 'lith10pt', 'lith18pt']] + [
     'data/graphics/%s.sur' % name
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
+# The target scoring's weights and the weapon effects, read by the one-time set-up.
+SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
 
 
 def write(name, data):
