@@ -274,10 +274,9 @@ ViewElement* colldetc_world_hit(int32_t object, const Vector3* move, int32_t rad
     const world_instance* const mover = world_of(object);
     if (!mover)
         return nullptr;
-    const int64_t from_viewer =
-        octagonal_length(static_cast<int64_t>(mover->position.x) - view_viewer_position.x,
-                         static_cast<int64_t>(mover->position.y) - view_viewer_position.y,
-                         static_cast<int64_t>(mover->position.z) - view_viewer_position.z);
+    const int64_t from_viewer = octagonal_length(static_cast<int64_t>(mover->position.x) - view_viewer_position.x,
+                                                 static_cast<int64_t>(mover->position.y) - view_viewer_position.y,
+                                                 static_cast<int64_t>(mover->position.z) - view_viewer_position.z);
     const int64_t reach = std::min<int64_t>(radius + from_viewer + view_reach, WORLD_HIT_REACH_LIMIT);
     const int shift = std::clamp(view_range_shift, 0, 62);
     const int64_t last = std::min<int64_t>((reach >> shift) + 2, std::min(view_max_bucket, view_bucket_count));

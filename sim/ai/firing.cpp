@@ -51,7 +51,8 @@ struct RangeBand {
     int weight;
 };
 constexpr RangeBand range_bands[] = {
-    {20, WEIGHT_RANGE_20}, {40, WEIGHT_RANGE_40}, {60, WEIGHT_RANGE_60}, {100, WEIGHT_RANGE_100}, {150, WEIGHT_RANGE_150},
+    {20, WEIGHT_RANGE_20},   {40, WEIGHT_RANGE_40},   {60, WEIGHT_RANGE_60},
+    {100, WEIGHT_RANGE_100}, {150, WEIGHT_RANGE_150},
 };
 
 // Longest quoted word read from "weaponfx.dat"; a longer one is a damaged row.
@@ -142,23 +143,14 @@ void read_flags(const char* word, weapon_fx_row* row)
     for (const char* c = word; *c; ++c) {
         switch (*c) {
         case 'A':
-        case 'a':
-            row->flags_b |= FX_B_A;
-            break;
+        case 'a': row->flags_b |= FX_B_A; break;
         case 'F':
-        case 'f':
-            row->flags_b |= FX_B_FACES_VIEWER;
-            break;
+        case 'f': row->flags_b |= FX_B_FACES_VIEWER; break;
         case 'L':
-        case 'l':
-            row->flags_a |= FX_A_LIGHT;
-            break;
+        case 'l': row->flags_a |= FX_A_LIGHT; break;
         case 'T':
-        case 't':
-            row->flags_b |= FX_B_ANIMATED;
-            break;
-        default:
-            break;
+        case 't': row->flags_b |= FX_B_ANIMATED; break;
+        default: break;
         }
     }
 }
@@ -333,9 +325,8 @@ int16_t firing_choose_targets(int32_t unit)
     *fields.targets = chosen;
     const object_handle* const handle = object_handle_of(unit);
     if (shares_its_target(handle->klass->name)) {
-        const int32_t target = list_count(hardpoints)
-                                   ? firing_pick_target(unit, id_of(list_first(hardpoints)), previous)
-                                   : 0;
+        const int32_t target =
+            list_count(hardpoints) ? firing_pick_target(unit, id_of(list_first(hardpoints)), previous) : 0;
         for (const ListNode* node = hardpoints->next; node != hardpoints; node = node->next)
             list_push_front(item_of(target), chosen);
     } else {

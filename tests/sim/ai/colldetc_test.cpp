@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-#include "ai/ai_fixture.h"
+#include "ai/target_fixture.h"
 #include "game/utils/campstate.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
 
 namespace {
-class CollDetc : public AiTest {
+class CollDetc : public TargetTest {
 protected:
     void SetUp() override
     {
-        AiTest::SetUp();
+        TargetTest::SetUp();
         colldetc_start();
         colldetc_reset();
     }
@@ -27,14 +27,14 @@ protected:
         view_reach = 0;
         view_range_shift = 10;
         view_viewer_position = {};
-        AiTest::TearDown();
+        TargetTest::TearDown();
     }
 
     // An object on the collider list.
     int32_t collider(Vector3 position, int32_t radius)
     {
         const int32_t id = make_unit(2, position, radius);
-        list_push_back(id_item(id), collider_list);
+        list_push_back(target_item(id), collider_list);
         return id;
     }
 };
@@ -44,17 +44,17 @@ TEST_F(CollDetc, ThePurgeDropsEveryDeadId)
     const int32_t a = collider({0, 0, 0}, 100);
     const int32_t b = collider({0, 0, 0}, 100);
     const int32_t c = collider({0, 0, 0}, 100);
-    list_push_back(id_item(b), collider_list);
-    list_push_back(id_item(a), collider_list);
-    list_push_back(id_item(0), collider_list);
-    list_push_back(id_item(b), spare_collider_list);
-    list_push_back(id_item(c), spare_collider_list);
+    list_push_back(target_item(b), collider_list);
+    list_push_back(target_item(a), collider_list);
+    list_push_back(target_item(0), collider_list);
+    list_push_back(target_item(b), spare_collider_list);
+    list_push_back(target_item(c), spare_collider_list);
     delete_object(b);
     colldetc_purge_all();
-    EXPECT_EQ(ids_of(collider_list), (std::vector<int32_t>{a, c, a}));
-    EXPECT_EQ(ids_of(spare_collider_list), (std::vector<int32_t>{c}));
+    EXPECT_EQ(target_ids(collider_list), (std::vector<int32_t>{a, c, a}));
+    EXPECT_EQ(target_ids(spare_collider_list), (std::vector<int32_t>{c}));
     colldetc_purge(team_list[2]);
-    EXPECT_EQ(ids_of(team_list[2]), (std::vector<int32_t>{a, c}));
+    EXPECT_EQ(target_ids(team_list[2]), (std::vector<int32_t>{a, c}));
     colldetc_purge(nullptr);
     colldetc_reset();
     EXPECT_EQ(list_count(collider_list), 0);
@@ -70,10 +70,10 @@ TEST_F(CollDetc, TheRadiusSearchIsStrictAndNeverFindsTheCentre)
     delete_object(gone);
     ListNode* const found = colldetc_in_radius(centre, collider_list, 1000);
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(ids_of(found), (std::vector<int32_t>{inside}));
+    EXPECT_EQ(target_ids(found), (std::vector<int32_t>{inside}));
     list_destroy(found);
     ListNode* const wider = colldetc_in_radius(centre, collider_list, 1001);
-    EXPECT_EQ(ids_of(wider), (std::vector<int32_t>{inside, edge, diagonal}));
+    EXPECT_EQ(target_ids(wider), (std::vector<int32_t>{inside, edge, diagonal}));
     list_destroy(wider);
     // None rather than an empty list.
     EXPECT_EQ(colldetc_in_radius(centre, collider_list, 500), nullptr);
@@ -87,10 +87,10 @@ TEST_F(CollDetc, AreaDamageHitsEverythingWithinTheRadius)
     collider({0, 0, 6000}, 100);
     const int32_t other = collider({-3000, 0, 0}, 100);
     colldetc_area_damage(bang, collider_list, 5000, 70000);
-    EXPECT_EQ(ai_hits, (std::vector<std::string>{std::to_string(near) + " 4464", std::to_string(other) + " 4464"}));
-    ai_hits.clear();
+    EXPECT_EQ(target_hits, (std::vector<std::string>{std::to_string(near) + " 4464", std::to_string(other) + " 4464"}));
+    target_hits.clear();
     colldetc_area_damage(bang, collider_list, 100, 10);
-    EXPECT_TRUE(ai_hits.empty());
+    EXPECT_TRUE(target_hits.empty());
 }
 
 // The best hit is the one whose centre passes nearest the path.
@@ -105,7 +105,7 @@ TEST_F(CollDetc, TheObjectNearestThePathIsHit)
     EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), near);
     EXPECT_EQ(point.z, 5000);
     EXPECT_EQ(colldetc_find_hit_simple(shot, near, 10000, &point), far);
-    ai_unit(far)->parent_id = near;
+    target_unit(far)->parent_id = near;
     EXPECT_EQ(colldetc_find_hit(shot, near, 10000, &point), 0);
     delete_object(near);
     EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), far);
@@ -123,7 +123,7 @@ TEST_F(CollDetc, ThePlayersShotsGetTheWsosBonus)
     wso_table[campaign_read_i16(CS_WSO_INDEX)].attribute[2] = 2;
     Vector3 point{};
     EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), 0);
-    ai_unit(shot)->shooter = player;
+    target_unit(shot)->shooter = player;
     EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), target);
     wso_table[campaign_read_i16(CS_WSO_INDEX)].attribute[2] = 1;
     EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), 0);
@@ -144,7 +144,7 @@ TEST_F(CollDetc, ThePlayersShipIsHitOnlyWhereItsShapeIs)
         int32_t box_x_high;
         int32_t expected;
     } cases[] = {{-100, 100, far}, {-400, 100, player}};
-    ai_unit(shot)->velocity = {0, 0, 30};
+    target_unit(shot)->velocity = {0, 0, 30};
     world_of(player)->draw_state = &element;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box_x_low);

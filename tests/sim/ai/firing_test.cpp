@@ -2,7 +2,7 @@
 // "weaponfx.dat".
 #include "sim/ai/firing.h"
 
-#include "ai/ai_fixture.h"
+#include "ai/target_fixture.h"
 
 namespace {
 // Weapon 0 reaches 128 x 10000 units: k % of its reach is 12800 x k units, a whole number of the
@@ -12,11 +12,11 @@ constexpr int32_t PERCENT = REACH / 100;
 
 Vector3 at_percent(int32_t percent) { return {0, 0, percent * PERCENT}; }
 
-class Firing : public AiTest {
+class Firing : public TargetTest {
 protected:
     void SetUp() override
     {
-        AiTest::SetUp();
+        TargetTest::SetUp();
         firing_reset_for_tests();
         set_weapon(0, 128, 10000);
         set_weapon(1, 128, 1000);  // reaches 128000 units
@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         firing_reset_for_tests();
-        AiTest::TearDown();
+        TargetTest::TearDown();
     }
 
     static void set_weapon(int weapon, uint32_t speed, uint32_t lifetime)
@@ -47,7 +47,7 @@ TEST_F(Firing, RangeScoreFollowsTheShareOfTheWeaponsReach)
         int32_t percent;
         int16_t score;
     } cases[] = {
-        {0, 50},  {19, 50}, {20, 40}, {39, 40}, {40, 30},  {59, 30},
+        {0, 50},  {19, 50}, {20, 40},  {39, 40},  {40, 30},  {59, 30},
         {60, 20}, {99, 20}, {100, 10}, {149, 10}, {150, -1}, {200, -1},
     };
     for (const auto& c : cases) {
@@ -79,8 +79,8 @@ TEST_F(Firing, CandidatesThatCannotBeScoredAreNotEligible)
 TEST_F(Firing, APrimaryObjectCountsOnlyAsTheOrderedTarget)
 {
     const int32_t primary = make_unit(2, at_percent(10));
-    ai_unit(primary)->primary = 1;
-    ai_test_unit* const u = ai_unit(unit);
+    target_unit(primary)->primary = 1;
+    target_test_unit* const u = target_unit(unit);
     const struct {
         int32_t order;
         bool is_target;
@@ -104,9 +104,9 @@ TEST_F(Firing, BonusesAddTheirWeights)
     const int32_t candidate = make_unit(2, at_percent(10));
     const int32_t defended = make_unit(1, {100000, 0, 0});
     ListNode* const previous = list_create();
-    list_push_back(id_item(candidate), previous);
-    ai_test_unit* const u = ai_unit(unit);
-    ai_test_unit* const c = ai_unit(candidate);
+    list_push_back(target_item(candidate), previous);
+    target_test_unit* const u = target_unit(unit);
+    target_test_unit* const c = target_unit(candidate);
     const struct {
         const char* name;
         int weight;
@@ -120,9 +120,9 @@ TEST_F(Firing, BonusesAddTheirWeights)
              set_weight(WEIGHT_PLAYER_DISTANCE, 10 * PERCENT);
          },
          50},
-        {"targets us", WEIGHT_TARGETS_US, [&] { list_push_back(id_item(unit), c->targets); }, 57},
+        {"targets us", WEIGHT_TARGETS_US, [&] { list_push_back(target_item(unit), c->targets); }, 57},
         {"new target", WEIGHT_NEW_TARGET, [&] { list_clear(previous); }, 57},
-        {"chosen already", WEIGHT_CHOSEN_ALREADY, [&] { list_push_back(id_item(candidate), u->targets); }, 57},
+        {"chosen already", WEIGHT_CHOSEN_ALREADY, [&] { list_push_back(target_item(candidate), u->targets); }, 57},
         {"ordered ENG", WEIGHT_ORDERED_TARGET,
          [&] {
              u->order = 13;
@@ -145,21 +145,21 @@ TEST_F(Firing, BonusesAddTheirWeights)
          [&] {
              u->order = 11;
              u->order_arg = defended;
-             list_push_back(id_item(defended), c->targets);
+             list_push_back(target_item(defended), c->targets);
          },
          57},
         {"attacks the defended", WEIGHT_ATTACKS_DEFENDED,
          [&] {
              u->order = 11;
              u->order_arg = defended;
-             ai_unit(defended)->attacker = candidate;
+             target_unit(defended)->attacker = candidate;
          },
          57},
         {"wingman: attacks the defended twice", WEIGHT_ATTACKS_DEFENDED,
          [&] {
              u->order = 11;
              u->order_arg = defended;
-             ai_unit(defended)->attacker = candidate;
+             target_unit(defended)->attacker = candidate;
              wingman_id = unit;
          },
          64},
@@ -167,7 +167,7 @@ TEST_F(Firing, BonusesAddTheirWeights)
          [&] {
              u->order = 11;
              u->order_arg = defended;
-             list_push_back(id_item(defended), c->targets);
+             list_push_back(target_item(defended), c->targets);
              wingman_id = unit;
          },
          64},
@@ -175,7 +175,7 @@ TEST_F(Firing, BonusesAddTheirWeights)
          [&] {
              u->order = 12;
              u->order_arg = defended;
-             ai_unit(defended)->attacker = candidate;
+             target_unit(defended)->attacker = candidate;
          },
          50},
     };
@@ -190,8 +190,8 @@ TEST_F(Firing, BonusesAddTheirWeights)
         list_clear(u->targets);
         list_clear(c->targets);
         list_clear(previous);
-        list_push_back(id_item(candidate), previous);
-        ai_unit(defended)->attacker = 0;
+        list_push_back(target_item(candidate), previous);
+        target_unit(defended)->attacker = 0;
         player_ship_id = 0;
         wingman_id = 0;
         test.arrange();
@@ -208,9 +208,9 @@ TEST_F(Firing, ScoresAreSixteenBitAndNeverNegative)
         int32_t new_target;
         int16_t score;
     } cases[] = {
-        {50, -100, 0},        // a negative total becomes 0
+        {50, -100, 0},          // a negative total becomes 0
         {20000, 12767, 32767},  // the largest 16-bit score
-        {30000, 30000, 0},    // 60000 wraps to -5536, then becomes 0
+        {30000, 30000, 0},      // 60000 wraps to -5536, then becomes 0
         {40000, 40000, 14464},  // 80000 wraps to 14464
     };
     for (const auto& c : cases) {
@@ -261,10 +261,10 @@ TEST_F(Firing, AFighterGivesEveryHardpointTheFirstOnesTarget)
     add_hardpoint(fighter, 1);
     add_hardpoint(fighter, 1);
     const int32_t target = make_unit(2, at_percent(50));  // beyond weapon 1's reach
-    ListNode* const old_targets = ai_unit(fighter)->targets;
+    ListNode* const old_targets = target_unit(fighter)->targets;
     EXPECT_EQ(firing_choose_targets(fighter), 30);
-    EXPECT_NE(ai_unit(fighter)->targets, old_targets);
-    EXPECT_EQ(ids_of(ai_unit(fighter)->targets), (std::vector<int32_t>{target, target, target}));
+    EXPECT_NE(target_unit(fighter)->targets, old_targets);
+    EXPECT_EQ(target_ids(target_unit(fighter)->targets), (std::vector<int32_t>{target, target, target}));
 }
 
 TEST_F(Firing, OtherUnitsChooseForEachHardpointInOrder)
@@ -273,10 +273,10 @@ TEST_F(Firing, OtherUnitsChooseForEachHardpointInOrder)
     add_hardpoint(unit, 1);
     set_weight(WEIGHT_RANGE_20, 10);
     set_weight(WEIGHT_RANGE_100, 100);
-    const int32_t near = make_unit(2, {0, 0, 64000});     // 5 % of weapon 0, 50 % of weapon 1
+    const int32_t near = make_unit(2, {0, 0, 64000});  // 5 % of weapon 0, 50 % of weapon 1
     const int32_t far = make_unit(2, at_percent(80));  // beyond weapon 1's reach
     EXPECT_EQ(firing_choose_targets(unit), 100);
-    EXPECT_EQ(ids_of(ai_unit(unit)->targets), (std::vector<int32_t>{far, near}));
+    EXPECT_EQ(target_ids(target_unit(unit)->targets), (std::vector<int32_t>{far, near}));
 }
 
 TEST_F(Firing, AnotherHardpointsChoiceCountsInTheSameRound)
@@ -295,7 +295,7 @@ TEST_F(Firing, AnotherHardpointsChoiceCountsInTheSameRound)
         SCOPED_TRACE(c.chosen_already);
         set_weight(WEIGHT_CHOSEN_ALREADY, c.chosen_already);
         EXPECT_EQ(firing_choose_targets(unit), 100);
-        EXPECT_EQ(ids_of(ai_unit(unit)->targets), c.targets);
+        EXPECT_EQ(target_ids(target_unit(unit)->targets), c.targets);
     }
 }
 
@@ -305,15 +305,15 @@ TEST_F(Firing, NothingInRangeGivesZerosAndMinusOne)
     add_hardpoint(unit, 1);
     make_unit(2, at_percent(90));
     EXPECT_EQ(firing_choose_targets(unit), -1);
-    EXPECT_EQ(ids_of(ai_unit(unit)->targets), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(target_ids(target_unit(unit)->targets), (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(Firing, UnitsWithoutHardpointsOrRecordsChooseNothing)
 {
     make_unit(2, at_percent(10));
-    ListNode* const targets = ai_unit(unit)->targets;
+    ListNode* const targets = target_unit(unit)->targets;
     EXPECT_EQ(firing_choose_targets(unit), -1);
-    EXPECT_EQ(ai_unit(unit)->targets, targets);
+    EXPECT_EQ(target_unit(unit)->targets, targets);
     const int32_t hardpoint = add_hardpoint(unit, 0);
     EXPECT_EQ(firing_choose_targets(hardpoint), 0);
     EXPECT_EQ(firing_choose_targets(0), 0);
@@ -370,7 +370,8 @@ TEST_F(Firing, WeaponEffectRowsAreReadFieldByField)
         // Lower-case "null" is read letter by letter: its l sets the light.
         {"\"ball.fsd\" null \"\" \"\" 0 0 0 NULL 0", {"ball.fsd", nullptr, 8, 0, 0, 0, {0, 0, 0, 255}, -1, 0}},
         // A name longer than the field keeps its first 13 characters.
-        {"\"abcdefghijklmnopq\" L \"\" \"\" 0 0 0 NULL 0", {"abcdefghijklm", nullptr, 8, 0, 0, 0, {0, 0, 0, 255}, -1, 0}},
+        {"\"abcdefghijklmnopq\" L \"\" \"\" 0 0 0 NULL 0",
+         {"abcdefghijklm", nullptr, 8, 0, 0, 0, {0, 0, 0, 255}, -1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -401,8 +402,8 @@ TEST_F(Firing, DamagedWeaponEffectFilesStop)
         fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 yellow 0"),  // trail words are exact case
         fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 GREEN 0"),
         fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 NULL 0", WEAPON_COUNT - 1),  // a row short
-        fx_rows("a.fsd L \"\" \"\" 1 2 3 NULL 0"),                         // an unquoted name
-        fx_rows("\"a.fsd\" L \"\" \"\" 1 2 NULL 0"),                       // a colour short
+        fx_rows("a.fsd L \"\" \"\" 1 2 3 NULL 0"),                        // an unquoted name
+        fx_rows("\"a.fsd\" L \"\" \"\" 1 2 NULL 0"),                      // a colour short
     };
     for (const std::string& text : bad) {
         SCOPED_TRACE(text.substr(0, 60));

@@ -14,8 +14,6 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/language/english/simtext.txt', 'data/l
     'gui_data/fonts/%s.ufn' % name for name in ['hud', 'lith10pt', 'lith18pt']] + [
     'data/graphics/%s.sur' % name
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
-# The target scoring's weights and the weapon effects, read by the one-time set-up.
-SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
 
 
 def write(name, data):
@@ -36,6 +34,10 @@ def wave(samples):
     data = b''.join(struct.pack('<h', (i * 997) % 2000 - 1000) for i in range(samples))
     return (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' +
             struct.pack('<IHHIIHH', 16, 1, 1, 22050, 44100, 2, 16) + b'data' + struct.pack('<I', len(data)) + data)
+
+
+# The target scoring's weights and the weapon effects, read by the one-time set-up.
+SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
 
 
 def main():

@@ -32,7 +32,7 @@
 #include "test_support.h"
 
 // A unit of the tests: the world's fields, then the unit fields and what its handlers answer.
-struct ai_test_unit : mobile_instance {
+struct target_test_unit : mobile_instance {
     int32_t team;
     int32_t order;
     intptr_t order_arg;
@@ -46,25 +46,25 @@ struct ai_test_unit : mobile_instance {
 };
 
 // Every hit a test object received: "id damage".
-inline std::vector<std::string> ai_hits;
+inline std::vector<std::string> target_hits;
 
-inline ai_test_unit* ai_unit(int32_t id)
+inline target_test_unit* target_unit(int32_t id)
 {
     const object_handle* const handle = object_handle_of(id);
-    return handle ? static_cast<ai_test_unit*>(handle->instance) : nullptr;
+    return handle ? static_cast<target_test_unit*>(handle->instance) : nullptr;
 }
 
-inline int32_t ai_get_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return ai_unit(id)->parent_id; }
-inline int32_t ai_get_attacker(int32_t id, intptr_t, intptr_t, intptr_t) { return ai_unit(id)->attacker; }
-inline int32_t ai_get_weapon(int32_t id, intptr_t, intptr_t, intptr_t) { return ai_unit(id)->weapon; }
-inline int32_t ai_hit(int32_t id, intptr_t, intptr_t damage, intptr_t)
+inline int32_t target_get_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return target_unit(id)->parent_id; }
+inline int32_t target_get_attacker(int32_t id, intptr_t, intptr_t, intptr_t) { return target_unit(id)->attacker; }
+inline int32_t target_get_weapon(int32_t id, intptr_t, intptr_t, intptr_t) { return target_unit(id)->weapon; }
+inline int32_t target_hit(int32_t id, intptr_t, intptr_t damage, intptr_t)
 {
-    ai_hits.push_back(std::to_string(id) + " " + std::to_string(damage));
+    target_hits.push_back(std::to_string(id) + " " + std::to_string(damage));
     return id;
 }
-inline int32_t ai_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
+inline int32_t target_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    ai_test_unit* const unit = ai_unit(id);
+    target_test_unit* const unit = target_unit(id);
     if (unit->hardpoints)
         list_destroy(unit->hardpoints);
     if (unit->targets)
@@ -74,25 +74,25 @@ inline int32_t ai_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
 }
 
 // The link's view of the test units (hardpoints are not units).
-inline class_record* ai_hardpoint_class = nullptr;
-inline int32_t ai_unit_fields(int32_t id, SimUnitFields* out)
+inline class_record* target_hardpoint_class = nullptr;
+inline int32_t target_unit_fields(int32_t id, SimUnitFields* out)
 {
     const object_handle* const handle = object_handle_of(id);
-    if (!handle || handle->klass == ai_hardpoint_class)
+    if (!handle || handle->klass == target_hardpoint_class)
         return 0;
-    ai_test_unit* const unit = ai_unit(id);
+    target_test_unit* const unit = target_unit(id);
     *out = {&unit->team, &unit->order, &unit->order_arg, &unit->primary, &unit->hardpoints, &unit->targets};
     return 1;
 }
-inline int32_t ai_shooter_of(int32_t id)
+inline int32_t target_shooter_of(int32_t id)
 {
-    const ai_test_unit* const unit = ai_unit(id);
+    const target_test_unit* const unit = target_unit(id);
     return unit ? unit->shooter : 0;
 }
 
-inline void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+inline void* target_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
-inline std::vector<int32_t> ids_of(const ListNode* list)
+inline std::vector<int32_t> target_ids(const ListNode* list)
 {
     std::vector<int32_t> ids;
     for (const ListNode* node = list ? list->next : nullptr; node && node != list; node = node->next)
@@ -100,7 +100,7 @@ inline std::vector<int32_t> ids_of(const ListNode* list)
     return ids;
 }
 
-class AiTest : public testing::Test {
+class TargetTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -116,10 +116,10 @@ protected:
         setup_world();
         unit_class = make_class("AiUnit");
         fighter_class = make_class("fighter");
-        ai_hardpoint_class = make_class("AiHardpoint");
+        target_hardpoint_class = make_class("AiHardpoint");
         simclasslink_reset();
-        sim_class_link.unit_fields = ai_unit_fields;
-        sim_class_link.shooter_of = ai_shooter_of;
+        sim_class_link.unit_fields = target_unit_fields;
+        sim_class_link.shooter_of = target_shooter_of;
         for (ListNode*& list : team_list)
             list = list_create();
         std::memcpy(saved_weapons, weapon_table, sizeof saved_weapons);
@@ -127,7 +127,7 @@ protected:
         saved_player = player_ship_id;
         player_ship_id = 0;
         wingman_id = 0;
-        ai_hits.clear();
+        target_hits.clear();
         saved_folder = vfs_current_folder();
         temp = make_temp_dir();
         vfs_set_current_folder(vfs_windows_path(temp.c_str()).c_str());
@@ -159,12 +159,12 @@ protected:
 
     static class_record* make_class(const char* name)
     {
-        class_record* const klass = new_class(sizeof(class_record), name, sizeof(ai_test_unit), mobile_class);
-        declare_method(klass, "get_parent", 1, ai_get_parent);
-        declare_method(klass, "get_attacker", 1, ai_get_attacker);
-        declare_method(klass, "get_weapon", 1, ai_get_weapon);
-        declare_method(klass, "hit", 3, ai_hit);
-        declare_method(klass, "destroy", 1, ai_destroy);
+        class_record* const klass = new_class(sizeof(class_record), name, sizeof(target_test_unit), mobile_class);
+        declare_method(klass, "get_parent", 1, target_get_parent);
+        declare_method(klass, "get_attacker", 1, target_get_attacker);
+        declare_method(klass, "get_weapon", 1, target_get_weapon);
+        declare_method(klass, "hit", 3, target_hit);
+        declare_method(klass, "destroy", 1, target_destroy);
         return klass;
     }
 
@@ -172,24 +172,24 @@ protected:
     int32_t make_unit(int32_t team, Vector3 position, int32_t radius = 20480, class_record* klass = nullptr)
     {
         const int32_t id = new_object(klass ? klass : unit_class);
-        ai_test_unit* const unit = ai_unit(id);
+        target_test_unit* const unit = target_unit(id);
         unit->position = position;
         unit->radius = radius;
         unit->team = team;
         unit->targets = list_create();
-        list_push_back(id_item(id), team_list[team]);
+        list_push_back(target_item(id), team_list[team]);
         return id;
     }
 
     // A hardpoint carrying a weapon, added at the end of the unit's hardpoint list.
     int32_t add_hardpoint(int32_t unit, int32_t weapon)
     {
-        const int32_t id = new_object(ai_hardpoint_class);
-        ai_unit(id)->weapon = weapon;
-        ai_test_unit* const owner = ai_unit(unit);
+        const int32_t id = new_object(target_hardpoint_class);
+        target_unit(id)->weapon = weapon;
+        target_test_unit* const owner = target_unit(unit);
         if (!owner->hardpoints)
             owner->hardpoints = list_create();
-        list_push_back(id_item(id), owner->hardpoints);
+        list_push_back(target_item(id), owner->hardpoints);
         return id;
     }
 
