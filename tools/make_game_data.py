@@ -28,6 +28,7 @@ import game_flight_sounds
 import game_flight_texts
 import game_flight_overlays
 import game_flight_stars
+import game_flight_ai_weapons
 
 NEWLINE = "\r\n"
 
@@ -511,6 +512,7 @@ FILES.update(game_screens_news.FILES)
 FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_stars.FILES)
+FILES.update(game_flight_ai_weapons.FILES)
 
 
 def write_tree(out):

@@ -80,6 +80,8 @@ int32_t system_working(int32_t, int32_t) { return 0; }
 constexpr int32_t no_priority = -1;
 int32_t no_repair_priority(int32_t) { return no_priority; }
 ListNode* no_hardpoints(int32_t) { return nullptr; }
+int32_t no_unit(int32_t, SimUnitFields*) { return 0; }
+int32_t no_shooter(int32_t) { return 0; }
 }  // namespace
 
 SimClassLink sim_class_link = {};
@@ -110,6 +112,11 @@ void simclasslink_reset()
     sim_class_link.ship_system_status = system_working;
     sim_class_link.ship_repair_priority = no_repair_priority;
     sim_class_link.unit_hardpoints = no_hardpoints;
+    sim_class_link.sound_load = no_effect;
+    sim_class_link.unit_fields = no_unit;
+    sim_class_link.shooter_of = no_shooter;
+    for (auto& fire : sim_class_link.fire_functions)
+        fire = nullptr;
 }
 
 namespace {

@@ -17,12 +17,27 @@ struct SimClassEntry {
 // Name and parent of each class, in declaration order.
 extern const SimClassEntry sim_class_order[SIM_CLASS_COUNT];
 
+// Fire kinds (a weapon's fire function number, 0 to 9).
+constexpr int SIM_FIRE_KIND_COUNT = 10;
+
+// Pointers into a live combat unit's record: the fields the flight's AI reads and writes.
+struct SimUnitFields {
+    int32_t* team;
+    int32_t* order;
+    intptr_t* order_arg;
+    int32_t* primary;
+    ListNode** hardpoints;
+    ListNode** targets;
+};
+
 struct SimClassLink {
     // Declares class i of sim_class_order (its parent is already declared).
     void (*declare[SIM_CLASS_COUNT])();
     // The named sound effects: set up at each mission start; the sample handle of an effect, 0 none.
     void (*ow_sound_init)();
     int32_t (*named_effect)(const char* name);
+    // The sample handle of a sample name, from the cache or loaded; 0 none.
+    int32_t (*sound_load)(const char* name);
     // The light manager's per-frame choice of the lit set.
     void (*update_lights)();
     // The player's ship of a type with its loadout: its id, 0 when none could be made.
@@ -63,6 +78,13 @@ struct SimClassLink {
     int32_t (*ship_repair_priority)(int32_t ship);
     // A combat unit's hardpoint ids (none for no hardpoints or no unit).
     ListNode* (*unit_hardpoints)(int32_t unit);
+    // A live combat unit's fields into out: 1, or 0 (out untouched) when the id is not one.
+    int32_t (*unit_fields)(int32_t id, SimUnitFields* out);
+    // The object that fired a live projectile (its owner), 0 for any other id.
+    int32_t (*shooter_of)(int32_t id);
+    // The munitions' fire functions by fire kind (firer, weapon, target -> projectile id); none
+    // where a kind has none.
+    int32_t (*fire_functions[SIM_FIRE_KIND_COUNT])(int32_t firer, int32_t weapon, int32_t target);
 };
 extern SimClassLink sim_class_link;
 

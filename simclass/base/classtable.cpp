@@ -87,6 +87,20 @@ ListNode* unit_hardpoints(int32_t id)
     return send_message0(id, getsym("active_object")) ? active_of(id)->hardpoints : nullptr;
 }
 
+// The fields of a live object of class active or one of its descendants.
+int32_t active_unit_fields(int32_t id, SimUnitFields* out)
+{
+    const object_handle* const handle = object_handle_of(id);
+    const class_record* klass = handle ? handle->klass : nullptr;
+    while (klass && klass != active_class())
+        klass = klass->parent;
+    if (!klass || !active_class())
+        return 0;
+    active_instance* const unit = active_of(id);
+    *out = {&unit->team, &unit->order, &unit->order_arg, &unit->primary, &unit->hardpoints, &unit->targets};
+    return 1;
+}
+
 void fill_own_declarations()
 {
     for (const OwnDeclaration& own : own_declarations)
@@ -129,4 +143,6 @@ void simclass_link_install()
     sim_class_link.unit_hardpoints = unit_hardpoints;
     // The player's ship keeps no system states or repair order yet, and no attached sounds exist: the
     // link's own entries answer every system working, nothing repaired first and nothing to silence.
+    sim_class_link.sound_load = ow_sound_load;
+    sim_class_link.unit_fields = active_unit_fields;
 }

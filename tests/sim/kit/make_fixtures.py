@@ -38,6 +38,10 @@ def wave(samples):
             struct.pack('<IHHIIHH', 16, 1, 1, 22050, 44100, 2, 16) + b'data' + struct.pack('<I', len(data)) + data)
 
 
+# The target scoring's weights and the weapon effects, read by the one-time set-up.
+SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
+
+
 def main():
     write('data/COLS.FCD', palette())
     write('data/io_maps/sim.iom', 'BUTTON exit_screen NORMAL Escape U U\n')

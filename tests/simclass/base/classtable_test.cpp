@@ -42,4 +42,26 @@ TEST_F(ClassTable, BaseClassesDeclareThemselvesAndTheirChildrenKeepTheirFields)
     EXPECT_EQ(send_message0(fighter, getsym("get_target")), 0);
     delete_object(fighter);
 }
+
+TEST_F(ClassTable, TheLinkHandsOutTheFieldsOfCombatUnitsOnly)
+{
+    simclass_link_install();
+    for (int i = 0; i < SIM_CLASS_COUNT; ++i)
+        sim_class_link.declare[i]();
+    const int32_t fighter = new_object(find_class("fighter"));
+    const int32_t camera = new_object(find_class("Chasecam"));
+    SimUnitFields fields{};
+    ASSERT_EQ(sim_class_link.unit_fields(fighter, &fields), 1);
+    active_instance* const unit = active_of(fighter);
+    EXPECT_EQ(fields.team, &unit->team);
+    EXPECT_EQ(fields.order_arg, &unit->order_arg);
+    EXPECT_EQ(fields.targets, &unit->targets);
+    EXPECT_EQ(fields.hardpoints, &unit->hardpoints);
+    SimUnitFields untouched{};
+    EXPECT_EQ(sim_class_link.unit_fields(camera, &untouched), 0);
+    EXPECT_EQ(untouched.team, nullptr);
+    EXPECT_EQ(sim_class_link.unit_fields(0, &untouched), 0);
+    delete_object(fighter);
+    delete_object(camera);
+}
 }  // namespace

@@ -1,0 +1,259 @@
+// Collision detection: the collider lists' purge, the radius search and area damage, the nearest
+// hit along a path, and the player's ship's hit against the 3D view's elements.
+#include "sim/ai/colldetc.h"
+
+#include <algorithm>
+
+#include "ai/target_fixture.h"
+#include "game/utils/campstate.h"
+#include "graphics/view/render.h"
+#include "graphics/view/view.h"
+
+namespace {
+class CollDetc : public TargetTest {
+protected:
+    void SetUp() override
+    {
+        TargetTest::SetUp();
+        colldetc_start();
+        colldetc_reset();
+    }
+    void TearDown() override
+    {
+        colldetc_reset();
+        for (ViewElement*& head : view_buckets)
+            head = nullptr;
+        view_max_bucket = 0;
+        view_reach = 0;
+        view_range_shift = 10;
+        view_viewer_position = {};
+        TargetTest::TearDown();
+    }
+
+    // An object on the collider list.
+    int32_t collider(Vector3 position, int32_t radius)
+    {
+        const int32_t id = make_unit(2, position, radius);
+        list_push_back(target_item(id), collider_list);
+        return id;
+    }
+};
+
+TEST_F(CollDetc, ThePurgeDropsEveryDeadId)
+{
+    const int32_t a = collider({0, 0, 0}, 100);
+    const int32_t b = collider({0, 0, 0}, 100);
+    const int32_t c = collider({0, 0, 0}, 100);
+    list_push_back(target_item(b), collider_list);
+    list_push_back(target_item(a), collider_list);
+    list_push_back(target_item(0), collider_list);
+    list_push_back(target_item(b), spare_collider_list);
+    list_push_back(target_item(c), spare_collider_list);
+    delete_object(b);
+    colldetc_purge_all();
+    EXPECT_EQ(target_ids(collider_list), (std::vector<int32_t>{a, c, a}));
+    EXPECT_EQ(target_ids(spare_collider_list), (std::vector<int32_t>{c}));
+    colldetc_purge(team_list[2]);
+    EXPECT_EQ(target_ids(team_list[2]), (std::vector<int32_t>{a, c}));
+    colldetc_purge(nullptr);
+    colldetc_reset();
+    EXPECT_EQ(list_count(collider_list), 0);
+}
+
+TEST_F(CollDetc, TheRadiusSearchIsStrictAndNeverFindsTheCentre)
+{
+    const int32_t centre = collider({1000, 0, 0}, 100);
+    const int32_t inside = collider({1000, 999, 0}, 100);
+    const int32_t edge = collider({1000, 0, 1000}, 100);
+    const int32_t diagonal = collider({1800, 0, 800}, 100);  // 800 + 200: on the edge
+    const int32_t gone = collider({1000, 10, 0}, 100);
+    delete_object(gone);
+    ListNode* const found = colldetc_in_radius(centre, collider_list, 1000);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(target_ids(found), (std::vector<int32_t>{inside}));
+    list_destroy(found);
+    ListNode* const wider = colldetc_in_radius(centre, collider_list, 1001);
+    EXPECT_EQ(target_ids(wider), (std::vector<int32_t>{inside, edge, diagonal}));
+    list_destroy(wider);
+    // None rather than an empty list.
+    EXPECT_EQ(colldetc_in_radius(centre, collider_list, 500), nullptr);
+    EXPECT_EQ(colldetc_in_radius(gone, collider_list, 100000), nullptr);
+}
+
+TEST_F(CollDetc, AreaDamageHitsEverythingWithinTheRadius)
+{
+    const int32_t bang = collider({0, 0, 0}, 100);
+    const int32_t near = collider({0, 0, 4000}, 100);
+    collider({0, 0, 6000}, 100);
+    const int32_t other = collider({-3000, 0, 0}, 100);
+    colldetc_area_damage(bang, collider_list, 5000, 70000);
+    EXPECT_EQ(target_hits, (std::vector<std::string>{std::to_string(near) + " 4464", std::to_string(other) + " 4464"}));
+    target_hits.clear();
+    colldetc_area_damage(bang, collider_list, 100, 10);
+    EXPECT_TRUE(target_hits.empty());
+}
+
+// The best hit is the one whose centre passes nearest the path.
+TEST_F(CollDetc, TheObjectNearestThePathIsHit)
+{
+    const int32_t shot = make_unit(1, {0, 0, 0}, 10);
+    const int32_t far = collider({200, 0, 8000}, 500);
+    const int32_t near = collider({0, 0, 5000}, 500);
+    const int32_t behind_range = collider({0, 0, 20000}, 500);
+    const int32_t aside = collider({700, 0, 3000}, 500);
+    Vector3 point{};
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), near);
+    EXPECT_EQ(point.z, 5000);
+    EXPECT_EQ(colldetc_find_hit_simple(shot, near, 10000, &point), far);
+    target_unit(far)->parent_id = near;
+    EXPECT_EQ(colldetc_find_hit(shot, near, 10000, &point), 0);
+    delete_object(near);
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), far);
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 2000, &point), 0);
+    (void)behind_range;
+    (void)aside;
+}
+
+TEST_F(CollDetc, ThePlayersShotsGetTheWsosBonus)
+{
+    const int32_t player = make_unit(1, {0, 0, -100000}, 500);
+    player_ship_id = player;
+    const int32_t shot = make_unit(1, {0, 0, 0}, 10);
+    const int32_t target = collider({650, 0, 5000}, 500);  // misses the sphere by 150
+    wso_table[campaign_read_i16(CS_WSO_INDEX)].attribute[2] = 2;
+    Vector3 point{};
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), 0);
+    target_unit(shot)->shooter = player;
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), target);
+    wso_table[campaign_read_i16(CS_WSO_INDEX)].attribute[2] = 1;
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), 0);
+}
+
+TEST_F(CollDetc, ThePlayersShipIsHitOnlyWhereItsShapeIs)
+{
+    const int32_t shot = make_unit(2, {0, 0, 0}, 10);
+    const int32_t player = collider({300, 0, 5000}, 500);
+    const int32_t far = collider({400, 0, 8000}, 500);
+    player_ship_id = player;
+    ViewElement element{};
+    element.kind = E_SHAPE;
+    element.radius = 1000;
+    element.position = {300, 0, 5000};
+    const struct {
+        int32_t box_x_low;
+        int32_t box_x_high;
+        int32_t expected;
+    } cases[] = {{-100, 100, far}, {-400, 100, player}};
+    target_unit(shot)->velocity = {0, 0, 30};
+    world_of(player)->draw_state = &element;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box_x_low);
+        const int32_t box[6] = {c.box_x_low, -100, -100, c.box_x_high, 100, 100};
+        std::copy(box, box + 6, element.box);
+        Vector3 point{};
+        EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), c.expected);
+        // The simple search takes the sphere's word for it.
+        EXPECT_EQ(colldetc_find_hit_simple(shot, 0, 10000, &point), player);
+    }
+    world_of(player)->draw_state = nullptr;
+    Vector3 point{};
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), player);
+}
+
+// ---- The player's ship against the view.
+
+struct Square {
+    ViewPoint points[4]{};
+    GPolygon polygon{};
+    ViewShape shape{};
+    ViewElement element{};
+
+    // A square of half size h around the origin in the plane z = 0, facing -z (towards a mover
+    // coming along +z), as a single-polygon element at the position or, with as_shape, a shape.
+    Square(Vector3 position, int32_t h, bool as_shape = false)
+    {
+        const Vector3 corners[4] = {{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}};
+        polygon.corner_count = 4;
+        for (int i = 0; i < 4; ++i) {
+            points[i].object = corners[i];
+            polygon.corners[i] = &points[i];
+        }
+        polygon.normal = {0, 0, -4096};
+        element.kind = as_shape ? E_SHAPE : E_POLY;
+        element.position = position;
+        element.radius = 2 * h;
+        if (as_shape) {
+            shape.polygons = &polygon;
+            element.body = &shape;
+        } else {
+            element.body = &polygon;
+        }
+    }
+};
+
+void place(ViewElement* element, int32_t bucket)
+{
+    element->next = element->previous = element;
+    view_buckets[bucket] = element;
+    view_max_bucket = std::max(view_max_bucket, bucket);
+}
+
+TEST_F(CollDetc, TheWorldHitFindsTheElementOnTheMove)
+{
+    const int32_t ship = make_unit(1, {100, 50, 0}, 10);
+    Square wall({0, 0, 5000}, 1000);
+    Square box({0, 0, 5000}, 1000, true);
+    Matrix turned = identity_matrix;
+    matrix_rotate_z(&turned, 16384);
+    const struct {
+        const char* name;
+        Square* square;
+        Vector3 move;
+        uint32_t flags;
+        Matrix* matrix;
+        bool hit;
+    } cases[] = {
+        {"through the polygon", &wall, {0, 0, 6000}, 0, nullptr, true},
+        {"through the shape", &box, {0, 0, 6000}, 0, nullptr, true},
+        {"through the turned shape", &box, {0, 0, 6000}, 0, &turned, true},
+        {"not to be hit", &wall, {0, 0, 6000}, EF_NOT_PICKABLE, nullptr, false},
+        {"short of the plane", &wall, {0, 0, 4000}, 0, nullptr, false},
+        {"beside the polygon", &wall, {2400, 0, 6000}, 0, nullptr, false},
+        {"away from the plane", &wall, {0, 0, -6000}, 0, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.square->element.flags = c.flags;
+        c.square->element.matrix = c.matrix;
+        place(&c.square->element, 1);
+        Vector3 point{}, normal{};
+        ViewElement* const hit = colldetc_world_hit(ship, &c.move, 0, &point, &normal);
+        EXPECT_EQ(hit, c.hit ? &c.square->element : nullptr);
+        if (c.hit) {
+            EXPECT_NEAR(point.x, c.move.x * 5000 / c.move.z + 100, 2);
+            EXPECT_NEAR(point.y, 50, 2);
+            EXPECT_NEAR(point.z, 5000, 2);
+            EXPECT_EQ(normal.z, -4096);
+        }
+    }
+}
+
+TEST_F(CollDetc, AFarObjectTestsOnlyTheBucketsTheDistanceLimitReaches)
+{
+    const int32_t ship = make_unit(1, {0, 0, 0}, 10);
+    Square reached({0, 0, 5000}, 1000);
+    Square beyond({0, 0, 3000}, 1000);
+    view_range_shift = 10;
+    place(&reached.element, 502);  // 512000 >> 10, plus 2
+    place(&beyond.element, 503);
+    const Vector3 move = {0, 0, 6000};
+    Vector3 point{}, normal{};
+    view_viewer_position = {-100000, 0, 0};
+    EXPECT_EQ(colldetc_world_hit(ship, &move, 0, &point, &normal), nullptr);
+    view_viewer_position = {-4000000, 0, 0};
+    EXPECT_EQ(colldetc_world_hit(ship, &move, 0, &point, &normal), &reached.element);
+    // The nearer buckets come first.
+    place(&beyond.element, 2);
+    EXPECT_EQ(colldetc_world_hit(ship, &move, 0, &point, &normal), &beyond.element);
+}
+}  // namespace
