@@ -26,6 +26,7 @@ import game_screens_keys
 import game_flight_keys
 import game_flight_sounds
 import game_flight_texts
+import game_flight_backdrop
 
 NEWLINE = "\r\n"
 
@@ -507,6 +508,7 @@ FILES.update(game_flight_sounds.FILES)
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)
 FILES.update(game_flight_texts.FILES)
+FILES.update(game_flight_backdrop.FILES)
 
 
 def write_tree(out):

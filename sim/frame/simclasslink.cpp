@@ -89,6 +89,7 @@ void simclasslink_reset()
     sim_class_link.get_chasecam = no_object;
     sim_class_link.new_viewobj = no_viewer;
     sim_class_link.new_gate = no_gate;
+    sim_class_link.scatter_stardust = nothing;
 }
 
 namespace {

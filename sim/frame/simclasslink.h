@@ -40,6 +40,8 @@ struct SimClassLink {
     int32_t (*new_viewobj)(int32_t camera);
     // A jump gate for a leaving (positive) or arriving (negated id) subject.
     int32_t (*new_gate)(int32_t subject, int32_t start, int32_t end);
+    // Scatters the space mission's stardust around the viewer.
+    void (*scatter_stardust)();
 };
 extern SimClassLink sim_class_link;
 

@@ -8,3 +8,4 @@ void owground_start(int16_t) {}
 void owground_load_terrain() {}
 void owground_update() {}
 void owground_end() {}
+void owground_select_lod() {}

@@ -13,3 +13,5 @@ void owground_load_terrain();
 void owground_update();
 // Frees the ground of a surface mission.
 void owground_end();
+// Chooses the terrain's detail rings for the processor, the display and the altitude.
+void owground_select_lod();

@@ -102,3 +102,8 @@ void draw2d_blit(sSurface* source, int32_t sx, int32_t sy, int32_t sw, int32_t s
     const int32_t to[4] = {tx, ty, tw, th};
     driver_slots.drv_blit_c(source, 0, from, target, 0, to);
 }
+
+// No pictures or shaded polygons are drawn yet: the backdrop's sun, bodies and mist stay unseen.
+void draw2d_sprite(int32_t, int32_t, int32_t, int32_t, sSurface*) {}
+void draw2d_textured_quad(const Vector3*, sSurface*) {}
+void draw2d_gouraud_polygon(int32_t, const int32_t* const*, const uint8_t* const*) {}
