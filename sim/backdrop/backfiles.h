@@ -5,7 +5,7 @@
 
 struct fileio_path;
 
-constexpr int32_t LOCATION_WORD_SIZE = 150;     // the first word: at most 149 characters
+constexpr int32_t LOCATION_WORD_SIZE = 150;      // the first word: at most 149 characters
 constexpr int32_t CLOUD_TEXTURE_NAME_SIZE = 15;  // a quoted name of at most 14 characters
 constexpr int32_t LOCATION_FILE_NAME_SIZE = 13;  // eight characters of the moon's name and ".dat"
 

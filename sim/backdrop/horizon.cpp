@@ -75,8 +75,8 @@ uint32_t repeated_pixel(const uint8_t colour[4])
 
 // The haze depths and factors of one fill.
 struct Haze {
-    int32_t lift;          // H
-    int32_t ground_depth;  // G
+    int32_t lift;           // H
+    int32_t ground_depth;   // G
     int32_t ground_factor;  // K1
     int32_t sky_depth;      // D
     int32_t sky_factor;     // K2
@@ -104,7 +104,9 @@ Haze haze_for(int32_t height)
         // Without a terrain reach the ground haze keeps its plain depth.
         if (reach > 0) {
             const int64_t depth = (ground_haze_constant - reach) * (height / coarse) / reach * 8;
-            haze.ground_depth = static_cast<int32_t>(depth < min_haze_depth ? min_haze_depth : depth > INT32_MAX / 4 ? INT32_MAX / 4 : depth);
+            haze.ground_depth = static_cast<int32_t>(depth < min_haze_depth  ? min_haze_depth
+                                                     : depth > INT32_MAX / 4 ? INT32_MAX / 4
+                                                                             : depth);
         }
         haze.ground_factor = static_cast<int32_t>(haze_scale / (static_cast<int64_t>(haze.ground_depth) + haze.lift));
     }
@@ -113,7 +115,9 @@ Haze haze_for(int32_t height)
         if (span > 0) {
             const int64_t depth =
                 (static_cast<int64_t>(sky_lower_height) - height) / coarse * (sky_haze_constant - span) / span * 8;
-            haze.sky_depth = static_cast<int32_t>(depth < min_haze_depth ? min_haze_depth : depth > INT32_MAX / 4 ? INT32_MAX / 4 : depth);
+            haze.sky_depth = static_cast<int32_t>(depth < min_haze_depth  ? min_haze_depth
+                                                  : depth > INT32_MAX / 4 ? INT32_MAX / 4
+                                                                          : depth);
         }
     }
     haze.sky_factor = static_cast<int32_t>(haze_scale / (static_cast<int64_t>(haze.sky_depth) + haze.lift));

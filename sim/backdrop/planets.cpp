@@ -6,8 +6,11 @@
 
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
+#include "engine/app/cmdline.h"
 #include "engine/base/stop.h"
 #include "engine/files/fileio.h"
+#include "engine/world/world.h"
+#include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameimage.h"
@@ -141,8 +144,8 @@ int32_t rotated_sum(int32_t a, int32_t cos_or_sin_a, int32_t b, int32_t sin_b, b
 {
     const int64_t first = (static_cast<int64_t>(a) * cos_or_sin_a + half_unit) / (1 << unit_shift);
     const int64_t product = static_cast<int64_t>(b) * sin_b;
-    const int64_t second = subtract ? (-product - half_unit) / (1 << unit_shift)
-                                    : (product + half_unit) / (1 << unit_shift);
+    const int64_t second =
+        subtract ? (-product - half_unit) / (1 << unit_shift) : (product + half_unit) / (1 << unit_shift);
     return static_cast<int32_t>(first + second);
 }
 
@@ -354,7 +357,7 @@ void build_belt()
     for (int32_t b = 0; b < belt_columns; ++b)
         for (int32_t a = 0; a < belt_rows; ++a) {
             const int32_t full = a * belt_step - belt_dip;
-            const int32_t elevation = b == 0 || b == belt_columns - 1 ? 0
+            const int32_t elevation = b == 0 || b == belt_columns - 1   ? 0
                                       : b == 1 || b == belt_columns - 2 ? full / 2
                                                                         : full;
             state.belt[b][a] = planets_sky_direction(elevation, (b + belt_first_azimuth) * belt_step);
@@ -385,8 +388,7 @@ int32_t random_sun_elevation(bool surface)
 
 void set_sun_level(int32_t level, bool sky_over_surface)
 {
-    uint8_t colour[4] = {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level),
-                         opaque};
+    uint8_t colour[4] = {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level), opaque};
     if (sky_over_surface)
         for (int i = 0; i < 3; ++i) {
             const int32_t lit = location_fog_colour[i] / 2 + 127;
@@ -443,14 +445,18 @@ void create_clouds(const LocationFile& file)
     sky_create(location_cloud_bottom, location_cloud_top, cloud_tile, cloud_grid, cloud_repeat, file.cloud_texture,
                10 * random_in_range(50, 100), 10 * random_in_range(25, 50));
     if (!no_fog)
-        sky_set_own_fog(location_fog_colour, location_fog_near * units_per_metre,
-                        location_fog_far * units_per_metre, 0, 1);
+        sky_set_own_fog(location_fog_colour, location_fog_near * units_per_metre, location_fog_far * units_per_metre, 0,
+                        1);
     sun_on_screen = 0;
     copy_colour(sky_cloud_colour, location_fog_colour);
+    // The layers keep their own heights where the file gave none; the band follows the layers.
+    location_cloud_bottom = sky_lower_height;
+    location_cloud_top = sky_upper_height;
 }
 
 void prepare_ground_default()
 {
+    ground_alt_textures = 1;
     ground_load_textures(&view_viewer_position);
     owground_select_lod();
 }
@@ -466,8 +472,8 @@ void draw_sun()
         return;
     const int32_t width = static_cast<int32_t>(gfx_screen.width);
     const int32_t height = static_cast<int32_t>(gfx_screen.height);
-    const int32_t size =
-        static_cast<int32_t>((static_cast<int64_t>(state.sun_size) * width + sun_picture_scale / 2) / sun_picture_scale);
+    const int32_t size = static_cast<int32_t>((static_cast<int64_t>(state.sun_size) * width + sun_picture_scale / 2) /
+                                              sun_picture_scale);
     const int32_t half = size / 2;
     sun_screen_x = x;
     sun_screen_y = y;
@@ -531,7 +537,8 @@ void draw_mist()
 
 bool player_above_clouds()
 {
-    return !location_has_sky || view_viewer_position.y > location_cloud_top;
+    const world_instance* const ship = world_of(player_ship_id);
+    return !location_has_sky || (ship && ship->position.y > location_cloud_top);
 }
 
 // The octagonal length of a vector: the largest magnitude plus a quarter of each other one.

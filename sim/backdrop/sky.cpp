@@ -161,10 +161,7 @@ void build_layer(Layer* layer, int32_t which)
     g.radius = static_cast<int32_t>(((which == SKY_LOWER ? lower_radius_factor : upper_radius_factor) * span) >> shift);
 }
 
-void clear_layer(Layer* layer)
-{
-    *layer = Layer{};
-}
+void clear_layer(Layer* layer) { *layer = Layer{}; }
 
 fileio_path* terrain_texture_path()
 {
@@ -236,7 +233,8 @@ void add_to_view(Layer* layer, int32_t height, int32_t bucket_factor_times_4)
                                      static_cast<int32_t>(static_cast<int64_t>(sky_grid_count) * sky_tile_size), 0);
     if (!layer->element)
         stop("No memory for sky_shape");
-    layer->element->bias = static_cast<int32_t>(static_cast<int64_t>(layer->element->radius) * bucket_factor_times_4 / 4);
+    layer->element->bias =
+        static_cast<int32_t>(static_cast<int64_t>(layer->element->radius) * bucket_factor_times_4 / 4);
     layer->element->draw = sky_draw_element;
 }
 

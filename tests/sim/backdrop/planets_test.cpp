@@ -225,7 +225,10 @@ TEST_F(Backdrop, BadLocationFilesStop)
         EXPECT_EQ(expect_game_stop([&] { location_file_read(path, "moon.dat", 0, &file); }), c.message) << text;
     }
     LocationFile file{};
-    EXPECT_EQ(expect_game_stop([&] { location_file_read(path, "none.dat", 0, &file); }).rfind("Can't open file none.dat in planets.cpp at ", 0), 0u);
+    EXPECT_EQ(expect_game_stop([&] {
+                  location_file_read(path, "none.dat", 0, &file);
+              }).rfind("Can't open file none.dat in planets.cpp at ", 0),
+              0u);
     fileio_free_path(path);
 }
 
@@ -410,11 +413,7 @@ TEST_F(Backdrop, MistCellsDrawTheTrianglesWhoseCornersProjected)
         std::vector<int32_t> hidden;
         std::vector<std::string> triangles;
     } cases[] = {
-        {{}, {"0:1 1:3 3:4 ", "0:1 3:4 2:2 "}},
-        {{1}, {"0:1 3:4 2:2 "}},
-        {{2}, {"0:1 1:3 3:4 "}},
-        {{3}, {}},
-        {{0}, {}},
+        {{}, {"0:1 1:3 3:4 ", "0:1 3:4 2:2 "}}, {{1}, {"0:1 3:4 2:2 "}}, {{2}, {"0:1 1:3 3:4 "}}, {{3}, {}}, {{0}, {}},
     };
     for (const auto& c : cases) {
         calls = 0;
@@ -457,7 +456,7 @@ TEST_F(Backdrop, HorizonColourTableMatchesTheReference)
     const struct {
         int entry;
         uint8_t b, g, r;
-    } reference[] = {{0, 10, 200, 30},   {1, 11, 199, 30},  {63, 128, 102, 78}, {127, 248, 2, 127},
+    } reference[] = {{0, 10, 200, 30},   {1, 11, 199, 30},   {63, 128, 102, 78}, {127, 248, 2, 127},
                      {128, 250, 0, 128}, {129, 249, 0, 128}, {200, 110, 0, 199}, {255, 2, 0, 254}};
     for (const auto& r : reference) {
         const uint8_t colour[4] = {r.b, r.g, r.r, 255};
