@@ -370,8 +370,9 @@ TEST_F(Backdrop, SunOnScreenUpToHalfItsSizeBeyondTheEdges)
         EXPECT_EQ(sun_on_screen, c.on) << c.x << " " << c.y;
         EXPECT_EQ(sprites.size(), static_cast<size_t>(c.on)) << c.x << " " << c.y;
         EXPECT_EQ(sun_screen_x, c.x);
-        if (c.on && !sprites.empty())
+        if (c.on && !sprites.empty()) {
             EXPECT_EQ(sprites[0], std::to_string(c.x - 1) + " " + std::to_string(c.y - 1) + " 2 2");
+        }
     }
     backdrop_calls.project = [](const int32_t*, int32_t*, int32_t*) { return int32_t{0}; };
     planets_draw_backdrop();

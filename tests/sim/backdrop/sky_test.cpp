@@ -288,8 +288,9 @@ TEST_F(Horizon, SteepViewsFillOneColour)
     matrix_to_angles(&view_viewer_matrix, check);
     draw_log().clear();
     sky_draw_background();
-    if (check[0] > 9100)
+    if (check[0] > 9100) {
         EXPECT_TRUE(draw_lines("clear_rows").empty());
+    }
 }
 
 TEST_F(Horizon, FlagsLeaveTheirBandsUndrawn)
