@@ -29,6 +29,7 @@ import game_flight_texts
 import game_flight_overlays
 import game_flight_stars
 import game_flight_ai_weapons
+import game_flight_backdrop
 
 NEWLINE = "\r\n"
 
@@ -513,6 +514,7 @@ FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
+FILES.update(game_flight_backdrop.FILES)
 
 
 def write_tree(out):

@@ -37,5 +37,5 @@ void sim_after_view_draw()
         send_message0(viewer_id, sim_selector(SEL_DRAW_HUD));
         stage_add(STAGE_HUD_DRAW, start);
     }
-    planets_setup_fog();
+    planets_request_fog();
 }

@@ -117,6 +117,7 @@ void simclasslink_reset()
     sim_class_link.shooter_of = no_shooter;
     for (auto& fire : sim_class_link.fire_functions)
         fire = nullptr;
+    sim_class_link.scatter_stardust = nothing;
 }
 
 namespace {

@@ -85,6 +85,8 @@ struct SimClassLink {
     // The munitions' fire functions by fire kind (firer, weapon, target -> projectile id); none
     // where a kind has none.
     int32_t (*fire_functions[SIM_FIRE_KIND_COUNT])(int32_t firer, int32_t weapon, int32_t target);
+    // Scatters the space mission's stardust around the viewer.
+    void (*scatter_stardust)();
 };
 extern SimClassLink sim_class_link;
 

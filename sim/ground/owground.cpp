@@ -13,3 +13,4 @@ int32_t owground_line_of_sight(const Vector3*, const Vector3*) { return 1; }
 // No ground steering exists yet: a unit low over a moon keeps its rotation rates.
 void ground_steer_to_point(int32_t, const int32_t*) {}
 void ground_steer_rates(int32_t, const int32_t*) {}
+void owground_select_lod() {}

@@ -20,3 +20,5 @@ int32_t owground_line_of_sight(const Vector3* from, const Vector3* to);
 // Steers the unit towards the point (or in the direction of three angles) above the ground.
 void ground_steer_to_point(int32_t id, const int32_t point[3]);
 void ground_steer_rates(int32_t id, const int32_t angles[3]);
+// Chooses the terrain's detail rings for the processor, the display and the altitude.
+void owground_select_lod();

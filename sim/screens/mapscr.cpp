@@ -494,7 +494,7 @@ void map_screen_leave()
     iomap_swap(map_map, sim_map);
     simacts_register();
     overlay_free_picture(state.picture);
-    planets_setup_fog();
+    planets_request_fog();
 }
 
 void map_screen_reset()

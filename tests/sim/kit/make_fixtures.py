@@ -9,8 +9,9 @@ import struct
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures')
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'data', 'game')
 # Sample files every mission start reads, copied as they are.
-SAMPLE_COPIES = ['data/3dfont.dat', 'data/language/english/simtext.txt', 'data/language/english/genstr.dat',
-                 'data/language/english/sub_str.dat', 'data/starmap.fsm'] + [
+SAMPLE_COPIES = ['data/3dfont.dat', 'data/starposn.dat'] + ['data/p_mist%d.dat' % n for n in range(7)] + [
+    'data/language/english/simtext.txt', 'data/language/english/genstr.dat', 'data/language/english/sub_str.dat',
+    'data/starmap.fsm'] + [
     'gui_data/fonts/%s.ufn' % name for name in ['hud', 'lith10pt', 'lith18pt']] + [
     'data/graphics/%s.sur' % name
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]

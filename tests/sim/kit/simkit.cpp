@@ -22,6 +22,8 @@
 #include "graphics/view/render.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
+#include "sim/backdrop/horizon.h"
+#include "sim/backdrop/planets.h"
 #include "sim/ai/colldetc.h"
 #include "sim/ai/modeupd.h"
 #include "sim/backdrop/lensflare.h"
@@ -121,6 +123,8 @@ void install_recorders()
 void reset_flight()
 {
     simframe_reset();
+    planets_backdrop_tidyup();
+    horizon_reset();
     missionstart_reset();
     missgen_reset_for_tests();
     mode_upd_reset_for_tests();

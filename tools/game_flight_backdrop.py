@@ -1,0 +1,180 @@
+"""The flight's backdrop: the sun, planet, moon and asteroid-belt pictures ("graphics" under the data
+folder), the star positions "starposn.dat", the seven mist grids "p_mist0.dat" to "p_mist6.dat", a
+location file for every moon (the "data" folder under the ground root "moons") and the cloud texture
+that the moons with a sky name (the "Textures" folder under the ground root).
+
+Location files: a word, the terrain height and ground texture folder numbers, the distance colour
+(red, green, blue), ON or OFF for a sky, then with a sky the quoted cloud texture name (at most 14
+characters), the lower cloud height in metres and one ignored number; ON or OFF for fog, then either
+near, far (metres) and the fog colour, or five ignored numbers. The file is named after the first 8
+characters of the moon's name."""
+import math
+
+import game_media
+from game_media import canvas, planet, shade
+
+NEWLINE = "\r\n"
+DEGREE = 182  # 16-bit angle units per degree
+CLOUD_TEXTURE = "clouds.sur"
+
+
+def text_file(lines):
+    return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
+
+
+# ---- pictures: balls on a see-through ground (index 0), the sun bright all over.
+
+def ball_picture(size, ramp, light=(-0.6, -0.7)):
+    image = canvas(size, size)
+    planet(image, size // 2, size // 2, size // 2 - 2, ramp, light)
+    return image
+
+
+def sun_picture():
+    size = 64
+    image = canvas(size, size)
+    pixels = image.load()
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+            if d < 1.0:
+                pixels[x, y] = shade("amber", round((1.0 - d * d) * 8) / 8)
+    return image
+
+
+def belt_picture():
+    """A band of rocks: scattered grey dots, thicker in the middle rows."""
+    width, height = 128, 32
+    image = canvas(width, height)
+    pixels = image.load()
+    state = 7
+    for _ in range(420):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        x = state % width
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        y = (state % height + state % (height // 2) + height // 4) // 2
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        pixels[x, min(height - 1, y)] = shade("grey", 0.3 + (state % 8) / 12)
+    return image
+
+
+def cloud_picture():
+    """Soft grey cloud banks; the red level is the density the sky reads under the viewer."""
+    size = 64
+    image = canvas(size, size, shade("grey", 0.2))
+    pixels = image.load()
+    for y in range(size):
+        for x in range(size):
+            a = math.sin(2 * math.pi * x / size) + math.sin(2 * math.pi * (x + 2 * y) / size)
+            b = math.cos(2 * math.pi * 3 * y / size) * 0.5
+            pixels[x, y] = shade("grey", round(max(0.0, min(1.0, 0.5 + (a + b) / 5)) * 8) / 8)
+    return image
+
+
+PLANET_PICTURES = {"jupiter": "rust", "saturn": "amber", "uranus": "planet", "neptune": "panel", "pluto": "grey"}
+MOON_RAMPS = ["grey", "rust", "planet", "amber", "panel", "grey"]
+
+
+def picture_files():
+    files = {"data/graphics/sun.sur": lambda: game_media.sur(sun_picture(), "sun.sur"),
+             "data/graphics/ast_belt.sur": lambda: game_media.sur(belt_picture(), "ast_belt.sur")}
+    for name, ramp in PLANET_PICTURES.items():
+        files[f"data/graphics/{name}.sur"] = lambda name=name, ramp=ramp: game_media.sur(
+            ball_picture(128, ramp), f"{name}.sur")
+    for number, ramp in enumerate(MOON_RAMPS, start=1):
+        light = (-0.6 + 0.2 * number, -0.7 + 0.1 * number)
+        files[f"data/graphics/moon{number}.sur"] = lambda number=number, ramp=ramp, light=light: game_media.sur(
+            ball_picture(32, ramp, light), f"moon{number}.sur")
+    files[f"data/moons/Textures/{CLOUD_TEXTURE}"] = lambda: game_media.sur(cloud_picture(), CLOUD_TEXTURE)
+    return files
+
+
+# ---- "starposn.dat": places for the planet and the moons, spread around the sky; more above the
+# horizon than below, so that a surface mission (which needs elevations above 0, 20 degrees for the
+# planet) finds places too.
+
+STAR_POSITIONS = [
+    # elevation, azimuth (degrees)
+    (35, 10), (25, 60), (50, 115), (22, 170), (40, 220), (28, 275), (60, 320),
+    (12, 35), (8, 140), (15, 250), (5, 300),
+    (-20, 80), (-35, 190), (-15, 340), (-50, 20), (-25, 150),
+]
+
+
+def starposn_dat():
+    lines = ["# Star positions: count, then elevation and azimuth of each as 16-bit angles",
+             str(len(STAR_POSITIONS))]
+    for elevation, azimuth in STAR_POSITIONS:
+        assert -90 <= elevation <= 90 and 0 <= azimuth < 360
+        lines.append(f"{elevation * DEGREE} {(azimuth * DEGREE) - (65536 if azimuth * DEGREE >= 32768 else 0)}")
+    return text_file(lines)
+
+
+# ---- "p_mist%d.dat": rows and columns (at most 10 by 5), then column by column, row by row:
+# azimuth, elevation (degrees), alpha, red, green, blue. Faint clouds, clear at their edges.
+
+MIST_TINTS = [(90, 40, 120), (40, 70, 130), (120, 50, 40), (40, 110, 90), (110, 90, 40), (70, 40, 100),
+              (50, 90, 120)]
+
+
+def mist_dat(number):
+    rows, columns = 5, 4
+    red, green, blue = MIST_TINTS[number]
+    centre_azimuth = number * 51
+    lines = [f"# Space mist {number}: rows, columns, then per point azimuth, elevation, alpha, red, green, blue",
+             f"{rows} {columns}"]
+    for c in range(columns):
+        for r in range(rows):
+            azimuth = centre_azimuth + (c - 1) * 15
+            elevation = (r - 2) * 12 + number * 3 - 9
+            edge = r in (0, rows - 1) or c in (0, columns - 1)
+            alpha = 0 if edge else 90
+            lines.append(f"{azimuth} {elevation} {alpha} {red} {green} {blue}")
+    assert rows <= 10 and columns <= 5
+    return text_file(lines)
+
+
+# ---- location files. A few moons have a sky with clouds and fog; the rest are bare rock under black.
+
+def moon_names():
+    import make_game_data
+    return [moon for _, _, majors, minors in make_game_data.OUTER_PLANETS for moon in majors + minors]
+
+
+SKIES = {
+    # moon: (distance colour, cloud height in metres, fog near and far in metres, fog colour)
+    "Titan": ((150, 110, 60), 900, (200, 2200), (170, 130, 80)),
+    "Io": ((180, 160, 60), 1200, (400, 4000), (200, 180, 90)),
+    "Triton": ((120, 140, 170), 700, (300, 2400), (150, 170, 200)),
+}
+
+
+def location_dat(moon, index):
+    heights, textures = index % 4, index % 3
+    lines = [f"# Location of {moon}: word, height and texture folders, distance colour, sky, fog",
+             moon.upper(), f"{heights} {textures}"]
+    if moon in SKIES:
+        distance, cloud_height, (near, far), fog = SKIES[moon]
+        assert len(CLOUD_TEXTURE) <= 14
+        lines += [" ".join(map(str, distance)), "ON", f'"{CLOUD_TEXTURE}" {cloud_height} 0',
+                  "ON", f"{near} {far} " + " ".join(map(str, fog))]
+    else:
+        lines += ["40 40 48", "OFF", "OFF", "0 0 0 0 0"]
+    return text_file(lines)
+
+
+def location_files():
+    files = {}
+    names = set()
+    for index, moon in enumerate(moon_names()):
+        name = moon[:8].lower() + ".dat"
+        assert name not in names, name
+        names.add(name)
+        files[f"data/moons/data/{name}"] = lambda moon=moon, index=index: location_dat(moon, index)
+    return files
+
+
+FILES = {"data/starposn.dat": starposn_dat}
+FILES.update({f"data/p_mist{n}.dat": (lambda n=n: mist_dat(n)) for n in range(7)})
+FILES.update(picture_files())
+FILES.update(location_files())
