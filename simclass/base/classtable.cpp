@@ -8,6 +8,7 @@
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
 #include "sim/frame/simclasslink.h"
+#include "simclass/appendage/appendage.h"
 #include "simclass/appendage/lights.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
@@ -40,7 +41,7 @@ struct OwnDeclaration {
 };
 constexpr OwnDeclaration own_declarations[] = {
     {"owmobile", owmobile_declare_class}, {"owobject", owobject_declare_class}, {"active", active_declare_class},
-    {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},
+    {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},   {"appendage", declare_appendage_class},
 };
 
 void fill_own_declarations()
