@@ -9,6 +9,8 @@
 #include "engine/objects/object.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/appendage.h"
+#include "simclass/appendage/component.h"
+#include "simclass/appendage/hardpoint.h"
 #include "simclass/appendage/lights.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
@@ -42,6 +44,9 @@ struct OwnDeclaration {
 constexpr OwnDeclaration own_declarations[] = {
     {"owmobile", owmobile_declare_class}, {"owobject", owobject_declare_class}, {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},   {"appendage", declare_appendage_class},
+    {"app_component", declare_app_component_class},
+    {"app_hardpoint", declare_app_hardpoint_class},
+    {"hemi_hardpoint", declare_hemi_hardpoint_class},
 };
 
 void fill_own_declarations()
