@@ -9,11 +9,11 @@
 #include "simclass/appendage/appendage.h"
 
 // Component kinds (the appendage kind).
-constexpr int16_t COMPONENT_NONE = 0;     // no strength; never breaks
-constexpr int16_t COMPONENT_SHAPE = 1;    // a plain breakable part
-constexpr int16_t COMPONENT_ENGINE = 2;   // its link is the speed its loss costs the owner
+constexpr int16_t COMPONENT_NONE = 0;    // no strength; never breaks
+constexpr int16_t COMPONENT_SHAPE = 1;   // a plain breakable part
+constexpr int16_t COMPONENT_ENGINE = 2;  // its link is the speed its loss costs the owner
 constexpr int16_t COMPONENT_CARGO = 3;
-constexpr int16_t COMPONENT_LINKED = 4;   // its link is the id of an object that goes with it
+constexpr int16_t COMPONENT_LINKED = 4;  // its link is the id of an object that goes with it
 constexpr int16_t COMPONENT_COMMAND = 5;
 constexpr int16_t COMPONENT_AIRLOCK = 6;
 constexpr int16_t COMPONENT_REMNANT = 7;  // the remnant of a broken part; never breaks

@@ -53,4 +53,3 @@ app_hardpoint_instance* hardpoint_of(int32_t id);
 // 1 when the object may fire now: for a hardpoint, it holds a weapon, its fire delay has run out and
 // it is not out of action; any other live object answers for itself when sent fire (1); a dead id 0.
 int32_t hardpoint_ready(int32_t hardpoint);
-

@@ -703,7 +703,8 @@ void active_set_mode(active_instance* unit, int32_t mode, intptr_t argument)
     if (!unit)
         return;
     // Only the mode's own block goes: the order keeps a block the mode shared with it.
-    const ActiveOwnedBlocks with_mode = active_owned_blocks(unit->order, unit->order_arg, unit->ai_mode, unit->mode_arg);
+    const ActiveOwnedBlocks with_mode =
+        active_owned_blocks(unit->order, unit->order_arg, unit->ai_mode, unit->mode_arg);
     const ActiveOwnedBlocks order_only = active_owned_blocks(unit->order, unit->order_arg, 0, 0);
     if (with_mode.count > order_only.count && with_mode.block[with_mode.count - 1] != argument)
         free_position(with_mode.block[with_mode.count - 1]);

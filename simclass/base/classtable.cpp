@@ -42,8 +42,12 @@ struct OwnDeclaration {
     void (*declare)();
 };
 constexpr OwnDeclaration own_declarations[] = {
-    {"owmobile", owmobile_declare_class}, {"owobject", owobject_declare_class}, {"active", active_declare_class},
-    {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},   {"appendage", declare_appendage_class},
+    {"owmobile", owmobile_declare_class},
+    {"owobject", owobject_declare_class},
+    {"active", active_declare_class},
+    {"gamecon", declare_gamecon_class},
+    {"upnship", upnship_declare_class},
+    {"appendage", declare_appendage_class},
     {"app_component", declare_app_component_class},
     {"app_hardpoint", declare_app_hardpoint_class},
     {"hemi_hardpoint", declare_hemi_hardpoint_class},

@@ -49,8 +49,8 @@ TEST_F(Component, BrokenNameReplacesTheLetterBeforeTheExtension)
         const char* broken;  // none: rejected
     };
     const Case cases[] = {
-        {"enga.fsd", "engd.fsd"}, {"canna2a.fsd", "canna2d.fsd"}, {"a.fsd", "d.fsd"},
-        {".fsd", nullptr},        {"", nullptr},                  {"x", nullptr},
+        {"enga.fsd", "engd.fsd"}, {"canna2a.fsd", "canna2d.fsd"}, {"a.fsd", "d.fsd"}, {".fsd", nullptr}, {"", nullptr},
+        {"x", nullptr},
     };
     for (const Case& c : cases) {
         char out[16] = "unchanged";

@@ -76,10 +76,7 @@ protected:
         const int16_t offset[3] = {1, 2, -3};
         return new_app_hardpoint(owner, kind, offset, WEAPON);
     }
-    int32_t fire(int32_t hardpoint, int32_t target = 0)
-    {
-        return send_message1(hardpoint, getsym("fire"), target);
-    }
+    int32_t fire(int32_t hardpoint, int32_t target = 0) { return send_message1(hardpoint, getsym("fire"), target); }
     static int32_t ammo(int32_t hardpoint) { return send_message0(hardpoint, getsym("get_ammo")); }
 
     weapon_fx_row saved_fx[WEAPON_COUNT]{};
@@ -160,7 +157,11 @@ TEST_F(Hardpoint, ShotsReloadsAndDelaysFollowTheClock)
         {"a delay just over a frame", 100, 21, 0, 20, {0, 2, 4, 6, 8, 10}},
         {"reload 0: never refilled", 1, 0, 0, 20, {0}},
         {"reload beyond 16 bits: the countdown wraps negative and never completes", 1, 0, 40000, 20, {0}},
-        {"unlimited rounds are never counted down", static_cast<uint32_t>(-1), 0, 0, 20,
+        {"unlimited rounds are never counted down",
+         static_cast<uint32_t>(-1),
+         0,
+         0,
+         20,
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     };
     for (const Timeline& c : cases) {
@@ -239,7 +240,7 @@ TEST_F(Hardpoint, EnergyWeaponOfThePlayerAsksTheShipForEachShot)
     energy_answer() = 1;
     EXPECT_EQ(fire(id), 1);
     EXPECT_EQ(sent("energy_weapon"), (std::vector<std::string>{"energy_weapon " + std::to_string(ship) + " 250",
-                                                                "energy_weapon " + std::to_string(ship) + " 250"}));
+                                                               "energy_weapon " + std::to_string(ship) + " 250"}));
     EXPECT_EQ(ammo(id), HARDPOINT_ENERGY);
     // Another owner's energy weapon costs nothing.
     const int32_t other = mount_on(make_gunship());
@@ -414,9 +415,8 @@ TEST_F(HemiHardpoint, AlignTurnsOnlyWithinAQuarterTurnOfTheCurrentDirection)
         bool accepted;
     };
     const Case cases[] = {
-        {0, 16383, true},   {0, 16384, false},  {0, -16383, true}, {0, -16384, false},
-        {16383, 0, true},   {-16384, 0, false}, {0, 49153, true},  {0, 49152, false},
-        {0, 65536 + 100, true},
+        {0, 16383, true},   {0, 16384, false}, {0, -16383, true}, {0, -16384, false},     {16383, 0, true},
+        {-16384, 0, false}, {0, 49153, true},  {0, 49152, false}, {0, 65536 + 100, true},
     };
     for (const Case& c : cases) {
         const int32_t answer = align(id, c.pitch, c.heading);

@@ -87,8 +87,8 @@ TEST_F(Active, NewOrdersStoresTheOrderAndAsksForARethink)
 }
 
 // Every order code the controllers give or hold, and every movement mode.
-constexpr int32_t ALL_ORDERS[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,   10,  11,  12,  13,  14,
-                                  15, 17, 18, 100, 101, 102, 103, 104, 105, 106};
+constexpr int32_t ALL_ORDERS[] = {0,  1,  2,  3,  4,  5,   6,   7,   9,   10,  11,  12,
+                                  13, 14, 15, 17, 18, 100, 101, 102, 103, 104, 105, 106};
 bool order_holds_block(int32_t order) { return order == 2 || order == 10 || order == 15; }
 bool mode_holds_block(int32_t mode) { return mode == 2 || mode == 6 || mode == 14; }
 
