@@ -117,6 +117,12 @@ void free_position(intptr_t block)
         block_free(reinterpret_cast<void*>(block), 3 * sizeof(int32_t));
 }
 
+// A projectile's own fields begin with the id of the object that fired it.
+struct projectile_owner_field : owobject_instance {
+    int32_t owner;
+};
+constexpr char PROJECTILE_CLASS[] = "projectile";
+
 std::vector<int32_t> ids_of(const ListNode* list)
 {
     std::vector<int32_t> ids;
@@ -668,19 +674,42 @@ void active_debug_text(int32_t id, char* out, size_t size)
 
 class_record* active_class() { return active.klass; }
 
+ActiveOwnedBlocks active_owned_blocks(int32_t order, intptr_t order_arg, int32_t mode, intptr_t mode_arg)
+{
+    ActiveOwnedBlocks owned{};
+    const bool order_block = order_owns_block(order) && order_arg != 0;
+    if (order_block)
+        owned.block[owned.count++] = order_arg;
+    if (mode_owns_block(mode) && mode_arg != 0 && !(order_block && mode_arg == order_arg))
+        owned.block[owned.count++] = mode_arg;
+    return owned;
+}
+
 void active_drop_order(active_instance* unit)
 {
     if (!unit)
         return;
-    const bool order_block = order_owns_block(unit->order);
-    if (order_block)
-        free_position(unit->order_arg);
-    if (mode_owns_block(unit->ai_mode) && !(order_block && unit->mode_arg == unit->order_arg))
-        free_position(unit->mode_arg);
+    const ActiveOwnedBlocks owned = active_owned_blocks(unit->order, unit->order_arg, unit->ai_mode, unit->mode_arg);
+    for (int32_t i = 0; i < owned.count; ++i)
+        free_position(owned.block[i]);
     unit->order = 0;
     unit->order_arg = 0;
     unit->ai_mode = 0;
     unit->mode_arg = 0;
+}
+
+void active_set_mode(active_instance* unit, int32_t mode, intptr_t argument)
+{
+    if (!unit)
+        return;
+    // Only the mode's own block goes: the order keeps a block the mode shared with it.
+    const ActiveOwnedBlocks with_mode =
+        active_owned_blocks(unit->order, unit->order_arg, unit->ai_mode, unit->mode_arg);
+    const ActiveOwnedBlocks order_only = active_owned_blocks(unit->order, unit->order_arg, 0, 0);
+    if (with_mode.count > order_only.count && with_mode.block[with_mode.count - 1] != argument)
+        free_position(with_mode.block[with_mode.count - 1]);
+    unit->ai_mode = mode;
+    unit->mode_arg = argument;
 }
 
 int32_t* active_new_position(int32_t x, int32_t y, int32_t z)
@@ -795,6 +824,22 @@ int32_t is_tailing(int32_t a, int32_t b)
                    fast_distance(d) <= TAILING_DISTANCE
                ? 1
                : 0;
+}
+
+int32_t shooter_of(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    if (!handle || !handle->instance)
+        return 0;
+    const class_record* klass = handle->klass;
+    // The class's instance must hold the owner field: a projectile class declared without fields has none.
+    if (!klass || klass->instance_size < sizeof(projectile_owner_field))
+        return 0;
+    const class_record* const projectile = find_class(PROJECTILE_CLASS);
+    for (; projectile && klass; klass = klass->parent)
+        if (klass == projectile)
+            return static_cast<const projectile_owner_field*>(handle->instance)->owner;
+    return 0;
 }
 
 int32_t fast_distance(const int32_t v[3])

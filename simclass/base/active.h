@@ -29,9 +29,21 @@ active_instance* active_of(int32_t id);
 void active_declare_class();
 class_record* active_class();
 
+// The owned position blocks that an order and a mode hold: order codes 2, 10 and 15 own the block of
+// their argument, modes 2, 6 and 14 theirs unless it is the order's very block (counted once).
+// Null arguments own nothing.
+struct ActiveOwnedBlocks {
+    int32_t count;
+    intptr_t block[2];
+};
+ActiveOwnedBlocks active_owned_blocks(int32_t order, intptr_t order_arg, int32_t mode, intptr_t mode_arg);
+
 // Frees the owned position blocks of the unit's order and mode (once when they share a block) and
 // clears order, order_arg, ai_mode and mode_arg.
 void active_drop_order(active_instance* unit);
+// Puts the unit into a movement mode: the old mode's own block is freed (not when it is the order's),
+// then ai_mode and mode_arg take the new values (the unit then owns a block given for modes 2, 6, 14).
+void active_set_mode(active_instance* unit, int32_t mode, intptr_t argument);
 // A new owned position block (three signed 32-bit values) for an order or mode argument.
 int32_t* active_new_position(int32_t x, int32_t y, int32_t z);
 
@@ -43,11 +55,6 @@ int32_t active_rethink(int32_t id, void (*decide)(int32_t id));
 
 // Gives the child the order against one of the targets, spreading the siblings over them.
 void assign_target(int32_t child, ListNode* targets, ListNode* siblings, int32_t order);
-// The order road's re-think for a unit class's update: without an order the counter goes up by 4;
-// when it passes 15 or the age passes 3000 ms, a unit still without an order asks its controller
-// (request_orders), the class's decision turns the order into a mode, and counter and age restart.
-// 1 when the unit re-thought.
-int32_t active_rethink(int32_t id, void (*decide)(int32_t id));
 
 // Gives the child the order against the nearest formation that the fewest others already attack.
 void nearest_target(int32_t child, ListNode* targets, int32_t order);
@@ -56,6 +63,11 @@ void nearest_target(int32_t child, ListNode* targets, int32_t order);
 int32_t target_distance_compare(int32_t a, int32_t b);
 // 1 when a sits behind b.
 int32_t is_tailing(int32_t a, int32_t b);
+
+// Who fired the hitting object: the owner field of a live projectile (class projectile or one of its
+// descendants), else 0 - also for no hitter (area damage, rams and ground contact hit with 0), a
+// dead one, or a hitter that is no projectile.
+int32_t shooter_of(int32_t id);
 // The largest absolute component plus a quarter of each of the other two.
 int32_t fast_distance(const int32_t v[3]);
 

@@ -10,6 +10,9 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "sim/frame/simclasslink.h"
+#include "simclass/appendage/appendage.h"
+#include "simclass/appendage/component.h"
+#include "simclass/appendage/hardpoint.h"
 #include "simclass/appendage/lights.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
@@ -41,8 +44,15 @@ struct OwnDeclaration {
     void (*declare)();
 };
 constexpr OwnDeclaration own_declarations[] = {
-    {"owmobile", owmobile_declare_class}, {"owobject", owobject_declare_class}, {"active", active_declare_class},
-    {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},
+    {"owmobile", owmobile_declare_class},
+    {"owobject", owobject_declare_class},
+    {"active", active_declare_class},
+    {"gamecon", declare_gamecon_class},
+    {"upnship", upnship_declare_class},
+    {"appendage", declare_appendage_class},
+    {"app_component", declare_app_component_class},
+    {"app_hardpoint", declare_app_hardpoint_class},
+    {"hemi_hardpoint", declare_hemi_hardpoint_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -145,4 +155,5 @@ void simclass_link_install()
     // link's own entries answer every system working, nothing repaired first and nothing to silence.
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
+    sim_class_link.shooter_of = shooter_of;
 }

@@ -86,42 +86,116 @@ TEST_F(Active, NewOrdersStoresTheOrderAndAsksForARethink)
     EXPECT_EQ(active_of(id)->rethink, 16u);
 }
 
-struct BlockCase {
-    const char* what;
-    int32_t order;
-    int32_t mode;
-    bool shared;
-};
+// Every order code the controllers give or hold, and every movement mode.
+constexpr int32_t ALL_ORDERS[] = {0,  1,  2,  3,  4,  5,   6,   7,   9,   10,  11,  12,
+                                  13, 14, 15, 17, 18, 100, 101, 102, 103, 104, 105, 106};
+bool order_holds_block(int32_t order) { return order == 2 || order == 10 || order == 15; }
+bool mode_holds_block(int32_t mode) { return mode == 2 || mode == 6 || mode == 14; }
 
-// The blocks are checked by the sanitizers: each is freed exactly once, none leaks.
-TEST_F(Active, NewOrdersFreesTheOwnedBlocksOnce)
+TEST_F(Active, OwnedBlocksFollowTheOrderAndModeKinds)
 {
-    const BlockCase cases[] = {
-        {"order with a block, no mode", ORDER_MOVE, 0, false},
-        {"order and mode with their own blocks", ORDER_MOVE, MODE_CRUI, false},
-        {"mode sharing the order's block", ORDER_MOVE, MODE_CRUI, true},
-        {"mode with a block under an order without", ORDER_INT, MODE_PTRL, false},
-        {"no blocks", ORDER_INT, 1, false},
-    };
-    for (const BlockCase& c : cases) {
-        const int32_t id = make_unit();
-        active_instance* const unit = active_of(id);
-        const bool order_block = c.order == ORDER_MOVE;
-        unit->order = c.order;
-        unit->order_arg = order_block ? reinterpret_cast<intptr_t>(active_new_position(1, 2, 3)) : 55;
-        unit->ai_mode = c.mode;
-        const bool mode_block = c.mode == MODE_CRUI || c.mode == MODE_PTRL;
-        unit->mode_arg = c.shared     ? unit->order_arg
-                         : mode_block ? reinterpret_cast<intptr_t>(active_new_position(4, 5, 6))
-                                      : 66;
-        give_orders(id, ORDER_HOLD, 0);
-        EXPECT_EQ(unit->order, ORDER_HOLD) << c.what;
-        EXPECT_EQ(unit->ai_mode, 0) << c.what;
-        EXPECT_EQ(unit->mode_arg, 0) << c.what;
-    }
+    constexpr intptr_t ORDER_BLOCK = 0x1000;
+    constexpr intptr_t MODE_BLOCK = 0x2000;
+    for (const int32_t order : ALL_ORDERS)
+        for (int32_t mode = 0; mode < AI_MODE_COUNT; ++mode) {
+            const std::string what = "order " + std::to_string(order) + " mode " + std::to_string(mode);
+            // Separate arguments: each owner frees its own block, nobody else's.
+            const ActiveOwnedBlocks apart = active_owned_blocks(order, ORDER_BLOCK, mode, MODE_BLOCK);
+            std::vector<intptr_t> expected;
+            if (order_holds_block(order))
+                expected.push_back(ORDER_BLOCK);
+            if (mode_holds_block(mode))
+                expected.push_back(MODE_BLOCK);
+            ASSERT_EQ(apart.count, static_cast<int32_t>(expected.size())) << what;
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(apart.block[i], expected[i]) << what;
+            // The mode holding the order's very block: freed once, by whichever owns it.
+            const ActiveOwnedBlocks shared = active_owned_blocks(order, ORDER_BLOCK, mode, ORDER_BLOCK);
+            const bool owned = order_holds_block(order) || mode_holds_block(mode);
+            ASSERT_EQ(shared.count, owned ? 1 : 0) << what;
+            if (owned) {
+                EXPECT_EQ(shared.block[0], ORDER_BLOCK) << what;
+            }
+            // No block at all behind a null argument.
+            EXPECT_EQ(active_owned_blocks(order, 0, mode, 0).count, 0) << what;
+        }
 }
 
-TEST_F(Active, DestroyFreesTheOrderModeAndManoeuvreBlocks)
+// The blocks come straight from the system heap here, so the sanitizers see each one: each must be
+// freed exactly once and none may leak, through new_orders, a change of mode and the unit's end.
+class ActiveBlocks : public Active {
+protected:
+    void SetUp() override
+    {
+        Active::SetUp();
+        saved_mode = set_memory_mode(1);
+    }
+    // Each test deletes the units it made while the mode holds.
+    void TearDown() override
+    {
+        set_memory_mode(saved_mode);
+        Active::TearDown();
+    }
+    // A unit holding the order and mode with their arguments: blocks where the kinds own one (the
+    // mode's the order's own when shared), ids elsewhere.
+    int32_t holding(int32_t order, int32_t mode, bool shared)
+    {
+        const int32_t id = make_unit();
+        active_instance* const unit = active_of(id);
+        unit->order = order;
+        unit->order_arg = order_holds_block(order) ? reinterpret_cast<intptr_t>(active_new_position(1, 2, 3)) : 55;
+        unit->ai_mode = mode;
+        unit->mode_arg = shared && order_holds_block(order) && mode_holds_block(mode) ? unit->order_arg
+                         : mode_holds_block(mode) ? reinterpret_cast<intptr_t>(active_new_position(4, 5, 6))
+                                                  : 66;
+        return id;
+    }
+    uint32_t saved_mode = 0;
+};
+
+TEST_F(ActiveBlocks, NewOrdersFreesTheOwnedBlocksOfEveryOrderAndMode)
+{
+    for (const int32_t order : ALL_ORDERS)
+        for (const int32_t mode : {0, 1, 2, 6, 7, 14, 15})
+            for (const bool shared : {false, true}) {
+                const int32_t id = holding(order, mode, shared);
+                const intptr_t block = reinterpret_cast<intptr_t>(active_new_position(7, 8, 9));
+                give_orders(id, ORDER_MOVE, block);
+                const active_instance* const unit = active_of(id);
+                EXPECT_EQ(unit->order, ORDER_MOVE);
+                EXPECT_EQ(unit->order_arg, block);
+                EXPECT_EQ(unit->ai_mode, 0);
+                EXPECT_EQ(unit->mode_arg, 0);
+                // The new block is the unit's and goes with it.
+                delete_object(id);
+            }
+}
+
+TEST_F(ActiveBlocks, ChangingTheModeFreesOnlyTheModesOwnBlock)
+{
+    // The mode's own block goes; the order's block stays with the order when the mode shared it.
+    const int32_t own = holding(ORDER_MOVE, MODE_CRUI, false);
+    active_set_mode(active_of(own), MODE_PTRL, reinterpret_cast<intptr_t>(active_new_position(0, 0, 0)));
+    EXPECT_EQ(active_of(own)->ai_mode, MODE_PTRL);
+    const int32_t shared = holding(ORDER_MOVE, MODE_CRUI, true);
+    const intptr_t order_block = active_of(shared)->order_arg;
+    active_set_mode(active_of(shared), 8, 77);
+    EXPECT_EQ(active_of(shared)->order_arg, order_block);
+    EXPECT_EQ(reinterpret_cast<const int32_t*>(order_block)[2], 3);
+    EXPECT_EQ(active_of(shared)->mode_arg, 77);
+    // Taking the order's block as the mode's after a mode of its own.
+    const int32_t back = holding(ORDER_MOVE, MODE_GMOV, false);
+    active_set_mode(active_of(back), MODE_CRUI, active_of(back)->order_arg);
+    // Setting the mode again with the block it holds keeps that block.
+    const int32_t same = holding(ORDER_INT, MODE_PTRL, false);
+    const intptr_t mode_block = active_of(same)->mode_arg;
+    active_set_mode(active_of(same), MODE_PTRL, mode_block);
+    EXPECT_EQ(reinterpret_cast<const int32_t*>(mode_block)[0], 4);
+    for (const int32_t id : {own, shared, back, same})
+        delete_object(id);
+}
+
+TEST_F(ActiveBlocks, DestroyFreesTheOrderModeAndManoeuvreBlocks)
 {
     const int32_t id = make_unit();
     active_instance* const unit = active_of(id);
@@ -129,9 +203,43 @@ TEST_F(Active, DestroyFreesTheOrderModeAndManoeuvreBlocks)
     unit->ai_mode = MODE_CRUI;
     unit->mode_arg = reinterpret_cast<intptr_t>(active_new_position(1, 2, 3));
     unit->mode_angles = active_new_position(0, 0, 0);
-    send_message1(id, getsym("new_hardpoint"), make_mount(0));
+    const int32_t mount = make_mount(0);
+    send_message1(id, getsym("new_hardpoint"), mount);
     delete_object(id);
     EXPECT_EQ(object_instance(id), nullptr);
+    delete_object(mount);
+}
+
+// A projectile as its class will lay it out: the owner is its first own field.
+struct test_projectile : owobject_instance {
+    int32_t owner;
+    int32_t life;
+};
+
+TEST_F(Active, ShooterOfAnswersTheOwnerOfALiveProjectileOnly)
+{
+    class_record* const owobject = find_class("owobject");
+    class_record* const projectile = new_class(sizeof(class_record), "projectile", sizeof(test_projectile), owobject);
+    new_class(sizeof(class_record), "bullet", sizeof(test_projectile), projectile);
+    const int32_t shooter = make_unit();
+    const int32_t shot = make("projectile");
+    const int32_t bullet = make("bullet");
+    static_cast<test_projectile*>(object_instance(shot))->owner = shooter;
+    static_cast<test_projectile*>(object_instance(bullet))->owner = 4321;
+    EXPECT_EQ(shooter_of(shot), shooter);
+    EXPECT_EQ(shooter_of(bullet), 4321);
+    // No hitter, a unit that is no shot, an id never handed out.
+    EXPECT_EQ(shooter_of(0), 0);
+    EXPECT_EQ(shooter_of(shooter), 0);
+    EXPECT_EQ(shooter_of(-5), 0);
+    EXPECT_EQ(shooter_of(OBJECT_ID_LIMIT + 1), 0);
+    // A shot that is gone.
+    delete_object(shot);
+    EXPECT_EQ(shooter_of(shot), 0);
+    // A projectile class declared without fields of its own has no owner to read.
+    new_class(sizeof(class_record), "projectile", owobject->instance_size, owobject);
+    const int32_t bare = make("projectile");
+    EXPECT_EQ(shooter_of(bare), 0);
 }
 
 // The order road as a unit class runs it each update.

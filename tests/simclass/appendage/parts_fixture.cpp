@@ -1,0 +1,140 @@
+// Test fixture of the weapon mounts and damageable parts.
+#include "appendage/parts_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/symbol.h"
+#include "game/utils/setpaths.h"
+#include "graphics/shape/shape.h"
+#include "graphics/view/render.h"
+#include "graphics/view/view.h"
+#include "sim/frame/simglobals.h"
+#include "simclass/appendage/appendage.h"
+#include "simclass/appendage/component.h"
+#include "simclass/appendage/hardpoint.h"
+
+namespace {
+// A flat triangle 2 metres across, seen up to 100 km away.
+const char* const triangle_fsd = "2 QXTShape 1\n102400 3\n0 0 0\n2048 0 0\n0 2048 0\n1\n7 3 0 1 2\n";
+
+struct test_projectile : owobject_instance {
+    int32_t owner;
+};
+
+struct FixtureState {
+    std::vector<std::string> sent;
+    int32_t energy = 1;
+};
+FixtureState fixture;
+
+std::string words(std::initializer_list<intptr_t> values)
+{
+    std::string line;
+    for (const intptr_t v : values)
+        line += " " + std::to_string(v);
+    return line;
+}
+
+int32_t note(int32_t id, const std::string& line)
+{
+    fixture.sent.push_back(line);
+    return id;
+}
+
+int32_t gunship_hit(int32_t id, intptr_t hitter, intptr_t damage, intptr_t)
+{
+    return note(id, "hit" + words({id, hitter, damage}));
+}
+int32_t gunship_energy(int32_t id, intptr_t cost, intptr_t, intptr_t)
+{
+    note(id, "energy_weapon" + words({id, cost}));
+    return fixture.energy;
+}
+int32_t gunship_lose_appendage(int32_t id, intptr_t appendage, intptr_t, intptr_t)
+{
+    note(id, "lose_appendage" + words({id, appendage}));
+    return call_inherited1(find_class("active"), id, appendage);
+}
+int32_t tally_player_fire(int32_t id, intptr_t weapon, intptr_t, intptr_t)
+{
+    return note(id, "player_fire" + words({weapon}));
+}
+
+class_record* declare(const char* name, const char* parent, uint32_t instance_size = 0)
+{
+    class_record* const base = find_class(parent);
+    return new_class(sizeof(class_record), name, instance_size ? instance_size : base->instance_size, base);
+}
+}  // namespace
+
+void PartsTest::SetUp()
+{
+    SimClassTest::SetUp();
+    fixture = FixtureState{};
+    declare_appendage_class();
+    declare_app_component_class();
+    declare_app_hardpoint_class();
+    declare_hemi_hardpoint_class();
+    class_record* const gunship = declare("gunship", "active");
+    declare_method(gunship, "hit", 3, gunship_hit);
+    declare_method(gunship, "energy_weapon", 2, gunship_energy);
+    declare_method(gunship, "lose_appendage", 2, gunship_lose_appendage);
+    class_record* const tally = declare("tally", "owmobile");
+    declare_method(tally, "player_fire", 2, tally_player_fire);
+    declare("projectile", "owobject", sizeof(test_projectile));
+    std::filesystem::create_directories(temp / "data" / "shapes");
+    shapes = fileio_define_path("shapes", data_root);
+    saved_dir = set_shape_dir(shapes);
+    view_viewer_position = {0, 0, 0};
+    view_viewer_matrix = identity_matrix;
+}
+
+void PartsTest::TearDown()
+{
+    clear_world();
+    while (ListNode* const cache = shape_cache()) {
+        auto* const s = static_cast<shape*>(list_first(cache));
+        if (!s)
+            break;
+        free_shape(s);
+    }
+    view_clear();
+    set_shape_dir(saved_dir);
+    fileio_free_path(shapes);
+    gamecon_id = 0;
+    fixture = FixtureState{};
+    SimClassTest::TearDown();
+}
+
+void PartsTest::write_shape(const std::string& name) const
+{
+    std::ofstream(temp / "data" / "shapes" / name, std::ios::binary) << triangle_fsd;
+}
+
+int32_t PartsTest::make_gunship(int32_t x, int32_t y, int32_t z)
+{
+    const int32_t id = make("gunship");
+    base_of(id)->position = {x, y, z};
+    return id;
+}
+
+int32_t PartsTest::make_shot(int32_t owner)
+{
+    const int32_t id = make("projectile");
+    static_cast<test_projectile*>(object_instance(id))->owner = owner;
+    return id;
+}
+
+int32_t& PartsTest::energy_answer() { return fixture.energy; }
+
+std::vector<std::string>& PartsTest::sent() { return fixture.sent; }
+
+std::vector<std::string> PartsTest::sent(const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : fixture.sent)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(line);
+    return found;
+}
