@@ -27,11 +27,6 @@ constexpr int64_t SCALED_RADIUS_LIMIT = 200000;
 constexpr int32_t SCALE_SHIFT = 10;
 constexpr int64_t SCALE_HALF = 512;
 
-struct ShapeState {
-    Symbol* is_animated = nullptr;
-};
-ShapeState shapes;
-
 bool shape_file_exists(const char* name)
 {
     fileio_file* const file = shape_dir ? sfopen(shape_dir, name, "rb") : nullptr;
@@ -53,10 +48,10 @@ ViewElement* attach_shape(int32_t id, shape* s, void* instance, Matrix* matrix, 
     auto* const object = static_cast<owmobile_instance*>(instance);
     if (!object || !object_instance(id))
         stop("%s %d", "owshape", ATTACH_DEAD_LINE);
-    if (!shapes.is_animated)
-        shapes.is_animated = getsym("is_animated");
+    // Looked up at each call: a symbol kept from an earlier symbol table would name another selector.
+    const Symbol* const is_animated = getsym("is_animated");
     const Vector3& p = object->position;
-    if (object->shared_draw && send_message0(id, shapes.is_animated) == 0) {
+    if (object->shared_draw && send_message0(id, is_animated) == 0) {
         ViewElement* const element = shape_draw_state(s, p.x, p.y, p.z, matrix, current);
         if (element)
             element->flags |= DRAW_STATE_SHARED;
