@@ -82,6 +82,7 @@ void simclasslink_reset()
     sim_class_link.ow_sound_init = nothing;
     sim_class_link.named_effect = no_effect;
     sim_class_link.update_lights = nothing;
+    sim_class_link.silence_app_sounds = nothing;
     sim_class_link.new_player_ship = no_ship;
     sim_class_link.ship_shake = no_shake;
     sim_class_link.new_gamecon = no_object;

@@ -25,6 +25,8 @@ struct SimClassLink {
     int32_t (*named_effect)(const char* name);
     // The light manager's per-frame choice of the lit set.
     void (*update_lights)();
+    // Silences every sound riding on an object (the overlay screens call it as they open).
+    void (*silence_app_sounds)();
     // The player's ship of a type with its loadout: its id, 0 when none could be made.
     int32_t (*new_player_ship)(uint16_t type, ListNode* loadout);
     // The player's ship's view shake amount (0 none).

@@ -42,14 +42,6 @@ LightState lights;
 void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
-bool descends_from(const class_record* klass, const class_record* ancestor)
-{
-    for (; klass; klass = klass->parent)
-        if (klass == ancestor)
-            return true;
-    return false;
-}
-
 void send_to_lights(const Symbol* selector, intptr_t argument)
 {
     for (const ListNode* node = lights.lights->next; node != lights.lights; node = node->next)
@@ -249,10 +241,7 @@ class_record* app_light_class() { return lights.klass; }
 
 app_light_instance* app_light_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !handle->instance || !lights.klass || !descends_from(handle->klass, lights.klass))
-        return nullptr;
-    return static_cast<app_light_instance*>(handle->instance);
+    return static_cast<app_light_instance*>(instance_of_class(id, lights.klass));
 }
 
 const ListNode* app_light_list() { return lights.lights; }

@@ -9,7 +9,11 @@
 #include "engine/objects/object.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/appendage.h"
+#include "simclass/appendage/appsound.h"
+#include "simclass/appendage/flare.h"
 #include "simclass/appendage/lights.h"
+#include "simclass/appendage/shadow.h"
+#include "simclass/appendage/strobe.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
 #include "simclass/base/owobject.h"
@@ -40,8 +44,12 @@ struct OwnDeclaration {
     void (*declare)();
 };
 constexpr OwnDeclaration own_declarations[] = {
-    {"owmobile", owmobile_declare_class}, {"owobject", owobject_declare_class}, {"active", active_declare_class},
-    {"gamecon", declare_gamecon_class},   {"upnship", upnship_declare_class},   {"appendage", declare_appendage_class},
+    {"owmobile", owmobile_declare_class},     {"owobject", owobject_declare_class},
+    {"active", active_declare_class},         {"gamecon", declare_gamecon_class},
+    {"upnship", upnship_declare_class},       {"appendage", declare_appendage_class},
+    {"app_light", declare_app_light_class},   {"app_strobe", declare_app_strobe_class},
+    {"app_shadow", declare_app_shadow_class}, {"app_sound", declare_app_sound_class},
+    {"app_flare", declare_app_flare_class},
 };
 
 void fill_own_declarations()
@@ -68,6 +76,7 @@ void simclass_link_install()
     sim_class_link.ow_sound_init = ow_sound_init;
     sim_class_link.named_effect = ow_sound_named_effect;
     sim_class_link.update_lights = update_lights;
+    sim_class_link.silence_app_sounds = silence_app_sounds;
     sim_class_link.new_player_ship = new_player_ship;
     sim_class_link.ship_shake = player_ship_shake;
     sim_class_link.new_gamecon = new_gamecon;
