@@ -55,12 +55,17 @@ int32_t get_parent(int32_t id, intptr_t, intptr_t, intptr_t)
 
 class_record* appendage_class() { return appendage.klass; }
 
-appendage_instance* appendage_of(int32_t id)
+void* instance_of_class(int32_t id, const class_record* klass)
 {
     const object_handle* const handle = object_handle_of(id);
-    if (!handle || !handle->instance || !appendage.klass || !descends_from(handle->klass, appendage.klass))
+    if (!handle || !handle->instance || !klass || !descends_from(handle->klass, klass))
         return nullptr;
-    return static_cast<appendage_instance*>(handle->instance);
+    return handle->instance;
+}
+
+appendage_instance* appendage_of(int32_t id)
+{
+    return static_cast<appendage_instance*>(instance_of_class(id, appendage.klass));
 }
 
 bool appendage_owner_frame(const appendage_instance* a, Vector3* position, Matrix* orientation)

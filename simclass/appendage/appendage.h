@@ -24,6 +24,8 @@ class_record* appendage_class();
 
 // The live object's appendage record, or none when it is no appendage.
 appendage_instance* appendage_of(int32_t id);
+// The live object's instance record when its class is the given class or descends from it, else none.
+void* instance_of_class(int32_t id, const class_record* klass);
 
 // Where the appendage belongs on its owner now: the owner's position plus the offset turned by the
 // owner's orientation, and the owner's orientation. False (nothing written) when the owner is gone.

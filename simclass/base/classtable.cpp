@@ -11,9 +11,13 @@
 #include "engine/objects/objtable.h"
 #include "sim/frame/simclasslink.h"
 #include "simclass/appendage/appendage.h"
+#include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
+#include "simclass/appendage/flare.h"
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/appendage/lights.h"
+#include "simclass/appendage/shadow.h"
+#include "simclass/appendage/strobe.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
 #include "simclass/base/owobject.h"
@@ -53,6 +57,11 @@ constexpr OwnDeclaration own_declarations[] = {
     {"app_component", declare_app_component_class},
     {"app_hardpoint", declare_app_hardpoint_class},
     {"hemi_hardpoint", declare_hemi_hardpoint_class},
+    {"app_light", declare_app_light_class},
+    {"app_strobe", declare_app_strobe_class},
+    {"app_shadow", declare_app_shadow_class},
+    {"app_sound", declare_app_sound_class},
+    {"app_flare", declare_app_flare_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -135,6 +144,7 @@ void simclass_link_install()
     sim_class_link.ow_sound_init = ow_sound_init;
     sim_class_link.named_effect = ow_sound_named_effect;
     sim_class_link.update_lights = update_lights;
+    sim_class_link.silence_attached_sounds = silence_app_sounds;
     sim_class_link.new_player_ship = new_player_ship;
     sim_class_link.ship_shake = player_ship_shake;
     sim_class_link.ship_cloak_on = player_ship_cloak_on;
@@ -151,8 +161,8 @@ void simclass_link_install()
     sim_class_link.ship_max_speed = ship_max_speed;
     sim_class_link.ship_passed_exit_gate = ship_passed_exit_gate;
     sim_class_link.unit_hardpoints = unit_hardpoints;
-    // The player's ship keeps no system states or repair order yet, and no attached sounds exist: the
-    // link's own entries answer every system working, nothing repaired first and nothing to silence.
+    // The player's ship keeps no system states or repair order yet: the link's own entries answer
+    // every system working and nothing repaired first.
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;

@@ -11,6 +11,10 @@
 #include "engine/objects/objtable.h"
 #include "kit/simkit.h"
 #include "sim/frame/simclasslink.h"
+#include "simclass/appendage/appsound.h"
+#include "simclass/appendage/lights.h"
+#include "simclass/appendage/shadow.h"
+#include "simclass/appendage/strobe.h"
 #include "simclass/base/active.h"
 #include "simclass/sound/owsound.h"
 
@@ -28,6 +32,13 @@ TEST_F(ClassTable, BaseClassesDeclareThemselvesAndTheirChildrenKeepTheirFields)
     EXPECT_EQ(find_class("active")->instance_size, sizeof(active_instance));
     EXPECT_EQ(find_class("fighter")->instance_size, sizeof(active_instance));
     EXPECT_EQ(find_class("Chasecam")->instance_size, sizeof(owmobile_instance));
+    EXPECT_EQ(find_class("appendage")->instance_size, sizeof(appendage_instance));
+    EXPECT_EQ(find_class("app_light")->instance_size, sizeof(app_light_instance));
+    EXPECT_EQ(find_class("app_strobe")->instance_size, sizeof(app_strobe_instance));
+    EXPECT_EQ(find_class("app_shadow")->instance_size, sizeof(app_shadow_instance));
+    EXPECT_EQ(find_class("app_sound")->instance_size, sizeof(app_sound_instance));
+    EXPECT_EQ(find_class("app_flare")->instance_size, sizeof(appendage_instance));
+    EXPECT_EQ(sim_class_link.silence_attached_sounds, silence_app_sounds);
     // Every class keeps its parent's fields: an instance smaller than its parent's would let the
     // parent's handlers reach past it.
     for (int i = 0; i < SIM_CLASS_COUNT; ++i) {
