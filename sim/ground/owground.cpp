@@ -8,3 +8,5 @@ void owground_start(int16_t) {}
 void owground_load_terrain() {}
 void owground_update() {}
 void owground_end() {}
+// No moon surfaces exist yet: no mission has a terrain height folder.
+fileio_path* owground_height_folder() { return nullptr; }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct fileio_path;
+
 // Nonzero while the mission is flown over a moon's surface.
 extern int32_t surface_mission;
 
@@ -13,3 +15,5 @@ void owground_load_terrain();
 void owground_update();
 // Frees the ground of a surface mission.
 void owground_end();
+// The terrain height folder of the surface mission being started, or none.
+fileio_path* owground_height_folder();
