@@ -1,6 +1,8 @@
 // Mission placement: the player's ship type and where every team, wave, formation and unit starts.
 #include "sim/mission/position.h"
 
+#include <cstdint>
+
 #include "engine/base/list.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
@@ -32,10 +34,9 @@ constexpr const char* bases_file = "bases.dat";
 constexpr int direction_count = 27;
 // Row i is taken for the counter values whose sum with the seed id gives i modulo 27.
 constexpr int8_t directions[direction_count][3] = {
-    {0, 1, 0},  {-1, -1, 0}, {0, 1, -1},  {1, 0, -1},  {1, 0, 0},   {-1, 0, 1},  {1, 0, 1},
-    {-1, -1, -1}, {0, -1, 1}, {-1, 0, 0},  {0, 0, 1},   {1, 1, 0},   {-1, 1, 0},  {-1, -1, 1},
-    {0, 1, 1},  {1, -1, 0},  {1, -1, 1},  {-1, 1, -1}, {-1, 1, 1},  {0, -1, -1}, {-1, 0, -1},
-    {1, 1, -1}, {0, -1, 0},  {1, 1, 1},   {0, 0, 0},   {1, -1, -1}, {0, 0, -1},
+    {0, 1, 0},  {-1, -1, 0}, {0, 1, -1},  {1, 0, -1}, {1, 0, 0},   {-1, 0, 1}, {1, 0, 1},  {-1, -1, -1}, {0, -1, 1},
+    {-1, 0, 0}, {0, 0, 1},   {1, 1, 0},   {-1, 1, 0}, {-1, -1, 1}, {0, 1, 1},  {1, -1, 0}, {1, -1, 1},   {-1, 1, -1},
+    {-1, 1, 1}, {0, -1, -1}, {-1, 0, -1}, {1, 1, -1}, {0, -1, 0},  {1, 1, 1},  {0, 0, 0},  {1, -1, -1},  {0, 0, -1},
 };
 constexpr int32_t scatter_divisor = 5;
 constexpr int32_t counter_last = direction_count - 1;
@@ -137,8 +138,8 @@ constexpr MissionPlan plans[MISSION_TYPE_LAST + 1] = {
 
 struct PlayerStart {
     Joins joins;
-    bool at_origin;      // else around the defenders' centre
-    bool fixed_height;   // y is `height` instead of the centre's
+    bool at_origin;     // else around the defenders' centre
+    bool fixed_height;  // y is `height` instead of the centre's
     int32_t height;
     int32_t z_offset;
     int32_t yaw;
@@ -173,15 +174,61 @@ PositionState state;
 
 [[noreturn]] void check_failed(int line) { stop("%s %d", module_name, line); }
 
-int32_t clamp_axis(int32_t value)
+int32_t clamp_axis(int64_t value)
 {
     const int32_t limit = state.table.half_size - state.table.margin;
-    return value < -limit ? -limit : value > limit ? limit : value;
+    return static_cast<int32_t>(value < -limit ? -limit : value > limit ? limit : value);
 }
+
+int32_t held_to_32_bits(int64_t value)
+{
+    return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
+
+// A wave's place along z, some spacings from a start; wave numbers and counts come from the data, so
+// the product is taken wide and held to 32 bits (the area's clamp follows later).
+int32_t wave_z(int64_t steps, int32_t spacing, int32_t offset) { return held_to_32_bits(steps * spacing + offset); }
 
 int32_t point_axis(const PlacePoint& point, int axis) { return axis == 0 ? point.x : axis == 1 ? point.y : point.z; }
 
-int32_t to_world(int32_t metres) { return static_cast<int32_t>(static_cast<int64_t>(metres) * units_per_metre); }
+int32_t to_world(int32_t metres) { return held_to_32_bits(static_cast<int64_t>(metres) * units_per_metre); }
+
+// What each value of "position.dat" may be: the random ranges of the placement span at most 65,536
+// values, and every sum of points, spreads and scatter stays far inside 32 bits.
+struct ValueBound {
+    const char* name;
+    int32_t low;
+    int32_t high;
+};
+constexpr int32_t bound = 32767;
+constexpr int32_t unbounded = 0x7FFFFFFF;
+constexpr ValueBound value_bounds[POSITION_TABLE_VALUES] = {
+    {"the wave spacing", 0, bound},
+    {"the formation spread", 0, bound},
+    {"the unit spread", 0, bound},
+    {"the half size", 1, bound},
+    {"the margin", 0, bound},
+    {"the stations' minimum", -unbounded, unbounded},
+    {"the stations' maximum", -unbounded, unbounded},
+    {"the first waves' lowest height", -bound, bound},
+    {"the first waves' highest height", -bound, bound},
+    {"the later waves' lowest height", -bound, bound},
+    {"the later waves' highest height", -bound, bound},
+    {"the scatter", 0, bound},
+};
+constexpr int half_size_value = 3;
+constexpr int margin_value = 4;
+
+void check_values(const int32_t* values)
+{
+    for (int i = 0; i < POSITION_TABLE_VALUES; ++i)
+        if (values[i] < value_bounds[i].low || values[i] > value_bounds[i].high)
+            stop("%s - %s: %s %d is not %d to %d", module_name, table_file, value_bounds[i].name, values[i],
+                 value_bounds[i].low, value_bounds[i].high);
+    if (values[margin_value] >= values[half_size_value])
+        stop("%s - %s: the margin %d leaves nothing of the half size %d", module_name, table_file, values[margin_value],
+             values[half_size_value]);
+}
 
 void read_table()
 {
@@ -198,10 +245,11 @@ void read_table()
     // A short table would leave distances unset: the placement could not keep units inside the area.
     if (count < POSITION_TABLE_VALUES)
         stop("%s - %s holds %d of its %d numbers", module_name, table_file, count, POSITION_TABLE_VALUES);
+    check_values(values);
     PositionTable& t = state.table;
     int32_t* const fields[POSITION_TABLE_VALUES] = {
-        &t.wave_spacing, &t.formation_spread, &t.unit_spread, &t.half_size,  &t.margin,     &t.station_min,
-        &t.station_max,  &t.first_low,        &t.first_high,  &t.later_low,  &t.later_high, &t.scatter,
+        &t.wave_spacing, &t.formation_spread, &t.unit_spread, &t.half_size, &t.margin,     &t.station_min,
+        &t.station_max,  &t.first_low,        &t.first_high,  &t.later_low, &t.later_high, &t.scatter,
     };
     for (int i = 0; i < POSITION_TABLE_VALUES; ++i)
         *fields[i] = values[i];
@@ -468,7 +516,8 @@ int32_t position_defenders(const uint8_t* record, int32_t type)
             state.defender_centre = position_in_metres(base_wave);
     }
     const int32_t S = t.scatter;
-    const int32_t near_z = (arriving - 1) * t.wave_spacing - t.half_size + t.margin;
+    const int32_t edge = t.margin - t.half_size;
+    const int32_t near_z = wave_z(static_cast<int64_t>(arriving) - 1, t.wave_spacing, edge);
     each_item(defender_force.waves, [&](void* item) {
         const auto* const wave = static_cast<const orbat_wave*>(item);
         if (wave->number != 1)
@@ -505,7 +554,7 @@ int32_t position_defenders(const uint8_t* record, int32_t type)
         } else if (wave->number > 0) {
             at.x = space_scatter_step * random_in_range(-s, s);
             at.y = space_scatter_step * random_in_range(-s, s);
-            at.z = (arriving - wave->number) * t.wave_spacing - t.half_size + t.margin;
+            at.z = wave_z(static_cast<int64_t>(arriving) - wave->number, t.wave_spacing, edge);
         } else {
             at.x = combat_scatter_step * random_in_range(-s, s);
             at.y = combat_scatter_step * random_in_range(-s, s);
@@ -540,11 +589,11 @@ int32_t position_attackers(const uint8_t* record, int32_t type)
             return;
         PlacePoint at;
         if (surface) {
-            at.x = C.x + coin_sign() * spacing;
+            at.x = held_to_32_bits(static_cast<int64_t>(C.x) + coin_sign() * spacing);
             at.y = random_in_range(t.first_low, t.first_high);
-            at.z = C.z + coin_sign() * spacing;
+            at.z = held_to_32_bits(static_cast<int64_t>(C.z) + coin_sign() * spacing);
         } else {
-            at = {C.x, C.y, C.z + spacing};
+            at = {C.x, C.y, held_to_32_bits(static_cast<int64_t>(C.z) + spacing)};
         }
         at = position_clamp(at);
         position_wave(team, wave, at);
@@ -559,14 +608,14 @@ int32_t position_attackers(const uint8_t* record, int32_t type)
         PlacePoint at;
         if (surface) {
             const int32_t x_sign = coin_sign();
-            at.x = C.x + x_sign * random_in_range(spacing, 2 * spacing);
+            at.x = held_to_32_bits(static_cast<int64_t>(C.x) + x_sign * random_in_range(spacing, 2 * spacing));
             at.y = random_in_range(t.later_low, t.later_high);
             const int32_t z_sign = coin_sign();
-            at.z = C.z + z_sign * random_in_range(spacing, 2 * spacing);
+            at.z = held_to_32_bits(static_cast<int64_t>(C.z) + z_sign * random_in_range(spacing, 2 * spacing));
         } else {
             at.x = A.x + attacker_grid_step * random_in_range(-attacker_grid_reach, attacker_grid_reach);
             at.y = A.y + attacker_grid_step * random_in_range(-attacker_grid_reach, attacker_grid_reach);
-            at.z = A.z + (m + 1) * spacing;
+            at.z = wave_z(static_cast<int64_t>(m) + 1, spacing, A.z);
         }
         ++m;
         position_wave(team, wave, position_clamp(at));
@@ -593,8 +642,10 @@ void position_player_start(int32_t type)
         check_failed(__LINE__);
     const int32_t position[3] = {
         start.at_origin ? 0 : to_world(C.x),
-        start.at_origin ? 0 : start.fixed_height ? start.height : to_world(C.y),
-        static_cast<int32_t>(z),
+        start.at_origin      ? 0
+        : start.fixed_height ? start.height
+                             : to_world(C.y),
+        held_to_32_bits(z),
     };
     const int32_t angles[3] = {0, start.yaw, 0};
     const bool defenders = start.joins == Joins::defenders;
@@ -612,12 +663,13 @@ PlacePoint position_offset(int32_t seed, PlacePoint point, int32_t counter, int3
     const int64_t sum = static_cast<int64_t>(seed) + counter;
     const int row = static_cast<int>((sum % direction_count + direction_count) % direction_count);
     const int32_t reach = distance / scatter_divisor;
-    int32_t out[3];
+    int64_t out[3];
     for (int axis = 0; axis < 3; ++axis)
-        out[axis] = point_axis(point, axis) + distance * directions[row][axis];
+        out[axis] =
+            static_cast<int64_t>(point_axis(point, axis)) + static_cast<int64_t>(distance) * directions[row][axis];
     for (int axis = 0; axis < 3; ++axis)
         out[axis] += random_in_range(-reach, reach);
-    return position_clamp({out[0], out[1], out[2]});
+    return {clamp_axis(out[0]), clamp_axis(out[1]), clamp_axis(out[2])};
 }
 
 int32_t formation_unit_class(const orbat_formation* formation)

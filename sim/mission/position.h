@@ -19,11 +19,11 @@ struct PositionTable {
     int32_t margin;            // M
     int32_t station_min;       // read by the space stations
     int32_t station_max;
-    int32_t first_low;         // start heights of the attackers' first waves on a surface
+    int32_t first_low;  // start heights of the attackers' first waves on a surface
     int32_t first_high;
-    int32_t later_low;         // start heights of the attackers' later waves on a surface
+    int32_t later_low;  // start heights of the attackers' later waves on a surface
     int32_t later_high;
-    int32_t scatter;           // S, of the defenders' first waves
+    int32_t scatter;  // S, of the defenders' first waves
 };
 constexpr int POSITION_TABLE_VALUES = 12;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -31,23 +32,22 @@
 namespace {
 // The 27 directions, written out again for the expected points.
 constexpr int directions[27][3] = {
-    {0, 1, 0},   {-1, -1, 0}, {0, 1, -1},  {1, 0, -1},  {1, 0, 0},   {-1, 0, 1},  {1, 0, 1},
-    {-1, -1, -1}, {0, -1, 1},  {-1, 0, 0},  {0, 0, 1},   {1, 1, 0},   {-1, 1, 0},  {-1, -1, 1},
-    {0, 1, 1},   {1, -1, 0},  {1, -1, 1},  {-1, 1, -1}, {-1, 1, 1},  {0, -1, -1}, {-1, 0, -1},
-    {1, 1, -1},  {0, -1, 0},  {1, 1, 1},   {0, 0, 0},   {1, -1, -1}, {0, 0, -1},
+    {0, 1, 0},  {-1, -1, 0}, {0, 1, -1},  {1, 0, -1}, {1, 0, 0},   {-1, 0, 1}, {1, 0, 1},  {-1, -1, -1}, {0, -1, 1},
+    {-1, 0, 0}, {0, 0, 1},   {1, 1, 0},   {-1, 1, 0}, {-1, -1, 1}, {0, 1, 1},  {1, -1, 0}, {1, -1, 1},   {-1, 1, -1},
+    {-1, 1, 1}, {0, -1, -1}, {-1, 0, -1}, {1, 1, -1}, {0, -1, 0},  {1, 1, 1},  {0, 0, 0},  {1, -1, -1},  {0, 0, -1},
 };
 
 const char* const constructor_names[PLACE_CONSTRUCTOR_COUNT] = {
-    "rotating_turret", "turret", "tank", "landmine", "fighter", "destroyer", "transport", "space_station",
-    "alien", "pirate_base",
+    "rotating_turret", "turret",    "tank",          "landmine", "fighter",
+    "destroyer",       "transport", "space_station", "alien",    "pirate_base",
 };
 
 // One object a recording constructor made.
 struct Made {
     std::string what;  // "team", "wave", "formation", a constructor name, "wingman"
     int32_t id;
-    int32_t type;      // unit type, team id, wave type or formation type
-    int32_t parent;    // team, wave or formation; the team orders for a team; the number for a wave
+    int32_t type;    // unit type, team id, wave type or formation type
+    int32_t parent;  // team, wave or formation; the team orders for a team; the number for a wave
     int32_t x, y, z;
 };
 
@@ -372,16 +372,25 @@ TEST_F(Placement, EachUnitKindHasItsConstructorAndType)
         int32_t type;
         size_t count;
     } cases[] = {
-        {0, "rotating_turret", 0, 1}, {1, "turret", 1, 1},   {2, "turret", 2, 1},       {3, "tank", 4, 1},
-        {4, "turret", 3, 1},          {5, "tank", 0, 1},     {6, "landmine", 0, 1},     {7, "fighter", 0, 1},
-        {8, "fighter", 5, 1},         {9, "destroyer", 0, 1}, {10, "destroyer", 6, 1},  {11, "transport", 0, 1},
-        {12, "transport", 2, 1},      {13, "transport", 1, 1}, {14, "space_station", 0, 1},
-        {15, "space_station", 1, 1},  {16, "space_station", 2, 1}, {17, "space_station", 3, 1},
-        {18, "alien", 9, 1},          {19, "alien", 8, 1},   {20, "alien", 0, 1},       {21, "alien", 1, 1},
-        {22, "alien", 13, 1},         {23, "alien", 14, 1},  {24, "alien", 2, 1},       {25, "alien", 7, 1},
-        {26, "alien", 10, 1},         {27, "alien", 3, 1},   {28, "alien", 11, 1},      {29, "alien", 4, 1},
-        {30, "alien", 6, 1},          {31, "alien", 12, 1},  {32, "alien", 15, 1},      {33, "fighter", 11, 1},
-        {34, "fighter", 12, 1},       {35, "destroyer", 5, 1}, {36, "alien", 14, 10},   {37, "alien", 14, 12},
+        {0, "rotating_turret", 0, 1}, {1, "turret", 1, 1},
+        {2, "turret", 2, 1},          {3, "tank", 4, 1},
+        {4, "turret", 3, 1},          {5, "tank", 0, 1},
+        {6, "landmine", 0, 1},        {7, "fighter", 0, 1},
+        {8, "fighter", 5, 1},         {9, "destroyer", 0, 1},
+        {10, "destroyer", 6, 1},      {11, "transport", 0, 1},
+        {12, "transport", 2, 1},      {13, "transport", 1, 1},
+        {14, "space_station", 0, 1},  {15, "space_station", 1, 1},
+        {16, "space_station", 2, 1},  {17, "space_station", 3, 1},
+        {18, "alien", 9, 1},          {19, "alien", 8, 1},
+        {20, "alien", 0, 1},          {21, "alien", 1, 1},
+        {22, "alien", 13, 1},         {23, "alien", 14, 1},
+        {24, "alien", 2, 1},          {25, "alien", 7, 1},
+        {26, "alien", 10, 1},         {27, "alien", 3, 1},
+        {28, "alien", 11, 1},         {29, "alien", 4, 1},
+        {30, "alien", 6, 1},          {31, "alien", 12, 1},
+        {32, "alien", 15, 1},         {33, "fighter", 11, 1},
+        {34, "fighter", 12, 1},       {35, "destroyer", 5, 1},
+        {36, "alien", 14, 10},        {37, "alien", 14, 12},
     };
     write_table({2000, 0, 0, 10000, 500, 500, 2000, 300, 600, 300, 900, 0});
     for (const auto& c : cases) {
@@ -430,10 +439,11 @@ TEST_F(Placement, FormationClassesAndCargo)
         int32_t unit_class;
         int32_t cargo;
     } cases[] = {
-        {{6}, 3, 0},        {{14}, 2, 0},      {{15, 7}, 2, 0},   {{16}, 4, 0},       {{0, 1, 2, 4}, 0, 0},
-        {{17, 23, 32}, 0, 0}, {{0, 7}, 1, 0},  {{3}, 1, 0},       {{5}, 1, 0},        {{13}, 1, 1},
-        {{11}, 1, 1},       {{12}, 1, 1},      {{19}, 1, 1},      {{25}, 1, 1},       {{30}, 1, 1},
-        {{18, 20, 21, 22}, 1, 0}, {{24, 26}, 1, 0}, {{33, 34, 35}, 1, 0}, {{}, 0, 0}, {{23, 6}, 3, 0},
+        {{6}, 3, 0},          {{14}, 2, 0},         {{15, 7}, 2, 0}, {{16}, 4, 0},
+        {{0, 1, 2, 4}, 0, 0}, {{17, 23, 32}, 0, 0}, {{0, 7}, 1, 0},  {{3}, 1, 0},
+        {{5}, 1, 0},          {{13}, 1, 1},         {{11}, 1, 1},    {{12}, 1, 1},
+        {{19}, 1, 1},         {{25}, 1, 1},         {{30}, 1, 1},    {{18, 20, 21, 22}, 1, 0},
+        {{24, 26}, 1, 0},     {{33, 34, 35}, 1, 0}, {{}, 0, 0},      {{23, 6}, 3, 0},
     };
     for (const auto& c : cases) {
         orbat_formation* const f = formation(c.kinds);
@@ -536,7 +546,7 @@ TEST_F(Placement, ReconCodesByAlienAge)
     const struct {
         int32_t type, age, code;
     } cases[] = {
-        {10, 0, 2}, {10, 2, 2}, {10, 3, 11}, {10, 10, 11}, {10, 11, 4},
+        {10, 0, 2},  {10, 2, 2}, {10, 3, 11}, {10, 10, 11}, {10, 11, 4},
         {11, 6, 10}, {11, 7, 4}, {11, 16, 4}, {11, 17, 12}, {4, 5, -1},
     };
     for (const auto& c : cases)
@@ -555,11 +565,10 @@ TEST_F(Placement, TheArcadeMissionOfTheTurnGivesTheShipType)
         int16_t turn;
         int16_t ship;
     } cases[] = {
-        {SHIP_SELECT, 3, 3},  // turn 3 flies arcade mission 3, counted from 0
-        {SHIP_SELECT, 0, 0},
-        {0, 3, 9},            // without the option the ship stays
-        {SHIP_SELECT, 4, 9},  // type 7 is no player ship
-        {SHIP_SELECT, 5, 9},  // no such arcade mission
+        {SHIP_SELECT, 3, 3},              // turn 3 flies arcade mission 3, counted from 0
+        {SHIP_SELECT, 0, 0},  {0, 3, 9},  // without the option the ship stays
+        {SHIP_SELECT, 4, 9},              // type 7 is no player ship
+        {SHIP_SELECT, 5, 9},              // no such arcade mission
         {SHIP_SELECT, -1, 9},
     };
     for (const auto& c : cases) {
@@ -576,8 +585,8 @@ TEST_F(Placement, TheDrawsComeInTheirOrder)
     add_wave(&defender_force, 1, {{7}});
     add_wave(&attacker_force, 1, {{7}});
     place(MISSION_DEFEND_CONVOY);
-    const std::vector<std::pair<int, int>> side = {{0, 26},    {-60, 60}, {-60, 60}, {-60, 60},
-                                                   {0, 26},    {-12, 12}, {-12, 12}, {-12, 12}};
+    const std::vector<std::pair<int, int>> side = {{0, 26}, {-60, 60}, {-60, 60}, {-60, 60},
+                                                   {0, 26}, {-12, 12}, {-12, 12}, {-12, 12}};
     std::vector<std::pair<int, int>> expected = {{0, 26}, {-200, 200}, {-200, 200}};
     expected.insert(expected.end(), side.begin(), side.end());
     expected.emplace_back(0, 40);
@@ -645,6 +654,46 @@ TEST_F(Placement, AMissingOrShortTableStops)
     EXPECT_EQ(missing.rfind("Can't open file position.dat in position at ", 0), 0u) << missing;
     write_table({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     EXPECT_EQ(expect_exit([] { position_load_table(); }), "position - position.dat holds 11 of its 12 numbers");
+}
+
+TEST_F(Placement, ValuesThatWouldWrapTheRandomRangesStop)
+{
+    const struct {
+        int index;
+        int32_t value;
+        const char* message;
+    } cases[] = {
+        {11, 40000, "position - position.dat: the scatter 40000 is not 0 to 32767"},
+        {0, -1, "position - position.dat: the wave spacing -1 is not 0 to 32767"},
+        {3, 0, "position - position.dat: the half size 0 is not 1 to 32767"},
+        {4, 10000, "position - position.dat: the margin 10000 leaves nothing of the half size 10000"},
+        {8, -40000, "position - position.dat: the first waves' highest height -40000 is not -32767 to 32767"},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> values = {2000, 300, 60, 10000, 500, 500, 2000, 300, 600, 300, 900, 200};
+        values[static_cast<size_t>(c.index)] = c.value;
+        write_table(values);
+        EXPECT_EQ(expect_exit([] { position_load_table(); }), c.message);
+    }
+    write_table({32767, 32767, 32767, 32767, 0, -2000000, 2000000, -32767, 32767, -32767, 32767, 32767});
+    position_load_table();
+    EXPECT_EQ(position_table().scatter, 32767);
+}
+
+TEST_F(Placement, ManyWavesOfWideSpacingStayInsideTheArea)
+{
+    write_table({32767, 0, 0, 10000, 500, 500, 2000, 300, 600, 300, 900, 0});
+    for (int32_t number = 1; number <= 70000; number += 10000)
+        add_wave(&defender_force, number, {{7}});
+    add_wave(&defender_force, -5, {{8}});
+    add_wave(&attacker_force, 1, {{7}});
+    add_wave(&attacker_force, 2, {{33}});
+    place(MISSION_ATTACK_CONVOY);
+    for (const Made& m : rec.made)
+        if (m.what != "team" && m.what != "wave" && m.what != "formation")
+            for (const int32_t v : at(m))
+                EXPECT_LE(std::abs(v), 9500) << m.what;
+    EXPECT_EQ(made("fighter").size(), 10u);
 }
 
 TEST_F(Placement, AStartedMissionPlacesTheGeneratedForcesAroundThePlayer)
