@@ -9,44 +9,44 @@ constexpr int32_t swarm_alien_type = 14;
 
 // Unit kinds 0 to 37 in order: the keyword table's kinds, then the two swarms.
 constexpr PlaceKind kinds[PLACE_KIND_COUNT] = {
-    {PLACE_ROTATING_TURRET, 0, 1, false, false},  // pd_cannon
-    {PLACE_TURRET, 1, 1, false, false},           // pd_laser
-    {PLACE_TURRET, 2, 1, false, false},           // l_cupola
-    {PLACE_TANK, 4, 1, false, false},             // mobile_sam
-    {PLACE_TURRET, 3, 1, false, false},           // lr_sam
-    {PLACE_TANK, 0, 1, true, false},              // atav
-    {PLACE_LANDMINE, 0, 1, false, true},          // sd_mines
-    {PLACE_FIGHTER, 0, 1, false, false},          // delta
-    {PLACE_FIGHTER, 5, 1, false, false},          // catapult
-    {PLACE_DESTROYER, 0, 1, false, false},        // astrofortress
-    {PLACE_DESTROYER, 6, 1, false, false},        // flat_top
-    {PLACE_TRANSPORT, 0, 1, false, false},        // assault_transport
-    {PLACE_TRANSPORT, 2, 1, false, false},        // freighter
-    {PLACE_TRANSPORT, 1, 1, false, false},        // onedin
-    {PLACE_SPACE_STATION, 0, 1, false, false},    // defense_sat1
-    {PLACE_SPACE_STATION, 1, 1, false, false},    // defense_sat2
-    {PLACE_SPACE_STATION, 2, 1, false, false},    // space_turret
-    {PLACE_SPACE_STATION, 3, 1, false, false},    // space_station
-    {PLACE_ALIEN, 9, 1, false, false},            // blob
-    {PLACE_ALIEN, 8, 1, false, false},            // humper
-    {PLACE_ALIEN, 0, 1, false, false},            // maggis
-    {PLACE_ALIEN, 1, 1, false, false},            // burrower
-    {PLACE_ALIEN, 13, 1, false, false},           // gobbler
-    {PLACE_ALIEN, 14, 1, false, false},           // banger
-    {PLACE_ALIEN, 2, 1, false, false},            // spitter
-    {PLACE_ALIEN, 7, 1, false, false},            // feeder
-    {PLACE_ALIEN, 10, 1, false, false},           // slugger
-    {PLACE_ALIEN, 3, 1, false, false},            // crawler
-    {PLACE_ALIEN, 11, 1, false, false},           // glowball
-    {PLACE_ALIEN, 4, 1, false, false},            // thunderer
-    {PLACE_ALIEN, 6, 1, false, false},            // slider
-    {PLACE_ALIEN, 12, 1, false, false},           // crystal
-    {PLACE_ALIEN, 15, 1, false, false},           // mother
-    {PLACE_FIGHTER, 11, 1, false, false},         // gamma
-    {PLACE_FIGHTER, 12, 1, false, false},         // hornisse
-    {PLACE_DESTROYER, 5, 1, false, false},        // ishigaki
-    {PLACE_ALIEN, swarm_alien_type, 10, false, false},
-    {PLACE_ALIEN, swarm_alien_type, 12, false, false},
+    {PLACE_ROTATING_TURRET, 0, 1, false, false, FORMATION_CLASS_UNSET, false},       // pd_cannon
+    {PLACE_TURRET, 1, 1, false, false, FORMATION_CLASS_UNSET, false},                // pd_laser
+    {PLACE_TURRET, 2, 1, false, false, FORMATION_CLASS_UNSET, false},                // l_cupola
+    {PLACE_TANK, 4, 1, false, false, FORMATION_CLASS_MOBILE, false},                 // mobile_sam
+    {PLACE_TURRET, 3, 1, false, false, FORMATION_CLASS_UNSET, false},                // lr_sam
+    {PLACE_TANK, 0, 1, true, false, FORMATION_CLASS_MOBILE, false},                  // atav
+    {PLACE_LANDMINE, 0, 1, false, true, FORMATION_CLASS_MINES, false},               // sd_mines
+    {PLACE_FIGHTER, 0, 1, false, false, FORMATION_CLASS_MOBILE, false},              // delta
+    {PLACE_FIGHTER, 5, 1, false, false, FORMATION_CLASS_MOBILE, false},              // catapult
+    {PLACE_DESTROYER, 0, 1, false, false, FORMATION_CLASS_MOBILE, false},            // astrofortress
+    {PLACE_DESTROYER, 6, 1, false, false, FORMATION_CLASS_MOBILE, false},            // flat_top
+    {PLACE_TRANSPORT, 0, 1, false, false, FORMATION_CLASS_MOBILE, true},             // assault_transport
+    {PLACE_TRANSPORT, 2, 1, false, false, FORMATION_CLASS_MOBILE, true},             // freighter
+    {PLACE_TRANSPORT, 1, 1, false, false, FORMATION_CLASS_MOBILE, true},             // onedin
+    {PLACE_SPACE_STATION, 0, 1, false, false, FORMATION_CLASS_SATELLITES, false},    // defense_sat1
+    {PLACE_SPACE_STATION, 1, 1, false, false, FORMATION_CLASS_SATELLITES, false},    // defense_sat2
+    {PLACE_SPACE_STATION, 2, 1, false, false, FORMATION_CLASS_SPACE_TURRET, false},  // space_turret
+    {PLACE_SPACE_STATION, 3, 1, false, false, FORMATION_CLASS_UNSET, false},         // space_station
+    {PLACE_ALIEN, 9, 1, false, false, FORMATION_CLASS_MOBILE, false},                // blob
+    {PLACE_ALIEN, 8, 1, false, false, FORMATION_CLASS_MOBILE, true},                 // humper
+    {PLACE_ALIEN, 0, 1, false, false, FORMATION_CLASS_MOBILE, false},                // maggis
+    {PLACE_ALIEN, 1, 1, false, false, FORMATION_CLASS_MOBILE, false},                // burrower
+    {PLACE_ALIEN, 13, 1, false, false, FORMATION_CLASS_MOBILE, false},               // gobbler
+    {PLACE_ALIEN, 14, 1, false, false, FORMATION_CLASS_UNSET, false},                // banger
+    {PLACE_ALIEN, 2, 1, false, false, FORMATION_CLASS_MOBILE, false},                // spitter
+    {PLACE_ALIEN, 7, 1, false, false, FORMATION_CLASS_MOBILE, true},                 // feeder
+    {PLACE_ALIEN, 10, 1, false, false, FORMATION_CLASS_MOBILE, false},               // slugger
+    {PLACE_ALIEN, 3, 1, false, false, FORMATION_CLASS_MOBILE, false},                // crawler
+    {PLACE_ALIEN, 11, 1, false, false, FORMATION_CLASS_MOBILE, false},               // glowball
+    {PLACE_ALIEN, 4, 1, false, false, FORMATION_CLASS_MOBILE, false},                // thunderer
+    {PLACE_ALIEN, 6, 1, false, false, FORMATION_CLASS_MOBILE, true},                 // slider
+    {PLACE_ALIEN, 12, 1, false, false, FORMATION_CLASS_MOBILE, false},               // crystal
+    {PLACE_ALIEN, 15, 1, false, false, FORMATION_CLASS_UNSET, false},                // mother
+    {PLACE_FIGHTER, 11, 1, false, false, FORMATION_CLASS_MOBILE, false},             // gamma
+    {PLACE_FIGHTER, 12, 1, false, false, FORMATION_CLASS_MOBILE, false},             // hornisse
+    {PLACE_DESTROYER, 5, 1, false, false, FORMATION_CLASS_MOBILE, false},            // ishigaki
+    {PLACE_ALIEN, swarm_alien_type, 10, false, false, FORMATION_CLASS_UNSET, false},
+    {PLACE_ALIEN, swarm_alien_type, 12, false, false, FORMATION_CLASS_UNSET, false},
 };
 }  // namespace
 

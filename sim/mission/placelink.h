@@ -52,13 +52,23 @@ constexpr int32_t PLACE_KIND_SWARM_10 = 36;
 constexpr int32_t PLACE_KIND_SWARM_12 = 37;
 constexpr int32_t PLACE_KIND_COUNT = 38;
 
-// How a unit kind is made.
+// Formation classes: a formation takes the class of its first unit whose kind has one.
+constexpr int32_t FORMATION_CLASS_UNSET = -1;  // the kind gives no class
+constexpr int32_t FORMATION_CLASS_NONE = 0;
+constexpr int32_t FORMATION_CLASS_MOBILE = 1;
+constexpr int32_t FORMATION_CLASS_SATELLITES = 2;
+constexpr int32_t FORMATION_CLASS_MINES = 3;
+constexpr int32_t FORMATION_CLASS_SPACE_TURRET = 4;
+
+// How a unit kind is made and what it makes of its formation.
 struct PlaceKind {
     PlaceConstructor constructor;
     int32_t type;
-    int32_t count;        // objects made at the same point
-    bool ground_level;    // always at height 0
-    bool without_parent;  // made without its formation as parent
+    int32_t count;            // objects made at the same point
+    bool ground_level;        // always at height 0
+    bool without_parent;      // made without its formation as parent
+    int32_t formation_class;  // FORMATION_CLASS_*
+    bool cargo;               // a transport or an alien carrier
 };
 // The entry of a unit kind 0 to 37, or none.
 const PlaceKind* place_kind(int32_t kind);

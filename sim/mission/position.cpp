@@ -675,19 +675,13 @@ PlacePoint position_offset(int32_t seed, PlacePoint point, int32_t counter, int3
 int32_t formation_unit_class(const orbat_formation* formation)
 {
     int32_t found = FORMATION_CLASS_NONE;
+    bool decided = false;
     each_item(formation->units, [&](void* item) {
-        if (found != FORMATION_CLASS_NONE)
+        const PlaceKind* const kind = place_kind(static_cast<const orbat_unit*>(item)->kind);
+        if (decided || !kind || kind->formation_class == FORMATION_CLASS_UNSET)
             return;
-        const int32_t kind = static_cast<const orbat_unit*>(item)->kind;
-        if (kind == 6)
-            found = FORMATION_CLASS_MINES;
-        else if (kind == 14 || kind == 15)
-            found = FORMATION_CLASS_SATELLITES;
-        else if (kind == 16)
-            found = FORMATION_CLASS_SPACE_TURRET;
-        else if (kind == 3 || kind == 5 || (kind >= 7 && kind <= 13) || (kind >= 18 && kind <= 22) ||
-                 (kind >= 24 && kind <= 31) || (kind >= 33 && kind <= 35))
-            found = FORMATION_CLASS_MOBILE;
+        found = kind->formation_class;
+        decided = true;
     });
     return found;
 }
@@ -696,8 +690,8 @@ int32_t formation_has_cargo(const orbat_formation* formation)
 {
     int32_t cargo = 0;
     each_item(formation->units, [&](void* item) {
-        const int32_t kind = static_cast<const orbat_unit*>(item)->kind;
-        if (kind == 11 || kind == 12 || kind == 13 || kind == 19 || kind == 25 || kind == 30)
+        const PlaceKind* const kind = place_kind(static_cast<const orbat_unit*>(item)->kind);
+        if (kind && kind->cargo)
             cargo = 1;
     });
     return cargo;

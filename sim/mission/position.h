@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "sim/mission/placelink.h"
+
 struct orbat_formation;
 
 // A point in whole metres.
@@ -26,13 +28,6 @@ struct PositionTable {
     int32_t scatter;  // S, of the defenders' first waves
 };
 constexpr int POSITION_TABLE_VALUES = 12;
-
-// Formation classes of formation_unit_class.
-constexpr int32_t FORMATION_CLASS_NONE = 0;
-constexpr int32_t FORMATION_CLASS_MOBILE = 1;
-constexpr int32_t FORMATION_CLASS_SATELLITES = 2;
-constexpr int32_t FORMATION_CLASS_MINES = 3;
-constexpr int32_t FORMATION_CLASS_SPACE_TURRET = 4;
 
 // Called by the mission start before the player's ship is made: with the option SHIP_SELECT set, the
 // player's ship type becomes the one of the arcade mission of the current turn (a type outside 0 to 4

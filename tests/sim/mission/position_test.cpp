@@ -507,7 +507,7 @@ TEST_F(Placement, ThePlayerStartsByMissionType)
         EXPECT_EQ(std::vector<int32_t>(rec.placed_angles, rec.placed_angles + 3), (std::vector<int32_t>{0, c.yaw, 0}))
             << c.type;
         EXPECT_EQ(rec.placed_team, c.joins_defenders ? attackers : defenders) << c.type;
-        const Made& hunter = made("formation").back();
+        const Made hunter = made("formation").back();
         EXPECT_EQ(hunter.type, 6);
         EXPECT_EQ(hunter.parent, c.joins_defenders ? defenders : attackers) << c.type;
         const std::string joined = std::to_string(hunter.id) + " new_child " + std::to_string(player_ship_id);
@@ -689,10 +689,12 @@ TEST_F(Placement, ManyWavesOfWideSpacingStayInsideTheArea)
     add_wave(&attacker_force, 1, {{7}});
     add_wave(&attacker_force, 2, {{33}});
     place(MISSION_ATTACK_CONVOY);
-    for (const Made& m : rec.made)
-        if (m.what != "team" && m.what != "wave" && m.what != "formation")
-            for (const int32_t v : at(m))
-                EXPECT_LE(std::abs(v), 9500) << m.what;
+    for (const Made& m : rec.made) {
+        if (m.what == "team" || m.what == "wave" || m.what == "formation")
+            continue;
+        for (const int32_t v : at(m))
+            EXPECT_LE(std::abs(v), 9500) << m.what;
+    }
     EXPECT_EQ(made("fighter").size(), 10u);
 }
 
