@@ -179,11 +179,11 @@ def infestation(level):
 
 
 def pirate_base(level):
+    # Level 1 has two waves: its points (6) could leave one of three waves nothing to spend.
     return [
         (-1, [[("sd_mines", 8 + 2 * level, None)]]),
         (1, [[("gamma", 2, None), ("hornisse", 1, None)]]),
-        (2, [[("ishigaki", 1, None)]] + ([[("gamma", 2, None)]] if level >= 3 else [])),
-    ]
+    ] + ([(2, [[("ishigaki", 1, None)]] + ([[("gamma", 2, None)]] if level >= 3 else []))] if level >= 2 else [])
 
 
 def aliens_to_mine(level):

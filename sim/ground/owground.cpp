@@ -14,3 +14,5 @@ int32_t owground_line_of_sight(const Vector3*, const Vector3*) { return 1; }
 void ground_steer_to_point(int32_t, const int32_t*) {}
 void ground_steer_rates(int32_t, const int32_t*) {}
 void owground_select_lod() {}
+// No moon surfaces exist yet: no mission has a terrain height folder.
+fileio_path* owground_height_folder() { return nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct Vector3;
+struct fileio_path;
 
 // Nonzero while the mission is flown over a moon's surface.
 extern int32_t surface_mission;
@@ -22,3 +23,5 @@ void ground_steer_to_point(int32_t id, const int32_t point[3]);
 void ground_steer_rates(int32_t id, const int32_t angles[3]);
 // Chooses the terrain's detail rings for the processor, the display and the altitude.
 void owground_select_lod();
+// The terrain height folder of the surface mission being started, or none.
+fileio_path* owground_height_folder();

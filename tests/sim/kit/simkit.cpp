@@ -36,6 +36,8 @@
 #include "sim/frame/simselectors.h"
 #include "sim/frame/stageprof.h"
 #include "sim/mission/missgen.h"
+#include "sim/mission/placelink.h"
+#include "sim/mission/position.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/draw2d.h"
 #include "sim/hud/hudcore.h"
@@ -128,6 +130,8 @@ void reset_flight()
     missionstart_reset();
     missgen_reset_for_tests();
     mode_upd_reset_for_tests();
+    position_reset_for_tests();
+    placelink_reset();
     screen_flash_reset();
     simselectors_reset();
     simglobals_clear();
@@ -168,6 +172,7 @@ void SimTest::SetUp()
     fs::copy(fixture_tree(), temp, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // The forces of a mission come from the sample data's own mission tables.
     fs::copy(sample_missions(), temp / "data" / "missions", fs::copy_options::recursive);
+    fs::copy_file(sample_missions().parent_path() / "position.dat", temp / "data" / "position.dat");
     main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
     data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
     gui_root = fileio_define_root(GameFolders::windows(temp / "gui_data").c_str(), nullptr);

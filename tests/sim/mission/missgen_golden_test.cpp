@@ -137,13 +137,12 @@ const GoldenCase golden_cases[] = {
      pirates,
      asteroid_belt,
      0,
-     {d(0, 20, 20), d(1, 4, 4), d(1, 3, 1), d(1, 4, 1), d(1, 3, 3), d(1, 4, 2), d(1, 1, 1), d(1, 1, 1), d(1, 1, 1)},
+     {d(0, 20, 20), d(1, 4, 4), d(1, 2, 1), d(1, 4, 1), d(1, 1, 1), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 1\n"
-     "wave -1 budget 3: {sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines}"
+     "wave -1 budget 4: {sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines sd_mines}"
      " + {hornisse hornisse}\n"
-     "wave 1 budget 1: {gamma gamma hornisse} + {gamma}\n"
-     "wave 2 budget 2: {ishigaki} + {hornisse hornisse}\n"},
+     "wave 1 budget 2: {gamma gamma hornisse} + {hornisse hornisse}\n"},
     {"CaptureMineInDeepSpaceBetweenPlanets",
      20,
      0,
