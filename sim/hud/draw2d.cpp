@@ -598,4 +598,3 @@ void draw2d_blit(sSurface* source, int32_t sx, int32_t sy, int32_t sw, int32_t s
     const int32_t to[4] = {tx, ty, tw, th};
     driver_slots.drv_blit_c(source, 0, from, target, 0, to);
 }
-

@@ -242,8 +242,9 @@ TEST_F(Steering, EngageRangeBySizeAndStealth)
         player_ship_id = row.player ? target : 0;
         int32_t distance = -1;
         EXPECT_EQ(can_engage(viewer, target, &distance), row.engage) << row.radius << " " << row.z;
-        if (!row.cloak)
+        if (!row.cloak) {
             EXPECT_EQ(distance, row.z & ~127);
+        }
     }
     player_ship_id = 0;
     int32_t distance = 0;

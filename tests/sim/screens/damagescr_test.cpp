@@ -90,8 +90,9 @@ TEST_F(DamageScreen, BarsAndValuesByStatus)
     } cases[] = {{-70000, 0, "69"}, {-35000, 50, "34"}, {-499, 100, "0"},  {-1, 100, "0"},
                  {-1500, 98, "1"},  {-90000, 0, "89"},  {0, 100, nullptr}, {5, 100, nullptr}};
     for (const auto& c : cases) {
-        if (c.status < 0)
+        if (c.status < 0) {
             EXPECT_EQ(damage_bar_width(c.status), c.bar) << c.status;
+        }
         EXPECT_EQ(damage_value_text(c.status), c.value ? c.value : sim_text_line(123)) << c.status;
     }
 }
