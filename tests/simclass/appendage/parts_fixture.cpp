@@ -15,9 +15,6 @@
 #include "simclass/appendage/hardpoint.h"
 
 namespace {
-// A flat triangle 2 metres across, seen up to 100 km away.
-const char* const triangle_fsd = "2 QXTShape 1\n102400 3\n0 0 0\n2048 0 0\n0 2048 0\n1\n7 3 0 1 2\n";
-
 struct test_projectile : owobject_instance {
     int32_t owner;
 };
@@ -70,9 +67,8 @@ class_record* declare(const char* name, const char* parent, uint32_t instance_si
 
 void PartsTest::SetUp()
 {
-    SimClassTest::SetUp();
+    AppendageTest::SetUp();
     fixture = FixtureState{};
-    declare_appendage_class();
     declare_app_component_class();
     declare_app_hardpoint_class();
     declare_hemi_hardpoint_class();
@@ -83,33 +79,13 @@ void PartsTest::SetUp()
     class_record* const tally = declare("tally", "owmobile");
     declare_method(tally, "player_fire", 2, tally_player_fire);
     declare("projectile", "owobject", sizeof(test_projectile));
-    std::filesystem::create_directories(temp / "data" / "shapes");
-    shapes = fileio_define_path("shapes", data_root);
-    saved_dir = set_shape_dir(shapes);
-    view_viewer_position = {0, 0, 0};
-    view_viewer_matrix = identity_matrix;
 }
 
 void PartsTest::TearDown()
 {
-    clear_world();
-    while (ListNode* const cache = shape_cache()) {
-        auto* const s = static_cast<shape*>(list_first(cache));
-        if (!s)
-            break;
-        free_shape(s);
-    }
-    view_clear();
-    set_shape_dir(saved_dir);
-    fileio_free_path(shapes);
     gamecon_id = 0;
     fixture = FixtureState{};
-    SimClassTest::TearDown();
-}
-
-void PartsTest::write_shape(const std::string& name) const
-{
-    std::ofstream(temp / "data" / "shapes" / name, std::ios::binary) << triangle_fsd;
+    AppendageTest::TearDown();
 }
 
 int32_t PartsTest::make_gunship(int32_t x, int32_t y, int32_t z)

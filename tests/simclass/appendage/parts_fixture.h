@@ -1,5 +1,5 @@
-// Test fixture of the weapon mounts and damageable parts: the sim classes' world with the appendage
-// classes declared, a shape folder the test writes shapes into, and a test unit class ("gunship", a
+// Test fixture of the weapon mounts and damageable parts: the appendage classes' fixture with the mount
+// and part classes declared too, a test unit class ("gunship", a
 // combat unit) that logs the hits, energy requests and losses it is sent, a mission controller
 // stand-in ("tally") that logs the player's shots, and a projectile class whose owner field the
 // tests set.
@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/fileio.h"
-#include "simclass_fixture.h"
+#include "appendage/appendage_fixture.h"
 
-class PartsTest : public SimClassTest {
+class PartsTest : public AppendageTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A one-triangle shape file of that name in the shape folder.
-    void write_shape(const std::string& name) const;
     // A combat unit at the place, with its orientation the identity.
     int32_t make_gunship(int32_t x = 0, int32_t y = 0, int32_t z = 0);
     // A live projectile fired by the owner.
@@ -29,7 +26,4 @@ protected:
     // "energy_weapon 12 250", "lose_appendage 12 14", "player_fire 3"), and those with a prefix.
     static std::vector<std::string>& sent();
     static std::vector<std::string> sent(const std::string& prefix);
-
-    fileio_path* shapes = nullptr;
-    fileio_path* saved_dir = nullptr;
 };
