@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "engine/app/cmdline.h"
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
-#include "engine/app/cmdline.h"
 #include "engine/base/stop.h"
 #include "engine/files/fileio.h"
 #include "engine/world/world.h"
@@ -22,6 +22,7 @@
 #include "graphics/view/light.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
+#include "math/fixmath.h"
 #include "sim/ai/steering.h"
 #include "sim/backdrop/backfiles.h"
 #include "sim/backdrop/horizon.h"
@@ -543,18 +544,7 @@ bool player_above_clouds()
 }
 
 // The octagonal length of a vector: the largest magnitude plus a quarter of each other one.
-uint32_t fast_length(const int32_t v[3])
-{
-    uint32_t a[3];
-    for (int i = 0; i < 3; ++i)
-        a[i] = v[i] < 0 ? 0u - static_cast<uint32_t>(v[i]) : static_cast<uint32_t>(v[i]);
-    const int largest = a[0] > a[1] && a[0] > a[2] ? 0 : a[1] > a[2] ? 1 : 2;
-    uint32_t sum = a[largest];
-    for (int i = 0; i < 3; ++i)
-        if (i != largest)
-            sum += a[i] >> 2;
-    return sum;
-}
+uint32_t fast_length(const int32_t v[3]) { return static_cast<uint32_t>(octagonal_length(v[0], v[1], v[2])); }
 // The 2D primitives take a quad's corners as rows of three words.
 void textured_quad_default(const Vector3 corners[4], sSurface* texture)
 {

@@ -24,6 +24,7 @@
 #include "graphics/view/pick.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
+#include "math/fixmath.h"
 #include "sim/ai/modeupd.h"
 #include "sim/ai/steering.h"
 #include "sim/backdrop/planets.h"
@@ -844,18 +845,8 @@ int32_t shooter_of(int32_t id)
 
 int32_t fast_distance(const int32_t v[3])
 {
-    uint32_t a[3];
-    for (int i = 0; i < 3; ++i)
-        a[i] = v[i] < 0 ? 0u - static_cast<uint32_t>(v[i]) : static_cast<uint32_t>(v[i]);
-    int largest = 0;
-    for (int i = 1; i < 3; ++i)
-        if (a[i] > a[largest])
-            largest = i;
-    uint64_t sum = a[largest];
-    for (int i = 0; i < 3; ++i)
-        if (i != largest)
-            sum += a[i] / 4;
-    return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+    const int64_t length = octagonal_length(v[0], v[1], v[2]);
+    return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
 }
 
 void active_declare_class()
