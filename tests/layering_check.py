@@ -2,19 +2,20 @@
 """Fails when a library includes a header of a library above it in the build order.
 
 The order, lowest first: platform, math, engine, graphics, gui, game, sim, simclass, launch.
-raster stands alone (it includes nothing of ours); host, the engine's test host, may use every
-library below gui, and drovsw, the game program, every library up to simclass. Only platform/ may
-include the system's media libraries."""
+raster stands alone (it includes nothing of ours) and only graphics, which wraps it, includes it: the
+libraries above reach the rasteriser's records through graphics' headers. host, the engine's test host,
+may use every library below gui, and drovsw, the game program, every library up to simclass. Only
+platform/ may include the system's media libraries."""
 import os
 import re
 import sys
 
 ORDER = ['platform', 'math', 'engine', 'graphics', 'gui', 'game', 'sim', 'simclass', 'launch']
-ALLOWED = {lib: set(ORDER[:i + 1]) | ({'raster'} if i >= ORDER.index('graphics') else set())
-           for i, lib in enumerate(ORDER)}
+ALLOWED = {lib: set(ORDER[:i + 1]) for i, lib in enumerate(ORDER)}
+ALLOWED['graphics'] |= {'raster'}
 ALLOWED['raster'] = {'raster'}
-ALLOWED['host'] = set(ORDER[:ORDER.index('graphics') + 1]) | {'raster', 'host'}
-ALLOWED['drovsw'] = set(ORDER[:ORDER.index('simclass') + 1]) | {'raster'}
+ALLOWED['host'] = set(ORDER[:ORDER.index('graphics') + 1]) | {'host'}
+ALLOWED['drovsw'] = set(ORDER[:ORDER.index('simclass') + 1])
 SYSTEM_ONLY_IN_PLATFORM = re.compile(r'#include\s*<(SDL2?/|SDL\.h|AL/|libav|libsw|fluidsynth)')
 INCLUDE = re.compile(r'#include\s*"([a-z0-9_]+)/')
 

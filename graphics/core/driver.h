@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+// The screen-space vertex the polygon, point and line entries take; callers above the graphics
+// library reach it through this header.
+#include "raster/screenvertex.h"
+
 struct sSurface;
 struct ScreenConfig;
 struct LockDescriptor;
 struct Palette;
-struct ScreenVertex;
 
 // Colours are pointers to four bytes blue, green, red, alpha; rectangles are four int32 x, y, width,
 // height; coordinates are whole pixels, except in ScreenVertex records (quarter pixels).

@@ -13,7 +13,6 @@
 #include "graphics/surface/surface.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
-#include "raster/screenvertex.h"
 #include "sim/ai/steering.h"
 #include "sim/hud/hudlayout.h"
 

@@ -8,9 +8,9 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "graphics/core/driver.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
-#include "raster/screenvertex.h"
 #include "simclass/base/owshape.h"
 
 namespace {

@@ -439,8 +439,9 @@ TEST_F(Draw2d, TexturedEdgeClipCarriesUAndVAlongTheLongerAxis)
         if (c.result == 0)
             continue;
         EXPECT_EQ(std::vector<int32_t>(s, s + 4), std::vector<int32_t>(c.out_start, c.out_start + 4)) << c.name;
-        if (c.result == 2)
+        if (c.result == 2) {
             EXPECT_EQ(std::vector<int32_t>(e, e + 4), std::vector<int32_t>(c.out_end, c.out_end + 4)) << c.name;
+        }
     }
     // Along y when the edge is steeper: (10, -20)-(14, 20) cut at y 0 is half way.
     int32_t s[4] = {10, -20, 0, 1000}, e[4] = {14, 20, 2000, 3000};

@@ -89,8 +89,9 @@ TEST_F(MapScreen, GridAtTheResetDistance)
             EXPECT_EQ(p.y, 0);
         }
         border = border || line.spacing == 20480;
-        if (line.spacing == 1280)
+        if (line.spacing == 1280) {
             EXPECT_EQ((line.colour >> 8) & 0xff, 255u * 72 / 100) << "brightness 72 of green or yellow";
+        }
     }
     EXPECT_TRUE(border);
     // Nearer in, the finest lines show.
