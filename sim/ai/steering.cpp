@@ -22,8 +22,6 @@
 #include "sim/ground/owground.h"
 
 namespace {
-constexpr int METRE_SHIFT = 10;
-constexpr int64_t METRE = 1024;
 constexpr int MATRIX_SHIFT = 12;
 constexpr int32_t UNIT_LENGTH = 4096;
 constexpr int32_t HALF_TURN = 32768;
@@ -125,7 +123,7 @@ bool point_in_circle(const int64_t centre[3], const int32_t point[3], int64_t ra
 bool inside_turning_circle(const world_instance& unit, const int32_t point[3], int64_t r)
 {
     const Matrix& m = *unit.matrix;
-    const int64_t offset = r * METRE;
+    const int64_t offset = r * int64_t{UNITS_PER_METRE};
     const int64_t position[3] = {unit.position.x, unit.position.y, unit.position.z};
     for (const int64_t side : {-offset, offset}) {
         // (side, 0, 0) turned by the orientation: side times the unit's x axis (row 0).

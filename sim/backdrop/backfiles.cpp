@@ -9,10 +9,10 @@
 #include "engine/base/stop.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
+#include "sim/frame/simglobals.h"
 
 namespace {
 constexpr const char* source_name = "planets.cpp";
-constexpr int32_t units_per_metre = 1024;
 constexpr int64_t upper_rise_per_turn = 30720;
 constexpr int32_t default_lower_height = 1024000;
 constexpr int32_t default_upper_height = 1536000;
@@ -62,7 +62,7 @@ void read_rgb(fileio_file* file, const char* name, int item, uint8_t colour[4])
 
 int32_t metres_to_units(int32_t metres)
 {
-    const int64_t units = static_cast<int64_t>(metres) * units_per_metre;
+    const int64_t units = static_cast<int64_t>(metres) * UNITS_PER_METRE;
     return units > INT32_MAX ? INT32_MAX : units < INT32_MIN ? INT32_MIN : static_cast<int32_t>(units);
 }
 

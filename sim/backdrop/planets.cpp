@@ -32,6 +32,7 @@
 #include "sim/frame/missionstart.h"
 #include "sim/frame/ringlist.h"
 #include "sim/frame/simclasslink.h"
+#include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/draw2d.h"
 
@@ -84,7 +85,6 @@ constexpr int32_t sun_size_plain_space = 24;
 constexpr int32_t sun_level_plain_space = 155;
 constexpr int32_t moons_without_moon = 3;
 constexpr int32_t clear_fog_limit_m = 2500;
-constexpr int32_t units_per_metre = 1024;
 constexpr int32_t cloud_blend_range = 102400;
 constexpr int32_t cloud_tile = 2048000;
 constexpr int32_t cloud_grid = 7;
@@ -447,7 +447,7 @@ void create_clouds(const LocationFile& file)
     sky_create(location_cloud_bottom, location_cloud_top, cloud_tile, cloud_grid, cloud_repeat, file.cloud_texture,
                10 * random_in_range(50, 100), 10 * random_in_range(25, 50));
     if (!no_fog)
-        sky_set_own_fog(location_fog_colour, location_fog_near * units_per_metre, location_fog_far * units_per_metre, 0,
+        sky_set_own_fog(location_fog_colour, location_fog_near * UNITS_PER_METRE, location_fog_far * UNITS_PER_METRE, 0,
                         1);
     sun_on_screen = 0;
     copy_colour(sky_cloud_colour, location_fog_colour);
@@ -714,7 +714,7 @@ void planets_request_fog()
     if (state.surface && location_has_sky) {
         const uint8_t* const colour =
             location_fog_far > clear_fog_limit_m ? location_distance_colour : location_fog_colour;
-        gfx_set_fog(fog_type, colour, location_fog_near * units_per_metre, location_fog_far * units_per_metre, 0);
+        gfx_set_fog(fog_type, colour, location_fog_near * UNITS_PER_METRE, location_fog_far * UNITS_PER_METRE, 0);
         return;
     }
     gfx_set_fog(fog_type, opaque_black_colour, space_fog_near, space_fog_far, 0);

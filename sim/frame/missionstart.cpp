@@ -69,7 +69,6 @@ constexpr int32_t renderer_kinds_without_flashes[] = {2, 3, 5, 6};
 constexpr uint32_t feature_translucent_fills = 0x800;
 constexpr uint32_t features_for_flight = 0x40 | 0x80;
 constexpr int32_t wreckage_by_level[] = {0, 1, 2, 2, 3, 3, 4};
-constexpr int32_t units_per_metre = 1024;
 constexpr int32_t angle_units_per_degree = 182;
 // The control bits are the game's control device setting (19 mouse and keyboard, 20 the joystick).
 constexpr int32_t control_mouse = 0x2;
@@ -123,7 +122,7 @@ int32_t make_named_camera(const NamedCamera& camera)
     int32_t offset[3];
     int32_t angles[3];
     for (int i = 0; i < 3; ++i) {
-        offset[i] = camera.offset[i] * units_per_metre;
+        offset[i] = camera.offset[i] * UNITS_PER_METRE;
         angles[i] = camera.angles[i] * angle_units_per_degree;
     }
     return sim_class_link.new_camera(camera.name, camera.parent_ship ? player_ship_id : 0,
@@ -134,8 +133,8 @@ int32_t make_named_camera(const NamedCamera& camera)
 int32_t make_boarding_camera()
 {
     const NamedCamera& camera = named_cameras[CAMERA_BOARDING - 1];
-    Vector3 at{camera.offset[0] * units_per_metre, camera.offset[1] * units_per_metre,
-               camera.offset[2] * units_per_metre};
+    Vector3 at{camera.offset[0] * UNITS_PER_METRE, camera.offset[1] * UNITS_PER_METRE,
+               camera.offset[2] * UNITS_PER_METRE};
     if (const world_instance* const ship = world_of(player_ship_id)) {
         matrix_transform_vector(&at, &at, ship->matrix);
         at.x += ship->position.x;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The world's scale: 1024 units (a shift of 10) to the metre.
+constexpr int32_t UNITS_PER_METRE = 1024;
+constexpr int METRE_SHIFT = 10;
+
 constexpr int NAMED_CAMERA_COUNT = 21;
 // Named cameras by their place in the mission start's table (counted from 1).
 constexpr int CAMERA_FORWARD_VIEW = 1;

@@ -42,8 +42,6 @@ constexpr int32_t scatter_divisor = 5;
 constexpr int32_t counter_last = direction_count - 1;
 constexpr int32_t discarded_draw_high = 40;
 constexpr int32_t bought_distance = 250;
-constexpr int32_t units_per_metre = 1024;
-constexpr int32_t metre_shift = 10;
 
 // Wave types of new_wave and formation types of new_formation.
 constexpr int32_t wave_core = 0;
@@ -191,7 +189,7 @@ int32_t wave_z(int64_t steps, int32_t spacing, int32_t offset) { return held_to_
 
 int32_t point_axis(const PlacePoint& point, int axis) { return axis == 0 ? point.x : axis == 1 ? point.y : point.z; }
 
-int32_t to_world(int32_t metres) { return held_to_32_bits(static_cast<int64_t>(metres) * units_per_metre); }
+int32_t to_world(int32_t metres) { return held_to_32_bits(static_cast<int64_t>(metres) * UNITS_PER_METRE); }
 
 // What each value of "position.dat" may be: the random ranges of the placement span at most 65,536
 // values, and every sum of points, spreads and scatter stays far inside 32 bits.
@@ -276,7 +274,7 @@ PlacePoint position_in_metres(int32_t id)
 {
     int32_t v[3] = {0, 0, 0};
     send_message1(id, sim_selector(SEL_GET_POSITION), reinterpret_cast<intptr_t>(v));
-    return {v[0] >> metre_shift, v[1] >> metre_shift, v[2] >> metre_shift};
+    return {v[0] >> METRE_SHIFT, v[1] >> METRE_SHIFT, v[2] >> METRE_SHIFT};
 }
 
 template <typename Visit>
@@ -637,7 +635,7 @@ void position_player_start(int32_t type)
     if (start.joins == Joins::none)
         return;
     const PlacePoint C = state.defender_centre;
-    const int64_t z = start.at_origin ? start.z_offset : static_cast<int64_t>(C.z) * units_per_metre + start.z_offset;
+    const int64_t z = start.at_origin ? start.z_offset : static_cast<int64_t>(C.z) * UNITS_PER_METRE + start.z_offset;
     if (type == MISSION_FINAL_ENCOUNTER && z > final_start_limit)
         check_failed(__LINE__);
     const int32_t position[3] = {

@@ -31,7 +31,6 @@ constexpr int32_t font_small = 1;
 constexpr int32_t font_large = 2;
 constexpr int32_t result_success = 3;
 constexpr int32_t wso_lost = -1;
-constexpr int32_t units_per_metre = 1024;
 constexpr int32_t ms_per_second = 1000;
 constexpr int32_t seconds_per_minute = 60;
 constexpr size_t text_size = 64;
@@ -132,7 +131,7 @@ void add_counts(std::vector<DebriefText>* texts)
     if (detections != 0)
         add(texts, 110, 234, font_small, white,
             formatted("WSO mean detection range %dm",
-                      sim_result_read_i32(sr_detection_sum) / detections / units_per_metre));
+                      sim_result_read_i32(sr_detection_sum) / detections / UNITS_PER_METRE));
     const int32_t locks = sim_result_read_i32(sr_locks);
     if (locks != 0)
         add(texts, 110, 248, font_small, white,

@@ -30,6 +30,7 @@
 #include "sim/backdrop/planets.h"
 #include "sim/control/backchat.h"
 #include "sim/frame/missionstart.h"
+#include "sim/frame/simglobals.h"
 #include "sim/screens/mapscr.h"
 #include "sim/text/simfont.h"
 #include "simclass/appendage/component.h"
@@ -68,7 +69,6 @@ constexpr int32_t NEAREST_MAX_SHIFT = 32;
 constexpr int32_t TAILING_ANGLE = 10919;
 constexpr int32_t TAILING_DISTANCE = 819199;
 // Metres are units shifted right by this.
-constexpr int METRE_SHIFT = 10;
 constexpr int MATRIX_SHIFT = 12;
 constexpr int32_t DEGREE = 182;
 // The diagnostic plan view: units per pixel and the middle of a 640 by 480 screen.
