@@ -415,7 +415,7 @@ def lowest_budget(points, waves):
             for extra in choices:
                 value = budget + extra
                 lowest = value if lowest is None else min(lowest, value)
-                walk(j + 1, max(base, 2), left)
+            walk(j + 1, max(base, 2), left)
 
     walk(1, points // waves, points % waves)
     return lowest

@@ -143,8 +143,6 @@ void start_engine(int show_command)
     }
 }
 
-bool window_quiet() { return !app_active || app_suspended || app_menu_mode; }
-
 // One pass of the main loop; false when the loop ends.
 bool main_loop_pass()
 {
@@ -201,6 +199,8 @@ int shut_down()
     return static_cast<int>(app_exit_code);
 }
 }  // namespace
+
+bool window_quiet() { return !app_active || app_suspended || app_menu_mode; }
 
 int app_run(int (*register_hooks)(), HINSTANCE instance, const char* command_line, int show_command)
 {

@@ -23,6 +23,8 @@ int find_running_instance();
 // Gets, translates and dispatches every pending message; 1 when WM_QUIT (or an error) was met, whose
 // code becomes the exit code; 0 when the queue is empty.
 int dispatch_pending_messages();
+// True while the window is inactive, suspended or in a menu: nothing is drawn then.
+bool window_quiet();
 // The stop hook registered once the graphics screen is up: tidies the screen, destroys the windows
 // and posts the quit message before the fatal message is shown.
 void app_stop_tidy();

@@ -45,8 +45,6 @@ fileio_path* movie_path(const char* folder)
     return path;
 }
 
-bool window_quiet() { return !app_active || app_suspended || app_menu_mode; }
-
 // The movie centred on a black screen, at twice its size for a low-detail variant.
 bool start_centred(movie_handle* movie, int32_t scale)
 {

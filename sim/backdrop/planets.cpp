@@ -434,7 +434,6 @@ void setup_horizon()
     copy_colour(sky_above_colour, black);
     sky_haze_constant = sky_haze_for_backdrop;
     horizon_setup(horizon_flags_for_backdrop, horizon_angle_for_backdrop);
-    horizon_build_colours();
 }
 
 void create_clouds(const LocationFile& file)
@@ -686,7 +685,6 @@ void planets_frame_update()
             const int64_t value = fog + (0 - fog) * t / cloud_blend_range;
             sky_above_colour[i] = static_cast<uint8_t>(value < 0 ? 0 : value > full_level ? full_level : value);
         }
-        horizon_build_colours();
     } else {
         state.skip_blend = 0;
     }

@@ -82,14 +82,6 @@ struct HardpointState {
 };
 HardpointState hardpoints;
 
-bool descends_from(const class_record* klass, const class_record* ancestor)
-{
-    for (; ancestor && klass; klass = klass->parent)
-        if (klass == ancestor)
-            return true;
-    return false;
-}
-
 const weapon_record* weapon_of(int32_t weapon)
 {
     return weapon >= 0 && weapon < WEAPON_COUNT ? &weapon_table[weapon] : nullptr;
@@ -102,10 +94,7 @@ int16_t count_down(int16_t countdown, int32_t ms) { return static_cast<int16_t>(
 
 hemi_hardpoint_instance* hemi_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !handle->instance || !descends_from(handle->klass, hardpoints.hemi))
-        return nullptr;
-    return static_cast<hemi_hardpoint_instance*>(handle->instance);
+    return static_cast<hemi_hardpoint_instance*>(instance_of_class(id, hardpoints.hemi));
 }
 
 Matrix& orientation_of(world_instance* w) { return w->matrix ? *w->matrix : w->orientation; }
@@ -449,10 +438,7 @@ void join_owner(int32_t owner, int32_t id)
 
 app_hardpoint_instance* hardpoint_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !handle->instance || !descends_from(handle->klass, hardpoints.klass))
-        return nullptr;
-    return static_cast<app_hardpoint_instance*>(handle->instance);
+    return static_cast<app_hardpoint_instance*>(instance_of_class(id, hardpoints.klass));
 }
 
 int32_t hardpoint_ready(int32_t hardpoint)
