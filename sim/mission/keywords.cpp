@@ -1,6 +1,8 @@
 // The mission keywords: the words of the mission generator's files, unit kinds first, then the grammar.
 #include "sim/mission/keywords.h"
 
+#include "game/utils/textcase.h"
+
 namespace {
 constexpr const char* keyword_words[MISSION_KEYWORD_COUNT] = {
     "pd_cannon", "pd_laser",  "l_cupola",     "mobile_sam",    "lr_sam",       "atav",
@@ -13,24 +15,14 @@ constexpr const char* keyword_words[MISSION_KEYWORD_COUNT] = {
     "defender",  "formation", "cost",         "core",          "escort",       "modifiers",
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
-
-bool mission_word_is(const char* word, const char* lower_word)
-{
-    for (; *word && *lower_word; ++word, ++lower_word)
-        if (lower(*word) != *lower_word)
-            return false;
-    return *word == *lower_word;
-}
 
 int32_t missgen_keyword_index(const char* word)
 {
     if (!word || !*word)
         return -1;
     for (int32_t index = 0; index < MISSION_KEYWORD_COUNT; ++index)
-        if (mission_word_is(word, keyword_words[index]))
+        if (text_same_blind(word, keyword_words[index]))
             return index;
     return -1;
 }

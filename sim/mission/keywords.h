@@ -67,8 +67,6 @@ constexpr int32_t LAST_ALIEN_KIND = MK_MOTHER;
 int32_t missgen_keyword_index(const char* word);
 // The keyword's word; "" for an index outside the table.
 const char* missgen_keyword_word(int32_t keyword);
-// True when the word equals the lower-case word given without regard to case.
-bool mission_word_is(const char* word, const char* lower_word);
 
 inline bool is_unit_kind(int32_t keyword) { return keyword >= 0 && keyword < UNIT_KIND_COUNT; }
 inline bool is_alien_kind(int32_t kind) { return kind >= FIRST_ALIEN_KIND && kind <= LAST_ALIEN_KIND; }

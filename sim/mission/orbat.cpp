@@ -9,9 +9,10 @@
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
 #include "game/strategy/offers.h"
+#include "game/utils/textcase.h"
+#include "sim/mission/arrivals.h"
 #include "sim/mission/keywords.h"
 #include "sim/mission/missfile.h"
-#include "sim/mission/arrivals.h"
 #include "sim/mission/missgen.h"
 
 force_table attacker_force = {nullptr, -1};
@@ -83,9 +84,9 @@ void read_unit_line(WaveReader& reader, int32_t kind)
     int32_t primary = 0;
     char word[MISSION_WORD_SIZE];
     if (missfile_next_word(&reader.words, word)) {
-        if (mission_word_is(word, "primary"))
+        if (text_same_blind(word, "primary"))
             primary = 1;
-        else if (!mission_word_is(word, "no"))
+        else if (!text_same_blind(word, "no"))
             missfile_push_back(&reader.words, word);
     }
     if (!reader.wave || !reader.formation)
