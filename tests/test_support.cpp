@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/win32/msgbox.h"
@@ -36,4 +41,73 @@ std::string make_temp_dir()
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+namespace {
+uint64_t fnv1a(uint64_t hash, const std::string& bytes)
+{
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// A fingerprint of the command and of every generator source it may run or import.
+uint64_t generator_fingerprint(const std::string& command)
+{
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("tools")))
+        if (entry.is_regular_file())
+            sources.push_back(entry.path());
+    std::sort(sources.begin(), sources.end());
+    uint64_t hash = fnv1a(14695981039346656037ull, command);
+    for (const auto& source : sources) {
+        std::ifstream in(source, std::ios::binary);
+        hash = fnv1a(hash, source.filename().string());
+        hash = fnv1a(hash, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return hash;
+}
+
+std::string with_output(std::string command, const std::string& folder)
+{
+    const std::string mark = "{out}";
+    for (size_t at = command.find(mark); at != std::string::npos; at = command.find(mark, at + folder.size()))
+        command.replace(at, mark.size(), folder);
+    return command;
+}
+}  // namespace
+
+std::string generate_once(const std::string& command)
+{
+    namespace fs = std::filesystem;
+    const fs::path cache = fs::temp_directory_path() / ("drovtest-generated-" + std::to_string(::getuid()));
+    const fs::path done = cache / std::to_string(generator_fingerprint(command));
+    if (fs::is_directory(done))
+        return done.string();
+    // Made beside the cache entry and renamed into place, so that a test process running the same
+    // generator at the same time never sees a half-written folder.
+    fs::create_directories(cache);
+    const fs::path work = cache / ("making-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string line = with_output(command, "'" + work.string() + "'");
+    if (std::system(line.c_str()) != 0) {
+        fs::remove_all(work);
+        ADD_FAILURE() << "generator failed: " << line;
+        return {};
+    }
+    std::error_code taken;
+    fs::rename(work, done, taken);
+    if (taken)  // another process finished first: its folder holds the same files
+        fs::remove_all(work);
+    return done.string();
+}
+
+void copy_folder(const std::string& from, const std::string& to)
+{
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }

@@ -16,3 +16,10 @@ std::string expect_exit(const std::function<void()>& fn, int* code = nullptr);
 // Folder of the source tree (for checked-in fixtures) and a fresh temporary folder per call.
 std::string source_path(const std::string& relative);
 std::string make_temp_dir();
+
+// Runs a fixture generator once per command and per state of the generators' sources (tools/):
+// "{out}" in the command names the folder it writes. Later calls, in this test process or another,
+// find the folder made before. Returns the folder, which callers copy from and never change.
+std::string generate_once(const std::string& command);
+// Copies every file and folder in `from` into `to` (made when missing).
+void copy_folder(const std::string& from, const std::string& to);

@@ -33,9 +33,10 @@ protected:
         view_setup();
         view_clear();
         tile_size = 102400;
-        const std::string command =
-            "/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' sample '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string sample =
+            generate_once("/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' sample {out}");
+        ASSERT_FALSE(sample.empty());
+        copy_folder(sample, folder);
         ground_set_terrain_path(path);
         ground_set_texture_path(path);
         ground_init();

@@ -44,9 +44,10 @@ public:
     // Runs the generator: its command ("tiles" or "sample") on the folder, with the options.
     void make(const std::string& command, const std::string& options) const
     {
-        const std::string line = "/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' " + command + " '" +
-                                 folder + "' " + options;
-        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+        const std::string made = generate_once("/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' " +
+                                               command + " {out} " + options);
+        ASSERT_FALSE(made.empty());
+        copy_folder(made, folder);
     }
     void write(const std::string& name, const std::string& bytes) const
     {
