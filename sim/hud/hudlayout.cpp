@@ -35,10 +35,24 @@ constexpr int32_t untinted_renderers[] = {2, 3, 6};
 
 // The dim colour at program start: red 0, green 63, blue 0, alpha 127 (bytes blue, green, red, alpha).
 constexpr HudDrawContext default_context = {
-    draw2d_point,       draw2d_line,         draw2d_line,         draw2d_polygon, draw2d_polygon, draw2d_fill_rect,
-    draw2d_texture_full, draw2d_textured_rect, draw2d_texture_part, draw2d_texture_part_white,
-    hud_text_font,      0,                   0,                   0,              0,              {0, 0, 0, 0},
-    {0, 0, 0, 0},       {0, 63, 0, 127},
+    .point = draw2d_point,
+    .line = draw2d_line,
+    .marker_line = draw2d_line,
+    .polygon = draw2d_polygon,
+    .marker_polygon = draw2d_polygon,
+    .fill_rect = draw2d_fill_rect,
+    .texture_full = draw2d_texture_full,
+    .tinted_texture = draw2d_textured_rect,
+    .tinted_texels = draw2d_texture_part,
+    .white_texels = draw2d_texture_part_white,
+    .text_font_kind = hud_text_font,
+    .m_x = 0,
+    .m_y = 0,
+    .centre_x = 0,
+    .centre_y = 0,
+    .primary = {0, 0, 0, 0},
+    .secondary = {0, 0, 0, 0},
+    .dim = {0, 63, 0, 127},
 };
 
 // A deferred line or point, with the colour's value as it was at the call.

@@ -260,8 +260,7 @@ void hud_select_shown_contacts()
     state.resort_timer_ms -= static_cast<int32_t>(frame_ms);
     if (!contact_list)
         return;
-    if (contact_count > HUD_SHOWN_LIMIT &&
-        (state.resort_timer_ms <= 0 || contact_count != state.sorted_count)) {
+    if (contact_count > HUD_SHOWN_LIMIT && (state.resort_timer_ms <= 0 || contact_count != state.sorted_count)) {
         list_sort(contact_list, hud_contact_compare);
         state.resort_timer_ms = resort_interval_ms;
         state.sorted_count = contact_count;
@@ -358,9 +357,8 @@ int32_t hud_lock_time()
 {
     const auto wso = static_cast<uint16_t>(campaign_read_i16(CS_WSO_INDEX));
     const int64_t skill = wso < WSO_COUNT ? wso_table[wso].attribute[wso_lock_attribute] : 0;
-    const int64_t sensors = sim_class_link.ship_sensor_bonus && player_ship_id
-                                ? sim_class_link.ship_sensor_bonus(player_ship_id)
-                                : 0;
+    const int64_t sensors =
+        sim_class_link.ship_sensor_bonus && player_ship_id ? sim_class_link.ship_sensor_bonus(player_ship_id) : 0;
     // Good crews and sensors would take the time below 0: it stops at 0 (an immediate lock) instead of
     // wrapping to a lock of a minute.
     const int64_t time = lock_base_ms - lock_per_skill_ms * skill - lock_per_sensor_ms * sensors +
@@ -398,9 +396,8 @@ void hud_lock_update()
         backchat_cue(primary_locked_line);
         return;
     }
-    const int32_t weapon = sim_class_link.ship_current_weapon && player_ship_id
-                               ? sim_class_link.ship_current_weapon(player_ship_id)
-                               : -1;
+    const int32_t weapon =
+        sim_class_link.ship_current_weapon && player_ship_id ? sim_class_link.ship_current_weapon(player_ship_id) : -1;
     if (weapon >= first_called_weapon && weapon <= last_called_weapon)
         backchat_cue(weapon_locked_line + random_in_range(0, 1));
 }

@@ -9,17 +9,17 @@ struct ListNode;
 // One tracked object; the HUD owns it.
 struct hud_contact {
     int32_t id;
-    int32_t detected;      // set by the ship's sensor passes; 0 when made and while the sensors are damaged
-    int32_t view_x;        // the object's view position (world units; z grows away from the viewer)
+    int32_t detected;  // set by the ship's sensor passes; 0 when made and while the sensors are damaged
+    int32_t view_x;    // the object's view position (world units; z grows away from the viewer)
     int32_t view_y;
     int32_t view_z;
-    int32_t on_screen;     // 1 inside the screen less a quarter panel at each edge, in front of the viewer
-    int32_t screen_x;      // pixels
+    int32_t on_screen;  // 1 inside the screen less a quarter panel at each edge, in front of the viewer
+    int32_t screen_x;   // pixels
     int32_t screen_y;
-    int32_t distance;      // fast distance of the view position, world units
-    int32_t distance_m;    // the same with each component first shifted to metres
-    int32_t team;          // the object's get_team answer (0 for objects without a team)
-    int32_t flags;         // as queued: 7 units, 1 missiles
+    int32_t distance;    // fast distance of the view position, world units
+    int32_t distance_m;  // the same with each component first shifted to metres
+    int32_t team;        // the object's get_team answer (0 for objects without a team)
+    int32_t flags;       // as queued: 7 units, 1 missiles
 };
 
 // At most this many contacts are shown; above it the list is sorted and cut.

@@ -68,8 +68,8 @@ protected:
         declare_method(unit_class, "get_target", 1, hud_unit_target);
         declare_method(unit_class, "is_missile", 1, hud_unit_missile);
         declare_method(unit_class, "is_primary", 1, hud_unit_primary);
-        class_record* const controller = new_class(sizeof(class_record), "hudcon", sizeof(world_instance),
-                                                   find_class("World"));
+        class_record* const controller =
+            new_class(sizeof(class_record), "hudcon", sizeof(world_instance), find_class("World"));
         ASSERT_NE(controller, nullptr);
         declare_method(controller, "wso_action", 3, hud_log_wso_action);
         gamecon_id = new_object(controller);

@@ -110,8 +110,7 @@ TEST_F(HudCore, AMissingOrShortColourFileStops)
     write_colours("255 0 255 0 127 0 128 0\n255 1 2\n");
     EXPECT_EQ(expect_game_stop([] { hud_load_colours(); }), "hud_cols.dat - bad or missing number 11");
     std::filesystem::remove(temp / "data" / "hud_cols.dat");
-    EXPECT_EQ(expect_game_stop([] { hud_load_colours(); }).rfind("Can't open file hud_cols.dat in hudcore.cpp", 0),
-              0u);
+    EXPECT_EQ(expect_game_stop([] { hud_load_colours(); }).rfind("Can't open file hud_cols.dat in hudcore.cpp", 0), 0u);
 }
 
 TEST_F(HudCore, StartLoadsThePictureSheetWhateverTheLayoutAndEndFreesIt)

@@ -141,11 +141,11 @@ TEST_F(HudLayout, GaugesRunFromTheHighestSlotDownAndUnknownTypesAreSkipped)
     put(0, 0, 4, 1);
     put(0, 5, 107, 0);
     put(0, 19, 101, 3);
-    put(0, 7, 3, 0);     // not a gauge type
-    put(0, 8, 999, 0);   // nor this
-    put(0, 9, 16, 0);    // nor this
-    put(0, 2, 4, 0);     // the same type twice gives two gauges
-    put(1, 1, 106, 0);   // another layout
+    put(0, 7, 3, 0);    // not a gauge type
+    put(0, 8, 999, 0);  // nor this
+    put(0, 9, 16, 0);   // nor this
+    put(0, 2, 4, 0);    // the same type twice gives two gauges
+    put(1, 1, 106, 0);  // another layout
     hud_build_gauges();
     EXPECT_EQ(gauges(), (std::vector<std::string>{"19:3", "5:0", "2:0", "0:1"}));
     campaign_write_i16(CS_HUD_LAYOUT_INDEX, 1);

@@ -46,7 +46,7 @@ TEST_F(HudContacts, RefreshCopiesTheObjectAndJudgesTheScreenLessAQuarterPanel)
         int32_t sx, sy;
         int32_t on_screen;
     } cases[] = {
-        {{0, 0, 100}, 2, 2, 1},   {{0, 0, 100}, 1, 2, 0}, {{0, 0, 100}, 2, 1, 0},   {{0, 0, 100}, 62, 46, 1},
+        {{0, 0, 100}, 2, 2, 1},   {{0, 0, 100}, 1, 2, 0},   {{0, 0, 100}, 2, 1, 0}, {{0, 0, 100}, 62, 46, 1},
         {{0, 0, 100}, 63, 46, 0}, {{0, 0, 100}, 62, 47, 0}, {{0, 0, 0}, 32, 24, 0}, {{0, 0, -5}, 32, 24, 0},
     };
     for (const auto& c : cases) {
