@@ -30,6 +30,7 @@ import game_flight_overlays
 import game_flight_stars
 import game_flight_ai_weapons
 import game_flight_backdrop
+import game_flight_hud
 
 NEWLINE = "\r\n"
 
@@ -458,26 +459,6 @@ def news_dat():
     return text_file(lines)
 
 
-# ---- "PC_HUD.DAT" (Data folder): the four HUD layouts a new campaign starts with; blocks of "CONFIG
-# <layout>" and "slot type value" triplets, each block ended by a negative slot.
-HUD_LAYOUTS = [
-    [(0, 1, 0), (1, 2, 0), (2, 3, 1)],
-    [(0, 1, 1), (1, 4, 0)],
-    [(0, 2, 1)],
-    [(0, 3, 0)],
-]
-
-
-def pc_hud_dat():
-    lines = ['# HUD layouts: CONFIG <layout 0-3>, then "slot type value" triplets, ended by a negative slot.']
-    for layout, slots in enumerate(HUD_LAYOUTS):
-        assert all(0 <= slot < 20 for slot, _, _ in slots)
-        lines.append(f"CONFIG {layout}")
-        lines.extend(f" {slot} {kind} {value}" for slot, kind, value in slots)
-        lines.append("-1")
-    return text_file(lines)
-
-
 def keep_file():
     return b""
 
@@ -485,7 +466,6 @@ def keep_file():
 FILES = {
     "drov.ini": drov_ini,
     "data/wizzos.dat": wizzos_dat,
-    "data/PC_HUD.DAT": pc_hud_dat,
     "data/language/english/upnships.dat": upnships_dat,
     "data/language/english/weapons.dat": weapons_dat,
     "data/language/english/dptable.dat": dptable_dat,
@@ -515,6 +495,7 @@ FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
+FILES.update(game_flight_hud.FILES)
 
 
 def write_tree(out):

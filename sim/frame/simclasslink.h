@@ -76,6 +76,8 @@ struct SimClassLink {
     // item it repairs first (0 to 9 a system, 10 and up a hardpoint by its place in the list, -1 none).
     int32_t (*ship_system_status)(int32_t ship, int32_t system);
     int32_t (*ship_repair_priority)(int32_t ship);
+    // The player's ship's selected weapon number (0 to 11), -1 none.
+    int32_t (*ship_current_weapon)(int32_t ship);
     // A combat unit's hardpoint ids (none for no hardpoints or no unit).
     ListNode* (*unit_hardpoints)(int32_t unit);
     // A live combat unit's fields into out: 1, or 0 (out untouched) when the id is not one.

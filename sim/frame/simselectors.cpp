@@ -49,6 +49,9 @@ const char* const sim_selector_names[SIM_SELECTOR_COUNT] = {
     "unload",
     "capture",
     "repair",
+    "get_target",
+    "is_missile",
+    "is_primary",
 };
 
 namespace {

@@ -49,6 +49,9 @@ enum SimSelector : int {
     SEL_UNLOAD,
     SEL_CAPTURE,
     SEL_REPAIR,
+    SEL_GET_TARGET,
+    SEL_IS_MISSILE,
+    SEL_IS_PRIMARY,
     SIM_SELECTOR_COUNT
 };
 

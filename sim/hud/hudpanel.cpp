@@ -3,3 +3,5 @@
 
 // No panel is drawn yet: it would show the objectives.
 int16_t panel_state = PANEL_OBJECTIVES;
+// The panel's texts are not drawn yet: nothing to draw.
+void hud_text_panel() {}

@@ -154,7 +154,7 @@ void sim_store_preset(intptr_t slot, int)
 
 void sim_retrieve_preset(intptr_t slot, int)
 {
-    player_target_id = send_message1(player_ship_id, getsym("get_preset"), slot);
+    hud_retrieve_target(send_message1(player_ship_id, getsym("get_preset"), slot));
 }
 
 void sim_toggle_exit_action(intptr_t, int) { sim_toggle_exit_screen(); }

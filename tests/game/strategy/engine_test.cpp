@@ -233,7 +233,7 @@ TEST_F(CampaignTurns, ANewCampaignPlaysItsFirstTurnWithBothOfferListsAndSetsTheA
     EXPECT_NE(campaign_read_i16(mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE), 0);
     EXPECT_EQ(campaign_read_i32(CS_SCORE_TOTAL), 0);
     EXPECT_EQ(campaign_read_i32(CS_TURN_PENDING), 0);
-    EXPECT_EQ(campaign_read_i16(hud_slot_offset(0, 0) + HUD_TYPE), 1);
+    EXPECT_EQ(campaign_read_i16(hud_slot_offset(0, 0) + HUD_TYPE), 4);  // the front radar
     EXPECT_TRUE(fs::exists(autosave()));
     EXPECT_FALSE(queued_news().empty());  // the autosave holds the turn's news, filler included
     const int32_t seed = campaign_read_i32(CS_SEED);

@@ -150,6 +150,7 @@ void reset_flight()
     simfont_reset();
     vfont3d_reset();
     hud_draw_context_reset();
+    hud_reset();
     hud_mode = 2;
     sim_screen_state = 0;
     player_ship_id = 0;

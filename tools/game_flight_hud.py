@@ -1,0 +1,153 @@
+"""The flight HUD's sample files, for make_game_data.py: the HUD's picture sheets ("hud_upn.sur" and
+"hudstuff.sur", Data "graphics") and the four HUD layouts a new campaign starts with ("PC_HUD.DAT").
+
+"hud_upn.sur" is 128 x 128. The gauges cut their pieces from it by texel rectangle, and the flat 2D
+primitives take their colour from its white texel or, on the renderer that draws flat colours from
+swatches, from its colour swatches; the places below mirror the program's:
+- (0, 0)-(97, 63): the radar background;
+- (0, 64)-(63, 110): the panel background of the status gauges and the target view;
+- (118, 0)-(127, 59): the bar of the speed gauge;
+- (94, 106)-(125, 125): the gunsight's sight picture;
+- swatches centred on texel columns 90, 95, 100 and rows 74, 79, 84 (3 x 3 texels each): green,
+  white, blue / yellow, cyan, violet / black, orange, sky blue, each the palette's nearest colour;
+- the white texel (98, 82).
+The pieces are drawn in greys and white so that the gauges' tints colour them. "hudstuff.sur" (128 x 128)
+is the altimeter's ring sheet.
+
+"PC_HUD.DAT" (Data folder): blocks of "CONFIG <layout>" and "slot type value" triplets, each block ended
+by a negative slot. Slots 0 to 11 are the panel ring around the screen edge (four along the top, two
+down each side, four along the bottom), 12 to 19 the centre gauges. The layouts use only gauges whose
+pictures are these two sheets.
+"""
+import os
+import sys
+
+from PIL import ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_media  # noqa: E402
+from game_media import INDEX, PALETTE, canvas, shade, sur  # noqa: E402
+
+SHEET = (128, 128)
+RADAR_BOX = (0, 0, 97, 63)
+PANEL_BOX = (0, 64, 63, 110)
+BAR_BOX = (118, 0, 127, 59)
+SIGHT_BOX = (94, 106, 125, 125)
+WHITE_TEXEL = (98, 82)
+SWATCH_COLUMNS = (90, 95, 100)
+SWATCH_ROWS = (74, 79, 84)
+# Swatch colours (red, green, blue) row by row, as the program's swatch table lists them.
+SWATCH_COLOURS = [
+    [(0x00, 0xFF, 0x00), (0xFF, 0xFF, 0xFF), (0x00, 0x00, 0xFF)],
+    [(0xFF, 0xFF, 0x00), (0x00, 0xFF, 0xFF), (0x7F, 0x00, 0xFF)],
+    [(0x00, 0x00, 0x00), (0xFF, 0x7F, 0x00), (0x00, 0x7F, 0xFF)],
+]
+
+
+def nearest_index(colour):
+    """The palette entry nearest the colour (entry 0, the see-through one, is never chosen)."""
+    return min(range(1, 256), key=lambda i: sum((a - b) ** 2 for a, b in zip(PALETTE[i], colour)))
+
+
+def radar_background(draw):
+    x0, y0, x1, y1 = RADAR_BOX
+    draw.rectangle(RADAR_BOX, fill=shade("grey", 0.05))
+    cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
+    for radius in (10, 20, 30):
+        draw.ellipse((cx - radius * 3 // 2, cy - radius, cx + radius * 3 // 2, cy + radius),
+                     outline=shade("grey", 0.55))
+    draw.line([(cx, y0 + 1), (cx, y1 - 1)], fill=shade("grey", 0.4))
+    draw.line([(x0 + 1, cy), (x1 - 1, cy)], fill=shade("grey", 0.4))
+    draw.rectangle(RADAR_BOX, outline=shade("grey", 0.8))
+
+
+def panel_background(draw):
+    draw.rectangle(PANEL_BOX, fill=shade("grey", 0.08))
+    x0, y0, x1, y1 = PANEL_BOX
+    for y in range(y0 + 4, y1, 6):
+        draw.line([(x0 + 2, y), (x1 - 2, y)], fill=shade("grey", 0.15))
+    draw.rectangle(PANEL_BOX, outline=shade("grey", 0.8))
+    draw.rectangle((x0 + 1, y0 + 1, x1 - 1, y1 - 1), outline=shade("grey", 0.45))
+
+
+def speed_bar(draw):
+    x0, y0, x1, y1 = BAR_BOX
+    for y in range(y0, y1 + 1):
+        draw.line([(x0, y), (x1, y)], fill=shade("grey", 0.5 + 0.5 * (y - y0) / (y1 - y0)))
+
+
+def sight(draw):
+    x0, y0, x1, y1 = SIGHT_BOX
+    cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
+    white = INDEX["white"]
+    draw.ellipse((cx - 8, cy - 8, cx + 8, cy + 8), outline=white)
+    draw.line([(x0 + 1, cy), (cx - 4, cy)], fill=white)
+    draw.line([(cx + 4, cy), (x1 - 1, cy)], fill=white)
+    draw.line([(cx, y0 + 1), (cx, cy - 4)], fill=white)
+    draw.line([(cx, cy + 4), (cx, y1 - 1)], fill=white)
+
+
+def swatches(draw):
+    for row, y in enumerate(SWATCH_ROWS):
+        for column, x in enumerate(SWATCH_COLUMNS):
+            draw.rectangle((x - 1, y - 1, x + 1, y + 1), fill=nearest_index(SWATCH_COLOURS[row][column]))
+    x, y = WHITE_TEXEL
+    draw.rectangle((x - 1, y - 1, x, y), fill=INDEX["white"])
+
+
+def hud_sheet():
+    image = canvas(*SHEET)
+    draw = ImageDraw.Draw(image)
+    radar_background(draw)
+    panel_background(draw)
+    speed_bar(draw)
+    sight(draw)
+    swatches(draw)
+    return sur(image, "hud_upn")
+
+
+def stuff_sheet():
+    """The altimeter's rings: two concentric circles with twelve ticks, and a needle below them."""
+    image = canvas(*SHEET)
+    draw = ImageDraw.Draw(image)
+    for radius, level in ((60, 0.8), (44, 0.5)):
+        draw.ellipse((64 - radius, 64 - radius, 64 + radius, 64 + radius), outline=shade("grey", level))
+    spokes = [(64, 4, 64, 12), (94, 12, 90, 19), (116, 34, 109, 38), (124, 64, 116, 64), (116, 94, 109, 90),
+              (94, 116, 90, 109), (64, 124, 64, 116), (34, 116, 38, 109), (12, 94, 19, 90), (4, 64, 12, 64),
+              (12, 34, 19, 38), (34, 12, 38, 19)]
+    for x0, y0, x1, y1 in spokes:
+        draw.line([(x0, y0), (x1, y1)], fill=INDEX["white"])
+    draw.line([(64, 64), (64, 24)], fill=INDEX["white"], width=2)
+    return sur(image, "hudstuff")
+
+
+# ---- the layouts: (slot, gauge type, variant). Panel gauges: 4 front radar, 5 rear radar, 6 radar
+# scope, 8 sensor sweep, 10 power distribution, 11 altimeter, 12 cloak charge, 13 attitude ball.
+# Centre gauges: 101 contact boxes, 102 direction arrows, 103 ammunition ring, 104 pitch ladder,
+# 105 altitude tape, 106 speed bars, 107 gunsight, 108 shields and target readout.
+HUD_LAYOUTS = [
+    [(0, 4, 0), (3, 5, 0), (8, 13, 0), (11, 10, 0),
+     (12, 101, 0), (13, 102, 0), (14, 104, 0), (15, 106, 0), (16, 107, 0), (17, 108, 0)],
+    [(0, 6, 0), (3, 8, 0), (11, 12, 0), (12, 101, 0), (13, 103, 0), (14, 107, 0), (15, 108, 0)],
+    [(0, 4, 1), (3, 11, 1), (12, 101, 0), (13, 105, 0), (14, 106, 0), (15, 107, 0)],
+    [(12, 107, 0), (13, 101, 0)],
+]
+GAUGE_TYPES = set(range(4, 16)) | set(range(101, 109))
+
+
+def pc_hud_dat():
+    lines = ['# HUD layouts: CONFIG <layout 0-3>, then "slot type value" triplets, ended by a negative slot.']
+    for layout, slots in enumerate(HUD_LAYOUTS):
+        assert all(0 <= slot < 20 and kind in GAUGE_TYPES for slot, kind, _ in slots)
+        assert len({slot for slot, _, _ in slots}) == len(slots)
+        lines.append(f"CONFIG {layout}")
+        lines.extend(f" {slot} {kind} {value}" for slot, kind, value in slots)
+        lines.append("-1")
+    return game_media.text_file(lines)
+
+
+FILES = {
+    "data/graphics/hud_upn.sur": hud_sheet,
+    "data/graphics/hudstuff.sur": stuff_sheet,
+    "data/PC_HUD.DAT": pc_hud_dat,
+}
