@@ -50,6 +50,8 @@ struct OwnDeclaration {
 constexpr OwnDeclaration own_declarations[] = {
     {"owmobile", owmobile_declare_class},
     {"owobject", owobject_declare_class},
+    {"viewobj", viewobj_declare_class},
+    {"Chasecam", chasecam_declare_class},
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
     {"upnship", upnship_declare_class},
@@ -62,6 +64,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"app_shadow", declare_app_shadow_class},
     {"app_sound", declare_app_sound_class},
     {"app_flare", declare_app_flare_class},
+    {"camera", camera_declare_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
