@@ -1,0 +1,105 @@
+#include "simclass/camera/viewobj.h"
+
+#include <gtest/gtest.h>
+
+#include "camera_fixture.h"
+#include "engine/base/list.h"
+#include "engine/base/symbol.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "game/shell/flightlink.h"
+#include "graphics/view/render.h"
+#include "sim/frame/simglobals.h"
+#include "simclass/camera/camera.h"
+
+namespace {
+class Viewer : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        const int32_t zero[3] = {0, 0, 0};
+        const int32_t far[3] = {100000, 200000, -300000};
+        cockpit = new_camera("Forward View", ship, 0, CAMERA_RIDING, zero, zero);
+        fixed = new_camera("Fixed", 0, 0, CAMERA_FIXED, far, zero);
+        cockpit_camera_id = cockpit;
+        viewer_object_id = new_viewobj(fixed);
+        ASSERT_NE(viewer_object_id, 0);
+    }
+    int32_t set_viewer(int32_t camera) const
+    {
+        return send_message1(viewer_object_id, getsym("set_viewer"), camera);
+    }
+    int32_t update() const { return send_message0(viewer_object_id, getsym("update")); }
+    viewobj_instance* viewer() const { return static_cast<viewobj_instance*>(object_instance(viewer_object_id)); }
+
+    int32_t cockpit = 0;
+    int32_t fixed = 0;
+};
+
+TEST_F(Viewer, ANewViewerLooksThroughItsCameraAtOnce)
+{
+    EXPECT_EQ(viewer_id, fixed);
+    EXPECT_EQ(viewer()->current_camera, fixed);
+    EXPECT_EQ(viewer()->pending_camera, 0);
+    EXPECT_TRUE(list_contains(reinterpret_cast<void*>(static_cast<intptr_t>(viewer_object_id)), world_list));
+    EXPECT_EQ(view_viewer_position.x, 100000) << "the view is placed at the camera";
+    EXPECT_EQ(view_viewer_position.y, 200000);
+    EXPECT_EQ(view_viewer_position.z, -300000);
+}
+
+TEST_F(Viewer, TheSwitchWaitsForTheUpdateAndTheLastRequestWins)
+{
+    const int32_t zero[3] = {0, 0, 0};
+    const int32_t other = new_camera("Other", 0, 0, CAMERA_FIXED, zero, zero);
+    EXPECT_EQ(set_viewer(cockpit), fixed) << "answers the camera that was current";
+    EXPECT_EQ(viewer_id, fixed);
+    EXPECT_EQ(set_viewer(other), fixed);
+    EXPECT_EQ(viewer_id, fixed);
+    EXPECT_EQ(update(), viewer_object_id);
+    EXPECT_EQ(viewer_id, other);
+    EXPECT_EQ(viewer()->pending_camera, 0);
+    EXPECT_EQ(update(), viewer_object_id);
+    EXPECT_EQ(viewer_id, other);
+}
+
+TEST_F(Viewer, ADeadCameraLeavesTheViewAlone)
+{
+    set_viewer(cockpit);
+    update();
+    const int32_t zero[3] = {0, 0, 0};
+    const int32_t doomed = new_camera("Doomed", 0, 0, CAMERA_FIXED, zero, zero);
+    delete_object(doomed);
+    EXPECT_EQ(set_viewer(doomed), fixed) << "the stored previous camera";
+    EXPECT_EQ(set_viewer(0), fixed);
+    EXPECT_EQ(viewer()->pending_camera, 0);
+    update();
+    EXPECT_EQ(viewer_id, cockpit);
+}
+
+TEST_F(Viewer, TheAskedCameraPlacesItselfBeforeTheSwitch)
+{
+    place(ship, 7000, 8000, 9000);
+    set_viewer(cockpit);
+    EXPECT_EQ(position_of(cockpit).x, 7000) << "it moved to the ship while it passed for the viewer";
+    EXPECT_EQ(viewer_id, fixed);
+}
+
+TEST_F(Viewer, RestorePreviousGoesBack)
+{
+    set_viewer(cockpit);
+    update();
+    EXPECT_EQ(viewobj_previous_camera(), fixed);
+    EXPECT_EQ(send_message0(viewer_object_id, getsym("restore_previous")), viewer_object_id);
+    update();
+    EXPECT_EQ(viewer_id, fixed);
+}
+
+TEST_F(Viewer, ResetTakesTheCurrentViewer)
+{
+    viewer_id = cockpit;
+    EXPECT_EQ(send_message0(viewer_object_id, getsym("reset")), viewer_object_id);
+    EXPECT_EQ(viewer()->current_camera, cockpit);
+    EXPECT_EQ(viewer()->matrix, &viewer()->orientation);
+}
+}  // namespace
