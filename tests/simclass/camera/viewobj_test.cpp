@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "camera_fixture.h"
 #include "engine/base/list.h"
 #include "engine/base/symbol.h"
+#include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "game/shell/flightlink.h"
+#include "game/utils/setpaths.h"
 #include "graphics/view/render.h"
 #include "sim/frame/simglobals.h"
 #include "simclass/camera/camera.h"
@@ -101,5 +107,62 @@ TEST_F(Viewer, ResetTakesTheCurrentViewer)
     EXPECT_EQ(send_message0(viewer_object_id, getsym("reset")), viewer_object_id);
     EXPECT_EQ(viewer()->current_camera, cockpit);
     EXPECT_EQ(viewer()->matrix, &viewer()->orientation);
+}
+}  // namespace
+
+namespace {
+TEST_F(Viewer, SavedStateNamesTheCurrentCameraAndLoadingMakesItTheView)
+{
+    fileio_path* const folder = fileio_define_path("", main_root);
+    set_viewer(cockpit);
+    update();
+    fileio_file* out = sfopen(folder, "viewer.txt", "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(send_message1(viewer_object_id, getsym("save_state"), reinterpret_cast<intptr_t>(out)),
+              viewer_object_id);
+    sfclose(out);
+    std::string all;
+    {
+        std::ifstream text(temp / "viewer.txt");
+        all.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+    }
+    const std::string tail = "\n" + std::to_string(cockpit) + "\n";
+    ASSERT_GE(all.size(), tail.size());
+    EXPECT_EQ(all.substr(all.size() - tail.size()), tail);
+    // The objects file's reader takes the class word before it sends load_state.
+    ASSERT_EQ(all.compare(0, 8, "viewobj "), 0);
+    std::ofstream(temp / "viewer.txt", std::ios::trunc) << all.substr(8);
+    const int32_t restored = new_object(viewobj_class());
+    viewer_id = fixed;
+    fileio_file* in = sfopen(folder, "viewer.txt", "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(send_message1(restored, getsym("load_state"), reinterpret_cast<intptr_t>(in)), restored);
+    sfclose(in);
+    EXPECT_EQ(static_cast<viewobj_instance*>(object_instance(restored))->current_camera, cockpit);
+    EXPECT_EQ(viewer_id, cockpit);
+    EXPECT_EQ(viewer_object_id, restored);
+    fileio_free_path(folder);
+}
+
+TEST_F(Viewer, ATakeRecordsAndReplaysTheCurrentCamera)
+{
+    fileio_path* const folder = fileio_define_path("", main_root);
+    set_viewer(cockpit);
+    update();
+    fileio_file* out = sfopen(folder, "take.txt", "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(send_message1(viewer_object_id, getsym("video_record_data"), reinterpret_cast<intptr_t>(out)),
+              viewer_object_id);
+    sfclose(out);
+    viewer_id = fixed;
+    viewer()->current_camera = fixed;
+    fileio_file* in = sfopen(folder, "take.txt", "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(send_message1(viewer_object_id, getsym("video_replay"), reinterpret_cast<intptr_t>(in)),
+              viewer_object_id);
+    sfclose(in);
+    EXPECT_EQ(viewer()->current_camera, cockpit);
+    EXPECT_EQ(viewer_id, cockpit);
+    fileio_free_path(folder);
 }
 }  // namespace
