@@ -25,6 +25,8 @@
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
 #include "simclass/control/gamecon.h"
+#include "simclass/munitions/bang.h"
+#include "simclass/munitions/billboard.h"
 #include "simclass/munitions/gate.h"
 #include "simclass/player/upnship.h"
 #include "simclass/sound/owsound.h"
@@ -62,6 +64,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"app_shadow", declare_app_shadow_class},
     {"app_sound", declare_app_sound_class},
     {"app_flare", declare_app_flare_class},
+    {"Bang", declare_bang_class},
+    {"Anim_Billboard", declare_anim_billboard_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
