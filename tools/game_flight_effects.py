@@ -1,6 +1,6 @@
 """The flight effects' shapes ("shapes" under the data folder): the explosion flashes by colour, the
 smoke puff, the space-dust streak and the jump gate's ring. Text ".FSD" shapes of one level, points
-in world units (1024 to the metre), untextured faces coloured from the sample palette. The flashes
+in half world units (2048 to the metre), untextured faces coloured from the sample palette. The flashes
 and the smoke are two-sided squares of 1 metre radius: the game scales a flash by its size in metres
 and turns every billboard to face the viewer. The gate is a ring of 1 metre radius that the game
 scales to the ship passing through it."""
@@ -38,8 +38,9 @@ def nearest(colour):
 
 
 def fsd(range_m, points, faces):
+    """Points are given in world units; the file holds them in half units."""
     lines = ["1", "QXTShape", "1", str(range_m), str(len(points))]
-    lines += ["%d %d %d" % p for p in points]
+    lines += ["%d %d %d" % tuple(2 * c for c in p) for p in points]
     lines.append(str(len(faces)))
     lines += ["%x %d %s" % (code, len(ix), " ".join(map(str, ix))) for code, ix in faces]
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")

@@ -12,6 +12,10 @@
 #include "sim/frame/simglobals.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
+#include "simclass/munitions/explode.h"
+#include "simclass/munitions/gate.h"
+#include "simclass/munitions/stardust.h"
+#include "simclass/munitions/wreckage.h"
 
 namespace {
 const char* const effect_shapes[] = {"bangnorm.fsd", "bangyell.fsd", "bangreen.fsd", "bangpurp.fsd", "banggrey.fsd",
@@ -30,6 +34,13 @@ void EffectsTest::SetUp()
     detail_flags = 0;
     declare_bang_class();
     declare_anim_billboard_class();
+    declare_gate_class();
+    declare_explode_class();
+    declare_wreckage_class();
+    declare_stardust_class();
+    saved_step = billboard_step;
+    saved_level = wreckage_level;
+    saved_count = stardust_count;
     ship = carrier_at(0, 0, 0);
     player_ship_id = ship;
     viewer = carrier_at(0, 0, 0);
@@ -43,6 +54,10 @@ void EffectsTest::TearDown()
     collider_list = saved_colliders;
     detail_flags = saved_detail;
     viewer_id = saved_viewer;
+    billboard_step = saved_step;
+    wreckage_level = saved_level;
+    stardust_count = saved_count;
+    stardust_set_visible(1);
     AppendageTest::TearDown();
 }
 
@@ -50,10 +65,11 @@ void EffectsTest::write_faces(const std::string& name, int count) const
 {
     std::ostringstream text;
     text << "1 QXTShape 1\n10000 " << 3 * count << "\n";
+    // Shape files give points in half units.
     for (int k = 0; k < count; ++k) {
-        const int x = (k + 1) * 1024;
-        const int y = k % 2 == 0 ? 512 : -512;
-        text << x - 256 << " " << y - 256 << " 0\n" << x + 256 << " " << y - 256 << " 0\n" << x << " " << y + 256
+        const int x = (k + 1) * 2048;
+        const int y = k % 2 == 0 ? 1024 : -1024;
+        text << x - 512 << " " << y - 512 << " 0\n" << x + 512 << " " << y - 512 << " 0\n" << x << " " << y + 512
              << " 0\n";
     }
     text << count << "\n";
@@ -65,7 +81,7 @@ void EffectsTest::write_faces(const std::string& name, int count) const
 void EffectsTest::write_square(const std::string& name) const
 {
     std::ofstream(temp / "data" / "shapes" / name, std::ios::binary)
-        << "1 QXTShape 1\n10000 4\n-724 -724 0\n724 -724 0\n724 724 0\n-724 724 0\n2\n7 4 0 1 2 3\n7 4 3 2 1 0\n";
+        << "1 QXTShape 1\n10000 4\n-1448 -1448 0\n1448 -1448 0\n1448 1448 0\n-1448 1448 0\n2\n7 4 0 1 2 3\n7 4 3 2 1 0\n";
 }
 
 int32_t EffectsTest::update(int32_t id) { return send_message0(id, getsym("update")); }

@@ -1,6 +1,6 @@
-// Effect classes' test fixture: the appendage classes' fixture with the flash and billboard classes
-// declared, every effect shape written as a flat two-sided square of 1 metre radius, a player's ship
-// (a carrier) for the sounds to be heard by, a viewer, and an empty collider list.
+// Effect classes' test fixture: the appendage classes' fixture with the effect classes declared, every
+// effect shape written as a flat two-sided square of 1 metre radius, a player's ship (a carrier) for
+// the sounds to be heard by, a viewer, and an empty collider list.
 #pragma once
 
 #include <cstdint>
@@ -33,4 +33,7 @@ private:
     ListNode* saved_colliders = nullptr;
     uint32_t saved_detail = 0;
     int32_t saved_viewer = 0;
+    int32_t saved_step = 0;
+    int32_t saved_level = 0;
+    int32_t saved_count = 0;
 };
