@@ -11,7 +11,7 @@
 #include "sim/frame/simglobals.h"
 #include "sim/frame/simselectors.h"
 #include "simclass/base/owmobile.h"
-#include "simclass/munitions/explode.h"
+#include "simclass/munitions/stardust.h"
 
 namespace {
 struct ViewerState {
