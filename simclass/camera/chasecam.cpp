@@ -22,7 +22,7 @@
 
 namespace {
 constexpr ChaseDistances distances_by_type[] = {
-    {15360, 20480, 17408}, {30720, 40960, 35840}, {40960, 56320, 48128},
+    {15360, 20480, 17408}, {30720, 40960, 35840},    {40960, 56320, 48128},
     {61440, 81920, 71680}, {102400, 138240, 119808},
 };
 constexpr int distance_types = static_cast<int>(sizeof distances_by_type / sizeof distances_by_type[0]);
@@ -399,8 +399,8 @@ void chasecam_declare_class()
     declare_method(chase.klass, "destroy", 1, destroy);
     chase.get_current_tgt = getsym("get_current_tgt");
     chase.get_current_wingman = getsym("get_current_wingman");
-    for (const char* const name : {"point_at", "fly_to", "padlock", "special_update", "chase_this", "padlock_to",
-                                   "camera_change_mode"})
+    for (const char* const name :
+         {"point_at", "fly_to", "padlock", "special_update", "chase_this", "padlock_to", "camera_change_mode"})
         getsym(name);
 }
 

@@ -54,8 +54,8 @@ TEST_F(FlightView, AFlightLooksThroughTheBoardingCamera)
     EXPECT_EQ(view_viewer_position.z, at.z);
     // The camera looks at the ship: the ship lies ahead of the view.
     const Matrix& m = view_viewer_matrix;
-    const int64_t ahead = int64_t{ship.x - at.x} * m.m[2][0] + int64_t{ship.y - at.y} * m.m[2][1] +
-                          int64_t{ship.z - at.z} * m.m[2][2];
+    const int64_t ahead =
+        int64_t{ship.x - at.x} * m.m[2][0] + int64_t{ship.y - at.y} * m.m[2][1] + int64_t{ship.z - at.z} * m.m[2][2];
     EXPECT_GT(ahead, 0);
     EXPECT_EQ(flight_control_on, 0);
     // With the ship 45 m from it the camera begins its run, reaches the ship and hands the view

@@ -32,10 +32,7 @@ protected:
         viewer_object_id = new_viewobj(fixed);
         ASSERT_NE(viewer_object_id, 0);
     }
-    int32_t set_viewer(int32_t camera) const
-    {
-        return send_message1(viewer_object_id, getsym("set_viewer"), camera);
-    }
+    int32_t set_viewer(int32_t camera) const { return send_message1(viewer_object_id, getsym("set_viewer"), camera); }
     int32_t update() const { return send_message0(viewer_object_id, getsym("update")); }
     viewobj_instance* viewer() const { return static_cast<viewobj_instance*>(object_instance(viewer_object_id)); }
 
@@ -118,8 +115,7 @@ TEST_F(Viewer, SavedStateNamesTheCurrentCameraAndLoadingMakesItTheView)
     update();
     fileio_file* out = sfopen(folder, "viewer.txt", "w");
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(send_message1(viewer_object_id, getsym("save_state"), reinterpret_cast<intptr_t>(out)),
-              viewer_object_id);
+    EXPECT_EQ(send_message1(viewer_object_id, getsym("save_state"), reinterpret_cast<intptr_t>(out)), viewer_object_id);
     sfclose(out);
     std::string all;
     {
