@@ -31,6 +31,7 @@ import game_flight_stars
 import game_flight_ai_weapons
 import game_flight_backdrop
 import game_flight_hud
+import game_flight_effects
 
 NEWLINE = "\r\n"
 
@@ -496,6 +497,7 @@ FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
 FILES.update(game_flight_hud.FILES)
+FILES.update(game_flight_effects.FILES)
 
 
 def write_tree(out):

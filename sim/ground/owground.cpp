@@ -10,6 +10,8 @@ void owground_update() {}
 void owground_end() {}
 // No terrain is loaded yet: every line of sight is clear.
 int32_t owground_line_of_sight(const Vector3*, const Vector3*) { return 1; }
+// No moon surfaces exist yet: nothing touches the ground.
+int32_t owground_height_under(const world_instance*) { return 0; }
 // No ground steering exists yet: a unit low over a moon keeps its rotation rates.
 void ground_steer_to_point(int32_t, const int32_t*) {}
 void ground_steer_rates(int32_t, const int32_t*) {}

@@ -5,6 +5,7 @@
 
 struct Vector3;
 struct fileio_path;
+struct world_instance;
 
 // Nonzero while the mission is flown over a moon's surface.
 extern int32_t surface_mission;
@@ -18,6 +19,8 @@ void owground_update();
 void owground_end();
 // 1 when the line between the two positions is clear of the terrain.
 int32_t owground_line_of_sight(const Vector3* from, const Vector3* to);
+// The ground height under the object when it touches the ground, else 0.
+int32_t owground_height_under(const world_instance* object);
 // Steers the unit towards the point (or in the direction of three angles) above the ground.
 void ground_steer_to_point(int32_t id, const int32_t point[3]);
 void ground_steer_rates(int32_t id, const int32_t angles[3]);

@@ -25,7 +25,12 @@
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
 #include "simclass/control/gamecon.h"
+#include "simclass/munitions/bang.h"
+#include "simclass/munitions/billboard.h"
+#include "simclass/munitions/explode.h"
 #include "simclass/munitions/gate.h"
+#include "simclass/munitions/stardust.h"
+#include "simclass/munitions/wreckage.h"
 #include "simclass/player/upnship.h"
 #include "simclass/sound/owsound.h"
 
@@ -50,6 +55,8 @@ struct OwnDeclaration {
 constexpr OwnDeclaration own_declarations[] = {
     {"owmobile", owmobile_declare_class},
     {"owobject", owobject_declare_class},
+    {"viewobj", viewobj_declare_class},
+    {"Chasecam", chasecam_declare_class},
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
     {"upnship", upnship_declare_class},
@@ -62,6 +69,13 @@ constexpr OwnDeclaration own_declarations[] = {
     {"app_shadow", declare_app_shadow_class},
     {"app_sound", declare_app_sound_class},
     {"app_flare", declare_app_flare_class},
+    {"camera", camera_declare_class},
+    {"Bang", declare_bang_class},
+    {"Anim_Billboard", declare_anim_billboard_class},
+    {"gate", declare_gate_class},
+    {"explode", declare_explode_class},
+    {"wreckage", declare_wreckage_class},
+    {"stardust", declare_stardust_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -155,6 +169,7 @@ void simclass_link_install()
     sim_class_link.get_chasecam = get_chasecam;
     sim_class_link.new_viewobj = new_viewobj;
     sim_class_link.new_gate = new_gate;
+    sim_class_link.scatter_stardust = spawn_stardust;
     sim_class_link.stop_engine_sound = ow_sound_stop_engine;
     sim_class_link.mission_status = controller_status;
     sim_class_link.wingman_fate = controller_wingman_fate;

@@ -19,6 +19,9 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/starposn.dat'] + ['data/p_mist%d.dat' 
 SAMPLE_COPIES += ['data/mode_upd.dat']
 # The HUD's colours and picture sheet, read by every mission start.
 SAMPLE_COPIES += ['data/hud_cols.dat', 'data/graphics/hud_upn.sur']
+# The effect shapes the effect classes load when they are declared.
+SAMPLE_COPIES += ['data/shapes/%s.fsd' % name for name in [
+    'bangnorm', 'bangyell', 'bangreen', 'bangpurp', 'banggrey', 'photfizz', 'bangpgnd', 'smoke', 'st_line', 'gate']]
 
 
 def write(name, data):

@@ -16,6 +16,9 @@
 #include "simclass/appendage/shadow.h"
 #include "simclass/appendage/strobe.h"
 #include "simclass/base/active.h"
+#include "simclass/camera/camera.h"
+#include "simclass/camera/chasecam.h"
+#include "simclass/camera/viewobj.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -31,7 +34,9 @@ TEST_F(ClassTable, BaseClassesDeclareThemselvesAndTheirChildrenKeepTheirFields)
     EXPECT_EQ(find_class("owobject")->instance_size, sizeof(owobject_instance));
     EXPECT_EQ(find_class("active")->instance_size, sizeof(active_instance));
     EXPECT_EQ(find_class("fighter")->instance_size, sizeof(active_instance));
-    EXPECT_EQ(find_class("Chasecam")->instance_size, sizeof(owmobile_instance));
+    EXPECT_EQ(find_class("Chasecam")->instance_size, sizeof(chasecam_instance));
+    EXPECT_EQ(find_class("viewobj")->instance_size, sizeof(viewobj_instance));
+    EXPECT_EQ(find_class("camera")->instance_size, sizeof(camera_instance));
     EXPECT_EQ(find_class("appendage")->instance_size, sizeof(appendage_instance));
     EXPECT_EQ(find_class("app_light")->instance_size, sizeof(app_light_instance));
     EXPECT_EQ(find_class("app_strobe")->instance_size, sizeof(app_strobe_instance));
