@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/random.h"
@@ -17,6 +18,7 @@
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simglobals.h"
 #include "simclass/base/classtable.h"
+#include "simclass/sound/owsound.h"
 
 namespace {
 struct WatcherState {
@@ -148,6 +150,7 @@ void PlayerShipTest::TearDown()
     random_set_range_source(nullptr);
     watch = WatcherState{};
     upnship_reset_for_tests();
+    ow_sound_reset_for_tests();
     std::memcpy(player_ships, saved_ships, sizeof saved_ships);
     research_all_complete = 0;
     option_flags = 0;
@@ -183,6 +186,18 @@ void PlayerShipTest::update(uint32_t ms)
 {
     kit_set_clock(ms, ms / 10, game_ticks);
     send_message0(ship, getsym("update"));
+}
+
+void PlayerShipTest::load_ship_effects()
+{
+    namespace fs = std::filesystem;
+    const fs::path wavs = temp / "data" / "wavs";
+    fs::create_directories(wavs);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DROV_SOURCE_DIR) / "data/game/data/wavs"))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), wavs / entry.path().filename(), fs::copy_options::overwrite_existing);
+    ow_sound_reset_for_tests();
+    ow_sound_init();
 }
 
 void PlayerShipTest::script_random(const std::vector<int>& values)

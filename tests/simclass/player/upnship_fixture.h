@@ -44,6 +44,8 @@ protected:
     upnship_instance* ship_record() const { return upnship_of(ship); }
     // One update with the frame's milliseconds.
     void update(uint32_t ms);
+    // Makes the named effects playable: the game's own samples in the data folder's "wavs", loaded.
+    void load_ship_effects();
     // random_in_range answers these in turn (the last one again when they run out).
     static void script_random(const std::vector<int>& values);
 
