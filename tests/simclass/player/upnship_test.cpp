@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
 #include "engine/base/symbol.h"
@@ -9,6 +12,11 @@
 #include "engine/world/world.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/gameutil.h"
+#include "game/utils/setpaths.h"
+#include "engine/files/fileio.h"
+#include "graphics/shape/shape.h"
+#include "graphics/shape/shapeworld.h"
+#include "graphics/view/view.h"
 #include "sim/frame/simclasslink.h"
 #include "sim/frame/simglobals.h"
 #include "sim/mission/placelink.h"
@@ -48,6 +56,46 @@ TEST_F(PlayerShip, CompletedResearchRaisesAgilitySpeedAndStealth)
     EXPECT_EQ(s->agility, static_cast<int32_t>(AGILITY) + 4);
     EXPECT_EQ(s->max_speed, static_cast<int32_t>(TOP_SPEED) + 30 + 40);
     EXPECT_EQ(s->stealth_rating, static_cast<int16_t>(STEALTH + 4));
+}
+
+TEST_F(PlayerShip, EverySampleShipShapeLoadsAndSizesTheShip)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(temp / "data" / "shapes");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DROV_SOURCE_DIR) / "data/game/data/shapes"))
+        fs::copy_file(entry.path(), temp / "data" / "shapes" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    fileio_path* const shapes = fileio_define_path("shapes", data_root);
+    fileio_path* const saved = set_shape_dir(shapes);
+    const world_shape_services saved_services = world_shapes;
+    shape_fill_world_services();
+    const char* const names[PLAYER_SHIP_COUNT][2] = {{"kestrel.fsd", "kestrelc.fsd"},
+                                                     {"osprey.fsd", "ospreyc.fsd"},
+                                                     {"harrier.fsd", "harrierc.fsd"},
+                                                     {"condor.fsd", "condorc.fsd"},
+                                                     {"albatros.fsd", "albatrsc.fsd"}};
+    for (int type = 0; type < PLAYER_SHIP_COUNT; ++type) {
+        SCOPED_TRACE(names[type][0]);
+        std::snprintf(player_ships[type].shape, sizeof player_ships[type].shape, "%s", names[type][0]);
+        std::snprintf(player_ships[type].second_shape, sizeof player_ships[type].second_shape, "%s", names[type][1]);
+        const upnship_instance* const s = upnship_of(new_player_ship(static_cast<uint16_t>(type), nullptr));
+        ASSERT_NE(s, nullptr);
+        EXPECT_NE(s->normal_shape, nullptr);
+        EXPECT_NE(s->cloaked_shape, nullptr);
+        EXPECT_EQ(s->shape, s->normal_shape);
+        EXPECT_GT(s->radius, 4 * 1024);
+    }
+    clear_world();
+    while (ListNode* const cache = shape_cache()) {
+        auto* const s = static_cast<shape*>(list_first(cache));
+        if (!s)
+            break;
+        free_shape(s);
+    }
+    view_clear();
+    world_shapes = saved_services;
+    set_shape_dir(saved);
+    fileio_free_path(shapes);
 }
 
 TEST_F(PlayerShip, OnlyTheFiveShipTypesAreMade)
