@@ -25,6 +25,7 @@ import game_missions
 import game_screens_keys
 import game_flight_keys
 import game_flight_sounds
+import game_flight_ships
 import game_flight_texts
 import game_flight_overlays
 import game_flight_stars
@@ -63,17 +64,19 @@ def drov_ini():
     return text_file(["[Drovanthe]"] + [f'{key}="{value}"' for key, value in INI_SETTINGS])
 
 
-# ---- "upnships.dat": the five player ship types. Parameters p1 to p10: p1 handling class, p2 hull
-# strength, p3 hardpoints, p4 top speed, p5 shield strength, p6 reactor output, p7 shield recharge,
-# p8 capacitor size, p9 mass, p10 cockpit view.
+# ---- "upnships.dat": the five player ship types. Parameters p1 to p10 as the flight reads them: p1 top
+# speed (units per millisecond), p2 agility (turning, and the speed change in thousandths of a unit per
+# millisecond per millisecond), p3 hardpoints, p4 hull strength, p5 shield strength of one quarter, p6 shield
+# recharge rate, p7 energy capacity, p8 energy recharge rate (both rates per second for each power level
+# away from the neutral one), p9 sensor rating, p10 stealth rating. The shapes are game_flight_ships.py's.
 
 PLAYER_SHIPS = [
-    # name, (p1 .. p10), shape, second shape
-    ("Kestrel Interceptor", (1, 400, 4, 620, 300, 90, 12, 400, 18, 0), "kestrel.fsd", "kestrelc.fsd"),
-    ("Osprey Fighter", (2, 550, 6, 560, 420, 110, 14, 520, 24, 0), "osprey.fsd", "ospreyc.fsd"),
-    ("Harrier Strike", (3, 700, 9, 500, 520, 130, 16, 640, 32, 1), "harrier.fsd", "harrierc.fsd"),
-    ("Condor Heavy Fighter", (4, 900, 12, 450, 650, 150, 18, 760, 41, 1), "condor.fsd", "condorc.fsd"),
-    ("Albatross Gunship", (5, 1200, 14, 380, 800, 180, 20, 900, 55, 2), "albatros.fsd", "albatrsc.fsd"),
+    # name, (p1 .. p10), shape, second (cloaked) shape
+    ("Kestrel Interceptor", (130, 22, 4, 2000, 600, 40, 800, 60, 3, 4), "kestrel.fsd", "kestrelc.fsd"),
+    ("Osprey Fighter", (120, 20, 6, 2600, 750, 45, 1000, 70, 4, 3), "osprey.fsd", "ospreyc.fsd"),
+    ("Harrier Strike", (110, 18, 9, 3200, 900, 50, 1200, 80, 5, 2), "harrier.fsd", "harrierc.fsd"),
+    ("Condor Heavy Fighter", (100, 16, 12, 4000, 1100, 55, 1400, 90, 6, 1), "condor.fsd", "condorc.fsd"),
+    ("Albatross Gunship", (90, 14, 14, 5000, 1300, 60, 1600, 100, 7, 0), "albatros.fsd", "albatrsc.fsd"),
 ]
 
 
@@ -488,6 +491,7 @@ FILES.update(game_missions.FILES)
 game_screens_keys.add_files(FILES)
 FILES.update(game_flight_keys.FILES)
 FILES.update(game_flight_sounds.FILES)
+FILES.update(game_flight_ships.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)

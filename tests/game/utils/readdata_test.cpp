@@ -150,7 +150,7 @@ const DamagedTable damaged_tables[] = {
      "\"Osprey Fighter Mark II\"", "upnships.dat 2"},
     {"a shape name longer than its field", "data/language/english/upnships.dat", "\"condor.fsd\"",
      "\"condorfighter.fsd\"", "upnships.dat 4"},
-    {"a ship row one number short", "data/language/english/upnships.dat", " 900 12 450 ", " 900 12 ", "upnships.dat 4"},
+    {"a ship row one number short", "data/language/english/upnships.dat", " 16 12 4000 ", " 16 12 ", "upnships.dat 4"},
     {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5"},
     {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rockets\"",
      "\"Mantis Rockets Mark III\"", "weapons.dat 8"},
