@@ -67,9 +67,28 @@ struct FltContState {
 };
 FltContState state;
 
+// A turn rate's gain, agility x frame_ms, bounded far beyond any real turn so that the products built on
+// it stay within 64 bits whatever the data holds.
+constexpr int64_t gain_bound = int64_t{1} << 40;
+
 int32_t clamp32(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// a x b, held within ±2^62 so that small sums, doubling and negation of it cannot overflow.
+constexpr int64_t product_bound = int64_t{1} << 62;
+int64_t product(int64_t a, int64_t b)
+{
+    int64_t result = 0;
+    if (__builtin_mul_overflow(a, b, &result))
+        return (a < 0) == (b < 0) ? product_bound : -product_bound;
+    return std::clamp(result, -product_bound, product_bound);
+}
+
+int64_t gain_of(int32_t agility)
+{
+    return std::clamp<int64_t>(product(agility, frame_ms), -gain_bound, gain_bound);
 }
 
 // The player's ship's record, or none.
@@ -104,8 +123,9 @@ int64_t speed_scaled(int64_t value, int32_t speed)
     const int64_t range = static_cast<int64_t>(p.top_speed) - p.speed_threshold;
     int64_t factor = 0;
     if (range > 0) {
-        const int64_t lost = (percent - static_cast<int64_t>(p.turn_percent)) * (speed - p.speed_threshold) / range;
-        factor = std::max<int64_t>(percent - lost, 0);
+        const int64_t lost =
+            product(percent - static_cast<int64_t>(p.turn_percent), int64_t{speed} - p.speed_threshold) / range;
+        factor = std::clamp<int64_t>(percent - lost, 0, INT32_MAX);
     }
     return (value * factor + percent / 2) / percent;
 }
@@ -113,7 +133,7 @@ int64_t speed_scaled(int64_t value, int32_t speed)
 // An axis value's rate: (axis_half + v x gain) / axis_divisor.
 int32_t axis_rate(int64_t value, int64_t gain)
 {
-    return clamp32((state.profile.axis_half + value * gain) / state.profile.axis_divisor);
+    return clamp32((state.profile.axis_half + product(value, gain)) / state.profile.axis_divisor);
 }
 
 // Moves a rate towards its demand by at most step.
@@ -129,7 +149,7 @@ int32_t approach(int32_t rate, int32_t demanded, int64_t step)
 int64_t rate_step(int32_t agility)
 {
     const control_profile& p = state.profile;
-    const int64_t step = (static_cast<int64_t>(agility) * frame_ms + p.rate_half) / p.rate_divisor;
+    const int64_t step = (gain_of(agility) + p.rate_half) / p.rate_divisor;
     return std::max<int64_t>(step, 1);
 }
 
@@ -139,19 +159,18 @@ bool roll_held() { return vbutton_state(KEY_ROLL) != 0; }
 int32_t level_roll(const upnship_instance* ship)
 {
     const control_profile& p = state.profile;
-    const int64_t most = ((static_cast<int64_t>(axis_full) - p.dead_zone) * ship->agility * frame_ms + p.axis_half) /
-                         p.axis_divisor;
+    const int64_t most = ((axis_full - p.dead_zone) * gain_of(ship->agility) + p.axis_half) / p.axis_divisor;
     // A frame too short for any roll asks for none.
     if (most <= 0)
         return 0;
-    const int64_t target = -(angle_per_degree * p.bank_factor * ship->rotation_rates.y) / most;
+    const int64_t target = -product(angle_per_degree * p.bank_factor, ship->rotation_rates.y) / most;
     int32_t angles[3] = {};
     matrix_to_angles(ship->matrix, angles);
     int64_t roll = angles[ROLL];
     if (roll > half_turn)
         roll -= full_turn;
     const int64_t error = target - roll;
-    if (most * p.level_divisor > std::llabs(error))
+    if (product(most, p.level_divisor) > std::llabs(error))
         return clamp32(error / p.level_divisor);
     return clamp32(error < 0 ? -most : most);
 }
@@ -199,7 +218,7 @@ int32_t flt_cont_read(fileio_file* file, int32_t top_speed, control_profile* out
         return VALUE_RATE_DIVISOR;
     p.rate_half = static_cast<uint32_t>((static_cast<uint64_t>(p.rate_divisor) + 1) / 2);
     p.speed_threshold_percent = static_cast<uint32_t>(values[4]);
-    p.speed_threshold = clamp32((static_cast<int64_t>(top_speed) * p.speed_threshold_percent + percent / 2) / percent);
+    p.speed_threshold = clamp32((product(top_speed, p.speed_threshold_percent) + percent / 2) / percent);
     p.turn_percent = static_cast<uint32_t>(values[5]);
     p.axis_factor = static_cast<int32_t>(values[VALUE_AXIS_FACTOR - 1]);
     // The factor is scaled to the live range of the axis before the x 100; a divisor of 0 (or one
@@ -253,7 +272,7 @@ void flt_cont_apply_axes(int32_t yaw, int32_t pitch, int32_t roll_flag)
     if (!state.loaded || !unit)
         return;
     int32_t* const demanded = unit->demanded_rates;
-    const int64_t gain = static_cast<int64_t>(unit->agility) * frame_ms;
+    const int64_t gain = gain_of(unit->agility);
     const int32_t a = outside_dead_zone(yaw);
     const int32_t b = outside_dead_zone(pitch);
     demanded[PITCH] = b == 0 ? 0 : axis_rate(speed_scaled(b, unit->speed), gain);
@@ -293,7 +312,7 @@ void flt_cont_keyboard()
     if (!state.loaded || !ship)
         return;
     int32_t* const demanded = ship->demanded_rates;
-    const int64_t t = static_cast<int64_t>(state.profile.keyboard_factor) * ship->agility * frame_ms;
+    const int64_t t = product(state.profile.keyboard_factor, gain_of(ship->agility));
     if (vbutton_state(KEY_UP))
         demanded[PITCH] = clamp32((key_half - t) / key_whole);
     else if (vbutton_state(KEY_DOWN))
@@ -329,7 +348,7 @@ void flt_cont_update()
     if (damaged) {
         demanded[PITCH] = 0;
         demanded[YAW] = 0;
-        demanded[ROLL] = clamp32(static_cast<int64_t>(unit->agility) * frame_ms * spin_factor);
+        demanded[ROLL] = clamp32(gain_of(unit->agility) * spin_factor);
     } else {
         steer();
     }
