@@ -105,8 +105,8 @@ struct upnship_instance : active_instance {
     int16_t power_selected;                        // the selected system, -1 none
     int16_t shield_quarter[SHIELD_QUARTER_COUNT];  // 0 fore, 1 port, 2 starboard, 3 aft
     int16_t shield_hit_timer[SHIELD_QUARTER_COUNT];  // ms a quarter shows that it was hit
-    int16_t weapon_energy;                         // for energy weapons and the harpoon's hold
-    int16_t sensor_bonus;                          // the type's sensor number + 2 per sensor item
+    int16_t weapon_energy;                           // for energy weapons and the harpoon's hold
+    int16_t sensor_bonus;                            // the type's sensor number + 2 per sensor item
     int16_t stealth_rating;
     int32_t exit_gate;       // the jump gate the ship leaves through, 0 while not leaving
     int32_t gated_out;       // 1 once the ship has passed its exit gate

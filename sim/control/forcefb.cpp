@@ -5,3 +5,6 @@
 void forcefb_start() {}
 void forcefb_update() {}
 void forcefb_stop() {}
+// No force-feedback device is opened yet: there is nothing to push.
+void forcefb_set(int32_t, int32_t, int32_t, int32_t) {}
+int32_t forcefb_play_effect(int32_t, int32_t, int32_t) { return 0; }

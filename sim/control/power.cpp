@@ -11,6 +11,7 @@
 #include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
 #include "sim/ai/unitrecords.h"
+#include "sim/control/wsoassist.h"
 #include "sim/frame/simclasslink.h"
 
 int32_t repair_count = 0;
@@ -404,6 +405,13 @@ void power_reset(int32_t id, upnship_instance* ship)
 
 void power_update(int32_t, upnship_instance* ship)
 {
+    const uint32_t options = static_cast<uint32_t>(option_flags);
+    if (options & AUTO_SHIELDS)
+        wso_auto_shields();
+    if (options & AUTO_DAMAGE_CONTROL)
+        wso_auto_repair();
+    if (options & AUTO_POWER)
+        wso_auto_power();
     if (!ship)
         return;
     update_energy(ship);

@@ -25,7 +25,7 @@ constexpr int16_t REPAIR_FIRST_HARDPOINT = 10;
 
 // Damaged items still under repair: raised by the ship's damage handling and by hardpoints.
 extern int32_t repair_count;
-// Set to 1 when an item finishes repairing; read and cleared by the damage displays and the officer.
+// Set when an item is damaged or finishes repairing; the damage displays and the officer read it.
 extern int32_t damage_changed;
 
 // The ship type's store rates and capacities taken at ship creation (research bonuses included).
