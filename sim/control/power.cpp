@@ -18,6 +18,10 @@ int32_t repair_count = 0;
 int32_t damage_changed = 0;
 
 namespace {
+// Ship systems that power reads: the energy generator, the engines and the shield generator.
+constexpr int GENERATOR_SYSTEM = 2;
+constexpr int ENGINE_SYSTEM = 4;
+constexpr int SHIELD_SYSTEM = 6;
 // Units to share; one less while the officer takes any chore.
 constexpr int16_t full_power = 12;
 constexpr int16_t assisted_power = 11;
@@ -105,14 +109,14 @@ int16_t store_step(int16_t value, uint16_t rate, int16_t level, bool source_dama
 
 void update_energy(upnship_instance* ship)
 {
-    const bool damaged = ship->system_state[SYSTEM_GENERATOR] < 0;
+    const bool damaged = ship->system_state[GENERATOR_SYSTEM] < 0;
     ship->weapon_energy = store_step(ship->weapon_energy, state.rates.energy_rate, ship->power_level[POWER_WEAPONS],
                                      damaged, state.rates.energy_capacity);
 }
 
 void update_shields(upnship_instance* ship)
 {
-    const bool damaged = ship->system_state[SYSTEM_SHIELDS] < 0;
+    const bool damaged = ship->system_state[SHIELD_SYSTEM] < 0;
     const int64_t cap = 2 * static_cast<int64_t>(state.rates.quarter_capacity);
     for (int q = 0; q < SHIELD_QUARTER_COUNT; ++q)
         ship->shield_quarter[q] =
@@ -129,7 +133,7 @@ void update_hit_timers(upnship_instance* ship)
 void update_engines(upnship_instance* ship)
 {
     const int16_t level = ship->power_level[POWER_ENGINES];
-    if (level <= 0 || ship->system_state[SYSTEM_ENGINES] < 0) {
+    if (level <= 0 || ship->system_state[ENGINE_SYSTEM] < 0) {
         ship->max_speed = 0;
         return;
     }

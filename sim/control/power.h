@@ -15,10 +15,6 @@ constexpr int16_t POWER_ENGINES = 2;
 constexpr int16_t POWER_NONE = -1;
 constexpr int16_t POWER_LEVEL_MAX = 8;
 constexpr int16_t POWER_LEVEL_NEUTRAL = 4;
-// Ship systems that power reads.
-constexpr int SYSTEM_GENERATOR = 2;
-constexpr int SYSTEM_ENGINES = 4;
-constexpr int SYSTEM_SHIELDS = 6;
 // Repair items: 0 to 9 the systems, from 10 on the hardpoints in list order.
 constexpr int16_t REPAIR_NONE = -1;
 constexpr int16_t REPAIR_FIRST_HARDPOINT = 10;
