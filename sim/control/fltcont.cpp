@@ -71,10 +71,7 @@ FltContState state;
 // it stay within 64 bits whatever the data holds.
 constexpr int64_t gain_bound = int64_t{1} << 40;
 
-int32_t clamp32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // a x b, held within ±2^62 so that small sums, doubling and negation of it cannot overflow.
 constexpr int64_t product_bound = int64_t{1} << 62;
@@ -86,10 +83,7 @@ int64_t product(int64_t a, int64_t b)
     return std::clamp(result, -product_bound, product_bound);
 }
 
-int64_t gain_of(int32_t agility)
-{
-    return std::clamp<int64_t>(product(agility, frame_ms), -gain_bound, gain_bound);
-}
+int64_t gain_of(int32_t agility) { return std::clamp<int64_t>(product(agility, frame_ms), -gain_bound, gain_bound); }
 
 // The player's ship's record, or none.
 upnship_instance* player_ship() { return player_ship_id != 0 ? sim_class_link.ship_record(player_ship_id) : nullptr; }

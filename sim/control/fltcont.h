@@ -37,8 +37,8 @@ struct control_profile {
     int32_t speed_threshold;           // that speed, units per millisecond
     uint32_t turn_percent;             // of the turn rate left at the top speed
     int32_t axis_factor;
-    int32_t axis_divisor;   // 100 x (axis_factor x (32767 - dead_zone) / 32767)
-    int32_t axis_half;      // (axis_divisor + 1) / 2
+    int32_t axis_divisor;     // 100 x (axis_factor x (32767 - dead_zone) / 32767)
+    int32_t axis_half;        // (axis_divisor + 1) / 2
     int32_t keyboard_factor;  // percent of agility per millisecond that a held key asks for
     int32_t top_speed;        // the ship type's top speed from its record
 };

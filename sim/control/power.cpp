@@ -92,7 +92,10 @@ int64_t store_change(uint16_t rate, int16_t level)
     return amount * (level - POWER_LEVEL_NEUTRAL) / per_second;
 }
 
-int64_t damaged_drain(uint16_t rate) { return (static_cast<int64_t>(rate) * frame_ms + damaged_round) >> damaged_shift; }
+int64_t damaged_drain(uint16_t rate)
+{
+    return (static_cast<int64_t>(rate) * frame_ms + damaged_round) >> damaged_shift;
+}
 
 // A store after this frame's drain or gain, never below 0 nor above its cap.
 int16_t store_step(int16_t value, uint16_t rate, int16_t level, bool source_damaged, int64_t cap)
@@ -119,8 +122,8 @@ void update_shields(upnship_instance* ship)
     const bool damaged = ship->system_state[SHIELD_SYSTEM] < 0;
     const int64_t cap = 2 * static_cast<int64_t>(state.rates.quarter_capacity);
     for (int q = 0; q < SHIELD_QUARTER_COUNT; ++q)
-        ship->shield_quarter[q] =
-            store_step(ship->shield_quarter[q], state.rates.shield_rate, ship->power_level[POWER_SHIELDS], damaged, cap);
+        ship->shield_quarter[q] = store_step(ship->shield_quarter[q], state.rates.shield_rate,
+                                             ship->power_level[POWER_SHIELDS], damaged, cap);
 }
 
 void update_hit_timers(upnship_instance* ship)
@@ -390,13 +393,12 @@ void power_reset(int32_t id, upnship_instance* ship)
     r.energy_rate = static_cast<uint16_t>(record_value(type, RECORD_ENERGY_RATE));
     r.shield_rate = static_cast<uint16_t>(record_value(type, RECORD_SHIELD_RATE));
     r.energy_capacity = researched(record_value(type, RECORD_ENERGY_CAPACITY), ENERGY_PROJECT_BEST, ENERGY_PROJECT);
-    r.quarter_capacity =
-        researched(record_value(type, RECORD_QUARTER_CAPACITY), SHIELD_PROJECT_BEST, SHIELD_PROJECT);
+    r.quarter_capacity = researched(record_value(type, RECORD_QUARTER_CAPACITY), SHIELD_PROJECT_BEST, SHIELD_PROJECT);
     // The engines scale the ship's own top speed, research bonus included, not the bare record's.
     const int32_t made_speed = ship->max_speed;
-    r.top_speed = made_speed > 0 ? made_speed
-                                 : static_cast<int32_t>(std::min<uint32_t>(record_value(type, RECORD_TOP_SPEED),
-                                                                           INT32_MAX));
+    r.top_speed = made_speed > 0
+                      ? made_speed
+                      : static_cast<int32_t>(std::min<uint32_t>(record_value(type, RECORD_TOP_SPEED), INT32_MAX));
     ship->weapon_energy = clamp16(r.energy_capacity);
     for (int q = 0; q < SHIELD_QUARTER_COUNT; ++q)
         ship->shield_quarter[q] = clamp16(r.quarter_capacity);

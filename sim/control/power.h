@@ -26,11 +26,11 @@ extern int32_t damage_changed;
 
 // The ship type's store rates and capacities taken at ship creation (research bonuses included).
 struct power_rates {
-    uint16_t energy_rate;        // per second for each level away from the neutral 4
+    uint16_t energy_rate;  // per second for each level away from the neutral 4
     uint16_t shield_rate;
     uint16_t energy_capacity;
-    uint16_t quarter_capacity;   // one shield quarter
-    int32_t top_speed;           // the ship's top speed at level 4 of the engines
+    uint16_t quarter_capacity;  // one shield quarter
+    int32_t top_speed;          // the ship's top speed at level 4 of the engines
 };
 
 // At ship creation: takes the ship type's rates and capacities, fills the weapon energy and the shield

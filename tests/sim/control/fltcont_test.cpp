@@ -59,7 +59,10 @@ protected:
     struct Rates {
         int32_t pitch, yaw, roll;
     };
-    static Rates demanded() { return {ship()->demanded_rates[0], ship()->demanded_rates[1], ship()->demanded_rates[2]}; }
+    static Rates demanded()
+    {
+        return {ship()->demanded_rates[0], ship()->demanded_rates[1], ship()->demanded_rates[2]};
+    }
     static Rates rates()
     {
         const Vector3& r = ship()->rotation_rates;
@@ -103,14 +106,14 @@ TEST_F(FlightControl, BadTuningStopsWithTheValueThatIsWrong)
         const char* text;
         int32_t bad;
     } cases[] = {
-        {"1000 8 30 8 50 40 100\n", 8},        // a value short
-        {"", 1},                              // empty
-        {"40000 8 30 8 50 40 100 50\n", 1},   // a dead zone beyond the axis range
-        {"-1 8 30 8 50 40 100 50\n", 1},      // a negative dead zone
-        {"1000 8 30 0 50 40 100 50\n", 4},    // no rate divisor: the rates could not move
-        {"1000 8 30 8 50 40 1 50\n", 7},      // an axis divisor of 0
-        {"1000 8 30 8 50 40 -5 50\n", 7},     // a negative axis divisor
-        {"1000 8 30 8 x 40 100 50\n", 5},     // not a number
+        {"1000 8 30 8 50 40 100\n", 8},      // a value short
+        {"", 1},                             // empty
+        {"40000 8 30 8 50 40 100 50\n", 1},  // a dead zone beyond the axis range
+        {"-1 8 30 8 50 40 100 50\n", 1},     // a negative dead zone
+        {"1000 8 30 0 50 40 100 50\n", 4},   // no rate divisor: the rates could not move
+        {"1000 8 30 8 50 40 1 50\n", 7},     // an axis divisor of 0
+        {"1000 8 30 8 50 40 -5 50\n", 7},    // a negative axis divisor
+        {"1000 8 30 8 x 40 100 50\n", 5},    // not a number
     };
     for (const auto& c : cases) {
         write_data("flt_cont.dat", c.text);
@@ -159,7 +162,7 @@ TEST_F(FlightControl, AxesGiveTheDemandedRates)
         uint32_t ms;
         Rates expected;
     } cases[] = {
-        {0, 1000, 0, 400, 20, {0, 0, 0}},         // inside the dead zone
+        {0, 1000, 0, 400, 20, {0, 0, 0}},  // inside the dead zone
         {0, -1000, 0, 400, 20, {0, 0, 0}},
         {0, 1024, 0, 400, 20, {1, 0, 0}},         // the smallest rate just outside it
         {0, 32767, 0, 400, 20, {662, 0, 0}},      // below the threshold: the full rate

@@ -55,10 +55,7 @@ protected:
     }
 
     static int32_t send(const char* selector) { return send_message0(player_ship_id, getsym(selector)); }
-    static int32_t prioritise(intptr_t item)
-    {
-        return send_message1(player_ship_id, getsym("priority_repair"), item);
-    }
+    static int32_t prioritise(intptr_t item) { return send_message1(player_ship_id, getsym("priority_repair"), item); }
     static std::array<int32_t, 3> levels()
     {
         return {ship()->power_level[0], ship()->power_level[1], ship()->power_level[2]};
@@ -275,13 +272,10 @@ TEST_F(Power, StoresDrainAndGainByLevel)
         int16_t energy_before, energy_after;
         int16_t quarter_before, quarter_after;
     } cases[] = {
-        {4, 200, 200, 50, 50},
-        {3, 200, 198, 50, 49},   // 2500 x 1 / 1000; 1500 x 1 / 1000
-        {2, 200, 195, 50, 47},   // 2500 x 2 / 1000; 1500 x 2 / 1000
-        {0, 200, 190, 50, 44},
-        {0, 3, 0, 2, 0},         // never below 0
-        {5, 200, 202, 50, 51},
-        {8, 200, 210, 50, 56},
+        {4, 200, 200, 50, 50},   {3, 200, 198, 50, 49},  // 2500 x 1 / 1000; 1500 x 1 / 1000
+        {2, 200, 195, 50, 47},                           // 2500 x 2 / 1000; 1500 x 2 / 1000
+        {0, 200, 190, 50, 44},   {0, 3, 0, 2, 0},        // never below 0
+        {5, 200, 202, 50, 51},   {8, 200, 210, 50, 56},
         {8, 395, 400, 118, 120},  // capped at the capacity, and at twice a quarter's
     };
     kit_set_clock(20, 2, 0);
