@@ -2,9 +2,8 @@
 "COLS.FCD" (the sample pictures' palette), the exit overlay's input map "exit.iom" (the flight's own
 "sim.iom" is game_flight_keys.py's, the briefing's "briefing.iom" game_flight_texts.py's), the shape
 folder, the tuning tables of placement ("position.dat"), the movement modes ("mode_upd.dat"),
-target scoring ("firing.dat"), flight control ("flt_cont.dat") and the HUD's colours
-("hud_cols.dat"), and the crew's radio line lists ("backchat.txt", "wingman.txt" for crew members
-0 to 4, every line silent).
+target scoring ("firing.dat") and the HUD's colours ("hud_cols.dat"), and the crew's radio line
+lists ("backchat.txt", "wingman.txt" for crew members 0 to 4, every line silent).
 
 On the exit overlay ("exit.iom") the left button clicks, Escape goes back to the flight and Alt+X quits.
 """
@@ -104,19 +103,6 @@ def firing_dat():
     ])
 
 
-def flt_cont_dat():
-    return numbers("Flight control tuning.", [
-        (2000, "dead zone of the axes"),
-        (8, "auto-level roll-rate divisor"),
-        (30, "auto-level bank angle at full yaw rate, degrees"),
-        (8, "rotation-rate acceleration divisor"),
-        (60, "speed threshold, percent of the maximum speed"),
-        (50, "turn percent left at the maximum speed"),
-        (10, "axis divisor factor"),
-        (50, "keyboard: percent of agility per millisecond"),
-    ])
-
-
 # The HUD's six colour pairs, each colour alpha, red, green, blue.
 HUD_COLOURS = [
     ((255, 0, 255, 0), (127, 0, 128, 0)),
@@ -156,7 +142,6 @@ FILES = {
     "data/position.dat": position_dat,
     "data/mode_upd.dat": mode_upd_dat,
     "data/firing.dat": firing_dat,
-    "data/flt_cont.dat": flt_cont_dat,
     "data/hud_cols.dat": hud_cols_dat,
 }
 for _member in range(CREW):

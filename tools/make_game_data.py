@@ -33,6 +33,7 @@ import game_flight_ai_weapons
 import game_flight_backdrop
 import game_flight_hud
 import game_flight_effects
+import game_flight_control
 
 NEWLINE = "\r\n"
 
@@ -502,6 +503,7 @@ FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
 FILES.update(game_flight_hud.FILES)
 FILES.update(game_flight_effects.FILES)
+FILES.update(game_flight_control.FILES)
 
 
 def write_tree(out):

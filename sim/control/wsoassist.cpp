@@ -3,3 +3,7 @@
 
 // The WSO does not balance the shields yet: a hit needs no record.
 void wso_note_hit(int32_t) {}
+// The officer takes no chores yet: the shields, repairs and power stay as the pilot set them.
+void wso_auto_shields() {}
+void wso_auto_repair() {}
+void wso_auto_power() {}

@@ -82,6 +82,7 @@ int32_t no_repair_priority(int32_t) { return no_priority; }
 constexpr int32_t no_weapon = -1;
 int32_t no_current_weapon(int32_t) { return no_weapon; }
 ListNode* no_hardpoints(int32_t) { return nullptr; }
+upnship_instance* no_ship_record(int32_t) { return nullptr; }
 int32_t no_unit(int32_t, SimUnitFields*) { return 0; }
 int32_t no_shooter(int32_t) { return 0; }
 }  // namespace
@@ -114,6 +115,7 @@ void simclasslink_reset()
     sim_class_link.ship_system_status = system_working;
     sim_class_link.ship_repair_priority = no_repair_priority;
     sim_class_link.ship_current_weapon = no_current_weapon;
+    sim_class_link.ship_record = no_ship_record;
     sim_class_link.unit_hardpoints = no_hardpoints;
     sim_class_link.sound_load = no_effect;
     sim_class_link.unit_fields = no_unit;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ListNode;
+struct upnship_instance;
 
 // The sim classes, in the order the mission start declares them (a class after its parent).
 constexpr int SIM_CLASS_COUNT = 57;
@@ -78,6 +79,8 @@ struct SimClassLink {
     int32_t (*ship_repair_priority)(int32_t ship);
     // The player's ship's selected weapon number (0 to 11), -1 none.
     int32_t (*ship_current_weapon)(int32_t ship);
+    // The live player's ship's record, or none for any other id.
+    upnship_instance* (*ship_record)(int32_t id);
     // A combat unit's hardpoint ids (none for no hardpoints or no unit).
     ListNode* (*unit_hardpoints)(int32_t unit);
     // A live combat unit's fields into out: 1, or 0 (out untouched) when the id is not one.

@@ -173,6 +173,8 @@ void simclass_link_install()
     sim_class_link.unit_hardpoints = unit_hardpoints;
     sim_class_link.ship_system_status = player_ship_system_status;
     sim_class_link.ship_repair_priority = player_ship_repair_priority;
+    sim_class_link.ship_record = upnship_of;
+    sim_class_link.ship_current_weapon = player_ship_current_weapon;
     place_link.place_player_ship = place_player_ship;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;

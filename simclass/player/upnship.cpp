@@ -1028,6 +1028,7 @@ void upnship_declare_class()
     declare_method(upnship_class, "gate_out", 1, gate_out);
     declare_method(upnship_class, "eject", 1, eject);
     upnweapons_declare(upnship_class);
+    power_declare_methods(upnship_class);
     getsym("average_shields");
     getsym("fore_shield");
     getsym("aft_shield");
@@ -1101,6 +1102,12 @@ int32_t player_ship_repair_priority(int32_t id)
 {
     const upnship_instance* const ship = upnship_of(id);
     return ship ? ship->repair_priority : -1;
+}
+
+int32_t player_ship_current_weapon(int32_t id)
+{
+    const upnship_instance* const ship = upnship_of(id);
+    return ship ? ship->current_weapon : -1;
 }
 
 int32_t player_ship_gated_out(int32_t id)

@@ -43,6 +43,8 @@ int32_t player_ship_sensor_bonus(int32_t ship);
 // repaired first (-1 none).
 int32_t player_ship_system_status(int32_t ship, int32_t system);
 int32_t player_ship_repair_priority(int32_t ship);
+// The selected weapon (0 to 11; -1 none or no ship).
+int32_t player_ship_current_weapon(int32_t ship);
 // 1 once the ship has passed its exit gate.
 int32_t player_ship_gated_out(int32_t ship);
 // The ship's engine and boost sound instance words (0 none), or none without a ship.
