@@ -110,15 +110,19 @@ int32_t gate_draw(int32_t id, intptr_t, intptr_t, intptr_t)
     return id;
 }
 
-// The gate-out sound: on the player's ship when it is the one leaving, else at the gate.
+// The gate-out sound: riding with the player's ship when it is the one leaving, else at the gate.
 void gate_sound(const gate_instance* g, int32_t subject)
 {
     const int32_t handle = ow_sound_named_effect(GATE_SAMPLE);
-    const base_instance* const ship = base_of(player_ship_id);
-    const Vector3& at = subject == player_ship_id && ship ? ship->position : g->position;
-    const int32_t position[3] = {at.x, at.y, at.z};
-    if (handle)
-        sstage_make_inst(handle, 0, player_ship_id, effects_volume, position, GATE_SOUND_PRIORITY, 0);
+    if (!handle)
+        return;
+    if (subject == player_ship_id) {
+        sstage_make_inst(handle, SOUND_NON_POSITIONAL, player_ship_id, effects_volume, nullptr, GATE_SOUND_PRIORITY,
+                         0);
+        return;
+    }
+    const int32_t position[3] = {g->position.x, g->position.y, g->position.z};
+    sstage_make_inst(handle, 0, player_ship_id, effects_volume, position, GATE_SOUND_PRIORITY, 0);
 }
 
 // Where a leaving subject's gate stands: speed-dependent metres ahead along its heading.
