@@ -30,6 +30,7 @@ import game_flight_overlays
 import game_flight_stars
 import game_flight_ai_weapons
 import game_flight_backdrop
+import game_flight_munitions
 
 NEWLINE = "\r\n"
 
@@ -515,6 +516,7 @@ FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
+FILES.update(game_flight_munitions.FILES)
 
 
 def write_tree(out):

@@ -9,6 +9,8 @@ int16_t hud_mode = 2;
 // No HUD gauges or contacts exist yet: nothing is set up or cleared.
 void hud_start() {}
 void hud_clear_contacts() {}
+// The HUD keeps no contacts yet: nothing to register.
+void hud_add_contact(int32_t, int32_t) {}
 
 // The mission is over: its timed messages go with it.
 void hud_end() { simtext_free_all(); }

@@ -11,6 +11,8 @@ extern int16_t hud_mode;
 void hud_start();
 void hud_end();
 void hud_clear_contacts();
+// Registers a contact: an object the HUD tracks, with the flags it keeps for it (units 7, missiles 1).
+void hud_add_contact(int32_t id, int32_t flags);
 // The HUD's per-frame update (inside the overlay callback).
 void hud_frame_update();
 

@@ -9,7 +9,9 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "game/utils/readdata.h"
 #include "sim/frame/simclasslink.h"
+#include "sim/mission/placelink.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
@@ -25,7 +27,12 @@
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
 #include "simclass/control/gamecon.h"
+#include "simclass/munitions/cage.h"
 #include "simclass/munitions/gate.h"
+#include "simclass/munitions/landmine.h"
+#include "simclass/munitions/missile.h"
+#include "simclass/munitions/munitions.h"
+#include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
 #include "simclass/sound/owsound.h"
 
@@ -62,6 +69,13 @@ constexpr OwnDeclaration own_declarations[] = {
     {"app_shadow", declare_app_shadow_class},
     {"app_sound", declare_app_sound_class},
     {"app_flare", declare_app_flare_class},
+    {"projectile", declare_projectile_class},
+    {"cage", declare_cage_class},
+    {"bullet", declare_bullet_class},
+    {"rocket", declare_rocket_class},
+    {"missile", declare_missile_class},
+    {"harpcapt", declare_harpcapt_class},
+    {"landmine", declare_landmine_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -166,4 +180,11 @@ void simclass_link_install()
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
+    sim_class_link.fire_functions[FIRE_ROTARY] = fire_nothing;
+    sim_class_link.fire_functions[FIRE_SCATTER] = fire_bullet_spread;
+    sim_class_link.fire_functions[FIRE_GUN] = fire_bullet;
+    sim_class_link.fire_functions[FIRE_ROCKET] = fire_rocket;
+    sim_class_link.fire_functions[FIRE_MISSILE] = fire_missile;
+    sim_class_link.fire_functions[FIRE_HARPCAPT] = fire_harpoon;
+    place_link.unit[PLACE_LANDMINE] = place_landmine;
 }
