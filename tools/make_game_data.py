@@ -31,6 +31,7 @@ import game_flight_stars
 import game_flight_ai_weapons
 import game_flight_backdrop
 import game_flight_munitions
+import game_flight_effects
 
 NEWLINE = "\r\n"
 
@@ -517,6 +518,7 @@ FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
 FILES.update(game_flight_munitions.FILES)
+FILES.update(game_flight_effects.FILES)
 
 
 def write_tree(out):

@@ -27,6 +27,8 @@
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
 #include "simclass/control/gamecon.h"
+#include "simclass/munitions/bang.h"
+#include "simclass/munitions/billboard.h"
 #include "simclass/munitions/cage.h"
 #include "simclass/munitions/gate.h"
 #include "simclass/munitions/landmine.h"
@@ -76,6 +78,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"missile", declare_missile_class},
     {"harpcapt", declare_harpcapt_class},
     {"landmine", declare_landmine_class},
+    {"Bang", declare_bang_class},
+    {"Anim_Billboard", declare_anim_billboard_class},
 };
 
 gamecon_instance* controller_of(int32_t id)

@@ -17,6 +17,9 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/starposn.dat'] + ['data/p_mist%d.dat' 
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
 # The movement modes' tuning, read once per run by the mission start.
 SAMPLE_COPIES += ['data/mode_upd.dat']
+# The effect shapes the effect classes load when they are declared.
+SAMPLE_COPIES += ['data/shapes/%s.fsd' % name for name in [
+    'bangnorm', 'bangyell', 'bangreen', 'bangpurp', 'banggrey', 'photfizz', 'bangpgnd', 'smoke', 'st_line', 'gate']]
 
 
 def write(name, data):
