@@ -24,9 +24,11 @@
 #include "simclass/appendage/appendage.h"
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
+#include "simclass/munitions/billboard.h"
 
 namespace {
 constexpr char NATIONAL_NAME[] = "NATIONAL";
+constexpr char SMOKE_SHAPE[] = "smoke.fsd";
 constexpr uint16_t SHARED_DRAW = 1;
 constexpr int32_t TEAM_COUNT = 8;
 constexpr int32_t FLASH_COLOUR_COUNT = 8;
@@ -209,7 +211,10 @@ void projectile_fly(projectile_instance* p)
                    clamp_to_int32(p->position.z + p->velocity.z * t)};
 }
 
-void smoke_puff(const Vector3*, int32_t, int32_t, int32_t) {}
+void smoke_puff(const Vector3* place, int32_t scale, int32_t life, int32_t frame_interval)
+{
+    new_billboard(SMOKE_SHAPE, place, nullptr, scale, life, frame_interval, 0, nullptr);
+}
 
 int32_t launch_begin(class_record* klass, int32_t firer, int32_t weapon, LaunchValues* values)
 {

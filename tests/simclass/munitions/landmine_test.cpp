@@ -105,6 +105,7 @@ TEST_F(Landmine, AHitSetsTheMineOffOnce)
     EXPECT_FALSE(alive(mine));
     EXPECT_EQ(send_message2(mine, getsym("hit"), 0, 1), mine);
     EXPECT_EQ(sent("hit " + std::to_string(ship)).size(), 1u);
+    EXPECT_EQ(count_of("Bang"), 1);
 }
 
 TEST_F(Landmine, AMineThatSetsOffAnotherIsStruckBackAndBlastsTwice)
@@ -116,8 +117,9 @@ TEST_F(Landmine, AMineThatSetsOffAnotherIsStruckBackAndBlastsTwice)
     update(first);
     EXPECT_FALSE(alive(first));
     EXPECT_FALSE(alive(second));
-    // The ship is in the first mine's reach only, and the first mine blasts twice.
+    // The ship is in the first mine's reach only, and the first mine blasts twice: three flashes.
     EXPECT_EQ(sent("hit " + std::to_string(ship)).size(), 2u);
+    EXPECT_EQ(count_of("Bang"), 3);
 }
 
 class Cage : public MunitionsTest {};

@@ -201,8 +201,10 @@ TEST_F(Missile, SmokesFirstAfterHalfASecond)
     kit_set_clock(100, 10, 0);
     for (int i = 0; i < 4; ++i)
         update(id);
-    EXPECT_EQ(missile_of(id)->smoke_countdown, 100);
+    EXPECT_EQ(count_of("Anim_Billboard"), 0);
     update(id);
-    EXPECT_EQ(missile_of(id)->smoke_countdown, 100);
+    EXPECT_EQ(count_of("Anim_Billboard"), 1);
+    update(id);
+    EXPECT_EQ(count_of("Anim_Billboard"), 2);
 }
 }  // namespace

@@ -15,6 +15,8 @@
 #include "sim/ground/owground.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/base/owshape.h"
+#include "simclass/munitions/bang.h"
+#include "simclass/munitions/billboard.h"
 #include "simclass/munitions/cage.h"
 #include "simclass/munitions/landmine.h"
 #include "simclass/munitions/missile.h"
@@ -60,7 +62,8 @@ class_record* declare(const char* name, const char* parent)
     return new_class(sizeof(class_record), name, base->instance_size, base);
 }
 
-const char* const shape_names[] = {"shot.fsd", "missg.fsd", "mine.fsd", "ballc.fsd", "ballh.fsd", "laser_b.fsd",
+const char* const shape_names[] = {"bangnorm.fsd", "bangyell.fsd", "bangreen.fsd", "bangpurp.fsd", "banggrey.fsd",
+                                   "photfizz.fsd", "bangpgnd.fsd", "smoke.fsd", "shot.fsd", "missg.fsd", "mine.fsd", "ballc.fsd", "ballh.fsd", "laser_b.fsd",
                               "laser_w.fsd", "laser_p.fsd", "laser_o.fsd", "laser_y.fsd", "laser_g.fsd",
                               "laser_c.fsd", "laser_r.fsd"};
 }  // namespace
@@ -78,6 +81,8 @@ void MunitionsTest::SetUp()
     decoy_list = list_create();
     for (const char* const name : shape_names)
         write_shape(name);
+    declare_bang_class();
+    declare_anim_billboard_class();
     declare_projectile_class();
     declare_cage_class();
     declare_bullet_class();
@@ -183,14 +188,16 @@ bool MunitionsTest::alive(int32_t id)
     return b && !(b->flags & BASE_KILL_PENDING);
 }
 
-int32_t MunitionsTest::count_of(const char* class_name)
+std::vector<int32_t> MunitionsTest::objects_of(const char* class_name)
 {
     const class_record* const klass = find_class(class_name);
-    int32_t count = 0;
+    std::vector<int32_t> found;
     for (int32_t id = 1; id <= highest_object_id(); ++id) {
         const object_handle* const handle = object_handle_of(id);
         if (handle && handle->instance && handle->klass == klass && alive(id))
-            ++count;
+            found.push_back(id);
     }
-    return count;
+    return found;
 }
+
+int32_t MunitionsTest::count_of(const char* class_name) { return static_cast<int32_t>(objects_of(class_name).size()); }

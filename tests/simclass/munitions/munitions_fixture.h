@@ -1,9 +1,9 @@
-// Munitions' test fixture: the appendage classes' fixture with the projectile, missile, cage and mine
-// classes declared, a collider list, one-triangle shapes under the names the classes load, and small
-// test classes: "target" (an owobject on the collider list whose hit, capture and get_team answers
-// the test sets and which logs what it is sent), "tally" (a mission controller stand-in that logs the
-// player's hits), "eye" (a camera: is_camera answers 1), "mount" (a hardpoint on a carrier) and
-// "lure" (a decoy whose parent the test sets).
+// Munitions' test fixture: the appendage classes' fixture with the flash, billboard, projectile,
+// missile, cage and mine classes declared, a collider list, one-triangle shapes under the names the
+// classes load, and small test classes: "target" (an owobject on the collider list whose hit, capture
+// and get_team answers the test sets and which logs what it is sent), "tally" (a mission controller
+// stand-in that logs the player's hits), "eye" (a camera: is_camera answers 1), "mount" (a hardpoint
+// on a carrier) and "lure" (a decoy whose parent the test sets).
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,8 @@ protected:
     static int32_t update(int32_t id);
     // True while the object lives and is not on the kill list.
     static bool alive(int32_t id);
-    // Counts the live objects of a class.
+    // The live objects of a class (not killed), and their count.
+    static std::vector<int32_t> objects_of(const char* class_name);
     static int32_t count_of(const char* class_name);
 
     int32_t tally = 0;

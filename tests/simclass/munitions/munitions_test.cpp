@@ -163,6 +163,17 @@ TEST_F(Munitions, RocketsAndBulletsGiveTheirIdsBackAtOnce)
     EXPECT_EQ(fire_rocket(ship, WEAPON, 0), id);
 }
 
+TEST_F(Munitions, ARocketLeavesAPuffOfSmokeAtOnceAndEvery100Milliseconds)
+{
+    const int32_t id = fire_rocket(make_target(), WEAPON, 0);
+    kit_set_clock(50, 5, 0);
+    const int32_t expected[] = {1, 1, 2, 2, 3};
+    for (const int32_t puffs : expected) {
+        update(id);
+        EXPECT_EQ(count_of("Anim_Billboard"), puffs);
+    }
+}
+
 class Harpoon : public Munitions {
 protected:
     int32_t harpoon(int32_t weapon)
@@ -210,7 +221,17 @@ TEST_F(Harpoon, ACaptureIsReportedToThePlayersShipOnlyWhenTheStruckObjectAccepts
         EXPECT_EQ(sent("capture " + std::to_string(player)).size(), static_cast<size_t>(accepts));
         list_clear(collider_list);
     }
-    // A harpoon deals no damage.
+    // A harpoon deals no damage, and the weapon has no impact flash.
     EXPECT_TRUE(sent("hit").empty());
+    EXPECT_EQ(count_of("Bang"), 0);
+}
+
+TEST_F(Harpoon, FlashesWhereItStrikesWhenTheWeaponHasAnImpactFlash)
+{
+    const int32_t id = harpoon(11);
+    weapon_fx[11].flash_size = 3;
+    make_target(0, 0, 500);
+    update(id);
+    EXPECT_EQ(count_of("Bang"), 1);
 }
 }  // namespace

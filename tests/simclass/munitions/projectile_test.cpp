@@ -18,12 +18,15 @@
 #include "game/utils/campstate.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
+#include "kit/simkit.h"
 #include "munitions/munitions_fixture.h"
 #include "sim/ai/colldetc.h"
+#include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/lights.h"
 #include "simclass/base/active.h"
+#include "simclass/munitions/bang.h"
 #include "simclass/munitions/munitions.h"
 
 namespace {
@@ -278,5 +281,92 @@ TEST_F(Projectile, TheOwnerIsReadOnlyFromProjectiles)
     EXPECT_EQ(projectile_owner(shooter), 0);
     EXPECT_EQ(projectile_owner(0), 0);
     EXPECT_EQ(projectile_move(shooter, 1), 0);
+}
+}  // namespace
+
+namespace {
+class Impact : public Projectile {
+protected:
+    struct Outcome {
+        int32_t flashes;
+        int32_t colour;  // of the one flash, -1 none
+        int32_t sounds;  // one-shot sounds on the player's ship
+    };
+    // A shot of the weapon strikes the struck object: the flashes and explosion sounds it left.
+    Outcome strike(int32_t struck)
+    {
+        const int32_t id = shot();
+        base_of(struck)->position = {0, 0, 500};
+        list_clear(collider_list);
+        list_push_back(reinterpret_cast<void*>(static_cast<intptr_t>(struck)), collider_list);
+        const int32_t sounds_before = one_shot_sounds();
+        update(id);
+        EXPECT_FALSE(alive(id));
+        const std::vector<int32_t> flashes = objects_of("Bang");
+        const Outcome outcome{static_cast<int32_t>(flashes.size()),
+                              flashes.size() == 1 ? static_cast<int32_t>(bang_of(flashes[0])->colour) : -1,
+                              one_shot_sounds() - sounds_before};
+        for (const int32_t flash : flashes)
+            send_message0(flash, getsym("kill"));
+        return outcome;
+    }
+    int32_t one_shot_sounds() const
+    {
+        int32_t count = 0;
+        const ListNode* const sounds = app_sound_list();
+        for (const ListNode* node = sounds->next; node != sounds; node = node->next) {
+            const app_sound_instance* const s = app_sound_of(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item)));
+            if (s && !s->looping && s->owner == player_ship_id && alive(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item))))
+                ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(Impact, TheFlashFollowsTheWeaponsTrailAndTheTargetsAnswer)
+{
+    const int32_t target = make_target(0, 0, 500);
+    struct Case {
+        int16_t trail;
+        int16_t size;
+        int32_t answer;
+        int32_t flashes;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {TRAIL_YELLOW, 4, 0, 1, 1}, {TRAIL_NONE, 4, 0, 1, 0}, {TRAIL_WAVE, 4, 0, 0, -1},
+        {TRAIL_YELLOW, 0, 0, 0, -1}, {TRAIL_YELLOW, 4, 1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        set_weapon(WEAPON, 100, 100, 1000, 0, c.size, c.trail);
+        answers(target).hit = c.answer;
+        const Outcome outcome = strike(target);
+        EXPECT_EQ(outcome.flashes, c.flashes) << c.trail << " " << c.size << " " << c.answer;
+        EXPECT_EQ(outcome.colour, c.colour) << c.trail << " " << c.size << " " << c.answer;
+    }
+}
+
+TEST_F(Impact, ThePlayersShipStruckInTheCockpitViewOnlySoundsTheExplosion)
+{
+    player_ship_id = make_target(0, 0, 500);
+    kit_answers().effect_handle = gatein_sample;
+    set_weapon(WEAPON, 100, 100, 1000, 0, 4, TRAIL_YELLOW);
+    const int32_t cockpit = make("eye");
+    chase_camera_id = make("eye");
+    const int32_t tracking = make("eye");
+    const int32_t plain = make("target");
+    list_clear(collider_list);
+    struct Case {
+        int32_t viewer;
+        int32_t flashes;
+        int32_t sounds;
+    };
+    const Case cases[] = {{cockpit, 0, 1}, {plain, 0, 1}, {chase_camera_id, 1, 0}, {tracking, 1, 0}};
+    for (const Case& c : cases) {
+        viewer_id = c.viewer;
+        const Outcome outcome = strike(player_ship_id);
+        EXPECT_EQ(outcome.flashes, c.flashes) << c.viewer;
+        EXPECT_EQ(outcome.sounds, c.sounds) << c.viewer;
+    }
 }
 }  // namespace
