@@ -1,6 +1,7 @@
 // Landmines: class landmine and the proximity search.
 #include "simclass/munitions/landmine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/base/frameclock.h"
@@ -34,6 +35,12 @@ LandmineState mines;
 
 void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
+
+// Metres in world units, held to the 32-bit range.
+int32_t units_of(int32_t metres)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{metres} * UNITS_PER_METRE, INT32_MIN, INT32_MAX));
+}
 
 owobject_instance* mine_of(int32_t id)
 {
@@ -130,7 +137,7 @@ int32_t new_landmine(int32_t x, int32_t y, int32_t z)
     owobject_instance* const mine = mine_of(id);
     if (!mine)
         return 0;
-    mine->position = {x * UNITS_PER_METRE, y * UNITS_PER_METRE, z * UNITS_PER_METRE};
+    mine->position = {units_of(x), units_of(y), units_of(z)};
     mine->strength = ARMED;
     mine->value = ARMED;
     mine->shape = load_object_shape(id, MINE_SHAPE, SHARED_DRAW, 0);

@@ -145,8 +145,7 @@ missile_instance* missile_of(int32_t id)
 int16_t missile_seeker_cone(const missile_instance* m)
 {
     const uint32_t angle = m->weapon < WEAPON_COUNT ? weapon_table[m->weapon].value[WEAPON_SEEKER_ANGLE] : 0;
-    const int64_t skill =
-        m->owner && m->owner == player_ship_id ? crew_skill(m->owner) : 0;
+    const int64_t skill = m->owner && m->owner == player_ship_id ? crew_skill(m->owner) : 0;
     return static_cast<int16_t>(static_cast<uint16_t>((int64_t{angle} + skill) * SEEKER_DEGREE));
 }
 

@@ -9,9 +9,9 @@
 struct ListNode;
 
 struct missile_instance : projectile_instance {
-    int32_t target;         // the object it was fired at
-    int32_t chase;          // what it steers at this frame, 0 none
-    ListNode* considered;   // owned list of the decoy ids it has already weighed
+    int32_t target;           // the object it was fired at
+    int32_t chase;            // what it steers at this frame, 0 none
+    ListNode* considered;     // owned list of the decoy ids it has already weighed
     int16_t smoke_countdown;  // milliseconds to the next smoke puff
 };
 

@@ -61,10 +61,7 @@ struct MunitionsState {
 };
 MunitionsState munitions;
 
-int32_t clamp_to_int32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t clamp_to_int32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t skill_of_crew(int32_t crew)
 {
@@ -82,8 +79,7 @@ void set_velocity(projectile_instance* p)
 
 // The launch values of the owner's crew, the firer's speed added, and the velocity along the
 // orientation.
-void apply_launch_values(projectile_instance* p, int32_t owner, int32_t weapon, int32_t added_speed,
-                         LaunchValues* out)
+void apply_launch_values(projectile_instance* p, int32_t owner, int32_t weapon, int32_t added_speed, LaunchValues* out)
 {
     const LaunchValues values = launch_values(weapon, crew_skill(owner));
     p->life = values.life;
@@ -343,7 +339,7 @@ int32_t new_bullet(int32_t owner, const Matrix* orientation, int32_t source, int
     p = projectile_of(id);
     const weapon_fx_row& fx = weapon_fx[weapon];
     p->shape = strcasecmp(fx.name, NATIONAL_NAME) == 0 ? team_laser_shape(id, send_message0(owner, munitions.get_team))
-                                                        : fx.projectile_shape;
+                                                       : fx.projectile_shape;
     if (!p->shape) {
         send_message0(id, munitions.kill);
         return 0;
@@ -375,8 +371,11 @@ int32_t harpoon_hit_test(int32_t id)
     const int32_t struck = colldetc_find_hit(id, p->owner, clamp_to_int32(std::max<int64_t>(length, 0)), &point);
     if (!struck)
         return 0;
-    const auto half_way = [](int32_t from, int32_t to) { return static_cast<int32_t>(from + (int64_t{to} - from) / 2); };
-    p->position = {half_way(p->position.x, point.x), half_way(p->position.y, point.y), half_way(p->position.z, point.z)};
+    const auto half_way = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(from + (int64_t{to} - from) / 2);
+    };
+    p->position = {half_way(p->position.x, point.x), half_way(p->position.y, point.y),
+                   half_way(p->position.z, point.z)};
     const uint16_t weapon = p->weapon;
     const int32_t owner = p->owner;
     if (send_message1(struck, munitions.capture, weapon))

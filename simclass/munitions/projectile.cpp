@@ -83,8 +83,7 @@ bool animated(const weapon_fx_row* fx) { return fx && (fx->flags_b & FX_B_ANIMAT
 // A private draw state holds its own points; a shared one draws the shape's.
 bool private_draw_state(const ViewElement* element)
 {
-    return element && element->kind == E_SHAPE && element->body &&
-           static_cast<const ViewShape*>(element->body)->points;
+    return element && element->kind == E_SHAPE && element->body && static_cast<const ViewShape*>(element->body)->points;
 }
 
 void show_animation_frame(const projectile_instance* p)
@@ -96,8 +95,10 @@ void show_animation_frame(const projectile_instance* p)
         return;
     int32_t u = 0, v = 0;
     projectile_animation_cell(p->animation_frame, &u, &v);
-    const int32_t corners[4][2] = {
-        {u, v}, {u + ANIMATION_CELL_SPAN, v}, {u + ANIMATION_CELL_SPAN, v + ANIMATION_CELL_SPAN}, {u, v + ANIMATION_CELL_SPAN}};
+    const int32_t corners[4][2] = {{u, v},
+                                   {u + ANIMATION_CELL_SPAN, v},
+                                   {u + ANIMATION_CELL_SPAN, v + ANIMATION_CELL_SPAN},
+                                   {u, v + ANIMATION_CELL_SPAN}};
     for (int i = 0; i < 4; ++i) {
         face->uv[i][0] = corners[i][0];
         face->uv[i][1] = corners[i][1];
@@ -151,18 +152,15 @@ int32_t search_hit(int32_t id, projectile_instance* p, int32_t simple, Vector3* 
         course.tx = course.ty = course.tz = 0;
         p->matrix = &course;
     }
-    const int32_t struck = simple ? colldetc_find_hit_simple(id, p->owner, length, point)
-                                  : colldetc_find_hit(id, p->owner, length, point);
+    const int32_t struck =
+        simple ? colldetc_find_hit_simple(id, p->owner, length, point) : colldetc_find_hit(id, p->owner, length, point);
     if (projectile_instance* const still = projectile_of(id))
         still->matrix = kept;
     return struck;
 }
 
 // The cockpit and the ship-fixed cameras are made before the chase camera.
-bool seen_from_inside()
-{
-    return send_message0(viewer_id, projectiles.is_camera) == 0 || viewer_id < chase_camera_id;
-}
+bool seen_from_inside() { return send_message0(viewer_id, projectiles.is_camera) == 0 || viewer_id < chase_camera_id; }
 
 void impact_effects(int32_t id, projectile_instance* p, int32_t struck, const weapon_fx_row& fx)
 {
@@ -293,7 +291,8 @@ int32_t projectile_move(int32_t id, int32_t simple)
     const int32_t struck = search_hit(id, p, simple, &point);
     if (!struck)
         return 0;
-    p->position = {half_way(p->position.x, point.x), half_way(p->position.y, point.y), half_way(p->position.z, point.z)};
+    p->position = {half_way(p->position.x, point.x), half_way(p->position.y, point.y),
+                   half_way(p->position.z, point.z)};
     if (option_set == CAMPAIGN)
         p->strength = campaign_strength(p->strength);
     const int32_t strength = p->strength;

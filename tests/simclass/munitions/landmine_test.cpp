@@ -45,8 +45,8 @@ TEST_F(Landmine, ObjectsNearAreThoseBelowTheDistanceAlongEachAxisAndByOctagonalD
         bool near;
     };
     const Case cases[] = {
-        {{15359, 0, 0}, true},     {{15360, 0, 0}, false},       {{0, -15359, 0}, true},
-        {{0, 0, -15360}, false},   {{15000, 15000, 0}, false},   {{10000, 10000, 0}, true},
+        {{15359, 0, 0}, true},   {{15360, 0, 0}, false},     {{0, -15359, 0}, true},
+        {{0, 0, -15360}, false}, {{15000, 15000, 0}, false}, {{10000, 10000, 0}, true},
     };
     const int32_t centre = make_target(0, 0, 0);
     for (const Case& c : cases) {

@@ -62,10 +62,10 @@ class_record* declare(const char* name, const char* parent)
     return new_class(sizeof(class_record), name, base->instance_size, base);
 }
 
-const char* const shape_names[] = {"bangnorm.fsd", "bangyell.fsd", "bangreen.fsd", "bangpurp.fsd", "banggrey.fsd",
-                                   "photfizz.fsd", "bangpgnd.fsd", "smoke.fsd", "shot.fsd", "missg.fsd", "mine.fsd", "ballc.fsd", "ballh.fsd", "laser_b.fsd",
-                              "laser_w.fsd", "laser_p.fsd", "laser_o.fsd", "laser_y.fsd", "laser_g.fsd",
-                              "laser_c.fsd", "laser_r.fsd"};
+const char* const shape_names[] = {
+    "bangnorm.fsd", "bangyell.fsd", "bangreen.fsd", "bangpurp.fsd", "banggrey.fsd", "photfizz.fsd", "bangpgnd.fsd",
+    "smoke.fsd",    "shot.fsd",     "missg.fsd",    "mine.fsd",     "ballc.fsd",    "ballh.fsd",    "laser_b.fsd",
+    "laser_w.fsd",  "laser_p.fsd",  "laser_o.fsd",  "laser_y.fsd",  "laser_g.fsd",  "laser_c.fsd",  "laser_r.fsd"};
 }  // namespace
 
 void MunitionsTest::SetUp()

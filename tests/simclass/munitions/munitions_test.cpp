@@ -120,7 +120,8 @@ TEST_F(Munitions, TheScatterGunTurnsEachShotByUpToTwoDegreesInStepsOfOne)
         EXPECT_EQ(projectile_owner(id), carrier);
         Matrix expected = identity_matrix;
         matrix_rotate_angles(&expected, c.angles);
-        EXPECT_EQ(std::memcmp(world_of(id)->orientation.m, expected.m, sizeof expected.m), 0) << c.first << " " << c.second;
+        EXPECT_EQ(std::memcmp(world_of(id)->orientation.m, expected.m, sizeof expected.m), 0)
+            << c.first << " " << c.second;
     }
 }
 
@@ -217,7 +218,8 @@ TEST_F(Harpoon, ACaptureIsReportedToThePlayersShipOnlyWhenTheStruckObjectAccepts
         answers(alien).capture = accepts;
         update(id);
         EXPECT_FALSE(alive(id));
-        EXPECT_EQ(sent("capture " + std::to_string(alien)), std::vector<std::string>{"capture " + std::to_string(alien) + " 10"});
+        EXPECT_EQ(sent("capture " + std::to_string(alien)),
+                  std::vector<std::string>{"capture " + std::to_string(alien) + " 10"});
         EXPECT_EQ(sent("capture " + std::to_string(player)).size(), static_cast<size_t>(accepts));
         list_clear(collider_list);
     }

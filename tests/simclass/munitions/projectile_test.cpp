@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/symbol.h"
@@ -67,7 +70,7 @@ TEST_F(Projectile, LivesWhileItsLifeLastsAndNotBelowTheGroundOfAMoon)
         bool lives;
     };
     const Case cases[] = {
-        {100, 100, 0, 0, false}, {101, 100, 0, 0, true},      {1000, 10, 1, -1, false},
+        {100, 100, 0, 0, false}, {101, 100, 0, 0, true},     {1000, 10, 1, -1, false},
         {1000, 10, 1, 0, true},  {1000, 10, 0, -5000, true},
     };
     for (const Case& c : cases) {
@@ -96,7 +99,8 @@ TEST_F(Projectile, FliesAlongItsVelocityUntilItStrikesAndStopsHalfWay)
     EXPECT_FALSE(alive(id));
     EXPECT_EQ(projectile_of(id)->velocity.x, 3);
     EXPECT_EQ(projectile_of(id)->velocity.z, 5);
-    EXPECT_EQ(sent("hit"), std::vector<std::string>{"hit " + std::to_string(target) + " " + std::to_string(id) + " 100"});
+    EXPECT_EQ(sent("hit"),
+              std::vector<std::string>{"hit " + std::to_string(target) + " " + std::to_string(id) + " 100"});
 }
 
 TEST_F(Projectile, TheCampaignScalesTheDamageByARandomPercentage)
@@ -115,13 +119,14 @@ TEST_F(Projectile, TheCampaignScalesTheDamageByARandomPercentage)
         const int32_t id = shot();
         const int32_t target = make_target(0, 0, 500);
         {
-            ScriptedRandom random(c.option ? std::vector<ScriptedRandom::Draw>{ScriptedRandom::in_range(-20, 20, c.draw)}
-                                           : std::vector<ScriptedRandom::Draw>{});
+            ScriptedRandom random(c.option
+                                      ? std::vector<ScriptedRandom::Draw>{ScriptedRandom::in_range(-20, 20, c.draw)}
+                                      : std::vector<ScriptedRandom::Draw>{});
             update(id);
         }
         ASSERT_FALSE(sent("hit").empty());
-        EXPECT_EQ(sent("hit").back(), "hit " + std::to_string(target) + " " + std::to_string(id) + " " +
-                                          std::to_string(c.delivered))
+        EXPECT_EQ(sent("hit").back(),
+                  "hit " + std::to_string(target) + " " + std::to_string(id) + " " + std::to_string(c.delivered))
             << c.option << " " << c.draw << " " << c.strength;
         list_clear(collider_list);
     }
@@ -143,7 +148,8 @@ TEST_F(Projectile, AreaDamageHalvesTheStrengthAndThePlayersHitsAreReportedWhatev
     answers(target).hit = 1;
     update(id);
     const std::string t = std::to_string(target);
-    EXPECT_EQ(sent("hit " + t), (std::vector<std::string>{"hit " + t + " " + std::to_string(id) + " 1", "hit " + t + " 0 0"}));
+    EXPECT_EQ(sent("hit " + t),
+              (std::vector<std::string>{"hit " + t + " " + std::to_string(id) + " 1", "hit " + t + " 0 0"}));
     EXPECT_EQ(sent("hit " + std::to_string(beside)).size(), 1u);
     EXPECT_TRUE(sent("hit " + std::to_string(far)).empty());
     EXPECT_EQ(sent("player_hit"), std::vector<std::string>{"player_hit 3"});
@@ -273,6 +279,31 @@ TEST_F(Projectile, TheLaunchLoopIsALoopingSoundAtTheEffectsVolume)
     EXPECT_EQ(app_sound_of(sound)->sample, gatein_sample);
 }
 
+TEST_F(Projectile, TheWeaponIsSavedLastAndReadBackAsAWholeWordThatClearsTheFrame)
+{
+    fileio_path* const folder = fileio_define_path("", main_root);
+    const int32_t id = shot();
+    fileio_file* out = sfopen(folder, "shot.txt", "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(send_message1(id, getsym("save_state"), reinterpret_cast<intptr_t>(out)), id);
+    sfclose(out);
+    std::ifstream text(temp / "shot.txt");
+    std::string all((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all.substr(all.size() - 3), "\n3\n");
+    // A word beyond 16 bits keeps its low 16 bits; the frame starts again.
+    std::ofstream(temp / "shot.txt", std::ios::binary) << all.substr(0, all.size() - 2) << "65541\n";
+    const int32_t other = shot();
+    projectile_of(other)->animation_frame = 7;
+    fileio_file* in = sfopen(folder, "shot.txt", "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(send_message1(other, getsym("load_state"), reinterpret_cast<intptr_t>(in)), other);
+    sfclose(in);
+    EXPECT_EQ(projectile_of(other)->weapon, 5);
+    EXPECT_EQ(projectile_of(other)->animation_frame, 0);
+    fileio_free_path(folder);
+}
+
 TEST_F(Projectile, TheOwnerIsReadOnlyFromProjectiles)
 {
     const int32_t id = shot();
@@ -315,8 +346,10 @@ protected:
         int32_t count = 0;
         const ListNode* const sounds = app_sound_list();
         for (const ListNode* node = sounds->next; node != sounds; node = node->next) {
-            const app_sound_instance* const s = app_sound_of(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item)));
-            if (s && !s->looping && s->owner == player_ship_id && alive(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item))))
+            const app_sound_instance* const s =
+                app_sound_of(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item)));
+            if (s && !s->looping && s->owner == player_ship_id &&
+                alive(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item))))
                 ++count;
         }
         return count;
@@ -334,7 +367,7 @@ TEST_F(Impact, TheFlashFollowsTheWeaponsTrailAndTheTargetsAnswer)
         int32_t colour;
     };
     const Case cases[] = {
-        {TRAIL_YELLOW, 4, 0, 1, 1}, {TRAIL_NONE, 4, 0, 1, 0}, {TRAIL_WAVE, 4, 0, 0, -1},
+        {TRAIL_YELLOW, 4, 0, 1, 1},  {TRAIL_NONE, 4, 0, 1, 0},    {TRAIL_WAVE, 4, 0, 0, -1},
         {TRAIL_YELLOW, 0, 0, 0, -1}, {TRAIL_YELLOW, 4, 1, 0, -1},
     };
     for (const Case& c : cases) {
