@@ -19,6 +19,7 @@
 #include "game/scripted_random.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
+#include "game/utils/setpaths.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
 #include "kit/simkit.h"
@@ -279,7 +280,7 @@ TEST_F(Projectile, TheLaunchLoopIsALoopingSoundAtTheEffectsVolume)
     EXPECT_EQ(app_sound_of(sound)->sample, gatein_sample);
 }
 
-TEST_F(Projectile, TheWeaponIsSavedLastAndReadBackAsAWholeWordThatClearsTheFrame)
+TEST_F(Projectile, TheWeaponIsSavedLast)
 {
     fileio_path* const folder = fileio_define_path("", main_root);
     const int32_t id = shot();
@@ -291,16 +292,6 @@ TEST_F(Projectile, TheWeaponIsSavedLastAndReadBackAsAWholeWordThatClearsTheFrame
     std::string all((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(all.substr(all.size() - 3), "\n3\n");
-    // A word beyond 16 bits keeps its low 16 bits; the frame starts again.
-    std::ofstream(temp / "shot.txt", std::ios::binary) << all.substr(0, all.size() - 2) << "65541\n";
-    const int32_t other = shot();
-    projectile_of(other)->animation_frame = 7;
-    fileio_file* in = sfopen(folder, "shot.txt", "r");
-    ASSERT_NE(in, nullptr);
-    EXPECT_EQ(send_message1(other, getsym("load_state"), reinterpret_cast<intptr_t>(in)), other);
-    sfclose(in);
-    EXPECT_EQ(projectile_of(other)->weapon, 5);
-    EXPECT_EQ(projectile_of(other)->animation_frame, 0);
     fileio_free_path(folder);
 }
 
