@@ -36,6 +36,7 @@
 #include "simclass/appendage/component.h"
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/control/formation.h"
+#include "simclass/munitions/projectile.h"
 
 const uint8_t team_colour[8][4] = {
     {255, 255, 255, 255},  // none
@@ -117,12 +118,6 @@ void free_position(intptr_t block)
     if (block)
         block_free(reinterpret_cast<void*>(block), 3 * sizeof(int32_t));
 }
-
-// A projectile's own fields begin with the id of the object that fired it.
-struct projectile_owner_field : owobject_instance {
-    int32_t owner;
-};
-constexpr char PROJECTILE_CLASS[] = "projectile";
 
 std::vector<int32_t> ids_of(const ListNode* list)
 {
@@ -827,21 +822,7 @@ int32_t is_tailing(int32_t a, int32_t b)
                : 0;
 }
 
-int32_t shooter_of(int32_t id)
-{
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !handle->instance)
-        return 0;
-    const class_record* klass = handle->klass;
-    // The class's instance must hold the owner field: a projectile class declared without fields has none.
-    if (!klass || klass->instance_size < sizeof(projectile_owner_field))
-        return 0;
-    const class_record* const projectile = find_class(PROJECTILE_CLASS);
-    for (; projectile && klass; klass = klass->parent)
-        if (klass == projectile)
-            return static_cast<const projectile_owner_field*>(handle->instance)->owner;
-    return 0;
-}
+int32_t shooter_of(int32_t id) { return projectile_owner(id); }
 
 int32_t fast_distance(const int32_t v[3])
 {

@@ -9,6 +9,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "game/utils/readdata.h"
 #include "sim/frame/simclasslink.h"
 #include "sim/mission/placelink.h"
 #include "simclass/appendage/appendage.h"
@@ -32,6 +33,11 @@
 #include "simclass/munitions/gate.h"
 #include "simclass/munitions/stardust.h"
 #include "simclass/munitions/wreckage.h"
+#include "simclass/munitions/cage.h"
+#include "simclass/munitions/landmine.h"
+#include "simclass/munitions/missile.h"
+#include "simclass/munitions/munitions.h"
+#include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
 #include "simclass/sound/owsound.h"
 
@@ -71,6 +77,13 @@ constexpr OwnDeclaration own_declarations[] = {
     {"app_sound", declare_app_sound_class},
     {"app_flare", declare_app_flare_class},
     {"camera", camera_declare_class},
+    {"projectile", declare_projectile_class},
+    {"cage", declare_cage_class},
+    {"bullet", declare_bullet_class},
+    {"rocket", declare_rocket_class},
+    {"missile", declare_missile_class},
+    {"harpcapt", declare_harpcapt_class},
+    {"landmine", declare_landmine_class},
     {"Bang", declare_bang_class},
     {"Anim_Billboard", declare_anim_billboard_class},
     {"gate", declare_gate_class},
@@ -179,4 +192,11 @@ void simclass_link_install()
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
+    sim_class_link.fire_functions[FIRE_ROTARY] = fire_nothing;
+    sim_class_link.fire_functions[FIRE_SCATTER] = fire_bullet_spread;
+    sim_class_link.fire_functions[FIRE_GUN] = fire_bullet;
+    sim_class_link.fire_functions[FIRE_ROCKET] = fire_rocket;
+    sim_class_link.fire_functions[FIRE_MISSILE] = fire_missile;
+    sim_class_link.fire_functions[FIRE_HARPCAPT] = fire_harpoon;
+    place_link.unit[PLACE_LANDMINE] = place_landmine;
 }

@@ -13,12 +13,9 @@
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/component.h"
 #include "simclass/appendage/hardpoint.h"
+#include "simclass/munitions/projectile.h"
 
 namespace {
-struct test_projectile : owobject_instance {
-    int32_t owner;
-};
-
 struct FixtureState {
     std::vector<std::string> sent;
     int32_t energy = 1;
@@ -78,7 +75,7 @@ void PartsTest::SetUp()
     declare_method(gunship, "lose_appendage", 2, gunship_lose_appendage);
     class_record* const tally = declare("tally", "owmobile");
     declare_method(tally, "player_fire", 2, tally_player_fire);
-    declare("projectile", "owobject", sizeof(test_projectile));
+    declare_projectile_class();
 }
 
 void PartsTest::TearDown()
@@ -98,7 +95,7 @@ int32_t PartsTest::make_gunship(int32_t x, int32_t y, int32_t z)
 int32_t PartsTest::make_shot(int32_t owner)
 {
     const int32_t id = make("projectile");
-    static_cast<test_projectile*>(object_instance(id))->owner = owner;
+    projectile_of(id)->owner = owner;
     return id;
 }
 

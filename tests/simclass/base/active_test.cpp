@@ -12,6 +12,7 @@
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
 #include "kit/simclock.h"
+#include "simclass/munitions/projectile.h"
 #include "simclass_fixture.h"
 
 namespace {
@@ -210,22 +211,16 @@ TEST_F(ActiveBlocks, DestroyFreesTheOrderModeAndManoeuvreBlocks)
     delete_object(mount);
 }
 
-// A projectile as its class will lay it out: the owner is its first own field.
-struct test_projectile : owobject_instance {
-    int32_t owner;
-    int32_t life;
-};
-
 TEST_F(Active, ShooterOfAnswersTheOwnerOfALiveProjectileOnly)
 {
     class_record* const owobject = find_class("owobject");
-    class_record* const projectile = new_class(sizeof(class_record), "projectile", sizeof(test_projectile), owobject);
-    new_class(sizeof(class_record), "bullet", sizeof(test_projectile), projectile);
+    declare_projectile_class();
+    new_class(sizeof(class_record), "bullet", sizeof(projectile_instance), projectile_class());
     const int32_t shooter = make_unit();
     const int32_t shot = make("projectile");
     const int32_t bullet = make("bullet");
-    static_cast<test_projectile*>(object_instance(shot))->owner = shooter;
-    static_cast<test_projectile*>(object_instance(bullet))->owner = 4321;
+    projectile_of(shot)->owner = shooter;
+    projectile_of(bullet)->owner = 4321;
     EXPECT_EQ(shooter_of(shot), shooter);
     EXPECT_EQ(shooter_of(bullet), 4321);
     // No hitter, a unit that is no shot, an id never handed out.
@@ -236,7 +231,7 @@ TEST_F(Active, ShooterOfAnswersTheOwnerOfALiveProjectileOnly)
     // A shot that is gone.
     delete_object(shot);
     EXPECT_EQ(shooter_of(shot), 0);
-    // A projectile class declared without fields of its own has no owner to read.
+    // Another class of the same name is not the projectiles' class.
     new_class(sizeof(class_record), "projectile", owobject->instance_size, owobject);
     const int32_t bare = make("projectile");
     EXPECT_EQ(shooter_of(bare), 0);
