@@ -5,3 +5,5 @@
 void forcefb_start() {}
 void forcefb_update() {}
 void forcefb_stop() {}
+// Without a device there is no jolt to play.
+int32_t forcefb_play_effect(int32_t, int32_t, int32_t) { return 0; }

@@ -5,10 +5,14 @@
 
 int32_t player_target_id = 0;
 int16_t hud_mode = 2;
+int32_t target_locked = 0;
 
 // No HUD gauges or contacts exist yet: nothing is set up or cleared.
 void hud_start() {}
 void hud_clear_contacts() {}
+// No contacts are kept yet: a queued object is not taken in, and no sensor pass detects anything.
+void hud_add_contact(int32_t, int32_t) {}
+int32_t hud_sense_contacts(int32_t, int32_t) { return 0; }
 
 // The mission is over: its timed messages go with it.
 void hud_end() { simtext_free_all(); }
