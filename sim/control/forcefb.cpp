@@ -5,5 +5,6 @@
 void forcefb_start() {}
 void forcefb_update() {}
 void forcefb_stop() {}
-// Without a device there is no jolt to play.
+// No force-feedback device is opened yet: there is nothing to push.
+void forcefb_set(int32_t, int32_t, int32_t, int32_t) {}
 int32_t forcefb_play_effect(int32_t, int32_t, int32_t) { return 0; }

@@ -6,6 +6,7 @@
 void forcefb_start();
 void forcefb_update();
 void forcefb_stop();
-// Plays one jolt of the effect table (index 0 to 31) for a duration in milliseconds (0: 1000) from a
-// direction (16-bit angle); 0 when it started or there is no device.
-int32_t forcefb_play_effect(int32_t index, int32_t duration, int32_t direction);
+// The standing forces: damper and spring strength, raw force direction and magnitude.
+void forcefb_set(int32_t damper, int32_t spring, int32_t direction, int32_t magnitude);
+// Plays effect 0 to 31 of the table for a duration in ms (0: 1000) from a direction.
+int32_t forcefb_play_effect(int32_t effect, int32_t duration, int32_t direction);
