@@ -8,6 +8,7 @@
 #include "engine/world/world.h"
 
 struct ListNode;
+struct shape;
 
 // Order codes that controllers give and units hold. Orders 2, 10 and 15 carry an owned position
 // block (three signed 32-bit values) in order_arg.
@@ -81,4 +82,56 @@ struct active_instance : owobject_instance {
     int16_t gate_timer;     // milliseconds until the unit jumps out, 0 while not leaving
     int32_t primary;        // 1 for one of the mission's primary objects
     int32_t angles_mode;    // the mode (ESC or EVA) whose angles mode_angles holds
+};
+
+// The player's ship's systems 0 to 9, its shield quarters and its powered systems.
+constexpr int SHIP_SYSTEM_COUNT = 10;
+constexpr int SHIELD_QUARTER_COUNT = 4;
+constexpr int POWERED_SYSTEM_COUNT = 3;
+constexpr int SHIP_PRESET_COUNT = 3;
+
+// The player's ship (class upnship; class ship adds no fields to active). The power and repair
+// fields are the power module's, the weapon and equipment fields those of the ship's weapons.
+struct upnship_instance : active_instance {
+    int32_t demanded_speed;                        // what the pilot asks for, 0 to max_speed
+    int32_t demanded_rates[3];                     // flight control's rotation demands
+    int16_t repair_priority;                       // the item repaired first: 0-9 a system, 10 on a hardpoint, -1 none
+    int32_t system_state[SHIP_SYSTEM_COUNT];       // 0 or more working, negative damaged
+    int32_t preset[SHIP_PRESET_COUNT];             // the values of the flight's preset actions
+    uint16_t power_total;                          // power units to share
+    uint16_t power_level[POWERED_SYSTEM_COUNT];    // 0 to 8 for weapon energy, shields, engines; 4 neutral
+    uint16_t power_free;                           // units given to no system
+    uint16_t power_lock[POWERED_SYSTEM_COUNT];     // 1 while a system's level is locked
+    int16_t power_selected;                        // the selected system, -1 none
+    int16_t shield_quarter[SHIELD_QUARTER_COUNT];  // 0 fore, 1 port, 2 starboard, 3 aft
+    int16_t shield_hit_timer[SHIELD_QUARTER_COUNT];  // ms a quarter shows that it was hit
+    int16_t weapon_energy;                           // for energy weapons and the harpoon's hold
+    int16_t sensor_bonus;                            // the type's sensor number + 2 per sensor item
+    int16_t stealth_rating;
+    int32_t exit_gate;       // the jump gate the ship leaves through, 0 while not leaving
+    int32_t gated_out;       // 1 once the ship has passed its exit gate
+    int16_t current_weapon;  // the selected weapon 0 to 11, -1 none
+    ListNode* weapon_list;   // the weapon numbers carried, each once, newest first
+    int16_t decoys_left;
+    int16_t eject_timer;       // ms in which a second eject command ejects
+    int32_t sweep_target;      // the object a sensor sweep scans, 0 none
+    int16_t recon_type;        // the unit type this mission's recon must scan, -1 none
+    int32_t held_object;       // the object the capture harpoon holds, 0 none
+    int32_t sweep_timer;       // ms the sweep still needs; negative once complete
+    int16_t sensor_countdown;  // frames until the next sensor pass
+    Vector3 enemy_position;    // view position of the last other-team contact a radar drew
+    uint16_t side_team;        // the team of the controller given at placement
+    int32_t altitude_m;        // height above the ground in metres (the HUD's height gauge)
+    int32_t climb_rate;
+    int32_t cloak_device;  // the cloaking device's hardpoint, 0 none
+    int32_t cloak_on;      // 1 while cloaked
+    int16_t death_timer;   // ms until the dying ship blows up; 0 while alive
+    int32_t engine_sound;  // looping sound instances, 0 none
+    int32_t boost_sound;
+    float boost_level;  // 0 to 1: how far the speed exceeds max_speed
+    struct shape* normal_shape;
+    struct shape* cloaked_shape;
+    int32_t dead;           // 1 once death has run
+    int32_t shake;          // view shake amount, decays by frame_ms a frame
+    int32_t boost_request;  // 1 when turbo was sent this frame
 };

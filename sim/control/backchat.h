@@ -10,3 +10,5 @@ void backchat_free_wso();
 void backchat_free_wingman();
 // Queues a radio line (1 to 76) of the crew.
 void backchat_cue(int32_t line);
+// The chatter's per-frame step for the player's ship.
+void backchat_update(int32_t ship);

@@ -10,6 +10,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "sim/frame/simclasslink.h"
+#include "sim/mission/placelink.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
@@ -96,12 +97,6 @@ int32_t ship_max_speed(int32_t id)
     return ship ? ship->max_speed : 0;
 }
 
-int32_t ship_passed_exit_gate(int32_t id)
-{
-    const upnship_instance* const ship = player_ship_of(id);
-    return ship && ship->leaving ? 1 : 0;
-}
-
 // Only combat units answer active_object.
 ListNode* unit_hardpoints(int32_t id)
 {
@@ -161,10 +156,11 @@ void simclass_link_install()
     sim_class_link.mission_status = controller_status;
     sim_class_link.wingman_fate = controller_wingman_fate;
     sim_class_link.ship_max_speed = ship_max_speed;
-    sim_class_link.ship_passed_exit_gate = ship_passed_exit_gate;
+    sim_class_link.ship_passed_exit_gate = player_ship_gated_out;
     sim_class_link.unit_hardpoints = unit_hardpoints;
-    // The player's ship keeps no system states or repair order yet: the link's own entries answer
-    // every system working and nothing repaired first.
+    sim_class_link.ship_system_status = player_ship_system_status;
+    sim_class_link.ship_repair_priority = player_ship_repair_priority;
+    place_link.place_player_ship = place_player_ship;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
