@@ -35,6 +35,7 @@ import game_flight_hud
 import game_flight_munitions
 import game_flight_effects
 import game_flight_control
+import game_flight_decoys
 
 NEWLINE = "\r\n"
 
@@ -91,50 +92,64 @@ def upnships_dat():
     return text_file(lines)
 
 
-# ---- "weapons.dat": 34 weapons, row n is weapon number n. Values w1 to w11: w1 damage class,
-# w2 hardpoints taken (1 to 3), w3 mount class, w4 power per shot (negative: charges), w5 projectile
-# speed, w6 projectile kind, w7 refire time in milliseconds, w8 and w9 least and greatest range,
-# w10 missile turn rate, w11 rockets per salvo. The fire word names the fire function.
+# ---- "weapons.dat": 34 weapons, row n is weapon number n. Values w1 to w11 as the flight reads them:
+# w1 penetration (compared with a unit's damage index), w2 hardpoints the weapon takes on the load-out
+# screen (1 to 3), w3 milliseconds between shots, w4 rounds per hardpoint (-2 an energy weapon, -1
+# unlimited; for the cloak its charge in milliseconds), w5 area-damage radius in world units (0 none),
+# w6 damage a hit delivers, w7 reload time in milliseconds of an emptied hardpoint (for an energy weapon
+# the energy a shot costs, for the holding weapons 10 and 11 the energy their hold costs a second), w8
+# projectile speed in world units per millisecond, w9 projectile life in milliseconds (w8 x w9 is the
+# reach), w10 a missile's turn rate, w11 a missile's seeker cone in degrees. The fire word names the
+# fire function. The 16-bit fields of a hardpoint keep w3 and w7, so both stay at most 32767.
 
+ENERGY = -2
+UNLIMITED = -1
+METRE = 1024
 FIRE_WORDS = {"NULL", "ROTARY", "SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT", "DECOY", "RECON", "CLOAK"}
 
 WEAPONS = [
     # name, (w1 .. w11), fire word
-    ("LE-550 Laser", (1, 1, 1, 12, 3000, 1, 250, 0, 2500, 0, 0), "GUN"),
-    ("LE-FL800 Laser", (1, 1, 1, 16, 3200, 1, 220, 0, 2800, 0, 0), "GUN"),
-    ("GLQ-414 Laser", (2, 2, 1, 24, 3400, 2, 300, 0, 3200, 0, 0), "GUN"),
-    ("ARMAC Cannon", (2, 1, 2, 0, 1800, 3, 120, 0, 2000, 0, 0), "ROTARY"),
-    ("PW-220 Pulse Gun", (2, 2, 2, 20, 2400, 4, 400, 0, 2600, 0, 0), "GUN"),
-    ("Sky Bolt Missile", (3, 1, 3, 0, 1200, 5, 1500, 300, 6000, 40, 0), "MISSILE"),
-    ("Footfall Missile", (4, 2, 3, 0, 1000, 6, 2500, 500, 9000, 25, 0), "MISSILE"),
-    ("Mantis Rockets", (2, 1, 3, 0, 1400, 7, 900, 200, 4000, 0, 4), "ROCKET"),
-    ("Torva Torpedo", (5, 3, 3, 0, 800, 8, 4000, 800, 12000, 12, 0), "MISSILE"),
-    ("VIP Scatter Pack", (2, 2, 2, 18, 2200, 9, 700, 0, 1800, 0, 0), "SCATTER"),
-    ("Plasma Lance", (4, 3, 1, 40, 2600, 10, 900, 0, 3500, 0, 0), "GUN"),
-    ("Ion Disruptor", (3, 2, 1, 30, 2800, 11, 800, 0, 3000, 0, 0), "GUN"),
-    ("Chaff Dispenser", (0, 1, 4, 0, 0, 12, 3000, 0, 0, 0, 0), "DECOY"),
-    ("Grapple Harpoon", (0, 2, 4, -10, 1500, 13, 5000, 0, 1500, 0, 0), "HARPCAPT"),
-    ("Phase Cloak", (0, 3, 4, -60, 0, 14, 10000, 0, 0, 0, 0), "CLOAK"),
-    ("Recon Drone", (0, 1, 4, 0, 900, 15, 8000, 0, 20000, 10, 0), "RECON"),
-    ("Mass Driver", (3, 2, 2, 0, 2000, 16, 600, 0, 2400, 0, 0), "GUN"),
-    ("Scatter Laser", (1, 1, 1, 14, 3000, 17, 500, 0, 1600, 0, 0), "SCATTER"),
-    ("VLP Laser", (1, 1, 1, 6, 3000, 18, 200, 0, 1800, 0, 0), "GUN"),
-    ("LP Laser", (1, 1, 1, 10, 3000, 19, 250, 0, 2200, 0, 0), "GUN"),
-    ("MP Laser", (2, 1, 1, 16, 3200, 20, 300, 0, 2600, 0, 0), "GUN"),
-    ("HP Laser", (3, 2, 1, 26, 3400, 21, 350, 0, 3000, 0, 0), "GUN"),
-    ("VHP Laser", (4, 3, 1, 38, 3600, 22, 400, 0, 3400, 0, 0), "GUN"),
-    ("RF Missile", (2, 1, 3, 0, 1400, 23, 800, 200, 4000, 50, 0), "MISSILE"),
-    ("SR Missile", (3, 1, 3, 0, 1300, 24, 1200, 300, 5000, 40, 0), "MISSILE"),
-    ("MR Missile", (3, 2, 3, 0, 1200, 25, 1800, 500, 8000, 30, 0), "MISSILE"),
-    ("LR Missile", (4, 2, 3, 0, 1100, 26, 2500, 800, 12000, 20, 0), "MISSILE"),
-    ("Bone Spines", (2, 1, 5, 0, 1600, 27, 600, 0, 2000, 0, 6), "ROCKET"),
-    ("Lycosite Web", (3, 2, 5, 0, 900, 28, 2000, 0, 1500, 0, 0), "SCATTER"),
-    ("Mining Beam", (1, 1, 1, 8, 0, 29, 100, 0, 600, 0, 0), "GUN"),
-    ("Acid Balls", (3, 1, 5, 0, 1200, 30, 900, 0, 2400, 0, 3), "ROCKET"),
-    ("Hittile", (4, 1, 5, 0, 1500, 31, 2000, 300, 7000, 35, 0), "MISSILE"),
-    ("Energy Stream", (4, 2, 5, 30, 3800, 32, 150, 0, 2200, 0, 0), "ROTARY"),
-    ("Energy Bolts", (3, 1, 5, 22, 3000, 33, 400, 0, 2800, 0, 0), "GUN"),
+    # The player's guns 0 to 4: lasers and the pulse gun draw on the ship's energy, the cannon has rounds.
+    ("LE-550 Laser", (2, 1, 200, ENERGY, 0, 120, 10, 2500, 1000, 0, 0), "GUN"),
+    ("LE-FL800 Laser", (3, 1, 180, ENERGY, 0, 150, 12, 2700, 1000, 0, 0), "GUN"),
+    ("GLQ-414 Laser", (4, 2, 250, ENERGY, 0, 260, 20, 2800, 1100, 0, 0), "GUN"),
+    ("ARMAC Cannon", (3, 1, 100, 600, 0, 90, 8000, 2200, 900, 0, 0), "ROTARY"),
+    ("PW-220 Pulse Gun", (5, 2, 350, ENERGY, 0, 350, 25, 2400, 1100, 0, 0), "GUN"),
+    # The player's missiles and launchers 5 to 9.
+    ("Sky Bolt Missile", (6, 1, 1500, 4, 20 * METRE, 900, 20000, 700, 6000, 40, 30), "MISSILE"),
+    ("Footfall Missile", (8, 2, 2500, 2, 50 * METRE, 2200, 30000, 600, 9000, 25, 20), "MISSILE"),
+    ("Mantis Rockets", (4, 1, 400, 12, 10 * METRE, 500, 20000, 1200, 3000, 0, 0), "ROCKET"),
+    ("Torva Torpedo", (9, 3, 4000, 2, 100 * METRE, 5000, 30000, 400, 15000, 12, 15), "MISSILE"),
+    ("VIP Scatter Pack", (3, 2, 800, 6, 0, 300, 15000, 1500, 2000, 0, 0), "SCATTER"),
+    # The holding weapons 10 and 11 and the equipment items 12 to 15.
+    ("Harpoon", (0, 2, 3000, UNLIMITED, 0, 0, 40, 1500, 1000, 0, 0), "HARPCAPT"),
+    ("Captor", (0, 3, 3000, UNLIMITED, 0, 0, 60, 1500, 1200, 0, 0), "HARPCAPT"),
+    ("Decoy Pod", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "DECOY"),
+    ("Recon Pod", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "RECON"),
+    ("Cloak", (0, 2, 0, 30000, 0, 0, 30000, 0, 0, 0, 0), "CLOAK"),
+    ("Power Pack", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "NULL"),
+    # The other sides' weapons 16 to 33.
+    ("Mass Driver", (3, 2, 150, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "ROTARY"),
+    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 700, 0, 0), "SCATTER"),
+    ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 30, 0, 2000, 900, 0, 0), "GUN"),
+    ("LP Laser", (2, 1, 300, UNLIMITED, 0, 45, 0, 2200, 1000, 0, 0), "GUN"),
+    ("MP Laser", (3, 1, 320, UNLIMITED, 0, 65, 0, 2400, 1000, 0, 0), "GUN"),
+    ("HP Laser", (4, 2, 350, UNLIMITED, 0, 100, 0, 2600, 1100, 0, 0), "GUN"),
+    ("VHP Laser", (5, 3, 400, UNLIMITED, 0, 150, 0, 2800, 1200, 0, 0), "GUN"),
+    ("RF Missile", (3, 1, 2000, 4, 10 * METRE, 300, 15000, 900, 4000, 60, 40), "MISSILE"),
+    ("SR Missile", (4, 1, 2500, 4, 10 * METRE, 450, 15000, 800, 5000, 45, 30), "MISSILE"),
+    ("MR Missile", (5, 2, 3000, 3, 20 * METRE, 700, 20000, 700, 8000, 35, 25), "MISSILE"),
+    ("LR Missile", (6, 2, 4000, 2, 30 * METRE, 1000, 25000, 600, 12000, 25, 20), "MISSILE"),
+    ("Bone Spines", (3, 1, 600, UNLIMITED, 0, 70, 0, 1500, 1200, 0, 0), "ROCKET"),
+    ("Lycosite Web", (2, 2, 2000, UNLIMITED, 0, 40, 0, 900, 1500, 0, 0), "SCATTER"),
+    ("Mining Beam", (1, 1, 200, UNLIMITED, 0, 25, 0, 1800, 400, 0, 0), "GUN"),
+    ("Acid Balls", (4, 1, 900, UNLIMITED, 5 * METRE, 120, 0, 1200, 1800, 0, 0), "ROCKET"),
+    ("Hittile", (5, 1, 3000, 4, 20 * METRE, 600, 20000, 800, 7000, 35, 30), "MISSILE"),
+    ("Energy Stream", (5, 2, 150, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "ROTARY"),
+    ("Energy Bolts", (4, 1, 400, UNLIMITED, 0, 110, 0, 2600, 1000, 0, 0), "GUN"),
 ]
+# Weapons whose shots fly: every gun, launcher and missile has a speed and a reach.
+FLYING_FIRE_WORDS = {"ROTARY", "SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT"}
 
 
 def weapons_dat():
@@ -143,6 +158,8 @@ def weapons_dat():
     for name, values, fire in WEAPONS:
         assert len(values) == 11 and fire in FIRE_WORDS
         assert all(v >= 0 for i, v in enumerate(values) if i != 3) and 1 <= values[1] <= 3
+        assert values[2] <= 32767 and values[6] <= 32767 and values[3] >= ENERGY
+        assert fire not in FLYING_FIRE_WORDS or values[7] > 0 and values[8] > 0, name
         lines.append(" ".join([quoted(name, 21)] + [str(v) for v in values] + [fire]))
     return text_file(lines)
 
@@ -499,6 +516,7 @@ import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)
 FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
+FILES.update(game_flight_decoys.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)

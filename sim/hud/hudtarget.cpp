@@ -18,6 +18,7 @@
 #include "game/utils/readdata.h"
 #include "graphics/core/gfx.h"
 #include "graphics/view/project.h"
+#include "sim/ai/steering.h"
 #include "sim/ai/unitrecords.h"
 #include "sim/control/backchat.h"
 #include "sim/frame/missionstart.h"
@@ -189,6 +190,21 @@ void hud_take_contact(int32_t id, int32_t flags)
     c->flags = flags;
     c->detected = 0;
     ++contact_count;
+}
+
+int32_t hud_sense_contacts(int32_t ship, int32_t blind)
+{
+    if (!contact_list)
+        return 0;
+    int32_t newly_detected = 0;
+    for (ListNode* node = contact_list->next; node != contact_list; node = node->next) {
+        auto* const c = static_cast<hud_contact*>(node->item);
+        const int32_t was = c->detected;
+        c->detected = blind ? 0 : wso_detect(ship, c->id, was);
+        if (!was && c->detected)
+            newly_detected = 1;
+    }
+    return newly_detected;
 }
 
 int32_t hud_fast_distance(int32_t x, int32_t y, int32_t z)

@@ -53,6 +53,9 @@ void hud_add_contact(int32_t id, int32_t flags);
 void hud_take_pending_contacts();
 // Makes a contact unless the id is 0, the player's ship or already a contact.
 void hud_take_contact(int32_t id, int32_t flags);
+// The ship's sensor pass over the contacts: blind clears every detected flag, otherwise each is set
+// by the officer's detection for the ship; 1 when a contact turned from undetected to detected.
+int32_t hud_sense_contacts(int32_t ship, int32_t blind);
 // The contact of an object id, or none.
 hud_contact* hud_find_contact(int32_t id);
 // Copies each contact's view and screen position, distances and team from its object, and frees the

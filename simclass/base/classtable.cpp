@@ -38,6 +38,7 @@
 #include "simclass/munitions/missile.h"
 #include "simclass/munitions/munitions.h"
 #include "simclass/munitions/projectile.h"
+#include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
 #include "simclass/sound/owsound.h"
 
@@ -67,6 +68,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
     {"upnship", upnship_declare_class},
+    {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
     {"app_component", declare_app_component_class},
     {"app_hardpoint", declare_app_hardpoint_class},

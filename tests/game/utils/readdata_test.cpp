@@ -84,8 +84,8 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_STREQ(weapon_table[8].name, "Torva Torpedo");
     EXPECT_EQ(weapon_table[8].fire_function, FIRE_MISSILE);
     EXPECT_EQ(weapon_table[8].value[1], 3u);                          // w2: hardpoints taken
-    EXPECT_EQ(static_cast<int32_t>(weapon_table[13].value[3]), -10);  // w4 is signed
-    EXPECT_EQ(weapon_table[13].fire_function, FIRE_HARPCAPT);
+    EXPECT_EQ(static_cast<int32_t>(weapon_table[0].value[3]), -2);  // w4 is signed: an energy weapon
+    EXPECT_EQ(weapon_table[10].fire_function, FIRE_HARPCAPT);
     EXPECT_EQ(weapon_table[33].fire_function, FIRE_GUN);
     EXPECT_STREQ(wso_table[4].name, "Yuki Hadley");
     EXPECT_STREQ(wso_table[4].second_name, "Ghost");
@@ -154,7 +154,7 @@ const DamagedTable damaged_tables[] = {
     {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5"},
     {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rockets\"",
      "\"Mantis Rockets Mark III\"", "weapons.dat 8"},
-    {"a word in place of a weapon value", "data/language/english/weapons.dat", " 1400 7 900 ", " fast 7 900 ",
+    {"a word in place of a weapon value", "data/language/english/weapons.dat", " 500 20000 1200 ", " fast 20000 1200 ",
      "weapons.dat 8"},
     {"a fire word outside the list", "data/language/english/weapons.dat", "ROTARY", "LASER",
      "Don't recognise fire function for weapon ARMAC Cannon"},
