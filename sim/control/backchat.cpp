@@ -8,3 +8,5 @@ void backchat_free_wso() {}
 void backchat_free_wingman() {}
 // No radio lines are loaded yet: a cued line is not heard.
 void backchat_cue(int32_t) {}
+// No radio lines are loaded yet: no quip is drawn or heard.
+void backchat_random_quip(int32_t) {}

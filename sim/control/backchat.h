@@ -10,3 +10,5 @@ void backchat_free_wso();
 void backchat_free_wingman();
 // Queues a radio line (1 to 76) of the crew.
 void backchat_cue(int32_t line);
+// Cues a random quip of the WSO on a kill of a unit of the team.
+void backchat_random_quip(int32_t team);
