@@ -121,10 +121,7 @@ void set_closing_text(gamecon_instance* c, int32_t line)
 void add_count(int16_t* count, int32_t step) { *count = static_cast<int16_t>(*count + step); }
 
 // The combat unit of a live id whose class descends from active, or none.
-active_instance* unit_of(int32_t id)
-{
-    return static_cast<active_instance*>(instance_of_class(id, active_class()));
-}
+active_instance* unit_of(int32_t id) { return static_cast<active_instance*>(instance_of_class(id, active_class())); }
 
 bool is_live(int32_t id) { return object_handle_of(id) != nullptr; }
 
@@ -145,7 +142,10 @@ bool take_primary(int32_t id)
     return true;
 }
 
-void show_primary_message(int32_t line) { simtext_add_message(sim_text_line(line), primary_message_ms, blinking, yellow); }
+void show_primary_message(int32_t line)
+{
+    simtext_add_message(sim_text_line(line), primary_message_ms, blinking, yellow);
+}
 
 // Recon missions are judged by the player's ship's equipment, which it does not carry yet: while the
 // ship exists the mission is in progress.
@@ -441,10 +441,7 @@ int32_t player_kill(int32_t id, intptr_t object, intptr_t, intptr_t)
 
 // ---- The player's end: death, jump-out, ejection.
 
-int32_t saturate(int64_t v)
-{
-    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
+int32_t saturate(int64_t v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 
 // The death view: the type-2 tracking camera placed beside the dead ship, looking at it without the
 // HUD, becomes the view.
@@ -765,8 +762,8 @@ constexpr Binding bindings[] = {
     {"store_data", 1, store_data},
 };
 // Selectors the controller sends to others and to itself.
-constexpr const char* sent_selectors[] = {"get_team", "active_object", "set_primary", "set_position",
-                                          "set_target", "toggle_hud",   "set_viewer"};
+constexpr const char* sent_selectors[] = {"get_team",   "active_object", "set_primary", "set_position",
+                                          "set_target", "toggle_hud",    "set_viewer"};
 }  // namespace
 
 int64_t pct(int64_t x, int64_t n) { return n == 0 ? 0 : (100 * x + n / 2) / n; }

@@ -52,7 +52,10 @@ int32_t spy_set_target(int32_t id, intptr_t target, intptr_t, intptr_t)
 {
     return note(id, "set_target " + std::to_string(target));
 }
-int32_t spy_toggle_hud(int32_t id, intptr_t on, intptr_t, intptr_t) { return note(id, "toggle_hud " + std::to_string(on)); }
+int32_t spy_toggle_hud(int32_t id, intptr_t on, intptr_t, intptr_t)
+{
+    return note(id, "toggle_hud " + std::to_string(on));
+}
 int32_t spy_set_viewer(int32_t id, intptr_t camera, intptr_t, intptr_t)
 {
     return note(id, "set_viewer " + std::to_string(camera));
@@ -174,8 +177,8 @@ TEST_F(Gamecon, TeamsFollowTheMissionType)
     const struct {
         int16_t type;
         uint16_t friendly, opposing;
-    } cases[] = {{1, 5, 4},  {2, 4, 5},  {3, 4, 5},  {4, 5, 4},  {5, 4, 2}, {6, 1, 3},
-                 {7, 1, 5},  {8, 1, 5},  {9, 1, 2},  {10, 1, 2}, {11, 1, 2}, {12, 1, 2}};
+    } cases[] = {{1, 5, 4}, {2, 4, 5}, {3, 4, 5}, {4, 5, 4},  {5, 4, 2},  {6, 1, 3},
+                 {7, 1, 5}, {8, 1, 5}, {9, 1, 2}, {10, 1, 2}, {11, 1, 2}, {12, 1, 2}};
     for (const auto& t : cases) {
         c->friendly_team = c->opposing_team = 0;
         set_type(t.type);
@@ -261,9 +264,8 @@ TEST_F(Gamecon, StatusRulesByType)
         set_type(t.type);
         c->primaries = t.p, c->primaries_destroyed = t.pd, c->primaries_escaped = t.pe;
         c->primaries_captured = t.pk, c->opposing_alive = t.ea, c->opposing_counted = t.et;
-        EXPECT_EQ(mission_status(c), t.status)
-            << "type " << t.type << " P " << t.p << " PD " << t.pd << " PE " << t.pe << " PK " << t.pk << " EA " << t.ea
-            << " ET " << t.et;
+        EXPECT_EQ(mission_status(c), t.status) << "type " << t.type << " P " << t.p << " PD " << t.pd << " PE " << t.pe
+                                               << " PK " << t.pk << " EA " << t.ea << " ET " << t.et;
     }
 }
 
@@ -520,9 +522,15 @@ TEST_F(Gamecon, PrimaryMessagesFollowTheMissionType)
     const struct {
         int16_t type;
         const char* line;
-    } cases[] = {{3, "Primary target destroyed"}, {6, "Primary target destroyed"}, {12, "Primary target destroyed"},
-                 {1, "Primary objective lost"},   {4, "Primary objective lost"},   {11, "Primary objective lost"},
-                 {7, nullptr},                     {8, nullptr},                    {9, nullptr},
+    } cases[] = {{3, "Primary target destroyed"},
+                 {6, "Primary target destroyed"},
+                 {12, "Primary target destroyed"},
+                 {1, "Primary objective lost"},
+                 {4, "Primary objective lost"},
+                 {11, "Primary objective lost"},
+                 {7, nullptr},
+                 {8, nullptr},
+                 {9, nullptr},
                  {13, nullptr}};
     for (const auto& t : cases) {
         simtext_free_all();
@@ -630,8 +638,8 @@ TEST_F(Gamecon, ShotsAndHitsCountPerWeaponAndGroup)
         int weapon;
         int group;  // -1 none
         bool counted;
-    } cases[] = {{0, 0, true},  {4, 0, true},  {5, 1, true},   {6, 1, true},    {7, 2, true},
-                 {9, 2, true},  {10, -1, true}, {15, -1, true}, {16, -1, false}, {-1, -1, false}};
+    } cases[] = {{0, 0, true}, {4, 0, true},   {5, 1, true},   {6, 1, true},    {7, 2, true},
+                 {9, 2, true}, {10, -1, true}, {15, -1, true}, {16, -1, false}, {-1, -1, false}};
     for (const auto& t : cases) {
         std::memset(c->shots_fired, 0, sizeof c->shots_fired);
         std::memset(c->shots_hit, 0, sizeof c->shots_hit);
@@ -708,14 +716,14 @@ TEST_F(Gamecon, StatusLinesByType)
         int16_t status;
         const char* line;
     } cases[] = {
-        {1, 4, 1, 0, 2, 4, 2, "Mission progress 75%"},   {4, 3, 1, 1, 2, 4, 2, "Mission progress 34%"},
-        {2, 3, 0, 1, 2, 4, 2, "Mission progress 33%"},   {5, 3, 0, 2, 2, 4, 2, "Mission progress 67%"},
-        {3, 3, 1, 0, 2, 4, 2, "Mission progress 33%"},   {8, 10, 5, 0, 2, 4, 2, "Mission progress 50%"},
-        {7, 0, 0, 0, 1, 3, 2, "Mission progress 67%"},   {9, 0, 0, 0, 0, 0, 2, "Mission progress 100%"},
-        {6, 1, 0, 0, 1, 1, 2, "Mission in progress"},    {10, 0, 0, 0, 1, 1, 2, "Mission in progress"},
-        {11, 0, 0, 0, 1, 1, 2, "Mission in progress"},   {12, 0, 0, 0, 1, 1, 2, "Mission in progress"},
-        {3, 3, 3, 0, 0, 0, 3, "MISSION SUCCESSFUL"},     {1, 3, 3, 0, 0, 0, 0, "MISSION FAILED"},
-        {13, 0, 0, 0, 0, 0, 2, "untouched"},             {0, 0, 0, 0, 0, 0, 2, "untouched"},
+        {1, 4, 1, 0, 2, 4, 2, "Mission progress 75%"}, {4, 3, 1, 1, 2, 4, 2, "Mission progress 34%"},
+        {2, 3, 0, 1, 2, 4, 2, "Mission progress 33%"}, {5, 3, 0, 2, 2, 4, 2, "Mission progress 67%"},
+        {3, 3, 1, 0, 2, 4, 2, "Mission progress 33%"}, {8, 10, 5, 0, 2, 4, 2, "Mission progress 50%"},
+        {7, 0, 0, 0, 1, 3, 2, "Mission progress 67%"}, {9, 0, 0, 0, 0, 0, 2, "Mission progress 100%"},
+        {6, 1, 0, 0, 1, 1, 2, "Mission in progress"},  {10, 0, 0, 0, 1, 1, 2, "Mission in progress"},
+        {11, 0, 0, 0, 1, 1, 2, "Mission in progress"}, {12, 0, 0, 0, 1, 1, 2, "Mission in progress"},
+        {3, 3, 3, 0, 0, 0, 3, "MISSION SUCCESSFUL"},   {1, 3, 3, 0, 0, 0, 0, "MISSION FAILED"},
+        {13, 0, 0, 0, 0, 0, 2, "untouched"},           {0, 0, 0, 0, 0, 0, 2, "untouched"},
     };
     for (const auto& t : cases) {
         set_type(t.type);
@@ -749,13 +757,20 @@ TEST_F(Gamecon, ProgressLinesByType)
         int32_t answer;
         const char* line;
     } cases[] = {
-        {1, 125, 1, "Attack expected in 2:05"},   {2, 59, 1, "Reinforcements in 0:59"},
-        {5, 60, 1, "Reinforcements in 1:00"},     {9, 3600, 1, "Reinforcements in 60:00"},
-        {3, 0, 1, "Convoy arrives in 0:00"},      {4, 99999, 1, "Convoy arrives in 1666:39"},
-        {1, PROGRESS_NONE, 1, ""},                 {6, 125, 0, ""},
-        {7, 125, 0, ""},                           {8, PROGRESS_NONE, 0, ""},
-        {10, 125, 0, ""},                          {11, 125, 0, ""},
-        {12, 125, 0, ""},                          {13, 125, 1, "untouched"},
+        {1, 125, 1, "Attack expected in 2:05"},
+        {2, 59, 1, "Reinforcements in 0:59"},
+        {5, 60, 1, "Reinforcements in 1:00"},
+        {9, 3600, 1, "Reinforcements in 60:00"},
+        {3, 0, 1, "Convoy arrives in 0:00"},
+        {4, 99999, 1, "Convoy arrives in 1666:39"},
+        {1, PROGRESS_NONE, 1, ""},
+        {6, 125, 0, ""},
+        {7, 125, 0, ""},
+        {8, PROGRESS_NONE, 0, ""},
+        {10, 125, 0, ""},
+        {11, 125, 0, ""},
+        {12, 125, 0, ""},
+        {13, 125, 1, "untouched"},
     };
     for (const auto& t : cases) {
         set_type(t.type);
@@ -784,8 +799,8 @@ TEST_F(Gamecon, ScoreBaseByType)
         int16_t type;
         int16_t p, pd, pk, ea;
         int32_t base;
-    } cases[] = {{1, 3, 0, 0, 0, 7500}, {1, 3, 1, 0, 0, 5000}, {2, 3, 0, 0, 1, 5000}, {9, 3, 0, 1, 0, 5000},
-                 {3, 3, 3, 0, 0, 7500}, {3, 3, 3, 0, 1, 5000}, {7, 0, 0, 0, -1, 5000}, {11, 3, 3, 3, 3, 7500},
+    } cases[] = {{1, 3, 0, 0, 0, 7500},  {1, 3, 1, 0, 0, 5000}, {2, 3, 0, 0, 1, 5000},  {9, 3, 0, 1, 0, 5000},
+                 {3, 3, 3, 0, 0, 7500},  {3, 3, 3, 0, 1, 5000}, {7, 0, 0, 0, -1, 5000}, {11, 3, 3, 3, 3, 7500},
                  {12, 0, 0, 0, 5, 7500}, {13, 0, 0, 0, 0, 5000}};
     for (const auto& t : cases) {
         set_type(t.type);
@@ -847,13 +862,13 @@ TEST_F(Gamecon, StoreDataLaysTheResultOutByteForByte)
 TEST_F(Gamecon, HandlersOfADeadControllerDoNothing)
 {
     const int32_t dead = make("leader");
-    const char* const selectors[] = {"update",      "player_dies", "player_gate",   "player_eject", "wingman_destroyed",
-                                     "get_countdown", "get_time",  "get_score",     "store_data"};
+    const char* const selectors[] = {"update",        "player_dies", "player_gate", "player_eject", "wingman_destroyed",
+                                     "get_countdown", "get_time",    "get_score",   "store_data"};
     for (const char* selector : selectors)
         EXPECT_EQ(send_class_message(gamecon_class, dead, getsym(selector)), 0) << selector;
-    const char* const with_argument[] = {"set_mission", "get_mission", "new_child",    "new_primary_child",
+    const char* const with_argument[] = {"set_mission", "get_mission",   "new_child",      "new_primary_child",
                                          "child_dies",  "child_escapes", "child_captured", "player_fire",
-                                         "player_hit",  "player_kill", "set_countdown", "get_status",
+                                         "player_hit",  "player_kill",   "set_countdown",  "get_status",
                                          "progress",    "get_progress"};
     for (const char* selector : with_argument)
         EXPECT_EQ(send_class_message(gamecon_class, dead, getsym(selector), 0), 0) << selector;
