@@ -10,3 +10,5 @@ void backchat_free_wingman() {}
 void backchat_cue(int32_t) {}
 // No radio lines are loaded yet: nothing is said.
 void backchat_update(int32_t) {}
+// No radio lines are loaded yet: no quip is drawn or heard.
+void backchat_random_quip(int32_t) {}

@@ -12,3 +12,5 @@ void backchat_free_wingman();
 void backchat_cue(int32_t line);
 // The chatter's per-frame step for the player's ship.
 void backchat_update(int32_t ship);
+// Cues a random quip of the WSO on a kill of a unit of the team.
+void backchat_random_quip(int32_t team);
