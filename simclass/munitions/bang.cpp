@@ -245,7 +245,7 @@ bang_instance* bang_of(int32_t id)
 
 const char* explosion_sample_name(int32_t size)
 {
-    const OwEffect effect = size >= BANG_LARGE_SIZE        ? EFFECT_LARGE_EXPLOSION
+    const OwEffect effect = size >= BANG_LARGE_SIZE         ? EFFECT_LARGE_EXPLOSION
                             : size >= MEDIUM_EXPLOSION_SIZE ? EFFECT_MEDIUM_EXPLOSION
                                                             : EFFECT_SMALL_EXPLOSION;
     return ow_effect_names[effect];

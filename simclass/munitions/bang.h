@@ -10,8 +10,8 @@
 struct class_record;
 
 struct bang_instance : owobject_instance {
-    uint16_t colour;  // 0..7: the flash shape and light colour
-    int16_t frame;    // animation frame 0..15
+    uint16_t colour;    // 0..7: the flash shape and light colour
+    int16_t frame;      // animation frame 0..15
     int16_t countdown;  // milliseconds to the next frame
     uint16_t size;      // 1..16: the flash radius in metres
     int32_t moving;     // 1 when a nonzero velocity was given

@@ -199,8 +199,7 @@ void declare_anim_billboard_class()
 {
     class_record* const parent = find_class("owobject");
     class_record* const klass =
-        parent ? new_class(sizeof(class_record), "Anim_Billboard", sizeof(anim_billboard_instance), parent)
-               : nullptr;
+        parent ? new_class(sizeof(class_record), "Anim_Billboard", sizeof(anim_billboard_instance), parent) : nullptr;
     if (!klass)
         stop("%s %d", __FILE__, __LINE__);
     billboards = BillboardState{};

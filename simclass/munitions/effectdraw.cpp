@@ -99,7 +99,4 @@ void update_effect_appendages(int32_t id)
     list_destroy(copy);
 }
 
-bool effect_class_current(const class_record* klass, const char* name)
-{
-    return klass && find_class(name) == klass;
-}
+bool effect_class_current(const class_record* klass, const char* name) { return klass && find_class(name) == klass; }

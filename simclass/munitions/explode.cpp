@@ -42,8 +42,7 @@ ExplodeState pieces;
 bool from_alien(int32_t source)
 {
     const object_handle* const handle = object_handle_of(source);
-    return handle && handle->klass && handle->klass->parent &&
-           std::strcmp(handle->klass->parent->name, "alien") == 0;
+    return handle && handle->klass && handle->klass->parent && std::strcmp(handle->klass->parent->name, "alien") == 0;
 }
 
 // The closing flash's size: 4, or by the piece's radius while its source lives.
@@ -142,8 +141,8 @@ explode_instance* explode_of(int32_t id)
                                                                    : nullptr;
 }
 
-int32_t new_explode_piece(const Vector3* position, const Vector3* direction, int32_t speed, int32_t spin,
-                          int32_t life, int32_t source)
+int32_t new_explode_piece(const Vector3* position, const Vector3* direction, int32_t speed, int32_t spin, int32_t life,
+                          int32_t source)
 {
     if (!effect_class_current(pieces.klass, "explode") || !position || !direction)
         return 0;

@@ -34,5 +34,5 @@ int32_t explode_shape_moving(ViewElement* draw_state, int32_t speed, int32_t spi
                              const Vector3* velocity);
 // A piece at the position flying along the direction at about speed units per millisecond, spinning
 // by random rates times spin, living 1000 ms to life ms: its id, or 0 when none could be made.
-int32_t new_explode_piece(const Vector3* position, const Vector3* direction, int32_t speed, int32_t spin,
-                          int32_t life, int32_t source);
+int32_t new_explode_piece(const Vector3* position, const Vector3* direction, int32_t speed, int32_t spin, int32_t life,
+                          int32_t source);

@@ -117,8 +117,7 @@ void gate_sound(const gate_instance* g, int32_t subject)
     if (!handle)
         return;
     if (subject == player_ship_id) {
-        sstage_make_inst(handle, SOUND_NON_POSITIONAL, player_ship_id, effects_volume, nullptr, GATE_SOUND_PRIORITY,
-                         0);
+        sstage_make_inst(handle, SOUND_NON_POSITIONAL, player_ship_id, effects_volume, nullptr, GATE_SOUND_PRIORITY, 0);
         return;
     }
     const int32_t position[3] = {g->position.x, g->position.y, g->position.z};

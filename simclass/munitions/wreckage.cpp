@@ -97,8 +97,8 @@ void smoke(int32_t id, wreckage_instance* w, int32_t ms)
     if (w->smoke_countdown > 0 || wreckage_level == 0)
         return;
     const Vector3 at = w->position;
-    new_billboard_effect(SMOKE_SHAPE, &at, nullptr, SMOKE_SCALE + SMOKE_SCALE_PER_LEVEL * wreckage_level,
-                         SMOKE_LIFE_MS, SMOKE_FRAME_MS, 0, nullptr, SMOKE_RESCALE);
+    new_billboard_effect(SMOKE_SHAPE, &at, nullptr, SMOKE_SCALE + SMOKE_SCALE_PER_LEVEL * wreckage_level, SMOKE_LIFE_MS,
+                         SMOKE_FRAME_MS, 0, nullptr, SMOKE_RESCALE);
     if (wreckage_instance* const after = wreckage_of(id))
         after->smoke_countdown = (SMOKE_LEVELS - wreckage_level) * SMOKE_STEP_MS;
 }
@@ -131,8 +131,7 @@ void fly(int32_t id, wreckage_instance* w, int32_t ms)
         if (wreckage_instance* const after = wreckage_of(id))
             fall(after, ms);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

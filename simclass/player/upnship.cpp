@@ -830,6 +830,8 @@ int32_t system_damaged(int32_t id, intptr_t system_word, intptr_t, intptr_t)
     const auto system = static_cast<int32_t>(system_word);
     // The damage values are negative already: a damaged system's state is below 0.
     const bool short_damage = system == SYSTEM_FLIGHT_CONTROL || system == SYSTEM_ENGINES;
+    // The repair count counts damaged items: a system damaged again is still one item.
+    const bool was_working = ship->system_state[system] >= 0;
     ship->system_state[system] = short_damage ? -random_in_range(SHORT_DAMAGE_LOW, SHORT_DAMAGE_HIGH) * DAMAGE_SCALE
                                               : random_damage_value() * DAMAGE_SCALE;
     if (panel_state != PANEL_REPAIR_LIST) {
@@ -837,7 +839,8 @@ int32_t system_damaged(int32_t id, intptr_t system_word, intptr_t, intptr_t)
         show_line(TEXT_SYSTEM_DAMAGED, name, MESSAGE_MS, 1, RED);
     }
     damage_changed = 1;
-    ++repair_count;
+    if (was_working)
+        ++repair_count;
     return id;
 }
 

@@ -83,7 +83,7 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_STREQ(player_ships[4].second_shape, "albatrsc.fsd");
     EXPECT_STREQ(weapon_table[8].name, "Torva Torpedo");
     EXPECT_EQ(weapon_table[8].fire_function, FIRE_MISSILE);
-    EXPECT_EQ(weapon_table[8].value[1], 3u);                          // w2: hardpoints taken
+    EXPECT_EQ(weapon_table[8].value[1], 3u);                        // w2: hardpoints taken
     EXPECT_EQ(static_cast<int32_t>(weapon_table[0].value[3]), -2);  // w4 is signed: an energy weapon
     EXPECT_EQ(weapon_table[10].fire_function, FIRE_HARPCAPT);
     EXPECT_EQ(weapon_table[33].fire_function, FIRE_GUN);

@@ -17,11 +17,13 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/starposn.dat'] + ['data/p_mist%d.dat' 
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
 # The movement modes' tuning, read once per run by the mission start.
 SAMPLE_COPIES += ['data/mode_upd.dat']
+# The player's flight-control tuning, read by every mission start.
+SAMPLE_COPIES += ['data/flt_cont.dat']
 # The HUD's colours and picture sheet, read by every mission start.
 SAMPLE_COPIES += ['data/hud_cols.dat', 'data/graphics/hud_upn.sur']
-# The effect shapes the effect classes load when they are declared.
-SAMPLE_COPIES += ['data/shapes/%s.fsd' % name for name in [
-    'bangnorm', 'bangyell', 'bangreen', 'bangpurp', 'banggrey', 'photfizz', 'bangpgnd', 'smoke', 'st_line', 'gate']]
+# Every sample shape: the effect classes load theirs when they are declared, and a flight's load-out
+# loads its weapons' projectile and decoy shapes.
+SAMPLE_COPIES += ['data/shapes/%s' % name for name in sorted(os.listdir(os.path.join(SAMPLE, 'data', 'shapes')))]
 
 
 def write(name, data):

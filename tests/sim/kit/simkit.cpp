@@ -1,6 +1,7 @@
 // Sim test kit: a flight's world on a headless software screen.
 #include "kit/simkit.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/app/apphooks.h"
@@ -13,6 +14,7 @@
 #include "game/shell/flightlink.h"
 #include "game/shell/gfxconfig.h"
 #include "game/strategy/offers.h"
+#include "game/utils/readdata.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
@@ -169,6 +171,11 @@ void SimTest::SetUp()
     GuiScreenTest::SetUp();
     reset_game_state();
     reset_flight();
+    // The player's ship types fly without shapes unless a test names them.
+    for (player_ship_record& type : player_ships) {
+        std::snprintf(type.shape, sizeof type.shape, "nil");
+        std::snprintf(type.second_shape, sizeof type.second_shape, "nil");
+    }
     recorder = Recorder{};
     fs::copy(fixture_tree(), temp, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // The forces of a mission come from the sample data's own mission tables.

@@ -1,10 +1,14 @@
 // Camera tests' fixture.
 #include "camera_fixture.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
+#include "game/utils/readdata.h"
 #include "graphics/core/gfx.h"
 #include "sim/control/fltcont.h"
 #include "sim/frame/missionstart.h"
@@ -20,6 +24,17 @@ struct HudLog {
     uint32_t saved_features = 0;
 };
 HudLog hudlog;
+// The ship table while a test runs: every type flies without a shape ("nil").
+player_ship_record saved_ships[PLAYER_SHIP_COUNT];
+
+void use_shapeless_ships()
+{
+    std::memcpy(saved_ships, player_ships, sizeof saved_ships);
+    for (player_ship_record& type : player_ships) {
+        std::snprintf(type.shape, sizeof type.shape, "nil");
+        std::snprintf(type.second_shape, sizeof type.second_shape, "nil");
+    }
+}
 
 int32_t log_draw_hud(int32_t id, intptr_t, intptr_t, intptr_t)
 {
@@ -33,6 +48,7 @@ void CameraTest::SetUp()
     SimTest::SetUp();
     hudlog = HudLog{};
     hudlog.saved_features = renderer_features;
+    use_shapeless_ships();
     simclass_link_install();
     sim_declare_classes();
     class_record* const owmobile = find_class("owmobile");
@@ -46,6 +62,7 @@ void CameraTest::SetUp()
 void CameraTest::TearDown()
 {
     renderer_features = hudlog.saved_features;
+    std::memcpy(player_ships, saved_ships, sizeof saved_ships);
     hudlog = HudLog{};
     camera_reset_for_tests();
     campaign_write_i16(CS_PLAYER_SHIP_TYPE, 0);

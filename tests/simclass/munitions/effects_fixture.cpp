@@ -69,8 +69,9 @@ void EffectsTest::write_faces(const std::string& name, int count) const
     for (int k = 0; k < count; ++k) {
         const int x = (k + 1) * 2048;
         const int y = k % 2 == 0 ? 1024 : -1024;
-        text << x - 512 << " " << y - 512 << " 0\n" << x + 512 << " " << y - 512 << " 0\n" << x << " " << y + 512
-             << " 0\n";
+        text << x - 512 << " " << y - 512 << " 0\n"
+             << x + 512 << " " << y - 512 << " 0\n"
+             << x << " " << y + 512 << " 0\n";
     }
     text << count << "\n";
     for (int k = 0; k < count; ++k)
@@ -81,7 +82,8 @@ void EffectsTest::write_faces(const std::string& name, int count) const
 void EffectsTest::write_square(const std::string& name) const
 {
     std::ofstream(temp / "data" / "shapes" / name, std::ios::binary)
-        << "1 QXTShape 1\n10000 4\n-1448 -1448 0\n1448 -1448 0\n1448 1448 0\n-1448 1448 0\n2\n7 4 0 1 2 3\n7 4 3 2 1 0\n";
+        << "1 QXTShape 1\n10000 4\n-1448 -1448 0\n1448 -1448 0\n1448 1448 0\n-1448 1448 0\n2\n7 4 0 1 2 3\n7 4 3 2 1 "
+           "0\n";
 }
 
 int32_t EffectsTest::update(int32_t id) { return send_message0(id, getsym("update")); }

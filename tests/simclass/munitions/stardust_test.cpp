@@ -47,8 +47,8 @@ TEST_F(Stardust, StretchGrowsWithSpeedFromRest)
 {
     const struct {
         int32_t speed, top, stretch;
-    } cases[] = {{0, 100, 1},     {10, 0, 1},      {-5, 100, 1},    {50, 100, 1025}, {99, 100, 2028},
-                 {100, 100, 2048}, {150, 100, 4096}, {200, 100, 6144}};
+    } cases[] = {{0, 100, 1},     {10, 0, 1},       {-5, 100, 1},     {50, 100, 1025},
+                 {99, 100, 2028}, {100, 100, 2048}, {150, 100, 4096}, {200, 100, 6144}};
     for (const auto& c : cases)
         EXPECT_EQ(stardust_stretch(c.speed, c.top), c.stretch) << c.speed << " " << c.top;
 }

@@ -57,8 +57,8 @@ TEST_F(Wreckage, DefaultSpinByMode)
     {
         ScriptedRandom draws({ScriptedRandom::in_range(-36, 36, 5), ScriptedRandom::in_range(-36, 36, -6),
                               ScriptedRandom::in_range(-36, 36, 7)});
-        const wreckage_instance* const w = wreckage_of(new_wreckage(hulk, WRECK_TUMBLING, &at, &ALONG_X, nullptr,
-                                                                    nullptr, 1000));
+        const wreckage_instance* const w =
+            wreckage_of(new_wreckage(hulk, WRECK_TUMBLING, &at, &ALONG_X, nullptr, nullptr, 1000));
         EXPECT_EQ(w->rotation_rates.x, 5);
         EXPECT_EQ(w->rotation_rates.y, -6);
         EXPECT_EQ(w->rotation_rates.z, 7);
@@ -66,13 +66,13 @@ TEST_F(Wreckage, DefaultSpinByMode)
     {
         ScriptedRandom draws({ScriptedRandom::in_range(-3, 3, 1), ScriptedRandom::in_range(-3, 3, 2),
                               ScriptedRandom::in_range(-10, 10, -9)});
-        const wreckage_instance* const w = wreckage_of(new_wreckage(hulk, WRECK_FALLING, &at, &ALONG_X, nullptr,
-                                                                    nullptr, 1000));
+        const wreckage_instance* const w =
+            wreckage_of(new_wreckage(hulk, WRECK_FALLING, &at, &ALONG_X, nullptr, nullptr, 1000));
         EXPECT_EQ(w->rotation_rates.z, -9);
     }
     ScriptedRandom none(std::vector<int>{});
-    const wreckage_instance* const w = wreckage_of(new_wreckage(hulk, WRECK_DIVING, &at, &ALONG_X, nullptr, nullptr,
-                                                                1000));
+    const wreckage_instance* const w =
+        wreckage_of(new_wreckage(hulk, WRECK_DIVING, &at, &ALONG_X, nullptr, nullptr, 1000));
     EXPECT_EQ(w->rotation_rates.x, 0);
     EXPECT_EQ(w->agility, 4);
     EXPECT_EQ(w->speed, 10);

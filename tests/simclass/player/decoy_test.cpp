@@ -177,6 +177,7 @@ TEST_F(DecoyTest, TheSampleShapesOfEveryShipTypeLoad)
 
 TEST_F(DecoyTest, AMissingShapeStopsAtTheLoadOut)
 {
+    std::filesystem::remove(temp / "data" / "shapes" / "dec_mist.fsd");
     EXPECT_EQ(expect_exit([] { load_decoy_shape(1); }), "Shape dec_mist.fsd - not in project directory\n");
     EXPECT_EQ(expect_exit([] { load_decoy_shape(7); }), "decoy 153") << "no such ship type";
 }

@@ -2,14 +2,23 @@
 // contact with the ground and other objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/sound/sstage.h"
+#include "engine/files/fileio.h"
 #include "engine/world/world.h"
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
+#include "game/utils/setpaths.h"
+#include "graphics/shape/shape.h"
+#include "graphics/shape/shapeworld.h"
+#include "graphics/view/view.h"
 #include "sim/ai/modeupd.h"
 #include "sim/control/power.h"
 #include "sim/input/simacts.h"
@@ -97,7 +106,7 @@ TEST_F(ShipDamage, ShieldsAbsorbWhatTheyHoldAndTheRestDamagesHullAndSystems)
         repair_count = 0;
         std::vector<int> script;
         for (int k = 0; k < 10; ++k)
-            script.insert(script.end(), {10 + k, 0});
+            script.insert(script.end(), {10 + k, 3});  // a system, then a damage draw that leaves it below 0
         script_random(script);
         s->shield_quarter[0] = c.quarter;
         EXPECT_EQ(hit(0, c.damage), 0);
@@ -150,6 +159,7 @@ TEST_F(ShipDamage, TheKillingHitStartsTheDeathTimerOnce)
 {
     upnship_instance* const s = ship_record();
     s->strength = 50;
+    std::fill(std::begin(s->shield_quarter), std::end(s->shield_quarter), 0);
     const int32_t attacker = make_watcher({0, 0, 1000}, {0, 0, -10});
     EXPECT_EQ(hit(attacker, 100), 1);
     EXPECT_EQ(s->death_timer, 1000);
@@ -171,6 +181,7 @@ TEST_F(ShipDamage, ADyingShipDriftsAndStopsNoFreedSound)
     ASSERT_NE(s->engine_sound, 0);
     s->strength = 10;
     s->speed = 0;
+    std::fill(std::begin(s->shield_quarter), std::end(s->shield_quarter), 0);
     kit_set_clock(20, 2, 0);
     EXPECT_EQ(hit(0, 100), 1);
     EXPECT_EQ(s->death_timer, 60) << "three frames for a ship standing still";
@@ -217,12 +228,38 @@ TEST_F(ShipDamage, GateOutIsRefusedWithADamagedJumpDriveOrNoGate)
     s->system_state[SYSTEM_JUMP_DRIVE] = -1000;
     EXPECT_EQ(send_message0(ship, getsym("gate_out")), ship);
     EXPECT_EQ(s->exit_gate, 0);
-    s->system_state[SYSTEM_JUMP_DRIVE] = 0;
+    EXPECT_TRUE(lines("set_viewer").empty());
+}
+
+TEST_F(ShipDamage, GateOutOpensAGateAndFliesAtTopSpeed)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(temp / "data" / "shapes");
+    fs::copy_file(fs::path(DROV_SOURCE_DIR) / "data/game/data/shapes/gate.fsd", temp / "data" / "shapes" / "gate.fsd",
+                  fs::copy_options::overwrite_existing);
+    fileio_path* const shapes = fileio_define_path("shapes", data_root);
+    fileio_path* const saved = set_shape_dir(shapes);
+    const world_shape_services saved_services = world_shapes;
+    shape_fill_world_services();
+    upnship_instance* const s = ship_record();
     s->speed = 1;
     EXPECT_EQ(send_message0(ship, getsym("gate_out")), ship);
-    EXPECT_EQ(s->exit_gate, 0) << "no gate could be made: the ship stays";
-    EXPECT_EQ(s->speed, 1);
-    EXPECT_TRUE(lines("set_viewer").empty());
+    EXPECT_NE(s->exit_gate, 0);
+    EXPECT_EQ(s->speed, s->max_speed);
+    const int32_t gate = s->exit_gate;
+    EXPECT_EQ(send_message0(ship, getsym("gate_out")), ship);
+    EXPECT_EQ(s->exit_gate, gate) << "a second command opens no second gate";
+    clear_world();
+    while (ListNode* const cache = shape_cache()) {
+        auto* const cached = static_cast<shape*>(list_first(cache));
+        if (!cached)
+            break;
+        free_shape(cached);
+    }
+    view_clear();
+    world_shapes = saved_services;
+    set_shape_dir(saved);
+    fileio_free_path(shapes);
 }
 
 TEST_F(ShipDamage, EngineSoundFollowsTheSpeedAndTheBoostTakesOver)

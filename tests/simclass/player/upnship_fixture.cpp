@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "engine/base/frameclock.h"
+#include "engine/files/fileio.h"
+#include "game/utils/setpaths.h"
+#include "graphics/shape/shape.h"
 #include "engine/base/random.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
@@ -135,6 +138,9 @@ void PlayerShipTest::SetUp()
     std::memcpy(saved_ships, player_ships, sizeof saved_ships);
     for (int type = 0; type < PLAYER_SHIP_COUNT; ++type)
         player_ships[type] = test_type(type);
+    // The kit's shapes: the load-out loads its weapons' projectile shapes.
+    shapes = fileio_define_path("shapes", data_root);
+    saved_shape_dir = set_shape_dir(shapes);
     simclass_link_install();
     sim_declare_classes();
     declare_watcher();
@@ -152,6 +158,8 @@ void PlayerShipTest::TearDown()
     upnship_reset_for_tests();
     ow_sound_reset_for_tests();
     std::memcpy(player_ships, saved_ships, sizeof saved_ships);
+    set_shape_dir(saved_shape_dir);
+    fileio_free_path(shapes);
     research_all_complete = 0;
     option_flags = 0;
     repair_count = 0;

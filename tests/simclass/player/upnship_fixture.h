@@ -12,6 +12,8 @@
 #include "kit/simkit.h"
 #include "simclass/player/upnship.h"
 
+struct fileio_path;
+
 // What a watcher answers.
 struct WatcherAnswers {
     int32_t parent = 0;
@@ -53,4 +55,6 @@ protected:
 
 private:
     player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
+    fileio_path* shapes = nullptr;
+    fileio_path* saved_shape_dir = nullptr;
 };

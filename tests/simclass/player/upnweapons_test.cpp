@@ -168,10 +168,7 @@ protected:
         player_ship_id = id;
         return id;
     }
-    static upnship_instance* ship_of(int32_t id)
-    {
-        return static_cast<upnship_instance*>(object_instance(id));
-    }
+    static upnship_instance* ship_of(int32_t id) { return static_cast<upnship_instance*>(object_instance(id)); }
     static std::vector<int32_t> ids(const ListNode* list)
     {
         std::vector<int32_t> out;
