@@ -19,6 +19,7 @@
 #include "game/utils/gameutil.h"
 #include "game/utils/simresult.h"
 #include "math/fixmath.h"
+#include "sim/ai/unitrecords.h"
 #include "sim/control/backchat.h"
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simclasslink.h"
@@ -147,11 +148,21 @@ void show_primary_message(int32_t line)
     simtext_add_message(sim_text_line(line), primary_message_ms, blinking, yellow);
 }
 
-// Recon missions are judged by the player's ship's equipment, which it does not carry yet: while the
-// ship exists the mission is in progress.
-int32_t recon_status(int16_t)
+// Recon missions are judged by the player's ship's equipment: a recon succeeds once its sensor sweep
+// is complete, a research recon once the object its harpoon holds is of the type the mission wants
+// (the held object, not the sweep's target, which is cleared when a sweep ends).
+int32_t recon_status(int16_t type)
 {
-    return player_ship_id && is_live(player_ship_id) ? MISSION_IN_PROGRESS : MISSION_FAILED;
+    if (!player_ship_id || !is_live(player_ship_id))
+        return MISSION_FAILED;
+    const upnship_instance* const ship = sim_class_link.ship_record(player_ship_id);
+    if (!ship)
+        return MISSION_IN_PROGRESS;
+    if (type == type_recon)
+        return ship->sweep_timer < 0 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
+    const bool wanted = ship->recon_type >= 0 && ship->held_object && is_live(ship->held_object) &&
+                        send_message0(ship->held_object, getsym("get_type")) == ship->recon_type;
+    return wanted ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
 }
 
 // The intercept-infestation rule: the opposing non-primary units still alive, as a rounded

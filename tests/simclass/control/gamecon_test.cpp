@@ -18,6 +18,7 @@
 #include "game/utils/campstate.h"
 #include "game/utils/simresult.h"
 #include "kit/simkit.h"
+#include "sim/ai/unitrecords.h"
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simclasslink.h"
 #include "sim/frame/simframe.h"
@@ -278,6 +279,38 @@ TEST_F(Gamecon, ReconFailsWithoutThePlayersShip)
         player_ship_id = make_unit();
         EXPECT_EQ(mission_status(c), MISSION_IN_PROGRESS) << type;
     }
+}
+
+upnship_instance recon_ship{};
+upnship_instance* recon_ship_record(int32_t id) { return id == player_ship_id ? &recon_ship : nullptr; }
+
+TEST_F(Gamecon, ReconSucceedsOnTheSweepAndResearchReconOnTheHeldObjectsType)
+{
+    player_ship_id = make_unit();
+    const auto saved = sim_class_link.ship_record;
+    sim_class_link.ship_record = recon_ship_record;
+    recon_ship = upnship_instance{};
+    recon_ship.recon_type = -1;
+
+    set_type(10);
+    recon_ship.sweep_timer = 500;
+    EXPECT_EQ(mission_status(c), MISSION_IN_PROGRESS) << "sweep still running";
+    recon_ship.sweep_timer = -1;
+    EXPECT_EQ(mission_status(c), MISSION_SUCCEEDED) << "sweep complete";
+
+    set_type(11);
+    const int32_t held = make_unit();
+    const int32_t wanted_type = send_message0(held, getsym("get_type"));
+    recon_ship.held_object = held;
+    EXPECT_EQ(mission_status(c), MISSION_IN_PROGRESS) << "no recon type wanted";
+    recon_ship.recon_type = static_cast<int16_t>(wanted_type + 1);
+    EXPECT_EQ(mission_status(c), MISSION_IN_PROGRESS) << "held object of another type";
+    recon_ship.recon_type = static_cast<int16_t>(wanted_type);
+    EXPECT_EQ(mission_status(c), MISSION_SUCCEEDED) << "held object of the wanted type";
+    recon_ship.held_object = 0;
+    EXPECT_EQ(mission_status(c), MISSION_IN_PROGRESS) << "nothing held";
+
+    sim_class_link.ship_record = saved;
 }
 
 TEST_F(Gamecon, StatusChangesAreAnnouncedOnce)
