@@ -3,6 +3,7 @@
 #include "sim/hud/hudtarget.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@
 #include "game/utils/readdata.h"
 #include "graphics/core/gfx.h"
 #include "graphics/view/project.h"
+#include "math/fixmath.h"
 #include "sim/ai/steering.h"
 #include "sim/ai/unitrecords.h"
 #include "sim/control/backchat.h"
@@ -209,10 +211,7 @@ int32_t hud_sense_contacts(int32_t ship, int32_t blind)
 
 int32_t hud_fast_distance(int32_t x, int32_t y, int32_t z)
 {
-    uint32_t a[3] = {static_cast<uint32_t>(std::abs(int64_t{x})), static_cast<uint32_t>(std::abs(int64_t{y})),
-                     static_cast<uint32_t>(std::abs(int64_t{z}))};
-    std::sort(a, a + 3);
-    return static_cast<int32_t>(a[2] + (a[1] >> 2) + (a[0] >> 2));
+    return static_cast<int32_t>(std::min<int64_t>(octagonal_length(x, y, z), INT32_MAX));
 }
 
 void hud_refresh_contacts()

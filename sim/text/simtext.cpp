@@ -94,6 +94,32 @@ const char* sim_text_line(int32_t index)
 
 int32_t simtext_format_fits(const char* text) { return guitext_format_fits(text, progress_numbers); }
 
+void simtext_fill_line(const char* line, const char* letters, const char* text, char* out, size_t size)
+{
+    if (size == 0)
+        return;
+    size_t n = 0;
+    bool filled = false;
+    const auto put = [&](char c) {
+        if (n + 1 < size)
+            out[n++] = c;
+    };
+    for (const char* p = line; *p; ++p) {
+        if (p[0] == '%' && p[1] != '\0' && std::strchr(letters, p[1]) && !filled) {
+            for (const char* q = text; *q; ++q)
+                put(*q);
+            filled = true;
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            put('%');
+            ++p;
+        } else {
+            put(*p);
+        }
+    }
+    out[n] = '\0';
+}
+
 int32_t simtext_read(fileio_file* file)
 {
     std::vector<std::string> strings;

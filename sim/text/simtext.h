@@ -1,6 +1,7 @@
 // The sim's text tables from "simtext.txt", and the timed messages shown near the top of the flight view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ListNode;
@@ -31,6 +32,10 @@ void simtext_load();
 int32_t simtext_read(fileio_file* file);
 // 1 when a line that the mission controller formats with two numbers takes nothing else.
 int32_t simtext_format_fits(const char* text);
+// Copies a text line into out (at most size bytes with the terminator) with its first "%" followed by
+// one of the letters replaced by the text; "%%" becomes "%" and any other "%" stays as it stands, so
+// that a line from the data files is never used as a format.
+void simtext_fill_line(const char* line, const char* letters, const char* text, char* out, size_t size);
 
 // A timed message: text (at most 49 characters), time left in milliseconds, blink flag, and its colour
 // (blue, green, red, alpha), kept by reference.

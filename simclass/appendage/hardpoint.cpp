@@ -153,32 +153,6 @@ void play_fire_sound(int32_t owner, int32_t weapon)
         new_app_sound(owner, sample, effects_volume, PLAY_ONCE);
 }
 
-// A text line with its one "%s" replaced by the name; any other "%" is shown as it stands, so a
-// text from the data files is never used as a format.
-void format_with_name(const char* line, const char* name, char* out, size_t size)
-{
-    size_t n = 0;
-    bool named = false;
-    const auto put = [&](char c) {
-        if (n + 1 < size)
-            out[n++] = c;
-    };
-    for (const char* p = line; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && !named) {
-            for (const char* q = name; *q; ++q)
-                put(*q);
-            named = true;
-            ++p;
-        } else if (p[0] == '%' && p[1] == '%') {
-            put('%');
-            ++p;
-        } else {
-            put(*p);
-        }
-    }
-    out[n] = '\0';
-}
-
 // Brings an angle difference into -32768 to 32767.
 int32_t wrapped_angle(int32_t angle)
 {
@@ -263,7 +237,7 @@ int32_t hardpoint_set_damage(int32_t id, intptr_t value, intptr_t, intptr_t)
     if (panel_state != PANEL_REPAIR_LIST) {
         const weapon_record* const w = weapon_of(h->weapon);
         char text[MESSAGE_SIZE];
-        format_with_name(sim_text_line(DAMAGE_TEXT_LINE), w ? w->name : "", text, sizeof text);
+        simtext_fill_line(sim_text_line(DAMAGE_TEXT_LINE), "s", w ? w->name : "", text, sizeof text);
         simtext_add_message(text, DAMAGE_MESSAGE_MS, DAMAGE_MESSAGE_BLINKS, DAMAGE_MESSAGE_RED);
     }
     ++repair_count;

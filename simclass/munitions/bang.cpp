@@ -120,8 +120,7 @@ int32_t bang_update(int32_t id, intptr_t, intptr_t, intptr_t)
     b = bang_of(id);
     if (!b)
         return 0;
-    b->orientation = view_viewer_matrix;
-    b->matrix = &b->orientation;
+    effect_face_viewer(b);
     if (b->turn)
         matrix_rotate_z(&b->orientation, b->turn);
     if (b->moving) {
@@ -139,17 +138,6 @@ int32_t bang_update(int32_t id, intptr_t, intptr_t, intptr_t)
     // radius of the size in world units.
     if (b->size > BANG_DAMAGE_SIZE && first_change)
         colldetc_area_damage(id, collider_list, b->size, b->strength / 2);
-    return id;
-}
-
-int32_t bang_realign(int32_t id, intptr_t, intptr_t, intptr_t)
-{
-    bang_instance* const b = bang_of(id);
-    if (!b)
-        return 0;
-    b->orientation = view_viewer_matrix;
-    b->matrix = &b->orientation;
-    move_effect_element(id);
     return id;
 }
 
@@ -283,8 +271,7 @@ int32_t new_bang(int32_t colour, const Vector3* place, const Vector3* velocity, 
         b->velocity = *velocity;
         b->moving = velocity->x != 0 || velocity->y != 0 || velocity->z != 0 ? 1 : 0;
     }
-    b->orientation = view_viewer_matrix;
-    b->matrix = &b->orientation;
+    effect_face_viewer(b);
     b->countdown = BANG_FRAME_MS;
     b->size = static_cast<uint16_t>(z);
     b->strength = STRENGTH_PER_SIZE * z;
@@ -316,7 +303,7 @@ void declare_bang_class()
     declare_method(klass, "update", 1, bang_update);
     declare_method(klass, "video_silent", 1, bang_update);
     declare_method(klass, "remove", 1, remove_object_id);
-    declare_method(klass, "realign", 1, bang_realign);
+    declare_method(klass, "realign", 1, effect_realign);
     declare_method(klass, "video_record", 2, record_nothing);
     declare_method(klass, "save_state", 2, bang_save_state);
     declare_method(klass, "load_state", 2, bang_load_state);

@@ -65,8 +65,7 @@ int32_t billboard_update(int32_t id, intptr_t, intptr_t, intptr_t)
         return id;
     }
     advance_frame(id, b);
-    b->orientation = view_viewer_matrix;
-    b->matrix = &b->orientation;
+    effect_face_viewer(b);
     if (b->moving) {
         b->previous_position = b->position;
         b->position.x += b->velocity.x * static_cast<int32_t>(frame_ms);
@@ -75,17 +74,6 @@ int32_t billboard_update(int32_t id, intptr_t, intptr_t, intptr_t)
     }
     move_effect_element(id);
     update_effect_appendages(id);
-    return id;
-}
-
-int32_t billboard_realign(int32_t id, intptr_t, intptr_t, intptr_t)
-{
-    anim_billboard_instance* const b = anim_billboard_of(id);
-    if (!b)
-        return 0;
-    b->orientation = view_viewer_matrix;
-    b->matrix = &b->orientation;
-    move_effect_element(id);
     return id;
 }
 
@@ -161,8 +149,7 @@ int32_t new_billboard_effect(const char* shape_name, const Vector3* source, cons
         b->velocity = *velocity;
         b->moving = velocity->x != 0 || velocity->y != 0 || velocity->z != 0 ? 1 : 0;
     }
-    b->orientation = view_viewer_matrix;
-    b->matrix = &b->orientation;
+    effect_face_viewer(b);
     b->life = life;
     b->frame_interval = static_cast<int16_t>(frame_interval);
     b->countdown = static_cast<int16_t>(frame_interval);
@@ -208,7 +195,7 @@ void declare_anim_billboard_class()
     declare_method(klass, "update", 1, billboard_update);
     declare_method(klass, "video_silent", 1, billboard_update);
     declare_method(klass, "remove", 1, remove_object_id);
-    declare_method(klass, "realign", 1, billboard_realign);
+    declare_method(klass, "realign", 1, effect_realign);
     declare_method(klass, "video_record", 2, record_nothing);
     declare_method(klass, "save_state", 2, billboard_save_state);
     declare_method(klass, "load_state", 2, billboard_load_state);

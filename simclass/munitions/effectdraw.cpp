@@ -5,6 +5,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
+#include "graphics/view/render.h"
 #include "graphics/view/view.h"
 #include "simclass/base/owmobile.h"
 #include "simclass/base/owshape.h"
@@ -83,6 +84,22 @@ void move_effect_element(int32_t id)
         view_move_element(o->draw_state, &o->position, o->matrix);
     else
         matrix_normalise(o->matrix);
+}
+
+void effect_face_viewer(owmobile_instance* o)
+{
+    o->orientation = view_viewer_matrix;
+    o->matrix = &o->orientation;
+}
+
+int32_t effect_realign(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    owmobile_instance* const o = owmobile_of(id);
+    if (!o)
+        return 0;
+    effect_face_viewer(o);
+    move_effect_element(id);
+    return id;
 }
 
 void update_effect_appendages(int32_t id)

@@ -7,6 +7,7 @@
 struct GPolygon;
 struct class_record;
 struct ViewElement;
+struct owmobile_instance;
 
 // Frames of an animated effect: a 4 x 4 grid of texture cells.
 constexpr int32_t EFFECT_FRAME_COUNT = 16;
@@ -24,6 +25,10 @@ void rebuild_scaled_draw_state(int32_t id, int32_t factor);
 // Moves the live object's element to its position and orientation, or without one normalises the
 // orientation.
 void move_effect_element(int32_t id);
+// Turns the object to face the viewer: its orientation becomes the viewer's matrix.
+void effect_face_viewer(owmobile_instance* o);
+// The realign handler of the effects that always face the viewer.
+int32_t effect_realign(int32_t id, intptr_t, intptr_t, intptr_t);
 // Sends update to every appendage of the live object, through a copy of its list (an appendage
 // that dies edits the list).
 void update_effect_appendages(int32_t id);

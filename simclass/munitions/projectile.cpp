@@ -26,6 +26,7 @@
 #include "simclass/base/owobject.h"
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
+#include "simclass/munitions/effectdraw.h"
 
 // Read as red, green, blue these are team 0's blue, team 1's white and so on, the colours of the
 // team lasers "laser_b" to "laser_r"; the light takes blue first, so they are kept here turned round.
@@ -107,8 +108,7 @@ void show_animation_frame(const projectile_instance* p)
 
 void face_viewer(projectile_instance* p)
 {
-    p->orientation = view_viewer_matrix;
-    p->matrix = &p->orientation;
+    effect_face_viewer(p);
     const int64_t spun = int64_t{p->rotation_rates.z} + int64_t{frame_ms} * PROJECTILE_SPIN_RATE;
     p->rotation_rates.z = static_cast<int32_t>(static_cast<uint32_t>(spun));
     const int32_t angles[3] = {p->rotation_rates.x, p->rotation_rates.y, p->rotation_rates.z};

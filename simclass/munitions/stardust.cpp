@@ -165,8 +165,7 @@ int32_t new_stardust()
     if (!p)
         return 0;
     place(p, ship);
-    p->orientation = view_viewer_matrix;
-    p->matrix = &p->orientation;
+    effect_face_viewer(p);
     new_roll(p);
     p->shape = load_object_shape(id, STREAK_SHAPE, 0, 1);
     p = stardust_of(id);

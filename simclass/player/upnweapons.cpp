@@ -158,32 +158,6 @@ std::vector<int32_t> ids_of(const ListNode* list)
 
 bool list_empty(const ListNode* list) { return !list || list->next == list; }
 
-// A text line with its first "%s" or "%d" replaced by the value; any other "%" stays as it stands, so
-// that a line from the data files is never used as a format.
-void format_line(const char* line, const char* text, char* out, size_t size)
-{
-    size_t n = 0;
-    bool filled = false;
-    const auto put = [&](char c) {
-        if (n + 1 < size)
-            out[n++] = c;
-    };
-    for (const char* p = line; *p; ++p) {
-        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && !filled) {
-            for (const char* q = text; *q; ++q)
-                put(*q);
-            filled = true;
-            ++p;
-        } else if (p[0] == '%' && p[1] == '%') {
-            put('%');
-            ++p;
-        } else {
-            put(*p);
-        }
-    }
-    out[n] = '\0';
-}
-
 void show_line(int32_t line, int32_t duration, int32_t blink, const uint8_t* colour)
 {
     simtext_add_message(sim_text_line(line), duration, blink, colour);
@@ -192,7 +166,7 @@ void show_line(int32_t line, int32_t duration, int32_t blink, const uint8_t* col
 void show_line_with(int32_t line, const char* text, int32_t duration, int32_t blink, const uint8_t* colour)
 {
     char message[MESSAGE_SIZE];
-    format_line(sim_text_line(line), text, message, sizeof message);
+    simtext_fill_line(sim_text_line(line), "sd", text, message, sizeof message);
     simtext_add_message(message, duration, blink, colour);
 }
 
