@@ -4,20 +4,16 @@ red), the missile's tail glow "missg.fsd", the landmine "mine.fsd", the two capt
 "ballh.fsd", and one shape for every projectile shape that "weaponfx.dat" names.
 
 Shapes are "QXTShape" text files of one level of detail: the range in metres, the points (the file holds
-twice the world units, 1024 to the metre), then the polygons as a hexadecimal code (its low byte the
-palette entry) with their corners, front faces wound as the host's shapes are. The cages are balls of a
+twice the world units, 1024 to the metre), then the polygons, each textured (game_shapes), with their
+corners in front-facing order. The cages are balls of a
 1 m radius: a cage is scaled by its target's bounding radius taken as a factor of 1/1024, so a 1 m ball
 comes out the size of the target.
 """
 import math
 
 import game_flight_ai_weapons
-import game_media
+import game_shapes
 
-NEWLINE = "\r\n"
-UNITS = 1024  # world units per metre
-FILE_SCALE = 2  # file coordinates are twice the world units
-SHAPE_FOLDER = "data/shapes/"
 NAME_LENGTH = 13
 
 # Team laser colours by team id, as the letters of the file names say.
@@ -25,50 +21,11 @@ TEAM_LASERS = [("b", (80, 110, 255)), ("w", (255, 255, 255)), ("p", (170, 90, 25
                ("y", (255, 240, 90)), ("g", (90, 255, 110)), ("c", (90, 240, 255)), ("r", (255, 60, 40))]
 
 
-def palette_entry(colour):
-    """The game palette's entry nearest to the colour."""
-    def distance(k):
-        return sum((a - b) ** 2 for a, b in zip(game_media.PALETTE[k], colour))
-    return min(range(1, 256), key=distance)
-
-
-class Shape:
-    """Points in metres; faces given with their outward direction are put in front-facing order."""
-
-    def __init__(self, range_m):
-        self.range_m = range_m
-        self.points = []
-        self.faces = []
-
-    def point(self, p):
-        key = tuple(int(round(c * UNITS)) for c in p)
-        if key not in self.points:
-            self.points.append(key)
-        return self.points.index(key)
-
-    def face(self, corners, outward, code):
-        indices = [self.point(c) for c in corners]
-        p = [self.points[i] for i in indices]
-        u = [b - a for a, b in zip(p[0], p[1])]
-        w = [b - a for a, b in zip(p[0], p[2])]
-        normal = (u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0])
-        if sum(a * b for a, b in zip(normal, outward)) < 0:
-            indices.reverse()
-        self.faces.append((code, indices))
-
-    def fsd(self):
-        lines = ["1", "QXTShape", "1", str(self.range_m), str(len(self.points))]
-        lines += ["%d %d %d" % tuple(FILE_SCALE * c for c in p) for p in self.points]
-        lines.append(str(len(self.faces)))
-        lines += ["%x %d %s" % (code, len(ix), " ".join(map(str, ix))) for code, ix in self.faces]
-        return (NEWLINE.join(lines) + NEWLINE).encode()
-
-
 def spindle(range_m, length, width, colour, tail=None):
     """A four-sided double pyramid along z: the nose at +length/2, the tail at -length/2."""
-    shape = Shape(range_m)
-    code = palette_entry(colour)
-    tail_code = palette_entry(tail) if tail else code
+    shape = game_shapes.Shape(range_m)
+    code = colour
+    tail_code = tail if tail else code
     nose, back = (0.0, 0.0, length / 2), (0.0, 0.0, -length / 2)
     ring = [(width / 2, 0.0, 0.0), (0.0, width / 2, 0.0), (-width / 2, 0.0, 0.0), (0.0, -width / 2, 0.0)]
     for k in range(4):
@@ -81,8 +38,8 @@ def spindle(range_m, length, width, colour, tail=None):
 
 def ball(range_m, radius, colour, bands=6, segments=8):
     """A ball of quads and triangles around the origin."""
-    shape = Shape(range_m)
-    code = palette_entry(colour)
+    shape = game_shapes.Shape(range_m)
+    code = colour
 
     def at(band, segment):
         theta = math.pi * band / bands
@@ -104,8 +61,8 @@ def ball(range_m, radius, colour, bands=6, segments=8):
 
 def glow(range_m, size, colour):
     """A flat diamond facing -z and +z, for a glow the view turns to face it."""
-    shape = Shape(range_m)
-    code = palette_entry(colour)
+    shape = game_shapes.Shape(range_m)
+    code = colour
     corners = [(0.0, size / 2, 0.0), (size / 2, 0.0, 0.0), (0.0, -size / 2, 0.0), (-size / 2, 0.0, 0.0)]
     shape.face(corners, (0.0, 0.0, -1.0), code)
     shape.face(corners, (0.0, 0.0, 1.0), code)
@@ -115,7 +72,7 @@ def glow(range_m, size, colour):
 def mine():
     """A ball with four spikes."""
     shape = ball(2000, 0.8, (110, 110, 120), bands=4, segments=6)
-    code = palette_entry((214, 52, 40))
+    code = (214, 52, 40)
     for axis in ((1, 0, 0), (-1, 0, 0), (0, 0, 1), (0, 0, -1)):
         tip = tuple(1.6 * a for a in axis)
         side = (axis[2] * 0.3, 0.0, axis[0] * 0.3)
@@ -164,22 +121,23 @@ def named_projectiles():
 
 def projectile(name):
     length, width, colour, tail = PROJECTILES[name]
-    return spindle(PROJECTILE_RANGE_M, length, width, colour, tail).fsd()
+    return spindle(PROJECTILE_RANGE_M, length, width, colour, tail)
 
 
 def laser(colour):
-    return spindle(LASER_RANGE_M, 6.0, 0.4, colour).fsd()
+    return spindle(LASER_RANGE_M, 6.0, 0.4, colour)
 
 
 missing = [name for name in named_projectiles() if name not in PROJECTILES]
 assert not missing, "weaponfx.dat names shapes without a drawing: %s" % missing
 assert all(len(name) <= NAME_LENGTH for name in PROJECTILES)
 
-FILES = {SHAPE_FOLDER + "laser_%s.fsd" % letter: (lambda c=colour: laser(c)) for letter, colour in TEAM_LASERS}
-FILES.update({SHAPE_FOLDER + name: (lambda n=name: projectile(n)) for name in named_projectiles()})
-FILES.update({
-    SHAPE_FOLDER + "missg.fsd": lambda: glow(2000, 1.5, (255, 200, 120)).fsd(),
-    SHAPE_FOLDER + "mine.fsd": lambda: mine().fsd(),
-    SHAPE_FOLDER + "ballc.fsd": lambda: ball(4000, 1.0, (80, 214, 242)).fsd(),
-    SHAPE_FOLDER + "ballh.fsd": lambda: ball(4000, 1.0, (255, 236, 150)).fsd(),
-})
+FILES = {}
+for letter, colour in TEAM_LASERS:
+    FILES.update(game_shapes.shape_files("laser_%s.fsd" % letter, lambda c=colour: laser(c)))
+for name in named_projectiles():
+    FILES.update(game_shapes.shape_files(name, lambda n=name: projectile(n)))
+FILES.update(game_shapes.shape_files("missg.fsd", lambda: glow(2000, 1.5, (255, 200, 120))))
+FILES.update(game_shapes.shape_files("mine.fsd", mine))
+FILES.update(game_shapes.shape_files("ballc.fsd", lambda: ball(4000, 1.0, (80, 214, 242))))
+FILES.update(game_shapes.shape_files("ballh.fsd", lambda: ball(4000, 1.0, (255, 236, 150))))

@@ -26,6 +26,7 @@ import game_screens_keys
 import game_flight_keys
 import game_flight_sounds
 import game_flight_ships
+import game_shapes
 import game_flight_texts
 import game_flight_overlays
 import game_flight_stars
@@ -524,6 +525,8 @@ FILES.update(game_flight_hud.FILES)
 FILES.update(game_flight_munitions.FILES)
 FILES.update(game_flight_effects.FILES)
 FILES.update(game_flight_control.FILES)
+# The panel textures every textured shape above names: keep this after the last shape generator.
+FILES.update(game_shapes.texture_files())
 
 
 def write_tree(out):

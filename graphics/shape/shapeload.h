@@ -38,3 +38,5 @@ const texture_def* shape_texture_definition(int32_t id, const char** fti_path);
 void shape_forget_texture_defs();
 // Gives back one reference of each entry of a level's texture list and destroys the list.
 void shape_release_textures(ListNode* textures);
+// Tests: forget the texture cache after the screen's surfaces were all freed with it.
+void shape_textures_reset_for_tests();

@@ -288,6 +288,23 @@ const texture_def* shape_texture_definition(int32_t id, const char** fti_path)
 
 void shape_forget_texture_defs() { tex.definitions_name[0] = '\0'; }
 
+void shape_textures_reset_for_tests()
+{
+    // The surfaces are gone already: only the cache's own records are given back.
+    if (tex.cache) {
+        while (auto* const entry = static_cast<shape_texture*>(list_pop_front(tex.cache)))
+            block_free(entry, sizeof(shape_texture));
+        list_destroy(tex.cache);
+    }
+    free_definitions();
+    if (tex.definitions)
+        list_destroy(tex.definitions);
+    tex.level_textures = nullptr;
+    tex.cache = nullptr;
+    tex.definitions = nullptr;
+    tex.definitions_name[0] = '\0';
+}
+
 void shape_release_textures(ListNode* textures)
 {
     if (!textures)

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/app/mainwindow.h"
+#include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/app/screenconfig.h"
 #include "engine/base/stop.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
+#include "graphics/shape/shape.h"
+#include "graphics/shape/shapeload.h"
 #include "graphics/surface/surface.h"
 #include "graphics/software/swdraw.h"
 #include "graphics/software/swscreen.h"
@@ -46,7 +49,15 @@ protected:
 
     void TearDown() override
     {
+        // Cached shapes hold texture surfaces, which the screen's tidy-up frees with every other one.
+        while (ListNode* const cache = shape_cache()) {
+            auto* const cached = static_cast<shape*>(list_first(cache));
+            if (!cached)
+                break;
+            free_shape(cached);
+        }
         gfx_tidy_screen();
+        shape_textures_reset_for_tests();
         EXPECT_EQ(ddraw_live_objects(), 0);
         headless_ddraw_set_desktop_format(16, 6);
         headless_ddraw_set_failures({});

@@ -21,6 +21,7 @@
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
 #include "graphics/draw2d/bfont.h"
+#include "graphics/shape/shape.h"
 #include "graphics/view/render.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
@@ -184,6 +185,9 @@ void SimTest::SetUp()
     main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
     data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
     gui_root = fileio_define_root(GameFolders::windows(temp / "gui_data").c_str(), nullptr);
+    shape_folder = fileio_define_path("shapes", data_root);
+    saved_shape_folder = set_shape_dir(shape_folder);
+    saved_texture_folder = set_texture_dir(shape_folder);
     set_language(LANGUAGE_ENGLISH);
     iomap_calls = {[](const fileio_path*, const char* name) {
                        recorder.maps.push_back(std::string("load ") + name);
@@ -223,6 +227,10 @@ void SimTest::TearDown()
     app_hooks.frame_hook = nullptr;
     kit_set_clock(0, 0, 0);
     kit_set_frame_count(0);
+    set_shape_dir(saved_shape_folder);
+    set_texture_dir(saved_texture_folder);
+    fileio_free_path(shape_folder);
+    shape_folder = nullptr;
     GuiScreenTest::TearDown();
 }
 

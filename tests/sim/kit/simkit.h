@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/fileio.h"
 #include "gui/bench/gui_bench.h"
 #include "kit/simclock.h"
 #include "kit/testclasses.h"
@@ -36,4 +37,11 @@ protected:
     bool reopen_screen(uint32_t width, uint32_t height);
     // The handle of the kit's sample "gatein.wav".
     int32_t gatein_sample = 0;
+
+private:
+    // The kit's shape folder, where shapes and their textures load from as after a mission start, and
+    // the folders it replaced.
+    fileio_path* shape_folder = nullptr;
+    fileio_path* saved_shape_folder = nullptr;
+    fileio_path* saved_texture_folder = nullptr;
 };

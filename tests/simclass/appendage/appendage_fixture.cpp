@@ -34,6 +34,7 @@ void AppendageTest::SetUp()
     std::filesystem::create_directories(temp / "data" / "shapes");
     shapes = fileio_define_path("shapes", data_root);
     saved_dir = set_shape_dir(shapes);
+    saved_texture_dir = set_texture_dir(shapes);
     view_viewer_position = {0, 0, 0};
     view_viewer_matrix = identity_matrix;
     saved_terrain = {tile_window, window_origin_x, window_origin_z};
@@ -60,6 +61,7 @@ void AppendageTest::TearDown()
     view_clear();
     lights_clear();
     set_shape_dir(saved_dir);
+    set_texture_dir(saved_texture_dir);
     fileio_free_path(shapes);
     tile_window = saved_terrain.window;
     window_origin_x = saved_terrain.origin_x;

@@ -27,5 +27,6 @@ protected:
 private:
     fileio_path* shapes = nullptr;
     fileio_path* saved_dir = nullptr;
+    fileio_path* saved_texture_dir = nullptr;
     std::vector<int16_t> heights;
 };

@@ -58,6 +58,7 @@ protected:
         std::filesystem::create_directories(temp / "data" / "shapes");
         shapes = fileio_define_path("shapes", data_root);
         saved_dir = set_shape_dir(shapes);
+        saved_texture_dir = set_texture_dir(shapes);
         view_viewer_position = {0, 0, 0};
         view_viewer_matrix = identity_matrix;
     }
@@ -72,6 +73,7 @@ protected:
         }
         view_clear();
         set_shape_dir(saved_dir);
+        set_texture_dir(saved_texture_dir);
         fileio_free_path(shapes);
         SimClassTest::TearDown();
     }
@@ -93,6 +95,7 @@ protected:
     }
     fileio_path* shapes = nullptr;
     fileio_path* saved_dir = nullptr;
+    fileio_path* saved_texture_dir = nullptr;
 };
 
 TEST_F(Owshape, FindsTheTextFormTheBinaryFormOrNothing)

@@ -239,6 +239,7 @@ TEST_F(ShipDamage, GateOutOpensAGateAndFliesAtTopSpeed)
                   fs::copy_options::overwrite_existing);
     fileio_path* const shapes = fileio_define_path("shapes", data_root);
     fileio_path* const saved = set_shape_dir(shapes);
+    fileio_path* const saved_textures = set_texture_dir(shapes);
     const world_shape_services saved_services = world_shapes;
     shape_fill_world_services();
     upnship_instance* const s = ship_record();
@@ -259,6 +260,7 @@ TEST_F(ShipDamage, GateOutOpensAGateAndFliesAtTopSpeed)
     view_clear();
     world_shapes = saved_services;
     set_shape_dir(saved);
+    set_texture_dir(saved_textures);
     fileio_free_path(shapes);
 }
 

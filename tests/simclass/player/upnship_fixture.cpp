@@ -141,6 +141,7 @@ void PlayerShipTest::SetUp()
     // The kit's shapes: the load-out loads its weapons' projectile shapes.
     shapes = fileio_define_path("shapes", data_root);
     saved_shape_dir = set_shape_dir(shapes);
+    saved_texture_dir = set_texture_dir(shapes);
     simclass_link_install();
     sim_declare_classes();
     declare_watcher();
@@ -159,6 +160,7 @@ void PlayerShipTest::TearDown()
     ow_sound_reset_for_tests();
     std::memcpy(player_ships, saved_ships, sizeof saved_ships);
     set_shape_dir(saved_shape_dir);
+    set_texture_dir(saved_texture_dir);
     fileio_free_path(shapes);
     research_all_complete = 0;
     option_flags = 0;

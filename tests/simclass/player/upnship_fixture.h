@@ -57,4 +57,5 @@ private:
     player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
     fileio_path* shapes = nullptr;
     fileio_path* saved_shape_dir = nullptr;
+    fileio_path* saved_texture_dir = nullptr;
 };

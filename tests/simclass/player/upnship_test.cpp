@@ -67,6 +67,7 @@ TEST_F(PlayerShip, EverySampleShipShapeLoadsAndSizesTheShip)
                       fs::copy_options::overwrite_existing);
     fileio_path* const shapes = fileio_define_path("shapes", data_root);
     fileio_path* const saved = set_shape_dir(shapes);
+    fileio_path* const saved_textures = set_texture_dir(shapes);
     const world_shape_services saved_services = world_shapes;
     shape_fill_world_services();
     const char* const names[PLAYER_SHIP_COUNT][2] = {{"kestrel.fsd", "kestrelc.fsd"},
@@ -95,6 +96,7 @@ TEST_F(PlayerShip, EverySampleShipShapeLoadsAndSizesTheShip)
     view_clear();
     world_shapes = saved_services;
     set_shape_dir(saved);
+    set_texture_dir(saved_textures);
     fileio_free_path(shapes);
 }
 

@@ -91,6 +91,7 @@ protected:
         std::filesystem::create_directories(temp / "data" / "shapes");
         shapes = fileio_define_path("shapes", data_root);
         saved_dir = set_shape_dir(shapes);
+        saved_texture_dir = set_texture_dir(shapes);
         for (const char* name : {"decscout.fsd", "dec_mist.fsd", "decaldou.fsd"})
             std::ofstream(temp / "data" / "shapes" / name, std::ios::binary) << triangle_fsd;
         for (ListNode*& list : team_list)
@@ -124,6 +125,7 @@ protected:
         }
         view_clear();
         set_shape_dir(saved_dir);
+        set_texture_dir(saved_texture_dir);
         fileio_free_path(shapes);
         for (ListNode*& list : team_list) {
             list_destroy(list);
@@ -201,6 +203,7 @@ protected:
 private:
     fileio_path* shapes = nullptr;
     fileio_path* saved_dir = nullptr;
+    fileio_path* saved_texture_dir = nullptr;
     player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
     weapon_record saved_weapons[WEAPON_COUNT]{};
     WeaponFireFunction saved_functions[FIRE_KIND_COUNT]{};
