@@ -99,6 +99,7 @@ int32_t wave_new_child(int32_t id, intptr_t child, intptr_t, intptr_t)
         return 0;
     const auto f = static_cast<int32_t>(child);
     if (const formation_instance* const formation = formation_record(f)) {
+        w->child_value_sum += send_message0(f, sim_selector(SEL_GET_VALUE));
         if (is_protected_type(formation->type))
             id_list_add(w->protected_formations, f);
         else if (is_fighting_type(formation->type))

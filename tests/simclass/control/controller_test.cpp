@@ -3,9 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "chain_fixture.h"
+#include "sim/frame/simclasslink.h"
+#include "sim/mission/placelink.h"
+#include "simclass/base/classtable.h"
 
 namespace {
 class Controller : public ChainTest {};
+
+TEST_F(Controller, TheClassTableDeclaresTheChainAndPlacementMakesIt)
+{
+    simclass_link_install();
+    for (int i = 0; i < SIM_CLASS_COUNT; ++i)
+        sim_class_link.declare[i]();
+    EXPECT_EQ(find_class("controller")->instance_size, sizeof(controller_instance));
+    EXPECT_EQ(find_class("team")->instance_size, sizeof(team_instance));
+    EXPECT_EQ(find_class("wave")->instance_size, sizeof(wave_instance));
+    EXPECT_EQ(find_class("formation")->instance_size, sizeof(formation_instance));
+    const int32_t team = place_create_team(5, ORDER_DEFEND);
+    const int32_t wave = place_new_wave(team, WAVE_CORE, 1);
+    const int32_t formation = place_new_formation(wave, FORMATION_CONVOY);
+    EXPECT_NE(team_record(team), nullptr);
+    EXPECT_EQ(ids(team_record(team)->core_waves), std::vector<int32_t>{wave});
+    EXPECT_EQ(ids(wave_protected_formations(wave)), std::vector<int32_t>{formation});
+    EXPECT_EQ(send(formation, "get_team"), 5);
+}
 
 TEST_F(Controller, SelectorsAnswerTheFieldsAndNothingForOtherObjects)
 {

@@ -36,6 +36,7 @@ TEST_F(Wave, FilesFormationsByType)
     }
     EXPECT_EQ(ids(wave_record(wave)->protected_formations), protected_ids);
     EXPECT_EQ(ids(wave_record(wave)->fighting_formations), fighting_ids);
+    EXPECT_EQ(wave_record(wave)->child_value_sum, 1) << "the installations' value";
     EXPECT_EQ(send(wave, "get_team"), 1);
     EXPECT_EQ(send(wave, "get_enemy"), enemy_team);
     EXPECT_EQ(ids(team_record(own_team)->core_waves), std::vector<int32_t>{wave});
