@@ -128,6 +128,7 @@ void reset_flight()
 {
     simframe_reset();
     planets_backdrop_tidyup();
+    owground_reset_for_tests();
     horizon_reset();
     missionstart_reset();
     missgen_reset_for_tests();
