@@ -69,8 +69,8 @@ struct GroundFolder {
 };
 
 struct GroundState {
-    fileio_path* data_path = nullptr;       // the location files' folder
-    fileio_root* data_made_for = nullptr;   // the ground root it was made under
+    fileio_path* data_path = nullptr;      // the location files' folder
+    fileio_root* data_made_for = nullptr;  // the ground root it was made under
     GroundFolder heights;
     GroundFolder textures;
     int32_t last_rings[GROUND_RING_COUNT] = {};
@@ -159,9 +159,11 @@ void read_location_folders(int16_t location)
     // the item (1 the word, 2 the folder numbers).
     char word[LOCATION_WORD_SIZE];
     uint32_t heights = 0, textures = 0;
-    const int item = !sfread_word(file, word, sizeof word)                                  ? 1
-                     : !sfread_uint(file, &heights) || !sfread_uint(file, &textures) ? 2
-                                                                                            : 0;
+    int item = 0;
+    if (!sfread_word(file, word, sizeof word))
+        item = 1;
+    else if (!sfread_uint(file, &heights) || !sfread_uint(file, &textures))
+        item = 2;
     sfclose(file);
     if (item != 0)
         stop("%s %d", name, item);

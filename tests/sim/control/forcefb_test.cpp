@@ -211,8 +211,8 @@ TEST(ForceFeedbackDirection, HalfATurnInHundredthsOfADegree)
     const struct {
         int32_t angle;
         int32_t direction;
-    } cases[] = {{0, 18000}, {16384, 27002}, {32768, 4}, {-16384, 8998}, {182, 18100},
-                 {181, 18099}, {-32768, 35996}, {65536, 18008}};
+    } cases[] = {{0, 18000},   {16384, 27002}, {32768, 4},      {-16384, 8998},
+                 {182, 18100}, {181, 18099},   {-32768, 35996}, {65536, 18008}};
     for (const auto& c : cases)
         EXPECT_EQ(forcefb_direction(c.angle), c.direction) << c.angle;
 }

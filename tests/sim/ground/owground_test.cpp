@@ -151,10 +151,10 @@ TEST_F(Ground, TheLocationFileIsNamedByEightLettersOfTheMoon)
         const char* heights;
         const char* textures;
     } cases[] = {
-        {"Io", "Height01\\", "Text02\\"},          // shorter: used whole
-        {"Ganymede", "Height12\\", "Text03\\"},    // exactly eight
-        {"Ganymedes", "Height12\\", "Text03\\"},   // longer: cut to eight
-        {"Callisto", "Height00\\", "Text107\\"},   // at least two digits
+        {"Io", "Height01\\", "Text02\\"},         // shorter: used whole
+        {"Ganymede", "Height12\\", "Text03\\"},   // exactly eight
+        {"Ganymedes", "Height12\\", "Text03\\"},  // longer: cut to eight
+        {"Callisto", "Height00\\", "Text107\\"},  // at least two digits
     };
     for (const auto& c : cases) {
         mine_on(3, 9, c.moon);
@@ -214,8 +214,8 @@ TEST_F(Ground, DetailBaseFromProcessorDriverAndScreen)
         uint32_t width;
         int32_t base;
     } cases[] = {
-        {300, 4, 640, 4}, {300, 4, 800, 5}, {133, 0, 400, -1}, {139, 0, 500, 0}, {140, 0, 700, 1},
-        {169, 5, 701, 4}, {170, 0, 499, 1}, {170, 3, 640, 2},
+        {300, 4, 640, 4}, {300, 4, 800, 5}, {133, 0, 400, -1}, {139, 0, 500, 0},
+        {140, 0, 700, 1}, {169, 5, 701, 4}, {170, 0, 499, 1},  {170, 3, 640, 2},
     };
     for (const auto& c : cases) {
         cpu_speed = c.mhz;
@@ -237,10 +237,9 @@ TEST_F(Ground, RingsFollowTheAltitudeAndTheEngineTakesThem)
     // The sets of the search as specified where the engine takes them; below 300 m the finest ring
     // stops at the engine's largest (13) and the outer rings are the smallest the engine takes.
     const RingRow rows[] = {
-        {4, 0, {13, 11, 10, 12}},    {4, 250, {13, 11, 10, 12}}, {4, 500, {12, 12, 12, 12}},
-        {4, 600, {11, 10, 9, 12}},   {4, 1000, {7, 8, 8, 12}},   {4, 2000, {0, 4, 6, 12}},
-        {4, 1600, {0, 4, 6, 12}},    {0, 0, {13, 11, 10, 9}},    {-1, 500, {7, 8, 8, 8}},
-        {5, 0, {13, 13, 13, 13}},
+        {4, 0, {13, 11, 10, 12}}, {4, 250, {13, 11, 10, 12}}, {4, 500, {12, 12, 12, 12}}, {4, 600, {11, 10, 9, 12}},
+        {4, 1000, {7, 8, 8, 12}}, {4, 2000, {0, 4, 6, 12}},   {4, 1600, {0, 4, 6, 12}},   {0, 0, {13, 11, 10, 9}},
+        {-1, 500, {7, 8, 8, 8}},  {5, 0, {13, 13, 13, 13}},
     };
     for (const RingRow& row : rows) {
         owground_reset_for_tests();  // forget the last set sent, so that each row is sent
