@@ -149,8 +149,18 @@ SKIES = {
 }
 
 
+# The moons share this many terrain height folders and ground texture folders (tools/game_flight_moons.py).
+HEIGHT_FOLDERS = 4
+TEXTURE_FOLDERS = 3
+
+
+def location_folders(index):
+    """The terrain height and ground texture folder numbers of the moon at that place in the list."""
+    return index % HEIGHT_FOLDERS, index % TEXTURE_FOLDERS
+
+
 def location_dat(moon, index):
-    heights, textures = index % 4, index % 3
+    heights, textures = location_folders(index)
     lines = [f"# Location of {moon}: word, height and texture folders, distance colour, sky, fog",
              moon.upper(), f"{heights} {textures}"]
     if moon in SKIES:

@@ -1,20 +1,362 @@
 // Surface missions: the ground of a moon under the flight.
 #include "sim/ground/owground.h"
 
-int32_t surface_mission = 0;
+#include <algorithm>
+#include <cstdio>
 
-// No moon surfaces exist yet: every mission is flown in space, with no ground to open, stream or free.
-void owground_start(int16_t) {}
-void owground_load_terrain() {}
-void owground_update() {}
-void owground_end() {}
-// No terrain is loaded yet: every line of sight is clear.
-int32_t owground_line_of_sight(const Vector3*, const Vector3*) { return 1; }
-// No moon surfaces exist yet: nothing touches the ground.
-int32_t owground_height_under(const world_instance*) { return 0; }
-// No ground steering exists yet: a unit low over a moon keeps its rotation rates.
-void ground_steer_to_point(int32_t, const int32_t*) {}
-void ground_steer_rates(int32_t, const int32_t*) {}
-void owground_select_lod() {}
-// No moon surfaces exist yet: no mission has a terrain height folder.
-fileio_path* owground_height_folder() { return nullptr; }
+#include "engine/base/stop.h"
+#include "engine/files/fileio.h"
+#include "engine/files/stream.h"
+#include "engine/world/world.h"
+#include "game/shell/flightlink.h"
+#include "game/shell/gameopts.h"
+#include "game/shell/gfxconfig.h"
+#include "game/utils/campstate.h"
+#include "game/utils/setpaths.h"
+#include "graphics/core/gfx.h"
+#include "graphics/terrain/groundmesh.h"
+#include "graphics/terrain/groundtex.h"
+#include "graphics/terrain/terrain.h"
+#include "graphics/view/view.h"
+#include "math/fixmath.h"
+#include "sim/ai/modeupd.h"
+#include "sim/ai/steering.h"
+#include "sim/ai/unitrecords.h"
+#include "sim/backdrop/backfiles.h"
+#include "sim/backdrop/planets.h"
+#include "sim/backdrop/sky.h"
+#include "sim/frame/simglobals.h"
+
+int32_t surface_mission = 0;
+int32_t terrain_detail_base = -1;
+
+namespace {
+constexpr const char* module_name = "owground";
+constexpr const char* ground_data_name = "data";
+constexpr const char* heights_root_name = "Heights";
+constexpr const char* textures_root_name = "Textures";
+constexpr size_t FOLDER_NAME_SIZE = 24;
+
+// Detail base: processor speed steps (MHz), the driver capability that adds two, screen widths.
+constexpr uint32_t SLOW_PROCESSOR_MHZ = 140;
+constexpr uint32_t MEDIUM_PROCESSOR_MHZ = 170;
+constexpr uint32_t DETAILED_DRIVER_CAPABILITY = 4;
+constexpr int32_t DETAILED_DRIVER_BONUS = 2;
+constexpr uint32_t NARROW_SCREEN = 500;
+constexpr uint32_t WIDE_SCREEN = 700;
+// Rings: the base ring at 500 m, one more for each 100 m lower.
+constexpr int32_t RING_BASE_OFFSET = 8;
+constexpr int64_t RING_ALTITUDE = 512000;
+constexpr int64_t RING_ALTITUDE_STEP = 102400;
+// The ground engine refuses a finest ring of 1 cell, and rings beyond the tables it keeps per level.
+constexpr int32_t REFUSED_FINEST_RING = 1;
+constexpr int32_t LARGEST_FINEST_RING = 13;
+constexpr int32_t FORCE_REBUILD = 1;
+// Switches of the ground's texture pieces and the view: the renderer kind that keeps its edge seams.
+constexpr int32_t EDGE_SEAMS_KEPT_RENDERER = 4;
+constexpr int32_t SURFACE_SPLIT_SHIFT = 2;
+constexpr float SURFACE_UPPER_RADIUS_FACTOR = 1.0f;
+
+// Ground steering: the floor lies 1000 m / agility above the ground; angles aim 500 m ahead.
+constexpr int32_t UNIT_LENGTH = 4096;
+constexpr int64_t FLOOR_METRES = 1000;
+constexpr int32_t STEER_RATES_REACH = 512000;
+
+// A folder of the ground root: its root and the numbered path below it.
+struct GroundFolder {
+    fileio_root* root = nullptr;
+    fileio_path* path = nullptr;
+};
+
+struct GroundState {
+    fileio_path* data_path = nullptr;      // the location files' folder
+    fileio_root* data_made_for = nullptr;  // the ground root it was made under
+    GroundFolder heights;
+    GroundFolder textures;
+    int32_t last_rings[GROUND_RING_COUNT] = {};
+    bool engine_started = false;
+};
+GroundState state;
+
+int32_t clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// The ground altitude: an object higher than it is clear of all terrain.
+int32_t clear_altitude() { return mode_upd_value(MODE_UPD_GROUND_ALTITUDE); }
+
+// Hands the engine a folder and answers the one it held.
+fileio_path* swap_heights(fileio_path* path) { return ground_set_terrain_path(path); }
+fileio_path* swap_textures(fileio_path* path) { return ground_set_texture_path(path); }
+
+// Frees a folder (path before root). The ground engine keeps the folder it was handed after the
+// mission, so it is told to forget it first rather than keep a freed one.
+void release_folder(GroundFolder* folder, fileio_path* (*swap)(fileio_path*))
+{
+    if (folder->path) {
+        fileio_path* const held = swap(nullptr);
+        if (held != folder->path)
+            swap(held);
+        fileio_free_path(folder->path);
+    }
+    if (folder->root)
+        fileio_free_root(folder->root);
+    *folder = GroundFolder{};
+}
+
+void release_folders()
+{
+    release_folder(&state.heights, swap_heights);
+    release_folder(&state.textures, swap_textures);
+}
+
+void define_folder(GroundFolder* folder, const char* root_name, const char* format, uint32_t number)
+{
+    char name[FOLDER_NAME_SIZE];
+    std::snprintf(name, sizeof name, format, number);
+    folder->root = fileio_define_root(root_name, ground_root);
+    folder->path = fileio_define_path(name, folder->root);
+}
+
+// The location files' folder under the ground root; made again only when the root itself changes.
+fileio_path* ground_data_folder()
+{
+    if (!state.data_path || state.data_made_for != ground_root) {
+        if (state.data_path)
+            fileio_free_path(state.data_path);
+        state.data_path = fileio_define_path(ground_data_name, ground_root);
+        state.data_made_for = ground_root;
+    }
+    return state.data_path;
+}
+
+// The name of the moon that holds the mine; none when the tables have no such moon.
+bool mine_moon_name(int16_t mine, char out[MN_NAME_SIZE])
+{
+    if (mine < 0 || mine >= MINE_COUNT)
+        return false;
+    const int16_t moon = campaign_read_i16(mine_offset(mine) + MI_MOON);
+    if (moon < 0 || moon >= MOON_COUNT)
+        return false;
+    const uint8_t* const name = campaign_state + moon_offset(moon) + MN_NAME;
+    for (size_t i = 0; i < MN_NAME_SIZE; ++i)
+        out[i] = static_cast<char>(name[i]);
+    out[MN_NAME_SIZE - 1] = '\0';
+    return true;
+}
+
+// Reads the location file's first two items and defines both numbered folders.
+void read_location_folders(int16_t location)
+{
+    char moon[MN_NAME_SIZE] = {};
+    if (!mine_moon_name(location, moon))
+        moon[0] = '\0';
+    char name[LOCATION_FILE_NAME_SIZE];
+    location_file_name(moon, name);
+    fileio_file* const file = sfopen(ground_data_folder(), name, "rb");
+    if (!file)
+        stop("Can't open file %s in %s at %d", name, module_name, __LINE__);
+    // The first word names the location for its authors only; it is read with a bound and dropped.
+    // A file that does not match stops as the backdrop's reader of the same file does: its name and
+    // the item (1 the word, 2 the folder numbers).
+    char word[LOCATION_WORD_SIZE];
+    uint32_t heights = 0, textures = 0;
+    int item = 0;
+    if (!sfread_word(file, word, sizeof word))
+        item = 1;
+    else if (!sfread_uint(file, &heights) || !sfread_uint(file, &textures))
+        item = 2;
+    sfclose(file);
+    if (item != 0)
+        stop("%s %d", name, item);
+    define_folder(&state.heights, heights_root_name, "Height%02u", heights);
+    define_folder(&state.textures, textures_root_name, "Text%02u", textures);
+}
+
+// The altitude of the player's ship; without a ship the rings of the 500 m band.
+int64_t player_altitude()
+{
+    const base_instance* const ship = base_of(player_ship_id);
+    return ship ? ship->position.y : RING_ALTITUDE;
+}
+
+// The finest ring for the altitude, within what the ground engine accepts: at most its largest
+// finest ring, and 0 (the finest level off) in place of the single cell it refuses.
+int32_t finest_ring(int32_t base_ring, int64_t altitude)
+{
+    const int64_t ring = base_ring + (RING_ALTITUDE - altitude) / RING_ALTITUDE_STEP;
+    const int32_t bounded = static_cast<int32_t>(std::clamp<int64_t>(ring, 0, LARGEST_FINEST_RING));
+    return bounded == REFUSED_FINEST_RING ? 0 : bounded;
+}
+
+// The smallest ring the ground engine accepts around an inner ring of `inner` cells: an outer cell is
+// twice an inner one, and (2 x outer - 2 - inner) / 2 must exceed 2.
+int32_t smallest_ring_around(int32_t inner) { return (inner + 9) / 2; }
+
+// The next ring outwards: as small as the engine allows when the inner ring left the base size,
+// else the base size (grown only when the base is too small for the inner ring).
+int32_t next_ring(int32_t inner, int32_t base_ring)
+{
+    const int32_t smallest = smallest_ring_around(inner);
+    return inner != base_ring ? smallest : std::max(base_ring, smallest);
+}
+}  // namespace
+
+void owground_start(int16_t location)
+{
+    surface_mission = location >= 0 && location <= LAST_SURFACE_LOCATION ? 1 : 0;
+    release_folders();
+    if (!surface_mission)
+        return;
+    read_location_folders(location);
+}
+
+void owground_load_terrain()
+{
+    if (surface_mission) {
+        ground_set_terrain_path(state.heights.path);
+        ground_set_texture_path(state.textures.path);
+        if (!state.engine_started) {
+            if (!ground_initialised())
+                ground_init();
+            ground_set_surface_flag(1);
+            state.engine_started = true;
+        }
+    }
+    ground_quarter_seams = 1;
+    ground_half_seams = 1;
+    view_poly_bias_shift = SURFACE_SPLIT_SHIFT;
+    sky_upper_radius_factor = SURFACE_UPPER_RADIUS_FACTOR;
+    if (renderer_id != EDGE_SEAMS_KEPT_RENDERER)
+        ground_edge_seams = 1;
+}
+
+void owground_detail_base()
+{
+    int32_t s = cpu_speed < SLOW_PROCESSOR_MHZ ? 0 : cpu_speed < MEDIUM_PROCESSOR_MHZ ? 1 : 2;
+    if (driver_caps & DETAILED_DRIVER_CAPABILITY)
+        s += DETAILED_DRIVER_BONUS;
+    if (gfx_screen.width < NARROW_SCREEN)
+        --s;
+    else if (gfx_screen.width > WIDE_SCREEN)
+        ++s;
+    terrain_detail_base = s;
+}
+
+// The rings follow the altitude as the specification's search does, but every set is built from the
+// ground engine's own acceptance rule, so that the engine takes each set it is sent: a set the engine
+// refused would still count as sent and the ground would keep its old rings for the whole mission.
+void owground_select_lod()
+{
+    if (terrain_detail_base < 0)
+        owground_detail_base();
+    const int32_t b = terrain_detail_base + RING_BASE_OFFSET;
+    int32_t rings[GROUND_RING_COUNT];
+    rings[0] = finest_ring(b, player_altitude());
+    rings[1] = next_ring(rings[0], b);
+    rings[2] = next_ring(rings[1], b);
+    rings[3] = std::max(b, smallest_ring_around(rings[2]));
+    if (std::equal(rings, rings + GROUND_RING_COUNT, state.last_rings))
+        return;
+    ground_set_rings(rings[0], rings[1], rings[2], rings[3], FORCE_REBUILD);
+    std::copy(rings, rings + GROUND_RING_COUNT, state.last_rings);
+}
+
+void owground_update()
+{
+    if (!surface_mission)
+        return;
+    // The engine works at a position: a viewer without an instance has none to give.
+    if (const base_instance* const viewer = base_of(viewer_id))
+        ground_update(&viewer->position);
+}
+
+void owground_end()
+{
+    ground_release();
+    if (location_has_sky)
+        sky_free(1);
+    sky_set_draw_mode(0);
+}
+
+int32_t owground_line_of_sight(const Vector3* from, const Vector3* to)
+{
+    const int32_t clear = clear_altitude();
+    if (from->y > clear && to->y > clear)
+        return 1;
+    return ground_line_of_sight(from, to) ? 1 : 0;
+}
+
+int32_t owground_height_under(const world_instance* object)
+{
+    if (object->position.y > clear_altitude())
+        return 0;
+    // Outside the loaded tile window the engine answers its "no height" word, which is negative.
+    const int32_t g = std::max(ground_height_at(object->position.x, object->position.z), 0);
+    const int64_t clearance = int64_t{object->position.y} - object->radius - g;
+    return clearance <= 0 ? g : 0;
+}
+
+void owground_snap(int32_t id)
+{
+    base_instance* const object = base_of(id);
+    if (!object)
+        return;
+    const int32_t g = ground_height_at(object->position.x, object->position.z);
+    if (g != GROUND_NO_HEIGHT)
+        object->position.y = g;
+}
+
+void ground_steer_to_point(int32_t id, const int32_t point[3])
+{
+    const mobile_instance* const body = mobile_of(id);
+    if (!body)
+        return;
+    const auto& unit = *static_cast<const owobject_instance*>(body);
+    // A unit without agility cannot turn; it is steered as one of the least agility, so that its
+    // look-ahead and floor stay finite (steer_to_point then gives it no turn at all).
+    const int64_t agility = std::max(unit.agility, 1);
+    Vector3 v{clamp32(int64_t{point[0]} - unit.position.x), clamp32(int64_t{point[1]} - unit.position.y),
+              clamp32(int64_t{point[2]} - unit.position.z)};
+    vector_normalise(&v);
+    const int64_t k = unit.speed / (2 * agility);
+    int32_t ahead[3] = {clamp32(unit.position.x + k * v.x), clamp32(unit.position.y + k * v.y),
+                        clamp32(unit.position.z + k * v.z)};
+    if (ahead[1] < clear_altitude()) {
+        const int32_t g = std::max(ground_height_at(unit.position.x, unit.position.z), 0);
+        const int32_t floor = clamp32(g + (FLOOR_METRES / agility) * UNITS_PER_METRE);
+        ahead[1] = std::max(ahead[1], floor);
+    }
+    steer_to_point(id, ahead);
+}
+
+void ground_steer_rates(int32_t id, const int32_t angles[3])
+{
+    const base_instance* const unit = base_of(id);
+    if (!unit)
+        return;
+    Matrix turn{};
+    matrix_from_angles(&turn, angles);
+    const Vector3 reach{0, 0, STEER_RATES_REACH};
+    Vector3 d{};
+    matrix_transform_vector(&reach, &d, &turn);
+    const int32_t point[3] = {clamp32(int64_t{unit->position.x} + d.x), clamp32(int64_t{unit->position.y} + d.y),
+                              clamp32(int64_t{unit->position.z} + d.z)};
+    ground_steer_to_point(id, point);
+}
+
+fileio_path* owground_height_folder() { return state.heights.path; }
+fileio_path* owground_texture_folder() { return state.textures.path; }
+
+void owground_last_rings(int32_t out[GROUND_RING_COUNT])
+{
+    std::copy(state.last_rings, state.last_rings + GROUND_RING_COUNT, out);
+}
+
+void owground_reset_for_tests()
+{
+    release_folders();
+    if (state.data_path)
+        fileio_free_path(state.data_path);
+    state = GroundState{};
+    terrain_detail_base = -1;
+    surface_mission = 0;
+}

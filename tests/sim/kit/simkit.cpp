@@ -29,6 +29,7 @@
 #include "sim/backdrop/planets.h"
 #include "sim/ai/colldetc.h"
 #include "sim/ai/modeupd.h"
+#include "sim/control/forcefb.h"
 #include "sim/backdrop/lensflare.h"
 #include "sim/backdrop/starmap.h"
 #include "sim/frame/flash.h"
@@ -129,6 +130,8 @@ void reset_flight()
 {
     simframe_reset();
     planets_backdrop_tidyup();
+    owground_reset_for_tests();
+    forcefb_reset_for_tests();
     horizon_reset();
     missionstart_reset();
     missgen_reset_for_tests();
