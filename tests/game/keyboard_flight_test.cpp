@@ -1,7 +1,7 @@
 // The player flies with the keys: a headless run of the game program with the default controller
 // setting (the joystick) and no joystick plugged in, in which a held arrow key turns the ship. The
-// flight's screen grabs show it: the view barely changes while the ship flies straight, and the star
-// field sweeps across it while the key is held.
+// flight's screen grabs show it: the stars stay in place while the ship flies straight, and the sky
+// sweeps across the view while the key is held.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,17 +65,29 @@ Picture decode_pcx(const std::string& file)
     return p;
 }
 
-// Pixels that differ between two grabs of one size.
-int differing(const Picture& a, const Picture& b)
+// The bright pixels of a grab (stars, space dust, planets), and how many lie at the same places in two
+// grabs of one size.
+std::vector<bool> bright(const Picture& p)
 {
+    constexpr uint8_t dark_most = 64;
+    std::vector<bool> lit(p.rgb.size() / 3);
+    for (size_t i = 0; i < lit.size(); ++i)
+        lit[i] = p.rgb[3 * i] > dark_most || p.rgb[3 * i + 1] > dark_most || p.rgb[3 * i + 2] > dark_most;
+    return lit;
+}
+
+int common_bright(const Picture& a, const Picture& b)
+{
+    const std::vector<bool> lit_a = bright(a);
+    const std::vector<bool> lit_b = bright(b);
     int count = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-        count += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    for (size_t i = 0; i < lit_a.size() && i < lit_b.size(); ++i)
+        count += lit_a[i] && lit_b[i];
     return count;
 }
 
-// From the campaign into a flight (as the flight run does), then three grabs: one, another after 40
-// frames of straight flight, and a third after 40 frames with the left arrow held.
+// From the campaign into a flight (as the flight run does); once the view is the pilot's, three grabs:
+// one, another after 40 frames of straight flight, and a third after 40 frames with the left arrow held.
 Script keyboard_road()
 {
     Script s;
@@ -83,12 +95,12 @@ Script keyboard_road()
     const int f = choose_last_offer(s, 190);
     s.click(f + 10, hub_launch_x, hub_launch_y);
     s.key(f + 50, "Space");
-    s.key(f + 100, "F12");
-    s.key(f + 140, "F12");
-    s.lines.push_back(std::to_string(f + 142) + " key Left down");
-    s.lines.push_back(std::to_string(f + 182) + " key Left up");
-    s.key(f + 182, "F12");
-    s.frame = f + 200;
+    s.key(f + 310, "F12");
+    s.key(f + 350, "F12");
+    s.lines.push_back(std::to_string(f + 352) + " key Left down");
+    s.lines.push_back(std::to_string(f + 392) + " key Left up");
+    s.key(f + 392, "F12");
+    s.frame = f + 410;
     return s;
 }
 
@@ -104,10 +116,12 @@ TEST(GameKeyboardFlight, TheArrowKeysTurnTheShipWithoutAJoystick)
     ASSERT_GT(first.width, 0) << "no flight grab";
     ASSERT_EQ(straight.rgb.size(), first.rgb.size());
     ASSERT_EQ(turned.rgb.size(), first.rgb.size());
-    const int flying = differing(first, straight);
-    const int turning = differing(straight, turned);
-    EXPECT_GT(turning, 4 * flying + first.width * first.height / 100)
-        << "straight flight changed " << flying << " pixels, the turn " << turning;
+    // Flying straight, the distant stars stay where they were (only the near dust moves); turning, the
+    // whole sky sweeps past and hardly a lit pixel stays lit.
+    const int flying = common_bright(first, straight);
+    const int turning = common_bright(straight, turned);
+    EXPECT_GE(flying, 20) << "the sky moved without a key";
+    EXPECT_LT(4 * turning, flying) << "lit pixels kept: " << flying << " flying straight, " << turning << " turning";
     fs::remove_all(folder);
 }
 #endif
