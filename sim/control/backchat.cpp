@@ -1,9 +1,8 @@
 // Radio chatter of the crew.
 #include "sim/control/backchat.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -278,6 +277,14 @@ void play_next(int speaker, float volume)
         s.instance = sstage_make_inst(sample, line_flags, player_ship_id, volume, nullptr, line_priority, line_loops);
 }
 
+bool same_ignoring_case(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
 bool recent_quip(int32_t line) { return chatter.recent_quips && list_contains(as_item(line), chatter.recent_quips); }
 }  // namespace
 
@@ -286,7 +293,7 @@ float wingman_volume = wingman_start_volume;
 int backchat_silent_name(const char* name)
 {
     for (const char* silent : silent_names)
-        if (strcasecmp(name, silent) == 0)
+        if (same_ignoring_case(name, silent))
             return 1;
     return 0;
 }

@@ -227,6 +227,20 @@ TEST_F(Backchat, ListsAndSamplesThatCannotBeReadStop)
     EXPECT_EQ(backchat_line_sample(67), 0);
 }
 
+TEST_F(Backchat, EverySampleCrewMemberSpeaksEveryLine)
+{
+    const fs::path sample_wavs = fs::path(DROV_SOURCE_DIR) / "data" / "game" / "data" / "wavs";
+    for (uint16_t crew = 0; crew < WSO_COUNT; ++crew) {
+        const std::string name = "wso" + std::to_string(crew);
+        fs::copy(sample_wavs / name, temp / "data" / "wavs" / name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        backchat_load_wso(crew);
+        backchat_load_wingman(static_cast<int16_t>(crew));
+        for (int32_t line = 1; line <= CHATTER_LAST_LINE; ++line)
+            EXPECT_NE(backchat_line_sample(line), 0) << name << " line " << line;
+    }
+}
+
 TEST_F(Backchat, SilentNamesAndNoCrewMember)
 {
     for (const char* name : {"NIL", "nil", "Null", "NONE", "none"})
