@@ -2,8 +2,8 @@
 "COLS.FCD" (the sample pictures' palette), the exit overlay's input map "exit.iom" (the flight's own
 "sim.iom" is game_flight_keys.py's, the briefing's "briefing.iom" game_flight_texts.py's), the shape
 folder, the tuning tables of placement ("position.dat"), the movement modes ("mode_upd.dat"),
-target scoring ("firing.dat") and the HUD's colours ("hud_cols.dat"), and the crew's radio line
-lists ("backchat.txt", "wingman.txt" for crew members 0 to 4, every line silent).
+target scoring ("firing.dat") and the HUD's colours ("hud_cols.dat"). The crew's radio line lists
+and voices are game_flight_voices.py's.
 
 On the exit overlay ("exit.iom") the left button clicks, Escape goes back to the flight and Alt+X quits.
 """
@@ -121,16 +121,6 @@ def hud_cols_dat():
     return text_file(lines)
 
 
-WSO_LINES = 65
-WINGMAN_LINES = 11
-CREW = 5
-
-
-def silent_lines(count, label):
-    """Radio line lists: a sample name (NIL: silent), a label word and a number on each line."""
-    return text_file(["NIL %s%02d 0" % (label, line) for line in range(1, count + 1)])
-
-
 def keep_file():
     return b""
 
@@ -144,6 +134,3 @@ FILES = {
     "data/firing.dat": firing_dat,
     "data/hud_cols.dat": hud_cols_dat,
 }
-for _member in range(CREW):
-    FILES["data/wavs/wso%d/backchat.txt" % _member] = lambda: silent_lines(WSO_LINES, "wso")
-    FILES["data/wavs/wso%d/wingman.txt" % _member] = lambda: silent_lines(WINGMAN_LINES, "wing")

@@ -45,10 +45,12 @@ FLIGHT_KEYS = [
     ("camera_8", "Pad8", PLAIN),
     ("camera_9", "Pad9", PLAIN),
     ("chase_camera", "Pad0", PLAIN),
-    ("external_cam_1", "Left", PLAIN),
-    ("external_cam_2", "Right", PLAIN),
-    ("external_cam_3", "Up", PLAIN),
-    ("external_cam_4", "Down", PLAIN),
+    # The arrow keys and Q steer the ship (flight control reads them directly), so the outside views
+    # sit on four keys together that nothing else uses.
+    ("external_cam_1", "SemiColon", PLAIN),
+    ("external_cam_2", "Quote", PLAIN),
+    ("external_cam_3", "Slash", PLAIN),
+    ("external_cam_4", "Hash", PLAIN),
     ("external_cam_5", "PadPlus", PLAIN),
     ("external_cam_6", "PadEnter", PLAIN),
     ("tracking_cam", "PadDot", PLAIN),
@@ -111,7 +113,14 @@ FLIGHT_AXES = [
 ]
 
 
+# Flight control reads the arrow keys itself: no action may take them.
+STEERING_KEYS = {"Left", "Right", "Up", "Down", "LeftArrow", "RightArrow", "UpArrow", "DownArrow"}
+
+
 def check_keys():
+    for action, key, _ in FLIGHT_KEYS:
+        if key in STEERING_KEYS:
+            raise ValueError("sim.iom: %s takes the steering key %s" % (action, key))
     plain = {}
     for action, key, shift in FLIGHT_KEYS:
         if shift == PLAIN:

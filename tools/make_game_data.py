@@ -25,6 +25,7 @@ import game_missions
 import game_screens_keys
 import game_flight_keys
 import game_flight_sounds
+import game_flight_voices
 import game_flight_ships
 import game_shapes
 import game_flight_texts
@@ -512,6 +513,7 @@ FILES.update(game_missions.FILES)
 game_screens_keys.add_files(FILES)
 FILES.update(game_flight_keys.FILES)
 FILES.update(game_flight_sounds.FILES)
+FILES.update(game_flight_voices.FILES)
 FILES.update(game_flight_ships.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402

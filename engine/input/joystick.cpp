@@ -164,6 +164,14 @@ void joystick_tidyup()
     joy.absent_timer = 0;
 }
 
+int joystick_present_count()
+{
+    int present = 0;
+    for (int j = 0; j < joy.count; ++j)
+        present += joy.sticks[j].present ? 1 : 0;
+    return present;
+}
+
 void joystick_button_notify(int index, int in_use, int reset)
 {
     const int j = index / JOYSTICK_BUTTONS;

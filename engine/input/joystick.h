@@ -19,5 +19,7 @@ void joystick_tidyup();
 // 6 j + axis for axes. Controls that are not available are ignored.
 void joystick_button_notify(int index, int in_use, int reset);
 void joystick_axis_notify(int index, int in_use, int reset);
+// How many joysticks answered their last poll.
+int joystick_present_count();
 // Whether button index (8 j + b) was down at the last poll (0 when it is not available).
 int joystick_button_down(int index);

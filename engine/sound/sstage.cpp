@@ -589,6 +589,8 @@ int sstage_close()
     return 1;
 }
 
+int sstage_is_active() { return stage.active ? 1 : 0; }
+
 int sstage_set_sample_dir(const fileio_path* path)
 {
     if (!path)

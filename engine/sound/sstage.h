@@ -55,6 +55,8 @@ int sstage_activate();
 int sstage_close();
 void sstage_update_replay();
 
+// 1 while the stage is active (a mixer session is open); samples open and play only then.
+int sstage_is_active();
 int sstage_set_sample_dir(const fileio_path* path);
 // Distances in world units (1024 per metre) for instances made later.
 void sstage_set_attenuation(uint32_t start, uint32_t end);

@@ -9,6 +9,7 @@
 #include "engine/base/symbol.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
+#include "engine/input/joystick.h"
 #include "engine/input/mouse.h"
 #include "engine/input/vbutton.h"
 #include "engine/objects/object.h"
@@ -170,16 +171,22 @@ int32_t level_roll(const upnship_instance* ship)
 }
 
 // The throttle, then the first steering device the controller settings name (none: the demands stay).
+// The joystick setting is the default one; while no joystick answers, its axes rest at the centre and
+// the ship could not turn, so the arrow keys steer instead.
 void steer()
 {
     if (control_device & CONTROL_THROTTLE_AXIS_BIT)
         flt_cont_throttle();
-    if (control_device & CONTROL_JOYSTICK_BIT)
-        flt_cont_joystick();
-    else if (control_device & CONTROL_MOUSE_BIT)
+    if (control_device & CONTROL_JOYSTICK_BIT) {
+        if (joystick_present_count() > 0)
+            flt_cont_joystick();
+        else
+            flt_cont_keyboard();
+    } else if (control_device & CONTROL_MOUSE_BIT) {
         flt_cont_mouse();
-    else if (control_device & CONTROL_KEYBOARD_BIT)
+    } else if (control_device & CONTROL_KEYBOARD_BIT) {
         flt_cont_keyboard();
+    }
 }
 }  // namespace
 

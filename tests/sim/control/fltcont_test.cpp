@@ -12,10 +12,12 @@
 #include "engine/app/mainwindow.h"
 #include "engine/base/frameclock.h"
 #include "engine/base/symbol.h"
+#include "engine/input/joystick.h"
 #include "engine/input/mouse.h"
 #include "engine/input/vbutton.h"
 #include "kit/simclock.h"
 #include "math/fixmath.h"
+#include "platform/win32/joystick.h"
 #include "test_support.h"
 
 namespace {
@@ -53,7 +55,16 @@ protected:
         int32_t dy = 0;
         mouse_get_delta(&dx, &dy);
         speeds_asked.clear();
+        headless_joysticks_reset();
+        joystick_setup();
         ControlTest::TearDown();
+    }
+
+    // A joystick answers: the joystick setting reads the axes, not the keys.
+    static void plug_joystick()
+    {
+        headless_joystick_attach(0, 2, 0, false);
+        joystick_setup();
     }
 
     struct Rates {
@@ -131,6 +142,7 @@ TEST_F(FlightControl, TheSampleTuningTurnsTheShipAtEveryFrameLength)
     std::filesystem::copy_file(std::filesystem::path(DROV_SOURCE_DIR) / "data" / "game" / "data" / "flt_cont.dat",
                                temp / "data" / "flt_cont.dat", std::filesystem::copy_options::overwrite_existing);
     flt_cont_load();
+    plug_joystick();
     control_device = CONTROL_JOYSTICK_BIT;
     ship()->speed = 100;
     axis_pitch = 32767;
@@ -190,6 +202,7 @@ TEST_F(FlightControl, AxesGiveTheDemandedRates)
 
 TEST_F(FlightControl, TheJoystickReadsTheAxesAndQ)
 {
+    plug_joystick();
     control_device = CONTROL_JOYSTICK_BIT | CONTROL_MOUSE_BIT | CONTROL_KEYBOARD_BIT;
     ship()->speed = 400;
     axis_yaw = 32767;
@@ -202,6 +215,32 @@ TEST_F(FlightControl, TheJoystickReadsTheAxesAndQ)
     flt_cont_update();
     EXPECT_EQ(demanded().yaw, 0);
     EXPECT_EQ(demanded().roll, 1324);
+}
+
+TEST_F(FlightControl, WithoutAJoystickTheDefaultSettingSteersWithTheKeys)
+{
+    // The controller setting's default is the joystick; the mouse setting steers with the mouse.
+    kit_set_clock(20, 2, 0);
+    ship()->speed = 400;
+    axis_yaw = 32767;
+    for (const int32_t device : {CONTROL_JOYSTICK, CONTROL_MOUSE}) {
+        control_device = device;
+        hold(KEY_LEFT);
+        flt_cont_update();
+        // t = 50 x 10 x 20 = 10000: a held key asks for (t + 50) / 100.
+        const int32_t expected = device == CONTROL_JOYSTICK ? 100 : 0;
+        EXPECT_EQ(demanded().yaw, expected) << device;
+        EXPECT_EQ(demanded().roll, expected) << device;
+        vbutton_set_state(KEY_LEFT, 0);
+        flt_cont_update();
+        EXPECT_EQ(demanded().yaw, 0) << device;
+    }
+    // Once a joystick answers, its axes steer and the keys are not read.
+    plug_joystick();
+    control_device = CONTROL_JOYSTICK;
+    hold(KEY_LEFT);
+    flt_cont_update();
+    EXPECT_EQ(demanded().yaw, -661);
 }
 
 TEST_F(FlightControl, KeysGiveTheDemandedRates)
@@ -265,6 +304,7 @@ TEST_F(FlightControl, TheMouseIsAStickThatStaysWhereItWasLeft)
 
 TEST_F(FlightControl, RatesMoveOneStepAFrameAndRollTwo)
 {
+    plug_joystick();
     control_device = CONTROL_JOYSTICK_BIT;
     ship()->speed = 400;
     axis_yaw = -32767;

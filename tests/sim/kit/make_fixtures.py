@@ -50,6 +50,11 @@ def wave(samples):
 SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
 
 
+def silent_lines(count, label):
+    """A crew member's radio line list with every line silent: the mission start reads one per speaker."""
+    return ''.join('NIL %s%02d 0\n' % (label, n) for n in range(1, count + 1))
+
+
 def main():
     write('data/COLS.FCD', palette())
     write('data/io_maps/sim.iom', 'BUTTON exit_screen NORMAL Escape U U\n')
@@ -57,6 +62,9 @@ def main():
     write('wavs/gatein.wav', wave(64))
     write('save/.keep', '')
     write('data/shapes/.keep', '')
+    for member in range(5):
+        write('data/wavs/wso%d/backchat.txt' % member, silent_lines(65, 'wso'))
+        write('data/wavs/wso%d/wingman.txt' % member, silent_lines(11, 'wing'))
     for name in SAMPLE_COPIES:
         with open(os.path.join(SAMPLE, name), 'rb') as sample:
             write(name, sample.read())
