@@ -43,11 +43,10 @@ constexpr int32_t chevrons[4][4] = {
     {132, 302, 125, 300}, {132, 297, 125, 300}, {101, 302, 108, 300}, {101, 297, 108, 300}};
 
 // ---- Shields: four triangles about the design offset (-192, 92) from the centre.
-constexpr int32_t shield_triangles[SHIELD_QUARTER_COUNT][3][2] = {
-    {{-204, 76}, {-180, 76}, {-192, 88}},     // fore
-    {{-208, 80}, {-196, 92}, {-208, 104}},    // port
-    {{-176, 80}, {-176, 104}, {-188, 92}},    // starboard
-    {{-204, 108}, {-192, 96}, {-180, 108}}};  // aft
+constexpr int32_t shield_triangles[SHIELD_QUARTER_COUNT][3][2] = {{{-204, 76}, {-180, 76}, {-192, 88}},     // fore
+                                                                  {{-208, 80}, {-196, 92}, {-208, 104}},    // port
+                                                                  {{-176, 80}, {-176, 104}, {-188, 92}},    // starboard
+                                                                  {{-204, 108}, {-192, 96}, {-180, 108}}};  // aft
 constexpr int32_t shield_blend = 400;
 constexpr int32_t full_share = 100;
 constexpr uint8_t shield_alpha = 192;
@@ -198,7 +197,8 @@ void draw_decoys(const upnship_instance* ship)
 void readout_shield_colour(int32_t share, const uint8_t* primary, const uint8_t* secondary, uint8_t* out)
 {
     for (int k = 0; k < colour_alpha; ++k)
-        out[k] = static_cast<uint8_t>((secondary[k] * (full_share - share) + primary[k] * share) / shield_blend);
+        out[k] = static_cast<uint8_t>(secondary[k] * (full_share - share) / shield_blend +
+                                      primary[k] * share / shield_blend);
     out[colour_alpha] = shield_alpha;
 }
 

@@ -72,10 +72,11 @@ constexpr DesignSegment cross_sight_arms[] = {{-16, -4, -4, 0}, {-16, 4, -4, 0},
 constexpr DesignSegment cross_primary_arms[] = {{-4, -16, 0, -4}, {4, -16, 0, -4}, {-4, 16, 0, 4}, {4, 16, 0, 4}};
 // Styles 3 and 5: the octagon.
 constexpr int octagon_corners = 8;
-constexpr int32_t octagon[octagon_corners][2] = {{-8, -16}, {8, -16},  {16, -8}, {16, 8},
-                                                 {8, 16},   {-8, 16},  {-16, 8}, {-16, -8}};
+constexpr int32_t octagon[octagon_corners][2] = {{-8, -16}, {8, -16}, {16, -8}, {16, 8},
+                                                 {8, 16},   {-8, 16}, {-16, 8}, {-16, -8}};
 // Style 4: each segment in the four quarters; the quarters (-1, -1) and (1, 1) take the sight colour.
-constexpr DesignSegment corner_segments[] = {{4, 2, 2, 4}, {8, 2, 2, 8}, {12, 4, 4, 12}, {16, 4, 4, 16}, {16, 8, 8, 16}};
+constexpr DesignSegment corner_segments[] = {
+    {4, 2, 2, 4}, {8, 2, 2, 8}, {12, 4, 4, 12}, {16, 4, 4, 16}, {16, 8, 8, 16}};
 constexpr int32_t quarters[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 // Styles 3 and 5: the range ticks across the axes.
 constexpr DesignSegment range_ticks[] = {{-2, -12, 2, -12}, {-2, 12, 2, 12}, {-2, -8, 2, -8}, {-2, 8, 2, 8},
@@ -190,9 +191,10 @@ void draw_sheet_sight(bool on_target)
                         sheet_sight_texels[3], hud_texture, c.primary);
     if (!on_target)
         return;
-    const auto m = static_cast<int32_t>(bracket_open -
-                                        ((game_ticks % bracket_cycle_ticks + bracket_tick_round) >> bracket_tick_shift));
-    const int32_t half_w = static_cast<int32_t>(gfx_screen.width / 2), half_h = static_cast<int32_t>(gfx_screen.height / 2);
+    const auto m = static_cast<int32_t>(
+        bracket_open - ((game_ticks % bracket_cycle_ticks + bracket_tick_round) >> bracket_tick_shift));
+    const int32_t half_w = static_cast<int32_t>(gfx_screen.width / 2),
+                  half_h = static_cast<int32_t>(gfx_screen.height / 2);
     for (int b = 0; b < bracket_count; ++b) {
         const int32_t qx = half_w + hud_design_x(bracket_signs[b][0] * m);
         const int32_t qy = half_h + hud_design_y(bracket_signs[b][1] * m);

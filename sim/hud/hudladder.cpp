@@ -159,8 +159,8 @@ int32_t hud_ladder_bars(int32_t pitch, int32_t spacing, int32_t dy, LadderBar ba
         first = LADDER_NEGATIVE;
     int32_t count = 0;
     bars[count++] = {first, offset};
-    for (int32_t k = 1, label = first_label;
-         label < label_limit && count < shape_limit && int64_t{k} * spacing < dy; ++k, label += label_step) {
+    for (int32_t k = 1, label = first_label; label < label_limit && count < shape_limit && int64_t{k} * spacing < dy;
+         ++k, label += label_step) {
         bars[count++] = {upper_bar(pitch, k), offset - k * spacing};
         bars[count++] = {lower_bar(pitch, k), offset + k * spacing};
     }
@@ -204,8 +204,7 @@ int32_t hud_ladder_reference()
 void central_ladder_init(uint16_t)
 {
     ladders.central = scaled(central_design);
-    ladders.central_spacing =
-        static_cast<int32_t>(int64_t{LADDER_STEP} * gfx_screen.height / hud_ladder_reference());
+    ladders.central_spacing = static_cast<int32_t>(int64_t{LADDER_STEP} * gfx_screen.height / hud_ladder_reference());
 }
 
 void central_ladder_draw(void* ship, const HudAnchor&, uint16_t)
@@ -224,8 +223,7 @@ void attitude_ball_init(uint16_t)
     share_of(hud_draw_context.primary, sky_share, ladders.sky);
     share_of(hud_draw_context.primary, ground_share, ladders.ground);
     ladders.ball = scaled(ball_design);
-    ladders.ball_spacing =
-        static_cast<int32_t>(int64_t{hud_draw_context.m_y} * LADDER_STEP / hud_ladder_reference());
+    ladders.ball_spacing = static_cast<int32_t>(int64_t{hud_draw_context.m_y} * LADDER_STEP / hud_ladder_reference());
 }
 
 void attitude_ball_draw(void* ship_data, const HudAnchor& anchor, uint16_t)

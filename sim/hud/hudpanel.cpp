@@ -51,7 +51,7 @@ struct ObjectiveLine {
     int16_t type;
     int32_t line;
 };
-constexpr ObjectiveLine objective_lines[] = {{1, 63}, {2, 62}, {3, 60}, {4, 61},  {5, 64},
+constexpr ObjectiveLine objective_lines[] = {{1, 63}, {2, 62}, {3, 60}, {4, 61}, {5, 64},
                                              {6, 65}, {7, 70}, {8, 69}, {9, 64}, {12, 68}};
 
 // The wingman's orders and their lines; orders 100 and 106 name his target or say what he does
@@ -198,9 +198,9 @@ void draw_objectives()
     const uint8_t* const colour = hud_draw_context.primary;
     int32_t y = objectives_start();
     const auto type = static_cast<int16_t>(mission[MR_TYPE] | (mission[MR_TYPE + 1] << 8));
-    const char* const type_name =
-        type >= 0 && type < SIM_MISSION_TYPE_NAME_COUNT && sim_mission_type_names[type] ? sim_mission_type_names[type]
-                                                                                         : "";
+    const char* const type_name = type >= 0 && type < SIM_MISSION_TYPE_NAME_COUNT && sim_mission_type_names[type]
+                                      ? sim_mission_type_names[type]
+                                      : "";
     centred_line(type_name, y, colour);
     y += line;
     char text[text_size];
@@ -218,7 +218,8 @@ void draw_objectives()
         centred_line(text, y, colour);
         y += line;
     }
-    std::snprintf(text, sizeof text, "%s %d", sim_text_line(line_score), send_message0(gamecon_id, getsym("get_score")));
+    std::snprintf(text, sizeof text, "%s %d", sim_text_line(line_score),
+                  send_message0(gamecon_id, getsym("get_score")));
     centred_line(text, y, colour);
 }
 
@@ -241,7 +242,8 @@ void order_text(int32_t order, const ListNode* targets, char* out, size_t size)
             return;
         }
         const ListNode* const first = targets ? targets->next : nullptr;
-        const auto target = first && first != targets ? static_cast<int32_t>(reinterpret_cast<intptr_t>(first->item)) : 0;
+        const auto target =
+            first && first != targets ? static_cast<int32_t>(reinterpret_cast<intptr_t>(first->item)) : 0;
         char name[text_size] = "";
         if (object_exists(target))
             class_name(target, name, sizeof name);

@@ -58,10 +58,10 @@ TEST_F(FlightGauges, TheSpeedBarRisesFromY300AndTheChevronsMarkTheDemand)
 {
     ship->speed = 700;
     ship->demanded_speed = 350;
-    EXPECT_EQ(draw_speed(), (std::vector<std::string>{
-                                texels({110, 230, 13, 70, 118, 24, 127, 59}, primary),
-                                line(132, 268, 125, 266, primary), line(132, 263, 125, 266, primary),
-                                line(101, 268, 108, 266, primary), line(101, 263, 108, 266, primary)}));
+    EXPECT_EQ(draw_speed(),
+              (std::vector<std::string>{texels({110, 230, 13, 70, 118, 24, 127, 59}, primary),
+                                        line(132, 268, 125, 266, primary), line(132, 263, 125, 266, primary),
+                                        line(101, 268, 108, 266, primary), line(101, 263, 108, 266, primary)}));
     ship->speed = -700;
     EXPECT_EQ(draw_speed()[0], texels({110, 230, 13, 70, 118, 24, 127, 59}, primary)) << "reverse reads as its size";
 }
@@ -80,9 +80,8 @@ TEST_F(FlightGauges, StoppedAndBoostTexts)
 {
     ship->speed = 0;
     const std::string stopped = sim_text_line(50);
-    EXPECT_EQ(draw_speed(),
-              std::vector<std::string>{text_line(108 - GAUGE_CHAR_WIDTH * static_cast<int32_t>(stopped.size()), 292,
-                                                 stopped, primary)});
+    EXPECT_EQ(draw_speed(), std::vector<std::string>{text_line(
+                                108 - GAUGE_CHAR_WIDTH * static_cast<int32_t>(stopped.size()), 292, stopped, primary)});
     ship->boost_request = 1;
     EXPECT_EQ(draw_speed(), std::vector<std::string>{text_line(127, 190, sim_text_line(49), red)});
     player_ships[0].param[0] = 0;
@@ -116,6 +115,9 @@ TEST_F(FlightGauges, ShieldQuartersBlendTheColoursByCharge)
     uint8_t half[4];
     readout_shield_colour(50, primary, secondary, half);
     EXPECT_EQ(gauge_colour(half), "0,25,25,192");
+    const uint8_t faint[4] = {5, 5, 5, 255};
+    readout_shield_colour(50, faint, faint, half);
+    EXPECT_EQ(gauge_colour(half), "0,0,0,192") << "each colour's share is taken to whole steps on its own";
 }
 
 TEST_F(FlightGauges, PowerRowsShowLevelsLocksAndTheSelectedRow)
@@ -174,8 +176,7 @@ TEST_F(FlightGauges, TargetReadout)
     EXPECT_EQ(texts[4], text_line(448, 304, sim_team_names[2], primary));
     EXPECT_EQ(texts[5], text_line(448, 314, "Raider", primary));
     EXPECT_EQ(texts[6], text_line(448, 324, "1500m", primary));
-    const std::string figures =
-        std::string(sim_text_line(52)) + " 050% " + sim_text_line(55) + " 100%";
+    const std::string figures = std::string(sim_text_line(52)) + " 050% " + sim_text_line(55) + " 100%";
     EXPECT_EQ(texts[7], text_line(448, 334, figures, primary));
     hud_unit(player_target_id)->value = 0;
     draw_readout();

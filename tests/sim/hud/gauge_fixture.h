@@ -35,8 +35,7 @@ inline std::vector<std::string> gauge_log;
 
 inline std::string gauge_colour(const uint8_t* c)
 {
-    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
-           std::to_string(c[3]);
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," + std::to_string(c[3]);
 }
 inline std::string gauge_numbers(std::initializer_list<int32_t> values)
 {
@@ -109,7 +108,8 @@ protected:
         };
         c.tinted_texels = [](int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1,
                              int32_t ty1, sSurface*, const uint8_t* colour) {
-            gauge_log.push_back("texels " + gauge_numbers({x, y, w, h, tx0, ty0, tx1, ty1}) + " " + gauge_colour(colour));
+            gauge_log.push_back("texels " + gauge_numbers({x, y, w, h, tx0, ty0, tx1, ty1}) + " " +
+                                gauge_colour(colour));
         };
         c.texture_full = [](int32_t x, int32_t y, int32_t w, int32_t h, sSurface*) {
             gauge_log.push_back("picture " + gauge_numbers({x, y, w, h}));

@@ -66,9 +66,9 @@ TEST_F(Gunsight, OnTargetByTheLeadIndicatorsDistanceAndTheWsosSkill)
         AimPoint aim;
         bool on;
     } table[] = {
-        {1, {370, 260}, true},   {1, {380, 260}, false}, {6, {350, 240}, true}, {6, {360, 240}, false},
-        {10, {319, 240}, true},  {11, {320, 240}, false}, {12, {320, 240}, false}, {40, {320, 240}, false},
-        {1, NO_AIM_POINT, false},
+        {1, {370, 260}, true},   {1, {380, 260}, false},  {6, {350, 240}, true},
+        {6, {360, 240}, false},  {10, {319, 240}, true},  {11, {320, 240}, false},
+        {12, {320, 240}, false}, {40, {320, 240}, false}, {1, NO_AIM_POINT, false},
     };
     for (const auto& row : table) {
         set_wso_skill(row.skill);
@@ -82,11 +82,11 @@ TEST_F(Gunsight, CrossArmsTakeTheSightColour)
     gunsight_init(1);
     const std::string a = colour_with_alpha(secondary, 128);
     on_target();
-    EXPECT_EQ(draw(1), (std::vector<std::string>{
-                           line_in(304, 236, 316, 240, a), line_in(304, 244, 316, 240, a),
-                           line_in(336, 236, 324, 240, a), line_in(336, 244, 324, 240, a),
-                           line(316, 224, 320, 236, primary), line(324, 224, 320, 236, primary),
-                           line(316, 256, 320, 244, primary), line(324, 256, 320, 244, primary)}));
+    EXPECT_EQ(draw(1),
+              (std::vector<std::string>{line_in(304, 236, 316, 240, a), line_in(304, 244, 316, 240, a),
+                                        line_in(336, 236, 324, 240, a), line_in(336, 244, 324, 240, a),
+                                        line(316, 224, 320, 236, primary), line(324, 224, 320, 236, primary),
+                                        line(316, 256, 320, 244, primary), line(324, 256, 320, 244, primary)}));
     aim_point = NO_AIM_POINT;
     EXPECT_EQ(draw(1)[0], line(304, 236, 316, 240, primary)) << "off target the sight colour is the primary";
 }

@@ -75,10 +75,18 @@ TEST_F(HudLadder, CentralLadderAtLevelFlight)
     central_ladder_draw(ship, hud_slot_anchor[12], 0);
     const std::vector<std::string> expected = {
         "clip 245 395 165 315",
-        line(280, 240, 305, 240, primary), line(310, 240, 315, 245, primary), line(315, 245, 320, 235, primary),
-        line(320, 235, 325, 245, primary), line(325, 245, 330, 240, primary), line(335, 240, 360, 240, primary),
-        line(295, 208, 295, 198, primary), line(295, 198, 345, 198, primary), line(345, 198, 345, 208, primary),
-        line(295, 272, 295, 282, primary), line(295, 282, 310, 282, primary), line(330, 282, 345, 282, primary),
+        line(280, 240, 305, 240, primary),
+        line(310, 240, 315, 245, primary),
+        line(315, 245, 320, 235, primary),
+        line(320, 235, 325, 245, primary),
+        line(325, 245, 330, 240, primary),
+        line(335, 240, 360, 240, primary),
+        line(295, 208, 295, 198, primary),
+        line(295, 198, 345, 198, primary),
+        line(345, 198, 345, 208, primary),
+        line(295, 272, 295, 282, primary),
+        line(295, 282, 310, 282, primary),
+        line(330, 282, 345, 282, primary),
         line(345, 282, 345, 272, primary),
         restored_clip(),
     };
@@ -132,9 +140,15 @@ TEST_F(HudLadder, AttitudeBallInItsPanel)
         else
             frame.push_back(entry);
     const std::vector<std::string> expected = {
-        "span 3", "texels 9 369 100 100 0 64 63 109 " + gauge_colour(primary), "span 0", "clip 25 92 385 452",
-        "poly 9,419 109,419 109,619 9,619 0,66,0,255", "poly 9,219 109,219 109,419 9,419 0,133,0,255",
-        "clip 34 84 394 444", "clip 25 92 385 452", restored_clip(),
+        "span 3",
+        "texels 9 369 100 100 0 64 63 109 " + gauge_colour(primary),
+        "span 0",
+        "clip 25 92 385 452",
+        "poly 9,419 109,419 109,619 9,619 0,66,0,255",
+        "poly 9,219 109,219 109,419 9,419 0,133,0,255",
+        "clip 34 84 394 444",
+        "clip 25 92 385 452",
+        restored_clip(),
     };
     EXPECT_EQ(frame, expected);
     EXPECT_EQ(lines, 6 + 3 * (3 + 4)) << "the horizon and three pairs of bars 8 pixels apart";

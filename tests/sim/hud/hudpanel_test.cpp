@@ -56,7 +56,8 @@ protected:
     {
         GaugeTest::SetUp();
         mission = PanelMission{};
-        class_record* const con = new_class(sizeof(class_record), "panelcon", sizeof(world_instance), find_class("World"));
+        class_record* const con =
+            new_class(sizeof(class_record), "panelcon", sizeof(world_instance), find_class("World"));
         declare_method(con, "get_mission", 2, answer_mission);
         declare_method(con, "get_status", 2, answer_status);
         declare_method(con, "get_progress", 2, answer_progress);
@@ -75,8 +76,8 @@ protected:
             if (!id || id != wingman_id)
                 return 0;
             auto* const unit = static_cast<active_instance*>(object_instance(id));
-            *out = SimUnitFields{&unit->team, &unit->order, &unit->order_arg, &unit->primary, &unit->hardpoints,
-                                 &unit->targets};
+            *out = SimUnitFields{&unit->team,    &unit->order,      &unit->order_arg,
+                                 &unit->primary, &unit->hardpoints, &unit->targets};
             return 1;
         };
         repair_count = 0;
@@ -153,10 +154,10 @@ TEST_F(HudPanel, LinesAreTenPixelsAndStartAt455And415OnTheDesignScreen)
 TEST_F(HudPanel, ObjectivesShowWithoutAWingmanOrATarget)
 {
     set_mission_type(3);
-    EXPECT_EQ(draw(), (std::vector<std::string>{
-                          centred(415, sim_mission_type_names[3], primary), centred(425, text(60), primary),
-                          centred(435, "Status line", primary), centred(445, "Progress line", primary),
-                          centred(455, text(71) + " 1234", primary)}));
+    EXPECT_EQ(draw(), (std::vector<std::string>{centred(415, sim_mission_type_names[3], primary),
+                                                centred(425, text(60), primary), centred(435, "Status line", primary),
+                                                centred(445, "Progress line", primary),
+                                                centred(455, text(71) + " 1234", primary)}));
     EXPECT_EQ(panel_state, PANEL_OBJECTIVES);
 }
 
@@ -293,10 +294,18 @@ TEST_F(HudPanel, WingmanOrderTextsAndFigures)
         int32_t target;
         std::string expected;
     } table[] = {
-        {0, 0, text(119)},          {100, target, text(114) + " Raider"}, {100, 0, text(89)},
-        {100, nameless, text(89)},  {106, target, text(114) + " Raider"}, {106, 0, text(94)},
-        {101, 0, text(115)},        {103, 0, text(116)},                  {104, 0, text(117)},
-        {105, 0, text(118)},        {102, 0, ""},                         {17, 0, ""},
+        {0, 0, text(119)},
+        {100, target, text(114) + " Raider"},
+        {100, 0, text(89)},
+        {100, nameless, text(89)},
+        {106, target, text(114) + " Raider"},
+        {106, 0, text(94)},
+        {101, 0, text(115)},
+        {103, 0, text(116)},
+        {104, 0, text(117)},
+        {105, 0, text(118)},
+        {102, 0, ""},
+        {17, 0, ""},
     };
     for (const auto& row : table) {
         wingman->order = row.order;
