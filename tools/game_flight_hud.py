@@ -1,5 +1,6 @@
 """The flight HUD's sample files, for make_game_data.py: the HUD's picture sheets ("hud_upn.sur" and
-"hudstuff.sur", Data "graphics") and the four HUD layouts a new campaign starts with ("PC_HUD.DAT").
+"hudstuff.sur", Data "graphics"), the gunsight's own pictures ("gunsight.sur", "ch_green.sur", "x_001.sur")
+and the four HUD layouts a new campaign starts with ("PC_HUD.DAT").
 
 "hud_upn.sur" is 128 x 128. The gauges cut their pieces from it by texel rectangle, and the flat 2D
 primitives take their colour from its white texel or, on the renderer that draws flat colours from
@@ -14,10 +15,15 @@ swatches, from its colour swatches; the places below mirror the program's:
 The pieces are drawn in greys and white so that the gauges' tints colour them. "hudstuff.sur" (128 x 128)
 is the altimeter's ring sheet.
 
+The gunsight's pictures have see-through backgrounds: "gunsight.sur" (64 x 64) holds four 32 x 32 frames,
+the resting sight at (0, 0) and the three frames the sight cycles through while on target at (32, 0),
+(0, 32) and (32, 32), in greys that the gunsight's tint colours; "ch_green.sur" and "x_001.sur"
+(32 x 32) are drawn as they are.
+
 "PC_HUD.DAT" (Data folder): blocks of "CONFIG <layout>" and "slot type value" triplets, each block ended
 by a negative slot. Slots 0 to 11 are the panel ring around the screen edge (four along the top, two
 down each side, four along the bottom), 12 to 19 the centre gauges. The layouts use only gauges whose
-pictures are these two sheets.
+pictures are made here; the gunsight takes a different style in each of the first three layouts.
 """
 import os
 import sys
@@ -121,6 +127,49 @@ def stuff_sheet():
     return sur(image, "hudstuff")
 
 
+def sight_frame(draw, x0, y0, gap, level):
+    """One 32 x 32 frame of "gunsight.sur": a centre dot and four corner brackets gap texels from the
+    centre."""
+    colour = shade("grey", level)
+    cx, cy = x0 + 16, y0 + 16
+    draw.rectangle((cx - 1, cy - 1, cx, cy), fill=INDEX["white"])
+    for sx, sy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        corner = (cx + sx * gap, cy + sy * gap)
+        draw.line([corner, (corner[0] - sx * 5, corner[1])], fill=colour)
+        draw.line([corner, (corner[0], corner[1] - sy * 5)], fill=colour)
+
+
+def gunsight_sheet():
+    image = canvas(64, 64, fill=0)
+    draw = ImageDraw.Draw(image)
+    for (x0, y0), gap, level in (((0, 0), 12, 0.75), ((32, 0), 12, 1.0), ((0, 32), 9, 1.0), ((32, 32), 6, 1.0)):
+        sight_frame(draw, x0, y0, gap, level)
+    return sur(image, "gunsight")
+
+
+def green_sight():
+    """A cross of four arms around an open centre, with a small ring of points."""
+    image = canvas(32, 32, fill=0)
+    draw = ImageDraw.Draw(image)
+    colour = INDEX["cyan"]
+    for x0, y0, x1, y1 in ((2, 16, 11, 16), (21, 16, 30, 16), (16, 2, 16, 11), (16, 21, 16, 30)):
+        draw.line([(x0, y0), (x1, y1)], fill=colour)
+    for x, y in ((16, 12), (19, 13), (20, 16), (19, 19), (16, 20), (13, 19), (12, 16), (13, 13)):
+        draw.point((x, y), fill=INDEX["white"])
+    return sur(image, "ch_green")
+
+
+def x_sight():
+    """Two diagonals with a gap at the centre."""
+    image = canvas(32, 32, fill=0)
+    draw = ImageDraw.Draw(image)
+    colour = INDEX["red"]
+    for x0, y0, x1, y1 in ((4, 4, 12, 12), (19, 19, 27, 27), (27, 4, 19, 12), (12, 19, 4, 27)):
+        draw.line([(x0, y0), (x1, y1)], fill=colour)
+    draw.point((16, 16), fill=INDEX["white"])
+    return sur(image, "x_001")
+
+
 # ---- the layouts: (slot, gauge type, variant). Panel gauges: 4 front radar, 5 rear radar, 6 radar
 # scope, 8 sensor sweep, 10 power distribution, 11 altimeter, 12 cloak charge, 13 attitude ball.
 # Centre gauges: 101 contact boxes, 102 direction arrows, 103 ammunition ring, 104 pitch ladder,
@@ -128,8 +177,8 @@ def stuff_sheet():
 HUD_LAYOUTS = [
     [(0, 4, 0), (3, 5, 0), (8, 13, 0), (11, 10, 0),
      (12, 101, 0), (13, 102, 0), (14, 104, 0), (15, 106, 0), (16, 107, 0), (17, 108, 0)],
-    [(0, 6, 0), (3, 8, 0), (11, 12, 0), (12, 101, 0), (13, 103, 0), (14, 107, 0), (15, 108, 0)],
-    [(0, 4, 1), (3, 11, 1), (12, 101, 0), (13, 105, 0), (14, 106, 0), (15, 107, 0)],
+    [(0, 6, 0), (3, 8, 0), (11, 12, 0), (12, 101, 0), (13, 103, 0), (14, 107, 2), (15, 108, 0)],
+    [(0, 4, 1), (3, 11, 1), (12, 101, 0), (13, 105, 0), (14, 106, 0), (15, 107, 4)],
     [(12, 107, 0), (13, 101, 0)],
 ]
 GAUGE_TYPES = set(range(4, 16)) | set(range(101, 109))
@@ -149,5 +198,8 @@ def pc_hud_dat():
 FILES = {
     "data/graphics/hud_upn.sur": hud_sheet,
     "data/graphics/hudstuff.sur": stuff_sheet,
+    "data/graphics/gunsight.sur": gunsight_sheet,
+    "data/graphics/ch_green.sur": green_sight,
+    "data/graphics/x_001.sur": x_sight,
     "data/PC_HUD.DAT": pc_hud_dat,
 }

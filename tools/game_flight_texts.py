@@ -85,11 +85,13 @@ SIM_TEXT = {
     48: "REPAIR",
     49: "STALL",
     50: "STOPPED",
-    51: "FORE",
+    # The HUD's power rows (weapon energy, shields, engines, free units); 52 and 55 also label the
+    # target's shield and hull.
+    51: "WPN",
     52: "SHD",
-    53: "AFT",
-    54: "PORT",
-    55: "STARBOARD",
+    53: "ENG",
+    54: "FREE",
+    55: "HULL",
     # The loading screen when loading has finished.
     56: "Mission ready",
     57: "Press SPACE to launch",
@@ -161,7 +163,7 @@ SIM_TEXT = {
     118: "Attacking your target",
     119: "Holding position",
     120: "No damage",
-    121: "Damage report",
+    121: "Wingman report",
     122: "DAMAGED",
     123: "OK",
     124: "Repair priority",

@@ -1,10 +1,13 @@
 // The HUD's gauge table: the callbacks of each gauge type a layout slot can name.
 #include "sim/hud/gaugetable.h"
 
+#include "sim/hud/flightgauges.h"
+#include "sim/hud/gunsight.h"
+#include "sim/hud/hudladder.h"
 #include "sim/hud/hudlayout.h"
 
 namespace {
-// The variant that loads a gauge's shared picture (the radars' polar form, the gunsight's sheet form).
+// The variant that loads a gauge's shared picture (the radars' polar form).
 constexpr uint16_t sheet_variant = 0;
 // The altimeter's form that draws from the second picture sheet.
 constexpr uint16_t stuff_variant = 1;
@@ -33,11 +36,6 @@ void release_altimeter(uint16_t variant)
     if (variant == stuff_variant)
         hud_stuff_texture_free();
 }
-void init_gunsight(uint16_t variant)
-{
-    if (variant == sheet_variant)
-        hud_texture_load(HUD_SHEET_KIND_PANEL);
-}
 
 constexpr HudGaugeType gauge_types[] = {
     {4, init_radar, draw_nothing, release_sheet},           // front radar
@@ -49,17 +47,17 @@ constexpr HudGaugeType gauge_types[] = {
     {10, init_nothing, draw_nothing, release_nothing},      // power distribution
     {11, init_altimeter, draw_nothing, release_altimeter},  // altimeter
     {12, init_nothing, draw_nothing, release_nothing},      // cloak charge
-    {13, init_sheet, draw_nothing, release_sheet},          // attitude ball
+    {13, attitude_ball_init, attitude_ball_draw, attitude_ball_release},  // attitude ball
     {14, init_sheet, draw_nothing, release_sheet},          // weapon panel
     {15, init_nothing, draw_nothing, release_nothing},      // ground map
     {101, init_nothing, draw_nothing, nullptr},             // contact boxes and lead indicator
     {102, init_nothing, draw_nothing, nullptr},             // direction arrows
     {103, init_nothing, draw_nothing, release_nothing},     // ammunition ring
-    {104, init_nothing, draw_nothing, nullptr},             // pitch ladder
+    {104, central_ladder_init, central_ladder_draw, nullptr},  // pitch ladder
     {105, init_nothing, draw_nothing, nullptr},             // altitude tape
-    {106, nullptr, draw_nothing, nullptr},                  // speed bars
-    {107, init_gunsight, draw_nothing, release_sheet},      // gunsight
-    {108, init_nothing, draw_nothing, nullptr},             // shields, power and target readout
+    {106, nullptr, speed_bars_draw, nullptr},               // speed bars
+    {107, gunsight_init, gunsight_draw, gunsight_release},  // gunsight
+    {108, readout_init, readout_draw, nullptr},             // shields, power and target readout
 };
 }  // namespace
 

@@ -18,6 +18,9 @@
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
 #include "sim/frame/simclasslink.h"
+#include "sim/hud/flightgauges.h"
+#include "sim/hud/gunsight.h"
+#include "sim/hud/hudladder.h"
 #include "sim/hud/hudlayout.h"
 #include "sim/hud/hudpanel.h"
 #include "sim/text/simtext.h"
@@ -180,6 +183,10 @@ int32_t register_frame_rate_toggle()
 void hud_reset()
 {
     hud_target_reset();
+    hud_panel_reset();
+    hud_ladder_reset();
+    readout_reset();
+    gunsight_reset();
     hud_draw_context_reset();
     // The pictures may have gone with the screen: they are forgotten, not freed.
     hud_texture = nullptr;
