@@ -26,6 +26,7 @@ import game_screens_keys
 import game_flight_keys
 import game_flight_sounds
 import game_flight_ships
+import game_flight_capitals
 import game_flight_texts
 import game_flight_overlays
 import game_flight_stars
@@ -511,6 +512,7 @@ game_screens_keys.add_files(FILES)
 FILES.update(game_flight_keys.FILES)
 FILES.update(game_flight_sounds.FILES)
 FILES.update(game_flight_ships.FILES)
+FILES.update(game_flight_capitals.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)
