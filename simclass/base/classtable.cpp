@@ -42,6 +42,8 @@
 #include "simclass/player/upnship.h"
 #include "simclass/ships/destroyer.h"
 #include "simclass/ships/transport.h"
+#include "simclass/ships/innership.h"
+#include "simclass/ships/ship.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -69,6 +71,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"Chasecam", chasecam_declare_class},
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
+    {"ship", declare_ship_class},
+    {"innership", declare_innership_class},
     {"upnship", upnship_declare_class},
     {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
