@@ -24,7 +24,7 @@ NEWLINE = "\r\n"
 
 # ---- "simtext.txt": the sim's four text tables, one quoted string each, in table order. The readers'
 # limits: at most 149 characters a string; timed messages show 49, the loading status line 51. Lines 15
-# to 17 are formats of two numbers (minutes and seconds); 18 to 20 take a name, 24 a number.
+# to 17 are formats of two numbers (minutes and seconds); 18 to 20 take a name, 24 and 31 a number.
 
 TEXT_LIMIT = 149
 MESSAGE_LIMIT = 49
@@ -64,7 +64,7 @@ SIM_TEXT = {
     28: "Target out of sweep range",
     29: "Sweep target lost",
     30: "Matching target speed",
-    31: "Autopilot engaged",
+    31: "Wave %d arriving",
     32: "Decoys",
     # HUD gauges.
     33: "Frame rate shown",
@@ -197,7 +197,7 @@ SYSTEM_NAMES = ["Engines", "Shield generator", "Power plant", "Flight control", 
 MESSAGE_LINES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 25, 26, 27, 28, 29, 30, 33, 34]
 STATUS_LINES = [56, 57] + list(range(101, 112))
 # Formats and their conversions.
-FORMATS = {15: "dd", 16: "dd", 17: "dd", 18: "s", 19: "s", 20: "s", 24: "d"}
+FORMATS = {15: "dd", 16: "dd", 17: "dd", 18: "s", 19: "s", 20: "s", 24: "d", 31: "d"}
 
 
 def conversions(text):

@@ -26,7 +26,11 @@
 #include "simclass/camera/camera.h"
 #include "simclass/camera/chasecam.h"
 #include "simclass/camera/viewobj.h"
+#include "simclass/control/controller.h"
+#include "simclass/control/formation.h"
 #include "simclass/control/gamecon.h"
+#include "simclass/control/team.h"
+#include "simclass/control/wave.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
 #include "simclass/munitions/explode.h"
@@ -41,9 +45,9 @@
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
 #include "simclass/ships/destroyer.h"
-#include "simclass/ships/transport.h"
 #include "simclass/ships/innership.h"
 #include "simclass/ships/ship.h"
+#include "simclass/ships/transport.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -73,6 +77,10 @@ constexpr OwnDeclaration own_declarations[] = {
     {"gamecon", declare_gamecon_class},
     {"ship", declare_ship_class},
     {"innership", declare_innership_class},
+    {"controller", declare_controller_class},
+    {"team", declare_team_class},
+    {"wave", declare_wave_class},
+    {"formation", declare_formation_class},
     {"upnship", upnship_declare_class},
     {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
@@ -199,6 +207,9 @@ void simclass_link_install()
     sim_class_link.ship_record = upnship_of;
     sim_class_link.ship_current_weapon = player_ship_current_weapon;
     place_link.place_player_ship = place_player_ship;
+    place_link.create_team = create_team;
+    place_link.new_wave = new_wave;
+    place_link.new_formation = new_formation;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
