@@ -340,8 +340,10 @@ void capital_fit_out(int32_t id, const object_description* type)
         // Each part's share of the value; a share beyond 16 bits is kept at the 16-bit limit rather
         // than wrapped into a weak part.
         const int64_t share = body && count > 0 ? body->value / count : 0;
-        const auto strength = static_cast<uint16_t>(
-            share < 0 ? 0 : share > std::numeric_limits<uint16_t>::max() ? std::numeric_limits<uint16_t>::max() : share);
+        const auto strength =
+            static_cast<uint16_t>(share < 0                                      ? 0
+                                  : share > std::numeric_limits<uint16_t>::max() ? std::numeric_limits<uint16_t>::max()
+                                                                                 : share);
         for (const ListNode* node = components->next; node != components; node = node->next) {
             const auto* const part = static_cast<const component_desc*>(node->item);
             const int16_t offset[3] = {part->x, part->y, part->z};

@@ -12,14 +12,14 @@ struct class_record;
 struct object_description;
 
 struct transport_instance : active_instance {
-    ListNode* escorts;          // escorting unit ids, newest first; none until the first escort
-    int32_t last_attacker;      // the unit that last drew an alarm
-    uint32_t last_alarm;        // game_ticks of the last alarm
-    int32_t troop_formation;    // the formation of the vehicles put down; 0 until the first
-    uint16_t cargo;             // troop vehicles still on board
-    int16_t unload_countdown;   // milliseconds until the next vehicle is put down
-    uint16_t boarding_total;    // the sum of every boarding amount, held at its 16-bit limit
-    int16_t boarding_mark;      // the last boarding amount, cleared at the end of every step
+    ListNode* escorts;         // escorting unit ids, newest first; none until the first escort
+    int32_t last_attacker;     // the unit that last drew an alarm
+    uint32_t last_alarm;       // game_ticks of the last alarm
+    int32_t troop_formation;   // the formation of the vehicles put down; 0 until the first
+    uint16_t cargo;            // troop vehicles still on board
+    int16_t unload_countdown;  // milliseconds until the next vehicle is put down
+    uint16_t boarding_total;   // the sum of every boarding amount, held at its 16-bit limit
+    int16_t boarding_mark;     // the last boarding amount, cleared at the end of every step
 };
 
 // Game ticks (hundredths of a second) within which a second hit alarms nobody.

@@ -63,9 +63,9 @@ TEST_F(Destroyer, FinalTypeFollowsTheTeamAndTheCampaignTurn)
         int16_t turn;
         int32_t expected;
     } cases[] = {
-        {0, 4, 0, 0},  {0, 5, 0, 1},  {0, 6, 0, 2},  {0, 7, 0, 3},  {0, 7, 20, 4}, {0, 3, 20, 0}, {0, 1, 0, 0},
-        {6, 4, 0, 6},  {6, 5, 0, 7},  {6, 6, 0, 8},  {6, 6, 20, 10}, {6, 7, 0, 9}, {6, 3, 0, 6},  {6, 2, 0, 6},
-        {5, 7, 20, 4}, {5, 7, 0, 0},  {5, 3, 0, 5},  {5, 5, 0, 0},  {5, 4, 20, 0}, {3, 5, 0, 3},  {9, 1, 0, 9},
+        {0, 4, 0, 0},  {0, 5, 0, 1}, {0, 6, 0, 2}, {0, 7, 0, 3},   {0, 7, 20, 4}, {0, 3, 20, 0}, {0, 1, 0, 0},
+        {6, 4, 0, 6},  {6, 5, 0, 7}, {6, 6, 0, 8}, {6, 6, 20, 10}, {6, 7, 0, 9},  {6, 3, 0, 6},  {6, 2, 0, 6},
+        {5, 7, 20, 4}, {5, 7, 0, 0}, {5, 3, 0, 5}, {5, 5, 0, 0},   {5, 4, 20, 0}, {3, 5, 0, 3},  {9, 1, 0, 9},
     };
     for (const auto& c : cases) {
         set_campaign_turn(c.turn);
@@ -107,8 +107,8 @@ TEST_F(Destroyer, ANewDestroyerTakesItsTypeAndJoinsTheBattle)
     EXPECT_TRUE(list_contains(item(id), team_list[5]));
     EXPECT_TRUE(list_contains(item(id), collider_list));
     EXPECT_TRUE(list_contains(item(id), world_list));
-    EXPECT_EQ(sent("new_child"), (std::vector<std::string>{"new_child " + std::to_string(command) + " " +
-                                                            std::to_string(id)}));
+    EXPECT_EQ(sent("new_child"),
+              (std::vector<std::string>{"new_child " + std::to_string(command) + " " + std::to_string(id)}));
     char name[CAPITAL_CLASS_NAME_SIZE] = {};
     EXPECT_EQ(send_message1(id, getsym("get_class_name"), reinterpret_cast<intptr_t>(name)), id);
     EXPECT_STREQ(name, "Destroyer 1");
@@ -314,8 +314,7 @@ TEST_F(Destroyer, SmokesBelowAThirdOfItsValue)
     {
         const ScriptedRandom draws({ScriptedRandom::in_range(-2048, 2048, 2048),
                                     ScriptedRandom::in_range(-2048, 2048, -2048),
-                                    ScriptedRandom::in_range(-2048, 2048, 7),
-                                    ScriptedRandom::in_range(100, 200, 150),
+                                    ScriptedRandom::in_range(-2048, 2048, 7), ScriptedRandom::in_range(100, 200, 150),
                                     ScriptedRandom::in_range(100, 300, 120)});
         destroyer_smoke(ship);
     }

@@ -192,7 +192,10 @@ TEST_F(Transport, StepHooksHoldFireWhileLeavingOrBoardedAndClearTheMark)
         int32_t mode;
         int16_t mark;
         bool fires;
-    } cases[] = {{MODE_NONE, 0, true}, {MODE_UNLOAD, 0, true}, {MODE_GATE, 0, false}, {MODE_NONE, 250, false},
+    } cases[] = {{MODE_NONE, 0, true},
+                 {MODE_UNLOAD, 0, true},
+                 {MODE_GATE, 0, false},
+                 {MODE_NONE, 250, false},
                  {MODE_UNLOAD, -1, false}};
     for (const auto& c : cases) {
         unit.ai_mode = c.mode;
