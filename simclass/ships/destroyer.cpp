@@ -355,6 +355,9 @@ void capital_fit_out(int32_t id, const object_description* type)
             const auto* const light = static_cast<const light_desc*>(node->item);
             const int16_t offset[3] = {light->x, light->y, light->z};
             const uint8_t colour[4] = {light->colour[0], light->colour[1], light->colour[2], LIGHT_ALPHA};
+            // A strobe without its shape is not made (the shape loader would stop the program).
+            if (!find_object_shape(light->name))
+                continue;
             new_app_strobe(id, offset, light->name, light->on_time, light->off_time, light->coloured, colour);
         }
     if (const int32_t sample = capital_engine_sample(type))
