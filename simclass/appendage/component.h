@@ -6,18 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/utils/objdesc.h"
 #include "simclass/appendage/appendage.h"
 
-// Component kinds (the appendage kind).
-constexpr int16_t COMPONENT_NONE = 0;    // no strength; never breaks
-constexpr int16_t COMPONENT_SHAPE = 1;   // a plain breakable part
-constexpr int16_t COMPONENT_ENGINE = 2;  // its link is the speed its loss costs the owner
-constexpr int16_t COMPONENT_CARGO = 3;
-constexpr int16_t COMPONENT_LINKED = 4;  // its link is the id of an object that goes with it
-constexpr int16_t COMPONENT_COMMAND = 5;
-constexpr int16_t COMPONENT_AIRLOCK = 6;
+// Component kinds (the appendage kind). The kinds a type table names come with the table's reader:
+// COMPONENT_SHAPE (1) a plain breakable part, COMPONENT_ENGINE (2) whose link is the speed its loss
+// costs the owner, COMPONENT_CARGO (3), COMPONENT_COMMAND (5), COMPONENT_AIRLOCK (6) and
+// COMPONENT_STATIC (8), placed once and not following its owner. The others:
+constexpr int16_t COMPONENT_NONE = 0;     // no strength; never breaks
+constexpr int16_t COMPONENT_LINKED = 4;   // its link is the id of an object that goes with it
 constexpr int16_t COMPONENT_REMNANT = 7;  // the remnant of a broken part; never breaks
-constexpr int16_t COMPONENT_STATIC = 8;   // placed once; does not follow its owner
 
 // The strength of a remnant left by a broken part or turret mount.
 constexpr uint16_t COMPONENT_REMNANT_STRENGTH = 20;

@@ -44,6 +44,10 @@
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
+#include "simclass/ships/destroyer.h"
+#include "simclass/ships/innership.h"
+#include "simclass/ships/ship.h"
+#include "simclass/ships/transport.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -71,6 +75,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"Chasecam", chasecam_declare_class},
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
+    {"ship", declare_ship_class},
+    {"innership", declare_innership_class},
     {"controller", declare_controller_class},
     {"team", declare_team_class},
     {"wave", declare_wave_class},
@@ -100,6 +106,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"explode", declare_explode_class},
     {"wreckage", declare_wreckage_class},
     {"stardust", declare_stardust_class},
+    {"destroyer", declare_destroyer_class},
+    {"transport", declare_transport_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -212,4 +220,6 @@ void simclass_link_install()
     sim_class_link.fire_functions[FIRE_MISSILE] = fire_missile;
     sim_class_link.fire_functions[FIRE_HARPCAPT] = fire_harpoon;
     place_link.unit[PLACE_LANDMINE] = place_landmine;
+    place_link.unit[PLACE_DESTROYER] = new_destroyer;
+    place_link.unit[PLACE_TRANSPORT] = new_transport;
 }

@@ -48,6 +48,10 @@ def wave(samples):
 
 # The target scoring's weights and the weapon effects, read by the one-time set-up.
 SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
+# The capital ships' type tables, read when the placement makes the first destroyer or transport.
+SAMPLE_COPIES += ['data/language/english/destroyr.dat', 'data/language/english/transpor.dat']
+# A one-triangle strobe shape for the ships' lights while the sample data has none of its own.
+STROBE_SHAPE = '1 QXTShape 1\n1000 3\n0 0 0\n1024 0 0\n0 1024 0\n1\n7 3 0 1 2\n'
 
 
 def silent_lines(count, label):
@@ -65,6 +69,8 @@ def main():
     for member in range(5):
         write('data/wavs/wso%d/backchat.txt' % member, silent_lines(65, 'wso'))
         write('data/wavs/wso%d/wingman.txt' % member, silent_lines(11, 'wing'))
+    if not os.path.exists(os.path.join(SAMPLE, 'data', 'shapes', 'strobe.fsd')):
+        write('data/shapes/strobe.fsd', STROBE_SHAPE)
     for name in SAMPLE_COPIES:
         with open(os.path.join(SAMPLE, name), 'rb') as sample:
             write(name, sample.read())

@@ -1,0 +1,541 @@
+// Destroyers: class destroyer and the fittings and helpers the capital ships share.
+#include "simclass/ships/destroyer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "engine/base/frameclock.h"
+#include "engine/base/list.h"
+#include "engine/base/random.h"
+#include "engine/base/stop.h"
+#include "engine/base/symbol.h"
+#include "engine/objects/objfile.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/world.h"
+#include "game/utils/gameutil.h"
+#include "game/screens/unittypes.h"
+#include "game/utils/objdesc.h"
+#include "graphics/view/view.h"
+#include "math/fixmath.h"
+#include "sim/ai/colldetc.h"
+#include "sim/ai/firing.h"
+#include "sim/ai/modeupd.h"
+#include "sim/ai/steering.h"
+#include "sim/frame/missionstart.h"
+#include "sim/frame/simglobals.h"
+#include "sim/frame/simselectors.h"
+#include "sim/hud/hudtarget.h"
+#include "sim/input/simacts.h"
+#include "simclass/appendage/appsound.h"
+#include "simclass/appendage/component.h"
+#include "simclass/appendage/hardpoint.h"
+#include "simclass/appendage/strobe.h"
+#include "simclass/base/active.h"
+#include "simclass/base/owshape.h"
+#include "simclass/munitions/bang.h"
+#include "simclass/munitions/billboard.h"
+#include "simclass/munitions/explode.h"
+#include "simclass/ships/aistep.h"
+#include "simclass/ships/innership.h"
+#include "simclass/sound/owsound.h"
+
+namespace {
+constexpr const char* SHAPE_SUFFIX = "a.fsd";
+// The team letters replace the stem's fourth and fifth characters.
+constexpr size_t TEAM_LETTERS_AT = 3;
+constexpr size_t STEM_LENGTH_LEAST = 5;
+constexpr size_t TEAM_LETTER_COUNT = 2;
+
+// Teams whose own astrofortress, flat top and super variants the table holds.
+constexpr int32_t TEAM_PIRATES = 3;
+constexpr int32_t TEAM_MERCURY = 4;
+constexpr int32_t TEAM_VENUS = 5;
+constexpr int32_t TEAM_EARTH = 6;
+constexpr int32_t TEAM_MARS = 7;
+constexpr int32_t ASTROFORTRESS_MARS = 3;
+constexpr int32_t SUPERFORTRESS = 4;
+constexpr int32_t FLAT_TOP_VENUS = 7;
+constexpr int32_t FLAT_TOP_EARTH = 8;
+constexpr int32_t FLAT_TOP_MARS = 9;
+constexpr int32_t SUPERCARRIER = 10;
+
+// Creation.
+constexpr uint16_t SHAPE_SHARED = 1;
+constexpr int32_t SHAPE_OPTION = 0;
+constexpr uint32_t RETHINK_AT_START = 15;
+constexpr int32_t METRE_UNITS = 1024;
+
+// Fittings.
+constexpr int16_t CAPITAL_COMPONENT_KIND = COMPONENT_SHAPE;
+constexpr uint8_t LIGHT_ALPHA = 255;
+constexpr int32_t ENGINE_LOOPS = 1;
+
+// The explosion: flash colour, pieces' speed factor, spin and longest life.
+constexpr int32_t DEATH_BANG_COLOUR = 1;
+constexpr int32_t DEATH_BANG_DIVISOR = 3;
+constexpr int32_t PIECE_SPEED = 20;
+constexpr int32_t PIECE_SPIN = 8;
+constexpr int32_t PIECE_LIFE = 4000;
+
+// Smoke: below a third of the value; the puff's scatter, interval, scale, life and frame interval.
+constexpr int32_t SMOKE_BELOW_DIVISOR = 3;
+constexpr int32_t SMOKE_SCATTER = 2048;
+constexpr int32_t SMOKE_INTERVAL_LOW = 100;
+constexpr int32_t SMOKE_INTERVAL_HIGH = 200;
+constexpr int32_t SMOKE_INTERVAL_BASE = 100;
+constexpr const char* SMOKE_SHAPE = "smoke.fsd";
+constexpr int32_t SMOKE_SCALE = 2;
+constexpr int32_t SMOKE_LIFE_LOW = 100;
+constexpr int32_t SMOKE_LIFE_HIGH = 300;
+constexpr int32_t SMOKE_LIFE_BASE = 4000;
+constexpr int32_t SMOKE_FRAME_INTERVAL = 200;
+
+// Bounding radii are compared with coarse distances after this shift.
+constexpr int COARSE_RADIUS_SHIFT = 7;
+
+struct DestroyerState {
+    class_record* klass = nullptr;
+    class_record* parent = nullptr;
+    Symbol* kill = nullptr;
+    Symbol* initialise = nullptr;
+    Symbol* child_dies = nullptr;
+};
+DestroyerState destroyers;
+
+void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
+
+const object_description* type_record(int32_t type) { return unit_type(UNIT_DESTROYERS, type); }
+
+bool super(int32_t team, int32_t type) { return super_variant_available(team, type) != 0; }
+
+int32_t final_astrofortress(int32_t team)
+{
+    if (team >= TEAM_MERCURY && team <= TEAM_EARTH)
+        return team - TEAM_MERCURY;
+    if (team == TEAM_MARS)
+        return super(TEAM_MARS, SUPERFORTRESS) ? SUPERFORTRESS : ASTROFORTRESS_MARS;
+    return DESTROYER_ASTROFORTRESS;
+}
+
+int32_t final_flat_top(int32_t team)
+{
+    switch (team) {
+    case TEAM_MERCURY: return DESTROYER_FLAT_TOP;
+    case TEAM_VENUS: return FLAT_TOP_VENUS;
+    case TEAM_EARTH: return super(TEAM_EARTH, SUPERCARRIER) ? SUPERCARRIER : FLAT_TOP_EARTH;
+    case TEAM_MARS: return FLAT_TOP_MARS;
+    default: return DESTROYER_FLAT_TOP;
+    }
+}
+
+int32_t final_ishigaki(int32_t team)
+{
+    if (team == TEAM_MARS && super(TEAM_MARS, SUPERFORTRESS))
+        return SUPERFORTRESS;
+    return team == TEAM_PIRATES ? DESTROYER_ISHIGAKI : DESTROYER_ASTROFORTRESS;
+}
+
+// ---- The decision.
+
+bool live(intptr_t id) { return object_instance(static_cast<int32_t>(id)) != nullptr; }
+
+int32_t first_target(const active_instance* unit)
+{
+    return unit->targets ? static_cast<int32_t>(reinterpret_cast<intptr_t>(list_first(unit->targets))) : 0;
+}
+
+// Every new mode is set after dropping the old one.
+void take_mode(active_instance* unit, int32_t mode, intptr_t argument)
+{
+    active_set_mode(unit, MODE_NONE, 0);
+    active_set_mode(unit, mode, argument);
+}
+
+void drop_order_and_slow(active_instance* unit)
+{
+    active_drop_order(unit);
+    capital_slow_down(unit);
+}
+
+bool within_arrival(const active_instance* unit, int32_t object)
+{
+    return capital_distance_to(unit, object) <= arrival_distance();
+}
+
+// The sum of both bounding radii, in coarse units.
+int32_t radii_coarse(const active_instance* unit, int32_t object)
+{
+    const world_instance* const other = world_of(object);
+    const int64_t sum = int64_t{unit->radius} + (other ? other->radius : 0);
+    return static_cast<int32_t>(sum >> COARSE_RADIUS_SHIFT);
+}
+
+void decide_by_order(active_instance* unit)
+{
+    const auto object = static_cast<int32_t>(unit->order_arg);
+    switch (unit->order) {
+    case 0: take_mode(unit, MODE_INT, first_target(unit)); break;
+    case ORDER_MOVE: {
+        const auto* const point = reinterpret_cast<const int32_t*>(unit->order_arg);
+        if (!point || capital_distance_to_point(unit, point) <= arrival_distance())
+            drop_order_and_slow(unit);
+        else
+            take_mode(unit, MODE_CRUI, unit->order_arg);
+        break;
+    }
+    case ORDER_DFND:
+        if (!live(object))
+            active_drop_order(unit);
+        else
+            take_mode(unit, capital_distance_to(unit, object) < escort_distance() ? MODE_ESCT : MODE_INT, object);
+        break;
+    case ORDER_INT:
+        if (!live(object) || within_arrival(unit, object))
+            drop_order_and_slow(unit);
+        else
+            take_mode(unit, MODE_INT, object);
+        break;
+    case ORDER_ENG:
+        if (!live(object))
+            active_drop_order(unit);
+        else
+            take_mode(unit, MODE_INT, object);
+        break;
+    case ORDER_CAPT:
+        if (!live(object))
+            active_drop_order(unit);
+        else if (capital_distance_to(unit, object) < arrival_distance() + radii_coarse(unit, object))
+            take_mode(unit, MODE_CAPT, object);
+        else
+            take_mode(unit, MODE_INT, object);
+        break;
+    case ORDER_HOLD: capital_slow_down(unit); break;
+    default: break;
+    }
+}
+
+// ---- Handlers.
+
+bool destroyer_fires(const active_instance* unit) { return unit->ai_mode != MODE_GATE; }
+bool destroyer_levels_bank(const active_instance*) { return true; }
+
+void destroyer_repair(int32_t id, active_instance* unit)
+{
+    if (const object_description* const type = type_record(unit->type_index))
+        ship_campaign_repair(unit, type->recharge);
+    if (destroyer_instance* const ship = destroyer_of(id))
+        destroyer_smoke(ship);
+}
+
+int32_t destroyer_update(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    return destroyer_of(id) ? ai_unit_step(id, destroyer_step_hooks()) : 0;
+}
+
+int32_t destroyer_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    const destroyer_instance* const ship = destroyer_of(id);
+    if (!ship)
+        return 0;
+    capital_fit_out(id, type_record(ship->type_index));
+    return id;
+}
+
+int32_t destroyer_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
+{
+    const destroyer_instance* const ship = destroyer_of(id);
+    if (!ship)
+        return 0;
+    const object_description* const type = type_record(ship->type_index);
+    if (buffer)
+        std::snprintf(reinterpret_cast<char*>(buffer), CAPITAL_CLASS_NAME_SIZE, "%s",
+                      type && type->name ? type->name : "");
+    return id;
+}
+
+void remove_view_element(world_instance* body)
+{
+    if (body->draw_state)
+        view_remove(body->draw_state);
+    body->draw_state = nullptr;
+}
+
+int32_t destroyer_death(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    destroyer_instance* ship = destroyer_of(id);
+    if (!ship)
+        return 0;
+    const Vector3 place = ship->position;
+    const Vector3 velocity = ship->velocity;
+    new_bang(DEATH_BANG_COLOUR, &place, &velocity, ship->radius / DEATH_BANG_DIVISOR);
+    ship = destroyer_of(id);
+    if (!ship)
+        return 0;
+    if (ship->draw_state)
+        explode_shape_moving(ship->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id, &velocity);
+    remove_view_element(ship);
+    send_message0(id, destroyers.kill);
+    send_message1(gamecon_id, destroyers.child_dies, id);
+    return id;
+}
+
+int32_t destroyer_video_kill(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    destroyer_instance* const ship = destroyer_of(id);
+    if (!ship)
+        return 0;
+    if (ship->draw_state) {
+        const Vector3 velocity = ship->velocity;
+        explode_shape_moving(ship->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id, &velocity);
+        remove_view_element(ship);
+    }
+    return call_inherited0(destroyers.parent, id);
+}
+
+// The shape of the final type for the team; false when it cannot be had.
+bool attach_team_shape(int32_t id, const object_description* type, int32_t team)
+{
+    char name[CAPITAL_CLASS_NAME_SIZE];
+    if (!type || !type->shape || !team_shape_name(type->shape, team, name, sizeof name))
+        return false;
+    shape* const s = load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION);
+    destroyer_instance* const ship = destroyer_of(id);
+    if (!s || !ship)
+        return false;
+    ship->shape = s;
+    set_radius_from_shape(id);
+    ship->draw_state = attach_shape(id, s, ship, ship->matrix, ship->draw_state);
+    ship->draw_flags = 0;
+    return true;
+}
+
+void take_figures(active_instance* unit, const object_description* type)
+{
+    unit->max_speed = type->speed;
+    unit->agility = type->agility;
+    unit->strength = unit->value = static_cast<int32_t>(type->strength);
+    unit->rethink = RETHINK_AT_START;
+}
+}  // namespace
+
+// ---- Shared by the capital ships.
+
+void capital_fit_out(int32_t id, const object_description* type)
+{
+    if (!type)
+        return;
+    if (const ListNode* const mounts = type->mounts)
+        for (const ListNode* node = mounts->next; node != mounts; node = node->next) {
+            const auto* const mount = static_cast<const mount_desc*>(node->item);
+            if (mount->kind != MOUNT_WEAPON && mount->kind != MOUNT_HARDPOINT)
+                continue;
+            const int16_t offset[3] = {mount->x, mount->y, mount->z};
+            new_app_hardpoint(id, HARDPOINT_KIND_FIXED, offset, mount->weapon);
+        }
+    if (const ListNode* const components = type->components) {
+        const int32_t count = list_count(components);
+        const world_instance* const body = world_of(id);
+        // Each part's share of the value; a share beyond 16 bits is kept at the 16-bit limit rather
+        // than wrapped into a weak part.
+        const int64_t share = body && count > 0 ? body->value / count : 0;
+        const auto strength =
+            static_cast<uint16_t>(share < 0                                      ? 0
+                                  : share > std::numeric_limits<uint16_t>::max() ? std::numeric_limits<uint16_t>::max()
+                                                                                 : share);
+        for (const ListNode* node = components->next; node != components; node = node->next) {
+            const auto* const part = static_cast<const component_desc*>(node->item);
+            const int16_t offset[3] = {part->x, part->y, part->z};
+            new_app_component(id, CAPITAL_COMPONENT_KIND, part->shape_name, offset, part->angle, strength, 0);
+        }
+    }
+    if (const ListNode* const lights = type->lights)
+        for (const ListNode* node = lights->next; node != lights; node = node->next) {
+            const auto* const light = static_cast<const light_desc*>(node->item);
+            const int16_t offset[3] = {light->x, light->y, light->z};
+            const uint8_t colour[4] = {light->colour[0], light->colour[1], light->colour[2], LIGHT_ALPHA};
+            // A strobe without its shape is not made (the shape loader would stop the program).
+            if (!find_object_shape(light->name))
+                continue;
+            new_app_strobe(id, offset, light->name, light->on_time, light->off_time, light->coloured, colour);
+        }
+    if (const int32_t sample = capital_engine_sample(type))
+        new_app_sound(id, sample, effects_volume, ENGINE_LOOPS);
+}
+
+// The shared type tables stay read-only: the sound cache keeps the sample for the mission, which also
+// keeps a handle from outliving the cache that is emptied at each mission start.
+int32_t capital_engine_sample(const object_description* type)
+{
+    return type && type->engine_sound ? ow_sound_load(type->engine_sound->sample_name) : 0;
+}
+
+void capital_slow_down(active_instance* unit) { speed_approach(unit, 0, unit->agility); }
+
+int32_t capital_distance_to_point(const active_instance* unit, const int32_t point[3])
+{
+    const Vector3 there{point[0], point[1], point[2]};
+    Vector3 apart{};
+    return octagonal_distance_coarse(&unit->position, &there, &apart);
+}
+
+int32_t capital_distance_to(const active_instance* unit, int32_t object)
+{
+    const base_instance* const other = base_of(object);
+    if (!other)
+        return 0;
+    Vector3 apart{};
+    return octagonal_distance_coarse(&unit->position, &other->position, &apart);
+}
+
+int32_t capital_units(int32_t metres)
+{
+    const int64_t units = int64_t{metres} * METRE_UNITS;
+    if (units > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (units < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(units);
+}
+
+// ---- The destroyer.
+
+int32_t destroyer_final_type(int32_t requested, int32_t team)
+{
+    switch (requested) {
+    case DESTROYER_ASTROFORTRESS: return final_astrofortress(team);
+    case DESTROYER_FLAT_TOP: return final_flat_top(team);
+    case DESTROYER_ISHIGAKI: return final_ishigaki(team);
+    default: return requested;
+    }
+}
+
+bool team_shape_name(const char* stem, int32_t team, char* out, size_t size)
+{
+    if (!stem || !out || std::strlen(stem) < STEM_LENGTH_LEAST)
+        return false;
+    char name[CAPITAL_CLASS_NAME_SIZE];
+    const int written = std::snprintf(name, sizeof name, "%s%s", stem, SHAPE_SUFFIX);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof name || static_cast<size_t>(written) >= size)
+        return false;
+    std::memcpy(name + TEAM_LETTERS_AT, team_letters(team), TEAM_LETTER_COUNT);
+    std::memcpy(out, name, static_cast<size_t>(written) + 1);
+    return true;
+}
+
+const object_description* destroyer_type(int32_t type) { return type_record(type); }
+
+int32_t new_destroyer(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t z)
+{
+    load_destroyer_data();
+    if (!destroyers.klass)
+        return 0;
+    const int32_t id = new_object(destroyers.klass);
+    destroyer_instance* ship = destroyer_of(id);
+    if (!ship)
+        return 0;
+    ship->team = send_message0(parent, sim_selector(SEL_GET_TEAM));
+    ship->parent = parent;
+    ship->type_index = destroyer_final_type(type, ship->team);
+    const object_description* const record = type_record(ship->type_index);
+    capital_engine_sample(record);
+    ship->position = {capital_units(x), capital_units(y), capital_units(z)};
+    // A type the table lacks has no shape either: the half-made ship goes.
+    if (!attach_team_shape(id, record, ship->team)) {
+        send_message0(id, destroyers.kill);
+        return 0;
+    }
+    ship = destroyer_of(id);
+    take_figures(ship, record);
+    send_message0(id, destroyers.initialise);
+    if (!destroyer_of(id))
+        return 0;
+    attach_object(id);
+    replay_record_create(id);
+    const int32_t team = destroyer_of(id)->team;
+    if (team >= 0 && team < TEAM_COUNT && team_list[team])
+        list_push_front(id_item(id), team_list[team]);
+    if (collider_list)
+        list_push_front(id_item(id), collider_list);
+    hud_add_contact(id, CAPITAL_CONTACT_KIND);
+    send_message1(parent, sim_selector(SEL_NEW_CHILD), id);
+    return id;
+}
+
+void declare_destroyer_class()
+{
+    class_record* const parent = find_class("innership");
+    class_record* const klass =
+        parent ? new_class(sizeof(class_record), "destroyer", sizeof(destroyer_instance), parent) : nullptr;
+    if (!klass)
+        stop("%s %d", __FILE__, __LINE__);
+    destroyers.klass = klass;
+    destroyers.parent = parent;
+    destroyers.kill = getsym("kill");
+    destroyers.initialise = getsym("initialise");
+    destroyers.child_dies = getsym("child_dies");
+    declare_method(klass, "update", 1, destroyer_update);
+    declare_method(klass, "initialise", 1, destroyer_initialise);
+    declare_method(klass, "get_class_name", 2, destroyer_get_class_name);
+    declare_method(klass, "death", 1, destroyer_death);
+    declare_method(klass, "video_kill", 1, destroyer_video_kill);
+}
+
+class_record* destroyer_class() { return destroyers.klass; }
+
+destroyer_instance* destroyer_of(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    if (!handle || !destroyers.klass)
+        return nullptr;
+    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
+        if (klass == destroyers.klass)
+            return static_cast<destroyer_instance*>(handle->instance);
+    return nullptr;
+}
+
+AiStepHooks destroyer_step_hooks()
+{
+    AiStepHooks hooks{};
+    hooks.parent = destroyers.parent;
+    hooks.decide = destroyer_choose_mode;
+    hooks.repair = destroyer_repair;
+    hooks.levels_bank = destroyer_levels_bank;
+    hooks.fires = destroyer_fires;
+    return hooks;
+}
+
+void destroyer_choose_mode(int32_t id)
+{
+    active_instance* unit = destroyer_of(id);
+    if (!unit || unit->ai_mode == MODE_GATE)
+        return;
+    const int16_t score = firing_choose_targets(id);
+    unit = destroyer_of(id);
+    if (!unit)
+        return;
+    if (score > static_cast<int16_t>(mode_upd_value(MODE_UPD_DESTROYER_THRESHOLD))) {
+        take_mode(unit, MODE_FTR, first_target(unit));
+        return;
+    }
+    decide_by_order(unit);
+}
+
+void destroyer_smoke(destroyer_instance* ship)
+{
+    if (!ship || ship->strength >= ship->value / SMOKE_BELOW_DIVISOR)
+        return;
+    ship->smoke_countdown -= static_cast<int32_t>(frame_ms);
+    if (ship->smoke_countdown >= 0)
+        return;
+    Vector3 point = ship->position;
+    point.x += random_in_range(-SMOKE_SCATTER, SMOKE_SCATTER);
+    point.y += random_in_range(-SMOKE_SCATTER, SMOKE_SCATTER);
+    point.z += random_in_range(-SMOKE_SCATTER, SMOKE_SCATTER);
+    ship->smoke_countdown = random_in_range(SMOKE_INTERVAL_LOW, SMOKE_INTERVAL_HIGH) + SMOKE_INTERVAL_BASE;
+    const int32_t life = random_in_range(SMOKE_LIFE_LOW, SMOKE_LIFE_HIGH) + SMOKE_LIFE_BASE;
+    new_billboard(SMOKE_SHAPE, &point, nullptr, SMOKE_SCALE, life, SMOKE_FRAME_INTERVAL, 0, nullptr);
+}
+
+void destroyer_reset_for_tests() { destroyers = DestroyerState{}; }
