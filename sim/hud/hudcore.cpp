@@ -18,6 +18,7 @@
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
 #include "sim/frame/simclasslink.h"
+#include "sim/hud/gaugetable.h"
 #include "sim/hud/hudlayout.h"
 #include "sim/hud/hudpanel.h"
 #include "sim/text/simtext.h"
@@ -180,6 +181,7 @@ int32_t register_frame_rate_toggle()
 void hud_reset()
 {
     hud_target_reset();
+    hud_gauges_reset();
     hud_draw_context_reset();
     // The pictures may have gone with the screen: they are forgotten, not freed.
     hud_texture = nullptr;
