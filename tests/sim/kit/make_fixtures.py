@@ -21,11 +21,6 @@ SAMPLE_COPIES += ['data/mode_upd.dat']
 SAMPLE_COPIES += ['data/flt_cont.dat']
 # The HUD's colours and picture sheet, read by every mission start.
 SAMPLE_COPIES += ['data/hud_cols.dat', 'data/graphics/hud_upn.sur']
-# The HUD gauges' pictures, loaded by their gauges' inits.
-SAMPLE_COPIES += ['data/graphics/%s.sur' % name for name in [
-    'hudstuff', 'grid', 'powerclk', 'hearth', 'hmars', 'hpirate', 'hvenus', 'hmerc', 'halien', 'scout', 'gsr72',
-    'aldous', 'cyclone', 'sb68', 'psb68sco', 'pmistald', 'pcyclone', 'le550', 'lefl800', 'glq414', 'armac', 'pw220',
-    'skybolt', 'footfall', 'mantis', 'torva', 'vip', 'harpoon', 'captor']]
 # Every sample shape: the effect classes load theirs when they are declared, and a flight's load-out
 # loads its weapons' projectile and decoy shapes.
 SAMPLE_COPIES += ['data/shapes/%s' % name for name in sorted(os.listdir(os.path.join(SAMPLE, 'data', 'shapes')))]
