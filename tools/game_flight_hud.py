@@ -181,6 +181,11 @@ HUD_LAYOUTS = [
     [(0, 4, 1), (3, 11, 1), (12, 101, 0), (13, 105, 0), (14, 106, 0), (15, 107, 4)],
     [(12, 107, 0), (13, 101, 0)],
 ]
+# The radars' box style, the damage diagram (types 7), target view (9), weapon panel (14), ground map
+# (15), the second arrow form and the altitude tape, so that the layouts show every gauge in turn.
+HUD_LAYOUTS[0] += [(4, 9, 0), (9, 7, 0), (10, 14, 0)]
+HUD_LAYOUTS[1] += [(4, 9, 1), (5, 14, 0), (8, 7, 1), (9, 10, 1)]
+HUD_LAYOUTS[2] += [(1, 5, 1), (4, 15, 0), (5, 9, 2), (8, 7, 2), (11, 12, 1), (16, 102, 1), (17, 103, 0)]
 GAUGE_TYPES = set(range(4, 16)) | set(range(101, 109))
 
 

@@ -36,6 +36,7 @@ import game_flight_ai_weapons
 import game_flight_backdrop
 import game_flight_moons
 import game_flight_hud
+import game_flight_gauges
 import game_flight_munitions
 import game_flight_effects
 import game_flight_control
@@ -528,6 +529,7 @@ FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
 FILES.update(game_flight_moons.FILES)
 FILES.update(game_flight_hud.FILES)
+FILES.update(game_flight_gauges.FILES)
 FILES.update(game_flight_munitions.FILES)
 FILES.update(game_flight_effects.FILES)
 FILES.update(game_flight_control.FILES)

@@ -83,6 +83,9 @@ struct SimClassLink {
     upnship_instance* (*ship_record)(int32_t id);
     // A combat unit's hardpoint ids (none for no hardpoints or no unit).
     ListNode* (*unit_hardpoints)(int32_t unit);
+    // An appendage's mounting offset in its owner's frame (units): 1, or 0 (out untouched) when the id
+    // is no appendage.
+    int32_t (*appendage_offset)(int32_t id, int32_t out[3]);
     // A live combat unit's fields into out: 1, or 0 (out untouched) when the id is not one.
     int32_t (*unit_fields)(int32_t id, SimUnitFields* out);
     // The object that fired a live projectile (its owner), 0 for any other id.

@@ -15,6 +15,8 @@
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudlayout.h"
 #include "sim/hud/hudpanel.h"
+#include "sim/hud/shipstatus.h"
+#include "sim/hud/targetview.h"
 #include "sim/text/simtext.h"
 
 namespace {
@@ -163,7 +165,7 @@ void draw_target(const upnship_instance* ship)
     if (!player_target_id || !target_contact || !object_handle_of(player_target_id) ||
         ship->system_state[sensor_system] < 0)
         return;
-    if (hud_gauge_presence.target_views > 0 && hud_mode == full_hud_mode)
+    if (target_view_count > 0 && hud_mode == full_hud_mode)
         return;
     const uint8_t* const colour = hud_draw_context.primary;
     const int32_t x = hud_design_x(target_x);
@@ -250,9 +252,9 @@ void readout_draw(void* ship_data, const HudAnchor&, uint16_t)
     const auto* const ship = static_cast<const upnship_instance*>(ship_data);
     if (hud_mode == 0 || !ship)
         return;
-    if (!(hud_gauge_presence.damage_diagrams > 0 && hud_mode == full_hud_mode))
+    if (!(damage_diagram_count > 0 && hud_mode == full_hud_mode))
         draw_shields(ship);
-    if (!(hud_gauge_presence.power_gauges > 0 && hud_mode == full_hud_mode))
+    if (!(power_gauge_count > 0 && hud_mode == full_hud_mode))
         draw_power(ship);
     draw_target(ship);
     draw_decoys(ship);

@@ -15,3 +15,5 @@ struct HudGaugeType {
 
 // The entry of a type, or none when the table does not hold it.
 const HudGaugeType* hud_gauge_type(int32_t type);
+// Forgets the gauges' own pictures, counters and remembered state as at program start (tests).
+void hud_gauges_reset();

@@ -21,6 +21,7 @@
 #include "sim/hud/flightgauges.h"
 #include "sim/hud/gunsight.h"
 #include "sim/hud/hudladder.h"
+#include "sim/hud/gaugetable.h"
 #include "sim/hud/hudlayout.h"
 #include "sim/hud/hudpanel.h"
 #include "sim/text/simtext.h"
@@ -187,6 +188,7 @@ void hud_reset()
     hud_ladder_reset();
     readout_reset();
     gunsight_reset();
+    hud_gauges_reset();
     hud_draw_context_reset();
     // The pictures may have gone with the screen: they are forgotten, not freed.
     hud_texture = nullptr;

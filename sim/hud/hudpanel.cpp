@@ -30,7 +30,6 @@
 int16_t panel_state = PANEL_OBJECTIVES;
 int32_t wingman_panel_ms = 0;
 int32_t repair_hold_ms = 0;
-HudGaugePresence hud_gauge_presence = {};
 HudTextOps hud_text_ops = {simfont_draw_text, simfont_text_size};
 
 namespace {
@@ -365,6 +364,5 @@ void hud_panel_reset()
     panel_state = PANEL_OBJECTIVES;
     wingman_panel_ms = 0;
     repair_hold_ms = 0;
-    hud_gauge_presence = {};
     hud_text_ops = {simfont_draw_text, simfont_text_size};
 }

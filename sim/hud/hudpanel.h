@@ -16,16 +16,6 @@ constexpr int32_t WINGMAN_PANEL_MS = 5000;
 extern int32_t repair_hold_ms;
 constexpr int32_t REPAIR_HOLD_MS = 3000;
 
-// How many gauges of a kind the layout holds: their inits raise the count and their releases lower it.
-// The readout of shields, power and target leaves out what these show in the second HUD mode.
-struct HudGaugePresence {
-    int32_t damage_diagrams;  // type 7
-    int32_t target_views;     // type 9
-    int32_t power_gauges;     // type 10
-    int32_t weapon_panels;    // type 14
-};
-extern HudGaugePresence hud_gauge_presence;
-
 // The text entries of the HUD's texts (tests record them): draw at a top-left pixel in a font kind and
 // colour, and measure in a font kind.
 struct HudTextOps {

@@ -146,6 +146,17 @@ ListNode* unit_hardpoints(int32_t id)
     return send_message0(id, getsym("active_object")) ? active_of(id)->hardpoints : nullptr;
 }
 
+int32_t appendage_offset_of(int32_t id, int32_t out[3])
+{
+    const appendage_instance* const a = appendage_of(id);
+    if (!a)
+        return 0;
+    out[0] = a->offset.x;
+    out[1] = a->offset.y;
+    out[2] = a->offset.z;
+    return 1;
+}
+
 // The fields of a live object of class active or one of its descendants.
 int32_t active_unit_fields(int32_t id, SimUnitFields* out)
 {
@@ -202,6 +213,7 @@ void simclass_link_install()
     sim_class_link.ship_max_speed = ship_max_speed;
     sim_class_link.ship_passed_exit_gate = player_ship_gated_out;
     sim_class_link.unit_hardpoints = unit_hardpoints;
+    sim_class_link.appendage_offset = appendage_offset_of;
     sim_class_link.ship_system_status = player_ship_system_status;
     sim_class_link.ship_repair_priority = player_ship_repair_priority;
     sim_class_link.ship_record = upnship_of;

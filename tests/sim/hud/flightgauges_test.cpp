@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "hud/gauge_fixture.h"
+#include "sim/hud/shipstatus.h"
+#include "sim/hud/targetview.h"
 #include "sim/hud/hudtarget.h"
 
 namespace {
@@ -157,7 +159,7 @@ TEST_F(FlightGauges, ThePanelGaugesTakeOverShieldsPowerAndTargetInTheSecondMode)
     readout_init(0);
     ship->power_level[0] = 1;
     target(2, 150, 200, 1500);
-    hud_gauge_presence = {1, 1, 1, 0};
+    damage_diagram_count = target_view_count = power_gauge_count = 1;
     draw_readout();
     EXPECT_TRUE(gauge_log.empty());
     hud_mode = 1;

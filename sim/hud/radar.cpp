@@ -1,0 +1,358 @@
+// The HUD's radars: the front and rear radars in their polar and box styles, the radar scope and the
+// ground map of surface missions. They plot the detected units among the contacts and mark the target.
+#include "sim/hud/radar.h"
+
+#include <cstdlib>
+
+#include "engine/base/list.h"
+#include "engine/objects/objtable.h"
+#include "game/utils/gameimage.h"
+#include "graphics/core/gfx.h"
+#include "math/fixmath.h"
+#include "sim/ai/unitrecords.h"
+#include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
+#include "sim/hud/gaugekit.h"
+#include "sim/hud/hudcore.h"
+#include "sim/hud/hudtarget.h"
+#include "sim/text/simtext.h"
+
+sSurface* radar_grid_texture = nullptr;
+
+namespace {
+constexpr int16_t radar_hud_mode = 2;
+constexpr uint16_t polar_style = 0;
+constexpr uint16_t box_style = 1;
+constexpr int32_t front_label = 39;
+constexpr int32_t rear_label = 40;
+// Contacts whose flags carry this bit are units: only they are plotted.
+constexpr int32_t unit_flag = 4;
+// The polar style: view positions are scaled down by this shift; one unit of radius per 2 degrees.
+constexpr int view_shift = 12;
+constexpr int32_t half_step = 182;
+constexpr int32_t two_degrees = 364;
+// Its background: the sheet's texel rectangle.
+constexpr int32_t background_texels[4] = {0, 0, 97, 63};
+// Screens wider than this plot blips as small rectangles.
+constexpr uint32_t wide_screen = 500;
+// The box style and the scope: their range, and the rounding and scale of their perspective.
+constexpr int32_t box_range_m = 5000;
+constexpr int64_t box_round = 2560000;
+constexpr int64_t box_scale = 5120000;
+constexpr const char* grid_file = "grid.sur";
+constexpr uint16_t grid_kind = 5;
+constexpr int32_t grid_size = 64;
+// The ground map: a world offset is shifted right by 8 twice to become a panel percentage.
+constexpr int map_shift = 8;
+constexpr int32_t map_edge = 2;
+
+struct DimStep {
+    int32_t below_m;
+    int32_t percent;
+};
+constexpr DimStep box_dimming[] = {{1000, 100}, {2000, 80}, {3000, 60}, {4000, 40}};
+constexpr int32_t box_dimming_far = 20;
+
+struct RadarState {
+    int32_t half_x = 0;
+    int32_t half_y = 0;
+};
+RadarState radar;
+
+const HudDrawContext& ctx() { return hud_draw_context; }
+
+bool plotted_unit(const hud_contact* c) { return c->detected && (c->flags & unit_flag); }
+
+hud_contact* contact_of(const ListNode* node) { return static_cast<hud_contact*>(node->item); }
+
+// The enemy position the chatter reads: the last contact of another team that a radar drew.
+void note_enemy(upnship_instance* ship, const hud_contact* c)
+{
+    if (c->team != ship->team)
+        ship->enemy_position = Vector3{c->view_x, c->view_y, c->view_z};
+}
+
+// The target's marker of the polar and box styles around (x, y).
+void target_marker(int32_t x, int32_t y, const uint8_t* colour)
+{
+    const int32_t v = gfx_screen.width > wide_screen ? 1 : 0;
+    ctx().fill_rect(x, y, x + 2, y + 1, colour);
+    ctx().line(x - v - 2, y - 2, x - v - 2, y + v + 2, colour);
+    ctx().line(x + v + 2, y - 2, x + v + 2, y + v + 2, colour);
+    ctx().point(x - 2, y - 2, colour);
+    ctx().point(x + 2, y - 2, colour);
+    ctx().point(x - 2, y + v + 2, colour);
+    ctx().point(x + 2, y + v + 2, colour);
+}
+
+void blip(int32_t x, int32_t y, const uint8_t* colour)
+{
+    if (gfx_screen.width > wide_screen)
+        ctx().fill_rect(x, y, x + 1, y + 1, colour);
+    else
+        ctx().point(x, y, colour);
+}
+
+void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
+{
+    hud_span_translucent();
+    if (hud_texture)
+        ctx().tinted_texels(a.x, a.y, ctx().m_x, ctx().m_y, background_texels[0], background_texels[1],
+                            background_texels[2], background_texels[3], hud_texture, ctx().primary);
+    hud_span_opaque();
+    if (hud_sensors_damaged(ship))
+        return;
+    bool target_met = false;
+    int32_t tx = 0, ty = 0;
+    for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
+         node = node->next) {
+        const hud_contact* const c = contact_of(node);
+        const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
+        if (!object || (rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
+            continue;
+        int32_t px = 0, py = 0;
+        radar_polar_point(object->view_position.x, object->view_position.y, object->view_position.z, rear, &px,
+                          &py);
+        const int32_t x = hud_panel_x(a, px);
+        const int32_t y = hud_panel_y(a, py);
+        if (c->id == player_target_id) {
+            target_met = true;
+            tx = x;
+            ty = y;
+            continue;
+        }
+        blip(x, y, hud_contact_colour(c));
+    }
+    if (target_met && target_contact)
+        target_marker(tx, ty, hud_contact_colour(target_contact));
+}
+
+// The box style's frame: a floor and a ceiling in perspective, joined by slanted lines.
+void box_frame(const HudAnchor& a)
+{
+    const int32_t mx = ctx().m_x, my = ctx().m_y;
+    const uint8_t* const k = ctx().primary;
+    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) { ctx().line(a.x + x0, a.y + y0, a.x + x1, a.y + y1, k); };
+    line(0, my / 5, mx, my / 5);
+    line(mx / 5, 2 * my / 5, 4 * mx / 5, 2 * my / 5);
+    line(0, my / 5, mx / 5, 2 * my / 5);
+    line(mx, my / 5, 4 * mx / 5, 2 * my / 5);
+    const int32_t w = (mx - 2 * mx / 5) * 100 / 10;
+    int32_t s = mx * 100 / 5 + w;
+    for (int32_t step = mx / 10, x = step; step > 0 && x < mx - mx / 12; x += step, s += w) {
+        line(x, my / 5, s / 100, 2 * my / 5);
+        line(x, my, s / 100, 4 * my / 5);
+    }
+    line(0, my, mx, my);
+    line(mx / 5, 4 * my / 5, 4 * mx / 5, 4 * my / 5);
+    line(0, my, mx / 5, 4 * my / 5);
+    line(mx, my, 4 * mx / 5, 4 * my / 5);
+}
+
+int32_t rounded(int64_t product) { return static_cast<int32_t>((product + box_round) / box_scale); }
+
+void box_draw(upnship_instance* ship, const HudAnchor& a, int32_t d)
+{
+    box_frame(a);
+    if (hud_sensors_damaged(ship))
+        return;
+    const int32_t mx = ctx().m_x;
+    const int32_t m = mx / 5;
+    if (m == 0)
+        return;
+    bool target_drawn = false;
+    int32_t tx = 0, ty = 0;
+    for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
+         node = node->next) {
+        const hud_contact* const c = contact_of(node);
+        const bool hemisphere = d > 0 ? c->view_z > 0 : c->view_z < 0;
+        if (!hemisphere || c->distance_m > box_range_m || !plotted_unit(c))
+            continue;
+        const int32_t l = rounded(int64_t{c->view_z} * d * m);
+        const int32_t o = rounded(int64_t{(mx - m) / 2} * c->view_y);
+        const int32_t h = l * o / -m + o;
+        int32_t n = rounded(int64_t{mx / 2} * c->view_x);
+        n = n + (3 * n / 5 - n) * (m - l) / m;
+        note_enemy(ship, c);
+        const bool is_target = c->id == player_target_id;
+        uint8_t colour[4];
+        hud_scale_colour(hud_contact_colour(c), radar_box_dimming(c->distance_m, is_target), colour);
+        const int32_t x = hud_panel_x(a, n + 50);
+        const int32_t y = hud_panel_y(a, h + 60);
+        ctx().line(x, hud_panel_y(a, l + 20), x, hud_panel_y(a, 100 - l), colour);
+        ctx().fill_rect(x - 1, y - 1, x + 1, y + 1, colour);
+        if (is_target) {
+            target_drawn = true;
+            tx = x;
+            ty = y;
+        }
+    }
+    if (target_drawn && target_contact)
+        target_marker(tx, ty, hud_team_colour(target_contact->team));
+}
+
+void radar_draw(void* ship, const HudAnchor& anchor, uint16_t variant, int32_t rear)
+{
+    if (hud_mode != radar_hud_mode || !ship)
+        return;
+    hud_text(sim_text_line(rear ? rear_label : front_label), anchor.x, anchor.y, ctx().primary);
+    auto* const s = static_cast<upnship_instance*>(ship);
+    if (variant == polar_style)
+        polar_draw(s, anchor, rear);
+    else if (variant == box_style)
+        box_draw(s, anchor, rear ? -1 : 1);
+}
+
+void scope_frame(const HudAnchor& a)
+{
+    const int32_t mx = ctx().m_x, my = ctx().m_y;
+    const uint8_t* const k = ctx().primary;
+    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) { ctx().line(a.x + x0, a.y + y0, a.x + x1, a.y + y1, k); };
+    line(0, 7 * my / 10, mx, 7 * my / 10);
+    line(mx / 5, 3 * my / 10, 4 * mx / 5, 3 * my / 10);
+    line(0, 7 * my / 10, mx / 5, 3 * my / 10);
+    line(mx, 7 * my / 10, 4 * mx / 5, 3 * my / 10);
+    const int32_t w = (mx - 2 * mx / 5) * 100 / 10;
+    int32_t s = mx * 100 / 5 + w;
+    for (int32_t step = 2 * (mx / 10), x = mx / 10; step > 0 && x < mx - mx / 12; x += step, s += 2 * w)
+        line(x, 7 * my / 10, s / 100, 3 * my / 10);
+    line(mx / 10, my / 2, 9 * mx / 10, my / 2);
+}
+}  // namespace
+
+void radar_polar_point(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* px, int32_t* py)
+{
+    const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
+    const int32_t g = angle_atan2(sx, sy);
+    const int32_t source[2] = {sx, sy};
+    int32_t turned[2];
+    vector_rotate_2d(source, turned, g);
+    const int32_t angle = angle_atan2(turned[1], std::abs(sz));
+    const int32_t r = (angle + half_step) / two_degrees;
+    const int32_t radial[2] = {0, r};
+    int32_t point[2];
+    vector_rotate_2d(radial, point, -g);
+    if (rear)
+        point[0] = -point[0];
+    point[1] = -point[1];
+    *px = (4 * point[0] + 2) / 5 + 50;
+    *py = (4 * point[1] + 2) / 5 + 50;
+}
+
+int32_t radar_box_dimming(int32_t distance_m, int32_t is_target)
+{
+    if (is_target)
+        return 100;
+    for (const DimStep& step : box_dimming)
+        if (distance_m < step.below_m)
+            return step.percent;
+    return box_dimming_far;
+}
+
+void radar_init(uint16_t variant)
+{
+    if (variant == polar_style)
+        hud_texture_load(HUD_SHEET_KIND_RADAR);
+}
+
+void radar_release(uint16_t) { hud_texture_free(); }
+
+void radar_front_draw(void* ship, const HudAnchor& anchor, uint16_t variant) { radar_draw(ship, anchor, variant, 0); }
+
+void radar_rear_draw(void* ship, const HudAnchor& anchor, uint16_t variant) { radar_draw(ship, anchor, variant, 1); }
+
+void radar_scope_draw(void* ship, const HudAnchor& anchor, uint16_t)
+{
+    if (hud_mode != radar_hud_mode || !ship)
+        return;
+    scope_frame(anchor);
+    auto* const s = static_cast<upnship_instance*>(ship);
+    if (hud_sensors_damaged(s))
+        return;
+    const int32_t mx = ctx().m_x, my = ctx().m_y;
+    const int32_t m = mx / 5;
+    const int32_t fifth = my / -5;
+    if (m == 0 || fifth == 0)
+        return;
+    for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
+         node = node->next) {
+        const hud_contact* const c = contact_of(node);
+        if (c->distance_m > box_range_m || !plotted_unit(c))
+            continue;
+        const int32_t d = rounded(int64_t{m} * c->view_z);
+        int32_t q = rounded(int64_t{mx / 2} * c->view_x);
+        q = q + (3 * q / 5 - q) * (m - d) / m;
+        const int32_t v = rounded(int64_t{4 * my / 10} * c->view_y);
+        const int32_t h = v + v * d / fifth;
+        note_enemy(s, c);
+        const int32_t x = anchor.x + mx / 2 + q;
+        const int32_t y = anchor.y + my / 2;
+        ctx().line(x, y - d, x, y - h - d, hud_contact_colour(c));
+        ctx().fill_rect(x - 1, y - h - d - 1, x + 1, y - h - d + 1, hud_team_colour(c->team));
+    }
+}
+
+void ground_map_init(uint16_t)
+{
+    radar.half_x = ctx().m_x / 2;
+    radar.half_y = ctx().m_y / 2;
+    if (!radar_grid_texture)
+        radar_grid_texture = load_image_file(grid_file, grid_kind, grid_size, grid_size);
+}
+
+void ground_map_release(uint16_t)
+{
+    if (radar_grid_texture)
+        game_image_calls.free_sur_surface(radar_grid_texture);
+    radar_grid_texture = nullptr;
+}
+
+void ground_map_draw(void* ship, const HudAnchor& a, uint16_t)
+{
+    if (hud_mode != radar_hud_mode || !ship || !surface_mission)
+        return;
+    const int32_t mx = ctx().m_x, my = ctx().m_y;
+    if (radar_grid_texture)
+        ctx().tinted_texture(a.x, a.y, mx, my, radar_grid_texture, ctx().primary);
+    const auto* const s = static_cast<const upnship_instance*>(ship);
+    int32_t angles[3] = {0, 0, 0};
+    matrix_to_angles(s->matrix ? s->matrix : &s->orientation, angles);
+    const bool wide = gfx_screen.width > wide_screen;
+    for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
+         node = node->next) {
+        const hud_contact* const c = contact_of(node);
+        const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
+        if (!object || !c->detected)
+            continue;
+        const int32_t offset[2] = {
+            static_cast<int32_t>((int64_t{object->position.x} - s->position.x) >> map_shift),
+            static_cast<int32_t>((int64_t{object->position.z} - s->position.z) >> map_shift)};
+        int32_t turned[2];
+        vector_rotate_2d(offset, turned, -angles[1]);
+        const int32_t n = a.x + radar.half_x - 1 + (turned[0] >> map_shift) * mx / 100;
+        const int32_t e = (turned[1] >> map_shift) * my / 100;
+        const int32_t j = a.y + radar.half_y - e + 1;
+        if (!(a.x + map_edge < n && n + map_edge < a.x + mx - map_edge && a.y + map_edge < j &&
+              j + map_edge < a.y + my - map_edge))
+            continue;
+        const uint8_t* const colour = hud_team_colour(c->team);
+        const int32_t grow = wide ? 2 : 0;
+        if (wide)
+            ctx().fill_rect(n, j, n + grow, j + grow, colour);
+        else
+            ctx().point(n, j, colour);
+        if (c->id == player_target_id) {
+            const int32_t l = n - 2, t = j - 2, r = n + grow + 2, b = j + grow + 2;
+            ctx().line(l, t, r, t, ctx().primary);
+            ctx().line(r, t, r, b, ctx().primary);
+            ctx().line(r, b, l, b, ctx().primary);
+            ctx().line(l, b, l, t, ctx().primary);
+        }
+    }
+}
+
+void radar_reset()
+{
+    radar_grid_texture = nullptr;
+    radar = RadarState{};
+}

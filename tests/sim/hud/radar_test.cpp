@@ -1,0 +1,223 @@
+#include "sim/hud/radar.h"
+
+#include <gtest/gtest.h>
+
+#include "hud/status_gauge_fixture.h"
+#include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
+#include "sim/hud/hudcore.h"
+#include "sim/text/simtext.h"
+
+namespace {
+constexpr int32_t metre = 1024;
+using Radar = StatusGaugeTest;
+
+TEST_F(Radar, TeamColoursAndTheWingmanInWhite)
+{
+    const struct {
+        int32_t team;
+        uint8_t red, green, blue;
+    } table[] = {{0, 255, 255, 255}, {1, 255, 255, 255}, {2, 127, 0, 255},  {3, 255, 120, 0},
+                 {4, 255, 255, 0},   {5, 0, 255, 0},     {6, 0, 127, 255}, {7, 255, 0, 0}};
+    for (const auto& row : table) {
+        const uint8_t* const c = hud_team_colour(row.team);
+        EXPECT_EQ(colour_text(c), std::to_string(row.red) + "," + std::to_string(row.green) + "," +
+                                      std::to_string(row.blue) + ",255")
+            << row.team;
+    }
+    hud_contact* const c = unit_contact(7, {0, 0, 100}, 10);
+    EXPECT_EQ(hud_contact_colour(c), hud_team_colour(7));
+    wingman_id = c->id;
+    EXPECT_EQ(hud_contact_colour(c), hud_white);
+    wingman_id = 0;
+}
+
+TEST_F(Radar, PolarPositionsAreTwoDegreesAPercentAndMirroredOnTheRear)
+{
+    const int32_t far = 4096 * 100;
+    const struct {
+        Vector3 view;
+        int32_t rear, px, py;
+    } table[] = {
+        {{0, 0, far}, 0, 50, 50},    // dead ahead: the centre
+        {{0, far, far}, 0, 50, 32},  // 45 degrees up: 23 units above the centre
+        {{far, 0, 0}, 0, 86, 50},    // 90 degrees right
+        {{far, 0, 0}, 1, 15, 50},    // the same on the rear radar, mirrored
+        {{0, 0, -far}, 1, 50, 50},   // dead astern
+    };
+    for (const auto& row : table) {
+        int32_t px = 0, py = 0;
+        radar_polar_point(row.view.x, row.view.y, row.view.z, row.rear, &px, &py);
+        EXPECT_EQ(px, row.px) << row.view.x << "," << row.view.y << "," << row.view.z;
+        EXPECT_EQ(py, row.py) << row.view.x << "," << row.view.y << "," << row.view.z;
+    }
+}
+
+TEST_F(Radar, PolarStyleDrawsTheBackgroundTheBlipsAndTheTargetLast)
+{
+    radar_init(0);
+    EXPECT_EQ(status_pictures, (std::vector<std::string>{"load hud_upn.sur 5"}));
+    hud_contact* const ahead = unit_contact(4, {0, 0, 4096 * 100}, 400);
+    hud_contact* const target = unit_contact(7, {4096 * 100, 0, 1}, 400);
+    hud_contact* const level = unit_contact(5, {0, 0, 0}, 400);  // in the view plane: the rear radar's
+    hud_contact* const missile = unit_contact(3, {0, 0, 4096 * 100}, 400, 1);
+    (void)level;
+    (void)missile;
+    player_target_id = target->id;
+    target_contact = target;
+    status_log.clear();
+    radar_front_draw(ship, anchor, 0);
+    const std::vector<std::string> expected = {
+        "text 100 50 '" + std::string(sim_text_line(39)) + "' 4 0,200,0,255",
+        "texels 100 50 100 100 0 0 97 63 hud_upn.sur 0,200,0,255",
+        "fill 150 100 151 101 255,255,0,255",  // the contact ahead, at the centre
+        "fill 186 100 188 101 255,0,0,255",    // the target's marker at 90 degrees right
+        "line 183 98 183 103 255,0,0,255",
+        "line 189 98 189 103 255,0,0,255",
+        "point 184 98 255,0,0,255",
+        "point 188 98 255,0,0,255",
+        "point 184 103 255,0,0,255",
+        "point 188 103 255,0,0,255",
+    };
+    EXPECT_EQ(status_log, expected);
+    EXPECT_EQ(ahead->team, 4);
+
+    status_log.clear();
+    radar_rear_draw(ship, anchor, 0);
+    EXPECT_EQ(logged("fill").size(), 1u) << "only the contact in the view plane is behind";
+    EXPECT_TRUE(has("fill 150 100 151 101 0,255,0,255"));
+
+    status_log.clear();
+    gfx_screen.width = 400;
+    radar_front_draw(ship, anchor, 0);
+    EXPECT_TRUE(has("point 150 100 255,255,0,255")) << "narrow screens plot points";
+    radar_release(0);
+    EXPECT_EQ(status_pictures.back(), "free hud_upn.sur");
+}
+
+TEST_F(Radar, DamagedSensorsLeaveTheFrameAndLabel)
+{
+    unit_contact(4, {0, 0, 2000 * metre}, 2000);
+    ship->system_state[5] = -1;
+    for (const uint16_t variant : {0, 1}) {
+        status_log.clear();
+        radar_front_draw(ship, anchor, variant);
+        EXPECT_TRUE(logged("fill").empty()) << variant;
+        EXPECT_FALSE(logged("text").empty()) << variant;
+    }
+    status_log.clear();
+    radar_scope_draw(ship, anchor, 0);
+    EXPECT_TRUE(logged("fill").empty());
+    EXPECT_EQ(logged("line").size(), 10u) << "the scope's frame only";
+}
+
+TEST_F(Radar, BoxStyleFrameIsAFloorAndCeilingInPerspective)
+{
+    radar_front_draw(ship, anchor, 1);
+    const std::vector<std::string> lines = logged("line");
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[0], "line 100 70 200 70 0,200,0,255");
+    EXPECT_EQ(lines[4], "line 110 70 126 90 0,200,0,255");
+    EXPECT_EQ(lines[5], "line 110 150 126 130 0,200,0,255");
+    EXPECT_EQ(lines[20], "line 190 70 174 90 0,200,0,255");
+    EXPECT_EQ(lines[25], "line 200 150 180 130 0,200,0,255");
+}
+
+TEST_F(Radar, BoxStylePlotsWithinFiveKilometresDimmedByDistanceAndNotesTheEnemy)
+{
+    hud_contact* const enemy = unit_contact(4, {0, 0, 2000 * metre}, 2000);
+    unit_contact(5, {0, 0, 5001 * metre}, 5001);  // beyond the box style's range
+    unit_contact(6, {0, 0, 0}, 10);               // in the view plane: on neither box radar
+    ship->enemy_position = Vector3{1, 2, 3};
+    radar_front_draw(ship, anchor, 1);
+    const std::vector<std::string> lines = logged("line");
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines.back(), "line 150 78 150 142 153,153,0,255");
+    EXPECT_EQ(logged("fill"), (std::vector<std::string>{"fill 149 109 151 111 153,153,0,255"}));
+    EXPECT_EQ(ship->enemy_position.z, enemy->view_z);
+
+    // A contact of the ship's own team is drawn but is no enemy; the rear radar sees neither.
+    status_log.clear();
+    ship->enemy_position = Vector3{1, 2, 3};
+    enemy->team = ship->team;
+    radar_front_draw(ship, anchor, 1);
+    EXPECT_EQ(ship->enemy_position.z, 3);
+    status_log.clear();
+    radar_rear_draw(ship, anchor, 1);
+    EXPECT_TRUE(logged("fill").empty());
+}
+
+TEST_F(Radar, BoxDimmingSteps)
+{
+    const struct {
+        int32_t distance, target, percent;
+    } table[] = {{999, 0, 100}, {1000, 0, 80}, {1999, 0, 80}, {2000, 0, 60}, {3999, 0, 40}, {4000, 0, 20}, {4999, 1, 100}};
+    for (const auto& row : table)
+        EXPECT_EQ(radar_box_dimming(row.distance, row.target), row.percent) << row.distance;
+}
+
+TEST_F(Radar, ScopeDrawsStalkAndBlipOfContactsOnBothSides)
+{
+    hud_contact* const ahead = unit_contact(4, {0, 1000 * metre, 2000 * metre}, 2000);
+    unit_contact(7, {0, 0, -2000 * metre}, 2000);
+    radar_scope_draw(ship, anchor, 0);
+    const std::vector<std::string> lines = logged("line");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "line 100 120 200 120 0,200,0,255");
+    EXPECT_EQ(lines[9], "line 110 100 190 100 0,200,0,255") << "the centre line";
+    // The newest contact first: the one behind stands below the centre line.
+    EXPECT_EQ(lines[10], "line 150 107 150 107 255,0,0,255");
+    EXPECT_EQ(lines[11], "line 150 92 150 87 255,255,0,255");
+    EXPECT_EQ(logged("fill"), (std::vector<std::string>{"fill 149 106 151 108 255,0,0,255",
+                                                        "fill 149 86 151 88 255,255,0,255"}));
+    EXPECT_EQ(ship->enemy_position.z, ahead->view_z) << "the last enemy drawn";
+
+    // The wingman's stalk is white; its blip keeps the team colour.
+    status_log.clear();
+    wingman_id = ahead->id;
+    radar_scope_draw(ship, anchor, 0);
+    EXPECT_TRUE(has("line 150 92 150 87 255,255,255,255"));
+    EXPECT_TRUE(has("fill 149 86 151 88 255,255,0,255"));
+}
+
+TEST_F(Radar, GroundMapPlotsAroundTheShipAndDropsThePanelEdge)
+{
+    ground_map_init(0);
+    EXPECT_EQ(status_pictures, (std::vector<std::string>{"load grid.sur 5"}));
+    ship->orientation = identity_matrix;
+    ship->matrix = &ship->orientation;
+    surface_mission = 1;
+    const int32_t percent = 65536;
+    const int32_t inside = make_contact(4, {0, 0, 100});
+    hud_unit(inside)->position = Vector3{10 * percent, 0, 20 * percent};
+    const int32_t edge = make_contact(5, {0, 0, 100});
+    hud_unit(edge)->position = Vector3{46 * percent, 0, 0};
+    const int32_t over = make_contact(6, {0, 0, 100});
+    hud_unit(over)->position = Vector3{47 * percent, 0, 0};
+    hud_refresh_contacts();
+    player_target_id = inside;
+    status_log.clear();
+    ground_map_draw(ship, anchor, 0);
+    EXPECT_EQ(status_log[0], "texture 100 50 100 100 grid.sur 0,200,0,255");
+    EXPECT_TRUE(has("fill 159 81 161 83 255,255,0,255"));
+    EXPECT_TRUE(has("line 157 79 163 79 0,200,0,255")) << "the target's box";
+    EXPECT_TRUE(has("fill 195 101 197 103 0,255,0,255"));
+    EXPECT_EQ(logged("fill").size(), 2u) << "within two pixels of the edge is dropped";
+
+    status_log.clear();
+    surface_mission = 0;
+    ground_map_draw(ship, anchor, 0);
+    EXPECT_TRUE(status_log.empty()) << "space missions have no ground map";
+    ground_map_release(0);
+    EXPECT_EQ(status_pictures.back(), "free grid.sur");
+}
+
+TEST_F(Radar, NothingOutsideTheSecondHudMode)
+{
+    unit_contact(4, {0, 0, 2000 * metre}, 2000);
+    hud_mode = 1;
+    radar_front_draw(ship, anchor, 1);
+    radar_scope_draw(ship, anchor, 0);
+    EXPECT_TRUE(status_log.empty());
+}
+}  // namespace

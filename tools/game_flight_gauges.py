@@ -1,0 +1,221 @@
+"""The flight HUD's gauge pictures, for make_game_data.py (Data "graphics"):
+
+- "grid.sur" (64 x 64): the ground map's grid, drawn over the whole panel;
+- the team emblems "hearth.sur", "hmars.sur", "hpirate.sur", "hvenus.sur", "hmerc.sur", "halien.sur"
+  (64 x 64): the target view's backgrounds, of which texels (0, 0)-(63, 46) are shown;
+- the ship pictures of the damage diagram (64 x 64): "scout.sur", "gsr72.sur", "aldous.sur",
+  "cyclone.sur", "sb68.sur" for its first form, "psb68sco.sur", "pmistald.sur", "pcyclone.sur" for its
+  second, whose narrow ships use the left (0-31) or right (32-63) half of the picture;
+- "powerclk.sur" (128 x 128): the power gauge's panel in texels (0, 0)-(100, 100) and the cloak's
+  charge bar in rows 101 to 127 (three texels a second);
+- the weapon pictures "le550.sur" ... "captor.sur" (32 x 32) of the weapon panel.
+
+Every picture is drawn in greys and white so that the gauges' tints colour it.
+"""
+import os
+import sys
+
+from PIL import ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_media import INDEX, canvas, shade, sur, triangle  # noqa: E402
+
+WHITE = INDEX["white"]
+
+
+def grey(level):
+    return shade("grey", level)
+
+
+def grid():
+    image = canvas(64, 64)
+    draw = ImageDraw.Draw(image)
+    for k in range(0, 64, 8):
+        draw.line([(k, 0), (k, 63)], fill=grey(0.2))
+        draw.line([(0, k), (63, k)], fill=grey(0.2))
+    draw.line([(31, 0), (31, 63)], fill=grey(0.5))
+    draw.line([(0, 32), (63, 32)], fill=grey(0.5))
+    draw.rectangle((0, 0, 63, 63), outline=grey(0.8))
+    return sur(image, "grid")
+
+
+# Each emblem: a framed badge with its own device inside the shown rows 0-46.
+def emblem_frame(draw):
+    draw.rectangle((0, 0, 63, 46), fill=grey(0.05), outline=grey(0.7))
+    draw.rectangle((2, 2, 61, 44), outline=grey(0.35))
+
+
+def emblem_earth(image, draw):
+    draw.ellipse((20, 7, 43, 30), outline=grey(0.8))
+    draw.line([(20, 18), (43, 18)], fill=grey(0.6))
+    draw.line([(31, 7), (31, 30)], fill=grey(0.6))
+    draw.rectangle((16, 35, 47, 38), fill=grey(0.5))
+
+
+def emblem_mars(image, draw):
+    draw.ellipse((18, 10, 39, 31), outline=grey(0.85))
+    draw.line([(36, 13), (46, 5)], fill=grey(0.85))
+    draw.line([(40, 5), (46, 5)], fill=grey(0.85))
+    draw.line([(46, 5), (46, 11)], fill=grey(0.85))
+    draw.rectangle((14, 36, 49, 39), fill=grey(0.5))
+
+
+def emblem_pirate(image, draw):
+    draw.ellipse((22, 6, 41, 25), outline=grey(0.85))
+    draw.rectangle((26, 13, 29, 16), fill=grey(0.85))
+    draw.rectangle((34, 13, 37, 16), fill=grey(0.85))
+    draw.line([(14, 29), (49, 41)], fill=grey(0.7))
+    draw.line([(14, 41), (49, 29)], fill=grey(0.7))
+
+
+def emblem_venus(image, draw):
+    draw.ellipse((21, 5, 42, 26), outline=grey(0.85))
+    draw.line([(31, 26), (31, 41)], fill=grey(0.85))
+    draw.line([(24, 34), (38, 34)], fill=grey(0.85))
+
+
+def emblem_merc(image, draw):
+    triangle(image, ((31, 6), (48, 40), (14, 40)), grey(0.3))
+    draw.line([(31, 6), (48, 40), (14, 40), (31, 6)], fill=grey(0.85))
+    draw.ellipse((27, 24, 35, 32), outline=WHITE)
+
+
+def emblem_alien(image, draw):
+    for k, radius in enumerate((17, 12, 7)):
+        draw.ellipse((31 - radius, 23 - radius, 31 + radius, 23 + radius), outline=grey(0.4 + 0.2 * k))
+    for dx, dy in ((-14, -14), (14, -14), (-14, 14), (14, 14)):
+        draw.line([(31, 23), (31 + dx, 23 + dy)], fill=grey(0.5))
+
+
+EMBLEMS = {
+    "hearth": emblem_earth,
+    "hmars": emblem_mars,
+    "hpirate": emblem_pirate,
+    "hvenus": emblem_venus,
+    "hmerc": emblem_merc,
+    "halien": emblem_alien,
+}
+
+
+def emblem(name):
+    image = canvas(64, 64)
+    draw = ImageDraw.Draw(image)
+    emblem_frame(draw)
+    EMBLEMS[name](image, draw)
+    return sur(image, name)
+
+
+# Ship pictures seen from above, nose up: (half width of the wings, length, body half width, wing row).
+SHIPS = {
+    "scout": (18, 50, 4, 34),
+    "gsr72": (24, 52, 5, 36),
+    "aldous": (22, 56, 7, 30),
+    "cyclone": (28, 54, 6, 38),
+    "sb68": (20, 46, 5, 32),
+}
+
+
+def ship_outline(image, cx, spans):
+    """One ship centred on column cx, drawn in light grey with a white outline."""
+    wing, length, body, wing_row = spans
+    top = (64 - length) // 2
+    bottom = top + length - 1
+    draw = ImageDraw.Draw(image)
+    triangle(image, ((cx, top), (cx + body, bottom), (cx - body, bottom)), grey(0.6))
+    triangle(image, ((cx, top + wing_row - 8), (cx + wing, top + wing_row + 6), (cx - wing, top + wing_row + 6)),
+             grey(0.45))
+    draw.line([(cx, top), (cx + body, bottom), (cx - body, bottom), (cx, top)], fill=WHITE)
+    draw.line([(cx - wing, top + wing_row + 6), (cx + wing, top + wing_row + 6)], fill=WHITE)
+
+
+def ship_picture(name):
+    image = canvas(64, 64)
+    ship_outline(image, 31, SHIPS[name])
+    return sur(image, name)
+
+
+# The second form's pictures: two narrow ships side by side (left half, right half), or one wide one.
+PAIRED = {
+    "psb68sco": ("sb68", "scout"),
+    "pmistald": ("gsr72", "aldous"),
+}
+
+
+def narrow(spans):
+    wing, length, body, wing_row = spans
+    return min(wing, 14), length, body, wing_row
+
+
+def paired_picture(name):
+    image = canvas(64, 64)
+    left, right = PAIRED[name]
+    ship_outline(image, 15, narrow(SHIPS[left]))
+    ship_outline(image, 47, narrow(SHIPS[right]))
+    return sur(image, name)
+
+
+def wide_picture():
+    image = canvas(64, 64)
+    ship_outline(image, 31, SHIPS["cyclone"])
+    return sur(image, "pcyclone")
+
+
+def power_clock():
+    """The power panel: four rows of eight cells in texels 0-100; below it the charge strip."""
+    image = canvas(128, 128)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, 100, 100), fill=grey(0.05), outline=grey(0.8))
+    for row in range(4):
+        y0 = 24 * row + 5
+        y1 = y0 + 16
+        draw.rectangle((3, y0, 33, y1), outline=grey(0.35))
+        for cell in range(8):
+            x0 = 7 * cell + (38 if cell <= 3 else 42)
+            draw.rectangle((x0, y0, x0 + 5, y1), outline=grey(0.55))
+    for x in range(0, 128):
+        level = 0.55 + 0.45 * ((x % 3) != 2)
+        draw.line([(x, 101), (x, 127)], fill=grey(level))
+    return sur(image, "powerclk")
+
+
+WEAPONS = ["le550", "lefl800", "glq414", "armac", "pw220", "skybolt", "footfall", "mantis", "torva", "vip",
+           "harpoon", "captor"]
+
+
+def weapon_picture(number):
+    """A small icon: beams for the energy guns, shells for the cannons, a missile or a hook otherwise."""
+    name = WEAPONS[number]
+    image = canvas(32, 32)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, 31, 31), outline=grey(0.5))
+    if number < 2:
+        for k in range(1 + number):
+            y = 12 + 8 * k
+            draw.line([(4, y), (27, y)], fill=WHITE)
+            draw.line([(4, y - 1), (27, y - 1)], fill=grey(0.5))
+    elif number < 5:
+        for k in range(number - 1):
+            x = 7 + 8 * k
+            draw.rectangle((x, 10, x + 4, 24), fill=grey(0.6), outline=WHITE)
+    elif number < 10:
+        fins = number - 4
+        draw.rectangle((13, 6, 18, 24), fill=grey(0.6))
+        triangle(image, ((15, 2), (19, 6), (12, 6)), WHITE)
+        for k in range(fins):
+            draw.line([(13 - k, 24 + k // 2), (18 + k, 24 + k // 2)], fill=WHITE)
+    else:
+        draw.line([(6, 26), (24, 8)], fill=WHITE)
+        draw.line([(24, 8), (24, 16)], fill=WHITE)
+        draw.line([(24, 8), (16, 8)], fill=WHITE)
+        if name == "captor":
+            draw.ellipse((4, 18, 14, 28), outline=grey(0.7))
+    return sur(image, name)
+
+
+FILES = {"data/graphics/grid.sur": grid, "data/graphics/pcyclone.sur": wide_picture,
+         "data/graphics/powerclk.sur": power_clock}
+FILES.update({f"data/graphics/{name}.sur": (lambda name=name: emblem(name)) for name in EMBLEMS})
+FILES.update({f"data/graphics/{name}.sur": (lambda name=name: ship_picture(name)) for name in SHIPS})
+FILES.update({f"data/graphics/{name}.sur": (lambda name=name: paired_picture(name)) for name in PAIRED})
+FILES.update({f"data/graphics/{name}.sur": (lambda number=number: weapon_picture(number))
+              for number, name in enumerate(WEAPONS)})
