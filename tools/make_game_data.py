@@ -36,6 +36,7 @@ import game_flight_munitions
 import game_flight_effects
 import game_flight_control
 import game_flight_decoys
+import game_flight_fighters
 
 NEWLINE = "\r\n"
 
@@ -517,6 +518,7 @@ FILES.update(game_screens_news.FILES)
 FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_decoys.FILES)
+FILES.update(game_flight_fighters.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)

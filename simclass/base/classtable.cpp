@@ -40,6 +40,7 @@
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
+#include "simclass/ships/fighter.h"
 #include "simclass/ships/innership.h"
 #include "simclass/ships/ship.h"
 #include "simclass/sound/owsound.h"
@@ -71,6 +72,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"gamecon", declare_gamecon_class},
     {"ship", declare_ship_class},
     {"innership", declare_innership_class},
+    {"fighter", declare_fighter_class},
     {"upnship", upnship_declare_class},
     {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
@@ -205,4 +207,5 @@ void simclass_link_install()
     sim_class_link.fire_functions[FIRE_MISSILE] = fire_missile;
     sim_class_link.fire_functions[FIRE_HARPCAPT] = fire_harpoon;
     place_link.unit[PLACE_LANDMINE] = place_landmine;
+    place_link.unit[PLACE_FIGHTER] = new_fighter;
 }
