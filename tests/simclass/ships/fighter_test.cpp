@@ -9,6 +9,7 @@
 #include "engine/base/list.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/screens/unittypes.h"
 #include "game/shell/flightlink.h"
