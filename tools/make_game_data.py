@@ -41,6 +41,7 @@ import game_flight_munitions
 import game_flight_effects
 import game_flight_control
 import game_flight_decoys
+import game_flight_fighters
 
 NEWLINE = "\r\n"
 
@@ -524,6 +525,7 @@ FILES.update(game_screens_news.FILES)
 FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_decoys.FILES)
+FILES.update(game_flight_fighters.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)

@@ -45,6 +45,7 @@
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
 #include "simclass/ships/destroyer.h"
+#include "simclass/ships/fighter.h"
 #include "simclass/ships/innership.h"
 #include "simclass/ships/ship.h"
 #include "simclass/ships/transport.h"
@@ -81,6 +82,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"team", declare_team_class},
     {"wave", declare_wave_class},
     {"formation", declare_formation_class},
+    {"fighter", declare_fighter_class},
     {"upnship", upnship_declare_class},
     {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
@@ -234,4 +236,5 @@ void simclass_link_install()
     place_link.unit[PLACE_LANDMINE] = place_landmine;
     place_link.unit[PLACE_DESTROYER] = new_destroyer;
     place_link.unit[PLACE_TRANSPORT] = new_transport;
+    place_link.unit[PLACE_FIGHTER] = new_fighter;
 }

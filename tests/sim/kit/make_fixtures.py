@@ -17,6 +17,8 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/starposn.dat'] + ['data/p_mist%d.dat' 
     for name in ['convoy', 'prt_base', 'Humper', 'Glowball', 'Thundere', 'Slugger', 'Crystal', 'mother', 'space']]
 # The movement modes' tuning, read once per run by the mission start.
 SAMPLE_COPIES += ['data/mode_upd.dat']
+# The fighter types, read when a mission places its first fighter.
+SAMPLE_COPIES += ['data/language/english/fighter.dat']
 # The player's flight-control tuning, read by every mission start.
 SAMPLE_COPIES += ['data/flt_cont.dat']
 # The HUD's colours and picture sheet, read by every mission start.

@@ -1,0 +1,722 @@
+// Fighters.
+#include "simclass/ships/fighter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/frameclock.h"
+#include "engine/base/list.h"
+#include "engine/base/random.h"
+#include "engine/base/stop.h"
+#include "engine/base/symbol.h"
+#include "engine/objects/objfile.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/world.h"
+#include "game/shell/flightlink.h"
+#include "game/utils/gameutil.h"
+#include "game/utils/objdesc.h"
+#include "game/utils/readdata.h"
+#include "game/screens/unittypes.h"
+#include "graphics/view/view.h"
+#include "sim/ai/colldetc.h"
+#include "sim/ai/firing.h"
+#include "sim/ai/modeupd.h"
+#include "sim/ai/steering.h"
+#include "sim/backdrop/planets.h"
+#include "sim/frame/missionstart.h"
+#include "sim/frame/simglobals.h"
+#include "sim/frame/simselectors.h"
+#include "sim/ground/owground.h"
+#include "sim/hud/hudtarget.h"
+#include "sim/input/simacts.h"
+#include "simclass/appendage/appsound.h"
+#include "simclass/appendage/flare.h"
+#include "simclass/appendage/hardpoint.h"
+#include "simclass/appendage/shadow.h"
+#include "simclass/appendage/strobe.h"
+#include "simclass/base/active.h"
+#include "simclass/base/owshape.h"
+#include "simclass/munitions/bang.h"
+#include "simclass/munitions/wreckage.h"
+#include "simclass/ships/aistep.h"
+#include "simclass/ships/innership.h"
+#include "simclass/sound/owsound.h"
+
+namespace {
+constexpr int32_t SUPER_DELTA = 4;
+constexpr int32_t CATAPULT_OF_MERCURY = 6;
+constexpr int32_t CATAPULT_OF_VENUS = 7;
+constexpr int32_t SUPER_CATAPULT = 10;
+// Planet teams' deltas: team - 4; their catapults (Earth, Mars): team + 2.
+constexpr int32_t DELTA_TEAM_OFFSET = 4;
+constexpr int32_t CATAPULT_TEAM_OFFSET = 2;
+
+constexpr int STEM_LENGTH = 5;
+constexpr int LETTERS_AT = 3;
+constexpr int SHAPE_NAME_SIZE = 32;
+constexpr uint16_t SHARED_SHAPE = 1;
+constexpr int32_t SHAPE_OPTION = 0;
+constexpr uint32_t NO_DRAW_FLAGS = 0;
+constexpr uint32_t FIRST_RETHINK = 15;
+constexpr int32_t RETHINK_NOW = 16;
+constexpr int32_t METRE_SHIFT_UNITS = 10;
+constexpr int32_t LOOPING = -1;
+constexpr size_t CLASS_NAME_BUFFER = 64;
+constexpr uint8_t FULL_ALPHA = 255;
+
+// Firing: reach is speed x lifetime >> 7 in coarse units; the aim cones by weapon number.
+constexpr int REACH_SHIFT = 7;
+constexpr int WEAPON_SPEED = 8 - 1;
+constexpr int WEAPON_LIFETIME = 9 - 1;
+constexpr int WEAPON_SEEKER_CONE = 11 - 1;
+constexpr int32_t FIRST_AIMED_WEAPON = 16;
+constexpr int32_t LAST_AIMED_WEAPON = 22;
+constexpr int32_t FIRST_SEEKER_WEAPON = 23;
+constexpr int32_t LAST_SEEKER_WEAPON = 26;
+// The seeker cone is a whole number of degrees; angles are 65536 to the turn.
+constexpr int64_t ANGLE_PER_DEGREE = 182;
+constexpr int COARSE_SHIFT = 7;
+
+// The tumble after a heavy hit: rates and duration.
+constexpr int32_t TUMBLE_RATE = 36;
+constexpr int32_t TUMBLE_SHORTEST_MS = 1000;
+constexpr int32_t TUMBLE_LONGEST_MS = 3000;
+constexpr int32_t TUMBLE_DIVISOR = 3;
+constexpr int16_t MANOEUVRE_OVER = -1;
+
+// Death: the depths and heights that decide the hulk, the hulks' lives, the flash.
+constexpr int32_t HULK_FARTHEST = 1024000;
+constexpr int32_t LOW_FLIGHT = 512000;
+constexpr int32_t MIDDLE_FLIGHT = 1024000;
+constexpr int32_t FALLING_HULK_MS = 100000;
+constexpr int32_t DRIFTING_SHORTEST_MS = 8000;
+constexpr int32_t DRIFTING_LONGEST_MS = 12000;
+// The hulks' wreck kinds: a falling hulk dives at the ground, a drifting one falls slowly in space.
+constexpr int32_t FALLING_HULK_KIND = WRECK_DIVING;
+constexpr int32_t DRIFTING_HULK_KIND = WRECK_FALLING;
+constexpr int32_t FLASH_COLOUR = 1;
+constexpr int32_t FLASH_SIZE = 6;
+constexpr int32_t FLASH_BEHIND_LIMIT = -512000;
+
+struct FighterState {
+    class_record* klass = nullptr;
+    class_record* parent = nullptr;
+    Symbol* kill = nullptr;
+    Symbol* initialise = nullptr;
+    Symbol* new_child = nullptr;
+    Symbol* child_dies = nullptr;
+    Symbol* fire_permission = nullptr;
+    Symbol* no_fire = nullptr;
+    Symbol* get_team = nullptr;
+    Symbol* get_weapon = nullptr;
+    Symbol* align = nullptr;
+    Symbol* fire = nullptr;
+    // The types' engine samples, loaded on the first fighter of the type.
+    int32_t engine_sample[FIGHTER_TYPE_COUNT] = {};
+};
+FighterState fighters;
+
+
+void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
+
+active_instance* fighter_of(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    return handle && fighters.klass && handle->klass == fighters.klass ? static_cast<active_instance*>(handle->instance)
+                                                                       : nullptr;
+}
+
+std::vector<int32_t> ids_of(const ListNode* list)
+{
+    std::vector<int32_t> ids;
+    if (list)
+        for (const ListNode* node = list->next; node != list; node = node->next)
+            ids.push_back(item_id(node->item));
+    return ids;
+}
+
+int32_t first_target(const active_instance* unit)
+{
+    return unit->targets ? item_id(list_first(unit->targets)) : 0;
+}
+
+bool live(int32_t id) { return id != 0 && object_instance(id) != nullptr; }
+
+int32_t coarse_distance_to(const active_instance* unit, const Vector3& point)
+{
+    Vector3 apart{};
+    return octagonal_distance_coarse(&unit->position, &point, &apart);
+}
+
+int32_t coarse_distance_to_object(const active_instance* unit, int32_t other)
+{
+    const base_instance* const b = base_of(other);
+    return b ? coarse_distance_to(unit, b->position) : 0;
+}
+
+int32_t radius_of(int32_t id)
+{
+    const world_instance* const w = world_of(id);
+    return w ? w->radius : 0;
+}
+
+// ---- decision
+
+// To drop the mode: its own position block is freed, mode and argument become 0.
+void drop_mode(active_instance* unit) { active_set_mode(unit, MODE_NONE, 0); }
+void slow_down(active_instance* unit) { speed_approach(unit, 0, unit->agility); }
+
+// Evasion goes on while the attacker still sits on the fighter's tail.
+bool still_tailed(const active_instance* unit)
+{
+    const mobile_instance* const attacker = mobile_of(static_cast<int32_t>(unit->mode_arg));
+    if (!attacker || unit->mode_arg == 0)
+        return false;
+    const int32_t away[3] = {static_cast<int32_t>(int64_t{unit->position.x} - attacker->position.x),
+                             static_cast<int32_t>(int64_t{unit->position.y} - attacker->position.y),
+                             static_cast<int32_t>(int64_t{unit->position.z} - attacker->position.z)};
+    const int32_t own[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
+    const int32_t theirs[3] = {attacker->velocity.x, attacker->velocity.y, attacker->velocity.z};
+    const int32_t angle = mode_upd_value(MODE_UPD_TAILING_ANGLE);
+    const int32_t distance = mode_upd_value(MODE_UPD_TAILING_DISTANCE) >> COARSE_SHIFT;
+    return vec_angle_between(away, own) > angle && vec_angle_between(theirs, own) < angle &&
+           coarse_distance_to(unit, attacker->position) < distance;
+}
+
+// The scoring's best result beats the threshold (doubled while capturing). Both are signed 16-bit
+// numbers; the doubled threshold is kept in 32 bits so that it cannot wrap.
+bool target_worth_fighting(int32_t id, const active_instance* unit)
+{
+    const int32_t score = static_cast<int16_t>(firing_choose_targets(id));
+    int32_t threshold = static_cast<int16_t>(mode_upd_value(MODE_UPD_FIGHT_THRESHOLD));
+    if (unit->ai_mode == MODE_CAPT)
+        threshold *= 2;
+    return score > threshold;
+}
+
+void decide_move(active_instance* unit)
+{
+    const auto* const point = reinterpret_cast<const int32_t*>(unit->order_arg);
+    if (!point) {
+        active_drop_order(unit);
+        return;
+    }
+    if (coarse_distance_to(unit, {point[0], point[1], point[2]}) <= arrival_distance()) {
+        active_drop_order(unit);
+        slow_down(unit);
+    } else {
+        active_set_mode(unit, MODE_CRUI, unit->order_arg);
+    }
+}
+
+void decide_defend(active_instance* unit)
+{
+    const auto defended = static_cast<int32_t>(unit->order_arg);
+    if (!live(defended)) {
+        active_drop_order(unit);
+        return;
+    }
+    if (unit->ai_mode == MODE_FTR && live(static_cast<int32_t>(unit->mode_arg)))
+        return;
+    const bool near = coarse_distance_to_object(unit, defended) < escort_distance();
+    active_set_mode(unit, near ? MODE_ESCT : MODE_INT, defended);
+}
+
+void decide_intercept(active_instance* unit)
+{
+    const auto target = static_cast<int32_t>(unit->order_arg);
+    if (!live(target) || coarse_distance_to_object(unit, target) <= arrival_distance()) {
+        active_drop_order(unit);
+        slow_down(unit);
+        return;
+    }
+    active_set_mode(unit, MODE_INT, target);
+}
+
+void decide_engage(active_instance* unit)
+{
+    const auto target = static_cast<int32_t>(unit->order_arg);
+    if (!live(target))
+        active_drop_order(unit);
+    else
+        active_set_mode(unit, MODE_FTR, target);
+}
+
+void decide_capture(int32_t id, active_instance* unit)
+{
+    const auto target = static_cast<int32_t>(unit->order_arg);
+    if (!live(target)) {
+        active_drop_order(unit);
+        return;
+    }
+    const int64_t close = int64_t{arrival_distance()} + ((int64_t{radius_of(id)} + radius_of(target)) >> COARSE_SHIFT);
+    active_set_mode(unit, coarse_distance_to_object(unit, target) < close ? MODE_CAPT : MODE_INT, target);
+}
+
+void decide_by_order(int32_t id, active_instance* unit)
+{
+    switch (unit->order) {
+    case 0: active_set_mode(unit, MODE_FTR, first_target(unit)); break;
+    case ORDER_MOVE: decide_move(unit); break;
+    case ORDER_DFND: decide_defend(unit); break;
+    case ORDER_INT: decide_intercept(unit); break;
+    case ORDER_ENG: decide_engage(unit); break;
+    case ORDER_CAPT: decide_capture(id, unit); break;
+    case ORDER_HOLD: slow_down(unit); break;
+    default: break;
+    }
+}
+
+void decide(int32_t id) { fighter_choose_mode(id); }
+
+// ---- firing
+
+// The aim cone of a weapon in angle units.
+int64_t aim_cone(int32_t weapon)
+{
+    if (weapon >= FIRST_AIMED_WEAPON && weapon <= LAST_AIMED_WEAPON)
+        return mode_upd_value(MODE_UPD_AIM_CONE);
+    if (weapon >= FIRST_SEEKER_WEAPON && weapon <= LAST_SEEKER_WEAPON)
+        return weapon_table[weapon].value[WEAPON_SEEKER_CONE] * ANGLE_PER_DEGREE;
+    return 0;
+}
+
+int64_t reach_of(int32_t weapon)
+{
+    if (weapon < 0 || weapon >= WEAPON_COUNT)
+        return -1;
+    const weapon_record& record = weapon_table[weapon];
+    return (int64_t{record.value[WEAPON_SPEED]} * record.value[WEAPON_LIFETIME]) >> REACH_SHIFT;
+}
+
+// One hardpoint's turn: 1 when it fired at its paired target.
+int32_t fire_hardpoint(int32_t hardpoint, int32_t paired, int32_t aim, int64_t angle)
+{
+    const base_instance* const mount = base_of(hardpoint);
+    const base_instance* const target = base_of(aim);
+    if (!mount || !target)
+        return 0;
+    const auto weapon = send_message0(hardpoint, fighters.get_weapon);
+    Vector3 apart{};
+    if (octagonal_distance_coarse(&mount->position, &target->position, &apart) > reach_of(weapon))
+        return 0;
+    const int64_t cone = aim_cone(weapon);
+    if (angle > 2 * cone)
+        return 0;
+    if (angle < cone) {
+        const int32_t from[3] = {mount->position.x, mount->position.y, mount->position.z};
+        const int32_t to[3] = {target->position.x, target->position.y, target->position.z};
+        int32_t angles[3] = {};
+        heading_pitch_to(from, to, angles);
+        send_message1(hardpoint, fighters.align, reinterpret_cast<intptr_t>(angles));
+    }
+    return send_message1(hardpoint, fighters.fire, paired) != 0 ? 1 : 0;
+}
+
+int32_t fighter_fire(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    const active_instance* const unit = fighter_of(id);
+    if (!unit || !unit->hardpoints)
+        return 0;
+    const int32_t target = first_target(unit);
+    const int32_t parent = unit->parent;
+    const bool at_player = target != 0 && target == player_ship_id;
+    if (at_player && !send_message1(parent, fighters.fire_permission, id))
+        return 0;
+    const base_instance* const aim = base_of(target);
+    if (!aim) {
+        fighter_of(id)->rethink += 1;
+        // A permission taken for a target that has gone is given back at once.
+        if (at_player)
+            send_message1(parent, fighters.no_fire, id);
+        return 0;
+    }
+    const int32_t towards[3] = {static_cast<int32_t>(int64_t{aim->position.x} - unit->position.x),
+                                static_cast<int32_t>(int64_t{aim->position.y} - unit->position.y),
+                                static_cast<int32_t>(int64_t{aim->position.z} - unit->position.z)};
+    const int32_t velocity[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
+    const int64_t angle = vec_angle_between(towards, velocity);
+    const std::vector<int32_t> hardpoints = ids_of(unit->hardpoints);
+    const std::vector<int32_t> targets = ids_of(unit->targets);
+    int32_t fired = 0;
+    for (size_t i = 0; i < hardpoints.size(); ++i) {
+        const int32_t paired = targets.empty() ? 0 : targets[i % targets.size()];
+        fired |= fire_hardpoint(hardpoints[i], paired, target, angle);
+    }
+    if (at_player && !fired)
+        send_message1(parent, fighters.no_fire, id);
+    return fired;
+}
+
+// ---- the step's hooks
+
+// While tumbling the fighter only counts its timer down.
+bool tumbling(int32_t, active_instance* unit)
+{
+    if (unit->class_timer <= 0)
+        return false;
+    unit->class_timer = static_cast<int16_t>(int32_t{unit->class_timer} - static_cast<int32_t>(frame_ms));
+    return true;
+}
+
+void repair(int32_t, active_instance* unit)
+{
+    const object_description* const type = fighter_type(unit->type_index);
+    if (type)
+        ship_campaign_repair(unit, type->recharge);
+}
+
+bool levels_bank(const active_instance* unit) { return unit->class_timer <= 0; }
+
+const AiStepHooks& step_hooks()
+{
+    static AiStepHooks hooks{};
+    hooks.parent = fighters.parent;
+    hooks.decide = decide;
+    hooks.holds_thinking = tumbling;
+    hooks.repair = repair;
+    hooks.turns = ai_step_when_moving;
+    hooks.levels_bank = levels_bank;
+    hooks.fires = ai_step_not_leaving;
+    return hooks;
+}
+
+int32_t fighter_update(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    return fighter_of(id) ? ai_unit_step(id, step_hooks()) : 0;
+}
+
+// ---- the other handlers
+
+void add_hardpoints(int32_t id, const object_description* type)
+{
+    for (const mount_desc* const m : [&] {
+             std::vector<const mount_desc*> mounts;
+             if (type->mounts)
+                 for (const ListNode* node = type->mounts->next; node != type->mounts; node = node->next)
+                     mounts.push_back(static_cast<const mount_desc*>(node->item));
+             return mounts;
+         }()) {
+        if (m->kind != MOUNT_WEAPON && m->kind != MOUNT_HARDPOINT)
+            continue;
+        const int16_t offset[3] = {m->x, m->y, m->z};
+        new_app_hardpoint(id, HARDPOINT_KIND_WEAPON, offset, m->weapon);
+    }
+}
+
+template <typename Item>
+std::vector<const Item*> items_of(const ListNode* list)
+{
+    std::vector<const Item*> items;
+    if (list)
+        for (const ListNode* node = list->next; node != list; node = node->next)
+            items.push_back(static_cast<const Item*>(node->item));
+    return items;
+}
+
+int32_t fighter_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    const active_instance* const unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    const object_description* const type = fighter_type(unit->type_index);
+    if (!type)
+        return id;
+    add_hardpoints(id, type);
+    for (const light_desc* const light : items_of<light_desc>(type->lights)) {
+        const int16_t offset[3] = {light->x, light->y, light->z};
+        const uint8_t colour[4] = {light->colour[0], light->colour[1], light->colour[2], FULL_ALPHA};
+        new_app_strobe(id, offset, light->name, light->on_time, light->off_time, light->coloured, colour);
+    }
+    if (const int32_t sample = fighters.engine_sample[unit->type_index])
+        new_app_sound(id, sample, effects_volume, LOOPING);
+    for (const glow_desc* const glow : items_of<glow_desc>(type->engine_glows)) {
+        const int16_t offset[3] = {glow->x, glow->y, glow->z};
+        new_app_flare(id, glow->name, offset);
+    }
+    return id;
+}
+
+int32_t fighter_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
+{
+    if (!fighter_of(id))
+        return 0;
+    const int32_t answer = innership_hit(id, attacker, damage, 0);
+    active_instance* const unit = fighter_of(id);
+    // The damage is compared unsigned, as the value's third is: a negative damage would tumble.
+    if (!unit || unit->strength <= 0 ||
+        static_cast<uint32_t>(damage) <= static_cast<uint32_t>(unit->value) / TUMBLE_DIVISOR)
+        return answer;
+    for (int32_t* rate : {&unit->rotation_rates.x, &unit->rotation_rates.y, &unit->rotation_rates.z})
+        *rate = random_in_range(-TUMBLE_RATE, TUMBLE_RATE);
+    unit->class_timer = static_cast<int16_t>(random_in_range(TUMBLE_SHORTEST_MS, TUMBLE_LONGEST_MS));
+    if (unit->ai_mode == MODE_EVA)
+        unit->mode_timer = MANOEUVRE_OVER;
+    return answer;
+}
+
+void leave_hulk(int32_t id, FighterWreck wreck)
+{
+    const active_instance* const unit = fighter_of(id);
+    if (wreck == FighterWreck::falling_hulk)
+        new_wreckage(unit->shape, FALLING_HULK_KIND, &unit->position, &unit->velocity, unit->matrix, nullptr,
+                     FALLING_HULK_MS);
+    else
+        new_wreckage(unit->shape, DRIFTING_HULK_KIND, &unit->position, &unit->velocity, unit->matrix, nullptr,
+                     random_in_range(DRIFTING_SHORTEST_MS, DRIFTING_LONGEST_MS));
+}
+
+int32_t fighter_death(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    const active_instance* const unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    const int32_t depth = unit->view_position.z;
+    if (depth > 0) {
+        const FighterWreck wreck = fighter_wreck_choice(depth, surface_mission != 0, unit->position.y, id);
+        if (wreck == FighterWreck::none)
+            return innership_death(id, 0, 0, 0);
+        leave_hulk(id, wreck);
+    }
+    if (depth > FLASH_BEHIND_LIMIT) {
+        const Vector3 place = fighter_of(id)->position;
+        new_bang(FLASH_COLOUR, &place, nullptr, FLASH_SIZE);
+    }
+    send_message0(id, fighters.kill);
+    send_message1(gamecon_id, fighters.child_dies, id);
+    return id;
+}
+
+int32_t fighter_tailing(int32_t id, intptr_t attacker, intptr_t, intptr_t)
+{
+    active_instance* const unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    active_set_mode(unit, MODE_EVA, attacker);
+    unit->rethink = 0;
+    return id;
+}
+
+int32_t fighter_under_attack(int32_t id, intptr_t defended, intptr_t attacker, intptr_t)
+{
+    active_instance* const unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    if (unit->order == ORDER_DFND && unit->order_arg == defended) {
+        active_set_mode(unit, MODE_FTR, attacker);
+        unit->rethink = 0;
+    }
+    return id;
+}
+
+int32_t fighter_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
+{
+    const active_instance* const unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    const object_description* const type = fighter_type(unit->type_index);
+    if (buffer)
+        std::snprintf(reinterpret_cast<char*>(buffer), CLASS_NAME_BUFFER, "%s", type && type->name ? type->name : "");
+    return id;
+}
+
+int32_t fighter_video_kill(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    return fighter_of(id) ? call_inherited0(fighters.parent, id) : 0;
+}
+
+// ---- making a fighter
+
+// The engine sample of the type, loaded once and kept.
+void load_engine_sample(int32_t type_index, const object_description* type)
+{
+    if (type->engine_sound && type->engine_sound->sample_name && fighters.engine_sample[type_index] == 0)
+        fighters.engine_sample[type_index] = ow_sound_load(type->engine_sound->sample_name);
+}
+
+bool take_shape(int32_t id, const object_description* type, int32_t team)
+{
+    char name[SHAPE_NAME_SIZE];
+    if (!type->shape || !fighter_shape_name(type->shape, team, name, sizeof name))
+        return false;
+    active_instance* unit = fighter_of(id);
+    shape* const s = load_object_shape(id, name, SHARED_SHAPE, SHAPE_OPTION);
+    if (!s)
+        return false;
+    unit = fighter_of(id);
+    unit->shape = s;
+    set_radius_from_shape(id);
+    unit->draw_state = attach_shape(id, s, unit, unit->matrix, unit->draw_state);
+    unit->draw_flags = NO_DRAW_FLAGS;
+    return true;
+}
+
+void take_figures(active_instance* unit, const object_description* type, int32_t id)
+{
+    unit->max_speed = type->speed;
+    unit->agility = type->agility;
+    unit->strength = unit->value = static_cast<int32_t>(type->strength);
+    unit->rethink = FIRST_RETHINK;
+    unit->age = static_cast<uint32_t>(id);
+}
+
+void join_the_flight(int32_t id, int32_t team, int32_t parent)
+{
+    attach_object(id);
+    replay_record_create(id);
+    if (team >= 0 && team < TEAM_COUNT && team_list[team])
+        list_push_front(id_item(id), team_list[team]);
+    if (collider_list)
+        list_push_front(id_item(id), collider_list);
+    hud_add_contact(id, FIGHTER_CONTACT_KIND);
+    send_message1(parent, fighters.new_child, id);
+}
+}  // namespace
+
+class_record* fighter_class() { return fighters.klass; }
+
+const object_description* fighter_type(int32_t type) { return unit_type(UNIT_FIGHTERS, type); }
+
+int32_t fighter_final_type(int32_t requested, int32_t team, bool super_4, bool super_10)
+{
+    switch (requested) {
+    case FIGHTER_DELTA:
+        if (team == TEAM_MERCURY)
+            return super_4 ? SUPER_DELTA : FIGHTER_DELTA;
+        if (team >= TEAM_VENUS && team <= TEAM_MARS)
+            return team - DELTA_TEAM_OFFSET;
+        return FIGHTER_DELTA;
+    case FIGHTER_CATAPULT:
+        if (team == TEAM_PIRATES)
+            return FIGHTER_CATAPULT;
+        if (team == TEAM_MERCURY)
+            return CATAPULT_OF_MERCURY;
+        if (team == TEAM_VENUS)
+            return super_10 ? SUPER_CATAPULT : CATAPULT_OF_VENUS;
+        if (team == TEAM_EARTH || team == TEAM_MARS)
+            return team + CATAPULT_TEAM_OFFSET;
+        return FIGHTER_CATAPULT;
+    case FIGHTER_GAMMA:
+        if (team == TEAM_MERCURY && super_4)
+            return SUPER_DELTA;
+        return team == TEAM_PIRATES ? FIGHTER_GAMMA : FIGHTER_DELTA;
+    case FIGHTER_HORNISSE:
+        if (team == TEAM_VENUS && super_10)
+            return SUPER_CATAPULT;
+        return team == TEAM_PIRATES ? FIGHTER_HORNISSE : FIGHTER_CATAPULT;
+    default: return requested;
+    }
+}
+
+bool fighter_shape_name(const char* stem, int32_t team, char* out, int size)
+{
+    // Only the seven teams have letters: a fighter under a controller without a team has no shape.
+    if (!stem || std::strlen(stem) < STEM_LENGTH || team < 1 || team >= SHIP_TEAM_COUNT)
+        return false;
+    const char* const letters = team_letters(team);
+    const int written = std::snprintf(out, size, "%.*s%s%sa.fsd", LETTERS_AT, stem, letters, stem + STEM_LENGTH);
+    return written > 0 && written < size;
+}
+
+FighterWreck fighter_wreck_choice(int32_t depth, bool surface, int32_t height, int32_t id)
+{
+    if (depth <= 0 || depth > HULK_FARTHEST)
+        return FighterWreck::none;
+    if (!surface)
+        return id % 3 == 0 ? FighterWreck::drifting_hulk : FighterWreck::none;
+    if (height < LOW_FLIGHT || (height < MIDDLE_FLIGHT && id % 3 != 0))
+        return FighterWreck::falling_hulk;
+    return id % 2 != 0 ? FighterWreck::drifting_hulk : FighterWreck::none;
+}
+
+int32_t fighter_choose_mode(int32_t id)
+{
+    active_instance* unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    if (unit->ai_mode == MODE_GATE)
+        return unit->ai_mode;
+    // The evasion keeps its attacker, so that the next re-think can judge the chase again.
+    if (unit->ai_mode == MODE_EVA && still_tailed(unit))
+        return unit->ai_mode;
+    const bool fight = target_worth_fighting(id, unit);
+    if (!(unit = fighter_of(id)))
+        return 0;
+    if (fight) {
+        drop_mode(unit);
+        active_set_mode(unit, MODE_FTR, first_target(unit));
+    } else {
+        decide_by_order(id, unit);
+    }
+    return unit->ai_mode;
+}
+
+int32_t new_fighter(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t z)
+{
+    if (!fighters.klass)
+        return 0;
+    load_fighter_data();
+    const int32_t id = new_object(fighters.klass);
+    active_instance* unit = fighter_of(id);
+    if (!unit)
+        return 0;
+    const int32_t team = send_message0(parent, fighters.get_team);
+    unit = fighter_of(id);
+    unit->team = team;
+    unit->parent = parent;
+    unit->type_index = fighter_final_type(type, team, super_variant_available(TEAM_MERCURY, SUPER_DELTA) != 0,
+                                          super_variant_available(TEAM_VENUS, SUPER_CATAPULT) != 0);
+    const object_description* const record = fighter_type(unit->type_index);
+    if (!record)
+        stop("fighter.dat - no type %d", unit->type_index);
+    load_engine_sample(unit->type_index, record);
+    unit = fighter_of(id);
+    unit->position = {static_cast<int32_t>(static_cast<uint32_t>(x) << METRE_SHIFT_UNITS),
+                      static_cast<int32_t>(static_cast<uint32_t>(y) << METRE_SHIFT_UNITS),
+                      static_cast<int32_t>(static_cast<uint32_t>(z) << METRE_SHIFT_UNITS)};
+    if (!take_shape(id, record, team)) {
+        send_message0(id, fighters.kill);
+        return 0;
+    }
+    take_figures(fighter_of(id), record, id);
+    send_message0(id, fighters.initialise);
+    load_wreck_shapes(team);
+    if (surface_mission)
+        new_app_shadow(id, nullptr, FIGHTER_SHADOW_LIMIT);
+    join_the_flight(id, team, parent);
+    return id;
+}
+
+void declare_fighter_class()
+{
+    class_record* const parent = find_class("innership");
+    class_record* const klass =
+        parent ? new_class(sizeof(class_record), "fighter", parent->instance_size, parent) : nullptr;
+    if (!klass)
+        stop("%s %d", __FILE__, __LINE__);
+    fighters = FighterState{};
+    fighters.klass = klass;
+    fighters.parent = parent;
+    fighters.kill = getsym("kill");
+    fighters.initialise = getsym("initialise");
+    fighters.new_child = getsym("new_child");
+    fighters.child_dies = getsym("child_dies");
+    fighters.fire_permission = getsym("fire_permission");
+    fighters.no_fire = getsym("no_fire");
+    fighters.get_team = getsym("get_team");
+    fighters.get_weapon = getsym("get_weapon");
+    fighters.align = getsym("align");
+    fighters.fire = getsym("fire");
+    declare_method(klass, "update", 1, fighter_update);
+    declare_method(klass, "initialise", 1, fighter_initialise);
+    declare_method(klass, "fire", 2, fighter_fire);
+    declare_method(klass, "hit", 3, fighter_hit);
+    declare_method(klass, "death", 1, fighter_death);
+    declare_method(klass, "tailing", 2, fighter_tailing);
+    declare_method(klass, "under_attack", 3, fighter_under_attack);
+    declare_method(klass, "get_class_name", 2, fighter_get_class_name);
+    declare_method(klass, "video_kill", 1, fighter_video_kill);
+}

@@ -1,0 +1,158 @@
+"""The AI fighters' sample data for make_game_data.py: the fighter shapes that the stems of "fighter.dat"
+complete to for the teams that fly them, the three wreck pieces "owrk<team letters><1 to 3>.fsd" of every
+team with fighters or destroyers, the strobe, engine glow and ground shadow shapes that the fighter rows
+and the fighters' shadows name, and the fighters' engine sample "f_engine.wav" with the wingman's engines
+"ftrsmall.wav" and "ftrlarge.wav".
+
+A fighter's shape completes its type's stem as the flight does: the fourth and fifth characters become
+the team's two letters and "a.fsd" follows ("dltxx" for the pirates: "dltpia.fsd"). Which types a team
+flies follows the flight's choice of the final type from the requested kind ("delta", "catapult", "gamma",
+"hornisse") and the team, with and without the teams' super variants. Each fighter is a small dart of
+triangles in its team's colour; each wreck piece a bent plate of hull in the same colour, darker.
+Shapes are the text form of game_flight_ships.py; sounds are made with sox like game_flight_sounds.py's.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_media  # noqa: E402
+import game_unit_tables  # noqa: E402
+from game_flight_ships import Shape  # noqa: E402
+
+SHAPE_FOLDER = "data/shapes"
+RATE = "22050"
+FIGHTER_LENGTH_M = 9
+
+# Team letters by team id 0 to 7.
+TEAM_LETTERS = ["  ", "up", "al", "pi", "me", "ve", "ea", "ma"]
+TEAMS = range(1, 8)
+# Requested kinds: delta, catapult, gamma, hornisse.
+REQUESTED = [0, 5, 11, 12]
+# A team's hull colour.
+TEAM_COLOURS = {
+    1: game_media.shade("grey", 0.8), 2: game_media.shade("planet", 0.7), 3: game_media.shade("rust", 0.7),
+    4: game_media.shade("amber", 0.5), 5: game_media.shade("amber", 0.9), 6: game_media.shade("panel", 0.9),
+    7: game_media.INDEX["red"],
+}
+
+
+def final_type(requested, team, super_4, super_10):
+    """The fighter type the flight gives a requested kind for a team (the flight's own table)."""
+    if requested == 0:
+        if team == 4:
+            return 4 if super_4 else 0
+        return team - 4 if 5 <= team <= 7 else 0
+    if requested == 5:
+        return {3: 5, 4: 6, 5: 10 if super_10 else 7, 6: 8, 7: 9}.get(team, 5)
+    if requested == 11:
+        return 4 if team == 4 and super_4 else 11 if team == 3 else 0
+    if requested == 12:
+        return 10 if team == 5 and super_10 else 12 if team == 3 else 5
+    return requested
+
+
+def flown_types():
+    """(type, team) pairs that some requested kind gives a team."""
+    pairs = set()
+    for team in TEAMS:
+        for requested in REQUESTED:
+            for super_4 in (False, True):
+                for super_10 in (False, True):
+                    pairs.add((final_type(requested, team, super_4, super_10), team))
+    return sorted(pairs)
+
+
+def shape_name(stem, team):
+    return stem[:3] + TEAM_LETTERS[team] + stem[5:] + "a.fsd"
+
+
+def fighter_names():
+    """Every fighter shape file with the team that flies it."""
+    names = {}
+    for fighter_type, team in flown_types():
+        names.setdefault(shape_name(game_unit_tables.FIGHTERS[fighter_type].shape, team), team)
+    return names
+
+
+def fighter_shape(team, size):
+    """A dart: a nose ahead (+z), swept wings, a tail fin; about size metres long."""
+    s = Shape()
+    colour = TEAM_COLOURS[team]
+    nose, tail = (0, 0, size * 0.6), (0, 0, -size * 0.4)
+    left, right = (-size * 0.45, 0, -size * 0.35), (size * 0.45, 0, -size * 0.35)
+    top, bottom = (0, size * 0.12, -size * 0.2), (0, -size * 0.08, -size * 0.1)
+    fin = (0, size * 0.3, -size * 0.4)
+    for wing in (left, right):
+        s.face([nose, wing, top], (wing[0], 1, 1), colour)
+        s.face([nose, wing, bottom], (wing[0], -1, 1), colour)
+        s.face([tail, wing, top], (wing[0], 1, -1), colour)
+        s.face([tail, wing, bottom], (wing[0], -1, -1), colour)
+    s.face([top, tail, fin], (1, 0, 0), colour)
+    s.face([top, tail, fin], (-1, 0, 0), colour)
+    return s.fsd()
+
+
+def wreck_piece(team, piece):
+    """A bent plate of hull, a little different for each of the three pieces."""
+    s = Shape()
+    colour = TEAM_COLOURS[team]
+    w = 1.0 + 0.4 * piece
+    corners = [(-w, 0, -w * 0.7), (w, 0.2 * piece, -w * 0.5), (w * 0.6, 0, w), (-w * 0.8, 0.3, w * 0.6)]
+    ridge = (0, 0.5 + 0.2 * piece, 0)
+    for k in range(4):
+        a, b = corners[k], corners[(k + 1) % 4]
+        s.face([a, b, ridge], (a[0] + b[0], 1, a[2] + b[2]), colour)
+        s.face([a, b, (0, -0.2, 0)], (a[0] + b[0], -1, a[2] + b[2]), colour)
+    return s.fsd()
+
+
+def flat_square(half, colour):
+    """A flat square in the x-y plane facing the viewer (-z) and away: the strobe's and glow's spot."""
+    s = Shape()
+    a, b, c, d = (-half, -half, 0), (half, -half, 0), (half, half, 0), (-half, half, 0)
+    for outward in ((0, 0, -1), (0, 0, 1)):
+        s.face([a, b, c], outward, colour)
+        s.face([a, c, d], outward, colour)
+    return s.fsd()
+
+
+def shadow_shape():
+    """A flat dark diamond on the ground plane, seen from above."""
+    s = Shape()
+    colour = game_media.shade("grey", 0.1)
+    front, back, left, right = (0, 0, 4), (0, 0, -3), (-4, 0, -1), (4, 0, -1)
+    s.face([front, left, back], (0, 1, 0), colour)
+    s.face([front, back, right], (0, 1, 0), colour)
+    return s.fsd()
+
+
+# The engines: a steady hum over noise, made to loop; the wingman's small and large craft differ in pitch.
+ENGINE_SOUNDS = {
+    "f_engine": ["synth", "1.0", "pinknoise", "synth", "1.0", "sine", "mix", "110", "lowpass", "900", "vol", "0.5"],
+    "ftrsmall": ["synth", "1.0", "pinknoise", "synth", "1.0", "sine", "mix", "160", "lowpass", "1400", "vol", "0.5"],
+    "ftrlarge": ["synth", "1.0", "brownnoise", "synth", "1.0", "sine", "mix", "80", "lowpass", "700", "vol", "0.55"],
+}
+
+
+def adpcm_sound(name):
+    with tempfile.TemporaryDirectory() as folder:
+        target = os.path.join(folder, name + ".wav")
+        subprocess.run(["sox", "-D", "-R", "-n", "-r", RATE, "-c", "1", "-e", "ima-adpcm", target]
+                       + ENGINE_SOUNDS[name], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+FILES = {}
+for _name, _team in fighter_names().items():
+    FILES[f"{SHAPE_FOLDER}/{_name}"] = (lambda team=_team: fighter_shape(team, FIGHTER_LENGTH_M))
+for _team in TEAMS:
+    for _piece in (1, 2, 3):
+        FILES[f"{SHAPE_FOLDER}/owrk{TEAM_LETTERS[_team]}{_piece}.fsd"] = (
+            lambda team=_team, piece=_piece: wreck_piece(team, piece))
+FILES[f"{SHAPE_FOLDER}/{game_unit_tables.STROBE}"] = lambda: flat_square(0.3, game_media.shade("grey", 1.0))
+FILES[f"{SHAPE_FOLDER}/{game_unit_tables.FLARE}"] = lambda: flat_square(0.6, game_media.shade("amber", 1.0))
+FILES[f"{SHAPE_FOLDER}/genshad.fsd"] = shadow_shape
+FILES.update({f"data/wavs/{name}.wav": (lambda name=name: adpcm_sound(name)) for name in ENGINE_SOUNDS})
