@@ -40,6 +40,7 @@
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
+#include "simclass/ships/wingman.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -68,6 +69,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
     {"upnship", upnship_declare_class},
+    {"wingman", declare_wingman_class},
     {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
     {"app_component", declare_app_component_class},
@@ -191,6 +193,7 @@ void simclass_link_install()
     sim_class_link.ship_record = upnship_of;
     sim_class_link.ship_current_weapon = player_ship_current_weapon;
     place_link.place_player_ship = place_player_ship;
+    place_link.new_wingman = new_wingman;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
