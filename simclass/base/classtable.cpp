@@ -40,6 +40,8 @@
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
+#include "simclass/ships/innership.h"
+#include "simclass/ships/ship.h"
 #include "simclass/ships/wingman.h"
 #include "simclass/sound/owsound.h"
 
@@ -68,6 +70,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"Chasecam", chasecam_declare_class},
     {"active", active_declare_class},
     {"gamecon", declare_gamecon_class},
+    {"ship", declare_ship_class},
+    {"innership", declare_innership_class},
     {"upnship", upnship_declare_class},
     {"wingman", declare_wingman_class},
     {"decoy", decoy_declare_class},
