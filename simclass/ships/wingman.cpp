@@ -1,6 +1,7 @@
 // The wingman.
 #include "simclass/ships/wingman.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "engine/base/frameclock.h"
@@ -34,6 +35,7 @@
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/wreckage.h"
+#include "simclass/ships/aistep.h"
 #include "simclass/sound/owsound.h"
 
 const int16_t wingman_hardpoint_offsets[WINGMAN_HARDPOINT_COUNT][3] = {{-2, 3, 0}, {2, 3, 0}, {0, -3, 0}};
@@ -94,6 +96,8 @@ constexpr int32_t CONTACT_UNIT = 7;
 constexpr int16_t HARDPOINT_KIND = 0;
 constexpr int32_t LOOPING = 1;
 constexpr size_t CLASS_NAME_BUFFER = 64;
+// What the ground answers outside its loaded tiles.
+constexpr int32_t NO_GROUND_HEIGHT = INT32_MIN;
 // Where the wingman starts from the player's ship, metres in world axes.
 constexpr int32_t BESIDE_PLAYER_M[3] = {200, 10, -30};
 
@@ -117,6 +121,7 @@ struct WingmanState {
     class_record* parent = nullptr;
     Selectors sel;
     WingmanRadio radio = BACKCHAT_RADIO;
+    AiStepHooks step{};
 };
 WingmanState wing;
 
@@ -178,25 +183,26 @@ bool score_says_fight(int32_t id, const active_instance* unit)
 void fight(active_instance* unit, int32_t target) { active_set_mode(unit, MODE_FTR, target); }
 void escort_player(active_instance* unit) { active_set_mode(unit, MODE_ESCT, player_ship_id); }
 
-void decide(int32_t id)
+// ---- The step's parts.
+
+// Over a moon a negative height stands for a height above the ground: the ground's height minus
+// it. Outside the loaded ground there is no height to go by, and the height waits for a later frame.
+void height_from_ground(int32_t, active_instance* unit)
 {
-    active_instance* unit = wingman_of(id);
-    if (!unit || unit->ai_mode == MODE_GATE || keeps_evading(unit))
+    if (!surface_mission || unit->position.y >= 0)
         return;
-    const bool fights = score_says_fight(id, unit);
-    if (!(unit = wingman_of(id)))
+    const int32_t ground = ground_height_at(unit->position.x, unit->position.z);
+    if (ground == NO_GROUND_HEIGHT)
         return;
-    if (fights) {
-        fight(unit, first_target(unit));
-        return;
-    }
-    switch (wingman_command_plan(unit->order)) {
-    case WINGMAN_PLAN_FIGHT_FIRST: fight(unit, first_target(unit)); break;
-    case WINGMAN_PLAN_ESCORT: escort_player(unit); break;
-    case WINGMAN_PLAN_LEAVE: send_message0(id, wing.sel.gate_out); break;
-    case WINGMAN_PLAN_FIGHT_ARGUMENT: fight(unit, static_cast<int32_t>(unit->order_arg)); break;
-    case WINGMAN_PLAN_KEEP: break;
-    }
+    unit->position.y = clamp32(int64_t{ground} - unit->position.y);
+}
+
+// In both game modes, by the frame's hundredths of a second, from half strength up.
+void repair(int32_t, active_instance* unit) { ship_repair_by(unit, clamp32(tick_step)); }
+
+int32_t wingman_update(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    return wingman_of(id) ? ai_unit_step(id, wing.step) : 0;
 }
 
 // ---- Handlers.
@@ -313,6 +319,27 @@ void take_figures(active_instance* unit, int32_t ship_type)
 }
 }  // namespace
 
+void wingman_choose_mode(int32_t id)
+{
+    active_instance* unit = wingman_of(id);
+    if (!unit || unit->ai_mode == MODE_GATE || keeps_evading(unit))
+        return;
+    const bool fights = score_says_fight(id, unit);
+    if (!(unit = wingman_of(id)))
+        return;
+    if (fights) {
+        fight(unit, first_target(unit));
+        return;
+    }
+    switch (wingman_command_plan(unit->order)) {
+    case WINGMAN_PLAN_FIGHT_FIRST: fight(unit, first_target(unit)); break;
+    case WINGMAN_PLAN_ESCORT: escort_player(unit); break;
+    case WINGMAN_PLAN_LEAVE: send_message0(id, wing.sel.gate_out); break;
+    case WINGMAN_PLAN_FIGHT_ARGUMENT: fight(unit, static_cast<int32_t>(unit->order_arg)); break;
+    case WINGMAN_PLAN_KEEP: break;
+    }
+}
+
 WingmanPlan wingman_command_plan(int32_t command)
 {
     switch (command) {
@@ -375,13 +402,6 @@ WingmanHulk wingman_hulk(int32_t depth, int32_t surface, int32_t height, int32_t
 
 bool wingman_death_flash(int32_t depth) { return depth > -FLASH_BEHIND_LIMIT; }
 
-int32_t wingman_repaired(int32_t strength, int32_t value, uint32_t ticks)
-{
-    if (strength >= value || strength < value / 2)
-        return strength;
-    return clamp32(int64_t{strength} + ticks);
-}
-
 int32_t new_wingman(int32_t ship_type)
 {
     if (!wing.klass || ship_type < 0 || ship_type >= PLAYER_SHIP_COUNT)
@@ -436,6 +456,14 @@ void declare_wingman_class()
     if (!wing.klass)
         stop("%s %d", __FILE__, __LINE__);
     wing.parent = parent;
+    wing.step = AiStepHooks{};
+    wing.step.parent = parent;
+    wing.step.decide = wingman_choose_mode;
+    wing.step.before_update = height_from_ground;
+    wing.step.repair = repair;
+    wing.step.turns = ai_step_always;
+    wing.step.levels_bank = ai_step_always;
+    declare_method(wing.klass, "update", 1, wingman_update);
     declare_method(wing.klass, "new_orders", 3, wingman_new_orders);
     declare_method(wing.klass, "set_allegience", 2, wingman_set_allegience);
     declare_method(wing.klass, "initialise", 1, wingman_initialise);

@@ -68,9 +68,10 @@ WingmanHulk wingman_hulk(int32_t depth, int32_t surface, int32_t height, int32_t
 // Whether the death flash is made: not when the wingman is 512000 or more behind the viewer.
 bool wingman_death_flash(int32_t depth);
 
-// The strength after a frame's repair: below half the value it never heals, from half up to the
-// value it gains the frame's ticks (hundredths of a second).
-int32_t wingman_repaired(int32_t strength, int32_t value, uint32_t ticks);
+// The decision when the wingman re-thinks: leaving it keeps; an evasion with its attacker close
+// behind goes on; a target that scores above the fight threshold of "mode_upd.dat" (doubled under
+// "attack my target") is fought; otherwise the command's plan is followed.
+void wingman_choose_mode(int32_t id);
 
 // Where the wingman's radio lines go: queued for the radio, or said at once. Tests put recorders in
 // place (none puts the radio's own back).

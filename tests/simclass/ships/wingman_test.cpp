@@ -16,6 +16,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
+#include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
 #include "game/utils/readdata.h"
@@ -23,8 +24,11 @@
 #include "graphics/shape/shape.h"
 #include "graphics/shape/shapeworld.h"
 #include "graphics/view/view.h"
+#include "kit/simclock.h"
 #include "kit/simkit.h"
 #include "sim/ai/colldetc.h"
+#include "sim/ai/firing.h"
+#include "sim/ai/modeupd.h"
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
@@ -167,23 +171,6 @@ TEST(WingmanRules, DeathFlashUnlessFarBehind)
     EXPECT_FALSE(wingman_death_flash(-512000));
 }
 
-TEST(WingmanRules, RepairOnlyFromHalfStrength)
-{
-    const struct {
-        int32_t strength;
-        int32_t value;
-        uint32_t ticks;
-        int32_t after;
-    } rows[] = {
-        {499, 1000, 5, 499},   {500, 1000, 5, 505}, {999, 1000, 5, 1004},
-        {1000, 1000, 5, 1000}, {0, 1000, 5, 0},     {-10, 1000, 5, -10},
-        {501, 1001, 2, 503},   {500, 1001, 2, 502}, {499, 1001, 2, 499},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(wingman_repaired(row.strength, row.value, row.ticks), row.after)
-            << row.strength << "/" << row.value;
-}
-
 // ---- The class.
 
 struct Watch {
@@ -239,6 +226,16 @@ protected:
         class_record* const watcher = new_class(sizeof(class_record), "wingwatch", base->instance_size, base);
         declare_method(watcher, "child_dies", 2, watcher_child_dies);
         declare_method(watcher, "get_team", 1, watcher_team);
+        class_record* const unit_base = find_class("active");
+        new_class(sizeof(class_record), "wingfoe", unit_base->instance_size, unit_base);
+        std::memcpy(saved_weapons, weapon_table, sizeof saved_weapons);
+        // The wingman's guns reach 100 m.
+        for (const int32_t weapon : {18, 19, 20, 21, 22, 23, 24, 25, 26}) {
+            weapon_table[weapon].value[7] = 100;
+            weapon_table[weapon].value[8] = 1024;
+        }
+        firing_load();
+        mode_upd_load();
         const char* const names[PLAYER_SHIP_COUNT] = {"Kestrel", "Osprey", "Harrier", "Condor", "Albatross"};
         const char* const shape_names[PLAYER_SHIP_COUNT] = {"kestrel.fsd", "osprey.fsd", "harrier.fsd",
                                                             "condor.fsd", "albatros.fsd"};
@@ -275,6 +272,9 @@ protected:
         wingman_panel_ms = 0;
         surface_mission = 0;
         std::memcpy(player_ships, saved_ships, sizeof saved_ships);
+        std::memcpy(weapon_table, saved_weapons, sizeof saved_weapons);
+        firing_reset_for_tests();
+        option_set = 0;
         set_shape_dir(saved_shape_dir);
         fileio_free_path(shapes);
         watch = Watch{};
@@ -304,6 +304,26 @@ protected:
         return found;
     }
 
+    // An enemy unit of a team at a position, on its team's list.
+    static int32_t make_foe(int32_t team, Vector3 position)
+    {
+        const int32_t id = new_object(find_class("wingfoe"));
+        active_instance* const foe = active_of(id);
+        foe->team = team;
+        foe->position = position;
+        foe->strength = foe->value = 100;
+        attach_object(id);
+        list_push_back(id_item(id), team_list[team]);
+        return id;
+    }
+
+    // One step of the wingman with a frame's milliseconds.
+    static void step(int32_t id, uint32_t ms = 20)
+    {
+        kit_set_clock(ms, ms / 10, game_ticks);
+        send_message0(id, getsym("update"));
+    }
+
     static int32_t orders(int32_t wingman, int32_t command, int32_t argument = 0)
     {
         return send_message2(wingman, getsym("new_orders"), command, argument);
@@ -311,6 +331,7 @@ protected:
 
 private:
     player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
+    weapon_record saved_weapons[WEAPON_COUNT]{};
     fileio_path* shapes = nullptr;
     fileio_path* saved_shape_dir = nullptr;
     world_shape_services saved_services{};
@@ -497,6 +518,154 @@ TEST_F(WingmanTest, LowOverAMoonTheHulkFallsForAHundredSeconds)
     ASSERT_EQ(hulks.size(), 1u);
     EXPECT_EQ(wreckage_of(hulks[0])->mode, WRECK_DIVING);
     EXPECT_EQ(wreckage_of(hulks[0])->life, 100000);
+}
+
+// ---- The decision and the step.
+
+TEST_F(WingmanTest, LeavingAndCloseEvasionsAreKept)
+{
+    const int32_t id = new_wingman(0);
+    active_instance* const w = unit(id);
+    w->order = WINGMAN_BREAK;
+    w->ai_mode = MODE_GATE;
+    wingman_choose_mode(id);
+    EXPECT_EQ(w->ai_mode, MODE_GATE);
+    // An attacker 2 m ahead flying the same way, the wingman flying back at it: the evasion goes on
+    // against the same attacker.
+    w->velocity = {0, 0, 100};
+    const int32_t attacker = make_watcher({0, 0, 2048});
+    mobile_of(attacker)->velocity = {0, 0, 100};
+    active_set_mode(w, MODE_EVA, attacker);
+    wingman_choose_mode(id);
+    EXPECT_EQ(w->ai_mode, MODE_EVA);
+    EXPECT_EQ(w->mode_arg, attacker);
+    // Too far (4000 coarse units and more), the other way, or gone: the command decides.
+    const struct {
+        Vector3 place;
+        Vector3 velocity;
+        bool gone;
+    } rows[] = {{{0, 0, 4000 * 128}, {0, 0, 100}, false}, {{0, 0, 2048}, {0, 0, -100}, false},
+                {{0, 0, -2048}, {0, 0, 100}, false}, {{0, 0, 2048}, {0, 0, 100}, true}};
+    for (const auto& row : rows) {
+        const int32_t other = make_watcher(row.place);
+        mobile_of(other)->velocity = row.velocity;
+        if (row.gone) {
+            world_kill(other, 0, 0, 0);
+            flush_world_lists();
+        }
+        w->order = WINGMAN_HELP;
+        active_set_mode(w, MODE_EVA, other);
+        wingman_choose_mode(id);
+        EXPECT_EQ(w->ai_mode, MODE_ESCT) << row.place.z;
+        EXPECT_EQ(w->mode_arg, player_ship_id);
+    }
+}
+
+TEST_F(WingmanTest, CommandsDecideWhenNothingScoresHighEnough)
+{
+    const int32_t id = new_wingman(0);
+    // 50 for the range, -10 as a new target: 40, below the threshold of 60.
+    const int32_t foe = make_foe(3, {0, 0, 10240});
+    const int32_t other = make_foe(3, {0, 0, 4000000});
+    const struct {
+        int32_t order;
+        intptr_t argument;
+        int32_t mode_before;
+        int32_t mode;
+        intptr_t mode_arg;
+    } rows[] = {
+        {WINGMAN_NO_ORDERS, 0, MODE_ESCT, MODE_FTR, foe},
+        {WINGMAN_BREAK, 0, MODE_ESCT, MODE_FTR, foe},
+        {WINGMAN_CONTINUE, 0, MODE_ESCT, MODE_FTR, foe},
+        {WINGMAN_COVER, 0, MODE_FTR, MODE_ESCT, -1},
+        {WINGMAN_HELP, 0, MODE_FTR, MODE_ESCT, -1},
+        {WINGMAN_STATUS, 0, MODE_FTR, MODE_FTR, -2},
+        {WINGMAN_STATUS, 0, MODE_ESCT, MODE_ESCT, -2},
+        {WINGMAN_MY_TARGET, other, MODE_ESCT, MODE_FTR, other},
+        {WINGMAN_MY_TARGET, 0, MODE_ESCT, MODE_FTR, 0},
+        {250, 0, MODE_INT, MODE_INT, -2},
+    };
+    for (const auto& row : rows) {
+        active_instance* const w = unit(id);
+        const intptr_t before = 7777;
+        active_set_mode(w, row.mode_before, before);
+        w->order = row.order;
+        w->order_arg = row.argument;
+        wingman_choose_mode(id);
+        const intptr_t expected = row.mode_arg == -1 ? player_ship_id : row.mode_arg == -2 ? before : row.mode_arg;
+        EXPECT_EQ(w->ai_mode, row.mode) << row.order << " from " << row.mode_before;
+        EXPECT_EQ(w->mode_arg, expected) << row.order << " from " << row.mode_before;
+        EXPECT_EQ(w->order, row.order);
+    }
+}
+
+TEST_F(WingmanTest, AHighScoreFightsUnlessAttackingThePlayersTarget)
+{
+    const int32_t id = new_wingman(0);
+    // 50 for the range, -10 as a new target, 25 for targeting the wingman: 65, above 60.
+    const int32_t foe = make_foe(3, {0, 0, 10240});
+    list_push_front(id_item(id), active_of(foe)->targets);
+    active_instance* const w = unit(id);
+    w->order = WINGMAN_HELP;
+    wingman_choose_mode(id);
+    EXPECT_EQ(w->ai_mode, MODE_FTR);
+    EXPECT_EQ(w->mode_arg, foe);
+    // Under "attack my target" it takes 120 to turn: the ordered target is fought.
+    const int32_t ordered = make_foe(4, {0, 0, 5000000});
+    w->order = WINGMAN_MY_TARGET;
+    w->order_arg = ordered;
+    wingman_choose_mode(id);
+    EXPECT_EQ(w->ai_mode, MODE_FTR);
+    EXPECT_EQ(w->mode_arg, ordered);
+}
+
+TEST_F(WingmanTest, LeaveCommandGatesOutAtTheNextStep)
+{
+    const int32_t id = new_wingman(0);
+    step(id);
+    active_instance* w = unit(id);
+    w->rethink = 0;
+    w->age = 0;
+    // No command: no re-think.
+    step(id);
+    EXPECT_EQ(unit(id)->ai_mode, MODE_ESCT);
+    orders(id, WINGMAN_GATE_OUT);
+    step(id);
+    w = unit(id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ai_mode, MODE_GATE);
+    EXPECT_GT(w->gate_timer, 0);
+}
+
+TEST_F(WingmanTest, RepairsByTheFramesTicksFromHalfStrengthInBothGameModes)
+{
+    const int32_t id = new_wingman(0);
+    const struct {
+        int16_t options;
+        int32_t strength;
+        int32_t after;
+    } rows[] = {{0, 2000, 2005}, {1, 2000, 2005}, {0, 1999, 1999}, {1, 1999, 1999}, {0, 4000, 4000}, {1, 3999, 4004}};
+    for (const auto& row : rows) {
+        option_set = row.options;
+        unit(id)->strength = row.strength;
+        step(id, 50);
+        EXPECT_EQ(unit(id)->strength, row.after) << row.options << " " << row.strength;
+    }
+}
+
+TEST_F(WingmanTest, TurnsWhateverItsTopSpeed)
+{
+    const int32_t id = new_wingman(0);
+    active_instance* const w = unit(id);
+    w->max_speed = 0;
+    w->order = WINGMAN_STATUS;
+    // A mode without a handler leaves the rates as they are.
+    w->ai_mode = AI_MODE_COUNT;
+    w->mode_arg = 0;
+    w->rotation_rates = {0, 1000, 0};
+    const Matrix before = *w->matrix;
+    step(id);
+    EXPECT_NE(std::memcmp(&before, unit(id)->matrix, sizeof before), 0);
 }
 
 }  // namespace
