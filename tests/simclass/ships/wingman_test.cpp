@@ -23,6 +23,7 @@
 #include "game/utils/setpaths.h"
 #include "graphics/shape/shape.h"
 #include "graphics/shape/shapeworld.h"
+#include "graphics/terrain/terrain.h"
 #include "graphics/view/view.h"
 #include "kit/simclock.h"
 #include "kit/simkit.h"
@@ -257,6 +258,7 @@ protected:
     void TearDown() override
     {
         wingman_radio_for_tests(nullptr);
+        tile_window = {};
         random_set_range_source(nullptr);
         clear_world();
         while (ListNode* const cache = shape_cache()) {
@@ -666,6 +668,44 @@ TEST_F(WingmanTest, TurnsWhateverItsTopSpeed)
     const Matrix before = *w->matrix;
     step(id);
     EXPECT_NE(std::memcmp(&before, unit(id)->matrix, sizeof before), 0);
+}
+
+TEST_F(WingmanTest, OverAMoonANegativeHeightIsTakenAboveTheGround)
+{
+    // Flat ground 100 m high over the whole terrain window.
+    std::vector<int16_t> heights(TERRAIN_WINDOW_SIZE * TERRAIN_WINDOW_SIZE, 100);
+    tile_window = {};
+    tile_window.heights = heights.data();
+    tile_window.width = tile_window.height = TERRAIN_WINDOW_SIZE;
+    window_origin_x = window_origin_z = 0;
+    surface_mission = 1;
+    const int32_t ground = ground_height_at(500000, 500000);
+    ASSERT_EQ(ground, 100 * 1024);
+    const int32_t id = new_wingman(0);
+    active_instance* const w = unit(id);
+    w->ai_mode = AI_MODE_COUNT;
+    w->order = WINGMAN_STATUS;
+    w->position = {500000, -200000, 500000};
+    step(id);
+    EXPECT_EQ(unit(id)->position.y, ground + 200000);
+    // A height above 0 is kept.
+    step(id);
+    EXPECT_EQ(unit(id)->position.y, ground + 200000);
+    tile_window = {};
+}
+
+TEST_F(WingmanTest, AKillingHitEndsInTheWingmansOwnDeath)
+{
+    const int32_t id = new_wingman(0);
+    unit(id)->view_position.z = 1000;
+    const int32_t enemy = make_watcher();
+    EXPECT_EQ(send_message2(id, getsym("hit"), enemy, 100), 0);
+    EXPECT_EQ(unit(id)->strength, 4000 - 100);
+    EXPECT_EQ(send_message2(id, getsym("hit"), enemy, 5000), 1);
+    EXPECT_TRUE(base_of(id)->flags & BASE_KILL_PENDING);
+    EXPECT_EQ(objects_of("wreckage").size(), 1u);
+    EXPECT_EQ(watch.log, std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " +
+                                                  std::to_string(id)});
 }
 
 }  // namespace
