@@ -377,6 +377,14 @@ int32_t backchat_line_sample(int32_t line)
     return speaker < 0 ? 0 : chatter.speakers[speaker].samples[line - first_line(speaker)];
 }
 
+void backchat_play_now(int32_t line)
+{
+    if (line < CHATTER_FIRST_WINGMAN_LINE || line > CHATTER_LAST_LINE)
+        return;
+    if (const int32_t sample = backchat_line_sample(line))
+        sstage_make_inst(sample, line_flags, player_ship_id, wingman_volume, nullptr, line_priority, line_loops);
+}
+
 int backchat_queued(int32_t line)
 {
     const int speaker = speaker_of(line);

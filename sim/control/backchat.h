@@ -56,6 +56,9 @@ void backchat_update(int32_t ship);
 void backchat_random_quip(int32_t kind);
 // The loaded sample of a line, 0 when it is silent or not loaded (for a line played at once).
 int32_t backchat_line_sample(int32_t line);
+// Plays a wingman line (66 to 76) at once at the player's ship, at the wingman's volume, past the
+// queue; a silent or unloaded line plays nothing.
+void backchat_play_now(int32_t line);
 
 // Tests: whether a line waits in its speaker's queue, and the line a speaker plays (0 none; speaker 0
 // the WSO, 1 the wingman).

@@ -49,6 +49,7 @@
 #include "simclass/ships/innership.h"
 #include "simclass/ships/ship.h"
 #include "simclass/ships/transport.h"
+#include "simclass/ships/wingman.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -84,6 +85,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"formation", declare_formation_class},
     {"fighter", declare_fighter_class},
     {"upnship", upnship_declare_class},
+    {"wingman", declare_wingman_class},
     {"decoy", decoy_declare_class},
     {"appendage", declare_appendage_class},
     {"app_component", declare_app_component_class},
@@ -224,6 +226,7 @@ void simclass_link_install()
     place_link.create_team = create_team;
     place_link.new_wave = new_wave;
     place_link.new_formation = new_formation;
+    place_link.new_wingman = new_wingman;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;

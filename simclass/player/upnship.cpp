@@ -47,6 +47,7 @@
 #include "simclass/munitions/explode.h"
 #include "simclass/munitions/gate.h"
 #include "simclass/player/upnweapons.h"
+#include "simclass/ships/wingman.h"
 #include "simclass/sound/owsound.h"
 
 class_record* upnship_class = nullptr;
@@ -1067,6 +1068,7 @@ void place_player_ship(const int32_t position[3], const int32_t angles[3], int32
         stop("%s %d", "Upnship", PLACE_WITHOUT_SHIP_LINE);
     ship->position = {position[0], position[1], position[2]};
     matrix_from_angles(ship->matrix, angles);
+    place_wingman_beside(position, angles);
     set_listener(player_ship_id, ship);
     ship->side_team = static_cast<uint16_t>(send_message0(team, upn.sel.get_team));
 }
