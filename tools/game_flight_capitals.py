@@ -6,7 +6,7 @@ the destroyers' and transports' engine loops "d_engine.wav" and "t_engine.wav".
 
 A hull is a long block with a tapered bow, a raised deck and a tail; a stripe in the team's colour runs
 along the deck. Components are small blocks (command towers, engine pods, airlocks, cargo pods); a broken
-form is the same block crushed flat and scorched. Every polygon is a triangle, so every polygon is convex.
+form is the same block crushed flat and scorched. Every polygon is a textured triangle (game_shapes).
 The sounds are sox-made, in the repeatable mode without dither, as game_flight_sounds.py makes its own."""
 import os
 import subprocess
@@ -14,8 +14,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import game_flight_ships  # noqa: E402
 import game_media  # noqa: E402
+import game_shapes  # noqa: E402
 import game_unit_tables  # noqa: E402
 
 RANGE_M = 20000  # capital ships are seen from far away
@@ -25,10 +25,10 @@ SHAPES = "data/shapes/"
 TEAM_LETTERS = ["  ", "up", "al", "pi", "me", "ve", "ea", "ma"]
 TEAM_ACCENT = {"up": ("panel", 0.9), "al": ("planet", 0.8), "pi": ("rust", 0.7), "me": ("amber", 0.6),
                "ve": ("amber", 0.95), "ea": ("planet", 0.5), "ma": ("rust", 0.95)}
-HULL_COLOUR = game_media.shade("grey", 0.45)
-DECK_COLOUR = game_media.shade("grey", 0.6)
-PART_COLOUR = game_media.shade("grey", 0.55)
-BROKEN_COLOUR = game_media.shade("rust", 0.15)
+HULL_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.45)]
+DECK_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.6)]
+PART_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.55)]
+BROKEN_COLOUR = game_media.PALETTE[game_media.shade("rust", 0.15)]
 
 # The final destroyer types each team can fly (requested types 0, 5 and 6 through the team's table,
 # super variants included): stems "ast" (types 0 to 3), "suf" (4), "ish" (5), "flt" (6 to 9), "suc" (10).
@@ -88,7 +88,7 @@ def block(s, centre, size, colour, top_colour=None, taper=0.0):
 
 def hull_shape(stem, accent):
     length, beam, height = HULLS[stem]
-    s = game_flight_ships.Shape()
+    s = game_shapes.Shape(RANGE_M)
     # The main block, its bow tapered; the deck; the stripe along the deck in the team's colour.
     block(s, (0, 0, 0), (beam, height, length * 0.8), HULL_COLOUR, DECK_COLOUR, taper=0.5)
     block(s, (0, height * 0.7, -length * 0.1), (beam * 0.5, height * 0.4, length * 0.4), DECK_COLOUR)
@@ -99,22 +99,13 @@ def hull_shape(stem, accent):
 
 
 def part_shape(size, colour, crushed):
-    s = game_flight_ships.Shape()
+    s = game_shapes.Shape(RANGE_M)
     w, h, l = size
     if crushed:
         block(s, (0, -h / 4, 0), (w * 1.1, h / 2, l * 0.8), colour, taper=0.3)
     else:
         block(s, (0, 0, 0), size, colour, taper=0.2)
     return s
-
-
-def fsd(s):
-    """The shape's text file, seen out to RANGE_M (game_flight_ships' form with a farther range)."""
-    lines = ["1", "QXTShape", "1", str(RANGE_M), str(len(s.points))]
-    lines += ["%d %d %d" % tuple(2 * c for c in p) for p in s.points]
-    lines.append(str(len(s.faces)))
-    lines += ["%x %d %s" % (colour, len(ix), " ".join(map(str, ix))) for colour, ix in s.faces]
-    return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
 def part_size(name):
@@ -154,17 +145,18 @@ def engine_sound(name):
 def capital_files():
     files = {}
     for name, (stem, letters) in destroyer_names().items():
-        colour = game_media.shade(*TEAM_ACCENT[letters])
-        files[SHAPES + name] = (lambda stem=stem, colour=colour: fsd(hull_shape(stem, colour)))
+        colour = game_media.PALETTE[game_media.shade(*TEAM_ACCENT[letters])]
+        files.update(game_shapes.shape_files(name, lambda stem=stem, colour=colour: hull_shape(stem, colour)))
     for unit in game_unit_tables.TRANSPORTS:
-        files[SHAPES + unit.shape + "a.fsd"] = (
-            lambda stem=unit.shape: fsd(hull_shape(stem, game_media.shade("panel", 0.6))))
+        accent = game_media.PALETTE[game_media.shade("panel", 0.6)]
+        files.update(game_shapes.shape_files(unit.shape + "a.fsd",
+                                             lambda stem=unit.shape, c=accent: hull_shape(stem, c)))
     for name in component_names():
         size = part_size(name)
-        files[SHAPES + name] = (lambda size=size: fsd(part_shape(size, PART_COLOUR, False)))
+        files.update(game_shapes.shape_files(name, lambda size=size: part_shape(size, PART_COLOUR, False)))
         broken = broken_name(name)
         if broken != name:
-            files[SHAPES + broken] = (lambda size=size: fsd(part_shape(size, BROKEN_COLOUR, True)))
+            files.update(game_shapes.shape_files(broken, lambda size=size: part_shape(size, BROKEN_COLOUR, True)))
     for name in ENGINES:
         files["data/wavs/" + name + ".wav"] = (lambda name=name: engine_sound(name))
     return files

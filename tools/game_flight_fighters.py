@@ -9,7 +9,7 @@ the team's two letters and "a.fsd" follows ("dltxx" for the pirates: "dltpia.fsd
 flies follows the flight's choice of the final type from the requested kind ("delta", "catapult", "gamma",
 "hornisse") and the team, with and without the teams' super variants. Each fighter is a small dart of
 triangles in its team's colour; each wreck piece a bent plate of hull in the same colour, darker.
-Shapes are the text form of game_flight_ships.py; sounds are made with sox like game_flight_sounds.py's.
+Shapes are textured (game_shapes); sounds are made with sox like game_flight_sounds.py's.
 """
 import os
 import subprocess
@@ -19,11 +19,11 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_media  # noqa: E402
 import game_unit_tables  # noqa: E402
-from game_flight_ships import Shape  # noqa: E402
+import game_shapes  # noqa: E402
 
-SHAPE_FOLDER = "data/shapes"
 RATE = "22050"
 FIGHTER_LENGTH_M = 9
+RANGE_M = 4000  # the shapes are seen out to this many metres
 
 # Team letters by team id 0 to 7.
 TEAM_LETTERS = ["  ", "up", "al", "pi", "me", "ve", "ea", "ma"]
@@ -78,8 +78,8 @@ def fighter_names():
 
 def fighter_shape(team, size):
     """A dart: a nose ahead (+z), swept wings, a tail fin; about size metres long."""
-    s = Shape()
-    colour = TEAM_COLOURS[team]
+    s = game_shapes.Shape(RANGE_M)
+    colour = game_media.PALETTE[TEAM_COLOURS[team]]
     nose, tail = (0, 0, size * 0.6), (0, 0, -size * 0.4)
     left, right = (-size * 0.45, 0, -size * 0.35), (size * 0.45, 0, -size * 0.35)
     top, bottom = (0, size * 0.12, -size * 0.2), (0, -size * 0.08, -size * 0.1)
@@ -91,13 +91,13 @@ def fighter_shape(team, size):
         s.face([tail, wing, bottom], (wing[0], -1, -1), colour)
     s.face([top, tail, fin], (1, 0, 0), colour)
     s.face([top, tail, fin], (-1, 0, 0), colour)
-    return s.fsd()
+    return s
 
 
 def wreck_piece(team, piece):
     """A bent plate of hull, a little different for each of the three pieces."""
-    s = Shape()
-    colour = TEAM_COLOURS[team]
+    s = game_shapes.Shape(RANGE_M)
+    colour = game_media.PALETTE[TEAM_COLOURS[team]]
     w = 1.0 + 0.4 * piece
     corners = [(-w, 0, -w * 0.7), (w, 0.2 * piece, -w * 0.5), (w * 0.6, 0, w), (-w * 0.8, 0.3, w * 0.6)]
     ridge = (0, 0.5 + 0.2 * piece, 0)
@@ -105,27 +105,27 @@ def wreck_piece(team, piece):
         a, b = corners[k], corners[(k + 1) % 4]
         s.face([a, b, ridge], (a[0] + b[0], 1, a[2] + b[2]), colour)
         s.face([a, b, (0, -0.2, 0)], (a[0] + b[0], -1, a[2] + b[2]), colour)
-    return s.fsd()
+    return s
 
 
 def flat_square(half, colour):
     """A flat square in the x-y plane facing the viewer (-z) and away: the strobe's and glow's spot."""
-    s = Shape()
+    s = game_shapes.Shape(RANGE_M)
     a, b, c, d = (-half, -half, 0), (half, -half, 0), (half, half, 0), (-half, half, 0)
     for outward in ((0, 0, -1), (0, 0, 1)):
         s.face([a, b, c], outward, colour)
         s.face([a, c, d], outward, colour)
-    return s.fsd()
+    return s
 
 
 def shadow_shape():
     """A flat dark diamond on the ground plane, seen from above."""
-    s = Shape()
-    colour = game_media.shade("grey", 0.1)
+    s = game_shapes.Shape(RANGE_M)
+    colour = game_media.PALETTE[game_media.shade("grey", 0.1)]
     front, back, left, right = (0, 0, 4), (0, 0, -3), (-4, 0, -1), (4, 0, -1)
     s.face([front, left, back], (0, 1, 0), colour)
     s.face([front, back, right], (0, 1, 0), colour)
-    return s.fsd()
+    return s
 
 
 # The engines: a steady hum over noise, made to loop; the wingman's small and large craft differ in pitch.
@@ -147,12 +147,14 @@ def adpcm_sound(name):
 
 FILES = {}
 for _name, _team in fighter_names().items():
-    FILES[f"{SHAPE_FOLDER}/{_name}"] = (lambda team=_team: fighter_shape(team, FIGHTER_LENGTH_M))
+    FILES.update(game_shapes.shape_files(_name, lambda team=_team: fighter_shape(team, FIGHTER_LENGTH_M)))
 for _team in TEAMS:
     for _piece in (1, 2, 3):
-        FILES[f"{SHAPE_FOLDER}/owrk{TEAM_LETTERS[_team]}{_piece}.fsd"] = (
-            lambda team=_team, piece=_piece: wreck_piece(team, piece))
-FILES[f"{SHAPE_FOLDER}/{game_unit_tables.STROBE}"] = lambda: flat_square(0.3, game_media.shade("grey", 1.0))
-FILES[f"{SHAPE_FOLDER}/{game_unit_tables.FLARE}"] = lambda: flat_square(0.6, game_media.shade("amber", 1.0))
-FILES[f"{SHAPE_FOLDER}/genshad.fsd"] = shadow_shape
+        FILES.update(game_shapes.shape_files("owrk%s%d.fsd" % (TEAM_LETTERS[_team], _piece),
+                                             lambda team=_team, piece=_piece: wreck_piece(team, piece)))
+FILES.update(game_shapes.shape_files(
+    game_unit_tables.STROBE, lambda: flat_square(0.3, game_media.PALETTE[game_media.shade("grey", 1.0)])))
+FILES.update(game_shapes.shape_files(
+    game_unit_tables.FLARE, lambda: flat_square(0.6, game_media.PALETTE[game_media.shade("amber", 1.0)])))
+FILES.update(game_shapes.shape_files("genshad.fsd", shadow_shape))
 FILES.update({f"data/wavs/{name}.wav": (lambda name=name: adpcm_sound(name)) for name in ENGINE_SOUNDS})

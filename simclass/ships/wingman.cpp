@@ -66,8 +66,6 @@ constexpr int64_t PERCENT = 100;
 // A command re-thinks at the very next step: the step re-thinks only when the counter is above
 // ACTIVE_RETHINK_LIMIT (15).
 constexpr uint32_t RETHINK_NOW = ACTIVE_RETHINK_LIMIT + 1;
-// How long the HUD's text panel shows the wingman's status after a command, ms.
-
 // The evasion is kept while the attacker is behind: the wingman flies away from it (wider than
 // this angle), both fly the same way (narrower than that one) and it is this close (coarse units).
 constexpr int32_t EVADE_AWAY_ANGLE = 16380;
