@@ -136,10 +136,7 @@ active_instance* wingman_of(int32_t id)
 
 ListNode* team_list_of(int32_t team) { return team >= 0 && team < TEAM_COUNT ? team_list[team] : nullptr; }
 
-int32_t first_target(const active_instance* unit)
-{
-    return unit->targets ? item_id(list_first(unit->targets)) : 0;
-}
+int32_t first_target(const active_instance* unit) { return unit->targets ? item_id(list_first(unit->targets)) : 0; }
 
 const player_ship_record* record_of(const active_instance* unit)
 {
@@ -368,7 +365,7 @@ int32_t wingman_command_line(int32_t command, int32_t strength, int32_t value)
     case WINGMAN_MY_TARGET: return LINE_MY_TARGET;
     case WINGMAN_STATUS: {
         const uint16_t percent = wingman_status_percent(strength, value);
-        return percent >= STATUS_GOOD_FROM ? LINE_STATUS_GOOD
+        return percent >= STATUS_GOOD_FROM   ? LINE_STATUS_GOOD
                : percent >= STATUS_FAIR_FROM ? LINE_STATUS_FAIR
                                              : LINE_STATUS_POOR;
     }
@@ -391,8 +388,7 @@ WingmanHulk wingman_hulk(int32_t depth, int32_t surface, int32_t height, int32_t
 {
     if (depth <= 0)
         return WINGMAN_HULK_NONE;
-    if (surface &&
-        (height < FALL_ALWAYS_BELOW || (height < FALL_MOSTLY_BELOW && id % FALL_SKIPPED_EVERY != 0)))
+    if (surface && (height < FALL_ALWAYS_BELOW || (height < FALL_MOSTLY_BELOW && id % FALL_SKIPPED_EVERY != 0)))
         return WINGMAN_HULK_FALLING;
     return WINGMAN_HULK_DRIFTING;
 }

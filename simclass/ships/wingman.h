@@ -22,11 +22,11 @@ constexpr int32_t WINGMAN_CONTINUE = 106;
 
 // What a command makes the wingman do when it re-thinks.
 enum WingmanPlan : int32_t {
-    WINGMAN_PLAN_KEEP,             // keep the current mode
-    WINGMAN_PLAN_FIGHT_FIRST,      // fight the first of its targets
-    WINGMAN_PLAN_ESCORT,           // escort the player's ship
-    WINGMAN_PLAN_LEAVE,            // leave the battle through a jump gate
-    WINGMAN_PLAN_FIGHT_ARGUMENT,   // fight the command's argument
+    WINGMAN_PLAN_KEEP,            // keep the current mode
+    WINGMAN_PLAN_FIGHT_FIRST,     // fight the first of its targets
+    WINGMAN_PLAN_ESCORT,          // escort the player's ship
+    WINGMAN_PLAN_LEAVE,           // leave the battle through a jump gate
+    WINGMAN_PLAN_FIGHT_ARGUMENT,  // fight the command's argument
 };
 WingmanPlan wingman_command_plan(int32_t command);
 

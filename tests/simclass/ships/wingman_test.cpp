@@ -52,11 +52,16 @@ TEST(WingmanRules, CommandsMakePlans)
         int32_t command;
         WingmanPlan plan;
     } rows[] = {
-        {WINGMAN_NO_ORDERS, WINGMAN_PLAN_FIGHT_FIRST}, {WINGMAN_BREAK, WINGMAN_PLAN_FIGHT_FIRST},
-        {WINGMAN_COVER, WINGMAN_PLAN_ESCORT},          {WINGMAN_STATUS, WINGMAN_PLAN_KEEP},
-        {WINGMAN_HELP, WINGMAN_PLAN_ESCORT},           {WINGMAN_GATE_OUT, WINGMAN_PLAN_LEAVE},
-        {WINGMAN_MY_TARGET, WINGMAN_PLAN_FIGHT_ARGUMENT}, {WINGMAN_CONTINUE, WINGMAN_PLAN_FIGHT_FIRST},
-        {99, WINGMAN_PLAN_KEEP},                       {107, WINGMAN_PLAN_KEEP},
+        {WINGMAN_NO_ORDERS, WINGMAN_PLAN_FIGHT_FIRST},
+        {WINGMAN_BREAK, WINGMAN_PLAN_FIGHT_FIRST},
+        {WINGMAN_COVER, WINGMAN_PLAN_ESCORT},
+        {WINGMAN_STATUS, WINGMAN_PLAN_KEEP},
+        {WINGMAN_HELP, WINGMAN_PLAN_ESCORT},
+        {WINGMAN_GATE_OUT, WINGMAN_PLAN_LEAVE},
+        {WINGMAN_MY_TARGET, WINGMAN_PLAN_FIGHT_ARGUMENT},
+        {WINGMAN_CONTINUE, WINGMAN_PLAN_FIGHT_FIRST},
+        {99, WINGMAN_PLAN_KEEP},
+        {107, WINGMAN_PLAN_KEEP},
         {13, WINGMAN_PLAN_KEEP},
     };
     for (const auto& row : rows)
@@ -71,17 +76,30 @@ TEST(WingmanRules, CommandsAnswerWithRadioLines)
         int32_t value;
         int32_t line;
     } rows[] = {
-        {WINGMAN_BREAK, 100, 100, 66},    {WINGMAN_COVER, 100, 100, 67},    {WINGMAN_HELP, 100, 100, 68},
-        {WINGMAN_GATE_OUT, 100, 100, 69}, {WINGMAN_MY_TARGET, 100, 100, 70}, {WINGMAN_CONTINUE, 100, 100, 0},
-        {WINGMAN_NO_ORDERS, 100, 100, 0}, {200, 100, 100, 0},
+        {WINGMAN_BREAK, 100, 100, 66},
+        {WINGMAN_COVER, 100, 100, 67},
+        {WINGMAN_HELP, 100, 100, 68},
+        {WINGMAN_GATE_OUT, 100, 100, 69},
+        {WINGMAN_MY_TARGET, 100, 100, 70},
+        {WINGMAN_CONTINUE, 100, 100, 0},
+        {WINGMAN_NO_ORDERS, 100, 100, 0},
+        {200, 100, 100, 0},
         // Status: 67 per cent and up, 34 to 66, 33 and below.
-        {WINGMAN_STATUS, 100, 100, 73},   {WINGMAN_STATUS, 67, 100, 73},    {WINGMAN_STATUS, 66, 100, 74},
-        {WINGMAN_STATUS, 34, 100, 74},    {WINGMAN_STATUS, 33, 100, 75},    {WINGMAN_STATUS, 0, 100, 75},
+        {WINGMAN_STATUS, 100, 100, 73},
+        {WINGMAN_STATUS, 67, 100, 73},
+        {WINGMAN_STATUS, 66, 100, 74},
+        {WINGMAN_STATUS, 34, 100, 74},
+        {WINGMAN_STATUS, 33, 100, 75},
+        {WINGMAN_STATUS, 0, 100, 75},
         // Rounded to the nearest per cent: 665 of 1000 is 66.5, which rounds up to 67.
-        {WINGMAN_STATUS, 665, 1000, 73},  {WINGMAN_STATUS, 664, 1000, 74},  {WINGMAN_STATUS, 335, 1000, 74},
+        {WINGMAN_STATUS, 665, 1000, 73},
+        {WINGMAN_STATUS, 664, 1000, 74},
+        {WINGMAN_STATUS, 335, 1000, 74},
         {WINGMAN_STATUS, 334, 1000, 75},
         // Nothing to divide by, or a negative strength: the poorest line.
-        {WINGMAN_STATUS, 50, 0, 75},      {WINGMAN_STATUS, 50, -10, 75},    {WINGMAN_STATUS, -5, 100, 75},
+        {WINGMAN_STATUS, 50, 0, 75},
+        {WINGMAN_STATUS, 50, -10, 75},
+        {WINGMAN_STATUS, -5, 100, 75},
     };
     for (const auto& row : rows)
         EXPECT_EQ(wingman_command_line(row.command, row.strength, row.value), row.line)
@@ -238,8 +256,8 @@ protected:
         firing_load();
         mode_upd_load();
         const char* const names[PLAYER_SHIP_COUNT] = {"Kestrel", "Osprey", "Harrier", "Condor", "Albatross"};
-        const char* const shape_names[PLAYER_SHIP_COUNT] = {"kestrel.fsd", "osprey.fsd", "harrier.fsd",
-                                                            "condor.fsd", "albatros.fsd"};
+        const char* const shape_names[PLAYER_SHIP_COUNT] = {"kestrel.fsd", "osprey.fsd", "harrier.fsd", "condor.fsd",
+                                                            "albatros.fsd"};
         for (int type = 0; type < PLAYER_SHIP_COUNT; ++type) {
             player_ship_record& record = player_ships[type];
             std::snprintf(record.name, sizeof record.name, "%s", names[type]);
@@ -501,8 +519,8 @@ TEST_F(WingmanTest, DeathInFrontLeavesADriftingHulkAndAFlashInSpace)
             EXPECT_EQ(wreckage_of(hulk)->mode, WRECK_FALLING) << row.depth;
         EXPECT_EQ(objects_of("Bang").size(), row.flashes) << row.depth;
         EXPECT_TRUE(base_of(id)->flags & BASE_KILL_PENDING);
-        EXPECT_EQ(watch.log, std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " +
-                                                      std::to_string(id)});
+        EXPECT_EQ(watch.log,
+                  std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " + std::to_string(id)});
         clear_world();
         gamecon_id = make_watcher();
         player_ship_id = make_watcher();
@@ -546,8 +564,10 @@ TEST_F(WingmanTest, LeavingAndCloseEvasionsAreKept)
         Vector3 place;
         Vector3 velocity;
         bool gone;
-    } rows[] = {{{0, 0, 4000 * 128}, {0, 0, 100}, false}, {{0, 0, 2048}, {0, 0, -100}, false},
-                {{0, 0, -2048}, {0, 0, 100}, false}, {{0, 0, 2048}, {0, 0, 100}, true}};
+    } rows[] = {{{0, 0, 4000 * 128}, {0, 0, 100}, false},
+                {{0, 0, 2048}, {0, 0, -100}, false},
+                {{0, 0, -2048}, {0, 0, 100}, false},
+                {{0, 0, 2048}, {0, 0, 100}, true}};
     for (const auto& row : rows) {
         const int32_t other = make_watcher(row.place);
         mobile_of(other)->velocity = row.velocity;
@@ -576,16 +596,11 @@ TEST_F(WingmanTest, CommandsDecideWhenNothingScoresHighEnough)
         int32_t mode;
         intptr_t mode_arg;
     } rows[] = {
-        {WINGMAN_NO_ORDERS, 0, MODE_ESCT, MODE_FTR, foe},
-        {WINGMAN_BREAK, 0, MODE_ESCT, MODE_FTR, foe},
-        {WINGMAN_CONTINUE, 0, MODE_ESCT, MODE_FTR, foe},
-        {WINGMAN_COVER, 0, MODE_FTR, MODE_ESCT, -1},
-        {WINGMAN_HELP, 0, MODE_FTR, MODE_ESCT, -1},
-        {WINGMAN_STATUS, 0, MODE_FTR, MODE_FTR, -2},
-        {WINGMAN_STATUS, 0, MODE_ESCT, MODE_ESCT, -2},
-        {WINGMAN_MY_TARGET, other, MODE_ESCT, MODE_FTR, other},
-        {WINGMAN_MY_TARGET, 0, MODE_ESCT, MODE_FTR, 0},
-        {250, 0, MODE_INT, MODE_INT, -2},
+        {WINGMAN_NO_ORDERS, 0, MODE_ESCT, MODE_FTR, foe}, {WINGMAN_BREAK, 0, MODE_ESCT, MODE_FTR, foe},
+        {WINGMAN_CONTINUE, 0, MODE_ESCT, MODE_FTR, foe},  {WINGMAN_COVER, 0, MODE_FTR, MODE_ESCT, -1},
+        {WINGMAN_HELP, 0, MODE_FTR, MODE_ESCT, -1},       {WINGMAN_STATUS, 0, MODE_FTR, MODE_FTR, -2},
+        {WINGMAN_STATUS, 0, MODE_ESCT, MODE_ESCT, -2},    {WINGMAN_MY_TARGET, other, MODE_ESCT, MODE_FTR, other},
+        {WINGMAN_MY_TARGET, 0, MODE_ESCT, MODE_FTR, 0},   {250, 0, MODE_INT, MODE_INT, -2},
     };
     for (const auto& row : rows) {
         active_instance* const w = unit(id);
@@ -704,8 +719,8 @@ TEST_F(WingmanTest, AKillingHitEndsInTheWingmansOwnDeath)
     EXPECT_EQ(send_message2(id, getsym("hit"), enemy, 5000), 1);
     EXPECT_TRUE(base_of(id)->flags & BASE_KILL_PENDING);
     EXPECT_EQ(objects_of("wreckage").size(), 1u);
-    EXPECT_EQ(watch.log, std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " +
-                                                  std::to_string(id)});
+    EXPECT_EQ(watch.log,
+              std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " + std::to_string(id)});
 }
 
 }  // namespace
