@@ -67,10 +67,9 @@ void build_ticks()
         const int32_t index = i * sine_turn / tick_count;
         const int64_t sine = sine_table[index];
         const int64_t cosine = sine_table[index + quarter_sine_turn];
-        ground.ticks[i] = TickPoint{static_cast<int32_t>(mx / 2 + rx * sine / 4096),
-                                    static_cast<int32_t>(my / 2 + ry * cosine / 4096),
-                                    static_cast<int32_t>(mx / 2 + ix * sine / 4096),
-                                    static_cast<int32_t>(my / 2 + iy * cosine / 4096)};
+        ground.ticks[i] = TickPoint{
+            static_cast<int32_t>(mx / 2 + rx * sine / 4096), static_cast<int32_t>(my / 2 + ry * cosine / 4096),
+            static_cast<int32_t>(mx / 2 + ix * sine / 4096), static_cast<int32_t>(my / 2 + iy * cosine / 4096)};
     }
 }
 
@@ -205,8 +204,8 @@ void altimeter_draw(void* ship, const HudAnchor& anchor, uint16_t)
     if (hud_mode != panel_hud_mode || !ship || !surface_mission)
         return;
     auto* const s = static_cast<upnship_instance*>(ship);
-    const int32_t height = groundgauge_height(
-        s->position.y, s->radius, groundgauge_ops.height_at(s->position.x, s->position.z));
+    const int32_t height =
+        groundgauge_height(s->position.y, s->radius, groundgauge_ops.height_at(s->position.x, s->position.z));
     const int32_t c = height >> metre_shift;
     s->altitude_m = c;
     const uint8_t* const k = altitude_colour(c);

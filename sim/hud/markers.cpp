@@ -17,7 +17,6 @@
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudtarget.h"
 
-
 namespace {
 constexpr AimPoint no_aim = {-1, -1};
 // Contact flags: bit 0 units and missiles get boxes, bit 1 units get arrows.
@@ -319,4 +318,8 @@ void direction_arrows_draw(void* ship, const HudAnchor&, uint16_t variant)
         draw_arrow(s, static_cast<const hud_contact*>(node->item), variant);
 }
 
-void markers_reset() { markers = MarkerState{}; aim_point = no_aim; }
+void markers_reset()
+{
+    markers = MarkerState{};
+    aim_point = no_aim;
+}

@@ -111,8 +111,7 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
         if (!object || (rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
             continue;
         int32_t px = 0, py = 0;
-        radar_polar_point(object->view_position.x, object->view_position.y, object->view_position.z, rear, &px,
-                          &py);
+        radar_polar_point(object->view_position.x, object->view_position.y, object->view_position.z, rear, &px, &py);
         const int32_t x = hud_panel_x(a, px);
         const int32_t y = hud_panel_y(a, py);
         if (c->id == player_target_id) {
@@ -132,7 +131,9 @@ void box_frame(const HudAnchor& a)
 {
     const int32_t mx = ctx().m_x, my = ctx().m_y;
     const uint8_t* const k = ctx().primary;
-    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) { ctx().line(a.x + x0, a.y + y0, a.x + x1, a.y + y1, k); };
+    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        ctx().line(a.x + x0, a.y + y0, a.x + x1, a.y + y1, k);
+    };
     line(0, my / 5, mx, my / 5);
     line(mx / 5, 2 * my / 5, 4 * mx / 5, 2 * my / 5);
     line(0, my / 5, mx / 5, 2 * my / 5);
@@ -207,7 +208,9 @@ void scope_frame(const HudAnchor& a)
 {
     const int32_t mx = ctx().m_x, my = ctx().m_y;
     const uint8_t* const k = ctx().primary;
-    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) { ctx().line(a.x + x0, a.y + y0, a.x + x1, a.y + y1, k); };
+    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        ctx().line(a.x + x0, a.y + y0, a.x + x1, a.y + y1, k);
+    };
     line(0, 7 * my / 10, mx, 7 * my / 10);
     line(mx / 5, 3 * my / 10, 4 * mx / 5, 3 * my / 10);
     line(0, 7 * my / 10, mx / 5, 3 * my / 10);
@@ -324,9 +327,8 @@ void ground_map_draw(void* ship, const HudAnchor& a, uint16_t)
         const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
         if (!object || !c->detected)
             continue;
-        const int32_t offset[2] = {
-            static_cast<int32_t>((int64_t{object->position.x} - s->position.x) >> map_shift),
-            static_cast<int32_t>((int64_t{object->position.z} - s->position.z) >> map_shift)};
+        const int32_t offset[2] = {static_cast<int32_t>((int64_t{object->position.x} - s->position.x) >> map_shift),
+                                   static_cast<int32_t>((int64_t{object->position.z} - s->position.z) >> map_shift)};
         int32_t turned[2];
         vector_rotate_2d(offset, turned, -angles[1]);
         const int32_t n = a.x + radar.half_x - 1 + (turned[0] >> map_shift) * mx / 100;

@@ -43,7 +43,8 @@ constexpr const char* ship_pictures[2][ship_types] = {
 };
 constexpr int32_t weapon_picture_count = 12;
 constexpr const char* weapon_pictures[weapon_picture_count] = {
-    "le550", "lefl800", "glq414", "armac", "pw220", "skybolt", "footfall", "mantis", "torva", "vip", "harpoon", "captor",
+    "le550",    "lefl800", "glq414", "armac", "pw220",   "skybolt",
+    "footfall", "mantis",  "torva",  "vip",   "harpoon", "captor",
 };
 // The sheet's panel background and the clock sheet's pieces.
 constexpr int32_t panel_texels[4] = {0, 64, 63, 109};
@@ -108,9 +109,9 @@ constexpr int16_t shield_quads[4][8][8] = {
 // The fans of the second form: 17 ticks (inner x, y, outer x, y in panel percent from the centre),
 // the centre tick first, then pairs outwards, minus before plus.
 constexpr int32_t fan_ticks = 17;
-constexpr int8_t fan_half[9][4] = {{0, 36, 0, 46},    {3, 36, 4, 46},    {6, 36, 8, 46},
-                                   {9, 36, 12, 45},   {12, 34, 16, 44},  {15, 33, 19, 42},
-                                   {18, 31, 23, 40},  {21, 29, 26, 38},  {23, 28, 30, 36}};
+constexpr int8_t fan_half[9][4] = {{0, 36, 0, 46},   {3, 36, 4, 46},   {6, 36, 8, 46},
+                                   {9, 36, 12, 45},  {12, 34, 16, 44}, {15, 33, 19, 42},
+                                   {18, 31, 23, 40}, {21, 29, 26, 38}, {23, 28, 30, 36}};
 
 struct StatusState {
     sSurface* ship_picture = nullptr;
@@ -187,8 +188,7 @@ void text_centred_on(const char* text, int32_t x, int32_t y, int32_t kind, const
 }
 
 // A text centred in the panel horizontally and on the percentage of its height vertically.
-void text_centred_in_panel(const HudAnchor& a, const char* text, int32_t y_percent, int32_t kind,
-                           const uint8_t* colour)
+void text_centred_in_panel(const HudAnchor& a, const char* text, int32_t y_percent, int32_t kind, const uint8_t* colour)
 {
     int32_t width = 0, height = 0;
     hud_text_extent(text, kind, &width, &height);
@@ -230,8 +230,9 @@ void shield_quads_form(const upnship_instance* ship, const HudAnchor& a, const u
             ship_picture_full(a, hull);
         const int32_t q = ship->shield_quarter[k];
         uint8_t colour[4];
-        const uint8_t* const base =
-            q < c * 25 / 100 ? hud_red : ship->shield_hit_timer[k] < 1 ? ctx().primary : ctx().secondary;
+        const uint8_t* const base = q < c * 25 / 100                ? hud_red
+                                    : ship->shield_hit_timer[k] < 1 ? ctx().primary
+                                                                    : ctx().secondary;
         std::copy(base, base + 3, colour);
         colour[3] = shield_alpha;
         for (int j = 0; j < 8; ++j) {
@@ -265,10 +266,22 @@ void fan_tick(int32_t t, int32_t out[4])
 void fan_point(int k, int32_t x, int32_t y, int32_t* px, int32_t* py)
 {
     switch (k) {
-    case 0: *px = 50 + x; *py = 50 - y; break;
-    case 1: *px = 50 + y; *py = 50 + x; break;
-    case 2: *px = 50 - y; *py = 50 + x; break;
-    default: *px = 50 + x; *py = 50 + y; break;
+    case 0:
+        *px = 50 + x;
+        *py = 50 - y;
+        break;
+    case 1:
+        *px = 50 + y;
+        *py = 50 + x;
+        break;
+    case 2:
+        *px = 50 - y;
+        *py = 50 + x;
+        break;
+    default:
+        *px = 50 + x;
+        *py = 50 + y;
+        break;
     }
 }
 
@@ -278,13 +291,13 @@ void shield_fans_form(const upnship_instance* ship, const HudAnchor& a, const ui
         const int32_t kind = ship->type_index;
         const int32_t narrow_w = ctx().m_x * 32 / 100, h = ctx().m_y * 64 / 100;
         if (kind == 1 || kind == 4)
-            ctx().tinted_texels(hud_panel_x(a, 34), hud_panel_y(a, 18), narrow_w, h, 0, 0, 31, 63,
-                                status.ship_picture, hull);
+            ctx().tinted_texels(hud_panel_x(a, 34), hud_panel_y(a, 18), narrow_w, h, 0, 0, 31, 63, status.ship_picture,
+                                hull);
         else if (kind == 3)
             ship_picture_full(a, hull);
         else if (kind == 0 || kind == 2)
-            ctx().tinted_texels(hud_panel_x(a, 34), hud_panel_y(a, 18), narrow_w, h, 32, 0, 63, 63,
-                                status.ship_picture, hull);
+            ctx().tinted_texels(hud_panel_x(a, 34), hud_panel_y(a, 18), narrow_w, h, 32, 0, 63, 63, status.ship_picture,
+                                hull);
     }
     const int64_t c = shield_capacity(ship);
     for (int i = 0; i < 4; ++i) {
@@ -378,8 +391,9 @@ void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t 
     Symbol* const get_damage = getsym("get_damage");
     const int32_t kind = ctx().text_font_kind;
     const bool energy = rounds_of(weapon) == rounds_energy;
-    const bool energy_ready = ship->weapon_energy >= static_cast<int32_t>(weapon_table[weapon].value[weapon_energy_per_shot]) &&
-                              ship->system_state[weapon_system] >= 0;
+    const bool energy_ready =
+        ship->weapon_energy >= static_cast<int32_t>(weapon_table[weapon].value[weapon_energy_per_shot]) &&
+        ship->system_state[weapon_system] >= 0;
     int32_t item = first_hardpoint_item;
     for (const ListNode* node = list->next; node != list; node = node->next, ++item) {
         const int32_t id = hardpoint_id(node);
@@ -393,8 +407,9 @@ void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t 
         const int32_t damage = send_message0(id, get_damage);
         const int32_t ammo = send_message0(id, get_ammo);
         const bool damaged = damage < 0;
-        const uint8_t* const colour =
-            damaged ? hud_red : ammo != 0 && (!energy || energy_ready) ? ctx().primary : hud_yellow;
+        const uint8_t* const colour = damaged                                  ? hud_red
+                                      : ammo != 0 && (!energy || energy_ready) ? ctx().primary
+                                                                               : hud_yellow;
         const int32_t x = hud_panel_x(a, column);
         const int32_t y = hud_panel_y(a, row);
         const char* const label = sim_text_line(damaged ? 122 : 123);
@@ -417,7 +432,8 @@ int32_t hull_colour_index(int32_t strength, int32_t value)
 {
     // A value below 5 would divide by zero: a fifth of it counts as 1.
     const int64_t fifth = std::max(value / 5, 1);
-    return static_cast<int32_t>(std::clamp<int64_t>((int64_t{strength} + value / 10) / fifth, 0, hull_colour_count - 1));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>((int64_t{strength} + value / 10) / fifth, 0, hull_colour_count - 1));
 }
 
 int32_t repair_seconds(int32_t damage, int32_t item, int32_t priority)
@@ -515,8 +531,8 @@ void power_gauge_draw(void* ship, const HudAnchor& a, uint16_t variant)
                 label[0] = text[0];
                 text = label;
             }
-            hud_text(text, hud_panel_x(a, 4),
-                     (hud_panel_y(a, y0) + hud_panel_y(a, y1) - status.label_height) / 2, ctx().primary);
+            hud_text(text, hud_panel_x(a, 4), (hud_panel_y(a, y0) + hud_panel_y(a, y1) - status.label_height) / 2,
+                     ctx().primary);
             for (int j = 0; j < 8; ++j) {
                 const int32_t x = j <= 3 ? 7 * j + 38 : 7 * j + 42;
                 outline_panel_rect(a, x, y0, x + 5, y1, ctx().primary);

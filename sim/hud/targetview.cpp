@@ -41,8 +41,8 @@ constexpr uint16_t cycling_pages = 2;
 constexpr uint16_t emblem_kind = 6;
 constexpr int32_t emblem_size = 64;
 // The team emblems by team id (teams 2 to 7), and their texels; other teams use the sheet's panel.
-constexpr const char* emblem_files[HUD_TEAM_COUNT] = {nullptr,     nullptr,       "halien.sur", "hpirate.sur",
-                                                      "hmerc.sur", "hvenus.sur",  "hearth.sur", "hmars.sur"};
+constexpr const char* emblem_files[HUD_TEAM_COUNT] = {nullptr,     nullptr,      "halien.sur", "hpirate.sur",
+                                                      "hmerc.sur", "hvenus.sur", "hearth.sur", "hmars.sur"};
 constexpr int32_t first_emblem_team = 2;
 constexpr int32_t emblem_texels[4] = {0, 0, 63, 46};
 constexpr int32_t sheet_texels[4] = {0, 64, 63, 110};
@@ -188,8 +188,7 @@ void rendered_target(const upnship_instance* ship, const hud_contact* contact, w
     restore_view();
 }
 
-void rendered_texts(const hud_contact* contact, const world_instance* target, const HudAnchor& a,
-                    const uint8_t* colour)
+void rendered_texts(const hud_contact* contact, const world_instance* target, const HudAnchor& a, const uint8_t* colour)
 {
     const UnitFigures figures = overlay_unit_figures(target->value, target->strength);
     char text[SIM_TEXT_LIMIT + 32];
@@ -216,8 +215,7 @@ void figure_line(const HudAnchor& a, int32_t line, int32_t figure, const char* f
     page_line(a, text, percent, colour);
 }
 
-void text_page_form(const hud_contact* contact, const world_instance* target, const HudAnchor& a,
-                    const uint8_t* colour)
+void text_page_form(const hud_contact* contact, const world_instance* target, const HudAnchor& a, const uint8_t* colour)
 {
     page_line(a, sim_text_line(page_title), 0, ctx().primary);
     page_line(a, team_name(contact->team), 30, colour);
@@ -230,8 +228,7 @@ void text_page_form(const hud_contact* contact, const world_instance* target, co
     figure_line(a, page_hull, figures.hull, "%s %d%%", 75, colour);
 }
 
-void cycling_form(const hud_contact* contact, const world_instance* target, const HudAnchor& a,
-                  const uint8_t* colour)
+void cycling_form(const hud_contact* contact, const world_instance* target, const HudAnchor& a, const uint8_t* colour)
 {
     tv.page_timer += static_cast<int32_t>(frame_ms);
     if (tv.page_timer >= page_ms) {

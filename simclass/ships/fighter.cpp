@@ -118,7 +118,6 @@ struct FighterState {
 };
 FighterState fighters;
 
-
 void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
@@ -138,10 +137,7 @@ std::vector<int32_t> ids_of(const ListNode* list)
     return ids;
 }
 
-int32_t first_target(const active_instance* unit)
-{
-    return unit->targets ? item_id(list_first(unit->targets)) : 0;
-}
+int32_t first_target(const active_instance* unit) { return unit->targets ? item_id(list_first(unit->targets)) : 0; }
 
 bool live(int32_t id) { return id != 0 && object_instance(id) != nullptr; }
 

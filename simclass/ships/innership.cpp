@@ -43,10 +43,7 @@ struct InnershipState {
 };
 InnershipState inner;
 
-int32_t clamp32(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
+int32_t clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
 
 // The hit was the player's: a live munition whose shooter is the player's ship, or the player's
 // ship itself after it has gone.
@@ -137,10 +134,7 @@ int32_t innership_death(int32_t id, intptr_t, intptr_t, intptr_t)
 
 class_record* innership_class() { return inner.klass; }
 
-const char* team_letters(int32_t team)
-{
-    return team >= 0 && team < SHIP_TEAM_COUNT ? TEAM_LETTERS[team] : NO_LETTERS;
-}
+const char* team_letters(int32_t team) { return team >= 0 && team < SHIP_TEAM_COUNT ? TEAM_LETTERS[team] : NO_LETTERS; }
 
 void load_wreck_shapes(int32_t team)
 {

@@ -60,7 +60,8 @@ class_record* ship_class() { return ships.klass; }
 void declare_ship_class()
 {
     class_record* const parent = find_class("active");
-    class_record* const klass = parent ? new_class(sizeof(class_record), "ship", parent->instance_size, parent) : nullptr;
+    class_record* const klass =
+        parent ? new_class(sizeof(class_record), "ship", parent->instance_size, parent) : nullptr;
     if (!klass)
         stop("%s %d", __FILE__, __LINE__);
     ships = ShipState{};

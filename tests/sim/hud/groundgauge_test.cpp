@@ -165,9 +165,9 @@ TEST_F(GroundGauges, TapeShowsTheQuadStrictlyInsideItsRangeAndNoNumbersBelowZero
     status_log.clear();
     ship->position.y = ship->radius;
     altitude_tape_draw(ship, anchor, 0);
-    EXPECT_EQ(logged("text"), (std::vector<std::string>{"text 502 236 '0000' 4 0,200,0,255",
-                                                        "text 502 216 '0025' 4 0,200,0,255",
-                                                        "text 502 196 '0050' 4 0,200,0,255"}));
+    EXPECT_EQ(logged("text"),
+              (std::vector<std::string>{"text 502 236 '0000' 4 0,200,0,255", "text 502 216 '0025' 4 0,200,0,255",
+                                        "text 502 196 '0050' 4 0,200,0,255"}));
     // At 60 m: 50 m is the nearest step, 8 design units below the reading.
     status_log.clear();
     ship->position.y = 60 * metre + ship->radius;

@@ -165,8 +165,9 @@ TEST_F(HudLayout, TheGaugeTableHoldsTypesFourToFifteenAndOneHundredAndOneToEight
         const bool known = (type >= 4 && type <= 15) || (type >= 101 && type <= 108);
         const HudGaugeType* const entry = hud_gauge_type(type);
         EXPECT_EQ(entry != nullptr, known) << type;
-        if (entry)
+        if (entry) {
             EXPECT_NE(entry->draw, nullptr) << type;
+        }
     }
     for (const int32_t type : {6, 8, 106})
         EXPECT_EQ(hud_gauge_type(type)->init, nullptr) << type;

@@ -23,7 +23,7 @@ protected:
         saved_zoom = view_zoom_1024;
         saved_position = view_viewer_position;
         saved_matrix = view_viewer_matrix;
-        weapon_table[0].value[7] = 100;  // projectile speed, units per millisecond
+        weapon_table[0].value[7] = 100;   // projectile speed, units per millisecond
         weapon_table[0].value[8] = 2048;  // lifetime: a range of 200 m
         game_ticks = 0;
     }
@@ -65,7 +65,8 @@ TEST_F(Markers, BoxSizesByDistanceAndForTheTargetBySizeWithinLimits)
 {
     const struct {
         int32_t distance, e;
-    } by_distance[] = {{0, 11}, {999, 11}, {1000, 10}, {1999, 10}, {2000, 8}, {3000, 5}, {3999, 5}, {4000, 4}, {90000, 4}};
+    } by_distance[] = {{0, 11},   {999, 11}, {1000, 10}, {1999, 10}, {2000, 8},
+                       {3000, 5}, {3999, 5}, {4000, 4},  {90000, 4}};
     for (const auto& row : by_distance) {
         hud_contact* const c = seen(4, 320, 240, row.distance);
         EXPECT_EQ(hud_box_half_size(c, 0), row.e) << row.distance;
@@ -86,7 +87,7 @@ TEST_F(Markers, BoxStylesAsSegments)
     const std::string yellow = " 255,255,0,255";
     hud_contact_box(ship, c, 0);
     EXPECT_EQ(status_log, (std::vector<std::string>{"line 309 229 331 229" + yellow, "line 331 229 331 251" + yellow,
-                                                   "line 331 251 309 251" + yellow, "line 309 251 309 229" + yellow}));
+                                                    "line 331 251 309 251" + yellow, "line 309 251 309 229" + yellow}));
     status_log.clear();
     hud_contact_box(ship, c, 1);
     ASSERT_EQ(status_log.size(), 8u);
@@ -202,8 +203,8 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     // n = 1024000 / 100 = 10240 ms: 102400 units right; shifted by 6: (1600, 0, 16000); u = 8.
     EXPECT_EQ(aim_point.x, 320 + (1600 + 4) / 8);
     EXPECT_EQ(aim_point.y, 240);
-    EXPECT_EQ(status_log, (std::vector<std::string>{"line 515 245 525 235 216,216,0,255",
-                                                   "line 515 235 525 245 216,216,0,255"}));
+    EXPECT_EQ(status_log,
+              (std::vector<std::string>{"line 515 245 525 235 216,216,0,255", "line 515 235 525 245 216,216,0,255"}));
     status_log.clear();
     hud_unit(c->id)->position = Vector3{0, 0, -1000 * metre};
     hud_unit(c->id)->velocity = Vector3{0, 0, 0};
@@ -219,21 +220,23 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
 TEST_F(Markers, ArrowsPointTowardsContactsOffScreenOrBehindButNeverMissiles)
 {
     direction_arrows_init(0);
-    seen(4, 320, 240, 100);                  // on screen in front: no arrow
-    seen(5, 320, 400, 100, -1000);           // behind, its screen position on the screen: an arrow
-    seen(6, 320, 400, 100, -1000, 1);        // a missile behind: none
+    seen(4, 320, 240, 100);            // on screen in front: no arrow
+    seen(5, 320, 400, 100, -1000);     // behind, its screen position on the screen: an arrow
+    seen(6, 320, 400, 100, -1000, 1);  // a missile behind: none
     show_all();
     direction_arrows_draw(ship, anchor, 0);
     // Straight down from the centre, out of range (no weapon): the triangle (-123, +-3), (-128, 0)
     // turned by 0xC000.
-    EXPECT_EQ(status_log, (std::vector<std::string>{"line 317 363 323 363 0,255,0,127", "line 323 363 320 368 0,255,0,127",
-                                                   "line 320 368 317 363 0,255,0,127"}));
+    EXPECT_EQ(status_log,
+              (std::vector<std::string>{"line 317 363 323 363 0,255,0,127", "line 323 363 320 368 0,255,0,127",
+                                        "line 320 368 317 363 0,255,0,127"}));
     // In range of the selected weapon: the larger triangle (-123, +-4), (-133, 0).
     ship->current_weapon = 0;
     status_log.clear();
     direction_arrows_draw(ship, anchor, 0);
-    EXPECT_EQ(status_log, (std::vector<std::string>{"line 316 363 324 363 0,255,0,127", "line 324 363 320 373 0,255,0,127",
-                                                   "line 320 373 316 363 0,255,0,127"}));
+    EXPECT_EQ(status_log,
+              (std::vector<std::string>{"line 316 363 324 363 0,255,0,127", "line 324 363 320 373 0,255,0,127",
+                                        "line 320 373 316 363 0,255,0,127"}));
 }
 
 TEST_F(Markers, TheTargetsArrowIsFilledAndTheLineFormForOthers)

@@ -17,12 +17,12 @@ TEST_F(Radar, TeamColoursAndTheWingmanInWhite)
     const struct {
         int32_t team;
         uint8_t red, green, blue;
-    } table[] = {{0, 255, 255, 255}, {1, 255, 255, 255}, {2, 127, 0, 255},  {3, 255, 120, 0},
+    } table[] = {{0, 255, 255, 255}, {1, 255, 255, 255}, {2, 127, 0, 255}, {3, 255, 120, 0},
                  {4, 255, 255, 0},   {5, 0, 255, 0},     {6, 0, 127, 255}, {7, 255, 0, 0}};
     for (const auto& row : table) {
         const uint8_t* const c = hud_team_colour(row.team);
-        EXPECT_EQ(colour_text(c), std::to_string(row.red) + "," + std::to_string(row.green) + "," +
-                                      std::to_string(row.blue) + ",255")
+        EXPECT_EQ(colour_text(c),
+                  std::to_string(row.red) + "," + std::to_string(row.green) + "," + std::to_string(row.blue) + ",255")
             << row.team;
     }
     hud_contact* const c = unit_contact(7, {0, 0, 100}, 10);
@@ -151,7 +151,8 @@ TEST_F(Radar, BoxDimmingSteps)
 {
     const struct {
         int32_t distance, target, percent;
-    } table[] = {{999, 0, 100}, {1000, 0, 80}, {1999, 0, 80}, {2000, 0, 60}, {3999, 0, 40}, {4000, 0, 20}, {4999, 1, 100}};
+    } table[] = {{999, 0, 100}, {1000, 0, 80}, {1999, 0, 80}, {2000, 0, 60},
+                 {3999, 0, 40}, {4000, 0, 20}, {4999, 1, 100}};
     for (const auto& row : table)
         EXPECT_EQ(radar_box_dimming(row.distance, row.target), row.percent) << row.distance;
 }
@@ -168,8 +169,8 @@ TEST_F(Radar, ScopeDrawsStalkAndBlipOfContactsOnBothSides)
     // The newest contact first: the one behind stands below the centre line.
     EXPECT_EQ(lines[10], "line 150 107 150 107 255,0,0,255");
     EXPECT_EQ(lines[11], "line 150 92 150 87 255,255,0,255");
-    EXPECT_EQ(logged("fill"), (std::vector<std::string>{"fill 149 106 151 108 255,0,0,255",
-                                                        "fill 149 86 151 88 255,255,0,255"}));
+    EXPECT_EQ(logged("fill"),
+              (std::vector<std::string>{"fill 149 106 151 108 255,0,0,255", "fill 149 86 151 88 255,255,0,255"}));
     EXPECT_EQ(ship->enemy_position.z, ahead->view_z) << "the last enemy drawn";
 
     // The wingman's stalk is white; its blip keeps the team colour.

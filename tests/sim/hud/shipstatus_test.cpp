@@ -87,8 +87,8 @@ TEST_F(ShipStatus, HullColourIndexGuardsSmallValues)
 {
     const struct {
         int32_t strength, value, index;
-    } table[] = {{0, 100, 0}, {19, 100, 1}, {30, 100, 2}, {50, 100, 3}, {70, 100, 4}, {200, 100, 4},
-                 {-50, 100, 0}, {3, 4, 3}, {0, 0, 0}, {9, 4, 4}};
+    } table[] = {{0, 100, 0},   {19, 100, 1},  {30, 100, 2}, {50, 100, 3}, {70, 100, 4},
+                 {200, 100, 4}, {-50, 100, 0}, {3, 4, 3},    {0, 0, 0},    {9, 4, 4}};
     for (const auto& row : table)
         EXPECT_EQ(hull_colour_index(row.strength, row.value), row.index) << row.strength << "/" << row.value;
 }
@@ -149,10 +149,10 @@ TEST_F(ShipStatus, BarFormStacksLinesPerQuarter)
     ship->shield_hit_timer[2] = 5;
     damage_diagram_draw(ship, anchor, 2);
     EXPECT_EQ(logged("poly"), (std::vector<std::string>{"poly 3 150 85 160 115 140 115 255,0,0,255"}));
-    EXPECT_EQ(logged("line"), (std::vector<std::string>{
-                                  "line 130 74 170 74 0,200,0,255", "line 127 71 173 71 0,200,0,255",
-                                  "line 124 68 176 68 0,200,0,255", "line 121 65 179 65 0,200,0,255",
-                                  "line 176 80 176 120 200,0,0,255"}));
+    EXPECT_EQ(logged("line"),
+              (std::vector<std::string>{"line 130 74 170 74 0,200,0,255", "line 127 71 173 71 0,200,0,255",
+                                        "line 124 68 176 68 0,200,0,255", "line 121 65 179 65 0,200,0,255",
+                                        "line 176 80 176 120 200,0,0,255"}));
 }
 
 TEST_F(ShipStatus, SensorSweepBarSecondsAndBlinkingLine)
@@ -238,10 +238,10 @@ TEST_F(ShipStatus, CloakBarIsClampedToItsPicture)
 TEST_F(ShipStatus, WeaponPanelLabelsHardpointsOnlyOnWidePanels)
 {
     ship->current_weapon = 3;
-    add_hardpoint(3, 40, -1024, 1024);           // left wing, upper row
-    add_hardpoint(3, 0, 2048, -512);             // right, lower row, empty
-    add_hardpoint(3, 10, 0, 0, -3000);           // damaged, item 12
-    add_hardpoint(5, 10);                        // another weapon
+    add_hardpoint(3, 40, -1024, 1024);  // left wing, upper row
+    add_hardpoint(3, 0, 2048, -512);    // right, lower row, empty
+    add_hardpoint(3, 10, 0, 0, -3000);  // damaged, item 12
+    add_hardpoint(5, 10);               // another weapon
     ship->weapon_list = list_create();
     list_push_front(reinterpret_cast<void*>(intptr_t{3}), ship->weapon_list);
     list_push_front(reinterpret_cast<void*>(intptr_t{20}), ship->weapon_list);  // beyond the picture table

@@ -69,7 +69,7 @@ protected:
         game_image_calls.free_sur_surface = [](sSurface* s) { status_pictures.push_back("free " + picture_name(s)); };
         gauge_text_ops.draw = [](const char* text, int32_t x, int32_t y, int32_t kind, const uint8_t* c) {
             status_log.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " '" + text + "' " +
-                                std::to_string(kind) + " " + colour_text(c));
+                                 std::to_string(kind) + " " + colour_text(c));
         };
         // Every character is 6 by 8 pixels.
         gauge_text_ops.size = [](int32_t, const char* text, int16_t* w, int16_t* h) {
@@ -126,7 +126,7 @@ protected:
         c.tinted_texels = [](int32_t x, int32_t y, int32_t w, int32_t h, int32_t tx0, int32_t ty0, int32_t tx1,
                              int32_t ty1, sSurface* s, const uint8_t* k) {
             status_log.push_back(numbers("texels", {x, y, w, h, tx0, ty0, tx1, ty1}) + " " + picture_name(s) + " " +
-                                colour_text(k));
+                                 colour_text(k));
         };
         c.tinted_texture = [](int32_t x, int32_t y, int32_t w, int32_t h, sSurface* s, const uint8_t* k) {
             status_log.push_back(numbers("texture", {x, y, w, h}) + " " + picture_name(s) + " " + colour_text(k));

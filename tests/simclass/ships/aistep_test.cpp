@@ -65,8 +65,8 @@ TEST_F(AiStepTest, RunsTheHooksInTheStepsOrder)
     unit(ship)->age = 0;
     step(ship, 20);
     // The inherited update counts the age between the first two hooks; the unit moves 10 x 20 ahead.
-    const std::vector<std::string> expected = {"before age=0", "hold age=20", "decide", "repair", "level",
-                                               "moved z=200", "end"};
+    const std::vector<std::string> expected = {"before age=0", "hold age=20", "decide", "repair",
+                                               "level",        "moved z=200", "end"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(fires().size(), 1u);
     EXPECT_EQ(unit(ship)->velocity.z, 10);
@@ -179,7 +179,7 @@ TEST_F(AiStepTest, RepairRule)
     };
     // Value 1000, 20 ms frames: 50 a second gives 1, 75 a second 1.5, rounded to 2.
     const Case cases[] = {
-        {1, 50, 600, 601},  {1, 75, 600, 602}, {1, 50, 500, 501}, {1, 50, 499, 499},
+        {1, 50, 600, 601},   {1, 75, 600, 602}, {1, 50, 500, 501}, {1, 50, 499, 499},
         {1, 50, 1000, 1000}, {1, 0, 600, 600},  {0, 50, 600, 600}, {2, 50, 600, 600},
     };
     kit_set_clock(20, 2, 0);

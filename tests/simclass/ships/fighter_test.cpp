@@ -35,10 +35,11 @@ std::string type_block(int type)
                         (type == 1 ? std::string("\"") : std::string("xx\"")) + "\n    STRENGTH " +
                         std::to_string(300 + type) + "\n    RECHARGE 50\n    SPEED 90\n    AGILITY 16\n";
     if (type == 0)
-        block += "    WEAPON LP_LASER 0 0 3\n"
-                 "    LIGHT \"strobe.fsd\" -5 0 0 ON 20 OFF 80 LIGHT 255 40 30 END\n"
-                 "    LIGHT \"strobe.fsd\" 5 0 0 ON 20 OFF 80 END\n"
-                 "    ENGINE_GLOW \"eglow.fsd\" 0 0 -6\n";
+        block +=
+            "    WEAPON LP_LASER 0 0 3\n"
+            "    LIGHT \"strobe.fsd\" -5 0 0 ON 20 OFF 80 LIGHT 255 40 30 END\n"
+            "    LIGHT \"strobe.fsd\" 5 0 0 ON 20 OFF 80 END\n"
+            "    ENGINE_GLOW \"eglow.fsd\" 0 0 -6\n";
     return block + "END\n";
 }
 
@@ -117,12 +118,12 @@ TEST_F(FighterTest, FinalTypeTable)
         int32_t type;
     };
     const Case cases[] = {
-        {0, 4, false, false, 0}, {0, 4, true, false, 4},   {0, 5, false, false, 1},  {0, 6, false, false, 2},
-        {0, 7, false, false, 3}, {0, 3, true, true, 0},    {0, 1, false, false, 0},  {5, 3, false, false, 5},
-        {5, 4, true, true, 6},   {5, 5, false, false, 7},  {5, 5, false, true, 10},  {5, 6, false, false, 8},
-        {5, 7, false, false, 9}, {5, 1, false, false, 5},  {11, 4, true, false, 4},  {11, 4, false, false, 0},
-        {11, 3, false, false, 11}, {11, 6, true, true, 0}, {12, 5, false, true, 10}, {12, 5, false, false, 5},
-        {12, 3, false, false, 12}, {12, 7, true, true, 5}, {3, 5, true, true, 3},    {99, 3, false, false, 99},
+        {0, 4, false, false, 0},   {0, 4, true, false, 4},  {0, 5, false, false, 1},  {0, 6, false, false, 2},
+        {0, 7, false, false, 3},   {0, 3, true, true, 0},   {0, 1, false, false, 0},  {5, 3, false, false, 5},
+        {5, 4, true, true, 6},     {5, 5, false, false, 7}, {5, 5, false, true, 10},  {5, 6, false, false, 8},
+        {5, 7, false, false, 9},   {5, 1, false, false, 5}, {11, 4, true, false, 4},  {11, 4, false, false, 0},
+        {11, 3, false, false, 11}, {11, 6, true, true, 0},  {12, 5, false, true, 10}, {12, 5, false, false, 5},
+        {12, 3, false, false, 12}, {12, 7, true, true, 5},  {3, 5, true, true, 3},    {99, 3, false, false, 99},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fighter_final_type(c.requested, c.team, c.super_4, c.super_10), c.type)
@@ -151,11 +152,16 @@ TEST_F(FighterTest, WreckChoice)
         FighterWreck wreck;
     };
     const Case cases[] = {
-        {0, false, 0, 3, FighterWreck::none},           {-5, true, 0, 3, FighterWreck::none},
-        {1024001, false, 0, 3, FighterWreck::none},     {1024000, false, 0, 3, FighterWreck::drifting_hulk},
-        {100, false, 0, 4, FighterWreck::none},         {100, true, 511999, 3, FighterWreck::falling_hulk},
-        {100, true, 600000, 4, FighterWreck::falling_hulk}, {100, true, 600000, 3, FighterWreck::drifting_hulk},
-        {100, true, 600000, 6, FighterWreck::none},     {100, true, 1024000, 5, FighterWreck::drifting_hulk},
+        {0, false, 0, 3, FighterWreck::none},
+        {-5, true, 0, 3, FighterWreck::none},
+        {1024001, false, 0, 3, FighterWreck::none},
+        {1024000, false, 0, 3, FighterWreck::drifting_hulk},
+        {100, false, 0, 4, FighterWreck::none},
+        {100, true, 511999, 3, FighterWreck::falling_hulk},
+        {100, true, 600000, 4, FighterWreck::falling_hulk},
+        {100, true, 600000, 3, FighterWreck::drifting_hulk},
+        {100, true, 600000, 6, FighterWreck::none},
+        {100, true, 1024000, 5, FighterWreck::drifting_hulk},
         {100, true, 1024000, 4, FighterWreck::none},
     };
     for (const Case& c : cases)
@@ -187,8 +193,8 @@ TEST_F(FighterTest, NewFighterTakesItsTypeAndJoinsTheFlight)
     EXPECT_GE(list_count(f->appendages), 4);
     EXPECT_TRUE(list_contains(reinterpret_cast<void*>(static_cast<intptr_t>(id)), team_list[3]));
     EXPECT_NE(wreck_shapes(3), nullptr);
-    EXPECT_EQ(lines("new_child"), std::vector<std::string>{"new_child " + std::to_string(pirates) + " " +
-                                                           std::to_string(id)});
+    EXPECT_EQ(lines("new_child"),
+              std::vector<std::string>{"new_child " + std::to_string(pirates) + " " + std::to_string(id)});
     char name[64] = {};
     send_message1(id, getsym("get_class_name"), reinterpret_cast<intptr_t>(name));
     EXPECT_STREQ(name, "Test fighter 0");
@@ -199,7 +205,7 @@ TEST_F(FighterTest, NewFighterTakesItsTypeAndJoinsTheFlight)
 TEST_F(FighterTest, AFighterWithoutItsShapeIsNotMade)
 {
     EXPECT_EQ(new_fighter(FIGHTER_DELTA, 0, 0, 0, 0), 0);  // no controller, no team: no shape
-    EXPECT_EQ(new_fighter(1, pirates, 0, 0, 0), 0);  // a stem shorter than five characters
+    EXPECT_EQ(new_fighter(1, pirates, 0, 0, 0), 0);        // a stem shorter than five characters
     EXPECT_TRUE(lines("new_child").empty());
     EXPECT_TRUE(objects_of("fighter").empty());
 }
@@ -341,8 +347,8 @@ TEST_F(FighterTest, AHolderOutOfReachOrWithItsTargetGoneGivesThePermissionBack)
     player_ship_id = make_watcher({0, 0, 512000});
     aim_at(id, {player_ship_id});
     EXPECT_EQ(fire(id), 0);
-    EXPECT_EQ(lines("no_fire"), std::vector<std::string>{"no_fire " + std::to_string(pirates) + " " +
-                                                         std::to_string(id)});
+    EXPECT_EQ(lines("no_fire"),
+              std::vector<std::string>{"no_fire " + std::to_string(pirates) + " " + std::to_string(id)});
     log().clear();
     send_message0(player_ship_id, getsym("kill"));
     flush_world_lists();
@@ -361,8 +367,8 @@ TEST_F(FighterTest, AimConesByWeapon)
     };
     // The sample tuning's aim cone is 10 degrees: 2.9 degrees aligns, 14 fires unaligned, 45 not at all.
     const Case cases[] = {
-        {5, 0, true, false},     {5, 2560, false, false}, {16, 2560, true, true}, {22, 12800, true, false},
-        {16, 51200, false, false},
+        {5, 0, true, false},      {5, 2560, false, false},   {16, 2560, true, true},
+        {22, 12800, true, false}, {16, 51200, false, false},
     };
     for (const Case& c : cases) {
         log().clear();

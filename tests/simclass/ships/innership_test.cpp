@@ -27,13 +27,10 @@ TEST_F(InnershipTest, HeavyHitThreshold)
         bool heavy;
     };
     const Case cases[] = {
-        {98, 20, false},          // (98 + 2) / 5 = 20 is not more
-        {98, 21, true},
-        {1000, 200, false},
-        {1000, 201, true},
-        {1000, 65536 + 201, true},  // compared as an unsigned 16-bit value
-        {1000, 65536, false},
-        {0, 1, true},
+        {98, 20, false},  // (98 + 2) / 5 = 20 is not more
+        {98, 21, true},       {1000, 200, false},
+        {1000, 201, true},    {1000, 65536 + 201, true},  // compared as an unsigned 16-bit value
+        {1000, 65536, false}, {0, 1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(innership_heavy_hit(c.value, c.damage), c.heavy) << c.value << " " << c.damage;

@@ -53,8 +53,8 @@ TEST_F(ShipTest, AnAiShipTouchingTheGroundCrashesWithoutAKillForThePlayer)
     step(ship);
     EXPECT_LE(unit(ship)->strength, 0);
     EXPECT_EQ(unit(ship)->position.y, GROUND + unit(ship)->radius);
-    EXPECT_EQ(lines("child_dies"), std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " +
-                                                             std::to_string(ship)});
+    EXPECT_EQ(lines("child_dies"),
+              std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " + std::to_string(ship)});
     EXPECT_TRUE(lines("player_kill").empty());
 }
 

@@ -27,7 +27,7 @@
 namespace {
 struct FixtureState {
     std::vector<std::string> log;
-    std::map<int32_t, WatcherAnswers> answers;
+    std::map<int32_t, ShipWatcherAnswers> answers;
     std::vector<int> script;
     size_t next = 0;
     AiStepHooks hooks{};
@@ -207,7 +207,7 @@ std::vector<std::string> ShipsTest::lines(const std::string& prefix)
     return found;
 }
 
-std::map<int32_t, WatcherAnswers>& ShipsTest::answers() { return fixture.answers; }
+std::map<int32_t, ShipWatcherAnswers>& ShipsTest::answers() { return fixture.answers; }
 
 std::vector<int32_t> ShipsTest::objects_of(const char* class_name)
 {

@@ -15,7 +15,7 @@
 struct fileio_path;
 
 // What a watcher answers.
-struct WatcherAnswers {
+struct ShipWatcherAnswers {
     int32_t team = 0;
     int32_t permission = 1;  // fire_permission
     int32_t fired = 1;       // fire
@@ -40,7 +40,7 @@ protected:
 
     static std::vector<std::string>& log();
     static std::vector<std::string> lines(const std::string& prefix);
-    static std::map<int32_t, WatcherAnswers>& answers();
+    static std::map<int32_t, ShipWatcherAnswers>& answers();
     // Live attached objects of a class.
     static std::vector<int32_t> objects_of(const char* class_name);
 
