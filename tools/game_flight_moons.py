@@ -8,7 +8,8 @@ engine keeps the size of the first terrain it loads. The ground stays above 0 ev
 counts ground at height 0 or below as no ground at all.
 
 Texture folder "Textures/TextNN": the four ground texture atlases ("GNDTEXA.SUR" finest to
-"GNDTEXD.SUR"), the distance texture "GNDDIST.SUR" and the texture list "GNDTEX.FTI", in the layout of
+"GNDTEXD.SUR"), the distance texture "GNDDIST.SUR", the texture list "GNDTEX.FTI" and the cloud layers'
+texture "clouds.sur" (white cover whose alpha is the cloud), in the layout of
 tools/make_terrain.py's sample patch, tinted per folder.
 
 The numbers of the folders are those the location files of tools/game_flight_backdrop.py use.
@@ -92,6 +93,34 @@ def distance_bytes(tint):
         os.path.join(folder, "dist.sur"), 128, 128, pixel, 1))
 
 
+def cloud_level(x, y):
+    """Soft cloud cover 0 to 255 from three octaves of a fixed lattice of values, wrapping at 128."""
+    def lattice(ix, iz, period):
+        ix, iz = ix % period, iz % period
+        return (ix * 7919 + iz * 104729 + ix * iz * 31) % 256
+
+    def smooth(cell, period):
+        fx, fz = x % cell, y % cell
+        ix, iz = x // cell, y // cell
+        a, b = lattice(ix, iz, period), lattice(ix + 1, iz, period)
+        c, d = lattice(ix, iz + 1, period), lattice(ix + 1, iz + 1, period)
+        top = a * (cell - fx) + b * fx
+        bottom = c * (cell - fx) + d * fx
+        return (top * (cell - fz) + bottom * fz) // (cell * cell)
+
+    value = (4 * smooth(32, 4) + 2 * smooth(16, 8) + smooth(8, 16)) // 7
+    return max(0, min(255, (value - 96) * 2))
+
+
+def cloud_bytes():
+    def pixel(x, y):
+        level = cloud_level(x, y)
+        grey = 180 + level * 75 // 255
+        return bytes([grey, grey, grey, level])
+    return through_file("clouds.sur", lambda folder: make_terrain.write_surface(
+        os.path.join(folder, "clouds.sur"), 128, 128, pixel, 1))
+
+
 def fti_bytes():
     return through_file("GNDTEX.FTI", lambda folder: make_terrain.write_fti(
         os.path.join(folder, "GNDTEX.FTI"), COARSE_TEXTURE, TEXTURE_COUNT))
@@ -117,6 +146,8 @@ def texture_files(number):
     files = {f"{base}/GNDTEX{level}.SUR": (lambda size=size: atlas_bytes(tint, size)) for level, size in sizes.items()}
     files[f"{base}/GNDDIST.SUR"] = lambda: distance_bytes(tint)
     files[f"{base}/GNDTEX.FTI"] = fti_bytes
+    # The cloud layers' texture, which the sky of a surface mission loads from the ground textures.
+    files[f"{base}/clouds.sur"] = cloud_bytes
     return files
 
 

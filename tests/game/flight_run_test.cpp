@@ -71,13 +71,13 @@ TEST(GameFlightRun, AMissionIsFlownFromTheCampaignAndEndsInTheDebrief)
     EXPECT_NE(debrief, flight);
     EXPECT_FALSE(fs::exists(screens / "gui00004.pcx"));
     // The mission controller's results reached the campaign: the ejection wounded the WSO, the flight
-    // took time, and the empty mission (no opposing unit alive at the end) succeeded.
+    // took time, and the mission failed: its opposing forces were still alive when the pilot ejected.
     const std::string saved = read_file(folder / "save" / "autosave.sav");
     ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
     std::memcpy(sim_result, saved.data() + CS_SIM_RESULT, SIM_RESULT_SIZE);
     EXPECT_EQ(sim_result_read_i16(SR_WSO_STATUS), 2);
     EXPECT_GT(sim_result_read_i32(0), 0) << "mission time";
-    EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), 3);
+    EXPECT_NE(sim_result_read_i16(SR_OUTCOME), 3);
     std::memset(sim_result, 0, SIM_RESULT_SIZE);
     fs::remove_all(folder);
 }

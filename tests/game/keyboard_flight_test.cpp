@@ -76,12 +76,15 @@ std::vector<bool> bright(const Picture& p)
     return lit;
 }
 
+// Only the top third counts: the sky, above the horizon of a level flight over a moon, whose ground
+// stays lit wherever the ship points.
 int common_bright(const Picture& a, const Picture& b)
 {
     const std::vector<bool> lit_a = bright(a);
     const std::vector<bool> lit_b = bright(b);
+    const size_t sky = static_cast<size_t>(a.width) * (a.height / 3);
     int count = 0;
-    for (size_t i = 0; i < lit_a.size() && i < lit_b.size(); ++i)
+    for (size_t i = 0; i < sky && i < lit_a.size() && i < lit_b.size(); ++i)
         count += lit_a[i] && lit_b[i];
     return count;
 }
@@ -95,6 +98,8 @@ Script keyboard_road()
     const int f = choose_last_offer(s, 190);
     s.click(f + 10, hub_launch_x, hub_launch_y);
     s.key(f + 50, "Space");
+    // The HUD off: its gauges stay in place whatever the ship does.
+    s.key(f + 300, "H");
     s.key(f + 310, "F12");
     s.key(f + 350, "F12");
     s.lines.push_back(std::to_string(f + 352) + " key Left down");

@@ -216,8 +216,12 @@ void SimTest::SetUp()
     app_quit = 0;
 }
 
+void (*kit_tear_down_hook)() = nullptr;
+
 void SimTest::TearDown()
 {
+    if (kit_tear_down_hook)
+        kit_tear_down_hook();
     close_replay();
     replay_reset_for_tests();
     driver_slots = recorder.saved;

@@ -13,6 +13,10 @@
 #include "kit/simclock.h"
 #include "kit/testclasses.h"
 
+// Called first at every kit test's tear-down, while the test's folders still stand: the sim classes'
+// tests forget the folders their modules keep.
+extern void (*kit_tear_down_hook)();
+
 class SimTest : public GuiScreenTest {
 protected:
     void SetUp() override;

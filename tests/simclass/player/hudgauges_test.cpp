@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // The panel gauges with pictures or filled shapes that draw in every flight, one per slot of the panel
 // ring (type, variant). Outside the 3D pass the flight's lines are clipped away, so the gauges drawn
 // in lines alone are checked by their recorded draw calls instead.
-constexpr int16_t panel_gauges[][2] = {{4, 0}, {5, 0}, {7, 0}, {7, 1}, {10, 0}, {14, 0},
-                                       {7, 2}, {10, 1}, {4, 0}, {7, 0}, {5, 0}, {14, 0}};
+constexpr int16_t panel_gauges[][2] = {{4, 0}, {5, 0},  {7, 0}, {7, 1}, {10, 0}, {14, 0},
+                                       {7, 2}, {10, 1}, {4, 0}, {7, 0}, {5, 0},  {14, 0}};
 
 class HudGaugesInAFlight : public SimTest {
 protected:

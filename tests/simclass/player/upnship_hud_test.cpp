@@ -20,6 +20,7 @@
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudlayout.h"
 #include "sim/hud/hudpanel.h"
+#include "sim/hud/shipstatus.h"
 #include "sim/text/simtext.h"
 #include "simclass/base/classtable.h"
 #include "simclass/camera/camera.h"
@@ -47,6 +48,9 @@ protected:
     {
         SimTest::SetUp();
         drawn.clear();
+        // The pictures the sample layouts' gauges load.
+        fs::copy(fs::path(DROV_SOURCE_DIR) / "data/game/data/graphics", temp / "data" / "graphics",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         ASSERT_TRUE(reopen_screen(640, 480));
         read_sample_layouts();
     }
@@ -136,8 +140,11 @@ TEST_F(UpnshipHud, TheFirstSampleLayoutDrawsFromTheCockpit)
     // The ship sits still after the boarding run: the speed gauge says so beside its bar.
     const std::string stopped = sim_text_line(50);
     EXPECT_TRUE(has("text " + numbers({108 - hud_text_width(stopped.c_str()), 292}) + " [" + stopped + "]"));
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "poly 3 192"), 4) << "the four shield quarters";
-    EXPECT_TRUE(has("text 112 132 [" + std::string(sim_text_line(51)) + "]")) << "the power rows";
+    // The layout's damage diagram and power gauge show shields and power: the readout leaves them out.
+    EXPECT_GT(damage_diagram_count, 0);
+    EXPECT_GT(power_gauge_count, 0);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "poly 3 192"), 0) << "no readout shield quarters";
+    EXPECT_FALSE(has("text 112 132 [" + std::string(sim_text_line(51)) + "]")) << "no readout power rows";
     EXPECT_TRUE(has_prefix("text ") && panel_state == PANEL_OBJECTIVES);
     const bool objectives = std::any_of(drawn.begin(), drawn.end(), [](const std::string& e) {
         return e.find(" 415 [" + std::string(sim_mission_type_names[convoy]) + "]") != std::string::npos;

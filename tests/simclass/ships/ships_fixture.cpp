@@ -1,6 +1,7 @@
 // The AI ships' test fixture.
 #include "ships_fixture.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "engine/base/frameclock.h"
@@ -192,8 +193,17 @@ void ShipsTest::copy_shape(const char* from, const char* to) const
 {
     namespace fs = std::filesystem;
     const fs::path folder = temp / "data" / "shapes";
-    fs::copy_file(fs::path(DROV_SOURCE_DIR) / "data/game/data/shapes" / from, folder / to,
-                  fs::copy_options::overwrite_existing);
+    const fs::path samples = fs::path(DROV_SOURCE_DIR) / "data/game/data/shapes";
+    fs::copy_file(samples / from, folder / to, fs::copy_options::overwrite_existing);
+    // The texture definitions go with the shape under its new name (the textures are the kit's).
+    const auto definitions = [](const char* name) {
+        std::string stem = fs::path(name).stem().string();
+        for (char& c : stem)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return stem + ".FTI";
+    };
+    if (fs::exists(samples / definitions(from)))
+        fs::copy_file(samples / definitions(from), folder / definitions(to), fs::copy_options::overwrite_existing);
 }
 
 std::vector<std::string>& ShipsTest::log() { return fixture.log; }
