@@ -263,7 +263,7 @@ const MissionPlan& plan_of(int32_t type)
 
 int32_t team_orders(int32_t team)
 {
-    int32_t argument = 0;
+    intptr_t argument = 0;
     return send_message1(team, sim_selector(SEL_GET_ORDERS), reinterpret_cast<intptr_t>(&argument));
 }
 
