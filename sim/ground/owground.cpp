@@ -241,7 +241,7 @@ void owground_detail_base()
     terrain_detail_base = s;
 }
 
-// The rings follow the altitude as the specification's search does, but every set is built from the
+// The rings follow the altitude band by band, but every set is built from the
 // ground engine's own acceptance rule, so that the engine takes each set it is sent: a set the engine
 // refused would still count as sent and the ground would keep its old rings for the whole mission.
 void owground_select_lod()
