@@ -104,8 +104,6 @@ struct DestroyerState {
 };
 DestroyerState destroyers;
 
-void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
-
 const object_description* type_record(int32_t type) { return unit_type(UNIT_DESTROYERS, type); }
 
 bool super(int32_t team, int32_t type) { return super_variant_available(team, type) != 0; }
@@ -451,15 +449,7 @@ int32_t new_destroyer(int32_t type, int32_t parent, int32_t x, int32_t y, int32_
     send_message0(id, destroyers.initialise);
     if (!destroyer_of(id))
         return 0;
-    attach_object(id);
-    replay_record_create(id);
-    const int32_t team = destroyer_of(id)->team;
-    if (team >= 0 && team < TEAM_COUNT && team_list[team])
-        list_push_front(id_item(id), team_list[team]);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
-    hud_add_contact(id, CAPITAL_CONTACT_KIND);
-    send_message1(parent, sim_selector(SEL_NEW_CHILD), id);
+    innership_join_flight(id, destroyer_of(id)->team, parent);
     return id;
 }
 

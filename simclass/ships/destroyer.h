@@ -20,8 +20,6 @@ struct destroyer_instance : active_instance {
 constexpr int32_t DESTROYER_ASTROFORTRESS = 0;
 constexpr int32_t DESTROYER_ISHIGAKI = 5;
 constexpr int32_t DESTROYER_FLAT_TOP = 6;
-// The HUD contact kind of units.
-constexpr int32_t CAPITAL_CONTACT_KIND = 7;
 // Room for a type's name (names have at most 49 characters).
 constexpr size_t CAPITAL_CLASS_NAME_SIZE = 64;
 

@@ -118,7 +118,6 @@ struct FighterState {
 };
 FighterState fighters;
 
-void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
 active_instance* fighter_of(int32_t id)
@@ -558,18 +557,6 @@ void take_figures(active_instance* unit, const object_description* type, int32_t
     unit->rethink = FIRST_RETHINK;
     unit->age = static_cast<uint32_t>(id);
 }
-
-void join_the_flight(int32_t id, int32_t team, int32_t parent)
-{
-    attach_object(id);
-    replay_record_create(id);
-    if (team >= 0 && team < TEAM_COUNT && team_list[team])
-        list_push_front(id_item(id), team_list[team]);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
-    hud_add_contact(id, FIGHTER_CONTACT_KIND);
-    send_message1(parent, fighters.new_child, id);
-}
 }  // namespace
 
 class_record* fighter_class() { return fighters.klass; }
@@ -682,7 +669,7 @@ int32_t new_fighter(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t 
     load_wreck_shapes(team);
     if (surface_mission)
         new_app_shadow(id, nullptr, FIGHTER_SHADOW_LIMIT);
-    join_the_flight(id, team, parent);
+    innership_join_flight(id, team, parent);
     return id;
 }
 

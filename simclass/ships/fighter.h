@@ -15,9 +15,6 @@ constexpr int32_t FIGHTER_GAMMA = 11;
 constexpr int32_t FIGHTER_HORNISSE = 12;
 // A fighter's ground shadow over a moon stops at this height.
 constexpr int32_t FIGHTER_SHADOW_LIMIT = 256000;
-// The HUD contact kind of a unit.
-constexpr int32_t FIGHTER_CONTACT_KIND = 7;
-
 // What is left in front of the viewer when a fighter dies.
 enum class FighterWreck { none, falling_hulk, drifting_hulk };
 

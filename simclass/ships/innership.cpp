@@ -3,13 +3,19 @@
 
 #include <cstdio>
 
+#include "engine/base/list.h"
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
+#include "engine/objects/objfile.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/shell/flightlink.h"
+#include "sim/ai/colldetc.h"
+#include "sim/frame/missionstart.h"
 #include "sim/frame/simglobals.h"
+#include "sim/frame/simselectors.h"
+#include "sim/hud/hudtarget.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
@@ -175,4 +181,17 @@ void declare_innership_class()
     declare_method(klass, "death", 1, innership_death);
     declare_method(klass, "get_max_speed", 1, innership_get_max_speed);
     declare_method(klass, "set_speed", 2, innership_set_speed);
+}
+
+void innership_join_flight(int32_t id, int32_t team, int32_t parent)
+{
+    void* const item = reinterpret_cast<void*>(static_cast<intptr_t>(id));
+    attach_object(id);
+    replay_record_create(id);
+    if (team >= 0 && team < TEAM_COUNT && team_list[team])
+        list_push_front(item, team_list[team]);
+    if (collider_list)
+        list_push_front(item, collider_list);
+    hud_add_contact(id, AI_SHIP_CONTACT_KIND);
+    send_message1(parent, sim_selector(SEL_NEW_CHILD), id);
 }

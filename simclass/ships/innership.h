@@ -15,6 +15,11 @@ constexpr int32_t INNERSHIP_BANG_SIZE = 10;
 
 // Declares class innership (parent ship) and empties the wreck shape table.
 void declare_innership_class();
+// The HUD contact kind of every AI ship.
+constexpr int32_t AI_SHIP_CONTACT_KIND = 7;
+// A new AI ship joins the flight: attached to the world, its creation in the replay stream, on its team's
+// list (teams 0 to 7) and the collision list, queued as a HUD contact, and filed with its controller.
+void innership_join_flight(int32_t id, int32_t team, int32_t parent);
 class_record* innership_class();
 
 // The two letters of a team id (team 0 and ids outside 0 to 7: two blanks) that shape names carry.

@@ -395,15 +395,7 @@ int32_t new_transport(int32_t type, int32_t parent, int32_t x, int32_t y, int32_
     send_message0(id, transports.initialise);
     if (!transport_of(id))
         return 0;
-    attach_object(id);
-    replay_record_create(id);
-    const int32_t team = transport_of(id)->team;
-    if (team >= 0 && team < TEAM_COUNT && team_list[team])
-        list_push_front(id_item(id), team_list[team]);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
-    hud_add_contact(id, CAPITAL_CONTACT_KIND);
-    send_message1(parent, sim_selector(SEL_NEW_CHILD), id);
+    innership_join_flight(id, transport_of(id)->team, parent);
     return id;
 }
 
