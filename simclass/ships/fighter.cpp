@@ -31,6 +31,7 @@
 #include "sim/ground/owground.h"
 #include "sim/hud/hudtarget.h"
 #include "sim/input/simacts.h"
+#include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/flare.h"
 #include "simclass/appendage/hardpoint.h"
@@ -112,6 +113,7 @@ struct FighterState {
     Symbol* get_team = nullptr;
     Symbol* get_weapon = nullptr;
     Symbol* align = nullptr;
+    Symbol* rotate = nullptr;
     Symbol* fire = nullptr;
     // The types' engine samples, loaded on the first fighter of the type.
     int32_t engine_sample[FIGHTER_TYPE_COUNT] = {};
@@ -287,6 +289,19 @@ int64_t reach_of(int32_t weapon)
     return (int64_t{record.value[WEAPON_SPEED]} * record.value[WEAPON_LIFETIME]) >> REACH_SHIFT;
 }
 
+// An aimed hardpoint keeps its aim as angles in the world's frame, and every placement on the
+// fighter turns it by them again from the fighter's own orientation: a shot taken later without aiming
+// would leave turned from the nose by the earlier aim's heading and pitch (straight back for a fighter
+// heading half a turn round). Such a hardpoint faces along the fighter again before it fires unaimed.
+void face_ahead(int32_t hardpoint)
+{
+    const appendage_instance* const mount = appendage_of(hardpoint);
+    if (!mount || !mount->rotation)
+        return;
+    static constexpr int32_t straight_ahead[3] = {0, 0, 0};
+    send_message1(hardpoint, fighters.rotate, reinterpret_cast<intptr_t>(straight_ahead));
+}
+
 // One hardpoint's turn: 1 when it fired at its paired target.
 int32_t fire_hardpoint(int32_t hardpoint, int32_t paired, int32_t aim, int64_t angle)
 {
@@ -307,6 +322,8 @@ int32_t fire_hardpoint(int32_t hardpoint, int32_t paired, int32_t aim, int64_t a
         int32_t angles[3] = {};
         heading_pitch_to(from, to, angles);
         send_message1(hardpoint, fighters.align, reinterpret_cast<intptr_t>(angles));
+    } else {
+        face_ahead(hardpoint);
     }
     return send_message1(hardpoint, fighters.fire, paired) != 0 ? 1 : 0;
 }
@@ -692,6 +709,7 @@ void declare_fighter_class()
     fighters.get_team = getsym("get_team");
     fighters.get_weapon = getsym("get_weapon");
     fighters.align = getsym("align");
+    fighters.rotate = getsym("rotate");
     fighters.fire = getsym("fire");
     declare_method(klass, "update", 1, fighter_update);
     declare_method(klass, "initialise", 1, fighter_initialise);

@@ -9,6 +9,7 @@
 #include "engine/base/frameclock.h"
 #include "engine/objects/objfile.h"
 #include "engine/sound/sstage.h"
+#include "engine/world/world.h"
 #include "game/game_folders.h"
 #include "game/shell/controller.h"
 #include "game/shell/flightlink.h"
@@ -22,6 +23,7 @@
 #include "graphics/core/gfx.h"
 #include "graphics/draw2d/bfont.h"
 #include "graphics/shape/shape.h"
+#include "graphics/shape/shapeworld.h"
 #include "graphics/view/render.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
@@ -67,6 +69,8 @@ struct Recorder {
     uint64_t counter = 0;
     uint64_t step = 1;
     DriverSlots saved{};
+    // The world's shape services as they were before the test.
+    world_shape_services saved_shapes{};
 };
 Recorder recorder;
 
@@ -191,6 +195,9 @@ void SimTest::SetUp()
     shape_folder = fileio_define_path("shapes", data_root);
     saved_shape_folder = set_shape_dir(shape_folder);
     saved_texture_folder = set_texture_dir(shape_folder);
+    // As at program start: objects measure their bounding radius from their shapes.
+    recorder.saved_shapes = world_shapes;
+    shape_fill_world_services();
     set_language(LANGUAGE_ENGLISH);
     iomap_calls = {[](const fileio_path*, const char* name) {
                        recorder.maps.push_back(std::string("load ") + name);
@@ -236,6 +243,7 @@ void SimTest::TearDown()
     kit_set_frame_count(0);
     set_shape_dir(saved_shape_folder);
     set_texture_dir(saved_texture_folder);
+    world_shapes = recorder.saved_shapes;
     fileio_free_path(shape_folder);
     shape_folder = nullptr;
     GuiScreenTest::TearDown();

@@ -1,0 +1,168 @@
+// An engagement flown to its end on the game's own classes and sample missions, with fixed draws: a
+// pirate raid on a convoy that the player's ship and the convoy's escort defend. The pirate fighters'
+// shots strike the player's ship, pirate fighters die, and the mission controller ends the
+// flight with its verdict.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/base/list.h"
+#include "engine/base/random.h"
+#include "engine/base/symbol.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/world.h"
+#include "game/screens/unittypes.h"
+#include "game/shell/flightlink.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
+#include "game/utils/readdata.h"
+#include "kit/simkit.h"
+#include "sim/frame/simframe.h"
+#include "sim/frame/simglobals.h"
+#include "simclass/base/classtable.h"
+#include "simclass/camera/camera.h"
+#include "simclass/control/gamecon.h"
+#include "simclass/munitions/projectile.h"
+#include "simclass/player/upnship.h"
+#include "simclass/ships/fighter.h"
+
+namespace {
+constexpr int16_t slot = 2;
+constexpr int16_t defend_convoy = MISSION_DEFEND_CONVOY;
+constexpr int16_t deep_space = 99;
+// The heaviest player's ship, so that the raid is over before it is.
+constexpr int16_t gunship = 4;
+constexpr uint32_t seed = 1999;
+constexpr uint32_t frame_ms = 20;
+// Ten minutes of flight at most.
+constexpr int frame_limit = 30000;
+constexpr int32_t no_result_yet = -7;
+
+// Who struck the player's ship: the classes of the shots' owners.
+struct Strikes {
+    MethodHandler player_hit = nullptr;
+    int by_fighters = 0;
+    int by_others = 0;
+};
+Strikes strikes;
+
+int32_t count_strike(int32_t id, intptr_t attacker, intptr_t damage, intptr_t a3)
+{
+    const int32_t owner = projectile_owner(static_cast<int32_t>(attacker));
+    const object_handle* const handle = owner ? object_handle_of(owner) : nullptr;
+    if (handle && handle->klass == fighter_class())
+        ++strikes.by_fighters;
+    else
+        ++strikes.by_others;
+    return strikes.player_hit(id, attacker, damage, a3);
+}
+
+class EngagementFlight : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        strikes = Strikes{};
+        std::memcpy(saved_weapons, weapon_table, sizeof saved_weapons);
+        std::memcpy(saved_ships, player_ships, sizeof saved_ships);
+        // The ship and weapon tables the campaign reads at program start, and the ships' own shapes.
+        namespace fs = std::filesystem;
+        const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data";
+        for (const char* name : {"language/english/upnships.dat", "language/english/weapons.dat",
+                                 "language/english/dptable.dat", "wizzos.dat"})
+            fs::copy_file(sample / name, temp / "data" / name, fs::copy_options::overwrite_existing);
+        gamedata_read_all();
+        simclass_link_install();
+    }
+    void TearDown() override
+    {
+        if (strikes.player_hit)
+            upnship_class->methods[selector_number(getsym("hit"))] = strikes.player_hit;
+        strikes = Strikes{};
+        camera_reset_for_tests();
+        unittypes_tidyup();
+        std::memcpy(weapon_table, saved_weapons, sizeof saved_weapons);
+        std::memcpy(player_ships, saved_ships, sizeof saved_ships);
+        SimTest::TearDown();
+    }
+
+    // Every hit on the player's ship is counted by the class of the shot's owner.
+    static void watch_the_players_ship()
+    {
+        const int32_t hit = selector_number(getsym("hit"));
+        strikes.player_hit = upnship_class->methods[hit];
+        upnship_class->methods[hit] = count_strike;
+    }
+
+    static std::vector<int32_t> live_fighters()
+    {
+        std::vector<int32_t> found;
+        for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
+            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+            if (object_handle_of(id) && object_handle_of(id)->klass == fighter_class())
+                found.push_back(id);
+        }
+        return found;
+    }
+
+    weapon_record saved_weapons[WEAPON_COUNT]{};
+    player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
+};
+
+TEST_F(EngagementFlight, APirateRaidOnAConvoyIsFoughtToTheEnd)
+{
+    random_seed(seed);
+    set_mission(slot, defend_convoy, deep_space);
+    const size_t record = mission_slot_record(slot);
+    campaign_write_i16(record + MR_ATTACKER, SIDE_PIRATES);
+    campaign_write_i16(record + MR_DEFENDER, SIDE_MERCURY);
+    campaign_write_i32(record + MR_RESULT, no_result_yet);
+    campaign_write_i16(CS_PLAYER_SHIP_TYPE, gunship);
+    start_flight(slot);
+    ASSERT_NE(player_ship_id, 0);
+    ASSERT_GT(world_of(player_ship_id)->radius, 0) << "the player's ship is measured from its shape";
+    watch_the_players_ship();
+
+    const std::vector<int32_t> fighters = live_fighters();
+    int pirates = 0, escorts = 0;
+    for (const int32_t id : fighters) {
+        EXPECT_GT(world_of(id)->radius, 0) << "fighter " << id;
+        (active_of(id)->team == TEAM_PIRATES ? pirates : escorts) += 1;
+    }
+    ASSERT_GT(pirates, 0);
+    ASSERT_GT(escorts, 0);
+
+    int frame = 0;
+    while (sim_screen_state != SIM_STATE_MISSION_OVER && frame < frame_limit) {
+        kit_set_clock(frame_ms, 2, 0);
+        sim_frame();
+        ++frame;
+    }
+    ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER) << "the flight ends within " << frame_limit << " frames";
+
+    // The pirates' guns found the player's ship.
+    EXPECT_GT(strikes.by_fighters, 0);
+    // Pirate fighters died, and the controller counted each death.
+    int pirates_left = 0;
+    for (const int32_t id : fighters)
+        if (const active_instance* const f = active_of(id); f && f->team == TEAM_PIRATES)
+            ++pirates_left;
+    EXPECT_LT(pirates_left, pirates);
+    const gamecon_instance* const controller = static_cast<gamecon_instance*>(object_instance(gamecon_id));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->opposing_team, TEAM_PIRATES);
+    EXPECT_EQ(controller->friendly_team, TEAM_MERCURY);
+    EXPECT_GE(controller->opposing_counted - controller->opposing_alive, pirates - pirates_left);
+    // The verdict is in the controller's status and in the mission's record alike.
+    EXPECT_EQ(campaign_read_i32(record + MR_RESULT),
+              controller->status == MISSION_SUCCEEDED ? RESULT_SUCCESS : RESULT_FAILED);
+    // The flight ends with the verdict, or when the player's ship is lost before it.
+    const upnship_instance* const ship = upnship_of(player_ship_id);
+    EXPECT_TRUE(controller->status != MISSION_IN_PROGRESS || !ship || ship->strength <= 0)
+        << "status " << controller->status;
+}
+}  // namespace
