@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,15 @@
 #include "engine/base/list.h"
 #include "engine/base/random.h"
 #include "engine/base/symbol.h"
+#include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
+#include "game/game_folders.h"
 #include "game/shell/flightlink.h"
+#include "game/utils/campstate.h"
+#include "game/utils/setpaths.h"
+#include "graphics/terrain/terrain.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "simclass/appendage/appsound.h"
@@ -331,10 +337,12 @@ TEST_F(GobblerTest, TheDecisionByHeightTargetsAndOrder)
         const active_instance* const g = unit(id);
         EXPECT_EQ(g->ai_mode, c.mode) << c.what;
         EXPECT_EQ(g->order, c.order_after) << c.what;
-        if (c.mode_arg_is_order_arg)
+        if (c.mode_arg_is_order_arg) {
             EXPECT_EQ(g->mode_arg, g->order_arg) << c.what;
-        if (c.mode == MODE_GPAR)
+        }
+        if (c.mode == MODE_GPAR) {
             EXPECT_EQ(g->mode_arg, 0) << c.what;
+        }
         end_now(id);
     }
     EXPECT_TRUE(captured_ids.empty());
@@ -394,5 +402,72 @@ TEST_F(GobblerTest, ItsStepAsksForOrdersAndDecides)
     step(id);
     EXPECT_EQ(lines("request_orders " + std::to_string(formation) + " " + std::to_string(id)).size(), 1u);
     EXPECT_EQ(unit(id)->ai_mode, MODE_GPAR);
+}
+}  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// The gobbler over a moon's ground: a flat terrain 50 m high around the origin.
+class GobblerGroundTest : public GobblerTest {
+protected:
+    static constexpr int32_t GROUND_M = 50;
+    static constexpr int32_t PLACE_M = 2000;  // well inside the terrain's first file
+
+    void SetUp() override
+    {
+        GobblerTest::SetUp();
+        fs::create_directories(temp / "data" / "moons" / "data");
+        ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
+        const std::string tool = "/usr/bin/python3 '" + source_path("tools/make_terrain.py") + "' tiles {out} ";
+        copy_folder(generate_once(tool + "--file 0,0 --flat 50"),
+                    (temp / "data" / "moons" / "Heights" / "Height07").string());
+        fs::create_directories(temp / "data" / "moons" / "Textures" / "Text03");
+        campaign_state[mine_offset(0) + MI_MOON] = MOON;
+        campaign_state[mine_offset(0) + MI_MOON + 1] = 0;
+        for (size_t i = 0; i < MN_NAME_SIZE; ++i)
+            campaign_state[moon_offset(MOON) + MN_NAME + i] = 0;
+        const char name[] = "Ganymede";
+        for (size_t i = 0; name[i]; ++i)
+            campaign_state[moon_offset(MOON) + MN_NAME + i] = static_cast<uint8_t>(name[i]);
+        std::ofstream(temp / "data" / "moons" / "data" / "ganymede.dat", std::ios::binary) << "GANYMEDE 7 3\n";
+        owground_start(0);
+        owground_load_terrain();
+        ground_viewer = {PLACE_M * METRE, 0, PLACE_M * METRE};
+        ground_stream_window();
+    }
+    void TearDown() override
+    {
+        ground_release();
+        owground_reset_for_tests();
+        fileio_free_root(ground_root);
+        ground_root = nullptr;
+        GobblerTest::TearDown();
+    }
+    int32_t gobbler_above_ground(int32_t height_m)
+    {
+        const int32_t id = make_alien(ALIEN_GOBBLER, PLACE_M, GROUND_M + height_m, PLACE_M);
+        unit(id)->rethink = 16;
+        return id;
+    }
+
+    static constexpr uint8_t MOON = 5;
+};
+
+// Walking, the gobbler stands on the ground after every step; falling from high up (mode 16) it is
+// left where its fall takes it.
+TEST_F(GobblerGroundTest, ItWalksOnTheGroundButFallsFreely)
+{
+    ASSERT_NE(surface_mission, 0);
+    ASSERT_EQ(ground_height_at(PLACE_M * METRE, PLACE_M * METRE), GROUND_M * METRE);
+    const int32_t walker = gobbler_above_ground(5);
+    step(walker);
+    EXPECT_NE(unit(walker)->ai_mode, MODE_GPAR);
+    EXPECT_EQ(unit(walker)->position.y, GROUND_M * METRE);
+
+    const int32_t faller = gobbler_above_ground(100);
+    step(faller);
+    EXPECT_EQ(unit(faller)->ai_mode, MODE_GPAR);
+    EXPECT_GT(unit(faller)->position.y, (GROUND_M + 10) * METRE);
 }
 }  // namespace
