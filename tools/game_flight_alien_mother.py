@@ -6,7 +6,8 @@ file.
 The mother is a great fleshy egg: her shell is a lumpy ball ringed with spines, her core (the first
 COMPONENT) a smaller glowing ball that shows once the shell is broken, her pods (the other COMPONENTs)
 swollen sacs on the core. The gobbler is a squat beast that walks on the moon surfaces: a low wide body
-on stubby legs, with its jaw as a separate part in front. Every polygon is a textured triangle
+on stubby legs, with its jaw as a separate part in front; near, its legs walk (a keyframe animation
+written with game_flight_aliens' writers), far off it is one still shape. Every polygon is a textured triangle
 (game_shapes); the balls are built from fixed tables of rounded sines, so every run writes the same
 bytes.
 """
@@ -14,6 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_flight_aliens  # noqa: E402
 import game_media  # noqa: E402
 import game_shapes  # noqa: E402
 import game_unit_tables  # noqa: E402
@@ -46,6 +48,11 @@ SPINE_LENGTH = 14
 GOBBLER_BODY = (16, 8, 22)
 GOBBLER_LEG = 5
 JAW_SIZE = (12, 5, 8)
+# The gobbler's hips (metres), where its legs turn; its walk swings them by degrees over frames.
+GOBBLER_HIPS = [(x, GOBBLER_LEG + 1, z) for x in (-GOBBLER_BODY[0] / 3, GOBBLER_BODY[0] / 3)
+                for z in (-GOBBLER_BODY[2] / 3, GOBBLER_BODY[2] / 3)]
+WALK_SWING = 25
+WALK_PERIOD = 80
 
 
 def ball(s, centre, radii, colour, lumps=()):
@@ -116,16 +123,42 @@ def pod_shape(broken):
     return s
 
 
-def gobbler_shape():
-    s = game_shapes.Shape(GOBBLER_RANGE_M)
+def gobbler_shape(s=None):
+    """The gobbler; given a part shape, its body and each leg are parts of their own (legs turn at the
+    hip)."""
+    s = s if s is not None else game_shapes.Shape(GOBBLER_RANGE_M)
+    parts = isinstance(s, game_flight_aliens.PartShape)
     w, h, l = GOBBLER_BODY
+    if parts:
+        s.part("body")
     ball(s, (0, h / 2 + GOBBLER_LEG, 0), (w / 2, h / 2, l / 2), GOBBLER_COLOUR,
          lumps=[(1, 0, 1.15), (1, 6, 1.15), (2, 3, 1.1), (2, 9, 1.1)])
     # Four stubby legs down to the ground (y = 0).
-    for x in (-w / 3, w / 3):
-        for z in (-l / 3, l / 3):
-            spine(s, (x, GOBBLER_LEG + 1, z), (0, -1, 0), GOBBLER_LEG + 1, 1.5, GOBBLER_COLOUR)
+    for hip in GOBBLER_HIPS:
+        if parts:
+            s.part("leg", pivot=hip)
+        spine(s, hip, (0, -1, 0), GOBBLER_LEG + 1, 1.5, GOBBLER_COLOUR)
     return s
+
+
+def gobbler_walking_shape():
+    return gobbler_shape(game_flight_aliens.PartShape(GOBBLER_RANGE_M))
+
+
+def gobbler_walk(shape):
+    """The walk: the legs swing forwards and back about their hips, diagonal pairs together, over
+    WALK_PERIOD frames; the body keeps still."""
+    nodes = []
+    for k, (name, points, faces) in enumerate(shape.counts()):
+        if k == 0:
+            nodes.append({"path": "root", "name": name, "points": points, "faces": faces, "pivot": (0, 0, 0)})
+            continue
+        hip = GOBBLER_HIPS[k - 1]
+        swing = WALK_SWING if (hip[0] < 0) == (hip[2] < 0) else -WALK_SWING
+        nodes.append({"path": "root.leg%d" % k, "name": name, "points": points, "faces": faces, "pivot": hip,
+                      "turns": [(0, (0, 0, 0)), (WALK_PERIOD // 4, (swing, 0, 0)),
+                                (3 * WALK_PERIOD // 4, (-swing, 0, 0)), (WALK_PERIOD, (0, 0, 0))]})
+    return game_flight_aliens.keyframes(WALK_PERIOD, nodes)
 
 
 def jaw_shape(broken):
@@ -146,13 +179,15 @@ def broken_name(name):
     return name[:-5] + "d" + name[-4:]
 
 
-def row_shapes(row, main_maker, part_makers):
-    """The files of one row: its SHAPE (or its SHAPELIST's shapes) by main_maker, its COMPONENT shapes by
-    the maker whose prefix the name starts with (first match), each with its broken form."""
+def row_shapes(row, main_makers, part_makers):
+    """The files of one row: its SHAPE, or its SHAPELIST's shapes nearest first, by main_makers in turn
+    ((make, animate or None) each; the last one for the rest), its COMPONENT shapes by the maker whose
+    prefix the name starts with (first match), each with its broken form."""
     files = {}
     names = ([row.shape] if row.shape else []) + [shape for shape, _ in row.shapelist]
-    for name in names:
-        files.update(game_shapes.shape_files(name, main_maker))
+    for k, name in enumerate(names):
+        make, animate = main_makers[min(k, len(main_makers) - 1)]
+        files.update(game_flight_aliens.animated_shape_files(name, make, animate))
     for _, name, _, _ in row.components:
         if game_shapes.SHAPE_FOLDER + name in files:
             continue
@@ -174,8 +209,10 @@ def mother_files():
     gobbler = game_unit_tables.ALIENS[GOBBLER_TYPE]
     # The mother's first component is her core, the others her pods.
     core = mother.components[0][1]
-    files = row_shapes(mother, shell_shape, [(core, core_part), ("", pod_shape)])
-    files.update(row_shapes(gobbler, gobbler_shape, [("", jaw_shape)]))
+    files = row_shapes(mother, [(shell_shape, None)], [(core, core_part), ("", pod_shape)])
+    # The gobbler walks when near; far off it is a still shape.
+    files.update(row_shapes(gobbler, [(gobbler_walking_shape, gobbler_walk), (gobbler_shape, None)],
+                            [("", jaw_shape)]))
     return files
 
 

@@ -21,7 +21,10 @@
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
+#include "graphics/shape/anim.h"
+#include "graphics/shape/shape.h"
 #include "graphics/terrain/terrain.h"
+#include "graphics/view/view.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "simclass/appendage/appsound.h"
@@ -370,6 +373,70 @@ TEST_F(GobblerTest, TheGobblerIsAGroundTargetAndOthersAreNot)
     const int32_t other = make_alien(0);
     EXPECT_EQ(send_message0(id, getsym("is_ground_target")), 1);
     EXPECT_EQ(send_message0(other, getsym("is_ground_target")), 0);
+}
+
+// A file of the sample data's shape folder into the test's, with the textures a texture list names.
+void copy_sample_shape_file(const std::string& name, const std::filesystem::path& folder)
+{
+    const std::filesystem::path from = source_path("data/game/data/shapes/" + name);
+    std::filesystem::copy_file(from, folder / name, std::filesystem::copy_options::overwrite_existing);
+    std::ifstream list(from);
+    for (std::string word; list >> word;)
+        if (word.size() > 4 && word.compare(word.size() - 4, 4, ".pcx") == 0)
+            std::filesystem::copy_file(from.parent_path() / word, folder / word,
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<Vector3> points_of(const ViewElement* element)
+{
+    std::vector<Vector3> points;
+    const auto* const body = static_cast<const ViewShape*>(element->body);
+    for (int32_t i = 0; i < body->point_count; ++i)
+        points.push_back(body->points[i] ? body->points[i]->object : Vector3{});
+    return points;
+}
+
+// The sample gobbler walks when near: its legs swing about their hips while its body keeps still, and
+// a walk's end puts every point back.
+TEST_F(GobblerTest, TheSampleGobblerWalks)
+{
+    for (const std::string name : {"gobbler.fsd", "GOBBLER.FTI", "gobbler.fkf", "gobblerf.fsd", "GOBBLERF.FTI"})
+        copy_sample_shape_file(name, temp / "data" / "shapes");
+    write_table(ALIEN_GOBBLER, "OBJECT \"Gobbler\"\n    SHAPELIST\n        SHAPE \"gobbler.fsd\" 400\n"
+                               "        SHAPE \"gobblerf.fsd\" 6000\n    ENDSHAPES\n    STRENGTH 100\n    SPEED 10\n"
+                               "    AGILITY 1\nEND\n");
+    const int32_t id = make_alien(ALIEN_GOBBLER, 0, 0, 50);
+    const alien_instance* const g = gobbler_of(id);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->animation, nullptr);
+    ASSERT_NE(g->draw_state, nullptr);
+    // The body, then four legs of four points each.
+    ASSERT_EQ(list_count(g->animation->children), 4);
+    const int32_t body_points = g->animation->vertex_count;
+    animate_frame(g->animation, 0);
+    deform_shape_points(g->animation, g->draw_state);
+    const std::vector<Vector3> rest = points_of(g->draw_state);
+    ASSERT_EQ(rest.size(), static_cast<size_t>(body_points + 4 * 4));
+    animate_frame(g->animation, 20);
+    deform_shape_points(g->animation, g->draw_state);
+    const std::vector<Vector3> stride = points_of(g->draw_state);
+    int moved = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const bool same = rest[i].x == stride[i].x && rest[i].y == stride[i].y && rest[i].z == stride[i].z;
+        if (i < static_cast<size_t>(body_points))
+            EXPECT_TRUE(same) << i;
+        else
+            moved += same ? 0 : 1;
+    }
+    EXPECT_GE(moved, 12);  // each leg's tip and most of its hip corners
+    animate_frame(g->animation, 80);
+    deform_shape_points(g->animation, g->draw_state);
+    const std::vector<Vector3> back = points_of(g->draw_state);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_NEAR(back[i].x, rest[i].x, 2) << i;
+        EXPECT_NEAR(back[i].y, rest[i].y, 2) << i;
+        EXPECT_NEAR(back[i].z, rest[i].z, 2) << i;
+    }
 }
 
 // On a moon the ground kills every alien that touches it, but the gobbler walks on it.
