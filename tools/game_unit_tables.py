@@ -276,7 +276,7 @@ ALIENS = [
     alien("Glowball", 2000, 120, 22, 2, ["ENERGY_BOLTS"], material="CRYSTAL", shape="glowball.fsd"),
     alien("Crystal", 30000, 40, 5, 9, ["ENERGY_STREAM", "ENERGY_BOLTS"], material="CRYSTAL",
           shapelist=[("cryst_n.fsd", 500), ("cryst_f.fsd", 20000)]),
-    alien("Gobbler", 26000, 35, 4, 8, ["MINING_BEAM", "ACID_BALLS"], shape="gobbler.fsd",
+    alien("Gobbler", 26000, 35, 4, 8, ["MINING_BEAM", "ACID_BALLS"], shapelist=[("gobbler.fsd", 400), ("gobblerf.fsd", 6000)],
           components=[component("SHAPE", "gobjaw.fsd", 0, 0, 20)]),
     alien("Banger", 3000, 70, 9, 3, ["HITTILE"], shape="banger.fsd"),
     alien("Mother", 60000, 0, 0, 10, ["HITTILE", "HITTILE", "ENERGY_STREAM"], shape="mothshel.fsd",

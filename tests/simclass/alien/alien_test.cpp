@@ -47,7 +47,7 @@ TEST_F(AlienTest, EachTypeIsMadeOfItsClassOrOfNothing)
     const char* const expected[16] = {"alien_fighter", "alien_fighter",   "alien_fighter", "alien_fighter",
                                       "alien_thunderer", "alien_fighter", "alien_slider",  "alien_transport",
                                       "alien_slider",  "",                "alien_slugger", "alien_fighter",
-                                      "alien_fighter", "gobbler",         "",              ""};
+                                      "alien_fighter", "gobbler",         "",              "mother"};
     for (int32_t type = 0; type < 16; ++type) {
         log().clear();
         const int32_t id = make_alien(type);
