@@ -5,13 +5,16 @@ shapes "slug_n.fsd" (near) and "slug_f.fsd" (far) of type 10, as "aliens.dat" na
 Every body is a stretched ellipsoid of triangles (rings around the long axis, nose ahead at +z), shaded
 from a lighter back to a darker belly: the slider a broad flat ray with wing tips, the feeder a swollen
 sac with a ring of feelers round its mouth at the tail, the humper a long body with a hump, the slugger a
-row of segments (the near shape) or one coarse body (the far shape). Shapes are textured (game_shapes).
+row of segments (the near shape, whose segments sway in turn by its keyframe animation "slug_n.fkf") or
+one coarse body (the far shape). Shapes are textured (game_shapes); the slugger's shape list and its
+animation are written by game_flight_aliens' writers.
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_flight_aliens  # noqa: E402
 import game_media  # noqa: E402
 import game_shapes  # noqa: E402
 
@@ -103,18 +106,39 @@ def feeder_shape():
 
 SLUG_SEGMENTS = 5
 SLUG_SEGMENT_M = 9
+SLUG_SWAY_FRAMES = 40  # one sway of the segments, in animation frames
+SLUG_SWAY_DEGREES = 12
 
 
 def slug_near_shape():
-    """The slugger near by: a row of segments, 45 metres from head to tail, the head ahead."""
-    s = game_shapes.Shape(RANGE_M)
+    """The slugger near by: a row of segments, 45 metres from head to tail, the head ahead; each segment
+    is one part of the animation."""
+    s = game_flight_aliens.PartShape(RANGE_M)
     for k in range(SLUG_SEGMENTS):
+        s.part("seg%d" % k)
         z = (k - (SLUG_SEGMENTS - 1) / 2.0) * SLUG_SEGMENT_M
         girth = 7.0 + 2.0 * math.sin(math.pi * (k + 0.5) / SLUG_SEGMENTS)
         level = 0.35 + 0.1 * (k % 2)
         ellipsoid(s, (0, 0, z), (girth, girth * 0.8, SLUG_SEGMENT_M * 0.62),
                   colour("planet", level + 0.3), colour("planet", level - 0.2), rings=4, sides=8)
     return s
+
+
+def slug_sway(shape):
+    """The near slugger's animation: the first segment holds the rest; each other segment turns from
+    side to side about its tail end (about the vertical axis), neighbours in opposite directions."""
+    nodes = []
+    for k, (name, points, faces) in enumerate(shape.counts()):
+        node = {"path": "root" if k == 0 else "root.s%d" % k, "name": name, "points": points, "faces": faces,
+                "pivot": (0, 0, 0)}
+        if k > 0:
+            first = shape.parts[k][1]
+            node["pivot"] = tuple(c / game_shapes.UNITS for c in shape.points[first])
+            sway = SLUG_SWAY_DEGREES if k % 2 else -SLUG_SWAY_DEGREES
+            node["turns"] = [(0, (0, 0, 0)), (SLUG_SWAY_FRAMES // 4, (0, sway, 0)),
+                             (3 * SLUG_SWAY_FRAMES // 4, (0, -sway, 0)), (SLUG_SWAY_FRAMES, (0, 0, 0))]
+        nodes.append(node)
+    return game_flight_aliens.keyframes(SLUG_SWAY_FRAMES, nodes)
 
 
 def slug_far_shape():
@@ -129,15 +153,18 @@ SHAPES = {
     "slider.fsd": slider_shape,
     "feeder.fsd": feeder_shape,
     "humper.fsd": humper_shape,
-    "slug_n.fsd": slug_near_shape,
-    "slug_f.fsd": slug_far_shape,
 }
+SLUGGER_SHAPE_LIST = [
+    ("slug_n.fsd", slug_near_shape, slug_sway),
+    ("slug_f.fsd", slug_far_shape, None),
+]
 
 
 def files():
     out = {}
     for name, make in SHAPES.items():
         out.update(game_shapes.shape_files(name, make))
+    out.update(game_flight_aliens.shape_list_files(SLUGGER_SHAPE_LIST))
     return out
 
 
