@@ -132,8 +132,7 @@ def slug_sway(shape):
         node = {"path": "root" if k == 0 else "root.s%d" % k, "name": name, "points": points, "faces": faces,
                 "pivot": (0, 0, 0)}
         if k > 0:
-            first = shape.parts[k][1]
-            node["pivot"] = tuple(c / game_shapes.UNITS for c in shape.points[first])
+            node["pivot"] = shape.pivot(k)
             sway = SLUG_SWAY_DEGREES if k % 2 else -SLUG_SWAY_DEGREES
             node["turns"] = [(0, (0, 0, 0)), (SLUG_SWAY_FRAMES // 4, (0, sway, 0)),
                              (3 * SLUG_SWAY_FRAMES // 4, (0, -sway, 0)), (SLUG_SWAY_FRAMES, (0, 0, 0))]
