@@ -17,12 +17,12 @@ struct alien_transport_instance : alien_instance {
 };
 
 struct alien_slider_instance : alien_instance {
-    ListNode* escorts;          // as the feeder's
+    ListNode* escorts;  // as the feeder's
     int32_t attacker;
     uint32_t last_broadcast;
-    int32_t cargo_formation;    // the formation of the gobblers put down; 0 until the first
-    uint16_t cargo;             // gobblers still on board
-    int16_t unload_countdown;   // milliseconds until the next gobbler leaves
+    int32_t cargo_formation;   // the formation of the gobblers put down; 0 until the first
+    uint16_t cargo;            // gobblers still on board
+    int16_t unload_countdown;  // milliseconds until the next gobbler leaves
 };
 
 // Game ticks (hundredths of a second) within which a further hit calls nobody.

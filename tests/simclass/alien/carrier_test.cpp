@@ -114,7 +114,10 @@ protected:
         return new_alien(static_cast<uint16_t>(type), flock, x, y, z);
     }
     static int32_t send0(int32_t id, const char* selector) { return send_message0(id, getsym(selector)); }
-    static int32_t send1(int32_t id, const char* selector, intptr_t a) { return send_message1(id, getsym(selector), a); }
+    static int32_t send1(int32_t id, const char* selector, intptr_t a)
+    {
+        return send_message1(id, getsym(selector), a);
+    }
     static int32_t send2(int32_t id, const char* selector, intptr_t a, intptr_t b)
     {
         return send_message2(id, getsym(selector), a, b);
@@ -167,9 +170,8 @@ TEST_F(AlienCarrierTest, AHitCallsEveryEscortNewestFirstAgainstWhoeverFired)
         const int32_t shooter = make_watcher();
         set_ticks(1000);
         EXPECT_EQ(send2(id, "hit", make_bullet(shooter), 10), 0);
-        EXPECT_EQ(lines("under_attack"),
-                  (std::vector<std::string>{words("under_attack", {second, id, shooter}),
-                                            words("under_attack", {first, id, shooter})}));
+        EXPECT_EQ(lines("under_attack"), (std::vector<std::string>{words("under_attack", {second, id, shooter}),
+                                                                   words("under_attack", {first, id, shooter})}));
         EXPECT_EQ(send0(id, "get_attacker"), shooter);
         EXPECT_LT(alien(id)->strength, alien(id)->value);
     }
@@ -347,7 +349,8 @@ TEST_F(AlienCarrierTest, AFeederSpillsItsYoungBehindItAlongItsOwnAxisWhateverIts
     ASSERT_EQ(young.size(), 7u);
     // Metres in the feeder's own frame, turned by its axes (rows: its x, y and z in the world).
     const auto expected = [&](int32_t x, int32_t y, int32_t z, int axis) {
-        const int64_t sum = int64_t{x} * turned.m[0][axis] + int64_t{y} * turned.m[1][axis] + int64_t{z} * turned.m[2][axis];
+        const int64_t sum =
+            int64_t{x} * turned.m[0][axis] + int64_t{y} * turned.m[1][axis] + int64_t{z} * turned.m[2][axis];
         return static_cast<int32_t>(sum >> 12);
     };
     const int32_t base[3] = {200, 50, -300};

@@ -83,9 +83,9 @@ TEST_F(AlienSluggerTest, TheSluggerIsItsOwnClassThatRamsAndNeverFires)
 TEST_F(AlienSluggerTest, ItPicksTheNearestEngageableObjectOfAnyOtherTeamSkippingPrimaries)
 {
     const int32_t id = make_alien(SLUGGER);
-    place(2, 10);                         // its own side
-    place(4, 20, true);                   // a primary object
-    place(6, 6000);                       // beyond reach
+    place(2, 10);                             // its own side
+    place(4, 20, true);                       // a primary object
+    place(6, 6000);                           // beyond reach
     const int32_t side_less = place(0, 300);  // no side at all still counts
     const int32_t farther = place(5, 400);
     EXPECT_EQ(slugger_pick_target(id), side_less);
