@@ -44,6 +44,7 @@ import game_flight_decoys
 import game_flight_fighters
 import game_flight_aliens
 import game_flight_alien_mother
+import game_flight_alien_carriers
 
 NEWLINE = "\r\n"
 
@@ -530,6 +531,7 @@ FILES.update(game_flight_decoys.FILES)
 FILES.update(game_flight_fighters.FILES)
 FILES.update(game_flight_aliens.FILES)
 FILES.update(game_flight_alien_mother.FILES)
+FILES.update(game_flight_alien_carriers.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)

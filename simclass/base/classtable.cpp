@@ -14,6 +14,8 @@
 #include "sim/mission/placelink.h"
 #include "simclass/alien/alien.h"
 #include "simclass/alien/mother.h"
+#include "simclass/alien/carrier.h"
+#include "simclass/alien/slugger.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
@@ -117,6 +119,9 @@ constexpr OwnDeclaration own_declarations[] = {
     {"alien", declare_alien_class},
     {"mother", declare_mother_class},
     {"gobbler", declare_gobbler_class},
+    {"alien_transport", declare_alien_transport_class},
+    {"alien_slugger", declare_alien_slugger_class},
+    {"alien_slider", declare_alien_slider_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
