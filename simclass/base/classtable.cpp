@@ -51,6 +51,8 @@
 #include "simclass/ships/transport.h"
 #include "simclass/ships/wingman.h"
 #include "simclass/sound/owsound.h"
+#include "simclass/station/piratebase.h"
+#include "simclass/station/station.h"
 
 namespace {
 template <int Index>
@@ -112,6 +114,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"stardust", declare_stardust_class},
     {"destroyer", declare_destroyer_class},
     {"transport", declare_transport_class},
+    {"space_station", declare_space_station_class},
+    {"pirate_base", declare_pirate_base_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -240,4 +244,6 @@ void simclass_link_install()
     place_link.unit[PLACE_DESTROYER] = new_destroyer;
     place_link.unit[PLACE_TRANSPORT] = new_transport;
     place_link.unit[PLACE_FIGHTER] = new_fighter;
+    place_link.unit[PLACE_SPACE_STATION] = new_space_station;
+    place_link.unit[PLACE_PIRATE_BASE] = place_pirate_base;
 }
