@@ -31,6 +31,8 @@
 #include "simclass/control/gamecon.h"
 #include "simclass/control/team.h"
 #include "simclass/control/wave.h"
+#include "simclass/ground/building.h"
+#include "simclass/ground/scenery.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
 #include "simclass/munitions/explode.h"
@@ -116,6 +118,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"transport", declare_transport_class},
     {"space_station", declare_space_station_class},
     {"pirate_base", declare_pirate_base_class},
+    {"scenery", declare_scenery_class},
+    {"building", declare_building_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -231,6 +235,7 @@ void simclass_link_install()
     place_link.new_wave = new_wave;
     place_link.new_formation = new_formation;
     place_link.new_wingman = new_wingman;
+    place_link.set_building_base = set_building_base;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
