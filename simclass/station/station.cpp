@@ -283,20 +283,12 @@ Vector3 flash_point(const station_instance* unit)
             along(viewer->position.z, unit->position.z)};
 }
 
-// The space station's ruin. Scenery settles on the ground, but space has none: there the ruin keeps
-// the station's height.
+// The space station's ruin, where the station was (in space it keeps the station's height).
 void leave_ruin(int32_t id)
 {
     const station_instance* const unit = station_of(id);
-    if (!unit)
-        return;
-    const char* const name = station_ruin_name(unit->type_index, unit->team);
-    if (!name)
-        return;
-    const int32_t height = unit->position.y;
-    const int32_t ruin = new_ruin(name, id);
-    if (base_instance* const remains = ruin && !surface_mission ? base_of(ruin) : nullptr)
-        remains->position.y = height;
+    if (const char* const name = unit ? station_ruin_name(unit->type_index, unit->team) : nullptr)
+        new_ruin(name, id);
 }
 
 int32_t station_death(int32_t id, intptr_t, intptr_t, intptr_t)
