@@ -149,7 +149,7 @@ int32_t station_escort(int32_t id, intptr_t escort, intptr_t, intptr_t)
     if (!unit->escorts)
         stop("%s %d", __FILE__, __LINE__);
     list_push_front(id_item(escort), unit->escorts);
-    return static_cast<int32_t>(escort);
+    return id;
 }
 
 int32_t station_get_attacker(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -189,8 +189,9 @@ bool time_to_rethink(const station_instance* unit)
 }
 
 // One member of the formation fires at the player at a time: a station asks its controller before it
-// fires at the player's ship, fires nothing when refused, and gives the permission back when its
-// hardpoints fired nothing. Its hardpoints move on once a frame, as appendages.
+// fires at the player's ship and fires nothing when refused; it gives the permission back whenever it
+// did not fire at the player, so that no station keeps it for good. Its hardpoints move on once a
+// frame, as appendages.
 void fire_at_targets(int32_t id)
 {
     const station_instance* const unit = station_of(id);
@@ -201,7 +202,7 @@ void fire_at_targets(int32_t id)
     if (at_player && !send_message1(parent, stations.fire_permission, id))
         return;
     const int32_t fired = send_message1(id, sim_selector(SEL_FIRE), 0);
-    if (at_player && !fired)
+    if (!at_player || !fired)
         send_message1(parent, stations.no_fire, id);
 }
 

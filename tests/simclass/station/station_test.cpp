@@ -203,7 +203,7 @@ TEST_F(Station, HitsAlarmTheEscortsOnceInTwoSecondsAndBeforeTheDamage)
     const int32_t id = make_station(STATION_DEFENSE_SAT1);
     const int32_t first = make_sentry();
     const int32_t second = make_sentry();
-    EXPECT_EQ(send1(id, "escort", first), first);
+    EXPECT_EQ(send1(id, "escort", first), id);
     send1(id, "escort", second);
     const int32_t enemy = make_unit();
     const int32_t shot = shot_by(enemy);
@@ -313,15 +313,21 @@ TEST_F(Station, TheFirePermissionGatesShotsAtThePlayerAndIsGivenBack)
     set_weapon(WEAPON, 1, 1);
     step(granted, 100);
     EXPECT_EQ(sent("no_fire"), std::vector<std::string>{"no_fire" + words({post, granted})});
+    EXPECT_EQ(lines("fire").size(), 1u);
 
-    // Another target needs no permission.
+    // Another target needs no permission; a station aiming elsewhere gives it back.
     const int32_t enemy = make_unit(0, 0, 200 * METRE);
     set_weapon(WEAPON, 100, 100000);
     aim_at(refused, enemy);
+    aim_at(granted, enemy);
     const size_t asked = sent("fire_permission").size();
     step(refused, 100);
+    step(granted, 100);
     EXPECT_EQ(sent("fire_permission").size(), asked);
-    EXPECT_EQ(lines("fire").back(), "fire " + std::to_string(mount) + " " + std::to_string(enemy));
+    const std::vector<std::string> shots = lines("fire");
+    ASSERT_GE(shots.size(), 2u);
+    EXPECT_EQ(shots[shots.size() - 2], "fire " + std::to_string(mount) + " " + std::to_string(enemy));
+    EXPECT_EQ(sent("no_fire").back(), "no_fire" + words({post, granted}));
 }
 
 TEST_F(Station, HardpointsMoveOnOnceAFrame)
