@@ -236,12 +236,16 @@ STATIONS = [
 ]
 
 # ---- "piratbas.dat": the one pirate base; its stem is followed by "a.fsd". Its mounts are turrets on the
-# base's hull, each facing outwards.
+# base's hull, each facing outwards: TURRET lines, whose three numbers after the offset are the mount's
+# facing (the centre of the half sphere it can turn within).
 
+TURRET_FACING = 16384
 PIRATE_BASE = [
     Unit("Pirate Base", 65000, recharge=60, damage_index=9, shape="pbase",
-         mounts=[mount("HARDPOINT", "HP_LASER", x, 12, z) for x, z in ((-40, 0), (40, 0), (0, -40), (0, 40))] +
-                [mount("HARDPOINT", "LR_MISSILE", 0, 24, 0), mount("HARDPOINT", "CANNON", 0, -20, 0)],
+         mounts=[mount("TURRET", "HP_LASER", x, 12, z, (TURRET_FACING * x // 40, 0, TURRET_FACING * z // 40))
+                 for x, z in ((-40, 0), (40, 0), (0, -40), (0, 40))] +
+                [mount("TURRET", "LR_MISSILE", 0, 24, 0, (0, TURRET_FACING, 0)),
+                 mount("TURRET", "CANNON", 0, -20, 0, (0, -TURRET_FACING, 0))],
          components=[component("COMMAND", "pbasecmd.fsd", 0, 18, 0), component("AIRLOCK", "pbaselck.fsd", 0, -16, 0),
                      component("STATIC", "pbasedok.fsd", 30, 0, 30)]),
 ]

@@ -35,6 +35,8 @@
 #include "simclass/control/gamecon.h"
 #include "simclass/control/team.h"
 #include "simclass/control/wave.h"
+#include "simclass/ground/building.h"
+#include "simclass/ground/scenery.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
 #include "simclass/munitions/explode.h"
@@ -55,6 +57,8 @@
 #include "simclass/ships/transport.h"
 #include "simclass/ships/wingman.h"
 #include "simclass/sound/owsound.h"
+#include "simclass/station/piratebase.h"
+#include "simclass/station/station.h"
 
 namespace {
 template <int Index>
@@ -122,6 +126,10 @@ constexpr OwnDeclaration own_declarations[] = {
     {"alien_transport", declare_alien_transport_class},
     {"alien_slugger", declare_alien_slugger_class},
     {"alien_slider", declare_alien_slider_class},
+    {"space_station", declare_space_station_class},
+    {"pirate_base", declare_pirate_base_class},
+    {"scenery", declare_scenery_class},
+    {"building", declare_building_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -237,6 +245,7 @@ void simclass_link_install()
     place_link.new_wave = new_wave;
     place_link.new_formation = new_formation;
     place_link.new_wingman = new_wingman;
+    place_link.set_building_base = set_building_base;
     sim_class_link.sound_load = ow_sound_load;
     sim_class_link.unit_fields = active_unit_fields;
     sim_class_link.shooter_of = shooter_of;
@@ -251,4 +260,6 @@ void simclass_link_install()
     place_link.unit[PLACE_TRANSPORT] = new_transport;
     place_link.unit[PLACE_FIGHTER] = new_fighter;
     place_link.unit[PLACE_ALIEN] = place_alien;
+    place_link.unit[PLACE_SPACE_STATION] = new_space_station;
+    place_link.unit[PLACE_PIRATE_BASE] = place_pirate_base;
 }

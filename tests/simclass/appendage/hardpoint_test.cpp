@@ -479,6 +479,7 @@ TEST_F(HemiHardpoint, MountWithoutStrengthOrShapeNeverBreaks)
     EXPECT_EQ(hardpoint_of(bare)->strength, 50);
     EXPECT_EQ(sent("hit").size(), 1u);
     // Without a damaged shape the broken mount leaves nothing behind.
+    std::filesystem::remove(temp / "data" / "shapes" / "pir_cand.fsd");
     const int32_t plain = mount(base, 2, 10);
     EXPECT_EQ(send_message2(plain, getsym("hit"), 0, 10), 1);
     for (const int32_t id : ids(owobject_of(base)->appendages))
