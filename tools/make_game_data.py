@@ -42,6 +42,7 @@ import game_flight_effects
 import game_flight_control
 import game_flight_decoys
 import game_flight_fighters
+import game_flight_aliens
 
 NEWLINE = "\r\n"
 
@@ -526,6 +527,7 @@ FILES.update(game_flight_texts.FILES)
 FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_decoys.FILES)
 FILES.update(game_flight_fighters.FILES)
+FILES.update(game_flight_aliens.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)

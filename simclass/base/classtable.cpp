@@ -12,6 +12,7 @@
 #include "game/utils/readdata.h"
 #include "sim/frame/simclasslink.h"
 #include "sim/mission/placelink.h"
+#include "simclass/alien/alien.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
@@ -112,6 +113,7 @@ constexpr OwnDeclaration own_declarations[] = {
     {"stardust", declare_stardust_class},
     {"destroyer", declare_destroyer_class},
     {"transport", declare_transport_class},
+    {"alien", declare_alien_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -240,4 +242,5 @@ void simclass_link_install()
     place_link.unit[PLACE_DESTROYER] = new_destroyer;
     place_link.unit[PLACE_TRANSPORT] = new_transport;
     place_link.unit[PLACE_FIGHTER] = new_fighter;
+    place_link.unit[PLACE_ALIEN] = place_alien;
 }
