@@ -13,6 +13,7 @@
 #include "sim/frame/simclasslink.h"
 #include "sim/mission/placelink.h"
 #include "simclass/alien/alien.h"
+#include "simclass/alien/alienfighter.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
@@ -114,6 +115,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"destroyer", declare_destroyer_class},
     {"transport", declare_transport_class},
     {"alien", declare_alien_class},
+    {"alien_fighter", declare_alien_fighter_class},
+    {"alien_thunderer", declare_alien_thunderer_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
