@@ -43,6 +43,7 @@ import game_flight_control
 import game_flight_decoys
 import game_flight_fighters
 import game_flight_aliens
+import game_flight_alien_fighters
 
 NEWLINE = "\r\n"
 
@@ -528,6 +529,7 @@ FILES.update(game_flight_overlays.FILES)
 FILES.update(game_flight_decoys.FILES)
 FILES.update(game_flight_fighters.FILES)
 FILES.update(game_flight_aliens.FILES)
+FILES.update(game_flight_alien_fighters.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)
