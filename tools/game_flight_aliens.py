@@ -43,10 +43,11 @@ class PartShape(game_shapes.Shape):
 
     def __init__(self, range_m):
         super().__init__(range_m)
-        self.parts = []  # (name, first point, first face)
+        self.parts = []  # (name, first point, first face, pivot in metres or None)
 
-    def part(self, name):
-        self.parts.append((name, len(self.points), len(self.faces)))
+    def part(self, name, pivot=None):
+        """Starts a part; the pivot (metres) is the point its keyframe node turns about."""
+        self.parts.append((name, len(self.points), len(self.faces), pivot))
 
     def point(self, p):
         key = tuple(int(round(c * game_shapes.UNITS)) for c in p)
@@ -58,8 +59,13 @@ class PartShape(game_shapes.Shape):
 
     def counts(self):
         """(name, point count, face count) of every part, in file order."""
-        ends = self.parts[1:] + [(None, len(self.points), len(self.faces))]
-        return [(name, end[1] - first, end[2] - faces) for (name, first, faces), end in zip(self.parts, ends)]
+        ends = self.parts[1:] + [(None, len(self.points), len(self.faces), None)]
+        return [(name, end[1] - first, end[2] - faces) for (name, first, faces, _), end in zip(self.parts, ends)]
+
+    def pivot(self, k):
+        """A part's pivot: the one given, else its first point."""
+        _, first, _, given = self.parts[k]
+        return given if given is not None else tuple(c / game_shapes.UNITS for c in self.points[first])
 
 
 def _ring(centre, radii, latitude, steps):
@@ -172,15 +178,14 @@ def shape_list_files(entries):
 
 def simple_animation(period, sway_degrees):
     """An animation for a PartShape: its first part the root, every other part a child that sways
-    about its own first point by the angle, in turn, over the period in frames."""
+    about its pivot by the angle (alternate parts the other way) over the period in frames."""
     def animate(shape):
         nodes = []
         for k, (name, points, faces) in enumerate(shape.counts()):
             node = {"path": "root" if k == 0 else "root.p%d" % k, "name": name, "points": points, "faces": faces,
                     "pivot": (0, 0, 0)}
             if k > 0:
-                first = shape.parts[k][1]
-                node["pivot"] = tuple(c / game_shapes.UNITS for c in shape.points[first])
+                node["pivot"] = shape.pivot(k)
                 sign = 1 if k % 2 else -1
                 node["turns"] = [(0, (0, 0, 0)), (period // 2, (0, 0, sign * sway_degrees)), (period, (0, 0, 0))]
             nodes.append(node)
@@ -227,3 +232,30 @@ FILES = {}
 FILES.update(game_shapes.shape_files("blob.fsd", blob_shape))
 FILES.update(game_shapes.shape_files("banger.fsd", banger_shape))
 FILES.update({f"data/wavs/{name}.wav": (lambda name=name: adpcm_sound(name)) for name in SOUNDS})
+
+
+def demo_shape():
+    """A body with two limbs, each limb a part of its own: the writers' example and the tests' fixture."""
+    s = PartShape(RANGE_M)
+    s.part("body")
+    body(s, (0, 0, 0), (2, 1, 3), colour("planet", 0.6))
+    for x in (-1, 1):
+        s.part("limb", pivot=(2 * x, 0, 0))
+        limb(s, (2 * x, 0, 0), (5 * x, 0, 1), 0.5, colour("rust", 0.7))
+    return s
+
+
+DEMO_PERIOD = 10
+DEMO_SWAY = 40
+
+if __name__ == "__main__":
+    # --demo FOLDER: writes the example "wiggle.fsd", "WIGGLE.FTI" and "wiggle.fkf" with its textures.
+    if len(sys.argv) == 3 and sys.argv[1] == "--demo":
+        os.makedirs(sys.argv[2], exist_ok=True)
+        demo = animated_shape_files("wiggle.fsd", demo_shape, simple_animation(DEMO_PERIOD, DEMO_SWAY))
+        demo.update(game_shapes.texture_files())
+        for relative, make in demo.items():
+            with open(os.path.join(sys.argv[2], os.path.basename(relative)), "wb") as f:
+                f.write(make())
+    else:
+        sys.exit("usage: game_flight_aliens.py --demo FOLDER")

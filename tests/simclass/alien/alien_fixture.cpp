@@ -11,6 +11,7 @@
 #include "game/screens/unittypes.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/readdata.h"
+#include "graphics/view/render.h"
 #include "sim/ai/modeupd.h"
 #include "sim/frame/simglobals.h"
 #include "simclass/alien/alien.h"
@@ -86,6 +87,8 @@ void AlienTest::SetUp()
     ow_sound_reset_for_tests();
     ow_sound_init();
     mode_upd_load();
+    // Aliens near the origin are in the view's range.
+    view_viewer_position = {0, 0, 0};
     formation = make_watcher();
     answers()[formation].team = 2;
 }

@@ -13,6 +13,7 @@
 #include "game/shell/flightlink.h"
 #include "game/utils/readdata.h"
 #include "graphics/shape/anim.h"
+#include "graphics/view/view.h"
 #include "math/fixmath.h"
 #include "sim/ai/modeupd.h"
 #include "sim/frame/simglobals.h"
@@ -179,9 +180,8 @@ TEST_F(AlienTest, TheAnimationClockRunsWithTheTicksAndWrapsWhenDrawn)
     alien(id)->view_position.z = 10 * 1024;
     send_message0(id, getsym("draw"));
     // Frames run 0 to 10 with a period of 10: frame 23 is frame 13, past the end by a period: 3.
-    if (alien(id)->draw_state) {
-        EXPECT_EQ(alien(id)->animation_clock, 3);
-    }
+    ASSERT_NE(alien(id)->draw_state, nullptr);
+    EXPECT_EQ(alien(id)->animation_clock, 3);
     animation_enabled = saved;
     // An alien with no animation keeps its clock.
     const int32_t plain = make_alien(0);
@@ -328,6 +328,60 @@ TEST_F(AlienTest, OnAMoonEveryAlienButTheGobblerDiesOnTouchingTheGround)
     EXPECT_EQ(lines("child_dies").size(), 1u);
     EXPECT_EQ(lines("child_dies " + std::to_string(gamecon_id) + " " + std::to_string(maggis)).size(), 1u);
     EXPECT_NE(alien(gobbler), nullptr);
+}
+
+// The points of a private draw state, in element units.
+std::vector<Vector3> points_of(const ViewElement* element)
+{
+    std::vector<Vector3> points;
+    const auto* const body = static_cast<const ViewShape*>(element->body);
+    for (int32_t i = 0; i < body->point_count; ++i)
+        points.push_back(body->points[i] ? body->points[i]->object : Vector3{});
+    return points;
+}
+
+bool same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+TEST_F(AlienTest, TheDataWritersAnimationSwaysTheLimbsAboutTheirRootsAndKeepsTheBody)
+{
+    const std::string demo =
+        generate_once("/usr/bin/python3 '" + source_path("tools/game_flight_aliens.py") + "' --demo {out}");
+    const fs::path shapes = temp / "data" / "shapes";
+    copy_folder(demo, shapes.string());
+    write_table(4, "OBJECT \"Wiggle\"\n    SHAPELIST\n        SHAPE \"wiggle.fsd\" 1000\n    ENDSHAPES\n"
+                   "    STRENGTH 100\n    SPEED 10\n    AGILITY 1\nEND\n");
+    const int32_t id = make_alien(4, 0, 0, 20);
+    alien_instance* const a = alien(id);
+    ASSERT_NE(a->animation, nullptr);
+    // The body and two limbs of four points each, the limbs nested under the body.
+    EXPECT_EQ(a->animation->vertex_count, 14);
+    ASSERT_EQ(count_of(a->animation->children), 2);
+    const auto* const limb = static_cast<const anim_node*>(list_first(a->animation->children));
+    EXPECT_EQ(limb->first_vertex, 14);
+    EXPECT_EQ(limb->vertex_count, 4);
+    ASSERT_NE(a->draw_state, nullptr);
+    animate_frame(a->animation, 0);
+    deform_shape_points(a->animation, a->draw_state);
+    const std::vector<Vector3> rest = points_of(a->draw_state);
+    ASSERT_EQ(rest.size(), 22u);
+    animate_frame(a->animation, 5);
+    deform_shape_points(a->animation, a->draw_state);
+    const std::vector<Vector3> swayed = points_of(a->draw_state);
+    for (size_t i = 0; i < 14; ++i)
+        EXPECT_TRUE(same(rest[i], swayed[i])) << i;
+    int moved = 0;
+    for (size_t i = 14; i < 22; ++i)
+        moved += same(rest[i], swayed[i]) ? 0 : 1;
+    EXPECT_GE(moved, 6);
+    // Back at the period's end.
+    animate_frame(a->animation, 10);
+    deform_shape_points(a->animation, a->draw_state);
+    const std::vector<Vector3> back = points_of(a->draw_state);
+    for (size_t i = 0; i < 22; ++i) {
+        EXPECT_NEAR(back[i].x, rest[i].x, 2) << i;
+        EXPECT_NEAR(back[i].y, rest[i].y, 2) << i;
+        EXPECT_NEAR(back[i].z, rest[i].z, 2) << i;
+    }
 }
 
 // ---- the shared step and the decision
