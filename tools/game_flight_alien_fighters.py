@@ -39,22 +39,17 @@ colour = game_flight_aliens.colour
 
 
 class AlienBody(game_flight_aliens.PartShape):
-    """A part-by-part shape that also keeps each part's pivot (its centre, in metres) for the nodes."""
-
-    def __init__(self, range_m):
-        super().__init__(range_m)
-        self.pivots = []
+    """A part-by-part shape whose parts turn and scale about their centres."""
 
     def add_part(self, name, points, faces, centre):
         """points: the part's corners; faces: (corner indices, outward, rgb)."""
-        self.part(name)
-        self.pivots.append(centre)
+        self.part(name, pivot=centre)
         for corners, outward, rgb in faces:
             self.face([points[i] for i in corners], outward, rgb)
 
     def nodes(self):
         """(name, point count, face count, pivot) of every part in file order."""
-        return [(name, points, faces, pivot) for (name, points, faces), pivot in zip(self.counts(), self.pivots)]
+        return [(name, points, faces, self.pivot(k)) for k, (name, points, faces) in enumerate(self.counts())]
 
 
 def direction(a, b):
@@ -251,7 +246,7 @@ def shifted(point, by):
 def part_nodes(body):
     """A node per part: the first part is the root, every other part a child placed about its own
     centre (relative to the root's)."""
-    root = body.pivots[0]
+    root = body.pivot(0)
     nodes = []
     for k, (name, points, faces, pivot) in enumerate(body.nodes()):
         nodes.append({"path": "root" if k == 0 else "root.p%d" % k, "name": name, "points": points,
