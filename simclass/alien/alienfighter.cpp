@@ -587,8 +587,8 @@ bool thunderer_killing_weapon(int32_t weapon)
     return false;
 }
 
-int32_t thunderer_recover(alien_thunderer_instance* t, uint32_t ms, uint32_t ticks, bool advanced,
-                          int32_t frame_count, int32_t full)
+int32_t thunderer_recover(alien_thunderer_instance* t, uint32_t ms, uint32_t ticks, bool advanced, int32_t frame_count,
+                          int32_t full)
 {
     if (t->burst_countdown > 0) {
         t->burst_countdown = static_cast<int32_t>(int64_t{t->burst_countdown} - ms);

@@ -58,8 +58,8 @@ TEST_F(AlienFighterDataTest, EveryAnimatedSampleShapeIsCoveredByItsNodes)
         const char* shape;
         int32_t frames;
     };
-    const Case cases[] = {{THUNDERER_FIRING_SHAPE, 40}, {THUNDERER_REFORMING_SHAPE, 150}, {"thund_n.fsd", 100},
-                          {"cryst_n.fsd", 100}};
+    const Case cases[] = {
+        {THUNDERER_FIRING_SHAPE, 40}, {THUNDERER_REFORMING_SHAPE, 150}, {"thund_n.fsd", 100}, {"cryst_n.fsd", 100}};
     for (const Case& c : cases) {
         anim_node* animation = nullptr;
         const shape* const s = load_sample(c.shape, &animation);

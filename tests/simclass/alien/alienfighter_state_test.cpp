@@ -78,9 +78,9 @@ TEST(AlienFighterState, APhaseForEveryCombination)
         ThundererPhase phase;
     };
     const Row rows[] = {
-        {{0, 0, 0, 1, 1}, ThundererPhase::normal},     {{1, 0, 0, 1, 1}, ThundererPhase::firing},
-        {{0, 0, 4000, 1, 0}, ThundererPhase::burst},   {{0, 1, 0, 1, 0}, ThundererPhase::reforming},
-        {{1, 1, 0, 1, 0}, ThundererPhase::reforming},  {{1, 0, 10, 1, 0}, ThundererPhase::burst},
+        {{0, 0, 0, 1, 1}, ThundererPhase::normal},    {{1, 0, 0, 1, 1}, ThundererPhase::firing},
+        {{0, 0, 4000, 1, 0}, ThundererPhase::burst},  {{0, 1, 0, 1, 0}, ThundererPhase::reforming},
+        {{1, 1, 0, 1, 0}, ThundererPhase::reforming}, {{1, 0, 10, 1, 0}, ThundererPhase::burst},
     };
     for (const Row& row : rows) {
         const alien_thunderer_instance t = thunderer_with(row.fields);
@@ -113,8 +113,8 @@ TEST(AlienFighterState, BurstToReformedOverWholeFramesWithoutDrawing)
 TEST(AlienFighterState, OnlySomeWeaponsEndAThunderer)
 {
     for (int32_t weapon = -1; weapon < 34; ++weapon) {
-        const bool kills = weapon == -1 || weapon == 0 || weapon == 1 || weapon == 2 || weapon == 19 ||
-                           weapon == 20 || weapon == 21;
+        const bool kills =
+            weapon == -1 || weapon == 0 || weapon == 1 || weapon == 2 || weapon == 19 || weapon == 20 || weapon == 21;
         EXPECT_EQ(thunderer_killing_weapon(weapon), kills) << weapon;
     }
 }

@@ -48,8 +48,7 @@ protected:
         for (const char* name : {"thun_fir.fsd", "thun_re4.fsd", "thun_mov.fsd"})
             copy_shape("mine.fsd", name);
         std::ofstream(temp / "data" / "shapes" / "thun_fir.fkf", std::ios::binary) << still_animation(FIRING_FRAMES);
-        std::ofstream(temp / "data" / "shapes" / "thun_re4.fkf", std::ios::binary)
-            << still_animation(REFORMING_FRAMES);
+        std::ofstream(temp / "data" / "shapes" / "thun_re4.fkf", std::ios::binary) << still_animation(REFORMING_FRAMES);
         parent = formation;
     }
     void TearDown() override
@@ -177,8 +176,8 @@ TEST_F(AlienFighterTest, ReachAndConeDecideTheShot)
     // The sample tuning's aim cone is 10 degrees: 2.9 degrees aligns, 14 fires unaligned, 45 not at
     // all; weapon -1 (no weapon) reaches nothing.
     const Case cases[] = {
-        {16, 0, 51200, true, true},      {16, 12800, 51200, true, false}, {16, 51200, 51200, false, false},
-        {16, 0, 200000, false, false},   {-1, 0, 5120, false, false},
+        {16, 0, 51200, true, true},    {16, 12800, 51200, true, false}, {16, 51200, 51200, false, false},
+        {16, 0, 200000, false, false}, {-1, 0, 5120, false, false},
     };
     for (const Case& c : cases) {
         log().clear();
@@ -356,9 +355,8 @@ TEST_F(AlienFighterTest, OnlyTheKillingWeaponsOrNoHitterEndAThunderer)
         bool by_player;
         bool dies;
     };
-    const Case cases[] = {{0, true, true},   {1, false, true}, {2, true, true},   {19, true, true},
-                          {20, false, true}, {21, true, true}, {-1, false, true}, {3, true, false},
-                          {18, true, false}, {22, false, false}};
+    const Case cases[] = {{0, true, true},  {1, false, true},  {2, true, true},  {19, true, true},  {20, false, true},
+                          {21, true, true}, {-1, false, true}, {3, true, false}, {18, true, false}, {22, false, false}};
     for (const Case& c : cases) {
         log().clear();
         const int32_t id = make_alien_ahead(ALIEN_THUNDERER);
