@@ -46,6 +46,7 @@ import game_flight_fighters
 import game_flight_aliens
 import game_flight_alien_mother
 import game_flight_alien_carriers
+import game_flight_alien_fighters
 
 NEWLINE = "\r\n"
 
@@ -534,6 +535,7 @@ FILES.update(game_flight_fighters.FILES)
 FILES.update(game_flight_aliens.FILES)
 FILES.update(game_flight_alien_mother.FILES)
 FILES.update(game_flight_alien_carriers.FILES)
+FILES.update(game_flight_alien_fighters.FILES)
 FILES.update(game_flight_stars.FILES)
 FILES.update(game_flight_ai_weapons.FILES)
 FILES.update(game_flight_backdrop.FILES)

@@ -16,6 +16,7 @@
 #include "simclass/alien/mother.h"
 #include "simclass/alien/carrier.h"
 #include "simclass/alien/slugger.h"
+#include "simclass/alien/alienfighter.h"
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/appsound.h"
 #include "simclass/appendage/component.h"
@@ -130,6 +131,8 @@ constexpr OwnDeclaration own_declarations[] = {
     {"pirate_base", declare_pirate_base_class},
     {"scenery", declare_scenery_class},
     {"building", declare_building_class},
+    {"alien_fighter", declare_alien_fighter_class},
+    {"alien_thunderer", declare_alien_thunderer_class},
 };
 
 gamecon_instance* controller_of(int32_t id)

@@ -98,7 +98,8 @@ int32_t ai_unit_step(int32_t id, const AiStepHooks& hooks)
     if (!(unit = active_of(id)))
         return 0;
     if (!hooks.holds_thinking || !hooks.holds_thinking(id, unit)) {
-        active_rethink(id, hooks.decide);
+        if (!hooks.rethinks || hooks.rethinks(unit))
+            active_rethink(id, hooks.decide);
         if (!(unit = active_of(id)))
             return 0;
         ai_mode_run(id, unit);

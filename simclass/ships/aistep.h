@@ -20,6 +20,9 @@ struct AiStepHooks {
     // After the inherited update: true skips the re-think and the movement mode this frame. None:
     // never skipped.
     bool (*holds_thinking)(int32_t id, active_instance* unit);
+    // Whether the unit re-thinks its order this frame (its movement mode runs either way). None:
+    // always.
+    bool (*rethinks)(const active_instance* unit);
     // The repair after the movement mode. None: no repair.
     void (*repair)(int32_t id, active_instance* unit);
     // Whether the orientation turns by the rotation rates. None: when max_speed is above 0.

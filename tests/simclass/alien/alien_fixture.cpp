@@ -38,7 +38,7 @@ const char* const NEAR_ANIMATION =
 std::string AlienTest::type_block(int type)
 {
     std::string block = "OBJECT \"Test alien " + std::to_string(type) + "\"\n";
-    if (type == 4 || type == 10)
+    if (type == 4 || type == 10 || type == 12)
         block += "    SHAPELIST\n        SHAPE \"alnear.fsd\" 100\n        SHAPE \"alfar.fsd\" 1000\n    ENDSHAPES\n";
     else
         block += "    SHAPE \"al" + std::to_string(type) + ".fsd\"\n";
@@ -75,7 +75,8 @@ void AlienTest::SetUp()
     write_all();
     for (int type = 0; type < 16; ++type)
         copy_shape("mine.fsd", ("al" + std::to_string(type) + ".fsd").c_str());
-    for (const char* name : {"alnear.fsd", "alfar.fsd", "ballh.fsd", "ballc.fsd"})
+    for (const char* name :
+         {"alnear.fsd", "alfar.fsd", "ballh.fsd", "ballc.fsd", "thun_fir.fsd", "thun_re4.fsd", "thun_mov.fsd"})
         copy_shape("mine.fsd", name);
     std::ofstream(temp / "data" / "shapes" / "alnear.fkf", std::ios::binary) << NEAR_ANIMATION;
     const fs::path wavs = temp / "data" / "wavs";

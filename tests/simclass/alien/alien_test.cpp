@@ -170,7 +170,7 @@ TEST_F(AlienTest, DrawingBeyondTheFarthestEntryShowsNothingAndTheTargetShowsTheF
 
 TEST_F(AlienTest, TheAnimationClockRunsWithTheTicksAndWrapsWhenDrawn)
 {
-    const int32_t id = make_alien(4);
+    const int32_t id = make_alien(12);
     kit_set_clock(20, 7, 0);
     send_message0(id, getsym("update"));
     EXPECT_EQ(alien(id)->animation_clock, 7);
