@@ -31,6 +31,9 @@
 #include "simclass/control/gamecon.h"
 #include "simclass/control/team.h"
 #include "simclass/control/wave.h"
+#include "simclass/ground/tank.h"
+#include "simclass/ground/turret.h"
+#include "simclass/ground/vehicle.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
 #include "simclass/munitions/explode.h"
@@ -112,6 +115,10 @@ constexpr OwnDeclaration own_declarations[] = {
     {"stardust", declare_stardust_class},
     {"destroyer", declare_destroyer_class},
     {"transport", declare_transport_class},
+    {"vehicle", declare_vehicle_class},
+    {"tank", declare_tank_class},
+    {"turret", declare_turret_class},
+    {"rotatingturret", declare_rotatingturret_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -240,4 +247,7 @@ void simclass_link_install()
     place_link.unit[PLACE_DESTROYER] = new_destroyer;
     place_link.unit[PLACE_TRANSPORT] = new_transport;
     place_link.unit[PLACE_FIGHTER] = new_fighter;
+    place_link.unit[PLACE_TANK] = new_tank;
+    place_link.unit[PLACE_TURRET] = place_turret;
+    place_link.unit[PLACE_ROTATING_TURRET] = place_rotating_turret;
 }
