@@ -247,6 +247,20 @@ TEST_F(RotatingTurret, TurntableAndGunFollowTheGunMount)
     EXPECT_EQ((std::vector<int32_t>{gun[0], gun[1], gun[2]}), (std::vector<int32_t>{2000, -9000, 0}));
 }
 
+TEST_F(RotatingTurret, ItTurnsItsGunToItsTarget)
+{
+    const int32_t enemy = make_enemy(6, 240);
+    step(id, 50);
+    ASSERT_EQ(first_target(id), enemy);
+    step(id, 50);
+    const app_hardpoint_instance* const mount = hardpoint_of(unit()->gun_hardpoint);
+    ASSERT_NE(mount->rotation, nullptr);
+    EXPECT_NE(mount->rotation[1], 0) << "the mount was aimed although the turret stands still";
+    step(id, 50);
+    EXPECT_EQ(appendage_of(unit()->turntable_part)->rotation[1], mount->rotation[1]);
+    EXPECT_EQ(appendage_of(unit()->gun_part)->rotation[1], mount->rotation[1]);
+}
+
 TEST_F(RotatingTurret, BreakingAPartTakesWhatItCarries)
 {
     struct Case {
