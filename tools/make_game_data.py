@@ -30,6 +30,7 @@ import game_flight_ships
 import game_shapes
 import game_flight_capitals
 import game_flight_stations
+import game_flight_ground
 import game_flight_texts
 import game_flight_overlays
 import game_flight_stars
@@ -525,6 +526,7 @@ FILES.update(game_flight_voices.FILES)
 FILES.update(game_flight_ships.FILES)
 FILES.update(game_flight_capitals.FILES)
 FILES.update(game_flight_stations.FILES)
+FILES.update(game_flight_ground.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)

@@ -163,7 +163,9 @@ bool fire_pair(const active_instance* unit, int32_t hardpoint, int32_t target)
     int32_t to[3];
     position_of(mount, from);
     position_of(aim, to);
-    if (send_message0(hardpoint, active.get_type) != HARDPOINT_TURRET) {
+    // The rotating turret's turning mount is aimed as a turret is: its gun turns to the target.
+    const int32_t mount_type = send_message0(hardpoint, active.get_type);
+    if (mount_type != HARDPOINT_TURRET && mount_type != HARDPOINT_KIND_TURNING) {
         int32_t angles[3] = {};
         heading_pitch_to(from, to, angles);
         Matrix turn{};

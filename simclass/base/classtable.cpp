@@ -38,6 +38,9 @@
 #include "simclass/control/wave.h"
 #include "simclass/ground/building.h"
 #include "simclass/ground/scenery.h"
+#include "simclass/ground/tank.h"
+#include "simclass/ground/turret.h"
+#include "simclass/ground/vehicle.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
 #include "simclass/munitions/explode.h"
@@ -133,6 +136,10 @@ constexpr OwnDeclaration own_declarations[] = {
     {"building", declare_building_class},
     {"alien_fighter", declare_alien_fighter_class},
     {"alien_thunderer", declare_alien_thunderer_class},
+    {"vehicle", declare_vehicle_class},
+    {"tank", declare_tank_class},
+    {"turret", declare_turret_class},
+    {"rotatingturret", declare_rotatingturret_class},
 };
 
 gamecon_instance* controller_of(int32_t id)
@@ -265,4 +272,7 @@ void simclass_link_install()
     place_link.unit[PLACE_ALIEN] = place_alien;
     place_link.unit[PLACE_SPACE_STATION] = new_space_station;
     place_link.unit[PLACE_PIRATE_BASE] = place_pirate_base;
+    place_link.unit[PLACE_TANK] = new_tank;
+    place_link.unit[PLACE_TURRET] = place_turret;
+    place_link.unit[PLACE_ROTATING_TURRET] = place_rotating_turret;
 }

@@ -54,6 +54,8 @@ SAMPLE_COPIES += ['data/firing.dat', 'data/weaponfx.dat']
 SAMPLE_COPIES += ['data/language/english/destroyr.dat', 'data/language/english/transpor.dat']
 # The installations' type tables, read when the placement makes the first station or the pirate base.
 SAMPLE_COPIES += ['data/language/english/sstation.dat', 'data/language/english/piratbas.dat']
+# The tank types, read when the placement makes the first tank.
+SAMPLE_COPIES += ['data/language/english/tanks.dat']
 # A one-triangle strobe shape for the ships' lights while the sample data has none of its own.
 STROBE_SHAPE = '1 QXTShape 1\n1000 3\n0 0 0\n1024 0 0\n0 1024 0\n1\n7 3 0 1 2\n'
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "appendage/parts_fixture.h"
 #include "engine/base/list.h"
 #include "engine/base/symbol.h"
@@ -218,6 +220,8 @@ TEST_F(Component, BreakingAPartBreaksTheChainItLinks)
     write_shape("canna3a.fsd");
     write_shape("canna2a.fsd");
     write_shape("canna2d.fsd");
+    // The gun part has no broken form here.
+    std::filesystem::remove(temp / "data" / "shapes" / "canna3d.fsd");
     const int32_t turret = make_gunship();
     const int16_t offset[3] = {0, 1, 0};
     const int32_t gun = new_app_hardpoint(turret, HARDPOINT_KIND_TURNING, offset, 0);

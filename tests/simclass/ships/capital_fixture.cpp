@@ -170,6 +170,12 @@ void CapitalTest::SetUp()
     }
     destroyers.close();
     transports.close();
+    // The troop vehicles that transports put down: eight plain tank rows of one shape.
+    std::ofstream tanks(language / "tanks.dat", std::ios::binary);
+    for (int32_t row = 0; row < 8; ++row)
+        tanks << "OBJECT \"Tank\"\n    SHAPE \"tank.fsd\"\n    STRENGTH 100\n    SPEED 5\n    AGILITY 2\nEND\n";
+    tanks.close();
+    write_shape("tank.fsd");
     // The engine loop, in the sound stage's own form.
     std::filesystem::copy_file(source_path("data/game/data/wavs/d_engine.wav"), temp / "wavs" / "d_engine.wav",
                                std::filesystem::copy_options::overwrite_existing);

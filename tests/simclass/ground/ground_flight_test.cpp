@@ -1,0 +1,212 @@
+// A surface mission flown with the game's own classes on the sample data: the placement puts the
+// defenders' turrets and the attackers' tanks on the moon, they stand on its ground and fight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/list.h"
+#include "engine/base/symbol.h"
+#include "engine/files/fileio.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/world.h"
+#include "game/game_folders.h"
+#include "game/screens/unittypes.h"
+#include "game/shell/flightlink.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
+#include "game/utils/readdata.h"
+#include "game/utils/setpaths.h"
+#include "graphics/shape/shapeworld.h"
+#include "graphics/terrain/groundmesh.h"
+#include "graphics/terrain/terrain.h"
+#include "kit/simkit.h"
+#include "sim/frame/simframe.h"
+#include "sim/ground/owground.h"
+#include "simclass/base/active.h"
+#include "simclass/base/classtable.h"
+#include "simclass/camera/camera.h"
+#include "simclass/ground/tank.h"
+#include "simclass/ground/turret.h"
+#include "test_support.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int16_t slot = 2;
+constexpr int16_t defend_mine = 1;
+constexpr int16_t mine = 0;
+constexpr int32_t metre = 1024;
+constexpr int32_t player_height = 10000 * metre;
+// Fifteen seconds of 20 ms frames.
+constexpr int fight_frames = 750;
+
+// The sample data's weapon rows, which the game reads at its start: the defences fire with them.
+void read_sample_weapons()
+{
+    std::ifstream in(source_path("data/game/data/language/english/weapons.dat"));
+    const char* const words[] = {"NULL", "ROTARY", "SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT", "DECOY",
+                                 "RECON", "CLOAK"};
+    std::string line;
+    int row = 0;
+    while (row < WEAPON_COUNT && std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line.substr(line.rfind('"') + 1));
+        weapon_record& weapon = weapon_table[row++];
+        for (uint32_t& value : weapon.value) {
+            int64_t v = 0;
+            fields >> v;
+            value = static_cast<uint32_t>(v);
+        }
+        std::string word;
+        fields >> word;
+        for (int16_t k = 0; k < static_cast<int16_t>(std::size(words)); ++k)
+            if (word == words[k])
+                weapon.fire_function = k;
+    }
+}
+
+class GroundFlight : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        std::copy(std::begin(weapon_table), std::end(weapon_table), saved_weapons);
+        read_sample_weapons();
+        // As the game's shape set-up does: objects measure their shapes.
+        saved_services = world_shapes;
+        shape_fill_world_services();
+        fs::copy(source_path("data/game/data/moons"), temp / "data" / "moons", fs::copy_options::recursive);
+        ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        camera_reset_for_tests();
+        unittypes_tidyup();
+        ground_release();
+        owground_reset_for_tests();
+        ground_set_rings(12, 12, 12, 12, 0);
+        fileio_free_root(ground_root);
+        ground_root = nullptr;
+        std::copy(std::begin(saved_weapons), std::end(saved_weapons), weapon_table);
+        world_shapes = saved_services;
+        SimTest::TearDown();
+    }
+    // A mission of the type at mine 0 on a moon, between two sides.
+    static void set_surface_mission(int16_t type, int16_t attacker, int16_t defender)
+    {
+        constexpr int moon = 7;
+        campaign_state[mine_offset(mine) + MI_MOON] = static_cast<uint8_t>(moon);
+        campaign_state[mine_offset(mine) + MI_MOON + 1] = 0;
+        const char name[] = "Callisto";
+        for (size_t i = 0; i < MN_NAME_SIZE; ++i)
+            campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
+        set_mission(slot, type, mine);
+        campaign_write_i16(mission_slot_record(slot) + MR_ATTACKER, attacker);
+        campaign_write_i16(mission_slot_record(slot) + MR_DEFENDER, defender);
+    }
+
+    // The live ids of the world list whose record the class finds.
+    template <typename Record>
+    static std::vector<int32_t> live(Record* (*of)(int32_t))
+    {
+        std::vector<int32_t> found;
+        for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
+            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+            const base_instance* const b = base_of(id);
+            if (of(id) && b && !(b->flags & BASE_KILL_PENDING))
+                found.push_back(id);
+        }
+        return found;
+    }
+
+    static std::vector<int32_t> live_of_class(const char* name)
+    {
+        std::vector<int32_t> found;
+        for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
+            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+            const object_handle* const handle = object_handle_of(id);
+            if (handle && handle->klass == find_class(name))
+                found.push_back(id);
+        }
+        return found;
+    }
+
+private:
+    weapon_record saved_weapons[WEAPON_COUNT]{};
+    world_shape_services saved_services{};
+};
+
+// The defenders' turrets of a defended mine stand on the moon's ground; the attackers' troop vehicles,
+// brought up to them, fight them: both sides fire, and both take hits.
+TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
+{
+    simclass_link_install();
+    set_surface_mission(defend_mine, SIDE_MERCURY, SIDE_UPN);
+    start_flight(slot);
+    ASSERT_EQ(surface_mission, 1);
+    const std::vector<int32_t> turrets = live(turret_of);
+    const std::vector<int32_t> tanks = live(tank_of);
+    ASSERT_FALSE(live(rotatingturret_of).empty()) << "the point-defence cannons";
+    ASSERT_GT(turrets.size(), live(rotatingturret_of).size()) << "the fixed turrets";
+    ASSERT_FALSE(tanks.empty());
+    sim_frame();
+    for (const int32_t id : turrets) {
+        const turret_instance* const t = turret_of(id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->team, 1) << id;
+        EXPECT_EQ(t->position.y, ground_height_at(t->position.x, t->position.z)) << "turret " << id << " on the ground";
+        EXPECT_GT(t->position.y, 0) << id;
+    }
+    for (const int32_t id : tanks) {
+        const tank_instance* const t = tank_of(id);
+        EXPECT_EQ(t->team, 4) << id;
+        EXPECT_EQ(t->position.y, ground_height_at(t->position.x, t->position.z)) << "tank " << id << " on the ground";
+    }
+    // The ground units fight alone: the ships leave, and the player's ship keeps out of the fight high
+    // above; the tanks are brought up to the turrets, 300 m off.
+    for (const char* ships : {"fighter", "transport", "destroyer"})
+        for (const int32_t id : live_of_class(ships))
+            send_message0(id, getsym("kill"));
+    flush_world_lists();
+    base_of(player_ship_id)->position.y = player_height;
+    for (size_t k = 0; k < tanks.size(); ++k) {
+        const turret_instance* const near = turret_of(turrets[k % turrets.size()]);
+        tank_of(tanks[k])->position.x = near->position.x + 300 * metre;
+        tank_of(tanks[k])->position.z = near->position.z + 100 * metre;
+    }
+    const auto hurt = [](const std::vector<int32_t>& ids) {
+        for (const int32_t id : ids) {
+            const active_instance* const unit = active_of(id);
+            const base_instance* const b = base_of(id);
+            if (!unit || !b || (b->flags & BASE_KILL_PENDING) || unit->strength < unit->value)
+                return true;
+        }
+        return false;
+    };
+    std::set<std::string> firing;
+    bool turrets_hit = false;
+    bool tanks_hit = false;
+    for (int frame = 0; frame < fight_frames; ++frame) {
+        sim_frame();
+        for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
+            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+            if (const object_handle* const shooter = object_handle_of(shooter_of(id)))
+                firing.insert(shooter->klass->name);
+        }
+        turrets_hit = turrets_hit || hurt(turrets);
+        tanks_hit = tanks_hit || hurt(tanks);
+    }
+    EXPECT_TRUE(firing.count("turret")) << "the fixed turrets fire";
+    EXPECT_TRUE(firing.count("tank")) << "the tanks fire";
+    EXPECT_TRUE(turrets_hit) << "the tanks hit the turrets";
+    EXPECT_TRUE(tanks_hit) << "the turrets hit the tanks";
+}
+}  // namespace
