@@ -35,6 +35,7 @@ import game_flight_stars
 import game_flight_ai_weapons
 import game_flight_backdrop
 import game_flight_moons
+import game_flight_buildings
 import game_flight_hud
 import game_flight_gauges
 import game_flight_munitions
@@ -519,6 +520,7 @@ FILES.update(game_flight_sounds.FILES)
 FILES.update(game_flight_voices.FILES)
 FILES.update(game_flight_ships.FILES)
 FILES.update(game_flight_capitals.FILES)
+FILES.update(game_flight_buildings.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)
