@@ -8,6 +8,9 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/world/world.h"
+#include "game/arcade/optionset.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
 #include "game/utils/objdesc.h"
 #include "ground/building_fixture.h"
 #include "sim/ai/colldetc.h"
@@ -15,7 +18,9 @@
 #include "simclass/appendage/appendage.h"
 #include "simclass/appendage/component.h"
 #include "simclass/appendage/strobe.h"
+#include "sim/frame/simglobals.h"
 #include "simclass/control/formation.h"
+#include "simclass/control/gamecon.h"
 #include "simclass/control/team.h"
 #include "simclass/control/wave.h"
 #include "simclass/ground/building.h"
@@ -312,5 +317,75 @@ TEST_F(BuildingsTest, AShapelessTypeIsNotKeptHalfMade)
     load_one("STORAGE_1");
     EXPECT_TRUE(live_of("building").empty());
     EXPECT_TRUE(registered("new_primary_child").empty());
+}
+}  // namespace
+
+namespace {
+// The real mission controller decides what a capture means: the building changes sides once and leaves
+// its formation; later boarding of the captured building changes nothing.
+class BuildingCaptureTest : public BuildingsTest {
+protected:
+    static constexpr int16_t SLOT = 2;
+    static constexpr int16_t CAPTURE_MINE = 2;
+
+    void SetUp() override
+    {
+        BuildingsTest::SetUp();
+        saved_option = option_set;
+        made_primaries = !primary_list;
+        if (made_primaries)
+            primary_list = list_create();
+        option_set = OPTION_SET_CAMPAIGN;
+        declare_gamecon_class();
+        campaign_write_i16(mission_slot_record(SLOT) + MR_TYPE, CAPTURE_MINE);
+        campaign_write_i16(mission_slot_record(SLOT) + MR_ATTACKER, 0);
+        campaign_write_i16(mission_slot_record(SLOT) + MR_DEFENDER, 1);
+        judge = new_gamecon();
+        gamecon_id = judge;
+        send_message1(judge, getsym("set_mission"), reinterpret_cast<intptr_t>(mission_record_of_slot(SLOT)));
+    }
+
+    void TearDown() override
+    {
+        if (made_primaries && primary_list) {
+            list_destroy(primary_list);
+            primary_list = nullptr;
+        } else if (primary_list) {
+            list_clear(primary_list);
+        }
+        option_set = saved_option;
+        BuildingsTest::TearDown();
+    }
+
+    int32_t judge = 0;
+
+private:
+    int16_t saved_option = 0;
+    bool made_primaries = false;
+};
+
+TEST_F(BuildingCaptureTest, ACapturedBuildingChangesSidesOnce)
+{
+    make_base();
+    const int32_t id = load_one("OPERATIONS");
+    const auto* const controller = static_cast<const gamecon_instance*>(object_instance(judge));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->primaries, 1);
+    EXPECT_TRUE(on_list(id, formation_members(base)));
+    const int32_t before = building_of(id)->team;
+
+    EXPECT_EQ(send(id, "boarding", 0, BUILDING_CAPTURE_TOTAL), 0);
+    EXPECT_EQ(building_of(id)->team, before);
+    EXPECT_EQ(send(id, "boarding", 0, 16), 1);
+    const int32_t after = building_of(id)->team;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(building_of(id)->parent, 0);
+    EXPECT_FALSE(on_list(id, formation_members(base)));
+    EXPECT_EQ(controller->primaries_captured, 1);
+
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(send(id, "boarding", 0, 16), 1);
+    EXPECT_EQ(building_of(id)->team, after);
+    EXPECT_EQ(controller->primaries_captured, 1);
 }
 }  // namespace
