@@ -304,14 +304,14 @@ int32_t building_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     building_instance* b = building_of(id);
     if (!b)
         return 0;
-    join_base(id, b);
-    if (!(b = building_of(id)))
-        return 0;
     const object_description* const type = building_type(b->type_index);
     b->position.y = UNSETTLED_HEIGHT;
+    // A building whose type or shape cannot be had is killed before its base counts it.
     if (!type || !attach_building_shape(id, type))
         return kill_half_made(id);
-    b = building_of(id);
+    join_base(id, building_of(id));
+    if (!(b = building_of(id)))
+        return 0;
     b->strength = b->value = static_cast<int32_t>(type->strength > INT32_MAX ? INT32_MAX : type->strength);
     keep_destroyed_name(b, type);
     fit_components(id, type);

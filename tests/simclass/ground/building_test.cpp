@@ -122,6 +122,9 @@ TEST_F(BuildingsTest, SetUpJoinsTheBaseAndTheFlight)
     EXPECT_EQ(registered(), std::vector<std::string>{"new_primary_child " + std::to_string(id)});
     EXPECT_EQ(send(id, "is_building"), 1);
     EXPECT_EQ(send(id, "is_ground_target"), 1);
+    char line[128] = {};
+    EXPECT_EQ(send(id, "AI_debug", reinterpret_cast<intptr_t>(line), sizeof line), 0);
+    EXPECT_EQ(line[0], '\0');
     EXPECT_EQ(building_base(), base);
 }
 
@@ -316,6 +319,7 @@ TEST_F(BuildingsTest, AShapelessTypeIsNotKeptHalfMade)
     std::remove((temp / "data" / "shapes" / "bld06a.fsd").string().c_str());
     load_one("STORAGE_1");
     EXPECT_TRUE(live_of("building").empty());
+    EXPECT_TRUE(ids(formation_members(base)).empty());
     EXPECT_TRUE(registered("new_primary_child").empty());
 }
 }  // namespace
