@@ -69,8 +69,8 @@ TEST_F(BuildingsTest, TypeWordsAreReadWithoutRegardToCase)
     const struct {
         const char* word;
         int32_t type;
-    } cases[] = {{"MINE_HEAD", 0},   {"habitat", 4},    {"Lge_Sensor", 16}, {"COMMS_MAST", 17},
-                 {"hanger", 8},      {"MINE_HEAD2", 1}, {"TOWER", 0},       {"BASE", 0}};
+    } cases[] = {{"MINE_HEAD", 0}, {"habitat", 4},    {"Lge_Sensor", 16}, {"COMMS_MAST", 17},
+                 {"hanger", 8},    {"MINE_HEAD2", 1}, {"TOWER", 0},       {"BASE", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         const int32_t id = load_one(c.word);
