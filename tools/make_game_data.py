@@ -37,6 +37,7 @@ import game_flight_stars
 import game_flight_ai_weapons
 import game_flight_backdrop
 import game_flight_moons
+import game_flight_buildings
 import game_flight_hud
 import game_flight_gauges
 import game_flight_munitions
@@ -527,6 +528,7 @@ FILES.update(game_flight_ships.FILES)
 FILES.update(game_flight_capitals.FILES)
 FILES.update(game_flight_stations.FILES)
 FILES.update(game_flight_ground.FILES)
+FILES.update(game_flight_buildings.FILES)
 # The news and moon screens read the moons of OUTER_PLANETS above, so their module comes last.
 import game_screens_news  # noqa: E402
 FILES.update(game_screens_news.FILES)

@@ -40,9 +40,9 @@ constexpr const char* TYPE_FILE = "building.dat";
 constexpr const char* TYPE_KEYWORD = ":type";
 // The ":type" words, in type order.
 constexpr const char* TYPE_WORDS[BUILDING_TYPE_COUNT] = {
-    "MINE_HEAD",  "MINE_HEAD2",  "REFINERY_1", "REFINERY_2", "HABITAT", "OPERATIONS",
-    "STORAGE_1",  "STORAGE_2",   "HANGER",     "LAUNCH_PAD", "LANDING_PAD", "CONVEYOR",
-    "BASE_1",     "BASE_2",      "BUNKER",     "SML_SENSOR", "LGE_SENSOR", "COMMS_MAST"};
+    "MINE_HEAD", "MINE_HEAD2", "REFINERY_1", "REFINERY_2", "HABITAT",     "OPERATIONS",
+    "STORAGE_1", "STORAGE_2",  "HANGER",     "LAUNCH_PAD", "LANDING_PAD", "CONVEYOR",
+    "BASE_1",    "BASE_2",     "BUNKER",     "SML_SENSOR", "LGE_SENSOR",  "COMMS_MAST"};
 constexpr size_t WORD_SIZE = 64;
 
 // The whole shape is the stem followed by this, the destroyed one the stem followed by the other.
@@ -304,14 +304,14 @@ int32_t building_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     building_instance* b = building_of(id);
     if (!b)
         return 0;
-    join_base(id, b);
-    if (!(b = building_of(id)))
-        return 0;
     const object_description* const type = building_type(b->type_index);
     b->position.y = UNSETTLED_HEIGHT;
+    // A building whose type or shape cannot be had is killed before its base counts it.
     if (!type || !attach_building_shape(id, type))
         return kill_half_made(id);
-    b = building_of(id);
+    join_base(id, building_of(id));
+    if (!(b = building_of(id)))
+        return 0;
     b->strength = b->value = static_cast<int32_t>(type->strength > INT32_MAX ? INT32_MAX : type->strength);
     keep_destroyed_name(b, type);
     fit_components(id, type);
@@ -334,8 +334,8 @@ int32_t building_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!b)
         return 0;
     if (b->type_index == BUILDING_LARGE_SENSOR) {
-        const auto turn =
-            static_cast<int32_t>(int64_t{game_ticks % BUILDING_SENSOR_TURN_TICKS} * FULL_TURN / BUILDING_SENSOR_TURN_TICKS);
+        const auto turn = static_cast<int32_t>(int64_t{game_ticks % BUILDING_SENSOR_TURN_TICKS} * FULL_TURN /
+                                               BUILDING_SENSOR_TURN_TICKS);
         int32_t angles[3] = {0, turn, 0};
         send_message1(b->turning_part, buildings.rotate, reinterpret_cast<intptr_t>(angles));
     }

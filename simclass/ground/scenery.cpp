@@ -133,8 +133,8 @@ int32_t new_ruin(const char* shape_name, int32_t source)
     ruin->position = {place.x, over_ground ? UNSETTLED_HEIGHT : place.y, place.z};
     ruin->orientation = identity_matrix;
     ruin->matrix = &ruin->orientation;
-    shape* const s = find_object_shape(shape_name) ? load_object_shape(id, shape_name, SHAPE_SHARED, SHAPE_OPTION)
-                                                    : nullptr;
+    shape* const s =
+        find_object_shape(shape_name) ? load_object_shape(id, shape_name, SHAPE_SHARED, SHAPE_OPTION) : nullptr;
     ruin = scenery_of(id);
     if (!s || !ruin) {
         send_message0(id, scenery.kill);

@@ -66,8 +66,9 @@ std::string type_block(int32_t type)
     std::string block = "OBJECT \"Building " + std::to_string(type) + "\"\n    SHAPE \"" + stem_of(type) +
                         "\"\n    STRENGTH " + std::to_string(BuildingTest::BUILDING_STRENGTH + type) + "\n";
     if (type == BuildingTest::LIGHTED_TYPE || type == BUILDING_LARGE_SENSOR)
-        block += "    COMPONENT SHAPE \"mast.fsd\" 0 10 0 ROT 0 0 0\n"
-                 "    COMPONENT STATIC \"dish.fsd\" 0 12 0 ROT 0 0 0\n";
+        block +=
+            "    COMPONENT SHAPE \"mast.fsd\" 0 10 0 ROT 0 0 0\n"
+            "    COMPONENT STATIC \"dish.fsd\" 0 12 0 ROT 0 0 0\n";
     if (type == BuildingTest::LIGHTED_TYPE)
         block += "    LIGHT \"strobe.fsd\" 0 20 0 ON 20 OFF 80 LIGHT 255 40 30 END\n";
     return block + "END\n";
@@ -88,8 +89,7 @@ void BuildingTest::SetUp()
     declare_scenery_class();
     declare_building_class();
     class_record* const owmobile = find_class("owmobile");
-    class_record* const keeper =
-        new_class(sizeof(class_record), "registrar", owmobile->instance_size, owmobile);
+    class_record* const keeper = new_class(sizeof(class_record), "registrar", owmobile->instance_size, owmobile);
     declare_method(keeper, "new_primary_child", 2, registrar_new_primary_child);
     declare_method(keeper, "child_captured", 2, registrar_child_captured);
     declare_method(keeper, "child_dies", 2, registrar_child_dies);
