@@ -178,10 +178,7 @@ void load_samples(int32_t type, const object_description* record)
     }
 }
 
-int32_t sample_of(int32_t type, int kind)
-{
-    return type >= 0 && type < ALIEN_TYPES ? aliens.samples[type][kind] : 0;
-}
+int32_t sample_of(int32_t type, int kind) { return type >= 0 && type < ALIEN_TYPES ? aliens.samples[type][kind] : 0; }
 
 // The type's shape list, its shapes and animations loaded on first use.
 TypeShapes& type_shapes(int32_t type, const object_description* record)

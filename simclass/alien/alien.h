@@ -55,11 +55,11 @@ struct alien_shape_entry {
 };
 
 struct alien_instance : active_instance {
-    uint16_t damage_index;     // the type's armour against weak weapons
-    int32_t captured;          // 1 while held in a cage
-    int32_t animation_clock;   // the keyframe animation's current frame
-    anim_node* animation;      // the alien's own copy of the current shape's animation, or none
-    ListNode* shape_list;      // the alien's own list of the type's alien_shape_entry, or none
+    uint16_t damage_index;    // the type's armour against weak weapons
+    int32_t captured;         // 1 while held in a cage
+    int32_t animation_clock;  // the keyframe animation's current frame
+    anim_node* animation;     // the alien's own copy of the current shape's animation, or none
+    ListNode* shape_list;     // the alien's own list of the type's alien_shape_entry, or none
 };
 
 // Declares class alien (parent active) with its handlers and forgets the types' loaded samples and

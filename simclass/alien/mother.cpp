@@ -276,9 +276,8 @@ void hatch(int32_t id)
     if (mother->hatch_countdown >= 0)
         return;
     mother->hatch_countdown = mother_hatch_delay();
-    const int32_t young = new_alien(static_cast<uint16_t>(ALIEN_BABY), mother->parent,
-                                    whole_metres(mother->position.x), whole_metres(mother->position.y),
-                                    whole_metres(mother->position.z));
+    const int32_t young = new_alien(static_cast<uint16_t>(ALIEN_BABY), mother->parent, whole_metres(mother->position.x),
+                                    whole_metres(mother->position.y), whole_metres(mother->position.z));
     if (young)
         send_message2(young, mothers.new_orders, ORDER_ENG, player_ship_id);
 }
@@ -292,12 +291,12 @@ void turn_and_move(active_instance* unit)
     const Vector3 ahead{0, 0, unit->speed};
     matrix_transform_vector(&ahead, &unit->velocity, unit->matrix);
     const int64_t ms = frame_ms;
-    unit->position.x = static_cast<int32_t>(static_cast<uint32_t>(unit->position.x) +
-                                            static_cast<uint32_t>(unit->velocity.x * ms));
-    unit->position.y = static_cast<int32_t>(static_cast<uint32_t>(unit->position.y) +
-                                            static_cast<uint32_t>(unit->velocity.y * ms));
-    unit->position.z = static_cast<int32_t>(static_cast<uint32_t>(unit->position.z) +
-                                            static_cast<uint32_t>(unit->velocity.z * ms));
+    unit->position.x =
+        static_cast<int32_t>(static_cast<uint32_t>(unit->position.x) + static_cast<uint32_t>(unit->velocity.x * ms));
+    unit->position.y =
+        static_cast<int32_t>(static_cast<uint32_t>(unit->position.y) + static_cast<uint32_t>(unit->velocity.y * ms));
+    unit->position.z =
+        static_cast<int32_t>(static_cast<uint32_t>(unit->position.z) + static_cast<uint32_t>(unit->velocity.z * ms));
 }
 
 // The core's own part of the step: hatching, targets, the movement mode and the motion.
@@ -387,8 +386,8 @@ int32_t mother_hit(int32_t id, intptr_t hitter, intptr_t damage, intptr_t)
     if (!(mother = mother_of(id)))
         return 0;
     const int64_t left = int64_t{mother->strength} - int64_t{taken};
-    mother->strength = left < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
-                                                                  : static_cast<int32_t>(left);
+    mother->strength =
+        left < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min() : static_cast<int32_t>(left);
     if (mother->strength >= 0)
         return 0;
     if (!mother->core) {
@@ -403,10 +402,7 @@ int32_t mother_hit(int32_t id, intptr_t hitter, intptr_t damage, intptr_t)
 
 // ---- The gobbler.
 
-int32_t first_target(const active_instance* unit)
-{
-    return unit->targets ? item_id(list_first(unit->targets)) : 0;
-}
+int32_t first_target(const active_instance* unit) { return unit->targets ? item_id(list_first(unit->targets)) : 0; }
 
 void take_mode(active_instance* unit, int32_t mode, intptr_t argument)
 {

@@ -198,8 +198,8 @@ int32_t rotating_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     char name[NAME_SIZE];
     const int32_t gun_hardpoint = new_app_hardpoint(id, HARDPOINT_KIND_TURNING, row->hardpoint, row->weapon);
     std::snprintf(name, sizeof name, "%s%s", row->base_name, GUN_SUFFIX);
-    const int32_t gun = new_app_component(id, COMPONENT_LINKED, name, row->gun_part, PART_ROTATION, strength,
-                                          gun_hardpoint);
+    const int32_t gun =
+        new_app_component(id, COMPONENT_LINKED, name, row->gun_part, PART_ROTATION, strength, gun_hardpoint);
     std::snprintf(name, sizeof name, "%s%s", row->base_name, TURNTABLE_SUFFIX);
     const int32_t turntable =
         new_app_component(id, COMPONENT_LINKED, name, row->turntable_part, PART_ROTATION, strength, gun);
@@ -306,10 +306,7 @@ int32_t make_turret(class_record* klass, int32_t type, int32_t parent, int32_t x
 }
 }  // namespace
 
-const TurretRow* turret_row(int32_t type)
-{
-    return type >= 0 && type < TURRET_TYPE_COUNT ? &TURRETS[type] : nullptr;
-}
+const TurretRow* turret_row(int32_t type) { return type >= 0 && type < TURRET_TYPE_COUNT ? &TURRETS[type] : nullptr; }
 
 const RotatingTurretRow* rotating_turret_row(int32_t type)
 {

@@ -309,7 +309,8 @@ int32_t station_death(int32_t id, intptr_t, intptr_t, intptr_t)
 // program). Beyond the shape's range the draw state is none, which is no fault.
 bool attach_station_shape(int32_t id, const char* name)
 {
-    shape* const s = name && find_object_shape(name) ? load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION) : nullptr;
+    shape* const s =
+        name && find_object_shape(name) ? load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION) : nullptr;
     station_instance* const unit = station_of(id);
     if (!s || !unit)
         return false;

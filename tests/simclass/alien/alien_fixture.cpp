@@ -47,8 +47,9 @@ std::string AlienTest::type_block(int type)
         block += "    MATERIAL 1 CRYSTAL\n";
     else if (type != 3)
         block += "    MATERIAL 2 FLESH\n";
-    block += "    SPEED 50\n    AGILITY 10\n    WEAPON SPINES 0 0 4\n"
-             "    SOUND AMBIENT \"a_ambient\"\n    SOUND INJURY \"a_injury\"\n    SOUND DEATH \"a_death\"\n";
+    block +=
+        "    SPEED 50\n    AGILITY 10\n    WEAPON SPINES 0 0 4\n"
+        "    SOUND AMBIENT \"a_ambient\"\n    SOUND INJURY \"a_injury\"\n    SOUND DEATH \"a_death\"\n";
     return block + "END\n";
 }
 

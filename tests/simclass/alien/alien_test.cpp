@@ -44,10 +44,11 @@ std::string class_of(int32_t id)
 
 TEST_F(AlienTest, EachTypeIsMadeOfItsClassOrOfNothing)
 {
-    const char* const expected[16] = {"alien_fighter", "alien_fighter",   "alien_fighter", "alien_fighter",
-                                      "alien_thunderer", "alien_fighter", "alien_slider",  "alien_transport",
-                                      "alien_slider",  "",                "alien_slugger", "alien_fighter",
-                                      "alien_fighter", "gobbler",         "",              "mother"};
+    const char* const expected[16] = {
+        "alien_fighter", "alien_fighter", "alien_fighter",   "alien_fighter", "alien_thunderer",
+        "alien_fighter", "alien_slider",  "alien_transport", "alien_slider",  "",
+        "alien_slugger", "alien_fighter", "alien_fighter",   "gobbler",       "",
+        "mother"};
     for (int32_t type = 0; type < 16; ++type) {
         log().clear();
         const int32_t id = make_alien(type);
@@ -140,9 +141,9 @@ TEST_F(AlienTest, TheShapeListEntryFollowsDepthAndTheTarget)
         bool target;
         const alien_shape_entry* expected;
     };
-    const Row rows[] = {{-50, false, &entries[0]},  {99, false, &entries[0]},   {100, false, &entries[1]},
-                        {999, false, &entries[1]},  {1000, false, nullptr},      {5000, false, nullptr},
-                        {5000, true, &entries[0]},  {500, true, &entries[0]}};
+    const Row rows[] = {{-50, false, &entries[0]}, {99, false, &entries[0]}, {100, false, &entries[1]},
+                        {999, false, &entries[1]}, {1000, false, nullptr},   {5000, false, nullptr},
+                        {5000, true, &entries[0]}, {500, true, &entries[0]}};
     for (const Row& row : rows)
         EXPECT_EQ(alien_pick_shape(list, row.depth, row.target), row.expected) << row.depth << " " << row.target;
     list_destroy(list);
@@ -200,8 +201,8 @@ TEST_F(AlienTest, TheArmourRuleTable)
         uint32_t expected;
         bool weak;
     };
-    const Row rows[] = {{100, -1, 100, false}, {100, 3, 25, true}, {103, 3, 25, true}, {100, 5, 100, false},
-                        {100, 9, 400, false}};
+    const Row rows[] = {
+        {100, -1, 100, false}, {100, 3, 25, true}, {103, 3, 25, true}, {100, 5, 100, false}, {100, 9, 400, false}};
     for (const Row& row : rows) {
         bool weak = true;
         EXPECT_EQ(alien_damage_after_armour(row.damage, row.weapon, 4, &weak), row.expected) << row.weapon;
@@ -289,7 +290,7 @@ TEST_F(AlienTest, CaptureNeedsTheReconTypeAndTheRightCage)
         int32_t weapon;
         bool caught;
     };
-    const Row rows[] = {{0, 0, 10, true},   {0, 0, 11, false},  {0, 1, 10, false}, {0, -1, 10, false},
+    const Row rows[] = {{0, 0, 10, true},   {0, 0, 11, false},   {0, 1, 10, false}, {0, -1, 10, false},
                         {11, 11, 11, true}, {11, 11, 10, false}, {3, 3, 11, true},  {3, 3, 10, false}};
     for (const Row& row : rows) {
         make_player_ship(row.recon);
@@ -348,8 +349,9 @@ TEST_F(AlienTest, TheDataWritersAnimationSwaysTheLimbsAboutTheirRootsAndKeepsThe
         generate_once("/usr/bin/python3 '" + source_path("tools/game_flight_aliens.py") + "' --demo {out}");
     const fs::path shapes = temp / "data" / "shapes";
     copy_folder(demo, shapes.string());
-    write_table(4, "OBJECT \"Wiggle\"\n    SHAPELIST\n        SHAPE \"wiggle.fsd\" 1000\n    ENDSHAPES\n"
-                   "    STRENGTH 100\n    SPEED 10\n    AGILITY 1\nEND\n");
+    write_table(4,
+                "OBJECT \"Wiggle\"\n    SHAPELIST\n        SHAPE \"wiggle.fsd\" 1000\n    ENDSHAPES\n"
+                "    STRENGTH 100\n    SPEED 10\n    AGILITY 1\nEND\n");
     const int32_t id = make_alien(4, 0, 0, 20);
     alien_instance* const a = alien(id);
     ASSERT_NE(a->animation, nullptr);
@@ -439,9 +441,9 @@ TEST_F(AlienStep, TheDecisionByOrder)
     struct Row {
         const char* name;
         int32_t order;
-        int32_t coarse;   // the order's object or point lies this far ahead
-        bool gone;        // the order's object is gone
-        int32_t mode;     // expected
+        int32_t coarse;  // the order's object or point lies this far ahead
+        bool gone;       // the order's object is gone
+        int32_t mode;    // expected
         int32_t order_after;
     };
     const Row rows[] = {

@@ -402,9 +402,10 @@ TEST_F(GobblerTest, TheSampleGobblerWalks)
 {
     for (const std::string name : {"gobbler.fsd", "GOBBLER.FTI", "gobbler.fkf", "gobblerf.fsd", "GOBBLERF.FTI"})
         copy_sample_shape_file(name, temp / "data" / "shapes");
-    write_table(ALIEN_GOBBLER, "OBJECT \"Gobbler\"\n    SHAPELIST\n        SHAPE \"gobbler.fsd\" 400\n"
-                               "        SHAPE \"gobblerf.fsd\" 6000\n    ENDSHAPES\n    STRENGTH 100\n    SPEED 10\n"
-                               "    AGILITY 1\nEND\n");
+    write_table(ALIEN_GOBBLER,
+                "OBJECT \"Gobbler\"\n    SHAPELIST\n        SHAPE \"gobbler.fsd\" 400\n"
+                "        SHAPE \"gobblerf.fsd\" 6000\n    ENDSHAPES\n    STRENGTH 100\n    SPEED 10\n"
+                "    AGILITY 1\nEND\n");
     const int32_t id = make_alien(ALIEN_GOBBLER, 0, 0, 50);
     const alien_instance* const g = gobbler_of(id);
     ASSERT_NE(g, nullptr);

@@ -44,7 +44,8 @@ int32_t active_fields(int32_t id, SimUnitFields* out)
     active_instance* const unit = active_of(id);
     if (!unit)
         return 0;
-    *out = SimUnitFields{&unit->team, &unit->order, &unit->order_arg, &unit->primary, &unit->hardpoints, &unit->targets};
+    *out =
+        SimUnitFields{&unit->team, &unit->order, &unit->order_arg, &unit->primary, &unit->hardpoints, &unit->targets};
     return 1;
 }
 }  // namespace
@@ -72,8 +73,8 @@ void GroundTest::SetUp()
             write_shape(shape);
         }
     table.close();
-    for (const char* name : {"genshad.fsd", "tpart.fsd", "tpard.fsd", "canna1a.fsd", "canna1d.fsd", "canna2a.fsd", "canna2d.fsd",
-                             "canna3a.fsd", "canna3d.fsd", "lasa.fsd", "cupola.fsd", "sama.fsd"})
+    for (const char* name : {"genshad.fsd", "tpart.fsd", "tpard.fsd", "canna1a.fsd", "canna1d.fsd", "canna2a.fsd",
+                             "canna2d.fsd", "canna3a.fsd", "canna3d.fsd", "lasa.fsd", "cupola.fsd", "sama.fsd"})
         write_shape(name);
     set_ground(GROUND_METRES, 0);
 }

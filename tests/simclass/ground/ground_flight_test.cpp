@@ -51,8 +51,8 @@ constexpr int fight_frames = 750;
 void read_sample_weapons()
 {
     std::ifstream in(source_path("data/game/data/language/english/weapons.dat"));
-    const char* const words[] = {"NULL", "ROTARY", "SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT", "DECOY",
-                                 "RECON", "CLOAK"};
+    const char* const words[] = {"NULL",    "ROTARY",   "SCATTER", "GUN",   "ROCKET",
+                                 "MISSILE", "HARPCAPT", "DECOY",   "RECON", "CLOAK"};
     std::string line;
     int row = 0;
     while (row < WEAPON_COUNT && std::getline(in, line)) {

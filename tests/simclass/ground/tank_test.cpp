@@ -53,9 +53,16 @@ TEST_F(Tank, RowsFollowKindAndTeamForTeamsFourToSevenOnly)
         int32_t row;
     };
     const Case cases[] = {
-        {TANK_ATAV, 4, 0},       {TANK_ATAV, 7, 3},       {TANK_MOBILE_SAM, 4, 4}, {TANK_MOBILE_SAM, 7, 7},
-        {TANK_ATAV, 3, -1},      {TANK_MOBILE_SAM, 3, -1}, {TANK_ATAV, 0, -1},      {TANK_ATAV, 8, -1},
-        {1, 5, -1},              {-4, 8, -1},
+        {TANK_ATAV, 4, 0},
+        {TANK_ATAV, 7, 3},
+        {TANK_MOBILE_SAM, 4, 4},
+        {TANK_MOBILE_SAM, 7, 7},
+        {TANK_ATAV, 3, -1},
+        {TANK_MOBILE_SAM, 3, -1},
+        {TANK_ATAV, 0, -1},
+        {TANK_ATAV, 8, -1},
+        {1, 5, -1},
+        {-4, 8, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tank_type_index(c.kind, c.team), c.row) << c.kind << " " << c.team;
@@ -84,8 +91,8 @@ TEST_F(Tank, ANewTankTakesItsRowAndJoinsTheFlight)
     ASSERT_EQ(appendage_count(id, "app_component"), 1);
     EXPECT_TRUE(listed(team_list[5], id));
     EXPECT_TRUE(listed(collider_list, id));
-    EXPECT_EQ(sent("new_child"), (std::vector<std::string>{"new_child " + std::to_string(command) + " " +
-                                                            std::to_string(id)}));
+    EXPECT_EQ(sent("new_child"),
+              (std::vector<std::string>{"new_child " + std::to_string(command) + " " + std::to_string(id)}));
     EXPECT_EQ(send_message0(id, getsym("is_ground_target")), 1);
     EXPECT_EQ(appendage_count(id, "app_shadow"), 0) << "no shadow in space";
 }
@@ -350,8 +357,7 @@ TEST_F(Tank, TransportsPutDownTroopsOfTheirOwnSideOnly)
         const std::vector<std::string> children = sent("new_child");
         if (team == 4) {
             ASSERT_FALSE(children.empty());
-            EXPECT_EQ(children.back().rfind("new_child " + std::to_string(transport_of(ship)->troop_formation), 0),
-                      0u)
+            EXPECT_EQ(children.back().rfind("new_child " + std::to_string(transport_of(ship)->troop_formation), 0), 0u)
                 << "the vehicle joins the troop formation";
         }
     }

@@ -62,7 +62,10 @@ int32_t post_fire_permission(int32_t id, intptr_t child, intptr_t, intptr_t)
             return 0;
     return 1;
 }
-int32_t post_no_fire(int32_t id, intptr_t child, intptr_t, intptr_t) { return note(id, "no_fire" + words({id, child})); }
+int32_t post_no_fire(int32_t id, intptr_t child, intptr_t, intptr_t)
+{
+    return note(id, "no_fire" + words({id, child}));
+}
 int32_t sentry_under_attack(int32_t id, intptr_t defended, intptr_t attacker, intptr_t)
 {
     return note(id, "under_attack" + words({id, defended, attacker}));

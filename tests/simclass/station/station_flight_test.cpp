@@ -128,7 +128,8 @@ TEST_F(StationFlight, ThePirateBaseMissionPlacesTheBaseWhichFiresAtTheAttackers)
     EXPECT_EQ(list_count(base->hardpoints), 6);
     close_in(bases[0], 150);
     EXPECT_GT(fly_until_fired(bases), 0);
-    EXPECT_EQ(list_first(station_of(bases[0])->targets), reinterpret_cast<void*>(static_cast<intptr_t>(player_ship_id)));
+    EXPECT_EQ(list_first(station_of(bases[0])->targets),
+              reinterpret_cast<void*>(static_cast<intptr_t>(player_ship_id)));
 }
 
 TEST_F(StationFlight, ACaptureInDeepSpaceMeetsStationsThatFire)

@@ -61,7 +61,10 @@ protected:
     }
 
     static int32_t send0(int32_t id, const char* selector) { return send_message0(id, getsym(selector)); }
-    static int32_t send1(int32_t id, const char* selector, intptr_t a) { return send_message1(id, getsym(selector), a); }
+    static int32_t send1(int32_t id, const char* selector, intptr_t a)
+    {
+        return send_message1(id, getsym(selector), a);
+    }
     static int32_t send2(int32_t id, const char* selector, intptr_t a, intptr_t b)
     {
         return send_message2(id, getsym(selector), a, b);
@@ -305,8 +308,8 @@ TEST_F(Station, TheFirePermissionGatesShotsAtThePlayerAndIsGivenBack)
     const int32_t own = arm_with_mount(granted);
     aim_at(granted, player_ship_id);
     step(granted, 100);
-    EXPECT_EQ(lines("fire"), std::vector<std::string>{"fire " + std::to_string(own) + " " +
-                                                      std::to_string(player_ship_id)});
+    EXPECT_EQ(lines("fire"),
+              std::vector<std::string>{"fire " + std::to_string(own) + " " + std::to_string(player_ship_id)});
     EXPECT_TRUE(sent("no_fire").empty()) << "it fired: it keeps the permission";
 
     // Out of reach: nothing fires and the permission goes back.
