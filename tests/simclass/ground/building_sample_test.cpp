@@ -106,8 +106,9 @@ TEST_F(SampleBasesTest, SampleBuildingsLeaveRuinsAndTheSensorTurns)
     load_sample(0);
     for (const int32_t id : live_of("building")) {
         update(id);
-        if (building_of(id)->type_index == BUILDING_LARGE_SENSOR)
+        if (building_of(id)->type_index == BUILDING_LARGE_SENSOR) {
             EXPECT_NE(building_of(id)->turning_part, 0);
+        }
     }
     const std::vector<int32_t> made = live_of("building");
     for (const int32_t id : made)
