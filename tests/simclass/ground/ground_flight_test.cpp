@@ -24,7 +24,6 @@
 #include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
-#include "graphics/shape/shapeworld.h"
 #include "graphics/terrain/groundmesh.h"
 #include "graphics/terrain/terrain.h"
 #include "kit/simkit.h"
@@ -80,10 +79,10 @@ protected:
         SimTest::SetUp();
         std::copy(std::begin(weapon_table), std::end(weapon_table), saved_weapons);
         read_sample_weapons();
-        // As the game's shape set-up does: objects measure their shapes.
-        saved_services = world_shapes;
-        shape_fill_world_services();
         fs::copy(source_path("data/game/data/moons"), temp / "data" / "moons", fs::copy_options::recursive);
+        // The moons' bases of buildings are placed with the defenders.
+        fs::copy_file(source_path("data/game/data/language/english/building.dat"),
+                      temp / "data" / "language" / "english" / "building.dat", fs::copy_options::overwrite_existing);
         ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
     }
     void TearDown() override
@@ -96,7 +95,6 @@ protected:
         fileio_free_root(ground_root);
         ground_root = nullptr;
         std::copy(std::begin(saved_weapons), std::end(saved_weapons), weapon_table);
-        world_shapes = saved_services;
         SimTest::TearDown();
     }
     // A mission of the type at mine 0 on a moon, between two sides.
@@ -141,7 +139,6 @@ protected:
 
 private:
     weapon_record saved_weapons[WEAPON_COUNT]{};
-    world_shape_services saved_services{};
 };
 
 // The defenders' turrets of a defended mine stand on the moon's ground; the attackers' troop vehicles,
