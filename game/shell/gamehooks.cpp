@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
@@ -32,6 +31,7 @@
 #include "game/utils/loadout.h"
 #include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
+#include "platform/core/clock.h"
 #include "graphics/core/gfx.h"
 #include "graphics/movie/smack.h"
 #include "gui/manager/guiinit.h"
@@ -58,7 +58,9 @@ constexpr int32_t seed_draw_last = 15;
 constexpr char renderer_letters[] = {'1', '2', 'M', 'R', '3', 'K', 'P'};
 
 void present_frame() { gfx_flip(); }
-int64_t clock_now() { return static_cast<int64_t>(std::time(nullptr)); }
+// Wall-clock seconds through the platform, whose headless backend keeps a fixed date so that a
+// scripted run draws the same seed every time.
+int64_t clock_now() { return platform_time_seconds(); }
 
 struct HookState {
     fileio_path* midi_path = nullptr;  // "sound\midi" below the GUI folder

@@ -20,7 +20,7 @@ using namespace game_road;
 
 constexpr int debrief_continue_x = 508, debrief_continue_y = 441;
 // Frames the flight runs before the pilot ejects.
-constexpr int watched_frames = 300;
+constexpr int watched_frames = 1000;
 // The controller's counts in the flight's result: units counted on each side and those still alive.
 constexpr size_t sr_friendly_counted = 92;
 constexpr size_t sr_opposing_counted = 94;
