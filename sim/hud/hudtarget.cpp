@@ -13,6 +13,7 @@
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
@@ -85,13 +86,7 @@ bool object_exists(int32_t id) { return object_handle_of(id) != nullptr; }
 // The object's positioned record, or none when the object is gone or not positioned.
 const owmobile_instance* positioned(int32_t id, const class_record* base)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !base)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == base)
-            return static_cast<const owmobile_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<const owmobile_instance*>(object_instance_of_kind(id, base));
 }
 
 bool targets_player(const hud_contact* c) { return send0(c->id, SEL_GET_TARGET) == player_ship_id; }

@@ -11,6 +11,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/sound/sstage.h"
 #include "engine/world/world.h"
@@ -522,16 +523,7 @@ void animate(alien_instance* unit)
 
 class_record* alien_class() { return aliens.klass; }
 
-alien_instance* alien_of(int32_t id)
-{
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !aliens.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == aliens.klass)
-            return static_cast<alien_instance*>(handle->instance);
-    return nullptr;
-}
+alien_instance* alien_of(int32_t id) { return static_cast<alien_instance*>(object_instance_of_kind(id, aliens.klass)); }
 
 const char* alien_class_name(int32_t type) { return type >= 0 && type < ALIEN_TYPES ? CLASS_OF_TYPE[type] : nullptr; }
 

@@ -11,6 +11,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/objdesc.h"
@@ -85,16 +86,7 @@ MotherState mothers;
 
 const object_description* type_record(int32_t type) { return alien_type(type); }
 
-bool is_of(int32_t id, const class_record* wanted)
-{
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !wanted)
-        return false;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == wanted)
-            return true;
-    return false;
-}
+bool is_of(int32_t id, const class_record* wanted) { return object_instance_of_kind(id, wanted) != nullptr; }
 
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 

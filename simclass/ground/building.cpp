@@ -14,6 +14,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/objfile.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "engine/world/worldfile.h"
@@ -477,13 +478,7 @@ class_record* building_class() { return buildings.klass; }
 
 building_instance* building_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !buildings.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == buildings.klass)
-            return static_cast<building_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<building_instance*>(object_instance_of_kind(id, buildings.klass));
 }
 
 void building_reset_for_tests()

@@ -8,6 +8,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/objfile.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "graphics/terrain/terrain.h"
@@ -109,13 +110,7 @@ class_record* scenery_class() { return scenery.klass; }
 
 owobject_instance* scenery_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !scenery.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == scenery.klass)
-            return static_cast<owobject_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<owobject_instance*>(object_instance_of_kind(id, scenery.klass));
 }
 
 int32_t new_ruin(const char* shape_name, int32_t source)

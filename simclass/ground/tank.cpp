@@ -7,6 +7,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/utils/objdesc.h"
@@ -294,16 +295,7 @@ void declare_tank_class()
 
 class_record* tank_class() { return tanks.klass; }
 
-tank_instance* tank_of(int32_t id)
-{
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !tanks.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == tanks.klass)
-            return static_cast<tank_instance*>(handle->instance);
-    return nullptr;
-}
+tank_instance* tank_of(int32_t id) { return static_cast<tank_instance*>(object_instance_of_kind(id, tanks.klass)); }
 
 AiStepHooks tank_step_hooks()
 {

@@ -4,6 +4,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/shell/flightlink.h"
@@ -122,13 +123,7 @@ class_record* vehicle_class() { return vehicles.klass; }
 
 vehicle_instance* vehicle_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !vehicles.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == vehicles.klass)
-            return static_cast<vehicle_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<vehicle_instance*>(object_instance_of_kind(id, vehicles.klass));
 }
 
 void vehicle_reset_for_tests() { vehicles = VehicleState{}; }

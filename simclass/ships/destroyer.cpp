@@ -12,6 +12,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/objfile.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/utils/gameutil.h"
@@ -476,13 +477,7 @@ class_record* destroyer_class() { return destroyers.klass; }
 
 destroyer_instance* destroyer_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !destroyers.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == destroyers.klass)
-            return static_cast<destroyer_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<destroyer_instance*>(object_instance_of_kind(id, destroyers.klass));
 }
 
 AiStepHooks destroyer_step_hooks()

@@ -11,6 +11,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/objfile.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/screens/unittypes.h"
@@ -433,13 +434,7 @@ class_record* transport_class() { return transports.klass; }
 
 transport_instance* transport_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !transports.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == transports.klass)
-            return static_cast<transport_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<transport_instance*>(object_instance_of_kind(id, transports.klass));
 }
 
 AiStepHooks transport_step_hooks()

@@ -12,6 +12,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/screens/unittypes.h"
@@ -453,13 +454,7 @@ class_record* space_station_class() { return stations.klass; }
 
 station_instance* station_of(int32_t id)
 {
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !stations.klass)
-        return nullptr;
-    for (const class_record* klass = handle->klass; klass; klass = klass->parent)
-        if (klass == stations.klass)
-            return static_cast<station_instance*>(handle->instance);
-    return nullptr;
+    return static_cast<station_instance*>(object_instance_of_kind(id, stations.klass));
 }
 
 void station_reset_for_tests() { stations = StationState{}; }
