@@ -20,10 +20,10 @@ Rules:
 - Every weapon that something fires (the player's guns, launchers and harpoons, every WEAPON,
   HARDPOINT and TURRET of the unit type tables, the ground turrets' built-in weapons) has a fire word of
   "weapons.dat" whose fire function launches a shot: "NULL" and "ROTARY" launch nothing.
-- Tanks ("atav", "mobile_sam") stand only in the wave files and price lists of the inner planets' sides:
-  "tanks.dat" has rows for teams 4 to 7 only, so the UPN's, the aliens' and the pirates' tanks are never
-  made. A wave file's sides are those the campaign's offers give it and those of the arcade missions
-  ("arcade/missions.dat").
+- Tanks ("atav", "mobile_sam") and the assault transport, which puts tanks down, stand only in the wave
+  files and price lists of the inner planets' sides: "tanks.dat" has rows for teams 4 to 7 only, so the
+  UPN's, the aliens' and the pirates' tanks are never made. A wave file's sides are those the campaign's
+  offers give it and those of the arcade missions ("arcade/missions.dat").
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -71,7 +71,7 @@ WEAPON_COUNT = 34
 # Teams: 1 the UPN, 2 the aliens, 3 the pirates, 4 to 7 the inner planets.
 UPN, ALIENS, PIRATES = 1, 2, 3
 PLANETS = {4, 5, 6, 7}
-TANK_KINDS = {"atav", "mobile_sam"}
+TANK_KINDS = {"atav", "mobile_sam", "assault_transport"}
 # The teams of the sides the campaign's offers give each wave file (the side codes of the offer rules,
 # pre-emptions included, turned into teams).
 CAMPAIGN_FILE_TEAMS = {

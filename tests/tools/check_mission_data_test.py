@@ -187,11 +187,12 @@ class MissionDataCheck(unittest.TestCase):
 
     def test_tanks_of_sides_that_cannot_make_them(self):
         # Tanks exist for the inner planets only: the pirates' raid on a mine (an arcade mission), the
-        # UPN's capture of a mine, the aliens' wave files and the pirates' price list may not name them.
+        # UPN's capture of a mine, the aliens' wave files and the pirates' price list may not name them,
+        # nor the assault transport that puts tanks down.
         self.edit("arcade/missions.dat", "DEFEND_MINE EARTH MARS EARTH", "DEFEND_MINE EARTH PIRATES EARTH")
-        self.assertFault(r"amoon_s.dat: atav and mobile_sam cannot be made for team 3")
+        self.assertFault(r"amoon_s.dat: assault_transport and atav and mobile_sam cannot be made for team 3")
         self.edit("arcade/missions.dat", "CAPTURE_MINE MARS MARS", "CAPTURE_MINE UPN UPN")
-        self.assertFault(r"sponcore.dat: atav cannot be made for team 1")
+        self.assertFault(r"sponcore.dat: assault_transport and atav cannot be made for team 1")
         self.edit("missions/aalp_5_9.dat", "burrower 2", "atav 2")
         self.assertFault(r"aalp_5_9.dat: atav cannot be made for team 2")
         self.edit("missions/pisuporb.dat", "gamma 1", "mobile_sam 1")
