@@ -17,6 +17,13 @@ Rules:
   placement's random ranges do not wrap; the area is larger than its margin; the height ranges run
   upwards.
 - Every polygon of the shapes (".fsd") is convex, as the hit tests assume.
+- Every weapon that something fires (the player's guns, launchers and harpoons, every WEAPON,
+  HARDPOINT and TURRET of the unit type tables, the ground turrets' built-in weapons) has a fire word of
+  "weapons.dat" whose fire function launches a shot: "NULL" and "ROTARY" launch nothing.
+- Tanks ("atav", "mobile_sam") and the assault transport, which puts tanks down, stand only in the wave
+  files and price lists of the inner planets' sides: "tanks.dat" has rows for teams 4 to 7 only, so the
+  UPN's, the aliens' and the pirates' tanks are never made. A wave file's sides are those the campaign's
+  offers give it and those of the arcade missions ("arcade/missions.dat").
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -42,6 +49,43 @@ WAVE_FILES = ["aalp_1_4.dat", "amoon_s.dat", "dmoonsi.dat", "sponcore.dat", "dmo
               "dinterm.dat", "dafrecon.dat", "ardrecon.dat"]
 # The price lists by team and the number of limit columns of their "level" lines.
 PRICE_LISTS = {"asorb_10.dat": 1, "pisuporb.dat": 1, "inso1_13.dat": 4}
+
+# The weapon words of the unit type tables and their weapon numbers.
+WEAPON_NUMBERS = {
+    "LE550": 0, "LEFL800": 1, "GLQ_414": 2, "ARMAC": 3, "PW220": 4, "SKY_BOLT": 5, "FOOTFALL": 6, "MANTIS": 7,
+    "TORVA": 8, "VIP": 9, "CANNON": 16, "SCATTER_LASER": 17, "VLP_LASER": 18, "LP_LASER": 19, "MP_LASER": 20,
+    "HP_LASER": 21, "VHP_LASER": 22, "RF_MISSILE": 23, "SR_MISSILE": 24, "MR_MISSILE": 25, "LR_MISSILE": 26,
+    "SPINES": 27, "LYCOSITE": 28, "MINING_BEAM": 29, "ACID_BALLS": 30, "HITTILE": 31, "ENERGY_STREAM": 32,
+    "ENERGY_BOLTS": 33,
+}
+UNIT_TABLES = ["fighter.dat", "destroyr.dat", "transpor.dat", "tanks.dat", "sstation.dat", "piratbas.dat",
+               "aliens.dat", "building.dat"]
+MOUNT_WORDS = {"WEAPON", "HARDPOINT", "TURRET"}
+# The player's guns and launchers (0 to 9) and the holding weapons (10, 11); the ground turrets' built-in
+# weapons: the PD cannon's, the PD laser's, the laser cupola's and the SAM site's.
+PLAYER_WEAPONS = range(12)
+TURRET_WEAPONS = {16: "the PD cannon", 19: "the PD laser", 21: "the laser cupola", 26: "the SAM site"}
+LAUNCHING_FIRE_WORDS = {"SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT"}
+WEAPON_COUNT = 34
+
+# Teams: 1 the UPN, 2 the aliens, 3 the pirates, 4 to 7 the inner planets.
+UPN, ALIENS, PIRATES = 1, 2, 3
+PLANETS = {4, 5, 6, 7}
+TANK_KINDS = {"atav", "mobile_sam", "assault_transport"}
+# The teams of the sides the campaign's offers give each wave file (the side codes of the offer rules,
+# pre-emptions included, turned into teams).
+CAMPAIGN_FILE_TEAMS = {
+    "aalp_1_4.dat": {ALIENS}, "amoon_s.dat": PLANETS, "dmoonsi.dat": PLANETS, "sponcore.dat": PLANETS,
+    "dmoonspi.dat": PLANETS, "dconvoy.dat": PLANETS, "aconvoyp.dat": {PIRATES}, "aconvoya.dat": {ALIENS},
+    "aconvoyi.dat": PLANETS, "da.dat": {ALIENS}, "dbasep.dat": {PIRATES}, "aals_1_4.dat": {ALIENS},
+    "dinterm.dat": PLANETS, "dafrecon.dat": {ALIENS}, "ardrecon.dat": {ALIENS},
+}
+# The price lists by team.
+PRICE_LIST_TEAMS = {"asorb_10.dat": {ALIENS}, "pisuporb.dat": {PIRATES}, "inso1_13.dat": PLANETS}
+# The arcade missions' words.
+ARCADE_TYPES = {"DEFEND_MINE": 1, "CAPTURE_MINE": 2, "ATTACK_CONVOY": 3, "DEFEND_CONVOY": 4,
+                "ATTACK_PIRATE_BASE": 6, "INTERCEPT_CONVOY": 7}
+ARCADE_TEAMS = {"MERCURY": 4, "VENUS": 5, "EARTH": 6, "MARS": 7, "UPN": UPN, "PIRATES": PIRATES}
 
 MISSION_TYPES = 12
 FRIENDLY_TYPES = {1, 2, 4, 5, 9}
@@ -106,6 +150,9 @@ class Checker:
         self.levels = set()
         self.points = {}
         self.most_waves = {}
+        self.wave_kinds = {}  # the unit kinds of each wave file read
+        self.price_kinds = {}  # the unit kinds of each price list read
+        self.redirects = {}  # the files each wave file or price list redirects to
 
     def fault(self, text):
         self.faults.append(text)
@@ -232,6 +279,9 @@ class Checker:
                 count = words.number()
                 if formation is not None and count is not None:
                     formation += [key] * count
+        self.wave_kinds[name] = {kind for waves in levels.values() for wave in waves
+                                 for formation in wave["formations"] for kind in formation}
+        self.redirects[name] = redirects
         for target in redirects:
             if target not in seen:
                 seen.add(target)
@@ -296,6 +346,8 @@ class Checker:
         words = Words(text)
         groups = []
         group = None
+        kinds = self.price_kinds.setdefault(name, set())
+        redirects = self.redirects.setdefault(name, [])
         while True:
             word = words.next()
             if word is None:
@@ -320,11 +372,14 @@ class Checker:
                 target = words.next()
                 if target and target.startswith('"') and target.endswith('"') and len(target) > 2:
                     target = target[1:-1]
+                    redirects.append(target)
                     if target not in seen:
                         seen.add(target)
                         self.price_list(target, columns, seen)
             elif key in UNIT_KINDS:
                 words.number()
+                if group is not None:
+                    kinds.add(key)
             elif key is not None:
                 group = None
         for level in sorted(self.levels):
@@ -382,6 +437,81 @@ class Checker:
                     for text in shape_faults(f.read().decode("latin-1")):
                         self.fault(f"shapes/{entry}: {text}")
 
+    # ---- weapons that fire
+
+    def check_weapons(self):
+        root = os.path.join(self.data, "language")
+        if not os.path.isdir(root):
+            return
+        for language in sorted(os.listdir(root)):
+            folder = os.path.join(root, language)
+            text = read_text(folder, "weapons.dat")
+            if text is None:
+                continue
+            rows = weapon_rows(text)
+            if len(rows) != WEAPON_COUNT:
+                self.fault(f"language/{language}/weapons.dat: {len(rows)} weapons, not {WEAPON_COUNT}")
+                continue
+            users = {number: "the player's ship" for number in PLAYER_WEAPONS}
+            users.update(TURRET_WEAPONS)
+            for table in UNIT_TABLES:
+                for unit, word in unit_mounts(read_text(folder, table) or ""):
+                    if word not in WEAPON_NUMBERS:
+                        self.fault(f"language/{language}/{table}: {unit} mounts the unknown weapon {word}")
+                    else:
+                        users.setdefault(WEAPON_NUMBERS[word], f"{unit} of {table}")
+            for number, user in sorted(users.items()):
+                name, fire = rows[number]
+                if fire not in LAUNCHING_FIRE_WORDS:
+                    self.fault(f"language/{language}/weapons.dat: weapon {number} ({name}) fires {fire}, which "
+                               f"launches nothing, but {user} fires it")
+
+    # ---- tanks only for the sides that can make them
+
+    def file_teams(self, chosen, table_teams):
+        """The teams of the sides each file is read for: the chosen files' teams, passed on along the
+        redirects."""
+        teams = {name: set(found) for name, found in chosen.items()}
+        changed = True
+        while changed:
+            changed = False
+            for name, targets in self.redirects.items():
+                for target in targets:
+                    before = len(teams.setdefault(target, set()))
+                    teams[target] |= teams.get(name, set())
+                    changed = changed or len(teams[target]) != before
+        return {name: found for name, found in teams.items() if name in table_teams}
+
+    def check_tank_sides(self):
+        chosen = {name: set(found) for name, found in CAMPAIGN_FILE_TEAMS.items()}
+        for name, team in self.arcade_wave_files():
+            chosen.setdefault(name, set()).add(team)
+        for files, kinds_of in ((self.file_teams(chosen, self.wave_kinds), self.wave_kinds),
+                                (self.file_teams(PRICE_LIST_TEAMS, self.price_kinds), self.price_kinds)):
+            for name, teams in sorted(files.items()):
+                tanks = sorted(kinds_of[name] & TANK_KINDS)
+                others = sorted(teams - PLANETS)
+                if tanks and others:
+                    self.fault(f"{name}: {' and '.join(tanks)} cannot be made for team "
+                               f"{', '.join(str(team) for team in others)}: tanks are the inner planets' only")
+
+    def arcade_wave_files(self):
+        """The wave files of the arcade missions, with the team each is read for."""
+        text = read_text(os.path.join(self.data, "arcade"), "missions.dat")
+        if text is None:
+            return []
+        words = Words(text)
+        count = words.number() or 0
+        files = []
+        for _ in range(count):
+            line = [words.next() for _ in range(6)]
+            if None in line:
+                break
+            kind, _, attacker, defender, location, _ = [word.upper() for word in line]
+            files += mission_wave_files(ARCADE_TYPES.get(kind, 0), ARCADE_TEAMS.get(attacker, 0),
+                                        ARCADE_TEAMS.get(defender, 0), 99 if location == "NULL" else 0)
+        return files
+
     def run(self):
         self.check_difficulty()
         self.check_points()
@@ -389,7 +519,52 @@ class Checker:
         self.check_price_lists()
         self.check_position()
         self.check_shapes()
+        self.check_weapons()
+        self.check_tank_sides()
         return self.faults
+
+
+def mission_wave_files(mission_type, attacker, defender, location):
+    """The wave files a mission reads, each with the team of its side (the generator's choice by type;
+    the UPN's attacks on infestations read none)."""
+    def convoy_raid(team):
+        return "aconvoyp.dat" if team == PIRATES else "aconvoya.dat" if team == ALIENS else "aconvoyi.dat"
+
+    by_type = {
+        1: [("aalp_1_4.dat" if attacker == ALIENS else "amoon_s.dat", attacker), ("dmoonsi.dat", defender)],
+        2: [("sponcore.dat", attacker), ("dmoonspi.dat" if location == 98 else "dmoonsi.dat", defender)],
+        3: [("dconvoy.dat", defender)],
+        4: [(convoy_raid(attacker), attacker), ("dconvoy.dat", defender)],
+        5: ([] if attacker == UPN else [("sponcore.dat", attacker)]) + [("da.dat", defender)],
+        6: [("dbasep.dat", defender)],
+        7: [(convoy_raid(defender), defender)],
+        8: [("aals_1_4.dat" if defender == ALIENS else "dinterm.dat", defender)],
+    }
+    return by_type.get(mission_type, [])
+
+
+def weapon_rows(text):
+    """The (name, fire word) of each row of "weapons.dat": a quoted name, eleven numbers, the fire word."""
+    rows = []
+    for line in text.splitlines():
+        match = re.match(r'\s*"([^"]*)"\s+(.*)', line)
+        if match:
+            words = match.group(2).split()
+            rows.append((match.group(1), words[-1].upper() if words else ""))
+    return rows
+
+
+def unit_mounts(text):
+    """The (type name, weapon word) of every weapon mount of a unit type table."""
+    mounts = []
+    unit = None
+    for line in text.splitlines():
+        words = line.split()
+        if len(words) >= 2 and words[0] == "OBJECT":
+            unit = " ".join(words[1:]).strip('"')
+        elif len(words) >= 2 and words[0] in MOUNT_WORDS and unit is not None:
+            mounts.append((unit, words[1].upper()))
+    return mounts
 
 
 def lowest_budget(points, waves):

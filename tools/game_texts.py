@@ -281,7 +281,7 @@ def options_dat():
 # mission.
 
 ARCADE_MISSIONS = [
-    ("DEFEND_MINE", "EARTH", "PIRATES", "EARTH", "Io", 1),
+    ("DEFEND_MINE", "EARTH", "MARS", "EARTH", "Io", 1),
     ("ATTACK_CONVOY", "VENUS", "VENUS", "PIRATES", "NULL", 2),
     ("CAPTURE_MINE", "MARS", "MARS", "VENUS", "Titan", 3),
     ("DEFEND_CONVOY", "MERCURY", "PIRATES", "MERCURY", "NULL", 4),

@@ -126,7 +126,7 @@ WEAPONS = [
     ("LE-550 Laser", (2, 1, 200, ENERGY, 0, 120, 10, 2500, 1000, 0, 0), "GUN"),
     ("LE-FL800 Laser", (3, 1, 180, ENERGY, 0, 150, 12, 2700, 1000, 0, 0), "GUN"),
     ("GLQ-414 Laser", (4, 2, 250, ENERGY, 0, 260, 20, 2800, 1100, 0, 0), "GUN"),
-    ("ARMAC Cannon", (3, 1, 100, 600, 0, 90, 8000, 2200, 900, 0, 0), "ROTARY"),
+    ("ARMAC Cannon", (3, 1, 100, 600, 0, 90, 8000, 2200, 900, 0, 0), "GUN"),
     ("PW-220 Pulse Gun", (5, 2, 350, ENERGY, 0, 350, 25, 2400, 1100, 0, 0), "GUN"),
     # The player's missiles and launchers 5 to 9.
     ("Sky Bolt Missile", (6, 1, 1500, 4, 20 * METRE, 900, 20000, 700, 6000, 40, 30), "MISSILE"),
@@ -142,7 +142,7 @@ WEAPONS = [
     ("Cloak", (0, 2, 0, 30000, 0, 0, 30000, 0, 0, 0, 0), "CLOAK"),
     ("Power Pack", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "NULL"),
     # The other sides' weapons 16 to 33.
-    ("Mass Driver", (3, 2, 150, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "ROTARY"),
+    ("Mass Driver", (3, 2, 150, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "GUN"),
     ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 700, 0, 0), "SCATTER"),
     ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 30, 0, 2000, 900, 0, 0), "GUN"),
     ("LP Laser", (2, 1, 300, UNLIMITED, 0, 45, 0, 2200, 1000, 0, 0), "GUN"),
@@ -158,18 +158,19 @@ WEAPONS = [
     ("Mining Beam", (1, 1, 200, UNLIMITED, 0, 25, 0, 1800, 400, 0, 0), "GUN"),
     ("Acid Balls", (4, 1, 900, UNLIMITED, 5 * METRE, 120, 0, 1200, 1800, 0, 0), "ROCKET"),
     ("Hittile", (5, 1, 3000, 4, 20 * METRE, 600, 20000, 800, 7000, 35, 30), "MISSILE"),
-    ("Energy Stream", (5, 2, 150, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "ROTARY"),
+    ("Energy Stream", (5, 2, 150, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "GUN"),
     ("Energy Bolts", (4, 1, 400, UNLIMITED, 0, 110, 0, 2600, 1000, 0, 0), "GUN"),
 ]
-# Weapons whose shots fly: every gun, launcher and missile has a speed and a reach.
-FLYING_FIRE_WORDS = {"ROTARY", "SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT"}
+# Weapons whose shots fly: every gun, launcher and missile has a speed and a reach. "ROTARY" is no
+# such word: the flight binds it to a fire function that launches nothing, so no sample weapon uses it.
+FLYING_FIRE_WORDS = {"SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT"}
 
 
 def weapons_dat():
     assert len(WEAPONS) == 34
     lines = ["# Weapons, row n is weapon n: name, eleven values (the fourth signed), fire function"]
     for name, values, fire in WEAPONS:
-        assert len(values) == 11 and fire in FIRE_WORDS
+        assert len(values) == 11 and fire in FIRE_WORDS and fire != "ROTARY", name
         assert all(v >= 0 for i, v in enumerate(values) if i != 3) and 1 <= values[1] <= 3
         assert values[2] <= 32767 and values[6] <= 32767 and values[3] >= ENERGY
         assert fire not in FLYING_FIRE_WORDS or values[7] > 0 and values[8] > 0, name

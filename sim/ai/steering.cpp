@@ -144,18 +144,20 @@ int32_t selected_wso_skill()
 }
 }  // namespace
 
-int32_t steer_to_point(int32_t id, const int32_t point[3])
+int32_t steer_to_point(int32_t id, const int32_t point[3]) { return steer_via_point(id, point, point); }
+
+int32_t steer_via_point(int32_t id, const int32_t aim[3], const int32_t goal[3])
 {
     const world_instance* const unit = world_of(id);
     if (!unit || !mobile_of(id))
         return 0;
     int32_t angles[3] = {};
     const int32_t from[3] = {unit->position.x, unit->position.y, unit->position.z};
-    heading_pitch_to(from, point, angles);
+    heading_pitch_to(from, aim, angles);
     if (is_ai_unit(id)) {
         const int64_t r =
             ((int64_t{turn_radius(id)} >> METRE_SHIFT) * CIRCLE_FACTOR_NUMERATOR) / CIRCLE_FACTOR_DENOMINATOR;
-        if (distance_sq_m(from, point) < 2 * r * r && inside_turning_circle(*unit, point, r))
+        if (distance_sq_m(from, goal) < 2 * r * r && inside_turning_circle(*unit, goal, r))
             for (int32_t& angle : angles)
                 angle = -angle;
     }

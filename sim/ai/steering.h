@@ -10,6 +10,10 @@ struct active_instance;
 // Turns the unit towards the point (world units), away first when the point lies inside one of
 // its turning circles. 0 when the id has no instance, else 1.
 int32_t steer_to_point(int32_t id, const int32_t point[3]);
+// Turns the unit towards the aim point on its way to the goal: away first when the goal (not the aim
+// point, which may lie a few metres off) is inside one of its turning circles. 0 when the id has no
+// instance, else 1.
+int32_t steer_via_point(int32_t id, const int32_t aim[3], const int32_t goal[3]);
 // steer_to_point towards the target's position; 0 when either is gone.
 int32_t steer_to_object(int32_t id, int32_t target);
 // Sets the rotation rates towards three target angles (pitch, heading, roll). 0 without instance.

@@ -325,7 +325,10 @@ void ground_steer_to_point(int32_t id, const int32_t point[3])
         const int32_t floor = clamp32(g + (FLOOR_METRES / agility) * UNITS_PER_METRE);
         ahead[1] = std::max(ahead[1], floor);
     }
-    steer_to_point(id, ahead);
+    // The look-ahead lies only a few metres off, nearly always inside a turning circle: whether to
+    // turn away first is judged by the point itself, or a unit whose point is behind it would turn
+    // away from it frame after frame and never come round.
+    steer_via_point(id, ahead, point);
 }
 
 void ground_steer_rates(int32_t id, const int32_t angles[3])

@@ -35,6 +35,11 @@ class MissionDataCheck(unittest.TestCase):
         shutil.copytree(os.path.join(SAMPLE, "missions"), os.path.join(self.folder, "missions"))
         shutil.copy(os.path.join(SAMPLE, "position.dat"), self.folder)
         os.makedirs(os.path.join(self.folder, "shapes"))
+        shutil.copytree(os.path.join(SAMPLE, "arcade"), os.path.join(self.folder, "arcade"))
+        language = os.path.join(self.folder, "language/english")
+        os.makedirs(language)
+        for name in ["weapons.dat"] + check_mission_data.UNIT_TABLES:
+            shutil.copy(os.path.join(SAMPLE, "language/english", name), language)
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -150,6 +155,48 @@ class MissionDataCheck(unittest.TestCase):
         self.assertIn("shapes/bowtie.fsd: level 1, polygon 1 is not convex", faults)
         self.assertIn("shapes/dart.FSD: level 1, polygon 0 is not convex", faults)
         self.assertEqual(len(faults), 2, faults)
+
+    def test_weapons_that_launch_nothing(self):
+        # The word of the row (the name's first word ends the quoted name), the fire word put in, the fault.
+        cases = [
+            ('"Mass Driver" 3 2 150 -1 0 80 0 2000 1000 0 0 GUN', "ROTARY",
+             r"weapon 16 \(Mass Driver\) fires ROTARY, which launches nothing, but the PD cannon fires it"),
+            ('"MP Laser" 3 1 320 -1 0 65 0 2400 1000 0 0 GUN', "NULL",
+             r"weapon 20 \(MP Laser\) fires NULL, .* but Super Delta of fighter.dat fires it"),
+            ('"ARMAC Cannon" 3 1 100 600 0 90 8000 2200 900 0 0 GUN', "ROTARY",
+             r"weapon 3 \(ARMAC Cannon\) fires ROTARY, .* but the player's ship fires it"),
+            ('"Energy Stream" 5 2 150 -1 0 60 0 2800 800 0 0 GUN', "DECOY",
+             r"weapon 32 \(Energy Stream\) fires DECOY, .* but Thunderer of aliens.dat fires it"),
+        ]
+        original = self.read("language/english/weapons.dat")
+        for row, fire, pattern in cases:
+            with self.subTest(fire=fire, row=row):
+                self.write("language/english/weapons.dat", original)
+                self.edit("language/english/weapons.dat", row, row[:-len("GUN")] + fire)
+                self.assertFault(pattern)
+        # A weapon nobody fires may launch nothing: the power pack.
+        self.write("language/english/weapons.dat", original)
+        self.assertEqual(self.faults(), [])
+
+    def test_an_unknown_mount_and_a_short_weapon_table(self):
+        self.edit("language/english/tanks.dat", "HARDPOINT MP_LASER", "HARDPOINT GATLING")
+        self.assertFault(r"tanks.dat: ATAV Mercury mounts the unknown weapon GATLING")
+        text = self.read("language/english/weapons.dat")
+        self.write("language/english/weapons.dat", text[:text.index('"Energy Bolts"')])
+        self.assertFault(r"weapons.dat: 33 weapons, not 34")
+
+    def test_tanks_of_sides_that_cannot_make_them(self):
+        # Tanks exist for the inner planets only: the pirates' raid on a mine (an arcade mission), the
+        # UPN's capture of a mine, the aliens' wave files and the pirates' price list may not name them,
+        # nor the assault transport that puts tanks down.
+        self.edit("arcade/missions.dat", "DEFEND_MINE EARTH MARS EARTH", "DEFEND_MINE EARTH PIRATES EARTH")
+        self.assertFault(r"amoon_s.dat: assault_transport and atav and mobile_sam cannot be made for team 3")
+        self.edit("arcade/missions.dat", "CAPTURE_MINE MARS MARS", "CAPTURE_MINE UPN UPN")
+        self.assertFault(r"sponcore.dat: assault_transport and atav cannot be made for team 1")
+        self.edit("missions/aalp_5_9.dat", "burrower 2", "atav 2")
+        self.assertFault(r"aalp_5_9.dat: atav cannot be made for team 2")
+        self.edit("missions/pisuporb.dat", "gamma 1", "mobile_sam 1")
+        self.assertFault(r"pisuporb.dat: mobile_sam cannot be made for team 3")
 
     def test_the_command_reports_faults(self):
         self.edit("missions/points.dat", "level 1 6", "level 1 0")

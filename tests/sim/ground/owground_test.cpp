@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,8 +23,10 @@
 #include "graphics/terrain/groundtex.h"
 #include "graphics/terrain/terrain.h"
 #include "graphics/view/view.h"
+#include "math/fixmath.h"
 #include "sim/ai/modeupd.h"
 #include "sim/ai/steering.h"
+#include "sim/backdrop/planets.h"
 #include "sim/backdrop/sky.h"
 #include "sim/frame/simglobals.h"
 #include "test_support.h"
@@ -427,6 +430,34 @@ TEST_F(Ground, SteeringByAnglesAimsFiveHundredMetresAhead)
     ground_steer_rates(id, angles);
     expect_same(u->rotation_rates, by_point, "angles");
     EXPECT_NE(u->rotation_rates.x, 0);  // pitched up towards the floor
+}
+
+// A slow, stiff unit (a transport) low over the ground with its point far behind it: the look-ahead
+// lies a few metres off, inside a turning circle, but the unit comes round to the point all the same.
+TEST_F(Ground, AUnitComesRoundToAPointBehindIt)
+{
+    start_on_terrain();
+    kit_set_clock(20, 2, 0);
+    const int32_t x = 2000 * METRE, z = 2000 * METRE;
+    const int32_t id = make("aiunit", x, 800 * METRE, z);
+    active_instance* const u = unit(id);
+    u->agility = 4;
+    u->max_speed = 40;
+    u->speed = 24;
+    const int32_t point[3] = {x + 300 * METRE, 800 * METRE, z - 3000 * METRE};
+    for (int frame = 0; frame < 1500; ++frame) {
+        ground_steer_to_point(id, point);
+        const int32_t rates[3] = {u->rotation_rates.x, u->rotation_rates.y, u->rotation_rates.z};
+        matrix_rotate_angles(u->matrix, rates);
+        matrix_normalise(u->matrix);
+    }
+    int32_t heading[3] = {};
+    matrix_to_angles(u->matrix, heading);
+    int32_t wanted[3] = {};
+    const int32_t from[3] = {u->position.x, u->position.y, u->position.z};
+    heading_pitch_to(from, point, wanted);
+    const auto off = static_cast<int16_t>(static_cast<uint16_t>(wanted[1] - heading[1]));
+    EXPECT_LT(std::abs(int32_t{off}), 10 * 182) << "heading " << heading[1] << ", towards the point " << wanted[1];
 }
 
 TEST_F(Ground, TheFirstSurfaceMissionStartsTheGroundEngine)
