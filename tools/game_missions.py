@@ -69,11 +69,13 @@ POINTS = {1: 6, 2: 9, 3: 13, 4: 18}
 
 # ---- Arrival tables: the alien age (turns since the aliens arrived, counted from 1) from which each
 # alien kind may appear. The cheat screen's table lets every kind appear at once.
+# A recon looks for the spitter while the aliens are new and the glowball after, a research recon for
+# the slugger first: each kind is there by the first such mission.
 ARRIVALS = [
-    (1, ["blob", "humper", "maggis", "burrower", "feeder"]),
-    (3, ["spitter", "crawler", "glowball"]),
+    (1, ["blob", "humper", "maggis", "burrower", "feeder", "spitter"]),
+    (3, ["crawler", "glowball", "slugger"]),
     (5, ["banger", "slider"]),
-    (7, ["thunderer", "slugger"]),
+    (7, ["thunderer"]),
     (9, ["gobbler", "crystal"]),
     (12, ["mother"]),
 ]
@@ -198,16 +200,21 @@ def raid_to_mine(level):
     ]
 
 
+# The recon's front holds every kind a recon looks for, and the mother (or what stands in for her
+# before she comes) that the final encounter must destroy, on every level.
 def alien_front(level):
     return [
-        (1, [[("glowball", 1, None), ("blob", 2, None)]] + ([[("mother", 1, "PRIMARY")]] if level >= 3 else [])),
-        (2, [[("thunderer", 1, None)], [("maggis", level, None)]]),
+        (1, [[("glowball", 1, None), ("spitter", 1, None), ("blob", 2, None)], [("thunderer", 1, None)],
+             [("mother", 1, "PRIMARY")]]),
+        (2, [[("maggis", level, None)]]),
     ]
 
 
+# The research site holds every kind a research recon looks for.
 def alien_research_site(level):
     return [
-        (1, [[("crawler", 1, None), ("blob", 2, None)], [("maggis", level, None)]]),
+        (1, [[("crawler", 1, None), ("blob", 2, None)], [("maggis", level, None)],
+             [("slugger", 1, None), ("thunderer", 1, None), ("crystal", 1, None)]]),
     ]
 
 
@@ -425,8 +432,51 @@ def check_price_lists():
                 assert cheap and max(cheap) >= most_waves, f"{name} runs out of cost-1 groups on level {level}"
 
 
+# What a recon looks for by the aliens' age (the flight asks for the alien of that type): up to the age,
+# the kind. The first recon is flown one turn after the aliens come, the first research recon three.
+RECON_WANTS = {"dafrecon.dat": (1, [(2, "spitter"), (10, "glowball"), (9999, "thunderer")]),
+               "ardrecon.dat": (3, [(6, "slugger"), (16, "thunderer"), (9999, "crystal")])}
+# Files of missions judged by destroying their primary objects (convoy attack, mine intercept, final
+# encounter).
+PRIMARY_FILES = ["dconvoy.dat", "dinterm.dat", "aals_1_4.dat", "dafrecon.dat"]
+OLDEST_ALIENS = 30
+
+
+def deferred(kind, age):
+    """The kind placed at an alien age: itself once arrived, else the first arrived kind of its chain."""
+    arrived = {name: turn for turn, kinds in ARRIVALS for name in kinds}
+    if kind not in arrived or arrived[kind] <= age:
+        return kind
+    for chain in DEFERRALS:
+        if chain[0] == kind:
+            return next(name for name in chain if arrived[name] <= age)
+    return kind
+
+
+def check_recon_targets():
+    waves = {name: waves_of for name, waves_of, _, _ in WAVE_FILES}
+    for name, (first_age, wants) in RECON_WANTS.items():
+        for age in range(first_age, OLDEST_ALIENS + 1):
+            wanted = next(kind for last, kind in wants if age <= last)
+            for level in LEVELS:
+                placed = {deferred(kind, age) for _, formations in waves[name](level)
+                          for formation in formations for kind, _, _ in formation}
+                assert wanted in placed, f"{name} has no {wanted} at alien age {age} on level {level}"
+
+
+def check_primaries():
+    waves = {name: waves_of for name, waves_of, _, _ in WAVE_FILES}
+    for name in PRIMARY_FILES:
+        for level in LEVELS:
+            flags = [flag for _, formations in waves[name](level) for formation in formations
+                     for _, count, flag in formation if count > 0]
+            assert "PRIMARY" in flags, f"{name} has no primary object on level {level}"
+
+
 check_difficulty()
 check_aliens()
+check_recon_targets()
+check_primaries()
 check_wave_files()
 check_price_lists()
 

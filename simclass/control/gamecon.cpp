@@ -167,13 +167,18 @@ int32_t recon_status(int16_t type)
 
 // The intercept-infestation rule: the opposing non-primary units still alive, as a rounded
 // percentage of those counted, below 25. With no non-primary unit counted there is nothing left to
-// intercept.
-int32_t infestation_status(int64_t p, int64_t pd, int64_t ea, int64_t et)
+// intercept. The primaries still standing (neither destroyed, captured nor escaped) are taken out of
+// the opposing alive count: the mine's buildings are primaries of the infested side, and the mission
+// must be won by destroying the aliens, not the mine it saves.
+int32_t infestation_status(const gamecon_instance* c)
 {
+    const int64_t p = c->primaries, et = c->opposing_counted;
     const int64_t others = et - p;
     if (others <= 0)
         return MISSION_SUCCEEDED;
-    return (100 * (ea - pd) + others / 2) / others < 25 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
+    const int64_t standing = p - c->primaries_destroyed - c->primaries_captured - c->primaries_escaped;
+    const int64_t others_alive = c->opposing_alive - standing;
+    return (100 * others_alive + others / 2) / others < 25 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
 }
 
 // ---- Mission and teams.
@@ -805,7 +810,7 @@ int32_t mission_status(const gamecon_instance* c)
     case type_final_encounter: return pct(pd, p) >= 100 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
     case type_intercept_convoy: return pct(ea, et) < 30 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
     case type_intercept_mine: return pct(pd, p) >= 70 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
-    case type_intercept_infestation: return infestation_status(p, pd, ea, et);
+    case type_intercept_infestation: return infestation_status(c);
     case type_recon:
     case type_research_recon: return recon_status(type);
     default: return MISSION_IN_PROGRESS;

@@ -257,6 +257,11 @@ TEST_F(Gamecon, StatusRulesByType)
         {9, 2, 1, 0, 0, 3, 10, 2},
         {9, 2, 0, 0, 0, 4, 10, 2},
         {9, 5, 0, 0, 0, 3, 2, 3},
+        // The standing primaries (a mine's buildings) are no aliens left to intercept.
+        {9, 18, 0, 0, 0, 20, 28, 3},
+        {9, 18, 0, 0, 0, 21, 28, 2},
+        {9, 18, 4, 1, 1, 14, 28, 3},
+        {9, 18, 4, 1, 1, 15, 28, 2},
         // Other types never end.
         {13, 0, 0, 0, 0, 0, 0, 2},
         {0, 5, 5, 0, 0, 0, 0, 2},
