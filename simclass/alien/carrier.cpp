@@ -17,11 +17,11 @@
 #include "sim/ai/modeupd.h"
 #include "sim/ai/steering.h"
 #include "sim/frame/simselectors.h"
-#include "sim/mission/placelink.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
 #include "simclass/control/controller.h"
 #include "simclass/ships/aistep.h"
+#include "simclass/ships/cargo.h"
 
 namespace {
 // Positions in whole metres are units shifted right by this.
@@ -32,7 +32,6 @@ struct CarrierState {
     class_record* transport = nullptr;
     class_record* alien = nullptr;
     Symbol* under_attack = nullptr;
-    Symbol* get_parent = nullptr;
     Symbol* new_orders = nullptr;
 };
 CarrierState carriers;
@@ -212,41 +211,23 @@ int32_t slider_get_cargo(int32_t id, intptr_t, intptr_t, intptr_t)
     return slider ? slider->cargo : 0;
 }
 
-// The gobblers' formation: under the parent of the slider's own formation, ordered to capture what
-// the slider was sent to capture.
-int32_t make_cargo_formation(int32_t id, const alien_slider_instance* slider)
+// The slider's load: its gobblers.
+CargoHold hold_of(int32_t id)
 {
-    const int32_t above = send_message0(slider->parent, carriers.get_parent);
-    const intptr_t target = slider->order_arg;
-    const int32_t formation = place_new_formation(above, SLIDER_CARGO_FORMATION_TYPE);
-    if (formation)
-        send_message2(formation, carriers.new_orders, ORDER_CAPT, target);
-    if (alien_slider_instance* const same = alien_slider_of(id))
-        same->cargo_formation = formation;
-    return formation;
+    alien_slider_instance* const slider = alien_slider_of(id);
+    return slider ? CargoHold{slider, &slider->cargo, &slider->unload_countdown, &slider->cargo_formation}
+                  : CargoHold{};
+}
+
+int32_t put_down_gobbler(int32_t formation, int32_t x, int32_t y, int32_t z)
+{
+    return new_alien(SLIDER_PASSENGER_TYPE, formation, x, y, z);
 }
 
 int32_t slider_unload(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    alien_slider_instance* slider = alien_slider_of(id);
-    if (!slider)
-        return 0;
-    if (slider->cargo == 0)
-        return id;
-    if (slider->unload_countdown > 0) {
-        slider->unload_countdown = static_cast<int16_t>(slider->unload_countdown - static_cast<int32_t>(frame_ms));
-        return id;
-    }
-    slider->unload_countdown = SLIDER_UNLOAD_INTERVAL;
-    const int32_t formation = slider->cargo_formation ? slider->cargo_formation : make_cargo_formation(id, slider);
-    slider = alien_slider_of(id);
-    if (!slider)
-        return id;
-    const Vector3 at = slider->position;
-    --slider->cargo;
-    new_alien(SLIDER_PASSENGER_TYPE, formation, at.x >> METRE_SHIFT_BITS, at.y >> METRE_SHIFT_BITS,
-              at.z >> METRE_SHIFT_BITS);
-    return id;
+    static constexpr CargoRules rules{hold_of, SLIDER_UNLOAD_INTERVAL, SLIDER_CARGO_FORMATION_TYPE, put_down_gobbler};
+    return cargo_unload(id, rules);
 }
 
 int32_t slider_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -349,7 +330,6 @@ class_record* declare_carrier(const char* name, uint32_t instance_size)
         stop("%s %d", __FILE__, __LINE__);
     carriers.alien = parent;
     carriers.under_attack = getsym("under_attack");
-    carriers.get_parent = getsym("get_parent");
     carriers.new_orders = getsym("new_orders");
     return klass;
 }
