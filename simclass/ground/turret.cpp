@@ -8,6 +8,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "graphics/view/view.h"
@@ -333,12 +334,12 @@ class_record* rotatingturret_class() { return turrets.rotating; }
 
 turret_instance* turret_of(int32_t id)
 {
-    return turrets.klass ? static_cast<turret_instance*>(instance_of_class(id, turrets.klass)) : nullptr;
+    return static_cast<turret_instance*>(object_instance_of_kind(id, turrets.klass));
 }
 
 rotatingturret_instance* rotatingturret_of(int32_t id)
 {
-    return turrets.rotating ? static_cast<rotatingturret_instance*>(instance_of_class(id, turrets.rotating)) : nullptr;
+    return static_cast<rotatingturret_instance*>(object_instance_of_kind(id, turrets.rotating));
 }
 
 void turret_reset_for_tests() { turrets = TurretState{}; }

@@ -40,8 +40,6 @@ struct InnershipState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
     shape* wrecks[SHIP_TEAM_COUNT][WRECK_PIECE_COUNT] = {};
-    Symbol* death = nullptr;
-    Symbol* player_kill = nullptr;
 };
 InnershipState inner;
 
@@ -83,11 +81,17 @@ int32_t innership_cut(int32_t figure) { return clamp32((int64_t{figure} * CUT_KE
 
 int32_t innership_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
 {
+    return innership_take_hit(id, inner.parent, static_cast<int32_t>(attacker), damage, player_made);
+}
+
+int32_t innership_take_hit(int32_t id, const class_record* inherited, int32_t attacker, int64_t damage,
+                           bool (*by_player)(int32_t attacker))
+{
     if (!active_of(id))
         return 0;
     if (attacker == id)
         return id;
-    call_inherited2(inner.parent, id, attacker, damage);
+    call_inherited2(inherited, id, attacker, static_cast<intptr_t>(damage));
     active_instance* const unit = active_of(id);
     if (!unit || unit->strength <= 0)
         return 0;
@@ -99,9 +103,9 @@ int32_t innership_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
         }
         return 0;
     }
-    if (player_made(static_cast<int32_t>(attacker)))
-        send_message1(gamecon_id, inner.player_kill, id);
-    send_message0(id, inner.death);
+    if (by_player(attacker))
+        send_message1(gamecon_id, getsym("player_kill"), id);
+    send_message0(id, getsym("death"));
     return 1;
 }
 
@@ -154,8 +158,6 @@ void declare_innership_class()
     inner = InnershipState{};
     inner.klass = klass;
     inner.parent = parent;
-    inner.death = getsym("death");
-    inner.player_kill = getsym("player_kill");
     declare_method(klass, "hit", 3, innership_hit);
     declare_method(klass, "death", 1, innership_death);
     declare_method(klass, "get_max_speed", 1, innership_get_max_speed);

@@ -38,6 +38,7 @@
 #include "simclass/ships/aiunit.h"
 #include "simclass/ships/cargo.h"
 #include "simclass/ships/destroyer.h"
+#include "simclass/ships/escorts.h"
 #include "simclass/ships/innership.h"
 
 namespace {
@@ -59,31 +60,15 @@ struct TransportState {
 };
 TransportState transports;
 
-void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
-int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
-
 const object_description* type_record(int32_t type) { return unit_type(UNIT_TRANSPORTS, type); }
 
 bool live(intptr_t id) { return object_instance(static_cast<int32_t>(id)) != nullptr; }
 
-std::vector<int32_t> ids_of(const ListNode* list)
-{
-    std::vector<int32_t> ids;
-    if (list)
-        for (const ListNode* node = list->next; node != list; node = node->next)
-            ids.push_back(item_id(node->item));
-    return ids;
-}
-
-// Every escort is told that the transport is under attack by the attacker (over a copy: an escort
-// may do anything).
+// Every escort is told that the transport is under attack by the attacker.
 void alarm_escorts(int32_t id, int32_t attacker)
 {
-    const transport_instance* const ship = transport_of(id);
-    if (!ship)
-        return;
-    for (const int32_t escort : ids_of(ship->escorts))
-        send_message2(escort, sim_selector(SEL_UNDER_ATTACK), id, attacker);
+    if (const transport_instance* const ship = transport_of(id))
+        escorts_alarm(ship->escorts, id, attacker);
 }
 
 // ---- The decision.
@@ -150,10 +135,7 @@ int32_t transport_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     transport_instance* const ship = transport_of(id);
     if (!ship)
         return 0;
-    // The list goes, not the units on it.
-    if (ship->escorts)
-        list_destroy(ship->escorts);
-    ship->escorts = nullptr;
+    escorts_forget(&ship->escorts);
     return call_inherited0(transports.parent, id);
 }
 
@@ -222,11 +204,7 @@ int32_t transport_escort(int32_t id, intptr_t unit, intptr_t, intptr_t)
     transport_instance* const ship = transport_of(id);
     if (!ship)
         return 0;
-    if (!ship->escorts)
-        ship->escorts = list_create();
-    if (!ship->escorts)
-        stop("%s %d", __FILE__, __LINE__);
-    list_push_front(id_item(unit), ship->escorts);
+    escorts_add(&ship->escorts, unit);
     return id;
 }
 

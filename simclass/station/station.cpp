@@ -33,6 +33,7 @@
 #include "simclass/ground/scenery.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/ships/destroyer.h"
+#include "simclass/ships/escorts.h"
 #include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
 
@@ -68,7 +69,6 @@ struct StationState {
 };
 StationState stations;
 
-void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
 int32_t clamp32(int64_t v)
@@ -96,15 +96,11 @@ int32_t first_target(const active_instance* unit)
 
 // ---- Hits.
 
-// Every escort is told that the installation is under attack by the attacker (over a copy: an
-// escort may do anything).
+// Every escort is told that the installation is under attack by the attacker.
 void alarm_escorts(int32_t id, int32_t attacker)
 {
-    const station_instance* const unit = station_of(id);
-    if (!unit)
-        return;
-    for (const int32_t escort : ids_of(unit->escorts))
-        send_message2(escort, sim_selector(SEL_UNDER_ATTACK), id, attacker);
+    if (const station_instance* const unit = station_of(id))
+        escorts_alarm(unit->escorts, id, attacker);
 }
 
 // The installation damage rule. A destroyed installation (strength 0 or less) alarms nobody: the
@@ -140,11 +136,7 @@ int32_t station_escort(int32_t id, intptr_t escort, intptr_t, intptr_t)
     station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    if (!unit->escorts)
-        unit->escorts = list_create();
-    if (!unit->escorts)
-        stop("%s %d", __FILE__, __LINE__);
-    list_push_front(id_item(escort), unit->escorts);
+    escorts_add(&unit->escorts, escort);
     return id;
 }
 
@@ -159,10 +151,7 @@ int32_t station_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    // The list goes, not the units on it.
-    if (unit->escorts)
-        list_destroy(unit->escorts);
-    unit->escorts = nullptr;
+    escorts_forget(&unit->escorts);
     return call_inherited0(stations.parent, id);
 }
 
