@@ -57,26 +57,14 @@ void UnitTest::SetUp()
                                std::filesystem::copy_options::overwrite_existing);
     tally = make("tally");
     gamecon_id = tally;
-    for (int32_t team = 0; team < TEAM_COUNT; ++team)
-        if (!team_list[team]) {
-            team_list[team] = list_create();
-            made_team_list[team] = true;
-        }
+    test_team_lists_open(&team_lists);
 }
 
 void UnitTest::TearDown()
 {
     clear_world();
     flush_world_lists();
-    for (int32_t team = 0; team < TEAM_COUNT; ++team) {
-        if (made_team_list[team]) {
-            list_destroy(team_list[team]);
-            team_list[team] = nullptr;
-        } else if (team_list[team]) {
-            list_clear(team_list[team]);
-        }
-        made_team_list[team] = false;
-    }
+    test_team_lists_close(&team_lists);
     forget_unit_classes();
     unittypes_tidyup();
     option_set = saved_option;
@@ -124,7 +112,31 @@ int32_t UnitTest::step(int32_t id, uint32_t ms)
     return update(id);
 }
 
-std::vector<int32_t> UnitTest::live_of(const char* class_name)
+std::vector<int32_t> UnitTest::live_of(const char* class_name) { return test_live_of(class_name); }
+
+void test_team_lists_open(TestTeamLists* lists)
+{
+    for (int32_t team = 0; team < TEAM_COUNT; ++team)
+        if (!team_list[team]) {
+            team_list[team] = list_create();
+            lists->made[team] = true;
+        }
+}
+
+void test_team_lists_close(TestTeamLists* lists)
+{
+    for (int32_t team = 0; team < TEAM_COUNT; ++team) {
+        if (lists->made[team]) {
+            list_destroy(team_list[team]);
+            team_list[team] = nullptr;
+        } else if (team_list[team]) {
+            list_clear(team_list[team]);
+        }
+        lists->made[team] = false;
+    }
+}
+
+std::vector<int32_t> test_live_of(const char* class_name)
 {
     const class_record* const klass = find_class(class_name);
     std::vector<int32_t> found;

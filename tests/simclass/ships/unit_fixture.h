@@ -13,6 +13,16 @@
 
 struct class_record;
 
+// Every team's list for a test's units: opening makes the lists that are missing; closing frees those
+// it made and empties the others.
+struct TestTeamLists {
+    bool made[8] = {};
+};
+void test_team_lists_open(TestTeamLists* lists);
+void test_team_lists_close(TestTeamLists* lists);
+// The live objects of a class on the world list (not waiting to be killed).
+std::vector<int32_t> test_live_of(const char* class_name);
+
 class UnitTest : public EffectsTest {
 public:
     // A test class's handler logs a line and answers its id.
@@ -44,6 +54,6 @@ protected:
     static std::vector<int32_t> live_of(const char* class_name);
 
 private:
-    bool made_team_list[8] = {};
+    TestTeamLists team_lists;
     int16_t saved_option = 0;
 };
