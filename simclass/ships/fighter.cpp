@@ -41,6 +41,7 @@
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/wreckage.h"
+#include "simclass/ships/aifire.h"
 #include "simclass/ships/aistep.h"
 #include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
@@ -104,12 +105,6 @@ struct FighterState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
     Symbol* initialise = nullptr;
-    Symbol* fire_permission = nullptr;
-    Symbol* no_fire = nullptr;
-    Symbol* get_weapon = nullptr;
-    Symbol* align = nullptr;
-    Symbol* rotate = nullptr;
-    Symbol* fire = nullptr;
     // The types' engine samples, loaded on the first fighter of the type.
     int32_t engine_sample[FIGHTER_TYPE_COUNT] = {};
 };
@@ -185,78 +180,25 @@ int64_t reach_of(int32_t weapon)
     return (int64_t{record.value[WEAPON_SPEED]} * record.value[WEAPON_LIFETIME]) >> REACH_SHIFT;
 }
 
-// An aimed hardpoint keeps its aim as angles in the world's frame, and every placement on the
-// fighter turns it by them again from the fighter's own orientation: a shot taken later without aiming
-// would leave turned from the nose by the earlier aim's heading and pitch (straight back for a fighter
-// heading half a turn round). Such a hardpoint faces along the fighter again before it fires unaimed.
-void face_ahead(int32_t hardpoint)
-{
-    const appendage_instance* const mount = appendage_of(hardpoint);
-    if (!mount || !mount->rotation)
-        return;
-    static constexpr int32_t straight_ahead[3] = {0, 0, 0};
-    send_message1(hardpoint, fighters.rotate, reinterpret_cast<intptr_t>(straight_ahead));
-}
+// A fighter aims by its weapon's cone.
+constexpr HardpointAim HARDPOINT_AIM{reach_of, aim_cone};
 
-// One hardpoint's turn: 1 when it fired at its paired target.
-int32_t fire_hardpoint(int32_t hardpoint, int32_t paired, int32_t aim, int64_t angle)
+// Every hardpoint fires at the aim; the shots go at the targets in turn, one a hardpoint.
+int32_t fire_hardpoints(int32_t, const active_instance* unit, int32_t aim, int64_t angle)
 {
-    const base_instance* const mount = base_of(hardpoint);
-    const base_instance* const target = base_of(aim);
-    if (!mount || !target)
-        return 0;
-    const auto weapon = send_message0(hardpoint, fighters.get_weapon);
-    Vector3 apart{};
-    if (octagonal_distance_coarse(&mount->position, &target->position, &apart) > reach_of(weapon))
-        return 0;
-    const int64_t cone = aim_cone(weapon);
-    if (angle > 2 * cone)
-        return 0;
-    if (angle < cone) {
-        const int32_t from[3] = {mount->position.x, mount->position.y, mount->position.z};
-        const int32_t to[3] = {target->position.x, target->position.y, target->position.z};
-        int32_t angles[3] = {};
-        heading_pitch_to(from, to, angles);
-        send_message1(hardpoint, fighters.align, reinterpret_cast<intptr_t>(angles));
-    } else {
-        face_ahead(hardpoint);
-    }
-    return send_message1(hardpoint, fighters.fire, paired) != 0 ? 1 : 0;
-}
-
-int32_t fighter_fire(int32_t id, intptr_t, intptr_t, intptr_t)
-{
-    const active_instance* const unit = fighter_of(id);
-    if (!unit || !unit->hardpoints)
-        return 0;
-    const int32_t target = first_target(unit);
-    const int32_t parent = unit->parent;
-    const bool at_player = target != 0 && target == player_ship_id;
-    if (at_player && !send_message1(parent, fighters.fire_permission, id))
-        return 0;
-    const base_instance* const aim = base_of(target);
-    if (!aim) {
-        fighter_of(id)->rethink += 1;
-        // A permission taken for a target that has gone is given back at once.
-        if (at_player)
-            send_message1(parent, fighters.no_fire, id);
-        return 0;
-    }
-    const int32_t towards[3] = {static_cast<int32_t>(int64_t{aim->position.x} - unit->position.x),
-                                static_cast<int32_t>(int64_t{aim->position.y} - unit->position.y),
-                                static_cast<int32_t>(int64_t{aim->position.z} - unit->position.z)};
-    const int32_t velocity[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
-    const int64_t angle = vec_angle_between(towards, velocity);
     const std::vector<int32_t> hardpoints = ids_of(unit->hardpoints);
     const std::vector<int32_t> targets = ids_of(unit->targets);
     int32_t fired = 0;
     for (size_t i = 0; i < hardpoints.size(); ++i) {
         const int32_t paired = targets.empty() ? 0 : targets[i % targets.size()];
-        fired |= fire_hardpoint(hardpoints[i], paired, target, angle);
+        fired |= aifire_hardpoint(hardpoints[i], paired, aim, angle, HARDPOINT_AIM);
     }
-    if (at_player && !fired)
-        send_message1(parent, fighters.no_fire, id);
     return fired;
+}
+
+int32_t fighter_fire(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    return aifire_under_permission(id, fighter_of, fire_hardpoints);
 }
 
 // ---- the step's hooks
@@ -570,10 +512,4 @@ void declare_fighter_class()
     fighters.klass = aiunit_declare_class("fighter", "innership", innership ? innership->instance_size : 0, methods,
                                           &fighters.parent);
     fighters.initialise = getsym("initialise");
-    fighters.fire_permission = getsym("fire_permission");
-    fighters.no_fire = getsym("no_fire");
-    fighters.get_weapon = getsym("get_weapon");
-    fighters.align = getsym("align");
-    fighters.rotate = getsym("rotate");
-    fighters.fire = getsym("fire");
 }
