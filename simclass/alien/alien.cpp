@@ -45,7 +45,9 @@
 #include "simclass/munitions/explode.h"
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
+#include "simclass/ships/orderdecide.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -75,9 +77,6 @@ constexpr int WEAPON_PENETRATION = 0;
 // Death: the flash, the shattering and the death cry.
 constexpr int32_t DEATH_FLASH_COLOUR = 1;
 constexpr int32_t DEATH_FLASH_RADIUS_PART = 3;
-constexpr int32_t SHATTER_SPEED = 20;
-constexpr int32_t SHATTER_SPIN = 8;
-constexpr int32_t SHATTER_LIFE_MS = 4000;
 constexpr uint32_t DEATH_SOUND_MODE = 0;
 constexpr int32_t DEATH_SOUND_PRIORITY = 8;
 
@@ -87,7 +86,6 @@ constexpr int64_t TAILED_ANGLE = 16380;
 constexpr int64_t FOLLOWED_ANGLE = 10920;
 constexpr int32_t TAILED_DISTANCE = 4000;
 constexpr int32_t CAPTURE_REACH_FACTOR = 5;
-constexpr int COARSE_SHIFT = 7;
 
 // The four samples a type may name.
 enum AlienSample { SAMPLE_ENGINE, SAMPLE_RANDOM, SAMPLE_INJURY, SAMPLE_DEATH, SAMPLE_KINDS };
@@ -109,7 +107,6 @@ struct AlienState {
     Symbol* get_material = nullptr;
     Symbol* free = nullptr;
     Symbol* player_kill = nullptr;
-    Symbol* child_dies = nullptr;
     // The types' samples, loaded on first need; forgotten with the flight's sample cache.
     int32_t samples[ALIEN_TYPES][SAMPLE_KINDS] = {};
     bool samples_tried[ALIEN_TYPES][SAMPLE_KINDS] = {};
@@ -287,125 +284,23 @@ bool take_shape_list(int32_t id, int32_t type, const object_description* record)
 
 void take_figures(alien_instance* unit, const object_description* record)
 {
-    unit->max_speed = record->speed;
-    unit->agility = record->agility;
-    unit->strength = unit->value = static_cast<int32_t>(record->strength);
+    aiunit_take_figures(unit, record);
     unit->damage_index = static_cast<uint16_t>(record->damage_index);
     unit->rethink = FIRST_RETHINK;
 }
 
 // ---- the decision
 
-void slow_down(active_instance* unit) { speed_approach(unit, 0, unit->agility); }
-
 int32_t first_target(const active_instance* unit) { return unit->targets ? item_id(list_first(unit->targets)) : 0; }
-
-int32_t coarse_distance_to(const active_instance* unit, const Vector3& point)
-{
-    Vector3 apart{};
-    return octagonal_distance_coarse(&unit->position, &point, &apart);
-}
-
-int32_t coarse_distance_to_object(const active_instance* unit, int32_t other)
-{
-    const base_instance* const b = base_of(other);
-    return b ? coarse_distance_to(unit, b->position) : 0;
-}
-
-int32_t radius_of(int32_t id)
-{
-    const world_instance* const w = world_of(id);
-    return w ? w->radius : 0;
-}
 
 // Evasion goes on while the pursuer still sits on the alien's tail, close and on the same course.
 bool still_tailed(const active_instance* unit)
 {
-    const auto pursuer_id = static_cast<int32_t>(unit->mode_arg);
-    const mobile_instance* const pursuer = pursuer_id ? mobile_of(pursuer_id) : nullptr;
-    if (!pursuer)
-        return false;
-    const int32_t away[3] = {clamp32(int64_t{unit->position.x} - pursuer->position.x),
-                             clamp32(int64_t{unit->position.y} - pursuer->position.y),
-                             clamp32(int64_t{unit->position.z} - pursuer->position.z)};
-    const int32_t own[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
-    const int32_t theirs[3] = {pursuer->velocity.x, pursuer->velocity.y, pursuer->velocity.z};
-    return vec_angle_between(away, own) > TAILED_ANGLE && vec_angle_between(theirs, own) < FOLLOWED_ANGLE &&
-           coarse_distance_to(unit, pursuer->position) < TAILED_DISTANCE;
+    return order_still_tailed(unit, TailingRules{TAILED_ANGLE, FOLLOWED_ANGLE, TAILED_DISTANCE});
 }
 
-void decide_move(active_instance* unit)
-{
-    const auto* const point = reinterpret_cast<const int32_t*>(unit->order_arg);
-    if (!point) {
-        active_drop_order(unit);
-        return;
-    }
-    if (coarse_distance_to(unit, {point[0], point[1], point[2]}) <= arrival_distance()) {
-        active_drop_order(unit);
-        slow_down(unit);
-    } else {
-        active_set_mode(unit, MODE_CRUI, unit->order_arg);
-    }
-}
-
-void decide_defend(active_instance* unit)
-{
-    const auto defended = static_cast<int32_t>(unit->order_arg);
-    if (!live(defended)) {
-        active_drop_order(unit);
-        return;
-    }
-    if (unit->ai_mode == MODE_FTR && live(static_cast<int32_t>(unit->mode_arg)))
-        return;
-    const bool near = coarse_distance_to_object(unit, defended) < escort_distance();
-    active_set_mode(unit, near ? MODE_ESCT : MODE_INT, defended);
-}
-
-void decide_intercept(active_instance* unit)
-{
-    const auto target = static_cast<int32_t>(unit->order_arg);
-    if (live(target) && coarse_distance_to_object(unit, target) > arrival_distance()) {
-        active_set_mode(unit, MODE_INT, target);
-        return;
-    }
-    active_drop_order(unit);
-    slow_down(unit);
-}
-
-void decide_engage(active_instance* unit)
-{
-    const auto target = static_cast<int32_t>(unit->order_arg);
-    if (!live(target))
-        active_drop_order(unit);
-    else
-        active_set_mode(unit, MODE_FTR, target);
-}
-
-void decide_capture(int32_t id, active_instance* unit)
-{
-    const auto target = static_cast<int32_t>(unit->order_arg);
-    if (!live(target)) {
-        active_drop_order(unit);
-        return;
-    }
-    const int64_t reach = CAPTURE_REACH_FACTOR * ((int64_t{radius_of(target)} + radius_of(id)) >> COARSE_SHIFT);
-    active_set_mode(unit, coarse_distance_to_object(unit, target) < reach ? MODE_CAPT : MODE_INT, target);
-}
-
-void decide_by_order(int32_t id, active_instance* unit)
-{
-    switch (unit->order) {
-    case 0: active_set_mode(unit, MODE_FTR, first_target(unit)); break;
-    case ORDER_MOVE: decide_move(unit); break;
-    case ORDER_DFND: decide_defend(unit); break;
-    case ORDER_INT: decide_intercept(unit); break;
-    case ORDER_ENG: decide_engage(unit); break;
-    case ORDER_CAPT: decide_capture(id, unit); break;
-    case ORDER_HOLD: slow_down(unit); break;
-    default: break;
-    }
-}
+// A capture closes in to five times both radii.
+constexpr OrderDecisionRules ORDER_RULES{false, CAPTURE_REACH_FACTOR};
 
 // ---- the handlers
 
@@ -414,9 +309,7 @@ int32_t alien_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
     const alien_instance* const unit = alien_of(id);
     if (!unit)
         return 0;
-    const object_description* const type = alien_type(unit->type_index);
-    if (buffer)
-        std::snprintf(reinterpret_cast<char*>(buffer), CLASS_NAME_BUFFER, "%s", type && type->name ? type->name : "");
+    aiunit_write_class_name(buffer, CLASS_NAME_BUFFER, alien_type(unit->type_index));
     return id;
 }
 
@@ -631,25 +524,18 @@ int32_t alien_hit(int32_t id, intptr_t hitter, intptr_t damage, intptr_t)
 
 int32_t alien_death(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    alien_instance* unit = alien_of(id);
+    const alien_instance* const unit = alien_of(id);
     if (!unit)
         return 0;
     const Vector3 place = unit->position;
     const Vector3 velocity = unit->velocity;
+    const int32_t type = unit->type_index;
     // The flash's size is in metres: a third of the alien's radius.
     new_bang(DEATH_FLASH_COLOUR, &place, &velocity, (unit->radius >> METRE_SHIFT_UNITS) / DEATH_FLASH_RADIUS_PART);
-    if (!(unit = alien_of(id)))
+    if (!alien_of(id))
         return 0;
-    if (unit->draw_state) {
-        explode_shape(unit->draw_state, SHATTER_SPEED, SHATTER_SPIN, SHATTER_LIFE_MS, id);
-        if ((unit = alien_of(id)) && unit->draw_state) {
-            view_remove(unit->draw_state);
-            unit->draw_state = nullptr;
-        }
-    }
-    const int32_t type = unit ? unit->type_index : -1;
-    send_message0(id, aliens.kill);
-    send_message1(gamecon_id, aliens.child_dies, id);
+    aiunit_shatter(id, false);
+    aiunit_end(id);
     if (const int32_t cry = sample_of(type, SAMPLE_DEATH)) {
         const int32_t position[3] = {place.x, place.y, place.z};
         sstage_make_inst(cry, DEATH_SOUND_MODE, player_ship_id, effects_volume, position, DEATH_SOUND_PRIORITY,
@@ -667,23 +553,13 @@ int32_t alien_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     const object_description* const record = alien_type(type);
     if (!record)
         return id;
-    for (const mount_desc* const mount : items_of<mount_desc>(record->mounts)) {
-        if (mount->kind != MOUNT_WEAPON && mount->kind != MOUNT_HARDPOINT)
-            continue;
-        const int16_t offset[3] = {mount->x, mount->y, mount->z};
-        new_app_hardpoint(id, HARDPOINT_KIND_WEAPON, offset, mount->weapon);
-    }
+    aiunit_fit_hardpoints(id, record, HARDPOINT_KIND_WEAPON);
     if (const int32_t engine = sample_of(type, SAMPLE_ENGINE))
         new_app_sound(id, engine, effects_volume, LOOPING);
-    const std::vector<const component_desc*> components = items_of<component_desc>(record->components);
-    if (!components.empty()) {
-        // Components share the alien's strength, kept to 16 bits.
-        const auto share = static_cast<uint16_t>(record->strength / static_cast<uint32_t>(components.size()));
-        for (const component_desc* const part : components) {
-            const int16_t offset[3] = {part->x, part->y, part->z};
-            new_app_component(id, COMPONENT_SHAPE, part->shape_name, offset, part->angle, share, 0);
-        }
-    }
+    const size_t components = items_of<component_desc>(record->components).size();
+    // Components share the alien's strength, kept to 16 bits.
+    if (components > 0)
+        aiunit_fit_components(id, record, static_cast<uint16_t>(record->strength / static_cast<uint32_t>(components)));
     return id;
 }
 
@@ -738,7 +614,7 @@ int32_t alien_choose_mode(int32_t id, alien_instance* unit)
     if (score > FIGHT_SCORE)
         active_set_mode(unit, MODE_FTR, first_target(unit));
     else
-        decide_by_order(id, unit);
+        order_decide(id, unit, ORDER_RULES);
     return unit->ai_mode;
 }
 
@@ -818,11 +694,22 @@ void alien_ground_for_tests(int32_t (*height_under)(const world_instance*))
 
 void declare_alien_class()
 {
-    class_record* const parent = find_class("active");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "alien", sizeof(alien_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, alien_update},
+        {"hit", 3, alien_hit},
+        {"death", 1, alien_death},
+        {"initialise", 1, alien_initialise},
+        {"get_class_name", 2, alien_get_class_name},
+        {"get_material", 1, alien_get_material},
+        {"capture", 2, alien_capture},
+        {"free", 1, alien_free},
+        {"is_alien", 1, alien_is_alien},
+        {"draw", 1, alien_draw},
+        {"is_animated", 1, alien_is_animated},
+        {"destroy", 1, alien_destroy},
+    };
+    class_record* parent = nullptr;
+    class_record* const klass = aiunit_declare_class("alien", "active", sizeof(alien_instance), methods, &parent);
     // The type table stays for the program's run; the samples and shapes loaded for an earlier flight
     // went with that flight's caches.
     free_shape_entries();
@@ -837,19 +724,6 @@ void declare_alien_class()
     aliens.draw = getsym("draw");
     aliens.initialise = getsym("initialise");
     aliens.player_kill = getsym("player_kill");
-    aliens.child_dies = getsym("child_dies");
-    declare_method(klass, "update", 1, alien_update);
-    declare_method(klass, "hit", 3, alien_hit);
-    declare_method(klass, "death", 1, alien_death);
-    declare_method(klass, "initialise", 1, alien_initialise);
-    declare_method(klass, "get_class_name", 2, alien_get_class_name);
-    declare_method(klass, "get_material", 1, alien_get_material);
-    declare_method(klass, "capture", 2, alien_capture);
-    declare_method(klass, "free", 1, alien_free);
-    declare_method(klass, "is_alien", 1, alien_is_alien);
-    declare_method(klass, "draw", 1, alien_draw);
-    declare_method(klass, "is_animated", 1, alien_is_animated);
-    declare_method(klass, "destroy", 1, alien_destroy);
     aliens.is_alien = getsym("is_alien");
     aliens.get_material = getsym("get_material");
     aliens.free = getsym("free");

@@ -31,6 +31,7 @@
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/explode.h"
 #include "simclass/munitions/projectile.h"
+#include "simclass/ships/aifire.h"
 #include "simclass/ships/aistep.h"
 #include "simclass/sound/owsound.h"
 
@@ -39,7 +40,6 @@ namespace {
 constexpr int REACH_SHIFT = 7;
 constexpr int WEAPON_SPEED = 8 - 1;
 constexpr int WEAPON_LIFETIME = 9 - 1;
-constexpr uint32_t RETHINK_AFTER_LOST_TARGET = 1;
 
 // The weapons that end a thunderer for good.
 constexpr int32_t KILLING_WEAPONS[] = {0, 1, 2, 19, 20, 21};
@@ -80,11 +80,6 @@ struct AlienFighterState {
     Symbol* player_kill = nullptr;
     Symbol* death = nullptr;
     Symbol* draw = nullptr;
-    Symbol* fire_permission = nullptr;
-    Symbol* no_fire = nullptr;
-    Symbol* get_weapon = nullptr;
-    Symbol* align = nullptr;
-    Symbol* fire = nullptr;
     // The thunderer's class-wide shapes, loaded by its first initialise.
     bool thunderer_shapes_loaded = false;
     ShapePair firing;
@@ -188,63 +183,21 @@ int64_t reach_of(int32_t weapon)
     return static_cast<int64_t>((uint64_t{record.value[WEAPON_SPEED]} * record.value[WEAPON_LIFETIME]) >> REACH_SHIFT);
 }
 
-// The angle between the alien's velocity and the direction to the target.
-int32_t angle_to(const alien_instance* unit, const base_instance* target)
+// An alien fighter aims by the movement table's cone, whatever the weapon.
+int64_t table_cone(int32_t) { return mode_upd_value(MODE_UPD_AIM_CONE); }
+constexpr HardpointAim HARDPOINT_AIM{reach_of, table_cone};
+
+// Only the first hardpoint fires, at the aim.
+int32_t fire_first_hardpoint(int32_t, const active_instance* unit, int32_t aim, int64_t angle)
 {
-    const int32_t towards[3] = {static_cast<int32_t>(int64_t{target->position.x} - unit->position.x),
-                                static_cast<int32_t>(int64_t{target->position.y} - unit->position.y),
-                                static_cast<int32_t>(int64_t{target->position.z} - unit->position.z)};
-    const int32_t velocity[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
-    return vec_angle_between(towards, velocity);
+    return aifire_hardpoint(first_of(unit->hardpoints), aim, aim, angle, HARDPOINT_AIM);
 }
 
-// The first hardpoint's turn at the target: 1 when a shot left.
-int32_t fire_first_hardpoint(int32_t hardpoint, int32_t target, int32_t angle)
-{
-    const base_instance* const mount = base_of(hardpoint);
-    const base_instance* const aim = base_of(target);
-    if (!mount || !aim)
-        return 0;
-    const auto weapon = static_cast<int32_t>(send_message0(hardpoint, aliens.get_weapon));
-    Vector3 apart{};
-    if (octagonal_distance_coarse(&mount->position, &aim->position, &apart) > reach_of(weapon))
-        return 0;
-    const int64_t cone = mode_upd_value(MODE_UPD_AIM_CONE);
-    if (angle > 2 * cone)
-        return 0;
-    if (angle < cone) {
-        const int32_t from[3] = {mount->position.x, mount->position.y, mount->position.z};
-        const int32_t to[3] = {aim->position.x, aim->position.y, aim->position.z};
-        int32_t angles[3] = {};
-        heading_pitch_to(from, to, angles);
-        send_message1(hardpoint, aliens.align, reinterpret_cast<intptr_t>(angles));
-    }
-    return send_message1(hardpoint, aliens.fire, target) != 0 ? 1 : 0;
-}
+active_instance* fighter_unit(int32_t id) { return fighter_of(id); }
 
 int32_t fighter_fire(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    const alien_instance* const unit = fighter_of(id);
-    // Without hardpoints no shot leaves: the answer says so.
-    if (!unit || !unit->hardpoints)
-        return 0;
-    const int32_t target = first_of(unit->targets);
-    const int32_t parent = unit->parent;
-    const bool at_player = target != 0 && target == player_ship_id;
-    if (at_player && !send_message1(parent, aliens.fire_permission, id))
-        return 0;
-    const base_instance* const aim = base_of(target);
-    if (!aim) {
-        fighter_of(id)->rethink += RETHINK_AFTER_LOST_TARGET;
-        // A permission taken for a target that has gone is given back at once.
-        if (at_player)
-            send_message1(parent, aliens.no_fire, id);
-        return 0;
-    }
-    const int32_t fired = fire_first_hardpoint(first_of(unit->hardpoints), target, angle_to(unit, aim));
-    if (at_player && !fired)
-        send_message1(parent, aliens.no_fire, id);
-    return fired;
+    return aifire_under_permission(id, fighter_unit, fire_first_hardpoint);
 }
 
 // ---- the thunderer
@@ -560,11 +513,6 @@ void look_up_selectors()
     aliens.player_kill = getsym("player_kill");
     aliens.death = getsym("death");
     aliens.draw = getsym("draw");
-    aliens.fire_permission = getsym("fire_permission");
-    aliens.no_fire = getsym("no_fire");
-    aliens.get_weapon = getsym("get_weapon");
-    aliens.align = getsym("align");
-    aliens.fire = getsym("fire");
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/objdesc.h"
@@ -17,11 +18,12 @@
 #include "sim/ai/modeupd.h"
 #include "sim/ai/steering.h"
 #include "sim/frame/simselectors.h"
-#include "sim/mission/placelink.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owmobile.h"
 #include "simclass/control/controller.h"
 #include "simclass/ships/aistep.h"
+#include "simclass/ships/cargo.h"
+#include "simclass/ships/escorts.h"
 
 namespace {
 // Positions in whole metres are units shifted right by this.
@@ -31,59 +33,13 @@ struct CarrierState {
     class_record* slider = nullptr;
     class_record* transport = nullptr;
     class_record* alien = nullptr;
-    Symbol* under_attack = nullptr;
-    Symbol* get_parent = nullptr;
     Symbol* new_orders = nullptr;
 };
 CarrierState carriers;
 
-void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
-int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
-
 bool live(intptr_t id) { return id != 0 && object_instance(static_cast<int32_t>(id)) != nullptr; }
 
-// The record of a live object whose class is klass or descends from it.
-void* instance_of_class(int32_t id, const class_record* klass)
-{
-    const object_handle* const handle = object_handle_of(id);
-    if (!handle || !klass)
-        return nullptr;
-    for (const class_record* c = handle->klass; c; c = c->parent)
-        if (c == klass)
-            return handle->instance;
-    return nullptr;
-}
-
-std::vector<int32_t> ids_of(const ListNode* list)
-{
-    std::vector<int32_t> ids;
-    if (list)
-        for (const ListNode* node = list->next; node != list; node = node->next)
-            ids.push_back(item_id(node->item));
-    return ids;
-}
-
 // ---- Escorts: both carriers keep the same three fields.
-
-template <class Carrier>
-int32_t register_escort(Carrier* carrier, intptr_t unit)
-{
-    if (!carrier->escorts)
-        carrier->escorts = list_create();
-    if (!carrier->escorts)
-        stop("%s %d", __FILE__, __LINE__);
-    list_push_front(id_item(unit), carrier->escorts);
-    return 1;
-}
-
-template <class Carrier>
-void forget_escorts(Carrier* carrier)
-{
-    // The list goes, not the units on it.
-    if (carrier->escorts)
-        list_destroy(carrier->escorts);
-    carrier->escorts = nullptr;
-}
 
 // The alarm after a hit has been applied: at most one broadcast in any CARRIER_ALARM_INTERVAL. Every
 // escort is told who fired at the carrier (over a copy of the list: an escort may do anything).
@@ -98,9 +54,7 @@ void call_escorts(int32_t id, Carrier* (*record)(int32_t), intptr_t hitter)
     // Without a shooter there is nobody to turn on.
     if (carrier->attacker == 0)
         return;
-    const int32_t attacker = carrier->attacker;
-    for (const int32_t escort : ids_of(carrier->escorts))
-        send_message2(escort, carriers.under_attack, id, attacker);
+    escorts_alarm(carrier->escorts, id, carrier->attacker);
 }
 
 // ---- Decisions.
@@ -181,7 +135,7 @@ int32_t slider_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     alien_slider_instance* const slider = alien_slider_of(id);
     if (!slider)
         return 0;
-    forget_escorts(slider);
+    escorts_forget(&slider->escorts);
     return call_inherited0(carriers.alien, id);
 }
 
@@ -197,7 +151,10 @@ int32_t slider_hit(int32_t id, intptr_t hitter, intptr_t damage, intptr_t)
 int32_t slider_escort(int32_t id, intptr_t unit, intptr_t, intptr_t)
 {
     alien_slider_instance* const slider = alien_slider_of(id);
-    return slider ? register_escort(slider, unit) : 0;
+    if (!slider)
+        return 0;
+    escorts_add(&slider->escorts, unit);
+    return 1;
 }
 
 int32_t slider_get_attacker(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -212,41 +169,23 @@ int32_t slider_get_cargo(int32_t id, intptr_t, intptr_t, intptr_t)
     return slider ? slider->cargo : 0;
 }
 
-// The gobblers' formation: under the parent of the slider's own formation, ordered to capture what
-// the slider was sent to capture.
-int32_t make_cargo_formation(int32_t id, const alien_slider_instance* slider)
+// The slider's load: its gobblers.
+CargoHold hold_of(int32_t id)
 {
-    const int32_t above = send_message0(slider->parent, carriers.get_parent);
-    const intptr_t target = slider->order_arg;
-    const int32_t formation = place_new_formation(above, SLIDER_CARGO_FORMATION_TYPE);
-    if (formation)
-        send_message2(formation, carriers.new_orders, ORDER_CAPT, target);
-    if (alien_slider_instance* const same = alien_slider_of(id))
-        same->cargo_formation = formation;
-    return formation;
+    alien_slider_instance* const slider = alien_slider_of(id);
+    return slider ? CargoHold{slider, &slider->cargo, &slider->unload_countdown, &slider->cargo_formation}
+                  : CargoHold{};
+}
+
+int32_t put_down_gobbler(int32_t formation, int32_t x, int32_t y, int32_t z)
+{
+    return new_alien(SLIDER_PASSENGER_TYPE, formation, x, y, z);
 }
 
 int32_t slider_unload(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    alien_slider_instance* slider = alien_slider_of(id);
-    if (!slider)
-        return 0;
-    if (slider->cargo == 0)
-        return id;
-    if (slider->unload_countdown > 0) {
-        slider->unload_countdown = static_cast<int16_t>(slider->unload_countdown - static_cast<int32_t>(frame_ms));
-        return id;
-    }
-    slider->unload_countdown = SLIDER_UNLOAD_INTERVAL;
-    const int32_t formation = slider->cargo_formation ? slider->cargo_formation : make_cargo_formation(id, slider);
-    slider = alien_slider_of(id);
-    if (!slider)
-        return id;
-    const Vector3 at = slider->position;
-    --slider->cargo;
-    new_alien(SLIDER_PASSENGER_TYPE, formation, at.x >> METRE_SHIFT_BITS, at.y >> METRE_SHIFT_BITS,
-              at.z >> METRE_SHIFT_BITS);
-    return id;
+    static constexpr CargoRules rules{hold_of, SLIDER_UNLOAD_INTERVAL, SLIDER_CARGO_FORMATION_TYPE, put_down_gobbler};
+    return cargo_unload(id, rules);
 }
 
 int32_t slider_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -274,7 +213,7 @@ int32_t transport_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     alien_transport_instance* const feeder = alien_transport_of(id);
     if (!feeder)
         return 0;
-    forget_escorts(feeder);
+    escorts_forget(&feeder->escorts);
     return call_inherited0(carriers.alien, id);
 }
 
@@ -291,7 +230,10 @@ int32_t transport_hit(int32_t id, intptr_t hitter, intptr_t damage, intptr_t)
 int32_t transport_escort(int32_t id, intptr_t unit, intptr_t, intptr_t)
 {
     alien_transport_instance* const feeder = alien_transport_of(id);
-    return feeder ? register_escort(feeder, unit) : 0;
+    if (!feeder)
+        return 0;
+    escorts_add(&feeder->escorts, unit);
+    return 1;
 }
 
 int32_t transport_get_attacker(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -348,8 +290,6 @@ class_record* declare_carrier(const char* name, uint32_t instance_size)
     if (!klass)
         stop("%s %d", __FILE__, __LINE__);
     carriers.alien = parent;
-    carriers.under_attack = getsym("under_attack");
-    carriers.get_parent = getsym("get_parent");
     carriers.new_orders = getsym("new_orders");
     return klass;
 }
@@ -389,12 +329,12 @@ class_record* alien_transport_class() { return carriers.transport; }
 
 alien_slider_instance* alien_slider_of(int32_t id)
 {
-    return static_cast<alien_slider_instance*>(instance_of_class(id, carriers.slider));
+    return static_cast<alien_slider_instance*>(object_instance_of_kind(id, carriers.slider));
 }
 
 alien_transport_instance* alien_transport_of(int32_t id)
 {
-    return static_cast<alien_transport_instance*>(instance_of_class(id, carriers.transport));
+    return static_cast<alien_transport_instance*>(object_instance_of_kind(id, carriers.transport));
 }
 
 int32_t slider_choose_mode(int32_t id)

@@ -24,13 +24,12 @@
 #include "simclass/appendage/shadow.h"
 #include "simclass/base/active.h"
 #include "simclass/base/owshape.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
 
 namespace {
 constexpr const char* TABLE_FILE = "tanks.dat";
 constexpr size_t CLASS_NAME_BUFFER = 64;
-constexpr uint16_t SHAPE_SHARED = 1;
-constexpr int32_t SHAPE_OPTION = 0;
 constexpr int32_t UNITS_PER_METRE = 1024;
 // Bounding radii are compared with coarse distances after this shift.
 constexpr int COARSE_RADIUS_SHIFT = 7;
@@ -41,7 +40,6 @@ struct TankState {
     object_description* types[TANK_TYPE_COUNT] = {};
     bool loaded = false;
     Symbol* kill = nullptr;
-    Symbol* initialise = nullptr;
     Symbol* child_captured = nullptr;
 };
 TankState tanks;
@@ -156,20 +154,8 @@ int32_t tank_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     const object_description* const type = tank_type(unit->type_index);
     if (!type)
         return id;
-    if (const ListNode* const mounts = type->mounts)
-        for (const ListNode* node = mounts->next; node != mounts; node = node->next) {
-            const auto* const mount = static_cast<const mount_desc*>(node->item);
-            if (mount->kind != MOUNT_WEAPON && mount->kind != MOUNT_HARDPOINT)
-                continue;
-            const int16_t offset[3] = {mount->x, mount->y, mount->z};
-            new_app_hardpoint(id, HARDPOINT_KIND_FIXED, offset, mount->weapon);
-        }
-    if (const ListNode* const parts = type->components)
-        for (const ListNode* node = parts->next; node != parts; node = node->next) {
-            const auto* const part = static_cast<const component_desc*>(node->item);
-            const int16_t offset[3] = {part->x, part->y, part->z};
-            new_app_component(id, COMPONENT_SHAPE, part->shape_name, offset, part->angle, TANK_PART_STRENGTH, 0);
-        }
+    aiunit_fit_hardpoints(id, type, HARDPOINT_KIND_FIXED);
+    aiunit_fit_components(id, type, TANK_PART_STRENGTH);
     return id;
 }
 
@@ -178,9 +164,7 @@ int32_t tank_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
     const tank_instance* const unit = tank_of(id);
     if (!unit)
         return 0;
-    const object_description* const type = tank_type(unit->type_index);
-    if (buffer)
-        std::snprintf(reinterpret_cast<char*>(buffer), CLASS_NAME_BUFFER, "%s", type && type->name ? type->name : "");
+    aiunit_write_class_name(buffer, CLASS_NAME_BUFFER, tank_type(unit->type_index));
     return id;
 }
 
@@ -193,29 +177,6 @@ int32_t tank_death(int32_t id, intptr_t, intptr_t, intptr_t)
     vehicle_death(id, 0, 0, 0);
     ground_unit_shockwave(id);
     return id;
-}
-
-// The record's shape, measured and attached; false when it cannot be had.
-bool attach_record_shape(int32_t id, const object_description* type)
-{
-    if (!type || !type->shape)
-        return false;
-    shape* const s = load_object_shape(id, type->shape, SHAPE_SHARED, SHAPE_OPTION);
-    tank_instance* const unit = tank_of(id);
-    if (!s || !unit)
-        return false;
-    unit->shape = s;
-    set_radius_from_shape(id);
-    unit->draw_state = attach_shape(id, s, unit, unit->matrix, unit->draw_state);
-    unit->draw_flags = 0;
-    return true;
-}
-
-void take_figures(active_instance* unit, const object_description* type)
-{
-    unit->max_speed = type->speed;
-    unit->agility = type->agility;
-    unit->strength = unit->value = static_cast<int32_t>(type->strength);
 }
 }  // namespace
 
@@ -245,11 +206,10 @@ int32_t new_tank(int32_t kind, int32_t parent, int32_t x, int32_t y, int32_t z)
     if (!tanks.klass)
         return 0;
     load_tank_data();
-    const int32_t id = new_object(tanks.klass);
+    const int32_t id = aiunit_new(tanks.klass, parent);
     tank_instance* unit = tank_of(id);
     if (!unit)
         return 0;
-    unit->team = send_message0(parent, sim_selector(SEL_GET_TEAM));
     // Only teams 4 to 7 have rows: a tank of any other side (pirate troops among them) is not made.
     const int32_t type = tank_type_index(kind, unit->team);
     const object_description* const record = tank_type(type);
@@ -258,15 +218,11 @@ int32_t new_tank(int32_t kind, int32_t parent, int32_t x, int32_t y, int32_t z)
         return 0;
     }
     unit->type_index = type;
-    unit->parent = parent;
     unit->position = {units(x), units(y), units(z)};
-    if (!attach_record_shape(id, record)) {
-        send_message0(id, tanks.kill);
+    if (!aiunit_take_shape(id, record->shape))
         return 0;
-    }
-    take_figures(tank_of(id), record);
-    send_message0(id, tanks.initialise);
-    if (!(unit = tank_of(id)))
+    aiunit_take_figures(tank_of(id), record);
+    if (!aiunit_initialise(id) || !(unit = tank_of(id)))
         return 0;
     if (surface_mission)
         new_app_shadow(id, nullptr, TANK_SHADOW_LIMIT);
@@ -276,21 +232,13 @@ int32_t new_tank(int32_t kind, int32_t parent, int32_t x, int32_t y, int32_t z)
 
 void declare_tank_class()
 {
-    class_record* const parent = find_class("vehicle");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "tank", sizeof(tank_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
-    tanks.klass = klass;
-    tanks.parent = parent;
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, tank_update}, {"initialise", 1, tank_initialise},  {"get_class_name", 2, tank_get_class_name},
+        {"death", 1, tank_death},   {"is_ground_target", 1, answer_one},
+    };
+    tanks.klass = aiunit_declare_class("tank", "vehicle", sizeof(tank_instance), methods, &tanks.parent);
     tanks.kill = getsym("kill");
-    tanks.initialise = getsym("initialise");
     tanks.child_captured = getsym("child_captured");
-    declare_method(klass, "update", 1, tank_update);
-    declare_method(klass, "initialise", 1, tank_initialise);
-    declare_method(klass, "get_class_name", 2, tank_get_class_name);
-    declare_method(klass, "death", 1, tank_death);
-    declare_method(klass, "is_ground_target", 1, answer_one);
 }
 
 class_record* tank_class() { return tanks.klass; }

@@ -8,6 +8,7 @@
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objkind.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "graphics/view/view.h"
@@ -23,6 +24,7 @@
 #include "simclass/base/owshape.h"
 #include "simclass/ground/vehicle.h"
 #include "simclass/munitions/bang.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
 
 namespace {
@@ -52,18 +54,12 @@ constexpr int32_t UNITS_PER_METRE = 1024;
 // axis, replaced by the first turn.
 constexpr int16_t PART_ROTATION[3] = {1, 1, 1};
 constexpr int32_t PART_STRENGTH_DIVISOR = 3;
-// The flash sits this far (in sixteenths) along the line from the viewer to the turret.
-constexpr int64_t FLASH_PART = 15;
-constexpr int64_t FLASH_WHOLE = 16;
 
 struct TurretState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
     class_record* rotating = nullptr;
-    Symbol* kill = nullptr;
     Symbol* death = nullptr;
-    Symbol* initialise = nullptr;
-    Symbol* child_dies = nullptr;
     Symbol* update = nullptr;
     Symbol* rotate = nullptr;
 };
@@ -144,20 +140,6 @@ int32_t turret_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
     return ground_unit_hit(id, turrets.parent, static_cast<int32_t>(attacker), damage);
 }
 
-// On the line from the viewer to the turret, 15/16 of the way from the viewer; the turret's own place
-// without a viewer.
-Vector3 flash_point(const active_instance* unit)
-{
-    const base_instance* const viewer = base_of(viewer_id);
-    if (!viewer)
-        return unit->position;
-    const auto along = [](int32_t from, int32_t to) {
-        return clamp32(from + (int64_t{to} - from) * FLASH_PART / FLASH_WHOLE);
-    };
-    return {along(viewer->position.x, unit->position.x), along(viewer->position.y, unit->position.y),
-            along(viewer->position.z, unit->position.z)};
-}
-
 // The turret explosion: a flash near the turret on the viewer's side and a shock wave; the shape is not
 // shattered.
 int32_t turret_death(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -165,11 +147,10 @@ int32_t turret_death(int32_t id, intptr_t, intptr_t, intptr_t)
     const turret_instance* const unit = turret_of(id);
     if (!unit)
         return 0;
-    const Vector3 flash = flash_point(unit);
+    const Vector3 flash = aiunit_flash_point(unit);
     new_bang(TURRET_BANG_COLOUR, &flash, nullptr, TURRET_BANG_SIZE);
     ground_unit_shockwave(id);
-    send_message0(id, turrets.kill);
-    send_message1(gamecon_id, turrets.child_dies, id);
+    aiunit_end(id);
     return id;
 }
 
@@ -260,46 +241,23 @@ int32_t rotating_lose_appendage(int32_t id, intptr_t appendage, intptr_t, intptr
 
 // ---- Making them.
 
-// The named shape, measured and attached; false when it cannot be had.
-bool attach_named_shape(int32_t id, const char* name)
-{
-    shape* const s = load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION);
-    turret_instance* const unit = turret_of(id);
-    if (!s || !unit)
-        return false;
-    unit->shape = s;
-    set_radius_from_shape(id);
-    unit->draw_state = attach_shape(id, s, unit, unit->matrix, unit->draw_state);
-    unit->draw_flags = 0;
-    return true;
-}
-
 // The common steps: class, type, parent, team, place, shape and figures, then the fittings and the
 // joining of the flight. A half-made turret goes.
 int32_t make_turret(class_record* klass, int32_t type, int32_t parent, int32_t x, int32_t z, const char* shape_name,
                     int32_t strength)
 {
-    if (!klass)
-        return 0;
-    const int32_t id = new_object(klass);
+    const int32_t id = aiunit_new(klass, parent);
     turret_instance* unit = turret_of(id);
     if (!unit)
         return 0;
     unit->type_index = type;
-    unit->parent = parent;
-    unit->team = send_message0(parent, sim_selector(SEL_GET_TEAM));
-    if (!(unit = turret_of(id)))
-        return 0;
     unit->position = {units(x), TURRET_NOT_GROUNDED, units(z)};
-    if (!attach_named_shape(id, shape_name)) {
-        send_message0(id, turrets.kill);
+    if (!aiunit_take_shape(id, shape_name))
         return 0;
-    }
     unit = turret_of(id);
     unit->strength = unit->value = strength;
     unit->rethink = TURRET_RETHINK_AT_START;
-    send_message0(id, turrets.initialise);
-    if (!(unit = turret_of(id)))
+    if (!aiunit_initialise(id) || !(unit = turret_of(id)))
         return 0;
     innership_join_flight(id, unit->team, parent);
     return id;
@@ -348,39 +306,27 @@ int32_t place_rotating_turret(int32_t type, int32_t parent, int32_t x, int32_t, 
 
 void declare_turret_class()
 {
-    class_record* const parent = find_class("active");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "turret", sizeof(turret_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, turret_update}, {"initialise", 1, turret_initialise},         {"hit", 3, turret_hit},
+        {"death", 1, turret_death},   {"get_class_name", 2, turret_get_class_name},
+    };
     turrets = TurretState{};
-    turrets.klass = klass;
-    turrets.parent = parent;
-    turrets.kill = getsym("kill");
+    turrets.klass = aiunit_declare_class("turret", "active", sizeof(turret_instance), methods, &turrets.parent);
     turrets.death = getsym("death");
-    turrets.initialise = getsym("initialise");
-    turrets.child_dies = getsym("child_dies");
     turrets.update = getsym("update");
     turrets.rotate = getsym("rotate");
-    declare_method(klass, "update", 1, turret_update);
-    declare_method(klass, "initialise", 1, turret_initialise);
-    declare_method(klass, "hit", 3, turret_hit);
-    declare_method(klass, "death", 1, turret_death);
-    declare_method(klass, "get_class_name", 2, turret_get_class_name);
 }
 
 void declare_rotatingturret_class()
 {
-    class_record* const parent = find_class("turret");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "rotatingturret", sizeof(rotatingturret_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
-    turrets.rotating = klass;
-    declare_method(klass, "update", 1, rotating_update);
-    declare_method(klass, "initialise", 1, rotating_initialise);
-    declare_method(klass, "death", 1, turret_death);
-    declare_method(klass, "lose_appendage", 2, rotating_lose_appendage);
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, rotating_update},
+        {"initialise", 1, rotating_initialise},
+        {"death", 1, turret_death},
+        {"lose_appendage", 2, rotating_lose_appendage},
+    };
+    turrets.rotating =
+        aiunit_declare_class("rotatingturret", "turret", sizeof(rotatingturret_instance), methods, nullptr);
 }
 
 class_record* turret_class() { return turrets.klass; }
@@ -388,12 +334,12 @@ class_record* rotatingturret_class() { return turrets.rotating; }
 
 turret_instance* turret_of(int32_t id)
 {
-    return turrets.klass ? static_cast<turret_instance*>(instance_of_class(id, turrets.klass)) : nullptr;
+    return static_cast<turret_instance*>(object_instance_of_kind(id, turrets.klass));
 }
 
 rotatingturret_instance* rotatingturret_of(int32_t id)
 {
-    return turrets.rotating ? static_cast<rotatingturret_instance*>(instance_of_class(id, turrets.rotating)) : nullptr;
+    return static_cast<rotatingturret_instance*>(object_instance_of_kind(id, turrets.rotating));
 }
 
 void turret_reset_for_tests() { turrets = TurretState{}; }

@@ -11,13 +11,9 @@ struct class_record;
 // Vehicles add no fields to the active record.
 struct vehicle_instance : active_instance {};
 
-// The break-up of a destroyed vehicle: flash colour and size divisor, and the shattered shape's
-// speed factor, spin and longest life.
+// The flash of a destroyed vehicle, which then shatters: colour and size divisor.
 constexpr int32_t VEHICLE_BANG_COLOUR = 1;
 constexpr int32_t VEHICLE_BANG_DIVISOR = 3;
-constexpr int32_t VEHICLE_PIECE_SPEED = 20;
-constexpr int32_t VEHICLE_PIECE_SPIN = 8;
-constexpr int32_t VEHICLE_PIECE_LIFE = 4000;
 
 // Declares class vehicle (parent active).
 void declare_vehicle_class();

@@ -37,8 +37,8 @@
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
-#include "simclass/munitions/explode.h"
 #include "simclass/ships/aistep.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
 #include "simclass/sound/owsound.h"
 
@@ -63,22 +63,16 @@ constexpr int32_t FLAT_TOP_MARS = 9;
 constexpr int32_t SUPERCARRIER = 10;
 
 // Creation.
-constexpr uint16_t SHAPE_SHARED = 1;
-constexpr int32_t SHAPE_OPTION = 0;
 constexpr uint32_t RETHINK_AT_START = 15;
 constexpr int32_t METRE_UNITS = 1024;
 
 // Fittings.
-constexpr int16_t CAPITAL_COMPONENT_KIND = COMPONENT_SHAPE;
 constexpr uint8_t LIGHT_ALPHA = 255;
 constexpr int32_t ENGINE_LOOPS = 1;
 
-// The explosion: flash colour, pieces' speed factor, spin and longest life.
+// The explosion's flash: colour and the part of the radius it takes.
 constexpr int32_t DEATH_BANG_COLOUR = 1;
 constexpr int32_t DEATH_BANG_DIVISOR = 3;
-constexpr int32_t PIECE_SPEED = 20;
-constexpr int32_t PIECE_SPIN = 8;
-constexpr int32_t PIECE_LIFE = 4000;
 
 // Smoke: below a third of the value; the puff's scatter, interval, scale, life and frame interval.
 constexpr int32_t SMOKE_BELOW_DIVISOR = 3;
@@ -99,9 +93,6 @@ constexpr int COARSE_RADIUS_SHIFT = 7;
 struct DestroyerState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
-    Symbol* kill = nullptr;
-    Symbol* initialise = nullptr;
-    Symbol* child_dies = nullptr;
 };
 DestroyerState destroyers;
 
@@ -145,19 +136,6 @@ int32_t first_target(const active_instance* unit)
     return unit->targets ? static_cast<int32_t>(reinterpret_cast<intptr_t>(list_first(unit->targets))) : 0;
 }
 
-// Every new mode is set after dropping the old one.
-void take_mode(active_instance* unit, int32_t mode, intptr_t argument)
-{
-    active_set_mode(unit, MODE_NONE, 0);
-    active_set_mode(unit, mode, argument);
-}
-
-void drop_order_and_slow(active_instance* unit)
-{
-    active_drop_order(unit);
-    capital_slow_down(unit);
-}
-
 bool within_arrival(const active_instance* unit, int32_t object)
 {
     return capital_distance_to(unit, object) <= arrival_distance();
@@ -175,40 +153,41 @@ void decide_by_order(active_instance* unit)
 {
     const auto object = static_cast<int32_t>(unit->order_arg);
     switch (unit->order) {
-    case 0: take_mode(unit, MODE_INT, first_target(unit)); break;
+    case 0: capital_take_mode(unit, MODE_INT, first_target(unit)); break;
     case ORDER_MOVE: {
         const auto* const point = reinterpret_cast<const int32_t*>(unit->order_arg);
         if (!point || capital_distance_to_point(unit, point) <= arrival_distance())
-            drop_order_and_slow(unit);
+            capital_drop_order_and_slow(unit);
         else
-            take_mode(unit, MODE_CRUI, unit->order_arg);
+            capital_take_mode(unit, MODE_CRUI, unit->order_arg);
         break;
     }
     case ORDER_DFND:
         if (!live(object))
             active_drop_order(unit);
         else
-            take_mode(unit, capital_distance_to(unit, object) < escort_distance() ? MODE_ESCT : MODE_INT, object);
+            capital_take_mode(unit, capital_distance_to(unit, object) < escort_distance() ? MODE_ESCT : MODE_INT,
+                              object);
         break;
     case ORDER_INT:
         if (!live(object) || within_arrival(unit, object))
-            drop_order_and_slow(unit);
+            capital_drop_order_and_slow(unit);
         else
-            take_mode(unit, MODE_INT, object);
+            capital_take_mode(unit, MODE_INT, object);
         break;
     case ORDER_ENG:
         if (!live(object))
             active_drop_order(unit);
         else
-            take_mode(unit, MODE_INT, object);
+            capital_take_mode(unit, MODE_INT, object);
         break;
     case ORDER_CAPT:
         if (!live(object))
             active_drop_order(unit);
         else if (capital_distance_to(unit, object) < arrival_distance() + radii_coarse(unit, object))
-            take_mode(unit, MODE_CAPT, object);
+            capital_take_mode(unit, MODE_CAPT, object);
         else
-            take_mode(unit, MODE_INT, object);
+            capital_take_mode(unit, MODE_INT, object);
         break;
     case ORDER_HOLD: capital_slow_down(unit); break;
     default: break;
@@ -247,18 +226,8 @@ int32_t destroyer_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t
     const destroyer_instance* const ship = destroyer_of(id);
     if (!ship)
         return 0;
-    const object_description* const type = type_record(ship->type_index);
-    if (buffer)
-        std::snprintf(reinterpret_cast<char*>(buffer), CAPITAL_CLASS_NAME_SIZE, "%s",
-                      type && type->name ? type->name : "");
+    aiunit_write_class_name(buffer, CAPITAL_CLASS_NAME_SIZE, type_record(ship->type_index));
     return id;
-}
-
-void remove_view_element(world_instance* body)
-{
-    if (body->draw_state)
-        view_remove(body->draw_state);
-    body->draw_state = nullptr;
 }
 
 int32_t destroyer_death(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -269,53 +238,25 @@ int32_t destroyer_death(int32_t id, intptr_t, intptr_t, intptr_t)
     const Vector3 place = ship->position;
     const Vector3 velocity = ship->velocity;
     new_bang(DEATH_BANG_COLOUR, &place, &velocity, ship->radius / DEATH_BANG_DIVISOR);
-    ship = destroyer_of(id);
-    if (!ship)
+    if (!destroyer_of(id))
         return 0;
-    if (ship->draw_state)
-        explode_shape_moving(ship->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id, &velocity);
-    remove_view_element(ship);
-    send_message0(id, destroyers.kill);
-    send_message1(gamecon_id, destroyers.child_dies, id);
+    aiunit_shatter(id, true);
+    aiunit_end(id);
     return id;
 }
 
 int32_t destroyer_video_kill(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    destroyer_instance* const ship = destroyer_of(id);
-    if (!ship)
+    if (!destroyer_of(id))
         return 0;
-    if (ship->draw_state) {
-        const Vector3 velocity = ship->velocity;
-        explode_shape_moving(ship->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id, &velocity);
-        remove_view_element(ship);
-    }
+    aiunit_shatter(id, true);
     return call_inherited0(destroyers.parent, id);
 }
 
-// The shape of the final type for the team; false when it cannot be had.
-bool attach_team_shape(int32_t id, const object_description* type, int32_t team)
+// The shape of the final type for the team, or none when its name cannot be made.
+bool team_shape_of(const object_description* type, int32_t team, char* name, size_t size)
 {
-    char name[CAPITAL_CLASS_NAME_SIZE];
-    if (!type || !type->shape || !team_shape_name(type->shape, team, name, sizeof name))
-        return false;
-    shape* const s = load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION);
-    destroyer_instance* const ship = destroyer_of(id);
-    if (!s || !ship)
-        return false;
-    ship->shape = s;
-    set_radius_from_shape(id);
-    ship->draw_state = attach_shape(id, s, ship, ship->matrix, ship->draw_state);
-    ship->draw_flags = 0;
-    return true;
-}
-
-void take_figures(active_instance* unit, const object_description* type)
-{
-    unit->max_speed = type->speed;
-    unit->agility = type->agility;
-    unit->strength = unit->value = static_cast<int32_t>(type->strength);
-    unit->rethink = RETHINK_AT_START;
+    return type && type->shape && team_shape_name(type->shape, team, name, size);
 }
 }  // namespace
 
@@ -325,14 +266,7 @@ void capital_fit_out(int32_t id, const object_description* type)
 {
     if (!type)
         return;
-    if (const ListNode* const mounts = type->mounts)
-        for (const ListNode* node = mounts->next; node != mounts; node = node->next) {
-            const auto* const mount = static_cast<const mount_desc*>(node->item);
-            if (mount->kind != MOUNT_WEAPON && mount->kind != MOUNT_HARDPOINT)
-                continue;
-            const int16_t offset[3] = {mount->x, mount->y, mount->z};
-            new_app_hardpoint(id, HARDPOINT_KIND_FIXED, offset, mount->weapon);
-        }
+    aiunit_fit_hardpoints(id, type, HARDPOINT_KIND_FIXED);
     if (const ListNode* const components = type->components) {
         const int32_t count = list_count(components);
         const world_instance* const body = world_of(id);
@@ -343,11 +277,7 @@ void capital_fit_out(int32_t id, const object_description* type)
             static_cast<uint16_t>(share < 0                                      ? 0
                                   : share > std::numeric_limits<uint16_t>::max() ? std::numeric_limits<uint16_t>::max()
                                                                                  : share);
-        for (const ListNode* node = components->next; node != components; node = node->next) {
-            const auto* const part = static_cast<const component_desc*>(node->item);
-            const int16_t offset[3] = {part->x, part->y, part->z};
-            new_app_component(id, CAPITAL_COMPONENT_KIND, part->shape_name, offset, part->angle, strength, 0);
-        }
+        aiunit_fit_components(id, type, strength);
     }
     if (const ListNode* const lights = type->lights)
         for (const ListNode* node = lights->next; node != lights; node = node->next) {
@@ -371,6 +301,18 @@ int32_t capital_engine_sample(const object_description* type)
 }
 
 void capital_slow_down(active_instance* unit) { speed_approach(unit, 0, unit->agility); }
+
+void capital_take_mode(active_instance* unit, int32_t mode, intptr_t argument)
+{
+    active_set_mode(unit, MODE_NONE, 0);
+    active_set_mode(unit, mode, argument);
+}
+
+void capital_drop_order_and_slow(active_instance* unit)
+{
+    active_drop_order(unit);
+    capital_slow_down(unit);
+}
 
 int32_t capital_distance_to_point(const active_instance* unit, const int32_t point[3])
 {
@@ -428,27 +370,22 @@ const object_description* destroyer_type(int32_t type) { return type_record(type
 int32_t new_destroyer(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t z)
 {
     load_destroyer_data();
-    if (!destroyers.klass)
-        return 0;
-    const int32_t id = new_object(destroyers.klass);
+    const int32_t id = aiunit_new(destroyers.klass, parent);
     destroyer_instance* ship = destroyer_of(id);
     if (!ship)
         return 0;
-    ship->team = send_message0(parent, sim_selector(SEL_GET_TEAM));
-    ship->parent = parent;
     ship->type_index = destroyer_final_type(type, ship->team);
     const object_description* const record = type_record(ship->type_index);
     capital_engine_sample(record);
     ship->position = {capital_units(x), capital_units(y), capital_units(z)};
     // A type the table lacks has no shape either: the half-made ship goes.
-    if (!attach_team_shape(id, record, ship->team)) {
-        send_message0(id, destroyers.kill);
+    char name[CAPITAL_CLASS_NAME_SIZE];
+    if (!aiunit_take_shape(id, team_shape_of(record, ship->team, name, sizeof name) ? name : nullptr))
         return 0;
-    }
     ship = destroyer_of(id);
-    take_figures(ship, record);
-    send_message0(id, destroyers.initialise);
-    if (!destroyer_of(id))
+    aiunit_take_figures(ship, record);
+    ship->rethink = RETHINK_AT_START;
+    if (!aiunit_initialise(id))
         return 0;
     innership_join_flight(id, destroyer_of(id)->team, parent);
     return id;
@@ -456,21 +393,15 @@ int32_t new_destroyer(int32_t type, int32_t parent, int32_t x, int32_t y, int32_
 
 void declare_destroyer_class()
 {
-    class_record* const parent = find_class("innership");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "destroyer", sizeof(destroyer_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
-    destroyers.klass = klass;
-    destroyers.parent = parent;
-    destroyers.kill = getsym("kill");
-    destroyers.initialise = getsym("initialise");
-    destroyers.child_dies = getsym("child_dies");
-    declare_method(klass, "update", 1, destroyer_update);
-    declare_method(klass, "initialise", 1, destroyer_initialise);
-    declare_method(klass, "get_class_name", 2, destroyer_get_class_name);
-    declare_method(klass, "death", 1, destroyer_death);
-    declare_method(klass, "video_kill", 1, destroyer_video_kill);
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, destroyer_update},
+        {"initialise", 1, destroyer_initialise},
+        {"get_class_name", 2, destroyer_get_class_name},
+        {"death", 1, destroyer_death},
+        {"video_kill", 1, destroyer_video_kill},
+    };
+    destroyers.klass =
+        aiunit_declare_class("destroyer", "innership", sizeof(destroyer_instance), methods, &destroyers.parent);
 }
 
 class_record* destroyer_class() { return destroyers.klass; }
@@ -501,7 +432,7 @@ void destroyer_choose_mode(int32_t id)
     if (!unit)
         return;
     if (score > static_cast<int16_t>(mode_upd_value(MODE_UPD_DESTROYER_THRESHOLD))) {
-        take_mode(unit, MODE_FTR, first_target(unit));
+        capital_take_mode(unit, MODE_FTR, first_target(unit));
         return;
     }
     decide_by_order(unit);

@@ -58,6 +58,10 @@ void capital_fit_out(int32_t id, const object_description* type);
 int32_t capital_engine_sample(const object_description* type);
 // Slows the unit towards standing still at its agility.
 void capital_slow_down(active_instance* unit);
+// Every new mode is set after dropping the old one.
+void capital_take_mode(active_instance* unit, int32_t mode, intptr_t argument);
+// The order goes and the unit slows.
+void capital_drop_order_and_slow(active_instance* unit);
 // The coarse distance from the unit to a point (world units) or to a live object (0 when gone).
 int32_t capital_distance_to_point(const active_instance* unit, const int32_t point[3]);
 int32_t capital_distance_to(const active_instance* unit, int32_t object);

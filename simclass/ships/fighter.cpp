@@ -41,8 +41,11 @@
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/wreckage.h"
+#include "simclass/ships/aifire.h"
 #include "simclass/ships/aistep.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
+#include "simclass/ships/orderdecide.h"
 #include "simclass/sound/owsound.h"
 
 namespace {
@@ -57,9 +60,6 @@ constexpr int32_t CATAPULT_TEAM_OFFSET = 2;
 constexpr int STEM_LENGTH = 5;
 constexpr int LETTERS_AT = 3;
 constexpr int SHAPE_NAME_SIZE = 32;
-constexpr uint16_t SHARED_SHAPE = 1;
-constexpr int32_t SHAPE_OPTION = 0;
-constexpr uint32_t NO_DRAW_FLAGS = 0;
 constexpr uint32_t FIRST_RETHINK = 15;
 constexpr int32_t RETHINK_NOW = 16;
 constexpr int32_t METRE_SHIFT_UNITS = 10;
@@ -104,17 +104,7 @@ constexpr int32_t FLASH_BEHIND_LIMIT = -512000;
 struct FighterState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
-    Symbol* kill = nullptr;
     Symbol* initialise = nullptr;
-    Symbol* new_child = nullptr;
-    Symbol* child_dies = nullptr;
-    Symbol* fire_permission = nullptr;
-    Symbol* no_fire = nullptr;
-    Symbol* get_team = nullptr;
-    Symbol* get_weapon = nullptr;
-    Symbol* align = nullptr;
-    Symbol* rotate = nullptr;
-    Symbol* fire = nullptr;
     // The types' engine samples, loaded on the first fighter of the type.
     int32_t engine_sample[FIGHTER_TYPE_COUNT] = {};
 };
@@ -140,47 +130,18 @@ std::vector<int32_t> ids_of(const ListNode* list)
 
 int32_t first_target(const active_instance* unit) { return unit->targets ? item_id(list_first(unit->targets)) : 0; }
 
-bool live(int32_t id) { return id != 0 && object_instance(id) != nullptr; }
-
-int32_t coarse_distance_to(const active_instance* unit, const Vector3& point)
-{
-    Vector3 apart{};
-    return octagonal_distance_coarse(&unit->position, &point, &apart);
-}
-
-int32_t coarse_distance_to_object(const active_instance* unit, int32_t other)
-{
-    const base_instance* const b = base_of(other);
-    return b ? coarse_distance_to(unit, b->position) : 0;
-}
-
-int32_t radius_of(int32_t id)
-{
-    const world_instance* const w = world_of(id);
-    return w ? w->radius : 0;
-}
-
 // ---- decision
 
 // To drop the mode: its own position block is freed, mode and argument become 0.
 void drop_mode(active_instance* unit) { active_set_mode(unit, MODE_NONE, 0); }
-void slow_down(active_instance* unit) { speed_approach(unit, 0, unit->agility); }
 
-// Evasion goes on while the attacker still sits on the fighter's tail.
+// Evasion goes on while the attacker still sits on the fighter's tail, by the movement table's
+// tailing angle (both ways) and distance.
 bool still_tailed(const active_instance* unit)
 {
-    const mobile_instance* const attacker = mobile_of(static_cast<int32_t>(unit->mode_arg));
-    if (!attacker || unit->mode_arg == 0)
-        return false;
-    const int32_t away[3] = {static_cast<int32_t>(int64_t{unit->position.x} - attacker->position.x),
-                             static_cast<int32_t>(int64_t{unit->position.y} - attacker->position.y),
-                             static_cast<int32_t>(int64_t{unit->position.z} - attacker->position.z)};
-    const int32_t own[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
-    const int32_t theirs[3] = {attacker->velocity.x, attacker->velocity.y, attacker->velocity.z};
-    const int32_t angle = mode_upd_value(MODE_UPD_TAILING_ANGLE);
-    const int32_t distance = mode_upd_value(MODE_UPD_TAILING_DISTANCE) >> COARSE_SHIFT;
-    return vec_angle_between(away, own) > angle && vec_angle_between(theirs, own) < angle &&
-           coarse_distance_to(unit, attacker->position) < distance;
+    const TailingRules rules{mode_upd_value(MODE_UPD_TAILING_ANGLE), mode_upd_value(MODE_UPD_TAILING_ANGLE),
+                             mode_upd_value(MODE_UPD_TAILING_DISTANCE) >> COARSE_SHIFT};
+    return order_still_tailed(unit, rules);
 }
 
 // The scoring's best result beats the threshold (doubled while capturing). Both are signed 16-bit
@@ -194,78 +155,8 @@ bool target_worth_fighting(int32_t id, const active_instance* unit)
     return score > threshold;
 }
 
-void decide_move(active_instance* unit)
-{
-    const auto* const point = reinterpret_cast<const int32_t*>(unit->order_arg);
-    if (!point) {
-        active_drop_order(unit);
-        return;
-    }
-    if (coarse_distance_to(unit, {point[0], point[1], point[2]}) <= arrival_distance()) {
-        active_drop_order(unit);
-        slow_down(unit);
-    } else {
-        active_set_mode(unit, MODE_CRUI, unit->order_arg);
-    }
-}
-
-void decide_defend(active_instance* unit)
-{
-    const auto defended = static_cast<int32_t>(unit->order_arg);
-    if (!live(defended)) {
-        active_drop_order(unit);
-        return;
-    }
-    if (unit->ai_mode == MODE_FTR && live(static_cast<int32_t>(unit->mode_arg)))
-        return;
-    const bool near = coarse_distance_to_object(unit, defended) < escort_distance();
-    active_set_mode(unit, near ? MODE_ESCT : MODE_INT, defended);
-}
-
-void decide_intercept(active_instance* unit)
-{
-    const auto target = static_cast<int32_t>(unit->order_arg);
-    if (!live(target) || coarse_distance_to_object(unit, target) <= arrival_distance()) {
-        active_drop_order(unit);
-        slow_down(unit);
-        return;
-    }
-    active_set_mode(unit, MODE_INT, target);
-}
-
-void decide_engage(active_instance* unit)
-{
-    const auto target = static_cast<int32_t>(unit->order_arg);
-    if (!live(target))
-        active_drop_order(unit);
-    else
-        active_set_mode(unit, MODE_FTR, target);
-}
-
-void decide_capture(int32_t id, active_instance* unit)
-{
-    const auto target = static_cast<int32_t>(unit->order_arg);
-    if (!live(target)) {
-        active_drop_order(unit);
-        return;
-    }
-    const int64_t close = int64_t{arrival_distance()} + ((int64_t{radius_of(id)} + radius_of(target)) >> COARSE_SHIFT);
-    active_set_mode(unit, coarse_distance_to_object(unit, target) < close ? MODE_CAPT : MODE_INT, target);
-}
-
-void decide_by_order(int32_t id, active_instance* unit)
-{
-    switch (unit->order) {
-    case 0: active_set_mode(unit, MODE_FTR, first_target(unit)); break;
-    case ORDER_MOVE: decide_move(unit); break;
-    case ORDER_DFND: decide_defend(unit); break;
-    case ORDER_INT: decide_intercept(unit); break;
-    case ORDER_ENG: decide_engage(unit); break;
-    case ORDER_CAPT: decide_capture(id, unit); break;
-    case ORDER_HOLD: slow_down(unit); break;
-    default: break;
-    }
-}
+// A capture closes in to the arrival distance beyond both radii.
+constexpr OrderDecisionRules ORDER_RULES{true, 1};
 
 void decide(int32_t id) { fighter_choose_mode(id); }
 
@@ -289,78 +180,25 @@ int64_t reach_of(int32_t weapon)
     return (int64_t{record.value[WEAPON_SPEED]} * record.value[WEAPON_LIFETIME]) >> REACH_SHIFT;
 }
 
-// An aimed hardpoint keeps its aim as angles in the world's frame, and every placement on the
-// fighter turns it by them again from the fighter's own orientation: a shot taken later without aiming
-// would leave turned from the nose by the earlier aim's heading and pitch (straight back for a fighter
-// heading half a turn round). Such a hardpoint faces along the fighter again before it fires unaimed.
-void face_ahead(int32_t hardpoint)
-{
-    const appendage_instance* const mount = appendage_of(hardpoint);
-    if (!mount || !mount->rotation)
-        return;
-    static constexpr int32_t straight_ahead[3] = {0, 0, 0};
-    send_message1(hardpoint, fighters.rotate, reinterpret_cast<intptr_t>(straight_ahead));
-}
+// A fighter aims by its weapon's cone.
+constexpr HardpointAim HARDPOINT_AIM{reach_of, aim_cone};
 
-// One hardpoint's turn: 1 when it fired at its paired target.
-int32_t fire_hardpoint(int32_t hardpoint, int32_t paired, int32_t aim, int64_t angle)
+// Every hardpoint fires at the aim; the shots go at the targets in turn, one a hardpoint.
+int32_t fire_hardpoints(int32_t, const active_instance* unit, int32_t aim, int64_t angle)
 {
-    const base_instance* const mount = base_of(hardpoint);
-    const base_instance* const target = base_of(aim);
-    if (!mount || !target)
-        return 0;
-    const auto weapon = send_message0(hardpoint, fighters.get_weapon);
-    Vector3 apart{};
-    if (octagonal_distance_coarse(&mount->position, &target->position, &apart) > reach_of(weapon))
-        return 0;
-    const int64_t cone = aim_cone(weapon);
-    if (angle > 2 * cone)
-        return 0;
-    if (angle < cone) {
-        const int32_t from[3] = {mount->position.x, mount->position.y, mount->position.z};
-        const int32_t to[3] = {target->position.x, target->position.y, target->position.z};
-        int32_t angles[3] = {};
-        heading_pitch_to(from, to, angles);
-        send_message1(hardpoint, fighters.align, reinterpret_cast<intptr_t>(angles));
-    } else {
-        face_ahead(hardpoint);
-    }
-    return send_message1(hardpoint, fighters.fire, paired) != 0 ? 1 : 0;
-}
-
-int32_t fighter_fire(int32_t id, intptr_t, intptr_t, intptr_t)
-{
-    const active_instance* const unit = fighter_of(id);
-    if (!unit || !unit->hardpoints)
-        return 0;
-    const int32_t target = first_target(unit);
-    const int32_t parent = unit->parent;
-    const bool at_player = target != 0 && target == player_ship_id;
-    if (at_player && !send_message1(parent, fighters.fire_permission, id))
-        return 0;
-    const base_instance* const aim = base_of(target);
-    if (!aim) {
-        fighter_of(id)->rethink += 1;
-        // A permission taken for a target that has gone is given back at once.
-        if (at_player)
-            send_message1(parent, fighters.no_fire, id);
-        return 0;
-    }
-    const int32_t towards[3] = {static_cast<int32_t>(int64_t{aim->position.x} - unit->position.x),
-                                static_cast<int32_t>(int64_t{aim->position.y} - unit->position.y),
-                                static_cast<int32_t>(int64_t{aim->position.z} - unit->position.z)};
-    const int32_t velocity[3] = {unit->velocity.x, unit->velocity.y, unit->velocity.z};
-    const int64_t angle = vec_angle_between(towards, velocity);
     const std::vector<int32_t> hardpoints = ids_of(unit->hardpoints);
     const std::vector<int32_t> targets = ids_of(unit->targets);
     int32_t fired = 0;
     for (size_t i = 0; i < hardpoints.size(); ++i) {
         const int32_t paired = targets.empty() ? 0 : targets[i % targets.size()];
-        fired |= fire_hardpoint(hardpoints[i], paired, target, angle);
+        fired |= aifire_hardpoint(hardpoints[i], paired, aim, angle, HARDPOINT_AIM);
     }
-    if (at_player && !fired)
-        send_message1(parent, fighters.no_fire, id);
     return fired;
+}
+
+int32_t fighter_fire(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    return aifire_under_permission(id, fighter_of, fire_hardpoints);
 }
 
 // ---- the step's hooks
@@ -403,22 +241,6 @@ int32_t fighter_update(int32_t id, intptr_t, intptr_t, intptr_t)
 
 // ---- the other handlers
 
-void add_hardpoints(int32_t id, const object_description* type)
-{
-    for (const mount_desc* const m : [&] {
-             std::vector<const mount_desc*> mounts;
-             if (type->mounts)
-                 for (const ListNode* node = type->mounts->next; node != type->mounts; node = node->next)
-                     mounts.push_back(static_cast<const mount_desc*>(node->item));
-             return mounts;
-         }()) {
-        if (m->kind != MOUNT_WEAPON && m->kind != MOUNT_HARDPOINT)
-            continue;
-        const int16_t offset[3] = {m->x, m->y, m->z};
-        new_app_hardpoint(id, HARDPOINT_KIND_WEAPON, offset, m->weapon);
-    }
-}
-
 template <typename Item>
 std::vector<const Item*> items_of(const ListNode* list)
 {
@@ -437,7 +259,7 @@ int32_t fighter_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     const object_description* const type = fighter_type(unit->type_index);
     if (!type)
         return id;
-    add_hardpoints(id, type);
+    aiunit_fit_hardpoints(id, type, HARDPOINT_KIND_WEAPON);
     for (const light_desc* const light : items_of<light_desc>(type->lights)) {
         const int16_t offset[3] = {light->x, light->y, light->z};
         const uint8_t colour[4] = {light->colour[0], light->colour[1], light->colour[2], FULL_ALPHA};
@@ -497,8 +319,7 @@ int32_t fighter_death(int32_t id, intptr_t, intptr_t, intptr_t)
         const Vector3 place = fighter_of(id)->position;
         new_bang(FLASH_COLOUR, &place, nullptr, FLASH_SIZE);
     }
-    send_message0(id, fighters.kill);
-    send_message1(gamecon_id, fighters.child_dies, id);
+    aiunit_end(id);
     return id;
 }
 
@@ -529,9 +350,7 @@ int32_t fighter_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
     const active_instance* const unit = fighter_of(id);
     if (!unit)
         return 0;
-    const object_description* const type = fighter_type(unit->type_index);
-    if (buffer)
-        std::snprintf(reinterpret_cast<char*>(buffer), CLASS_NAME_BUFFER, "%s", type && type->name ? type->name : "");
+    aiunit_write_class_name(buffer, CLASS_NAME_BUFFER, fighter_type(unit->type_index));
     return id;
 }
 
@@ -549,28 +368,17 @@ void load_engine_sample(int32_t type_index, const object_description* type)
         fighters.engine_sample[type_index] = ow_sound_load(type->engine_sound->sample_name);
 }
 
+// The type's shape for the team: false when it cannot be had, and the fighter goes.
 bool take_shape(int32_t id, const object_description* type, int32_t team)
 {
     char name[SHAPE_NAME_SIZE];
-    if (!type->shape || !fighter_shape_name(type->shape, team, name, sizeof name))
-        return false;
-    active_instance* unit = fighter_of(id);
-    shape* const s = load_object_shape(id, name, SHARED_SHAPE, SHAPE_OPTION);
-    if (!s)
-        return false;
-    unit = fighter_of(id);
-    unit->shape = s;
-    set_radius_from_shape(id);
-    unit->draw_state = attach_shape(id, s, unit, unit->matrix, unit->draw_state);
-    unit->draw_flags = NO_DRAW_FLAGS;
-    return true;
+    const bool named = type->shape && fighter_shape_name(type->shape, team, name, sizeof name);
+    return aiunit_take_shape(id, named ? name : nullptr);
 }
 
 void take_figures(active_instance* unit, const object_description* type, int32_t id)
 {
-    unit->max_speed = type->speed;
-    unit->agility = type->agility;
-    unit->strength = unit->value = static_cast<int32_t>(type->strength);
+    aiunit_take_figures(unit, type);
     unit->rethink = FIRST_RETHINK;
     unit->age = static_cast<uint32_t>(id);
 }
@@ -649,7 +457,7 @@ int32_t fighter_choose_mode(int32_t id)
         drop_mode(unit);
         active_set_mode(unit, MODE_FTR, first_target(unit));
     } else {
-        decide_by_order(id, unit);
+        order_decide(id, unit, ORDER_RULES);
     }
     return unit->ai_mode;
 }
@@ -659,14 +467,11 @@ int32_t new_fighter(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t 
     if (!fighters.klass)
         return 0;
     load_fighter_data();
-    const int32_t id = new_object(fighters.klass);
+    const int32_t id = aiunit_new(fighters.klass, parent);
     active_instance* unit = fighter_of(id);
     if (!unit)
         return 0;
-    const int32_t team = send_message0(parent, fighters.get_team);
-    unit = fighter_of(id);
-    unit->team = team;
-    unit->parent = parent;
+    const int32_t team = unit->team;
     unit->type_index = fighter_final_type(type, team, super_variant_available(TEAM_MERCURY, SUPER_DELTA) != 0,
                                           super_variant_available(TEAM_VENUS, SUPER_CATAPULT) != 0);
     const object_description* const record = fighter_type(unit->type_index);
@@ -677,10 +482,8 @@ int32_t new_fighter(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t 
     unit->position = {static_cast<int32_t>(static_cast<uint32_t>(x) << METRE_SHIFT_UNITS),
                       static_cast<int32_t>(static_cast<uint32_t>(y) << METRE_SHIFT_UNITS),
                       static_cast<int32_t>(static_cast<uint32_t>(z) << METRE_SHIFT_UNITS)};
-    if (!take_shape(id, record, team)) {
-        send_message0(id, fighters.kill);
+    if (!take_shape(id, record, team))
         return 0;
-    }
     take_figures(fighter_of(id), record, id);
     send_message0(id, fighters.initialise);
     load_wreck_shapes(team);
@@ -692,32 +495,21 @@ int32_t new_fighter(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t 
 
 void declare_fighter_class()
 {
-    class_record* const parent = find_class("innership");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "fighter", parent->instance_size, parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, fighter_update},
+        {"initialise", 1, fighter_initialise},
+        {"fire", 2, fighter_fire},
+        {"hit", 3, fighter_hit},
+        {"death", 1, fighter_death},
+        {"tailing", 2, fighter_tailing},
+        {"under_attack", 3, fighter_under_attack},
+        {"get_class_name", 2, fighter_get_class_name},
+        {"video_kill", 1, fighter_video_kill},
+    };
+    // A fighter keeps no figures of its own beyond the AI ship's.
+    const class_record* const innership = find_class("innership");
     fighters = FighterState{};
-    fighters.klass = klass;
-    fighters.parent = parent;
-    fighters.kill = getsym("kill");
+    fighters.klass = aiunit_declare_class("fighter", "innership", innership ? innership->instance_size : 0, methods,
+                                          &fighters.parent);
     fighters.initialise = getsym("initialise");
-    fighters.new_child = getsym("new_child");
-    fighters.child_dies = getsym("child_dies");
-    fighters.fire_permission = getsym("fire_permission");
-    fighters.no_fire = getsym("no_fire");
-    fighters.get_team = getsym("get_team");
-    fighters.get_weapon = getsym("get_weapon");
-    fighters.align = getsym("align");
-    fighters.rotate = getsym("rotate");
-    fighters.fire = getsym("fire");
-    declare_method(klass, "update", 1, fighter_update);
-    declare_method(klass, "initialise", 1, fighter_initialise);
-    declare_method(klass, "fire", 2, fighter_fire);
-    declare_method(klass, "hit", 3, fighter_hit);
-    declare_method(klass, "death", 1, fighter_death);
-    declare_method(klass, "tailing", 2, fighter_tailing);
-    declare_method(klass, "under_attack", 3, fighter_under_attack);
-    declare_method(klass, "get_class_name", 2, fighter_get_class_name);
-    declare_method(klass, "video_kill", 1, fighter_video_kill);
 }

@@ -20,6 +20,7 @@
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/wreckage.h"
+#include "simclass/ships/aiunit.h"
 
 namespace {
 constexpr const char* TEAM_LETTERS[SHIP_TEAM_COUNT] = {"  ", "up", "al", "pi", "me", "ve", "ea", "ma"};
@@ -34,18 +35,11 @@ constexpr int64_t HEAVY_DIVISOR = 5;
 constexpr int64_t CUT_KEEP = 8;
 constexpr int64_t CUT_ROUND = 5;
 constexpr int64_t CUT_SCALE = 10;
-// The flash sits this far (in sixteenths) along the line from the viewer to the ship.
-constexpr int64_t FLASH_PART = 15;
-constexpr int64_t FLASH_WHOLE = 16;
 
 struct InnershipState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
     shape* wrecks[SHIP_TEAM_COUNT][WRECK_PIECE_COUNT] = {};
-    Symbol* death = nullptr;
-    Symbol* kill = nullptr;
-    Symbol* player_kill = nullptr;
-    Symbol* child_dies = nullptr;
 };
 InnershipState inner;
 
@@ -60,20 +54,6 @@ bool player_made(int32_t attacker)
     if (object_instance(attacker))
         return shooter_of(attacker) == player_ship_id;
     return attacker == player_ship_id;
-}
-
-// On the line from the viewer to the ship, 15/16 of the way from the viewer; the ship's own place
-// without a viewer.
-Vector3 flash_point(const active_instance* unit)
-{
-    const base_instance* const viewer = base_of(viewer_id);
-    if (!viewer)
-        return unit->position;
-    const auto along = [](int32_t from, int32_t to) {
-        return clamp32(from + (int64_t{to} - from) * FLASH_PART / FLASH_WHOLE);
-    };
-    return {along(viewer->position.x, unit->position.x), along(viewer->position.y, unit->position.y),
-            along(viewer->position.z, unit->position.z)};
 }
 
 int32_t innership_get_max_speed(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -101,11 +81,17 @@ int32_t innership_cut(int32_t figure) { return clamp32((int64_t{figure} * CUT_KE
 
 int32_t innership_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
 {
+    return innership_take_hit(id, inner.parent, static_cast<int32_t>(attacker), damage, player_made);
+}
+
+int32_t innership_take_hit(int32_t id, const class_record* inherited, int32_t attacker, int64_t damage,
+                           bool (*by_player)(int32_t attacker))
+{
     if (!active_of(id))
         return 0;
     if (attacker == id)
         return id;
-    call_inherited2(inner.parent, id, attacker, damage);
+    call_inherited2(inherited, id, attacker, static_cast<intptr_t>(damage));
     active_instance* const unit = active_of(id);
     if (!unit || unit->strength <= 0)
         return 0;
@@ -117,9 +103,9 @@ int32_t innership_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
         }
         return 0;
     }
-    if (player_made(static_cast<int32_t>(attacker)))
-        send_message1(gamecon_id, inner.player_kill, id);
-    send_message0(id, inner.death);
+    if (by_player(attacker))
+        send_message1(gamecon_id, getsym("player_kill"), id);
+    send_message0(id, getsym("death"));
     return 1;
 }
 
@@ -128,13 +114,12 @@ int32_t innership_death(int32_t id, intptr_t, intptr_t, intptr_t)
     const active_instance* const unit = active_of(id);
     if (!unit)
         return 0;
-    const Vector3 flash = flash_point(unit);
+    const Vector3 flash = aiunit_flash_point(unit);
     new_bang(INNERSHIP_BANG_COLOUR, &flash, nullptr, INNERSHIP_BANG_SIZE);
     // A ship of a team whose pieces were never loaded (one captured from another side) leaves none.
     if (shape* const* const pieces = wreck_shapes(active_of(id)->team))
         scatter_wreckage(id, WRECK_PIECE_COUNT, pieces);
-    send_message0(id, inner.kill);
-    send_message1(gamecon_id, inner.child_dies, id);
+    aiunit_end(id);
     return id;
 }
 
@@ -173,10 +158,6 @@ void declare_innership_class()
     inner = InnershipState{};
     inner.klass = klass;
     inner.parent = parent;
-    inner.death = getsym("death");
-    inner.kill = getsym("kill");
-    inner.player_kill = getsym("player_kill");
-    inner.child_dies = getsym("child_dies");
     declare_method(klass, "hit", 3, innership_hit);
     declare_method(klass, "death", 1, innership_death);
     declare_method(klass, "get_max_speed", 1, innership_get_max_speed);

@@ -33,6 +33,12 @@ shape* const* wreck_shapes(int32_t team);
 
 // Handlers the AI ship classes extend.
 int32_t innership_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t);
+// The AI units' damage rule: a hit from the unit itself does nothing; otherwise the inherited hit
+// runs, the damage comes off the strength, a heavy hit cuts speed and agility, and a unit left without
+// strength dies (the mission controller hears player_kill first when by_player judges the attacker
+// the player's). 1 when the unit died, the id for its own hit, else 0.
+int32_t innership_take_hit(int32_t id, const class_record* inherited, int32_t attacker, int64_t damage,
+                           bool (*by_player)(int32_t attacker));
 int32_t innership_death(int32_t id, intptr_t, intptr_t, intptr_t);
 
 // The damage rules, as pure functions: a heavy hit (damage as an unsigned 16-bit value above

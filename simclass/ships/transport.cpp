@@ -35,80 +35,43 @@
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/explode.h"
 #include "simclass/ships/aistep.h"
+#include "simclass/ships/aiunit.h"
+#include "simclass/ships/cargo.h"
 #include "simclass/ships/destroyer.h"
+#include "simclass/ships/escorts.h"
 #include "simclass/ships/innership.h"
 
 namespace {
 constexpr const char* SHAPE_SUFFIX = "a.fsd";
-constexpr uint16_t SHAPE_SHARED = 1;
-constexpr int32_t SHAPE_OPTION = 0;
 constexpr uint32_t RETHINK_AT_START = 15;
 
-// The explosion: flash colour, shock wave, screen margin of the flash, the pieces.
+// The explosion: flash colour, shock wave, screen margin of the flash.
 constexpr int32_t DEATH_BANG_COLOUR = 1;
 constexpr int32_t DEATH_BANG_DIVISOR = 3;
 constexpr int32_t SHOCKWAVE_KIND = 0;
 constexpr int32_t SHOCKWAVE_GROWTH_DIVISOR = 1024;
 constexpr int32_t FLASH_MARGIN = 50;
-constexpr int32_t PIECE_SPEED = 20;
-constexpr int32_t PIECE_SPIN = 8;
-constexpr int32_t PIECE_LIFE = 4000;
-
-// Positions in whole metres are units shifted right by this.
-constexpr int METRE_SHIFT_BITS = 10;
 
 struct TransportState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
-    Symbol* kill = nullptr;
-    Symbol* initialise = nullptr;
-    Symbol* child_dies = nullptr;
     Symbol* child_captured = nullptr;
     Symbol* gate_out = nullptr;
-    Symbol* explode = nullptr;
 };
 TransportState transports;
-
-void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
-int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
 const object_description* type_record(int32_t type) { return unit_type(UNIT_TRANSPORTS, type); }
 
 bool live(intptr_t id) { return object_instance(static_cast<int32_t>(id)) != nullptr; }
 
-std::vector<int32_t> ids_of(const ListNode* list)
-{
-    std::vector<int32_t> ids;
-    if (list)
-        for (const ListNode* node = list->next; node != list; node = node->next)
-            ids.push_back(item_id(node->item));
-    return ids;
-}
-
-// Every escort is told that the transport is under attack by the attacker (over a copy: an escort
-// may do anything).
+// Every escort is told that the transport is under attack by the attacker.
 void alarm_escorts(int32_t id, int32_t attacker)
 {
-    const transport_instance* const ship = transport_of(id);
-    if (!ship)
-        return;
-    for (const int32_t escort : ids_of(ship->escorts))
-        send_message2(escort, sim_selector(SEL_UNDER_ATTACK), id, attacker);
+    if (const transport_instance* const ship = transport_of(id))
+        escorts_alarm(ship->escorts, id, attacker);
 }
 
 // ---- The decision.
-
-void take_mode(active_instance* unit, int32_t mode, intptr_t argument)
-{
-    active_set_mode(unit, MODE_NONE, 0);
-    active_set_mode(unit, mode, argument);
-}
-
-void drop_order_and_slow(active_instance* unit)
-{
-    active_drop_order(unit);
-    capital_slow_down(unit);
-}
 
 void decide_by_order(active_instance* unit)
 {
@@ -119,19 +82,19 @@ void decide_by_order(active_instance* unit)
     case ORDER_MOVE: {
         const auto* const point = reinterpret_cast<const int32_t*>(unit->order_arg);
         if (!point || capital_distance_to_point(unit, point) <= arrival_distance())
-            drop_order_and_slow(unit);
+            capital_drop_order_and_slow(unit);
         else
-            take_mode(unit, MODE_CRUI, unit->order_arg);
+            capital_take_mode(unit, MODE_CRUI, unit->order_arg);
         break;
     }
     case ORDER_INT:
         if (!live(object) || capital_distance_to(unit, object) <= arrival_distance())
-            drop_order_and_slow(unit);
+            capital_drop_order_and_slow(unit);
         else
-            take_mode(unit, MODE_INT, object);
+            capital_take_mode(unit, MODE_INT, object);
         break;
     case ORDER_CAPT:
-    case ORDER_UNLOAD: take_mode(unit, MODE_UNLOAD, 0); break;
+    case ORDER_UNLOAD: capital_take_mode(unit, MODE_UNLOAD, 0); break;
     default: break;
     }
 }
@@ -172,10 +135,7 @@ int32_t transport_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     transport_instance* const ship = transport_of(id);
     if (!ship)
         return 0;
-    // The list goes, not the units on it.
-    if (ship->escorts)
-        list_destroy(ship->escorts);
-    ship->escorts = nullptr;
+    escorts_forget(&ship->escorts);
     return call_inherited0(transports.parent, id);
 }
 
@@ -193,13 +153,6 @@ int32_t transport_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
     ship->last_attacker = live(attacker) ? shooter_of(static_cast<int32_t>(attacker)) : 0;
     alarm_escorts(id, ship->last_attacker);
     return 0;
-}
-
-void remove_view_element(world_instance* body)
-{
-    if (body->draw_state)
-        view_remove(body->draw_state);
-    body->draw_state = nullptr;
 }
 
 bool near_the_screen(const transport_instance* ship)
@@ -225,14 +178,9 @@ int32_t transport_death(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     if (near_the_screen(ship))
         screen_flash_by_distance(&place);
-    if (ship->draw_state)
-        explode_shape(ship->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id);
-    remove_view_element(ship);
-    // Over a copy: a breaking part may leave the list.
-    for (const int32_t part : ids_of(ship->appendages))
-        send_message0(part, transports.explode);
-    send_message0(id, transports.kill);
-    send_message1(gamecon_id, transports.child_dies, id);
+    aiunit_shatter(id, false);
+    aiunit_explode_appendages(id);
+    aiunit_end(id);
     return id;
 }
 
@@ -241,10 +189,7 @@ int32_t transport_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t
     const transport_instance* const ship = transport_of(id);
     if (!ship)
         return 0;
-    const object_description* const type = type_record(ship->type_index);
-    if (buffer)
-        std::snprintf(reinterpret_cast<char*>(buffer), CAPITAL_CLASS_NAME_SIZE, "%s",
-                      type && type->name ? type->name : "");
+    aiunit_write_class_name(buffer, CAPITAL_CLASS_NAME_SIZE, type_record(ship->type_index));
     return id;
 }
 
@@ -259,11 +204,7 @@ int32_t transport_escort(int32_t id, intptr_t unit, intptr_t, intptr_t)
     transport_instance* const ship = transport_of(id);
     if (!ship)
         return 0;
-    if (!ship->escorts)
-        ship->escorts = list_create();
-    if (!ship->escorts)
-        stop("%s %d", __FILE__, __LINE__);
-    list_push_front(id_item(unit), ship->escorts);
+    escorts_add(&ship->escorts, unit);
     return id;
 }
 
@@ -273,41 +214,22 @@ int32_t transport_get_attacker(int32_t id, intptr_t, intptr_t, intptr_t)
     return ship ? ship->last_attacker : 0;
 }
 
-// The first vehicle's formation: under the parent of the transport's own formation, ordered to
-// capture what the transport was sent to capture.
-int32_t make_troop_formation(int32_t id, const transport_instance* ship)
+// The transport's load: its troop vehicles.
+CargoHold hold_of(int32_t id)
 {
-    const int32_t above = send_message0(ship->parent, sim_selector(SEL_GET_PARENT));
-    const intptr_t target = ship->order_arg;
-    const int32_t formation = place_new_formation(above, TROOP_FORMATION_TYPE);
-    if (formation)
-        send_message2(formation, sim_selector(SEL_NEW_ORDERS), ORDER_CAPT, target);
-    if (transport_instance* const same = transport_of(id))
-        same->troop_formation = formation;
-    return formation;
+    transport_instance* const ship = transport_of(id);
+    return ship ? CargoHold{ship, &ship->cargo, &ship->unload_countdown, &ship->troop_formation} : CargoHold{};
+}
+
+int32_t put_down_vehicle(int32_t formation, int32_t x, int32_t y, int32_t z)
+{
+    return new_tank(TROOP_VEHICLE_KIND, formation, x, y, z);
 }
 
 int32_t transport_unload(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    transport_instance* ship = transport_of(id);
-    if (!ship)
-        return 0;
-    if (ship->cargo == 0)
-        return id;
-    if (ship->unload_countdown > 0) {
-        ship->unload_countdown = static_cast<int16_t>(ship->unload_countdown - static_cast<int32_t>(frame_ms));
-        return id;
-    }
-    ship->unload_countdown = TRANSPORT_UNLOAD_INTERVAL;
-    const int32_t formation = ship->troop_formation ? ship->troop_formation : make_troop_formation(id, ship);
-    ship = transport_of(id);
-    if (!ship)
-        return id;
-    const Vector3 at = ship->position;
-    --ship->cargo;
-    new_tank(TROOP_VEHICLE_KIND, formation, at.x >> METRE_SHIFT_BITS, at.y >> METRE_SHIFT_BITS,
-             at.z >> METRE_SHIFT_BITS);
-    return id;
+    static constexpr CargoRules rules{hold_of, TRANSPORT_UNLOAD_INTERVAL, TROOP_FORMATION_TYPE, put_down_vehicle};
+    return cargo_unload(id, rules);
 }
 
 int32_t transport_boarding(int32_t id, intptr_t boarder, intptr_t amount, intptr_t)
@@ -338,30 +260,17 @@ int32_t transport_video_kill(int32_t id, intptr_t, intptr_t, intptr_t)
     transport_instance* const ship = transport_of(id);
     if (!ship)
         return 0;
-    if (ship->draw_state) {
-        explode_shape(ship->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id);
-        remove_view_element(ship);
-    }
+    aiunit_shatter(id, false);
     return call_inherited0(transports.parent, id);
 }
 
-bool attach_type_shape(int32_t id, const object_description* type)
+// The type's shape name (its stem and "a.fsd"); false when there is none or it does not fit.
+bool type_shape_name(const object_description* type, char* name, size_t size)
 {
-    char name[CAPITAL_CLASS_NAME_SIZE];
     if (!type || !type->shape)
         return false;
-    const int written = std::snprintf(name, sizeof name, "%s%s", type->shape, SHAPE_SUFFIX);
-    if (written < 0 || static_cast<size_t>(written) >= sizeof name)
-        return false;
-    shape* const s = load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION);
-    transport_instance* const ship = transport_of(id);
-    if (!s || !ship)
-        return false;
-    ship->shape = s;
-    set_radius_from_shape(id);
-    ship->draw_state = attach_shape(id, s, ship, ship->matrix, ship->draw_state);
-    ship->draw_flags = 0;
-    return true;
+    const int written = std::snprintf(name, size, "%s%s", type->shape, SHAPE_SUFFIX);
+    return written >= 0 && static_cast<size_t>(written) < size;
 }
 }  // namespace
 
@@ -370,31 +279,23 @@ const object_description* transport_type(int32_t type) { return type_record(type
 int32_t new_transport(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t z)
 {
     load_transport_data();
-    if (!transports.klass)
-        return 0;
-    const int32_t id = new_object(transports.klass);
+    const int32_t id = aiunit_new(transports.klass, parent);
     transport_instance* ship = transport_of(id);
     if (!ship)
         return 0;
-    ship->team = send_message0(parent, sim_selector(SEL_GET_TEAM));
-    ship->parent = parent;
     ship->type_index = type;
     const object_description* const record = type_record(type);
     capital_engine_sample(record);
     ship->position = {capital_units(x), capital_units(y), capital_units(z)};
     // Like every other unit, a transport whose shape cannot be had is not left half made.
-    if (!attach_type_shape(id, record)) {
-        send_message0(id, transports.kill);
+    char name[CAPITAL_CLASS_NAME_SIZE];
+    if (!aiunit_take_shape(id, type_shape_name(record, name, sizeof name) ? name : nullptr))
         return 0;
-    }
     ship = transport_of(id);
-    ship->max_speed = record->speed;
-    ship->agility = record->agility;
-    ship->strength = ship->value = static_cast<int32_t>(record->strength);
+    aiunit_take_figures(ship, record);
     ship->rethink = RETHINK_AT_START;
     ship->cargo = static_cast<uint16_t>(record->cargo);
-    send_message0(id, transports.initialise);
-    if (!transport_of(id))
+    if (!aiunit_initialise(id))
         return 0;
     innership_join_flight(id, transport_of(id)->team, parent);
     return id;
@@ -402,32 +303,25 @@ int32_t new_transport(int32_t type, int32_t parent, int32_t x, int32_t y, int32_
 
 void declare_transport_class()
 {
-    class_record* const parent = find_class("innership");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "transport", sizeof(transport_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
-    transports.klass = klass;
-    transports.parent = parent;
-    transports.kill = getsym("kill");
-    transports.initialise = getsym("initialise");
-    transports.child_dies = getsym("child_dies");
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, transport_update},
+        {"initialise", 1, transport_initialise},
+        {"destroy", 1, transport_destroy},
+        {"hit", 3, transport_hit},
+        {"death", 1, transport_death},
+        {"get_class_name", 2, transport_get_class_name},
+        {"get_cargo", 1, transport_get_cargo},
+        {"escort", 2, transport_escort},
+        {"get_attacker", 1, transport_get_attacker},
+        {"unload", 1, transport_unload},
+        {"boarding", 3, transport_boarding},
+        {"is_transport", 1, answer_one},
+        {"video_kill", 1, transport_video_kill},
+    };
+    transports.klass =
+        aiunit_declare_class("transport", "innership", sizeof(transport_instance), methods, &transports.parent);
     transports.child_captured = getsym("child_captured");
     transports.gate_out = getsym("gate_out");
-    transports.explode = getsym("explode");
-    declare_method(klass, "update", 1, transport_update);
-    declare_method(klass, "initialise", 1, transport_initialise);
-    declare_method(klass, "destroy", 1, transport_destroy);
-    declare_method(klass, "hit", 3, transport_hit);
-    declare_method(klass, "death", 1, transport_death);
-    declare_method(klass, "get_class_name", 2, transport_get_class_name);
-    declare_method(klass, "get_cargo", 1, transport_get_cargo);
-    declare_method(klass, "escort", 2, transport_escort);
-    declare_method(klass, "get_attacker", 1, transport_get_attacker);
-    declare_method(klass, "unload", 1, transport_unload);
-    declare_method(klass, "boarding", 3, transport_boarding);
-    declare_method(klass, "is_transport", 1, answer_one);
-    declare_method(klass, "video_kill", 1, transport_video_kill);
 }
 
 class_record* transport_class() { return transports.klass; }

@@ -2,7 +2,6 @@
 #include "simclass/station/piratebase.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "engine/base/list.h"
 #include "engine/base/stop.h"
@@ -12,13 +11,12 @@
 #include "game/arcade/optionset.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/objdesc.h"
-#include "graphics/view/view.h"
 #include "sim/ai/firing.h"
 #include "sim/frame/simglobals.h"
 #include "sim/frame/simselectors.h"
 #include "simclass/appendage/hardpoint.h"
-#include "simclass/munitions/explode.h"
 #include "simclass/ships/aistep.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/station/station.h"
 
 namespace {
@@ -30,31 +28,14 @@ constexpr uint32_t BASE_RETHINK_AT_START = 1;
 // Turret mounts: fixed kind, shape number 1 (the pirates' cannon mount).
 constexpr int16_t MOUNT_HARDPOINT_KIND = HARDPOINT_KIND_FIXED;
 constexpr uint16_t MOUNT_SHAPE_NUMBER = 1;
-// The shattering: pieces' speed factor, spin and longest life.
-constexpr int32_t PIECE_SPEED = 20;
-constexpr int32_t PIECE_SPIN = 8;
-constexpr int32_t PIECE_LIFE = 4000;
 
 struct PirateBaseState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
     bool read = false;
     object_description* type[TABLE_COUNT] = {};
-    Symbol* kill = nullptr;
-    Symbol* explode = nullptr;
 };
 PirateBaseState bases;
-
-int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
-
-std::vector<int32_t> ids_of(const ListNode* list)
-{
-    std::vector<int32_t> ids;
-    if (list)
-        for (const ListNode* node = list->next; node != list; node = node->next)
-            ids.push_back(item_id(node->item));
-    return ids;
-}
 
 station_instance* base_record(int32_t id)
 {
@@ -126,21 +107,11 @@ int32_t base_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
 // The base shatters into pieces and its parts break away; it makes no flash of its own.
 int32_t base_death(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    station_instance* unit = base_record(id);
-    if (!unit)
+    if (!base_record(id))
         return 0;
-    if (unit->draw_state) {
-        explode_shape(unit->draw_state, PIECE_SPEED, PIECE_SPIN, PIECE_LIFE, id);
-        if (!(unit = base_record(id)))
-            return 0;
-        if (unit->draw_state)
-            view_remove(unit->draw_state);
-        unit->draw_state = nullptr;
-    }
-    for (const int32_t appendage : ids_of(unit->appendages))
-        send_message0(appendage, bases.explode);
-    send_message0(id, bases.kill);
-    send_message1(gamecon_id, sim_selector(SEL_CHILD_DIES), id);
+    aiunit_shatter(id, false);
+    aiunit_explode_appendages(id);
+    aiunit_end(id);
     return id;
 }
 }  // namespace
@@ -182,19 +153,17 @@ int32_t place_pirate_base(int32_t, int32_t parent, int32_t x, int32_t y, int32_t
 
 void declare_pirate_base_class()
 {
-    class_record* const parent = find_class("space_station");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "pirate_base", sizeof(station_instance), parent) : nullptr;
-    if (!klass || !parent->parent)
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, base_update},
+        {"death", 1, base_death},
+        {"initialise", 1, base_initialise},
+        {"get_class_name", 2, base_get_class_name},
+    };
+    bases.klass =
+        aiunit_declare_class("pirate_base", "space_station", sizeof(station_instance), methods, &bases.parent);
+    // The base's step runs the installation's grandparent's update.
+    if (!bases.parent->parent)
         stop("%s %d", __FILE__, __LINE__);
-    bases.klass = klass;
-    bases.parent = parent;
-    bases.kill = getsym("kill");
-    bases.explode = getsym("explode");
-    declare_method(klass, "update", 1, base_update);
-    declare_method(klass, "death", 1, base_death);
-    declare_method(klass, "initialise", 1, base_initialise);
-    declare_method(klass, "get_class_name", 2, base_get_class_name);
 }
 
 class_record* pirate_base_class() { return bases.klass; }

@@ -33,6 +33,8 @@
 #include "simclass/ground/scenery.h"
 #include "simclass/munitions/bang.h"
 #include "simclass/ships/destroyer.h"
+#include "simclass/ships/escorts.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
 
 namespace {
@@ -43,9 +45,7 @@ constexpr const char* OTHER_SUFFIX = "ca.fsd";
 constexpr const char* PIRATE_RUIN = "sspapd.fsd";
 constexpr const char* OTHER_RUIN = "sspacd.fsd";
 
-// Creation: the shape is shared, option 0; the rethink counter a station starts with.
-constexpr uint16_t SHAPE_SHARED = 1;
-constexpr int32_t SHAPE_OPTION = 0;
+// Creation: the rethink counter a station starts with.
 constexpr uint32_t STATION_RETHINK_AT_START = 15;
 constexpr int32_t ENGINE_LOOPS = 1;
 
@@ -54,18 +54,14 @@ constexpr uint32_t RETHINK_LIMIT = 15;
 constexpr uint32_t RETHINK_SOON_MS = 2000;
 constexpr uint32_t RETHINK_LATE_MS = 4000;
 
-// Death: the flash's colour and size, 15/16 of the way from the viewer to the station.
+// Death: the flash's colour and size.
 constexpr int32_t DEATH_BANG_COLOUR = 1;
 constexpr int32_t DEATH_BANG_SIZE = 16;
-constexpr int64_t FLASH_PART = 15;
-constexpr int64_t FLASH_WHOLE = 16;
 
 struct StationState {
     class_record* klass = nullptr;
     class_record* parent = nullptr;
-    Symbol* kill = nullptr;
     Symbol* death = nullptr;
-    Symbol* initialise = nullptr;
     Symbol* fire_permission = nullptr;
     Symbol* no_fire = nullptr;
     Symbol* player_kill = nullptr;
@@ -73,7 +69,6 @@ struct StationState {
 };
 StationState stations;
 
-void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
 int32_t clamp32(int64_t v)
@@ -101,15 +96,11 @@ int32_t first_target(const active_instance* unit)
 
 // ---- Hits.
 
-// Every escort is told that the installation is under attack by the attacker (over a copy: an
-// escort may do anything).
+// Every escort is told that the installation is under attack by the attacker.
 void alarm_escorts(int32_t id, int32_t attacker)
 {
-    const station_instance* const unit = station_of(id);
-    if (!unit)
-        return;
-    for (const int32_t escort : ids_of(unit->escorts))
-        send_message2(escort, sim_selector(SEL_UNDER_ATTACK), id, attacker);
+    if (const station_instance* const unit = station_of(id))
+        escorts_alarm(unit->escorts, id, attacker);
 }
 
 // The installation damage rule. A destroyed installation (strength 0 or less) alarms nobody: the
@@ -145,11 +136,7 @@ int32_t station_escort(int32_t id, intptr_t escort, intptr_t, intptr_t)
     station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    if (!unit->escorts)
-        unit->escorts = list_create();
-    if (!unit->escorts)
-        stop("%s %d", __FILE__, __LINE__);
-    list_push_front(id_item(escort), unit->escorts);
+    escorts_add(&unit->escorts, escort);
     return id;
 }
 
@@ -164,10 +151,7 @@ int32_t station_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    // The list goes, not the units on it.
-    if (unit->escorts)
-        list_destroy(unit->escorts);
-    unit->escorts = nullptr;
+    escorts_forget(&unit->escorts);
     return call_inherited0(stations.parent, id);
 }
 
@@ -230,18 +214,6 @@ int32_t station_update(int32_t id, intptr_t, intptr_t, intptr_t)
 
 // ---- Fittings, name, death.
 
-void fit_hardpoints(int32_t id, const object_description* type)
-{
-    if (const ListNode* const mounts = type->mounts)
-        for (const ListNode* node = mounts->next; node != mounts; node = node->next) {
-            const auto* const mount = static_cast<const mount_desc*>(node->item);
-            if (mount->kind != MOUNT_WEAPON && mount->kind != MOUNT_HARDPOINT)
-                continue;
-            const int16_t offset[3] = {mount->x, mount->y, mount->z};
-            new_app_hardpoint(id, HARDPOINT_KIND_FIXED, offset, mount->weapon);
-        }
-}
-
 int32_t station_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     const station_instance* const unit = station_of(id);
@@ -250,7 +222,7 @@ int32_t station_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     const object_description* const type = type_record(unit->type_index);
     if (!type)
         return id;
-    fit_hardpoints(id, type);
+    aiunit_fit_hardpoints(id, type, HARDPOINT_KIND_FIXED);
     station_fit_components(id, type);
     // The engine sample is loaded here (the sound cache keeps it for the mission): an attached
     // sound without a loaded sample would be silent.
@@ -264,25 +236,8 @@ int32_t station_get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
     const station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    const object_description* const type = type_record(unit->type_index);
-    if (buffer)
-        std::snprintf(reinterpret_cast<char*>(buffer), STATION_CLASS_NAME_SIZE, "%s",
-                      type && type->name ? type->name : "");
+    aiunit_write_class_name(buffer, STATION_CLASS_NAME_SIZE, type_record(unit->type_index));
     return id;
-}
-
-// On the line from the viewer to the station, 15/16 of the way from the viewer (truncating); the
-// station's own place without a viewer.
-Vector3 flash_point(const station_instance* unit)
-{
-    const base_instance* const viewer = base_of(viewer_id);
-    if (!viewer)
-        return unit->position;
-    const auto along = [](int32_t from, int32_t to) {
-        return clamp32(from + (int64_t{to} - from) * FLASH_PART / FLASH_WHOLE);
-    };
-    return {along(viewer->position.x, unit->position.x), along(viewer->position.y, unit->position.y),
-            along(viewer->position.z, unit->position.z)};
 }
 
 // The space station's ruin, where the station was (in space it keeps the station's height).
@@ -298,28 +253,11 @@ int32_t station_death(int32_t id, intptr_t, intptr_t, intptr_t)
     const station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    const Vector3 flash = flash_point(unit);
+    const Vector3 flash = aiunit_flash_point(unit);
     new_bang(DEATH_BANG_COLOUR, &flash, nullptr, DEATH_BANG_SIZE);
     leave_ruin(id);
-    send_message0(id, stations.kill);
-    send_message1(gamecon_id, sim_selector(SEL_CHILD_DIES), id);
+    aiunit_end(id);
     return id;
-}
-
-// The installation's shape; false when its file is missing (loading a missing shape would stop the
-// program). Beyond the shape's range the draw state is none, which is no fault.
-bool attach_station_shape(int32_t id, const char* name)
-{
-    shape* const s =
-        name && find_object_shape(name) ? load_object_shape(id, name, SHAPE_SHARED, SHAPE_OPTION) : nullptr;
-    station_instance* const unit = station_of(id);
-    if (!s || !unit)
-        return false;
-    unit->shape = s;
-    set_radius_from_shape(id);
-    unit->draw_state = attach_shape(id, s, unit, unit->matrix, unit->draw_state);
-    unit->draw_flags = 0;
-    return true;
 }
 }  // namespace
 
@@ -327,19 +265,16 @@ bool attach_station_shape(int32_t id, const char* name)
 
 int32_t station_make(class_record* klass, int32_t parent, const int32_t position[3], const char* shape_name)
 {
-    const int32_t id = klass ? new_object(klass) : 0;
+    const int32_t id = aiunit_new(klass, parent);
     station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    unit->parent = parent;
-    unit->team = send_message0(parent, sim_selector(SEL_GET_TEAM));
     unit->position = {position[0], position[1], position[2]};
-    // A missing shape leaves a half-made installation: it goes.
-    if (!attach_station_shape(id, shape_name)) {
-        send_message0(id, stations.kill);
-        return 0;
-    }
-    return id;
+    // A missing shape leaves a half-made installation: it goes. Its file is looked for first (loading
+    // a missing shape would stop the program); beyond the shape's range the draw state is none, which
+    // is no fault.
+    const bool found = shape_name && find_object_shape(shape_name);
+    return aiunit_take_shape(id, found ? shape_name : nullptr) ? id : 0;
 }
 
 bool station_take_figures(int32_t id, const object_description* type, uint32_t rethink)
@@ -349,8 +284,7 @@ bool station_take_figures(int32_t id, const object_description* type, uint32_t r
         return false;
     unit->strength = unit->value = clamp32(type->strength);
     unit->rethink = rethink;
-    send_message0(id, stations.initialise);
-    return station_of(id) != nullptr;
+    return aiunit_initialise(id);
 }
 
 void station_join_flight(int32_t id)
@@ -370,13 +304,8 @@ void station_update_appendages(int32_t id)
 
 void station_fit_components(int32_t id, const object_description* type)
 {
-    if (const ListNode* const components = type ? type->components : nullptr)
-        for (const ListNode* node = components->next; node != components; node = node->next) {
-            const auto* const part = static_cast<const component_desc*>(node->item);
-            const int16_t offset[3] = {part->x, part->y, part->z};
-            new_app_component(id, COMPONENT_SHAPE, part->shape_name, offset, part->angle, STATION_COMPONENT_STRENGTH,
-                              0);
-        }
+    if (type)
+        aiunit_fit_components(id, type, STATION_COMPONENT_STRENGTH);
 }
 
 int32_t station_units(int32_t metres) { return clamp32(int64_t{metres} * METRE_UNITS); }
@@ -426,28 +355,19 @@ int32_t new_space_station(int32_t type, int32_t parent, int32_t x, int32_t y, in
 
 void declare_space_station_class()
 {
-    class_record* const parent = find_class("active");
-    class_record* const klass =
-        parent ? new_class(sizeof(class_record), "space_station", sizeof(station_instance), parent) : nullptr;
-    if (!klass)
-        stop("%s %d", __FILE__, __LINE__);
-    stations.klass = klass;
-    stations.parent = parent;
-    stations.kill = getsym("kill");
+    static constexpr UnitMethod methods[] = {
+        {"update", 1, station_update},         {"destroy", 1, station_destroy},
+        {"death", 1, station_death},           {"hit", 3, station_hit},
+        {"initialise", 1, station_initialise}, {"get_class_name", 2, station_get_class_name},
+        {"escort", 2, station_escort},         {"get_attacker", 1, station_get_attacker},
+    };
+    stations.klass =
+        aiunit_declare_class("space_station", "active", sizeof(station_instance), methods, &stations.parent);
     stations.death = getsym("death");
-    stations.initialise = getsym("initialise");
     stations.fire_permission = getsym("fire_permission");
     stations.no_fire = getsym("no_fire");
     stations.player_kill = getsym("player_kill");
     stations.update = getsym("update");
-    declare_method(klass, "update", 1, station_update);
-    declare_method(klass, "destroy", 1, station_destroy);
-    declare_method(klass, "death", 1, station_death);
-    declare_method(klass, "hit", 3, station_hit);
-    declare_method(klass, "initialise", 1, station_initialise);
-    declare_method(klass, "get_class_name", 2, station_get_class_name);
-    declare_method(klass, "escort", 2, station_escort);
-    declare_method(klass, "get_attacker", 1, station_get_attacker);
 }
 
 class_record* space_station_class() { return stations.klass; }

@@ -107,11 +107,7 @@ void BuildingTest::SetUp()
     write_shape(stem_of(RUINED_TYPE) + "d.fsd");
     std::filesystem::create_directories(temp / "data" / WORLD_FOLDER);
     data = fileio_define_path(WORLD_FOLDER, data_root);
-    for (int32_t t = 0; t < TEAM_COUNT; ++t)
-        if (!team_list[t]) {
-            team_list[t] = list_create();
-            made_team_list[t] = true;
-        }
+    test_team_lists_open(&team_lists);
     saved_shapes = world_shapes;
     shape_fill_world_services();
     set_ground(0, 0);
@@ -121,15 +117,7 @@ void BuildingTest::TearDown()
 {
     clear_world();
     flush_world_lists();
-    for (int32_t t = 0; t < TEAM_COUNT; ++t) {
-        if (made_team_list[t]) {
-            list_destroy(team_list[t]);
-            team_list[t] = nullptr;
-        } else if (team_list[t]) {
-            list_clear(team_list[t]);
-        }
-        made_team_list[t] = false;
-    }
+    test_team_lists_close(&team_lists);
     world_shapes = saved_shapes;
     fileio_free_path(data);
     data = nullptr;
@@ -185,17 +173,4 @@ std::vector<std::string> BuildingTest::registered(const std::string& prefix)
     return found;
 }
 
-std::vector<int32_t> BuildingTest::live_of(const char* class_name)
-{
-    const class_record* const klass = find_class(class_name);
-    std::vector<int32_t> found;
-    if (world_list)
-        for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
-            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
-            const object_handle* const handle = object_handle_of(id);
-            const base_instance* const b = base_of(id);
-            if (handle && handle->klass == klass && b && !(b->flags & BASE_KILL_PENDING))
-                found.push_back(id);
-        }
-    return found;
-}
+std::vector<int32_t> BuildingTest::live_of(const char* class_name) { return test_live_of(class_name); }

@@ -10,6 +10,7 @@
 
 #include "engine/world/world.h"
 #include "munitions/effects_fixture.h"
+#include "ships/unit_fixture.h"
 
 struct fileio_path;
 
@@ -48,6 +49,6 @@ protected:
 
 private:
     fileio_path* data = nullptr;
-    bool made_team_list[8] = {};
+    TestTeamLists team_lists;
     world_shape_services saved_shapes{};
 };

@@ -2,21 +2,14 @@
 #include "ships/capital_fixture.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
-#include "engine/base/list.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
-#include "game/arcade/optionset.h"
 #include "game/screens/unittypes.h"
 #include "game/utils/campstate.h"
 #include "sim/ai/modeupd.h"
-#include "sim/frame/missionstart.h"
-#include "sim/frame/simglobals.h"
-#include "simclass/appendage/component.h"
-#include "simclass/appendage/hardpoint.h"
 #include "simclass/ships/destroyer.h"
 #include "simclass/ships/innership.h"
 #include "simclass/ships/ship.h"
@@ -27,17 +20,13 @@ namespace {
 const char* const team_letter_pairs[] = {"up", "al", "pi", "me", "ve", "ea", "ma"};
 
 struct FixtureState {
-    std::vector<std::string> sent;
     std::vector<std::pair<int32_t, int32_t>> commands;  // (id, parent answer)
     std::vector<std::pair<int32_t, int32_t>> teams;     // (id, team)
 };
 FixtureState fixture;
 
-int32_t note(int32_t id, const std::string& line)
-{
-    fixture.sent.push_back(line);
-    return id;
-}
+int32_t note(int32_t id, const std::string& line) { return UnitTest::log_sent(id, line); }
+std::string words(std::initializer_list<intptr_t> values) { return UnitTest::sent_words(values); }
 
 int32_t answer_of(const std::vector<std::pair<int32_t, int32_t>>& answers, int32_t id)
 {
@@ -45,14 +34,6 @@ int32_t answer_of(const std::vector<std::pair<int32_t, int32_t>>& answers, int32
         if (who == id)
             return answer;
     return 0;
-}
-
-std::string words(std::initializer_list<intptr_t> values)
-{
-    std::string line;
-    for (const intptr_t v : values)
-        line += " " + std::to_string(v);
-    return line;
 }
 
 int32_t command_get_team(int32_t id, intptr_t, intptr_t, intptr_t) { return answer_of(fixture.teams, id); }
@@ -69,22 +50,6 @@ int32_t command_new_orders(int32_t id, intptr_t order, intptr_t argument, intptr
 {
     return note(id, "new_orders" + words({id, order, argument}));
 }
-int32_t guard_under_attack(int32_t id, intptr_t defended, intptr_t attacker, intptr_t)
-{
-    return note(id, "under_attack" + words({id, defended, attacker}));
-}
-int32_t tally_child_dies(int32_t id, intptr_t child, intptr_t, intptr_t)
-{
-    return note(id, "child_dies" + words({child}));
-}
-int32_t tally_child_captured(int32_t id, intptr_t child, intptr_t, intptr_t)
-{
-    return note(id, "child_captured" + words({child}));
-}
-int32_t tally_player_kill(int32_t id, intptr_t child, intptr_t, intptr_t)
-{
-    return note(id, "player_kill" + words({child}));
-}
 
 // The formation constructor of the registry: a new command under the parent, of the parent's team.
 int32_t record_new_formation(int32_t parent, int32_t type)
@@ -93,26 +58,14 @@ int32_t record_new_formation(int32_t parent, int32_t type)
     return CapitalTest::make_command(answer_of(fixture.teams, parent), parent);
 }
 
-class_record* declare(const char* name, const char* parent)
-{
-    class_record* const base = find_class(parent);
-    return new_class(sizeof(class_record), name, base->instance_size, base);
-}
-
 void declare_test_classes()
 {
-    class_record* const command = declare("command", "owmobile");
+    class_record* const command = CapitalTest::declare_test_class("command", "owmobile");
     declare_method(command, "get_team", 1, command_get_team);
     declare_method(command, "get_parent", 1, command_get_parent);
     declare_method(command, "new_child", 2, command_new_child);
     declare_method(command, "request_orders", 2, command_request_orders);
     declare_method(command, "new_orders", 3, command_new_orders);
-    class_record* const guard = declare("guard", "active");
-    declare_method(guard, "under_attack", 3, guard_under_attack);
-    class_record* const tally = declare("tally", "owmobile");
-    declare_method(tally, "child_dies", 2, tally_child_dies);
-    declare_method(tally, "child_captured", 2, tally_child_captured);
-    declare_method(tally, "player_kill", 2, tally_player_kill);
 }
 
 // One type block: a laser on a hardpoint line, a missile on a weapon line, a turret line (which the
@@ -136,15 +89,11 @@ std::string type_block(const std::string& name, const std::string& stem, int32_t
 
 void CapitalTest::SetUp()
 {
-    EffectsTest::SetUp();
+    UnitTest::SetUp();
     fixture = FixtureState{};
     saved_link = place_link;
     saved_turn = campaign_read_i16(CS_CAMPAIGN_TURN);
-    saved_option = option_set;
     mode_upd_load();
-    unittypes_tidyup();
-    declare_app_component_class();
-    declare_app_hardpoint_class();
     declare_ship_class();
     declare_innership_class();
     declare_destroyer_class();
@@ -176,41 +125,21 @@ void CapitalTest::SetUp()
         tanks << "OBJECT \"Tank\"\n    SHAPE \"tank.fsd\"\n    STRENGTH 100\n    SPEED 5\n    AGILITY 2\nEND\n";
     tanks.close();
     write_shape("tank.fsd");
-    // The engine loop, in the sound stage's own form.
-    std::filesystem::copy_file(source_path("data/game/data/wavs/d_engine.wav"), temp / "wavs" / "d_engine.wav",
-                               std::filesystem::copy_options::overwrite_existing);
-    tally = make("tally");
-    gamecon_id = tally;
-    for (int32_t team = 0; team < TEAM_COUNT; ++team)
-        if (!team_list[team]) {
-            team_list[team] = list_create();
-            made_team_list[team] = true;
-        }
     set_campaign_turn(0);
 }
 
 void CapitalTest::TearDown()
 {
-    clear_world();
-    flush_world_lists();
-    for (int32_t team = 0; team < TEAM_COUNT; ++team) {
-        if (made_team_list[team]) {
-            list_destroy(team_list[team]);
-            team_list[team] = nullptr;
-        } else if (team_list[team]) {
-            list_clear(team_list[team]);
-        }
-        made_team_list[team] = false;
-    }
-    destroyer_reset_for_tests();
-    transport_reset_for_tests();
-    unittypes_tidyup();
+    UnitTest::TearDown();
     place_link = saved_link;
     campaign_write_i16(CS_CAMPAIGN_TURN, saved_turn);
-    option_set = saved_option;
-    gamecon_id = 0;
     fixture = FixtureState{};
-    EffectsTest::TearDown();
+}
+
+void CapitalTest::forget_unit_classes()
+{
+    destroyer_reset_for_tests();
+    transport_reset_for_tests();
 }
 
 int32_t CapitalTest::make_command(int32_t team, int32_t above)
@@ -221,38 +150,6 @@ int32_t CapitalTest::make_command(int32_t team, int32_t above)
     return id;
 }
 
-int32_t CapitalTest::make_guard() { return make("guard"); }
-
-std::vector<std::string>& CapitalTest::sent() { return fixture.sent; }
-
-std::vector<std::string> CapitalTest::sent(const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : fixture.sent)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(line);
-    return found;
-}
-
 void CapitalTest::set_campaign_turn(int16_t turn) { campaign_write_i16(CS_CAMPAIGN_TURN, turn); }
 
-int32_t CapitalTest::step(int32_t id, uint32_t ms)
-{
-    set_frame(ms);
-    return update(id);
-}
-
-int32_t CapitalTest::count_of(const char* class_name)
-{
-    const class_record* const klass = find_class(class_name);
-    int32_t count = 0;
-    if (world_list)
-        for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
-            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
-            const object_handle* const handle = object_handle_of(id);
-            const base_instance* const b = base_of(id);
-            if (handle && handle->klass == klass && b && !(b->flags & BASE_KILL_PENDING))
-                ++count;
-        }
-    return count;
-}
+int32_t CapitalTest::count_of(const char* class_name) { return static_cast<int32_t>(live_of(class_name).size()); }

@@ -1,19 +1,17 @@
-// Capital ships' test fixture: the effect classes' fixture with the ship classes, the mounts and parts
-// declared, small destroyer and transport tables ("destroyr.dat" with 11 types, "transpor.dat" with 3)
-// whose shapes are written for every team, a commanding controller class ("command") that answers
-// its team and parent and logs what it is sent, an escort class ("guard") that logs under_attack, a
-// mission controller stand-in ("tally") and a recording formation constructor in the placement's
-// registry.
+// Capital ships' test fixture: the AI units' fixture with the ship classes declared, small destroyer
+// and transport tables ("destroyr.dat" with 11 types, "transpor.dat" with 3) whose shapes are written
+// for every team, a commanding controller class ("command") that answers its team and parent and logs
+// what it is sent, and a recording formation constructor in the placement's registry.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "munitions/effects_fixture.h"
 #include "sim/mission/placelink.h"
+#include "ships/unit_fixture.h"
 
-class CapitalTest : public EffectsTest {
+class CapitalTest : public UnitTest {
 public:
     // A controller of a team whose get_parent answers above.
     static int32_t make_command(int32_t team, int32_t above = 0);
@@ -29,28 +27,17 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    void forget_unit_classes() override;
 
-    // An escort that logs the under_attack it is sent.
-    int32_t make_guard();
-    // The mission controller stand-in, made by SetUp and put into gamecon_id.
-    int32_t tally = 0;
-
-    // What the test classes were sent, in order ("new_child 12 40", "new_orders 12 14 40",
-    // "under_attack 41 40 9", "child_dies 40", "child_captured 40", "new_formation 12 9"), and the
-    // lines that start with a prefix.
-    static std::vector<std::string>& sent();
-    static std::vector<std::string> sent(const std::string& prefix);
+    // The controller also logs what it is sent ("new_child 12 40", "new_orders 12 14 40",
+    // "request_orders 12 40"), and the formation constructor "new_formation 12 9".
 
     // The campaign turn the super variants are judged by.
     static void set_campaign_turn(int16_t turn);
-    // Sends update once with a frame of ms milliseconds.
-    static int32_t step(int32_t id, uint32_t ms);
     // The number of live objects of a class on the world list.
     static int32_t count_of(const char* class_name);
 
 private:
     PlaceLink saved_link{};
     int16_t saved_turn = 0;
-    int16_t saved_option = 0;
-    bool made_team_list[8] = {};
 };
