@@ -30,12 +30,15 @@ void sim_after_view_draw()
     if (features_effective & feature_translucent_fills)
         screen_flash_draw();
     uint64_t start = stage_start();
+    stage_open = STAGE_HUD_UPDATE;
     hud_frame_update();
     stage_add(STAGE_HUD_UPDATE, start);
     if (!take_recording) {
         start = stage_start();
+        stage_open = STAGE_HUD_DRAW;
         send_message0(viewer_id, sim_selector(SEL_DRAW_HUD));
         stage_add(STAGE_HUD_DRAW, start);
     }
+    stage_open = -1;
     planets_request_fog();
 }

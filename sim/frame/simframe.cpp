@@ -331,7 +331,9 @@ void sim_flight_frame()
         lensflare_draw();
     flush_world_lists();
     stage_add(STAGE_SIM, sim_start);
+    start = stage_start();
     gfx_flip();
+    stage_add(STAGE_PRESENT, start);
 }
 
 void simframe_reset()

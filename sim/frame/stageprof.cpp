@@ -10,6 +10,8 @@
 #include "platform/core/clock.h"
 
 uint32_t stage_profile[PROFILE_FRAMES][PROFILE_STAGES] = {};
+uint64_t stage_totals[TIMED_STAGES] = {};
+int32_t stage_open = -1;
 
 namespace {
 constexpr const char* profile_file = "profile.dat";
@@ -80,7 +82,10 @@ uint64_t stage_start() { return stage_counter(); }
 void stage_add(int stage, uint64_t start)
 {
     const uint32_t ticks = static_cast<uint32_t>(stage_counter() - start);
-    if (frame_count < PROFILE_FRAMES)
+    if (stage < 0 || stage >= TIMED_STAGES)
+        return;
+    stage_totals[stage] += ticks;
+    if (stage < PROFILE_STAGES && frame_count < PROFILE_FRAMES)
         stage_profile[frame_count][stage] += ticks;
 }
 
@@ -108,4 +113,15 @@ void write_profile()
     sfwrite_whole_bytes(save_folder_path(), profile_file, text.data(), text.size());
 }
 
-void stageprof_reset() { stage_counter = performance_counter; }
+void clear_stage_totals()
+{
+    for (uint64_t& total : stage_totals)
+        total = 0;
+}
+
+void stageprof_reset()
+{
+    stage_counter = performance_counter;
+    clear_stage_totals();
+    stage_open = -1;
+}

@@ -6,6 +6,7 @@
 #include "engine/app/framework.h"
 #include <cstring>
 #include "engine/base/frameclock.h"
+#include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
@@ -20,6 +21,7 @@
 #include "sim/frame/flightops.h"
 #include "sim/frame/ringlist.h"
 #include "sim/frame/simglobals.h"
+#include "sim/frame/stageprof.h"
 #include "sim/input/simacts.h"
 #include "sim/input/takes.h"
 #include "sim/screens/debrief.h"
@@ -190,6 +192,33 @@ TEST_F(FlightFrame, FirstFlightFrameIsTheGateInThenTheSceneIsDrawn)
     EXPECT_EQ(kit_lines("camera.draw_hud").size(), 1u) << "the overlay callback ran";
     EXPECT_EQ(kit_lines("Chasecam.update").size(), 1u);
     EXPECT_EQ(kit_lines("upnship.relative_update").size(), 1u);
+}
+
+int32_t stage_open_at_hud_draw = -2;
+int32_t note_open_stage(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    stage_open_at_hud_draw = stage_open;
+    return id;
+}
+
+TEST_F(FlightFrame, PresentingIsTimedAloneAndTheHudDrawsInItsOpenStage)
+{
+    set_mission(2, convoy, space);
+    start_flight(2);
+    sim_frame();
+    const object_handle* const viewer = object_handle_of(viewer_id);
+    ASSERT_NE(viewer, nullptr);
+    MethodHandler& draw_hud = viewer->klass->methods[selector_number(getsym("draw_hud"))];
+    const MethodHandler logging_draw_hud = draw_hud;
+    draw_hud = note_open_stage;
+    set_counter_step(3);
+    clear_stage_totals();
+    sim_frame();
+    draw_hud = logging_draw_hud;
+    EXPECT_EQ(stage_open_at_hud_draw, STAGE_HUD_DRAW);
+    EXPECT_EQ(stage_open, -1) << "closed after the HUD";
+    EXPECT_EQ(stage_totals[STAGE_PRESENT], 3u) << "one step: nothing else is read between its two readings";
+    EXPECT_GT(stage_totals[STAGE_SIM], stage_totals[STAGE_DRAW_SCENE]);
 }
 
 TEST_F(FlightFrame, FrameTimeIsClampedTo250BeforeAnyObjectUpdate)

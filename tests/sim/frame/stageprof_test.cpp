@@ -28,6 +28,25 @@ TEST_F(StageProfile, CountsAreAddedToTheRowOfTheFrameCounterBelow100Only)
         EXPECT_EQ(row[STAGE_SIM], 0u);
 }
 
+TEST_F(StageProfile, TotalsSumEveryFrameTheFileOnlyItsFirstHundred)
+{
+    set_counter_step(5);
+    for (const uint32_t frame : {0u, 99u, 100u, 5000u}) {
+        kit_set_frame_count(frame);
+        for (const int stage : {int{STAGE_SIM}, int{STAGE_HUD_DRAW}, STAGE_PRESENT}) {
+            const uint64_t start = stage_start();
+            stage_add(stage, start);
+        }
+    }
+    EXPECT_EQ(stage_totals[STAGE_SIM], 20u);
+    EXPECT_EQ(stage_totals[STAGE_HUD_DRAW], 20u);
+    EXPECT_EQ(stage_totals[STAGE_PRESENT], 20u);
+    EXPECT_EQ(stage_profile[99][STAGE_SIM], 5u) << "the file keeps its first hundred frames";
+    clear_stage_totals();
+    for (const uint64_t total : stage_totals)
+        EXPECT_EQ(total, 0u);
+}
+
 TEST_F(StageProfile, TextHasPaddedColumnsTheSignedRestAndRoundedAverages)
 {
     stage_profile[0][STAGE_SIM] = 100;
