@@ -39,7 +39,7 @@ const char* shown_name(Shown shown)
 }
 
 // The frames the pilot flies before the grab and the ejection.
-constexpr int flown_frames = 200;
+constexpr int flown_frames = 300;
 
 // The play-through's input, with the grabs it takes in order (the GUI's and the flight's grabs share one
 // counter: "gui%05d.pcx" on the screens, "grab%04d.pcx" in flight).
@@ -47,7 +47,7 @@ struct Road {
     Script script;
     std::vector<Shown> grabs;
     std::vector<size_t> flight_grabs;  // the grab of each turn's flight
-    int quit_frame = 0;
+    int saved_frame = 0;               // the frame after turn 2's save
     int late_grab_frame = 0;
 
     void grab(int at, Shown shown)
@@ -91,14 +91,30 @@ struct Road {
     }
 };
 
+// A situation icon: its row and its place in the row.
+struct Icon {
+    int row = belt_row;
+    int n = 0;
+};
+
+// From the hub at frame f: the offers, the icon, "accept" (which leads back to the hub).
+int choose_icon(Script& s, int f, Icon icon)
+{
+    s.click(f, hub_offers_x, hub_offers_y);
+    s.click(f + 20, icon_x + icon_step_x * icon.n, icon_y + icon_step_y * icon.row);
+    s.click(f + 30, accept_x, accept_y);
+    return f + 60;
+}
+
 // The start screen; a new campaign's hub; the cheat screen, where "aliens now" brings the aliens in from
 // this turn, so that next turn's offers hold their attacks; the offers. Turn 1 flies the last offer of
-// the asteroid belt (space); turn 2, saved in slot 1 first, the last of the moons (a surface mission).
-// Turn 3 is saved in slot 2; a belt offer is chosen (the hub then shows the launch button) and slot 2
-// loaded again, which takes the choice back; then the last offer of the moons and deep space is flown:
-// an attack of the aliens' on a mine or their recon. The hub's "quit game" opens the exit pop-up, whose
-// "quit" ends the program; a grab asked for later must never be written.
-Road play_road()
+// the asteroid belt (space). Turn 2 is saved in slot 1 and flies the surface mission given (a moon's
+// icon). Turn 3 is saved in slot 2; the alien mission given is chosen (the hub then shows the launch
+// button) and slot 2 loaded again, which takes the choice back; then the alien mission is chosen again
+// and flown. The hub's "quit game" opens the exit pop-up, whose "quit" ends the program; a grab asked
+// for later must never be written. The icons of turns 2 and 3 are found on the campaign saved in slot 1
+// (saved_frame): see first_icon.
+Road play_road(Icon surface, Icon alien)
 {
     Road r;
     Script& s = r.script;
@@ -119,25 +135,21 @@ Road play_road()
 
     r.grab(f, Shown::hub);
     f = r.save(f + 10, 0, true);
-    f = choose_last_offer_in_rows(s, f, {1, 2, 3, 4, last_moon_row});
-    f = r.fly(f);
+    r.saved_frame = f;
+    f = r.fly(choose_icon(s, f, surface));
 
     f = r.save(f, 1, false);
-    s.click(f, hub_offers_x, hub_offers_y);
-    s.click(f + 20, icon_x, icon_y + icon_step_y * belt_row);
-    s.click(f + 30, accept_x, accept_y);
-    r.grab(f + 60, Shown::hub);
-    s.click(f + 70, hub_load_x, hub_load_y);
-    r.grab(f + 90, Shown::load);
-    s.click(f + 100, load_slot_x, load_slot_y + slot_step_y);
-    r.grab(f + 130, Shown::hub);
-    f = choose_last_offer_in_rows(s, f + 140, {first_moon_row, 2, 3, 4, last_moon_row, deep_space_row});
-    f = r.fly(f);
+    f = choose_icon(s, f, alien);
+    r.grab(f, Shown::hub);
+    s.click(f + 10, hub_load_x, hub_load_y);
+    r.grab(f + 30, Shown::load);
+    s.click(f + 40, load_slot_x, load_slot_y + slot_step_y);
+    r.grab(f + 70, Shown::hub);
+    f = r.fly(choose_icon(s, f + 80, alien));
 
     s.click(f, hub_quit_x, hub_quit_y);
     r.grab(f + 20, Shown::quit_popup);
     s.click(f + 30, popup_quit_x, popup_quit_y);
-    r.quit_frame = f + 30;
     r.late_grab_frame = f + 500;
     s.key(r.late_grab_frame, "F12");
     s.frame = f + 1000;
@@ -152,8 +164,10 @@ constexpr int heading_height = 48;
 constexpr int popup_left = 160, popup_top = 160, popup_right = 480, popup_bottom = 320;
 // The heading bar's amber capitals.
 bool amber(const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[1] < 230 && p[2] < 150; }
-// Stars, ships and ground are lit; space is dark.
-bool lit(const uint8_t* p) { return p[0] > 48 || p[1] > 48 || p[2] > 48; }
+// Ground is lit, even where shaded; space is dark but for stars and dust.
+bool lit(const uint8_t* p) { return p[0] > 32 || p[1] > 32 || p[2] > 32; }
+// The HUD's green gauges and texts.
+bool hud_green(const uint8_t* p) { return p[1] > 150 && p[0] < 120 && p[2] < 120; }
 
 const uint8_t* pixel(const Picture& p, int x, int y) { return &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3]; }
 
@@ -185,9 +199,11 @@ Colours colours_of(const Picture& p)
     return {counts.size(), static_cast<double>(most) / (p.width * p.height)};
 }
 
-// The share of lit pixels along the bottom of a flight's view: the ground of a surface mission fills
-// it, space leaves it dark.
-double ground_below(const Picture& p) { return share(p, 0, p.height - 80, p.width, p.height, lit); }
+// The share of lit pixels in a band below the horizon of a level flight and above the HUD's gauges: the
+// ground of a surface mission fills it, space leaves it dark.
+double ground_below(const Picture& p) { return share(p, 0, 320, p.width, 370, lit); }
+// The share of the HUD's green along the bottom of a flight's view, where its gauges stand.
+double hud_below(const Picture& p) { return share(p, 0, 370, p.width, p.height, hud_green); }
 
 // What tells the screens apart: the heading bar, byte for byte; the exit pop-up, which leaves the
 // screen below it as it was, by its box.
@@ -253,10 +269,62 @@ Flown flown_in(const std::string& saved)
 
 bool in_space(const Flown& f) { return f.location == LOCATION_ASTEROID_BELT || f.location == LOCATION_DEEP_SPACE; }
 bool on_a_moon(const Flown& f) { return f.location >= 0 && f.location < MINE_COUNT; }
+bool aliens_take_part(const Flown& f) { return f.attacker == SIDE_ALIENS || f.defender == SIDE_ALIENS; }
 bool against_aliens(const Flown& f)
 {
-    return (f.attacker == SIDE_ALIENS || f.defender == SIDE_ALIENS) &&
-           (f.opposing_team == alien_team || f.friendly_team == alien_team);
+    return aliens_take_part(f) && (f.opposing_team == alien_team || f.friendly_team == alien_team);
+}
+
+// The row of a situation icon for an offer: the belt for convoys and the pirate base, the row of the outer
+// planet whose moon holds the mine for mine missions, deep space for recons and the final encounter; -1
+// for none.
+int icon_row(const std::string& saved, int type, int location)
+{
+    switch (type) {
+    case MISSION_ATTACK_CONVOY:
+    case MISSION_DEFEND_CONVOY:
+    case MISSION_ATTACK_PIRATE_BASE: return belt_row;
+    case MISSION_RECON:
+    case MISSION_R_AND_D_RECON:
+    case MISSION_FINAL_ENCOUNTER: return deep_space_row;
+    case MISSION_DEFEND_MINE:
+    case MISSION_CAPTURE_MINE:
+    case MISSION_ATTACK_INFESTATION: break;
+    default: return -1;
+    }
+    if (location < 0 || location >= MINE_COUNT)
+        return -1;
+    const int moon = read_i16(saved, mine_offset(location) + MI_MOON);
+    const int outer = moon >= 0 && moon < MOON_COUNT ? read_i16(saved, moon_offset(moon) + MN_OUTER_PLANET) : -1;
+    return outer >= 0 && first_moon_row + outer <= last_moon_row ? first_moon_row + outer : -1;
+}
+
+// The icon the situation screen gives the first offer of a list of a saved campaign that passes the
+// test: each row's icons go to the offers of that row in list order. False when none passes.
+template <typename Test>
+bool first_icon(const std::string& saved, size_t list, Test passes, Icon* icon)
+{
+    int used[icon_rows] = {};
+    for (int i = 0; i < OFFER_LIST_LENGTH && saved.size() == CAMPAIGN_STATE_SIZE; ++i) {
+        const size_t record = mission_record_offset(list, i);
+        const int type = read_i16(saved, record + MR_TYPE);
+        if (type == 0)
+            break;
+        const int row = icon_row(saved, type, read_i16(saved, record + MR_LOCATION));
+        if (row < 0 || used[row] == icons_per_row)
+            continue;
+        Flown offer;
+        offer.type = static_cast<int16_t>(type);
+        offer.attacker = read_i16(saved, record + MR_ATTACKER);
+        offer.defender = read_i16(saved, record + MR_DEFENDER);
+        offer.location = read_i16(saved, record + MR_LOCATION);
+        if (passes(offer)) {
+            *icon = Icon{row, used[row]};
+            return true;
+        }
+        ++used[row];
+    }
+    return false;
 }
 
 std::string describe(const Flown& f)
@@ -281,9 +349,20 @@ std::vector<fs::path> run_files(const Road& road)
 
 class GamePlaythrough : public testing::Test {
 protected:
+    // The road is played up to turn 2's save first: the campaign saved there holds turn 2's offers and
+    // turn 3's (next turn's), whose icons the whole road then chooses.
     static void SetUpTestSuite()
     {
-        road_ = new Road(play_road());
+        Road part = play_road(Icon{}, Icon{});
+        part.script.frame = part.saved_frame;
+        const fs::path folder = run_game(part.script);
+        const std::string saved = read_file(folder / "save" / "Drov000.sav");
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        Icon surface, alien;
+        surface_found_ = first_icon(saved, CS_CURRENT_OFFERS, on_a_moon, &surface);
+        alien_found_ = first_icon(saved, CS_NEXT_OFFERS, aliens_take_part, &alien);
+        road_ = new Road(play_road(surface, alien));
         first_ = new fs::path(run_game(road_->script));
     }
     static void TearDownTestSuite()
@@ -297,9 +376,12 @@ protected:
     }
     static Road* road_;
     static fs::path* first_;
+    static bool surface_found_, alien_found_;
 };
 Road* GamePlaythrough::road_ = nullptr;
 fs::path* GamePlaythrough::first_ = nullptr;
+bool GamePlaythrough::surface_found_ = false;
+bool GamePlaythrough::alien_found_ = false;
 
 TEST_F(GamePlaythrough, EveryGrabShowsItsScreenAndTheQuitEndsTheProgram)
 {
@@ -320,6 +402,7 @@ TEST_F(GamePlaythrough, EveryGrabShowsItsScreenAndTheQuitEndsTheProgram)
         const double heading = share(p, 0, 0, screen_width, heading_height, amber);
         if (shown == Shown::flight) {
             EXPECT_EQ(heading, 0.0) << file << ": a strategy screen's heading in flight";
+            EXPECT_GT(hud_below(p), 0.01) << file << ": no HUD";
         } else if (shown != Shown::start) {
             EXPECT_GT(heading, 0.01) << file << " (" << shown_name(shown) << "): no heading";
         }
@@ -351,6 +434,8 @@ TEST_F(GamePlaythrough, EveryGrabShowsItsScreenAndTheQuitEndsTheProgram)
 
 TEST_F(GamePlaythrough, EachTurnFliesItsKindOfMissionAndTheLoadTakesTheSaveBack)
 {
+    ASSERT_TRUE(surface_found_) << "turn 2 offers no mission on a moon";
+    ASSERT_TRUE(alien_found_) << "turn 3 offers no mission against the aliens";
     const fs::path saves = *first_ / "save";
     const Flown first = flown_in(read_file(saves / "Drov000.sav"));
     const Flown second = flown_in(read_file(saves / "Drov001.sav"));
@@ -379,7 +464,7 @@ TEST_F(GamePlaythrough, EachTurnFliesItsKindOfMissionAndTheLoadTakesTheSaveBack)
         const Picture flight = decode_pcx(read_file(screens / file));
         ASSERT_GT(flight.width, 0) << file;
         if (on_a_moon(flown)) {
-            EXPECT_GT(ground_below(flight), 0.5) << file << ": no ground below a surface mission";
+            EXPECT_GT(ground_below(flight), 0.6) << file << ": no ground below a surface mission";
         } else {
             EXPECT_LT(ground_below(flight), 0.2) << file << ": ground below a mission in space";
         }
