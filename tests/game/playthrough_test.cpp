@@ -7,18 +7,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/strategy/offers.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
-#include "game/utils/simresult.h"
 #include "game_road.h"
 #include "test_support.h"
 
@@ -48,7 +46,6 @@ struct Road {
     std::vector<Shown> grabs;
     std::vector<size_t> flight_grabs;  // the grab of each turn's flight
     int saved_frame = 0;               // the frame after turn 2's save
-    int late_grab_frame = 0;
 
     void grab(int at, Shown shown)
     {
@@ -150,8 +147,7 @@ Road play_road(Icon surface, Icon alien)
     s.click(f, hub_quit_x, hub_quit_y);
     r.grab(f + 20, Shown::quit_popup);
     s.click(f + 30, popup_quit_x, popup_quit_y);
-    r.late_grab_frame = f + 500;
-    s.key(r.late_grab_frame, "F12");
+    s.key(f + 500, "F12");
     s.frame = f + 1000;
     return r;
 }
