@@ -1,12 +1,12 @@
-"""The intelligence screens, the options screen with the key configuration page, the cheat screen and the
-memory-card screen, for make_game_data.py; with the files they read: the unit type tables
-(game_unit_tables.py), the intelligence texts of the language folder's "intel" folder, "commands.dat" and
-"buttons.dat" (language folder) and "presskey.iom" (the keys a capture listens to). The commands' default
-keys are the flight's own map "sim.iom" (game_flight_keys.py).
+"""The intelligence screens, the options screen with the key configuration page, the cheat screen, the
+memory-card screen and the save and load screens, for make_game_data.py; with the files they read: the
+unit type tables (game_unit_tables.py), the intelligence texts of the language folder's "intel" folder,
+"commands.dat" and "buttons.dat" (language folder) and "presskey.iom" (the keys a capture listens to). The
+commands' default keys are the flight's own map "sim.iom" (game_flight_keys.py).
 
 Each screen is added with game_gui.add_screen at import, so its Screen record joins "cmpscrns.dat" and its
 widgets file is written and checked with the other scripts. The hub ("in_game_start") gets a column of
-four buttons on its left that lead to them. Names the program reaches:
+six buttons on its left that lead to them. Names the program reaches:
 
 - the intelligence screens: the type database windows "inner_text", "pirate_text", "upn_text",
   "weapon_text" and "alien_text" (DataWin; the controller's int_text sets their files), the inner planets'
@@ -26,6 +26,8 @@ four buttons on its left that lead to them. Names the program reaches:
   "v160_120_video", their players and "full_black_screen".
 - "memcard_screen": the two cards "memcard_1", "memcard_2" (PSXMemCard) with their blocks, pictures,
   selections, buttons and texts.
+- "save_game_screen" and "GUI_controller_load_game" (the load screen, which the controller also enters
+  when a load fails): the ten save slots, "save_slot_1" ... and "load_slot_1" ... (dummy 0 to 9).
 """
 import os
 import sys
@@ -847,12 +849,73 @@ def add_memcard_screen():
                                                                 for n, _ in CARDS]))
 
 
+# ---- the save and load screens: ten numbered slots each. A slot on the save screen saves the campaign
+# under the slot's own name ("SLOT 1" ...; the sample screens have no typing) and goes back to the hub;
+# its label shows what the slot holds. The load screen is the one the controller comes back to when a
+# load fails: each slot shows its saved title or is left out (disabled) when it holds nothing readable,
+# and a click loads it and enters the hub.
+
+SAVE_SCREEN = "save_game_screen"
+LOAD_SCREEN = "GUI_controller_load_game"
+SAVE_SLOTS = 10
+SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
+SLOT_TEXT = 24  # the slot descriptions' size
+
+PICTURES["saves.sur"] = (game_media.SCREEN + (True,), backdrop(83, [(40, 58, 599, 412)], "saves"))
+game_media.GUI_PICTURES["saves.sur"] = PICTURES["saves.sur"][0]
+
+
+def slot_name(stem, slot):
+    return "%s_slot_%d" % (stem, slot + 1)
+
+
+def save_objects():
+    objects = []
+    for slot in range(SAVE_SLOTS):
+        y = SLOT_TOP + SLOT_STEP * slot
+        name = slot_name("save", slot)
+        objects.append(button(name, SAVE_SCREEN, (SLOT_X, y), "SLOT %d" % (slot + 1), ("save_game", CONTROLLER, SELF),
+                              ("GUI_enter", HUB), small=True, keys=[(":dummy", slot)]))
+        objects.append(text_value(name + "_title", SAVE_SCREEN, (SLOT_X + 140, y + 6, 360, 20), "-", SLOT_TEXT,
+                                  keys=[(":dummy", slot), actions(":Enter", ("get_game_name", CONTROLLER, SELF, 0))]))
+    objects.append(back_button(SAVE_SCREEN, ("GUI_enter", HUB)))
+    return objects
+
+
+def load_objects():
+    # The slots are buttons without a face: the whole area takes the click.
+    objects = []
+    for slot in range(SAVE_SLOTS):
+        name = slot_name("load", slot)
+        box = (SLOT_X, SLOT_TOP + SLOT_STEP * slot, 500, 28)
+        objects.append(Obj("sButton", name, (":area",) + box, (":parent", LOAD_SCREEN), (":trans",),
+                           (":active_area",), (":font", "text_font"),
+                           (":text", 0, (box[3] - game_media.text_height("lith10pt")) // 2, quoted("-")),
+                           (":text_colour",) + BODY, (":text_buf", SLOT_TEXT), (":dummy", slot),
+                           actions(":Enter", ("get_game_name", CONTROLLER, SELF, 1)),
+                           actions(":MLButtonClk", ("load_game", CONTROLLER, SELF))))
+    objects.append(back_button(LOAD_SCREEN, ("GUI_enter", HUB)))
+    return objects
+
+
+def add_save_screens():
+    game_gui.add_screen(SAVE_SCREEN, "saves.dat", "saves.sur", "SAVE CAMPAIGN", [], save_objects(),
+                        "The save screen: ten numbered slots, each saved under its own name.")
+    # A slot left out at one visit (nothing to load) is offered again at the next: the screen's own list
+    # runs before its slots look at their files.
+    game_gui.add_screen(LOAD_SCREEN, "loads.dat", "saves.sur", "LOAD CAMPAIGN",
+                        [("GUI_enable", slot_name("load", slot)) for slot in range(SAVE_SLOTS)], load_objects(),
+                        "The load screen: the saved campaigns of the ten slots.")
+    # The controller enters it by name when a load fails.
+    game_gui.REQUIRED[LOAD_SCREEN] = "Screen"
+
+
 # ---- the hub's way to these screens: a column of small buttons left of its panel
 
 def add_hub_buttons():
     hub = next(objects for file, objects, _ in game_gui.WIDGETS_FILES if file == "ingame.dat")
     rows = [("hub_intel", "INTEL", INTEL_MENU), ("hub_options", "OPTIONS", OPTIONS), ("hub_cards", "CARDS", MEMCARD),
-            ("hub_cheats", "CHEATS", CHEATS)]
+            ("hub_cheats", "CHEATS", CHEATS), ("hub_save", "SAVE", SAVE_SCREEN), ("hub_load", "LOAD", LOAD_SCREEN)]
     for k, (name, text, target) in enumerate(rows):
         hub.append(button(name, HUB, (24, 86 + 42 * k), text, ("GUI_enter", target), small=True))
 
@@ -1034,6 +1097,7 @@ add_intel_screens()
 add_options_screen()
 add_cheat_screen()
 add_memcard_screen()
+add_save_screens()
 add_hub_buttons()
 
 FILES = {"gui_data/graphics/" + file: make for file, (_, make) in PICTURES.items()}

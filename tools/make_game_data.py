@@ -328,13 +328,16 @@ def planets_dat():
 # planet's chart modifier. Rows: 0 a mine changes hands (to the gaining planet), 1 a mine is destroyed,
 # 2 the priority mission failed, 3 it succeeded, 4 another mission failed, 5 it succeeded, 6 another
 # planet seceded, 7 alien attacks per turn, 8 offers per turn, 9 not read, 10 secession thresholds.
+# Row 4 also falls on every offer the player left unflown (one mission is flown of two to five offers a
+# turn), so it costs little: otherwise the planets drift into secession within a few turns whatever the
+# player does.
 
 CHARTS = [
     [1, 1, 1, 1, 2, 2, 2, 2, 3, 3],
     [-3, -3, -2, -2, -2, -2, -1, -1, -1, -1],
     [-4, -3, -3, -3, -2, -2, -2, -2, -1, -1],
     [1, 2, 2, 2, 3, 3, 3, 3, 4, 4],
-    [-2, -2, -2, -1, -1, -1, -1, -1, 0, 0],
+    [-1, -1, -1, 0, 0, 0, 0, 0, 0, 0],
     [0, 1, 1, 1, 1, 1, 2, 2, 2, 2],
     [-3, -3, -2, -2, -2, -1, -1, -1, -1, 0],
     [0, 1, 1, 1, 1, 2, 2, 2, 2, 3],

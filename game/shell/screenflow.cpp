@@ -217,10 +217,10 @@ void news_filler_movie(int32_t code)
     reload(code == 6 ? "News_interesting_video" : "News_arch_interesting_video", file);
 }
 
-// The icon group of a record's moon location: 1 + its outer planet, or -1 for none.
+// The icon group of a record's mine location: 1 + the outer planet of the mine's moon, or -1 for none.
 int moon_group(size_t record)
 {
-    const int outer = moon_outer_planet(record_i16(record, MR_LOCATION));
+    const int outer = moon_outer_planet(mine_moon(record_i16(record, MR_LOCATION)));
     return outer >= 0 && outer < OUTER_PLANET_COUNT ? 1 + outer : -1;
 }
 

@@ -18,7 +18,6 @@ namespace {
 #ifdef DROV_GAME_PROGRAM
 using namespace game_road;
 
-constexpr int debrief_continue_x = 508, debrief_continue_y = 441;
 // Frames the flight runs before the pilot ejects.
 constexpr int watched_frames = 1000;
 // The controller's counts in the flight's result: units counted on each side and those still alive.

@@ -22,9 +22,6 @@ namespace {
 #ifdef DROV_GAME_PROGRAM
 using namespace game_road;
 
-// The debrief's "continue".
-constexpr int debrief_continue_x = 508, debrief_continue_y = 441;
-
 // The start screen's "new campaign"; then every icon of the situation screen is chosen in turn and
 // accepted (an icon without an offer leaves "accept" disabled, and "back" returns to the hub), so the
 // last offer of the turn is the chosen mission whatever the turn's random offers are. "Launch mission"

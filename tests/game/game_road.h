@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -28,6 +30,21 @@ constexpr int icon_x = 188, icon_step_x = 28, icon_y = 76, icon_step_y = 44;
 constexpr int accept_x = 547, accept_y = 340;
 constexpr int back_x = 130, back_y = 442;
 constexpr int icon_rows = 7, icons_per_row = 10;
+// The situation screen's rows: the asteroid belt, the five outer planets' moons, deep space.
+constexpr int belt_row = 0, first_moon_row = 1, last_moon_row = 5, deep_space_row = 6;
+// The hub's column of small buttons (cheats, save, load) and its "quit game"; the cheat screen's
+// "aliens now"; the first slots of the save and load screens and the step between slots.
+constexpr int hub_cheats_x = 84, hub_cheats_y = 228;
+constexpr int hub_save_x = 84, hub_save_y = 270;
+constexpr int hub_load_x = 84, hub_load_y = 312;
+constexpr int hub_quit_x = 320, hub_quit_y = 404;
+constexpr int aliens_now_x = 526, aliens_now_y = 160;
+constexpr int save_slot_x = 120, save_slot_y = 80, load_slot_x = 310, load_slot_y = 78, slot_step_y = 34;
+// The debrief's "continue"; the political debrief's "skip" and "continue"; the exit pop-up's "quit".
+constexpr int debrief_continue_x = 508, debrief_continue_y = 441;
+constexpr int politics_skip_x = 438, politics_skip_y = 442;
+constexpr int politics_continue_x = 130, politics_continue_y = 442;
+constexpr int popup_quit_x = 246, popup_quit_y = 280;
 
 // An input script under construction, and the frame count the run takes.
 struct Script {
@@ -44,8 +61,13 @@ struct Script {
     // A key pressed and let go two frames later.
     void key(int at, const char* name)
     {
-        lines.push_back(std::to_string(at) + " key " + name + " down");
-        lines.push_back(std::to_string(at + 2) + " key " + name + " up");
+        hold(at, name, true);
+        hold(at + 2, name, false);
+    }
+    // A key pressed or let go.
+    void hold(int at, const char* name, bool down)
+    {
+        lines.push_back(std::to_string(at) + " key " + name + (down ? " down" : " up"));
     }
     std::string text() const
     {
@@ -59,9 +81,9 @@ struct Script {
 // From the hub at frame f: every icon of the situation screen is chosen in turn and accepted (an icon
 // without an offer leaves "accept" disabled, and "back" returns to the hub), so the last offer of the
 // turn is the chosen mission whatever the turn's random offers are. Answers the frame after it.
-inline int choose_last_offer(Script& s, int f)
+inline int choose_last_offer_in_rows(Script& s, int f, std::initializer_list<int> rows)
 {
-    for (int row = 0; row < icon_rows; ++row) {
+    for (const int row : rows) {
         for (int n = 0; n < icons_per_row; ++n) {
             s.click(f, hub_offers_x, hub_offers_y);
             s.click(f + 20, icon_x + icon_step_x * n, icon_y + icon_step_y * row);
@@ -73,10 +95,70 @@ inline int choose_last_offer(Script& s, int f)
     return f;
 }
 
+inline int choose_last_offer(Script& s, int f) { return choose_last_offer_in_rows(s, f, {0, 1, 2, 3, 4, 5, 6}); }
+
+// Ctrl+E twice at frame f: the pilot ejects, which ends the flight a second later in the debrief.
+inline void eject(Script& s, int f)
+{
+    s.hold(f, "Control", true);
+    s.key(f + 2, "E");
+    s.key(f + 12, "E");
+    s.hold(f + 16, "Control", false);
+}
+
 inline std::string read_file(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 24-bit PCX grab decoded into one RGB triple a pixel (empty when it is not one).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+inline Picture decode_pcx(const std::string& file)
+{
+    constexpr size_t header_size = 128;
+    Picture p;
+    if (file.size() < header_size || static_cast<uint8_t>(file[0]) != 0x0a || file[3] != 8 || file[65] != 3)
+        return p;
+    const auto u16 = [&file](size_t at) {
+        return static_cast<int>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8);
+    };
+    p.width = u16(8) - u16(4) + 1;
+    p.height = u16(10) - u16(6) + 1;
+    const int line_bytes = u16(66);
+    if (p.width <= 0 || p.height <= 0 || line_bytes < p.width)
+        return Picture{};
+    std::vector<uint8_t> plane_rows(static_cast<size_t>(line_bytes) * 3 * p.height);
+    size_t at = header_size;
+    int run = 0;
+    uint8_t value = 0;
+    for (uint8_t& out : plane_rows) {
+        if (run == 0) {
+            if (at >= file.size())
+                return Picture{};
+            const uint8_t b = static_cast<uint8_t>(file[at++]);
+            if (b >= 0xc0 && at < file.size()) {
+                run = b & 0x3f;
+                value = static_cast<uint8_t>(file[at++]);
+            } else {
+                run = 1;
+                value = b;
+            }
+        }
+        out = value;
+        --run;
+    }
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    for (int y = 0; y < p.height; ++y)
+        for (int c = 0; c < 3; ++c)
+            for (int x = 0; x < p.width; ++x)
+                p.rgb[(static_cast<size_t>(y) * p.width + x) * 3 + c] =
+                    plane_rows[(static_cast<size_t>(y) * 3 + c) * line_bytes + x];
+    return p;
 }
 
 // Copies the sample tree and the program into a new folder and runs the script there headless

@@ -18,53 +18,6 @@ namespace {
 #ifdef DROV_GAME_PROGRAM
 using namespace game_road;
 
-// A 24-bit PCX grab decoded into one RGB triple a pixel (empty when it is not one).
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Picture decode_pcx(const std::string& file)
-{
-    constexpr size_t header_size = 128;
-    Picture p;
-    if (file.size() < header_size || static_cast<uint8_t>(file[0]) != 0x0a || file[3] != 8 || file[65] != 3)
-        return p;
-    const auto u16 = [&file](size_t at) {
-        return static_cast<int>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8);
-    };
-    p.width = u16(8) - u16(4) + 1;
-    p.height = u16(10) - u16(6) + 1;
-    const int line_bytes = u16(66);
-    std::vector<uint8_t> plane_rows(static_cast<size_t>(line_bytes) * 3 * p.height);
-    size_t at = header_size;
-    int run = 0;
-    uint8_t value = 0;
-    for (uint8_t& out : plane_rows) {
-        if (run == 0) {
-            if (at >= file.size())
-                return Picture{};
-            const uint8_t b = static_cast<uint8_t>(file[at++]);
-            if (b >= 0xc0 && at < file.size()) {
-                run = b & 0x3f;
-                value = static_cast<uint8_t>(file[at++]);
-            } else {
-                run = 1;
-                value = b;
-            }
-        }
-        out = value;
-        --run;
-    }
-    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-    for (int y = 0; y < p.height; ++y)
-        for (int c = 0; c < 3; ++c)
-            for (int x = 0; x < p.width; ++x)
-                p.rgb[(static_cast<size_t>(y) * p.width + x) * 3 + c] =
-                    plane_rows[(static_cast<size_t>(y) * 3 + c) * line_bytes + x];
-    return p;
-}
-
 // The bright pixels of a grab (stars, space dust, planets), and how many lie at the same places in two
 // grabs of one size.
 std::vector<bool> bright(const Picture& p)

@@ -73,6 +73,14 @@ protected:
         campaign_write_i16(record + MR_TYPE, type);
         campaign_write_i16(record + MR_LOCATION, location);
     }
+    // A mine of Earth's on the moon, which circles the outer planet; answers the mine's slot.
+    static int16_t put_mine(int16_t mine, int moon, int outer_planet)
+    {
+        campaign_write_i16(moon_offset(moon) + MN_OUTER_PLANET, static_cast<int16_t>(outer_planet));
+        campaign_write_i16(mine_offset(mine) + MI_OWNER, 2);
+        campaign_write_i16(mine_offset(mine) + MI_MOON, static_cast<int16_t>(moon));
+        return mine;
+    }
 
     // The sends of the selectors that lock and free objects, as "selector name", in order.
     std::vector<std::string> locks() const
@@ -253,11 +261,13 @@ TEST_F(ScreenFlowTest, TheNewsCounterWrapsBothWaysAndShowsNoneWithoutNews)
 
 TEST_F(ScreenFlowTest, TheSituationMapPutsNextTurnThreatsInTheirGroupsAndStopsAtTenIcons)
 {
-    const int moon = 7;
-    campaign_write_i16(moon_offset(moon) + MN_OUTER_PLANET, 1);  // Saturn: group 2
+    // The record names the mine; its moon (not the moon numbered like the mine, a Jupiter moon here)
+    // gives the group.
+    const int16_t mine = put_mine(3, 7, 1);  // Saturn: group 2
+    campaign_write_i16(moon_offset(3) + MN_OUTER_PLANET, 0);
     for (int i = 0; i < 6; ++i)
         set_record(CS_CURRENT_OFFERS, i, MISSION_ATTACK_CONVOY);
-    set_record(CS_NEXT_OFFERS, 0, MISSION_DEFEND_MINE, moon);
+    set_record(CS_NEXT_OFFERS, 0, MISSION_DEFEND_MINE, mine);
     for (int i = 1; i < 6; ++i)
         set_record(CS_NEXT_OFFERS, i, MISSION_DEFEND_CONVOY);
     for (const char* planet : {"Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"}) {
@@ -658,12 +668,11 @@ TEST_F(ScreenFlowTest, TheMouseObjectIsDisabledAndEnabled)
 
 TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPictures)
 {
-    const int moon = 4;
-    campaign_write_i16(moon_offset(moon) + MN_OUTER_PLANET, 0);  // Jupiter: group 1
+    const int16_t mine = put_mine(9, 4, 0);  // Jupiter: group 1
     set_record(CS_CURRENT_OFFERS, 0, MISSION_ATTACK_CONVOY);
     set_record(CS_CURRENT_OFFERS, 1, MISSION_ATTACK_PIRATE_BASE);
     set_record(CS_NEXT_OFFERS, 0, MISSION_DEFEND_CONVOY);
-    set_record(CS_NEXT_OFFERS, 1, MISSION_DEFEND_MINE, moon);
+    set_record(CS_NEXT_OFFERS, 1, MISSION_DEFEND_MINE, mine);
     for (const char* planet : {"Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"})
         port->add({(std::string(planet) + "_activity").c_str(), (std::string(planet) + "_warning").c_str()});
     port->add({"belt_icon_1", "belt_icon_2", "belt_icon_3", "jupiter_icon_1", "Asteroid_Belt_activity"});
