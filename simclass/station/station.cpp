@@ -32,9 +32,9 @@
 #include "simclass/base/owshape.h"
 #include "simclass/ground/scenery.h"
 #include "simclass/munitions/bang.h"
+#include "simclass/ships/aiunit.h"
 #include "simclass/ships/destroyer.h"
 #include "simclass/ships/escorts.h"
-#include "simclass/ships/aiunit.h"
 #include "simclass/ships/innership.h"
 
 namespace {
