@@ -105,8 +105,8 @@ const GoldenCase golden_cases[] = {
      {d(20, 50, 20), d(1, 4, 2), d(1, 2, 2), d(1, 4, 1), d(1, 1, 1), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 1\n"
-     "wave 1 budget 4: {glowball blob blob} {glowball!} + {maggis maggis}\n"
-     "wave 2 budget 2: {maggis} {maggis} {glowball!} + {maggis maggis}\n"},
+     "wave 1 budget 4: {glowball spitter blob blob} {maggis} {humper!} {glowball!} + {maggis maggis}\n"
+     "wave 2 budget 2: {maggis} {glowball!} + {maggis maggis}\n"},
     {"DefendMineAgainstOlderAliensFollowsTheRedirect",
      12,
      6,
@@ -202,8 +202,8 @@ TEST_F(GoldenRun, TheRedirectedWaveFileIsOpenedDirectlyByLaterMissionsOfTheRun)
         const std::string forces = generate(1);
         EXPECT_EQ(forces.substr(0, forces.find("defender")),
                   "attacker level 1\n"
-                  "wave 1 budget 4: {maggis maggis} {maggis maggis} + {maggis maggis}\n"
-                  "wave 2 budget 2: {burrower burrower maggis} + {maggis maggis}\n");
+                  "wave 1 budget 4: {spitter spitter} {spitter spitter} + {maggis maggis}\n"
+                  "wave 2 budget 2: {burrower burrower spitter} + {maggis maggis}\n");
     }
     EXPECT_STREQ(missgen_remembered_name("dmoonsi.dat"), "dmoonsi.dat");
 }
