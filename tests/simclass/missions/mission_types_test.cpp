@@ -129,6 +129,8 @@ const MissionRow rows[] = {
      Win::kill_opposing, Lose::ship_only},
     {"InterceptPirateRaiders", MISSION_INTERCEPT_CONVOY, SIDE_UPN, SIDE_PIRATES, LOCATION_ASTEROID_BELT, false,
      Win::kill_opposing, Lose::ship_only},
+    {"InterceptAlienConvoyRaiders", MISSION_INTERCEPT_CONVOY, SIDE_UPN, SIDE_ALIENS, LOCATION_ASTEROID_BELT, false,
+     Win::kill_opposing, Lose::ship_only},
     {"InterceptMineRaiders", MISSION_INTERCEPT_MINE, SIDE_UPN, SIDE_MARS, intercept_at_mine, false, Win::kill_primaries,
      Lose::ship_only},
     {"InterceptAlienMineRaiders", MISSION_INTERCEPT_MINE, SIDE_UPN, SIDE_ALIENS, intercept_at_mine, false,
@@ -517,4 +519,5 @@ TEST_P(MissionTypes, IsLostWithTheDefendedObjects)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCampaign, MissionTypes, ::testing::ValuesIn(rows), row_name);
+
 }  // namespace
