@@ -200,12 +200,13 @@ def raid_to_mine(level):
     ]
 
 
-# The recon's front holds every kind a recon looks for, and the mother (or what stands in for her
-# before she comes) that the final encounter must destroy, on every level.
+# The recon's front holds every kind a recon looks for, and on every level a primary object for the
+# final encounter to destroy: the mother on the higher levels, a gobbler (or what stands in for it
+# before it comes) on the lower ones, which only an early final encounter draws.
 def alien_front(level):
     return [
         (1, [[("glowball", 1, None), ("spitter", 1, None), ("blob", 2, None)], [("thunderer", 1, None)],
-             [("mother", 1, "PRIMARY")]]),
+             [("mother" if level >= 3 else "gobbler", 1, "PRIMARY")]]),
         (2, [[("maggis", level, None)]]),
     ]
 

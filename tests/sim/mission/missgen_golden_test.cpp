@@ -105,7 +105,7 @@ const GoldenCase golden_cases[] = {
      {d(20, 50, 20), d(1, 4, 2), d(1, 2, 2), d(1, 4, 1), d(1, 1, 1), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 1\n"
-     "wave 1 budget 4: {glowball spitter blob blob} {maggis} {humper!} {glowball!} + {maggis maggis}\n"
+     "wave 1 budget 4: {glowball spitter blob blob} {maggis} {slugger!} {glowball!} + {maggis maggis}\n"
      "wave 2 budget 2: {maggis} {glowball!} + {maggis maggis}\n"},
     {"DefendMineAgainstOlderAliensFollowsTheRedirect",
      12,
