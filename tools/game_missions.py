@@ -8,8 +8,10 @@ aliens, the pirates and the four planets, and the wave files of every mission ty
 Every file is a stream of words; "#" starts a comment. The sample campaign plays four levels of
 difficulty. The checks at the bottom keep the tables inside the rules the generator needs: every turn
 and every drawn sum has a row, every wave file has every level, every price list has a cheap group that
-never runs out, alien kinds stand only in the files of missions that have an alien side, and every
-deferral chain ends on a kind that is there from the aliens' first turn.
+never runs out, alien kinds stand only in the files of missions that have an alien side, every
+deferral chain ends on a kind that is there from the aliens' first turn, every recon finds the kind it
+looks for at every alien age and level, and every mission won by destroying primary objects has one on
+every level.
 """
 
 NEWLINE = "\r\n"
