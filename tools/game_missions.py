@@ -8,8 +8,10 @@ aliens, the pirates and the four planets, and the wave files of every mission ty
 Every file is a stream of words; "#" starts a comment. The sample campaign plays four levels of
 difficulty. The checks at the bottom keep the tables inside the rules the generator needs: every turn
 and every drawn sum has a row, every wave file has every level, every price list has a cheap group that
-never runs out, alien kinds stand only in the files of missions that have an alien side, and every
-deferral chain ends on a kind that is there from the aliens' first turn.
+never runs out, alien kinds stand only in the files of missions that have an alien side, every
+deferral chain ends on a kind that is there from the aliens' first turn, every recon finds the kind it
+looks for at every alien age and level, and every mission won by destroying primary objects has one on
+every level.
 """
 
 NEWLINE = "\r\n"
@@ -200,12 +202,13 @@ def raid_to_mine(level):
     ]
 
 
-# The recon's front holds every kind a recon looks for, and the mother (or what stands in for her
-# before she comes) that the final encounter must destroy, on every level.
+# The recon's front holds every kind a recon looks for, and on every level a primary object for the
+# final encounter to destroy: the mother on the higher levels, a gobbler (or what stands in for it
+# before it comes) on the lower ones, which only an early final encounter draws.
 def alien_front(level):
     return [
         (1, [[("glowball", 1, None), ("spitter", 1, None), ("blob", 2, None)], [("thunderer", 1, None)],
-             [("mother", 1, "PRIMARY")]]),
+             [("mother" if level >= 3 else "gobbler", 1, "PRIMARY")]]),
         (2, [[("maggis", level, None)]]),
     ]
 

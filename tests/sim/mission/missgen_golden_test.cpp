@@ -105,7 +105,7 @@ const GoldenCase golden_cases[] = {
      {d(20, 50, 20), d(1, 4, 2), d(1, 2, 2), d(1, 4, 1), d(1, 1, 1), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 1\n"
-     "wave 1 budget 4: {glowball spitter blob blob} {maggis} {humper!} {glowball!} + {maggis maggis}\n"
+     "wave 1 budget 4: {glowball spitter blob blob} {maggis} {slugger!} {glowball!} + {maggis maggis}\n"
      "wave 2 budget 2: {maggis} {glowball!} + {maggis maggis}\n"},
     {"DefendMineAgainstOlderAliensFollowsTheRedirect",
      12,
@@ -195,7 +195,7 @@ TEST_F(GoldenRun, TheRedirectedWaveFileIsOpenedDirectlyByLaterMissionsOfTheRun)
     }
     missgen_free();
     EXPECT_STREQ(missgen_remembered_name("aalp_1_4.dat"), "aalp_5_9.dat");
-    // A new campaign whose aliens are young again still gets the later file.
+    // A new campaign whose aliens are young again still gets the later file, its late kinds deferred.
     set_campaign(3, 3, 1);
     {
         ScriptedRandom random(std::vector<int>{20, 2, 1, 2, 1, 1, 1, 2, 3, 1, 1});

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +128,8 @@ const MissionRow rows[] = {
     {"InterceptConvoyRaiders", MISSION_INTERCEPT_CONVOY, SIDE_UPN, SIDE_VENUS, LOCATION_ASTEROID_BELT, false,
      Win::kill_opposing, Lose::ship_only},
     {"InterceptPirateRaiders", MISSION_INTERCEPT_CONVOY, SIDE_UPN, SIDE_PIRATES, LOCATION_ASTEROID_BELT, false,
+     Win::kill_opposing, Lose::ship_only},
+    {"InterceptAlienConvoyRaiders", MISSION_INTERCEPT_CONVOY, SIDE_UPN, SIDE_ALIENS, LOCATION_ASTEROID_BELT, false,
      Win::kill_opposing, Lose::ship_only},
     {"InterceptMineRaiders", MISSION_INTERCEPT_MINE, SIDE_UPN, SIDE_MARS, intercept_at_mine, false, Win::kill_primaries,
      Lose::ship_only},
@@ -495,12 +497,22 @@ TEST_P(MissionTypes, IsLostWithThePlayersShip)
     EXPECT_EQ(result(), RESULT_FAILED);
 }
 
-// Lost with what the player defends: the controller reports failure while the player still flies.
-TEST_P(MissionTypes, IsLostWithTheDefendedObjects)
+// Lost with the primary objects the player must keep (what the player defends, or the mine to be taken):
+// the controller reports failure while the player still flies.
+// The rows whose primary objects the player must keep.
+std::vector<MissionRow> rows_with_primaries_to_keep()
+{
+    std::vector<MissionRow> kept;
+    std::copy_if(std::begin(rows), std::end(rows), std::back_inserter(kept),
+                 [](const MissionRow& row) { return row.lose == Lose::primaries_lost; });
+    return kept;
+}
+
+class MissionTypesWithPrimariesToKeep : public MissionTypes {};
+
+TEST_P(MissionTypesWithPrimariesToKeep, IsLostWithThem)
 {
     const MissionRow& row = GetParam();
-    if (row.lose != Lose::primaries_lost)
-        GTEST_SKIP() << "nothing of the player's side is defended";
     open_and_fly(row);
     if (HasFatalFailure())
         return;
@@ -517,4 +529,7 @@ TEST_P(MissionTypes, IsLostWithTheDefendedObjects)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCampaign, MissionTypes, ::testing::ValuesIn(rows), row_name);
+INSTANTIATE_TEST_SUITE_P(SampleCampaign, MissionTypesWithPrimariesToKeep,
+                         ::testing::ValuesIn(rows_with_primaries_to_keep()), row_name);
+
 }  // namespace

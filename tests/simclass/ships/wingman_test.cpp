@@ -234,6 +234,10 @@ protected:
     {
         SimTest::SetUp();
         watch = Watch{};
+        // A test lays its own ground: the terrain window an earlier flight left is put back after it.
+        saved_window = tile_window;
+        saved_origin_x = window_origin_x;
+        saved_origin_z = window_origin_z;
         std::memcpy(saved_ships, player_ships, sizeof saved_ships);
         shapes = fileio_define_path("shapes", data_root);
         saved_shape_dir = set_shape_dir(shapes);
@@ -276,7 +280,9 @@ protected:
     void TearDown() override
     {
         wingman_radio_for_tests(nullptr);
-        tile_window = {};
+        tile_window = saved_window;
+        window_origin_x = saved_origin_x;
+        window_origin_z = saved_origin_z;
         random_set_range_source(nullptr);
         clear_world();
         while (ListNode* const cache = shape_cache()) {
@@ -355,6 +361,9 @@ private:
     fileio_path* shapes = nullptr;
     fileio_path* saved_shape_dir = nullptr;
     world_shape_services saved_services{};
+    terrain_arrays saved_window{};
+    int32_t saved_origin_x = 0;
+    int32_t saved_origin_z = 0;
 };
 
 TEST_F(WingmanTest, IsMadeEscortingThePlayerWithTheShipTypesFigures)
@@ -706,7 +715,6 @@ TEST_F(WingmanTest, OverAMoonANegativeHeightIsTakenAboveTheGround)
     // A height above 0 is kept.
     step(id);
     EXPECT_EQ(unit(id)->position.y, ground + 200000);
-    tile_window = {};
 }
 
 TEST_F(WingmanTest, AKillingHitEndsInTheWingmansOwnDeath)
