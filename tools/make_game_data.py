@@ -144,7 +144,9 @@ WEAPONS = [
     # The other sides' weapons 16 to 33.
     ("Mass Driver", (3, 2, 150, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "GUN"),
     ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 700, 0, 0), "SCATTER"),
-    ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 30, 0, 2000, 900, 0, 0), "GUN"),
+    # The pirates' light laser does little harm a shot: a pirate on a ship's tail aims true and fires
+    # both its guns, so the damage of a shot is what leaves a pilot time to shake it off.
+    ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 12, 0, 2000, 900, 0, 0), "GUN"),
     ("LP Laser", (2, 1, 300, UNLIMITED, 0, 45, 0, 2200, 1000, 0, 0), "GUN"),
     ("MP Laser", (3, 1, 320, UNLIMITED, 0, 65, 0, 2400, 1000, 0, 0), "GUN"),
     ("HP Laser", (4, 2, 350, UNLIMITED, 0, 100, 0, 2600, 1100, 0, 0), "GUN"),
