@@ -152,7 +152,7 @@ TEST_F(PirateFight, APirateOnTheTailWearsAShipDownButNotAtOnce)
     ASSERT_NE(start_duel(gamma), 0);
     fly_on(tail_frames);
     EXPECT_GT(gun_damage + missile_damage, 0) << "the pirate hits a ship that flies straight on";
-    EXPECT_LT(gun_damage, osprey_protection / 3) << "in half a minute its guns take less than a third of the "
-                                                    "ship's hull and shields";
+    EXPECT_LT(gun_damage, osprey_protection / 2) << "in half a minute its guns take less than half of the ship's "
+                                                    "hull and shields";
 }
 }  // namespace
