@@ -79,7 +79,11 @@ def mode_upd_dat():
         (2000, "patrol leash, metres"),
         (200, "arrival distance, metres"),
         (400, "escort distance, metres"),
-        (50, "capture height, metres"),
+        # Absolute: a capturing formation's goal is its target at this height. A transport keeps
+        # 1000 / agility metres above the ground (250 m for the assault transport) over the bases'
+        # ground (up to about 200 m), so its goal must lie within the arrival distance of that floor
+        # or it circles over the target and never puts its troops down.
+        (400, "capture height, metres"),
         (20, "tank ground height, metres"),
     ])
 

@@ -121,11 +121,15 @@ def aliens_on_mine_late(level):
     ]
 
 
+# Tanks take no part in an escort (their decision leaves a DFND order alone, so they would stand where
+# they were placed): the troops that take a base are the ones the assault transport puts down at it,
+# and from level 2 the tanks of a force come in a combat wave (number 0), whose formations hunt (at
+# level 1 its six points could leave one of three waves nothing to spend).
 def raid_on_mine(level):
     return [
         (1, [[("delta", 1 + level // 2, None)], [("catapult", 1, None)]]),
-        (2, [[("assault_transport", 1, None)], [("atav", 2, None)] + more(level, 2, ("mobile_sam", level // 2, None))]),
-    ]
+        (2, [[("assault_transport", 1, None)]]),
+    ] + ([(0, [[("atav", 2, None)] + more(level, 2, ("mobile_sam", level // 2, None))])] if level >= 2 else [])
 
 
 def mine_defence(level):
@@ -139,8 +143,8 @@ def mine_defence(level):
 def core_force(level):
     return [
         (1, [[("delta", 2, None)], [("catapult", 1 + level // 3, None)]]),
-        (2, [[("assault_transport", 1, None)], [("atav", 2, None)]]),
-    ]
+        (2, [[("assault_transport", 1, None)]]),
+    ] + ([(0, [[("atav", 2, None)]])] if level >= 2 else [])
 
 
 def space_mine_defence(level):

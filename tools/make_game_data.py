@@ -142,9 +142,13 @@ WEAPONS = [
     ("Cloak", (0, 2, 0, 30000, 0, 0, 30000, 0, 0, 0, 0), "CLOAK"),
     ("Power Pack", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "NULL"),
     # The other sides' weapons 16 to 33.
-    ("Mass Driver", (3, 2, 150, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "GUN"),
+    # The other sides' cannon and the aliens' energy stream fire about as much harm a second as a
+    # medium laser.
+    ("Mass Driver", (3, 2, 400, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "GUN"),
     ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 700, 0, 0), "SCATTER"),
-    ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 30, 0, 2000, 900, 0, 0), "GUN"),
+    # The pirates' light laser does little harm a shot: a pirate on a ship's tail aims true and fires
+    # both its guns, so the damage of a shot is what leaves a pilot time to shake it off.
+    ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 12, 0, 2000, 900, 0, 0), "GUN"),
     ("LP Laser", (2, 1, 300, UNLIMITED, 0, 45, 0, 2200, 1000, 0, 0), "GUN"),
     ("MP Laser", (3, 1, 320, UNLIMITED, 0, 65, 0, 2400, 1000, 0, 0), "GUN"),
     ("HP Laser", (4, 2, 350, UNLIMITED, 0, 100, 0, 2600, 1100, 0, 0), "GUN"),
@@ -158,7 +162,7 @@ WEAPONS = [
     ("Mining Beam", (1, 1, 200, UNLIMITED, 0, 25, 0, 1800, 400, 0, 0), "GUN"),
     ("Acid Balls", (4, 1, 900, UNLIMITED, 5 * METRE, 120, 0, 1200, 1800, 0, 0), "ROCKET"),
     ("Hittile", (5, 1, 3000, 4, 20 * METRE, 600, 20000, 800, 7000, 35, 30), "MISSILE"),
-    ("Energy Stream", (5, 2, 150, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "GUN"),
+    ("Energy Stream", (5, 2, 300, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "GUN"),
     ("Energy Bolts", (4, 1, 400, UNLIMITED, 0, 110, 0, 2600, 1000, 0, 0), "GUN"),
 ]
 # Weapons whose shots fly: every gun, launcher and missile has a speed and a reach. "ROTARY" is no

@@ -8,9 +8,9 @@
 #include "chain_fixture.h"
 
 namespace {
-// World units of one coarse unit, and the capture height of the sample tuning (50 m).
+// World units of one coarse unit, and the capture height of the sample tuning (400 m).
 constexpr int32_t COARSE = 128;
-constexpr int32_t CAPTURE_HEIGHT = 50 * 1024;
+constexpr int32_t CAPTURE_HEIGHT = 400 * 1024;
 
 class Formation : public ChainTest {
 protected:
@@ -157,9 +157,10 @@ TEST_F(Formation, WithoutOrdersItAsksItsParentFirst)
 TEST_F(Formation, CaptureGroupSendsTransportsAndEscortsTheirWays)
 {
     const int32_t f = new_formation(wave, FORMATION_CAPTURE);
-    const int32_t loaded = member(f, 0, 0, 0, "freighter");
-    const int32_t empty = member(f, 40960, 0, 0, "freighter");
-    const int32_t escort = member(f, 81920, 0, 0);
+    // The group flies at the capture height, where its goal is.
+    const int32_t loaded = member(f, 0, CAPTURE_HEIGHT, 0, "freighter");
+    const int32_t empty = member(f, 40960, CAPTURE_HEIGHT, 0, "freighter");
+    const int32_t escort = member(f, 81920, CAPTURE_HEIGHT, 0);
     cargo()[loaded] = 5;
     const int32_t other = new_formation(wave, FORMATION_INSTALLATIONS);
     member(other, 40960, 0, 4096000);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/list.h"
+#include "engine/base/random.h"
 #include "engine/base/symbol.h"
 #include "engine/files/fileio.h"
 #include "engine/objects/object.h"
@@ -28,10 +29,14 @@
 #include "graphics/terrain/terrain.h"
 #include "kit/simkit.h"
 #include "sim/frame/simframe.h"
+#include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "simclass/base/active.h"
 #include "simclass/base/classtable.h"
 #include "simclass/camera/camera.h"
+#include "simclass/ships/transport.h"
+#include "simclass/control/gamecon.h"
+#include "simclass/ground/building.h"
 #include "simclass/ground/tank.h"
 #include "simclass/ground/turret.h"
 #include "test_support.h"
@@ -43,8 +48,13 @@ constexpr int16_t defend_mine = 1;
 constexpr int16_t mine = 0;
 constexpr int32_t metre = 1024;
 constexpr int32_t player_height = 10000 * metre;
+// A late turn: the raid comes at level 2 or more, with tanks of its own.
+constexpr int16_t late_turn = 20;
 // Fifteen seconds of 20 ms frames.
 constexpr int fight_frames = 750;
+// A raid's draws, and two minutes for its transport to land its troops and for them to take a building.
+constexpr uint32_t raid_seed = 1999;
+constexpr int raid_frames = 6000;
 
 // The sample data's weapon rows, which the game reads at its start: the defences fire with them.
 void read_sample_weapons()
@@ -147,6 +157,7 @@ TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
 {
     simclass_link_install();
     set_surface_mission(defend_mine, SIDE_MERCURY, SIDE_UPN);
+    campaign_write_i16(CS_CAMPAIGN_TURN, late_turn);
     start_flight(slot);
     ASSERT_EQ(surface_mission, 1);
     const std::vector<int32_t> turrets = live(turret_of);
@@ -205,5 +216,42 @@ TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
     EXPECT_TRUE(firing.count("tank")) << "the tanks fire";
     EXPECT_TRUE(turrets_hit) << "the tanks hit the turrets";
     EXPECT_TRUE(tanks_hit) << "the turrets hit the tanks";
+}
+
+// A raid on a mine with nobody left to stop it: the raiders' assault transport, brought in over the
+// base, comes down to the capture height, puts its troop vehicles down, and they take buildings.
+TEST_F(GroundFlight, ARaidersTransportPutsItsTroopsDownAndTheyTakeTheBase)
+{
+    simclass_link_install();
+    random_seed(raid_seed);
+    set_surface_mission(defend_mine, SIDE_MERCURY, SIDE_EARTH);
+    start_flight(slot);
+    ASSERT_EQ(surface_mission, 1);
+    const std::vector<int32_t> transports = live(transport_of);
+    const std::vector<int32_t> buildings = live(building_of);
+    ASSERT_EQ(transports.size(), 1u);
+    ASSERT_FALSE(buildings.empty());
+    // Only the transport and the base are left; the player's ship keeps out of it high above.
+    for (const char* units : {"fighter", "turret", "rotatingturret", "tank"})
+        for (const int32_t id : live_of_class(units))
+            send_message0(id, getsym("kill"));
+    flush_world_lists();
+    base_of(player_ship_id)->position.y = player_height;
+    const base_instance* const base = base_of(buildings.front());
+    transport_instance* const transport = transport_of(transports.front());
+    transport->position = {base->position.x + 600 * metre, base->position.y + 600 * metre, base->position.z};
+    const size_t tanks_before = live(tank_of).size();
+    size_t most_tanks = tanks_before;
+    const gamecon_instance* const controller = static_cast<gamecon_instance*>(object_instance(gamecon_id));
+    ASSERT_NE(controller, nullptr);
+    for (int frame = 0; frame < raid_frames && controller->primaries_captured == 0; ++frame) {
+        kit_set_clock(20, 2, 0);
+        kit_set_frame_count(static_cast<uint32_t>(frame));
+        base_of(player_ship_id)->position.y = player_height;
+        sim_frame();
+        most_tanks = std::max(most_tanks, live(tank_of).size());
+    }
+    EXPECT_GT(most_tanks, tanks_before) << "the transport puts troop vehicles down";
+    EXPECT_GT(controller->primaries_captured, 0) << "the troops capture a building";
 }
 }  // namespace
