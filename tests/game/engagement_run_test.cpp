@@ -25,6 +25,8 @@ constexpr size_t sr_friendly_counted = 92;
 constexpr size_t sr_opposing_counted = 94;
 constexpr size_t sr_friendly_alive = 96;
 constexpr size_t sr_opposing_alive = 98;
+// The closing text the debrief shows.
+constexpr size_t sr_closing_text = 110;
 
 // A new campaign's chosen mission is launched and its loading screen left; the pilot touches nothing
 // for a while, then ejects (Ctrl+E twice), and the debrief's "continue" plays the next turn, whose
@@ -59,12 +61,16 @@ TEST(GameEngagementRun, ShipsAreLostWhileThePilotOnlyWatches)
     const int opposing = sim_result_read_i16(sr_opposing_counted);
     const int friendly_lost = friendly - sim_result_read_i16(sr_friendly_alive);
     const int opposing_lost = opposing - sim_result_read_i16(sr_opposing_alive);
+    const std::string closing(reinterpret_cast<const char*>(sim_result) + sr_closing_text);
     std::memset(sim_result, 0, SIM_RESULT_SIZE);
     EXPECT_GT(flown_ms, 0) << "the flight's result reached the campaign";
-    // Both sides flew, and units were lost though the player's ship fired nothing.
+    // Both sides flew, and ships were lost though the player's ship fired nothing: units of the sides,
+    // or, when the mission is on a moon, the watching pilot's own ship, which flies into the ground
+    // before the sides have met.
     EXPECT_GT(friendly, 0);
     EXPECT_GT(opposing, 0);
-    EXPECT_GT(friendly_lost + opposing_lost, 0) << friendly << " " << opposing;
+    EXPECT_TRUE(friendly_lost + opposing_lost > 0 || closing == "You have been killed")
+        << friendly << " " << opposing << " [" << closing << "]";
     fs::remove_all(folder);
 }
 #endif
