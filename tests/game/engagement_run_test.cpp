@@ -18,6 +18,8 @@ namespace {
 #ifdef DROV_GAME_PROGRAM
 using namespace game_road;
 
+// The situation screen's row of the asteroid belt, whose missions are flown in space.
+constexpr int asteroid_belt_row = 0;
 // Frames the flight runs before the pilot ejects.
 constexpr int watched_frames = 1000;
 // The controller's counts in the flight's result: units counted on each side and those still alive.
@@ -35,7 +37,7 @@ Script watching_road()
 {
     Script s;
     s.click(150, new_campaign_x, new_campaign_y);
-    const int f = choose_last_offer(s, 190);
+    const int f = choose_last_offer_in_rows(s, 190, {asteroid_belt_row});
     s.click(f + 10, hub_launch_x, hub_launch_y);
     s.key(f + 50, "Space");
     const int g = f + 50 + watched_frames;
@@ -64,13 +66,10 @@ TEST(GameEngagementRun, ShipsAreLostWhileThePilotOnlyWatches)
     const std::string closing(reinterpret_cast<const char*>(sim_result) + sr_closing_text);
     std::memset(sim_result, 0, SIM_RESULT_SIZE);
     EXPECT_GT(flown_ms, 0) << "the flight's result reached the campaign";
-    // Both sides flew, and ships were lost though the player's ship fired nothing: units of the sides,
-    // or, when the mission is on a moon, the watching pilot's own ship, which flies into the ground
-    // before the sides have met.
+    // Both sides flew, and ships were lost in space though the player's ship fired nothing.
     EXPECT_GT(friendly, 0);
     EXPECT_GT(opposing, 0);
-    EXPECT_TRUE(friendly_lost + opposing_lost > 0 || closing == "You have been killed")
-        << friendly << " " << opposing << " [" << closing << "]";
+    EXPECT_GT(friendly_lost + opposing_lost, 0) << friendly << " " << opposing << " [" << closing << "]";
     fs::remove_all(folder);
 }
 #endif

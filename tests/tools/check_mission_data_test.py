@@ -157,22 +157,22 @@ class MissionDataCheck(unittest.TestCase):
         self.assertEqual(len(faults), 2, faults)
 
     def test_weapons_that_launch_nothing(self):
-        # The word of the row (the name's first word ends the quoted name), the fire word put in, the fault.
+        # The weapon's name, the fire word put in place of its own, the fault.
         cases = [
-            ('"Mass Driver" 3 2 150 -1 0 80 0 2000 1000 0 0 GUN', "ROTARY",
+            ("Mass Driver", "ROTARY",
              r"weapon 16 \(Mass Driver\) fires ROTARY, which launches nothing, but the PD cannon fires it"),
-            ('"MP Laser" 3 1 320 -1 0 65 0 2400 1000 0 0 GUN', "NULL",
-             r"weapon 20 \(MP Laser\) fires NULL, .* but Super Delta of fighter.dat fires it"),
-            ('"ARMAC Cannon" 3 1 100 600 0 90 8000 2200 900 0 0 GUN', "ROTARY",
-             r"weapon 3 \(ARMAC Cannon\) fires ROTARY, .* but the player's ship fires it"),
-            ('"Energy Stream" 5 2 150 -1 0 60 0 2800 800 0 0 GUN', "DECOY",
+            ("MP Laser", "NULL", r"weapon 20 \(MP Laser\) fires NULL, .* but Super Delta of fighter.dat fires it"),
+            ("ARMAC Cannon", "ROTARY", r"weapon 3 \(ARMAC Cannon\) fires ROTARY, .* but the player's ship fires it"),
+            ("Energy Stream", "DECOY",
              r"weapon 32 \(Energy Stream\) fires DECOY, .* but Thunderer of aliens.dat fires it"),
         ]
         original = self.read("language/english/weapons.dat")
-        for row, fire, pattern in cases:
-            with self.subTest(fire=fire, row=row):
-                self.write("language/english/weapons.dat", original)
-                self.edit("language/english/weapons.dat", row, row[:-len("GUN")] + fire)
+        for name, fire, pattern in cases:
+            with self.subTest(fire=fire, weapon=name):
+                row = re.search(r'^"%s" [^\r\n]* GUN(?=\r?$)' % re.escape(name), original, re.M)
+                self.assertIsNotNone(row, name)
+                damaged = row.group(0)[:-len("GUN")] + fire
+                self.write("language/english/weapons.dat", original.replace(row.group(0), damaged))
                 self.assertFault(pattern)
         # A weapon nobody fires may launch nothing: the power pack.
         self.write("language/english/weapons.dat", original)
