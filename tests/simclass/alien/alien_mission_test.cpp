@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include "engine/base/list.h"
@@ -23,6 +22,7 @@
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 #include "simclass/alien/alien.h"
+#include "alien_shape_names.h"
 #include "simclass/base/classtable.h"
 #include "simclass/camera/camera.h"
 #include "simclass/control/gamecon.h"
@@ -48,18 +48,7 @@ protected:
                       fs::copy_options::overwrite_existing);
         // Every shape the alien table names: the sample's own, or a stand-in where a kind's shapes are
         // not drawn yet.
-        load_alien_data();
-        std::set<std::string> names;
-        for (int type = 0; type < ALIEN_TYPES; ++type) {
-            const object_description* const record = alien_type(type);
-            if (record->shape)
-                names.insert(record->shape);
-            for (const ListNode* node = record->shape_list ? record->shape_list->next : nullptr;
-                 node && node != record->shape_list; node = node->next)
-                names.insert(static_cast<const shape_level*>(node->item)->shape_name);
-        }
-        unittypes_tidyup();
-        for (const std::string& name : names) {
+        for (const std::string& name : alien_shape_names()) {
             const fs::path own = samples / "shapes" / name;
             copy_with_textures(fs::exists(own) ? own : samples / "shapes" / "mine.fsd", name);
         }

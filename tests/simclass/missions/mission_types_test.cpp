@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,14 @@
 #include "sim/hud/hudtarget.h"
 #include "sim/mission/missgen.h"
 #include "simclass/alien/alien.h"
+#include "simclass/alien/alien_shape_names.h"
 #include "simclass/base/active.h"
 #include "simclass/base/classtable.h"
 #include "simclass/camera/camera.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
+#include "simclass/sample_tables.h"
 #include "simclass/station/piratebase.h"
 #include "test_support.h"
 
@@ -234,15 +237,10 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        std::copy(std::begin(weapon_table), std::end(weapon_table), saved_weapons);
-        std::copy(std::begin(player_ships), std::end(player_ships), saved_ships);
         const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data";
         // The tables the campaign reads at program start, and those the placement reads.
-        for (const char* name :
-             {"language/english/upnships.dat", "language/english/weapons.dat", "language/english/dptable.dat",
-              "wizzos.dat", "language/english/aliens.dat", "language/english/building.dat"})
-            fs::copy_file(sample / name, temp / "data" / name, fs::copy_options::overwrite_existing);
-        gamedata_read_all();
+        tables.emplace(temp / "data", std::initializer_list<const char*>{"language/english/aliens.dat",
+                                                                         "language/english/building.dat"});
         copy_alien_shapes(sample);
         // The moons, for the missions on the surface.
         fs::copy(sample / "moons", temp / "data" / "moons", fs::copy_options::recursive);
@@ -262,26 +260,14 @@ protected:
         ground_set_rings(12, 12, 12, 12, 0);
         fileio_free_root(ground_root);
         ground_root = nullptr;
-        std::copy(std::begin(saved_weapons), std::end(saved_weapons), weapon_table);
-        std::copy(std::begin(saved_ships), std::end(saved_ships), player_ships);
+        tables.reset();
         SimTest::TearDown();
     }
 
     // Every shape the alien table names: the sample's own, or a stand-in where a kind has none yet.
     void copy_alien_shapes(const fs::path& sample) const
     {
-        load_alien_data();
-        std::set<std::string> names;
-        for (int type = 0; type < ALIEN_TYPES; ++type) {
-            const object_description* const record = alien_type(type);
-            if (record->shape)
-                names.insert(record->shape);
-            for (const ListNode* node = record->shape_list ? record->shape_list->next : nullptr;
-                 node && node != record->shape_list; node = node->next)
-                names.insert(static_cast<const shape_level*>(node->item)->shape_name);
-        }
-        unittypes_tidyup();
-        for (const std::string& name : names)
+        for (const std::string& name : alien_shape_names())
             if (!fs::exists(temp / "data" / "shapes" / name))
                 fs::copy_file(sample / "shapes" / "mine.fsd", temp / "data" / "shapes" / name);
     }
@@ -452,8 +438,7 @@ protected:
     size_t record_offset = 0;
 
 private:
-    weapon_record saved_weapons[WEAPON_COUNT]{};
-    player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
+    std::optional<SampleGameTables> tables;
 };
 
 std::string row_name(const ::testing::TestParamInfo<MissionRow>& info) { return info.param.name; }

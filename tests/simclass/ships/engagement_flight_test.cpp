@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/base/list.h"
@@ -29,6 +30,7 @@
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
 #include "simclass/ships/fighter.h"
+#include "simclass/sample_tables.h"
 
 namespace {
 constexpr int16_t slot = 2;
@@ -67,15 +69,7 @@ protected:
     {
         SimTest::SetUp();
         strikes = Strikes{};
-        std::memcpy(saved_weapons, weapon_table, sizeof saved_weapons);
-        std::memcpy(saved_ships, player_ships, sizeof saved_ships);
-        // The ship and weapon tables the campaign reads at program start, and the ships' own shapes.
-        namespace fs = std::filesystem;
-        const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data";
-        for (const char* name : {"language/english/upnships.dat", "language/english/weapons.dat",
-                                 "language/english/dptable.dat", "wizzos.dat"})
-            fs::copy_file(sample / name, temp / "data" / name, fs::copy_options::overwrite_existing);
-        gamedata_read_all();
+        tables.emplace(temp / "data");
         simclass_link_install();
     }
     void TearDown() override
@@ -85,8 +79,7 @@ protected:
         strikes = Strikes{};
         camera_reset_for_tests();
         unittypes_tidyup();
-        std::memcpy(weapon_table, saved_weapons, sizeof saved_weapons);
-        std::memcpy(player_ships, saved_ships, sizeof saved_ships);
+        tables.reset();
         SimTest::TearDown();
     }
 
@@ -109,8 +102,7 @@ protected:
         return found;
     }
 
-    weapon_record saved_weapons[WEAPON_COUNT]{};
-    player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
+    std::optional<SampleGameTables> tables;
 };
 
 TEST_F(EngagementFlight, APirateRaidOnAConvoyIsFoughtToTheEnd)
