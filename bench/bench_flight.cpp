@@ -180,15 +180,6 @@ void wrap_driver_entries()
     }
 }
 
-int32_t world_object_count()
-{
-    int32_t count = 0;
-    if (world_list)
-        for (const ListNode* node = world_list->next; node != world_list; node = node->next)
-            ++count;
-    return count;
-}
-
 // A raider that flies: a pirate fighter with strength left.
 const active_instance* live_raider(int32_t id)
 {
@@ -293,7 +284,7 @@ void account_pass()
     t.render_pass += drawing - hud - run.raster_seconds + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
     t.present += stage_seconds(STAGE_PRESENT);
-    t.objects += world_object_count();
+    t.objects += world_list ? list_count(world_list) : 0;
     ++t.frames;
 }
 

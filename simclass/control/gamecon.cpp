@@ -178,7 +178,7 @@ int32_t infestation_status(const gamecon_instance* c)
         return MISSION_SUCCEEDED;
     const int64_t standing = p - c->primaries_destroyed - c->primaries_captured - c->primaries_escaped;
     const int64_t others_alive = c->opposing_alive - standing;
-    return (100 * others_alive + others / 2) / others < 25 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
+    return pct(others_alive, others) < 25 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
 }
 
 // ---- Mission and teams.

@@ -78,6 +78,16 @@ struct Script {
     }
 };
 
+// From the hub at frame f: the offers, the icon in its row, "accept" (which leads back to the hub when
+// the icon holds an offer). Answers the frame after it.
+inline int choose_icon(Script& s, int f, int row, int n)
+{
+    s.click(f, hub_offers_x, hub_offers_y);
+    s.click(f + 20, icon_x + icon_step_x * n, icon_y + icon_step_y * row);
+    s.click(f + 30, accept_x, accept_y);
+    return f + 60;
+}
+
 // From the hub at frame f: every icon of the situation screen is chosen in turn and accepted (an icon
 // without an offer leaves "accept" disabled, and "back" returns to the hub), so the last offer of the
 // turn is the chosen mission whatever the turn's random offers are. Answers the frame after it.
@@ -85,9 +95,7 @@ inline int choose_last_offer_in_rows(Script& s, int f, std::initializer_list<int
 {
     for (const int row : rows) {
         for (int n = 0; n < icons_per_row; ++n) {
-            s.click(f, hub_offers_x, hub_offers_y);
-            s.click(f + 20, icon_x + icon_step_x * n, icon_y + icon_step_y * row);
-            s.click(f + 30, accept_x, accept_y);
+            choose_icon(s, f, row, n);
             s.click(f + 45, back_x, back_y);
             f += 60;
         }

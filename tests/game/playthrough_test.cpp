@@ -95,13 +95,7 @@ struct Icon {
 };
 
 // From the hub at frame f: the offers, the icon, "accept" (which leads back to the hub).
-int choose_icon(Script& s, int f, Icon icon)
-{
-    s.click(f, hub_offers_x, hub_offers_y);
-    s.click(f + 20, icon_x + icon_step_x * icon.n, icon_y + icon_step_y * icon.row);
-    s.click(f + 30, accept_x, accept_y);
-    return f + 60;
-}
+int choose_icon(Script& s, int f, Icon icon) { return game_road::choose_icon(s, f, icon.row, icon.n); }
 
 // The start screen; a new campaign's hub; the cheat screen, where "aliens now" brings the aliens in from
 // this turn, so that next turn's offers hold their attacks; the offers. Turn 1 flies the last offer of
