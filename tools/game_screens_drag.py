@@ -5,9 +5,10 @@ description texts ("wsowing.txt", "wpndesc.txt").
 Each screen is added with game_gui.add_screen at import, so its Screen record joins "cmpscrns.dat" and
 its widgets file is written and checked with the other scripts. Names the program reaches:
 
-- "Hud_screen_info": "hud_widge_1" ... "hud_widge_4" and "hud_widge_100" (Hud_Drag, the dummy is the
-  instrument type, ":item0" and ":item1" its pictures), the layout slots "hud_slot_0" ... "hud_slot_9"
-  (drop, children of the screen; 8 and 9 are middle slots), the palette "hud_palette" (r_d_group).
+- "Hud_screen_info": "hud_widge_<type>" for each gauge type of the flight, 4 to 15 and 101 to 108
+  (Hud_Drag, the dummy is the type, ":item0" ... one picture for each style), the layout slots
+  "hud_slot_0" ... "hud_slot_19" (drop, children of the screen; 12 to 19 are the centre, middle slots),
+  the palette "hud_palette" (r_d_group).
 - "research_screen": "rd_projects_group" (r_d_group, ":aval"), "rd_project_button_1" ... "_6" (r_d_onoff,
   dummies 1 to 6), "rd_project_1_overlay" ... "rd_project_6_overlay", "contributions_level",
   "project_description", "project_allocation", "project_status", "alloction_pool".
@@ -44,13 +45,21 @@ game_gui.REGION_CLASSES.update({"Drag", "Hud_Drag", "drop", "r_d_onoff", "r_d_gr
 
 # ---- pictures
 
-HUD_ITEM = (64, 40)
+HUD_ITEM = (94, 26)
 WEAPON_ICON = (48, 24)
 WEAPON_SLOT = (64, 48)
 PORTRAIT = (32, 32)
+RESEARCH_BUTTON = (190, 32)  # room for the longest project name in the small font
 LIGHT = game_media.LAMP
-HUD_TYPES = [1, 2, 3, 4, 100]  # ordinary instruments below 100, the middle one from 100
-HUD_NAMES = {1: "RADAR", 2: "SHIELD", 3: "ENERGY", 4: "TARGET", 100: "SIGHT"}
+# The flight's gauge types (its gauge table), each with its name and the number of styles its value
+# chooses from: panel instruments below 100, centre ones from 101.
+HUD_GAUGES = {4: ("FRONT RADAR", 2), 5: ("REAR RADAR", 2), 6: ("RADAR SCOPE", 1), 7: ("DAMAGE", 3),
+              8: ("SENSOR SWEEP", 1), 9: ("TARGET VIEW", 3), 10: ("POWER", 2), 11: ("ALTIMETER", 2),
+              12: ("CLOAK", 2), 13: ("ATTITUDE", 1), 14: ("WEAPONS", 1), 15: ("GROUND MAP", 1),
+              101: ("CONTACTS", 1), 102: ("ARROWS", 2), 103: ("AMMUNITION", 1), 104: ("PITCH LADDER", 1),
+              105: ("ALT TAPE", 1), 106: ("SPEED BARS", 1), 107: ("GUNSIGHT", 8), 108: ("READOUT", 1)}
+HUD_TYPES = sorted(HUD_GAUGES)
+HUD_NAMES = {kind: name for kind, (name, _) in HUD_GAUGES.items()}
 WEAPON_KINDS = 16
 HARDPOINT_PICTURES = 3
 
@@ -71,11 +80,23 @@ def framed(size, face_level, text, colour):
     return image
 
 
+def hud_name_place(kind):
+    """Where the instrument's name stands on its face, as the palette item's text places it too."""
+    font = game_gui.FONT_FILES["small_font"]
+    return ((HUD_ITEM[0] - game_media.text_width(font, HUD_NAMES[kind])) // 2,
+            (HUD_ITEM[1] - game_media.text_height(font)) // 2 - 3)
+
+
 def hud_item_picture(kind, variant):
-    image = framed(HUD_ITEM, 0.3, HUD_NAMES[kind], INDEX["cyan"] if variant == 0 else shade("amber", 1.0))
+    """An instrument's face: its name, and one mark for each style up to the one shown."""
+    image = canvas(*HUD_ITEM)
+    bevel(image, (0, 0, HUD_ITEM[0] - 1, HUD_ITEM[1] - 1), shade("panel", 0.3), shade("panel", 1.0),
+          INDEX["outline"], INDEX["deep_cyan"])
+    x, y = hud_name_place(kind)
+    game_media.lettering(image, HUD_NAMES[kind], "hud", x, y, lambda row: INDEX["cyan"])
     draw = ImageDraw.Draw(image)
     for k in range(variant + 1):
-        draw.rectangle((6 + 6 * k, HUD_ITEM[1] - 8, 9 + 6 * k, HUD_ITEM[1] - 5), fill=INDEX["cyan"])
+        draw.rectangle((6 + 6 * k, HUD_ITEM[1] - 6, 9 + 6 * k, HUD_ITEM[1] - 4), fill=shade("amber", 1.0))
     return sur(image, "hud%d_%d" % (kind, variant))
 
 
@@ -140,11 +161,12 @@ PICTURES = {"hudcfg.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture
             "crewsel.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(53, "crewsel")),
             "loadout.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(59, "loadout")),
             "wslot.sur": (WEAPON_SLOT + (False,), slot_frame_picture),
+            "rdbutton.sur": (RESEARCH_BUTTON + (True,), lambda: game_media.button_picture(RESEARCH_BUTTON, "rdbutton")),
             "gauge.sur": (LIGHT + (False,), light_picture),
             "crewsick.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "sick")),
             "crewdead.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "dead"))}
 PICTURES.update({"hud%d_%d.sur" % (kind, variant): (HUD_ITEM + (True,), lambda k=kind, v=variant: hud_item_picture(k, v))
-                 for kind in HUD_TYPES for variant in (0, 1)})
+                 for kind in HUD_TYPES for variant in range(HUD_GAUGES[kind][1])})
 PICTURES.update({"wpn%d.sur" % w: (WEAPON_ICON + (True,), lambda w=w: weapon_picture(w)) for w in range(WEAPON_KINDS)})
 PICTURES.update({"hp%d.sur" % n: (WEAPON_SLOT + (True,), lambda n=n: hardpoint_picture(n))
                  for n in range(1, HARDPOINT_PICTURES + 1)})
@@ -159,37 +181,60 @@ def back_button(parent):
 
 # ---- "Hud_screen_info" (hudcfg.dat): instruments dragged onto the slots of the current HUD layout.
 
-HUD_SLOTS = 10
-HUD_MIDDLE_SLOTS = (8, 9)
+HUD_SLOTS = 20
+HUD_PANEL_SLOTS = 12  # the ring round the screen's edge; the slots from 12 on are the centre ones
+# The ring's places as the flight puts them: four along the top, two down each side, four along the bottom.
+RING_COLUMNS = [0, 1, 2, 3, 0, 3, 0, 3, 0, 1, 2, 3]
+RING_ROWS = [0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 3]
+SLOT_STEP = (HUD_ITEM[0] + 4, HUD_ITEM[1] + 4)
+PALETTE_COLUMNS = 2
+
+
+def hud_slot_place(slot):
+    x0, y0 = 232, 84
+    if slot < HUD_PANEL_SLOTS:
+        return x0 + SLOT_STEP[0] * RING_COLUMNS[slot], y0 + SLOT_STEP[1] * RING_ROWS[slot]
+    # The centre slots in two rows of four below the ring.
+    centre = slot - HUD_PANEL_SLOTS
+    return x0 + SLOT_STEP[0] * (centre % 4), y0 + 4 * SLOT_STEP[1] + 22 + SLOT_STEP[1] * (centre // 4)
 
 
 def hud_objects():
     parent = HUD_SCREEN
-    objects = [Obj("C_shrink", "hud_drag_cursor", (":area", 0, 0, 32, 20), (":trans",))]
-    objects.append(Obj("r_d_group", "hud_palette", (":area", 20, 66, 184, 340), (":parent", parent), (":trans",),
+    objects = [Obj("C_shrink", "hud_drag_cursor", (":area", 0, 0, 47, 13), (":trans",))]
+    objects.append(label("hud_palette_title", parent, (16, 62, 192, 16), "small_font", "INSTRUMENTS", game_gui.HEADING))
+    objects.append(label("hud_ring_title", parent, (232, 62, 384, 16), "small_font", "EDGE OF THE SCREEN",
+                         game_gui.HEADING))
+    objects.append(label("hud_centre_title", parent, (232, 84 + 4 * SLOT_STEP[1], 384, 16), "small_font",
+                         "CENTRE OF THE SCREEN", game_gui.HEADING))
+    objects.append(Obj("r_d_group", "hud_palette", (":area", 14, 80, 196, 330), (":parent", parent), (":trans",),
                        (":hud_group",)))
     for row, kind in enumerate(HUD_TYPES):
+        column, line = divmod(row, len(HUD_TYPES) // PALETTE_COLUMNS)
+        name_x, name_y = hud_name_place(kind)
         objects.append(picture("hud_item_%d_bit" % kind, "hud%d_0.sur" % kind))
-        objects.append(Obj("Hud_Drag", "hud_widge_%d" % kind, (":area", 80, 74 + 52 * row) + HUD_ITEM,
+        objects.append(Obj("Hud_Drag", "hud_widge_%d" % kind,
+                           (":area", 16 + (HUD_ITEM[0] + 4) * column, 82 + (HUD_ITEM[1] + 6) * line) + HUD_ITEM,
                            (":parent", "hud_palette"), (":trans",), (":active_area",), (":radio",),
-                           (":dummy", kind), (":drag", "hud_drag_cursor"), (":on", "hud_item_%d_bit" % kind),
-                           (":off", "hud_item_%d_bit" % kind), (":item0", "hud%d_0.sur" % kind),
-                           (":item1", "hud%d_1.sur" % kind)))
+                           (":dummy", kind), (":drag", "hud_drag_cursor"), (":font", "small_font"),
+                           (":text", name_x, name_y, game_gui.quoted(HUD_NAMES[kind])),
+                           (":text_colour",) + game_gui.LABEL, (":on", "hud_item_%d_bit" % kind),
+                           (":off", "hud_item_%d_bit" % kind),
+                           *[(":item%d" % v, "hud%d_%d.sur" % (kind, v)) for v in range(HUD_GAUGES[kind][1])]))
     for slot in range(HUD_SLOTS):
-        middle = slot in HUD_MIDDLE_SLOTS
-        x, y = (300 + 90 * (slot - 8), 250) if middle else (250 + 90 * (slot % 4), 80 + 60 * (slot // 4))
-        keys = [(":area", x, y) + HUD_ITEM, (":parent", parent), (":trans",), (":active_area",),
+        keys = [(":area",) + hud_slot_place(slot) + HUD_ITEM, (":parent", parent), (":trans",), (":active_area",),
                 (":hud_pos_id", slot), (":drag", "hud_drag_cursor")]
-        if middle:
+        if slot >= HUD_PANEL_SLOTS:
             keys.append((":middle",))
         objects.append(Obj("drop", "hud_slot_%d" % slot, *keys))
     small = game_media.SMALL_BUTTON[0]
-    objects.append(button("hud_previous_picture", parent, (488, 330), "PREVIOUS", ("change_item", "hud_palette", 1),
+    buttons_y = 84 + 6 * SLOT_STEP[1] + 30
+    objects.append(button("hud_previous_picture", parent, (232, buttons_y), "PREVIOUS", ("change_item", "hud_palette", 1),
                           small=True))
-    objects.append(button("hud_next_picture", parent, (488, 370), "NEXT", ("change_item", "hud_palette", 0),
-                          small=True))
+    objects.append(button("hud_next_picture", parent, (232 + small + 8, buttons_y), "NEXT",
+                          ("change_item", "hud_palette", 0), small=True))
     for layout in range(4):
-        at = (232 + (small + 8) * (layout % 2), 330 + 40 * (layout // 2))
+        at = (232 + (small + 8) * (layout % 3), buttons_y + 38 + 38 * (layout // 3))
         objects.append(button("hud_layout_%d" % (layout + 1), parent, at, "LAYOUT %d" % (layout + 1),
                               ("set_hud_config", CONTROLLER, layout), small=True))
     objects.append(back_button(parent))
@@ -199,32 +244,37 @@ def hud_objects():
 # ---- "research_screen" (research.dat): the projects in development, their funding and the pool.
 
 RESEARCH_BUTTONS = 6
+FIGURE_X = 380               # the figures stand right of their labels
 
 
 def research_objects():
     parent = RESEARCH_SCREEN
-    small_w, small_h = game_media.SMALL_BUTTON
-    objects = [picture("rd_button_bit", "buttonsm.sur", trans=True),
-               Obj("r_d_group", "rd_projects_group", (":area", 20, 66, 184, 330), (":parent", parent), (":trans",),
+    w, h = RESEARCH_BUTTON
+    small_w = game_media.SMALL_BUTTON[0]
+    objects = [picture("rd_button_bit", "rdbutton.sur", trans=True),
+               Obj("r_d_group", "rd_projects_group", (":area", 16, 66, w + 4, 330), (":parent", parent), (":trans",),
                    (":aval",))]
     for n in range(1, RESEARCH_BUTTONS + 1):
         y = 74 + 44 * (n - 1)
-        objects.append(value("rd_project_%d_overlay" % n, parent, (58, y + 8, small_w - 12, 16), " ",
-                              font="small_font"))
-    for name, y in (("contributions_level", 70), ("project_allocation", 200), ("project_status", 230),
-                    ("alloction_pool", 260)):
-        objects.append(value(name, parent, (236, y, 380, 20), " "))
-    objects.append(value("project_description", parent, (236, 100, 380, 90), " ", font="small_font",
-                         keys=((":text_buf", 160),)))
+        objects.append(value("rd_project_%d_overlay" % n, parent, (24, y + 8, w - 12, 16), " ", font="small_font"))
+    for name, text, y in (("contributions_level", "CONTRIBUTIONS", 70), ("project_allocation", "FUNDING", 250),
+                          ("project_status", "STATUS", 280), ("alloction_pool", "POOL", 310)):
+        objects.append(label(name + "_label", parent, (236, y, FIGURE_X - 240, 20), "small_font", text, game_gui.HEADING,
+                             left=True))
+        objects.append(value(name, parent, (FIGURE_X, y, 616 - FIGURE_X, 20), " ", font="small_font"))
+    # The description is word-wrapped over its lines.
+    objects.append(Obj("TextWin", "project_description", (":area", 236, 100, 380, 140), (":parent", parent),
+                       (":trans",), (":font", "small_font"), (":text_buf", 400), (":text_colour",) + game_gui.BODY,
+                       (":use_text_buffer",)))
     # The buttons clear the texts above while they are read, so the texts come first.
     for n in range(1, RESEARCH_BUTTONS + 1):
         y = 74 + 44 * (n - 1)
-        objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 52, y, small_w, small_h),
+        objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 18, y, w, h),
                            (":parent", "rd_projects_group"), (":trans",), (":active_area",), (":radio",),
                            (":dummy", n), (":on", "rd_button_bit"), (":off", "rd_button_bit")))
-    objects.append(button("rd_more_funding", parent, (236, 300), "MORE", ("alter_allocation", "rd_projects_group", 5),
+    objects.append(button("rd_more_funding", parent, (236, 350), "MORE", ("alter_allocation", "rd_projects_group", 5),
                           small=True))
-    objects.append(button("rd_less_funding", parent, (236 + small_w + 8, 300), "LESS",
+    objects.append(button("rd_less_funding", parent, (236 + small_w + 8, 350), "LESS",
                           ("alter_allocation", "rd_projects_group", -5), small=True))
     objects.append(back_button(parent))
     return objects
@@ -283,9 +333,11 @@ FRAME_SLOTS = 12
 
 
 def popup(name, lines):
+    """A pop-up of its own layer, hidden until the frame starts it: its lines and an OK button that closes
+    it."""
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
-    objects = [Obj("sRegion", name, (":area", x, y, w, h), (":parent", LOADOUT_SCREEN), (":graphic", "popup_face_" + name))]
+    objects = [Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", "popup_face_" + name))]
     for k, text in enumerate(lines):
         objects.append(label("%s_line_%d" % (name, k), name, (x + 10, y + 24 + 24 * k, w - 20, 20), "text_font", text,
                              game_gui.BODY))
@@ -345,7 +397,7 @@ add_screen(RESEARCH_SCREEN, "research.dat", "research.sur", "RESEARCH", [], rese
 add_screen(CREW_SCREEN, "crewsel.dat", "crewsel.sur", "CREW", [("init_screen", CONTROLLER, 19)],
                     crew_objects(), "The crew: the weapons-systems officer and the wingman.")
 add_screen(LOADOUT_SCREEN, "loadout.dat", "loadout.sur", "WEAPON LOAD-OUT",
-                    [("GUI_exit", "no_hps_popup"), ("GUI_exit", "max_weaps_popup"), ("init_screen", CONTROLLER, 2)],
+                    [("init_screen", CONTROLLER, 2)],
                     loadout_objects(), "The weapon load-out: weapons dragged onto the ship's hardpoints.")
 
 

@@ -54,7 +54,7 @@ game_gui.OTHER_CLASSES.update({"GUI_Cheats"})
 
 # ---- pictures
 
-CHOICE = (100, 18)       # an entry of a screen's choice list
+CHOICE = (104, 18)       # an entry of a screen's choice list: the longest entry clear of its frame
 TINY_BUTTON = (64, 24)   # the text windows' scroll buttons
 BLOCK = (48, 48)         # a memory card block
 TAB = (112, 28)          # an options tab
@@ -425,7 +425,7 @@ CHOICE_ROWS = 16
 def choice_at(k, columns):
     column, row = divmod(k, CHOICE_ROWS)
     assert column < columns
-    return (PANEL_CHOICES[0] + 8 + column * (CHOICE[0] + 4), PANEL_CHOICES[1] + 8 + row * (CHOICE[1] + 2))
+    return (PANEL_CHOICES[0] + 4 + column * (CHOICE[0] + 1), PANEL_CHOICES[1] + 8 + row * (CHOICE[1] + 2))
 
 
 # The screen controller's exit_screen codes that the windows' screens send when they are left.
@@ -623,15 +623,15 @@ def key_page_objects():
     x = x0 + 8
     scroll_x = x0 + 8 + sum(w for _, _, w in KEY_BOXES) + 4 * 3
     objects.append(Obj("Scroller", "keyconfg_list_scroll", (":area", scroll_x, LIST_TOP, 16, LIST_ROWS * ROW),
-                       (":parent", group), (":trans",), (":start", 0, 0), (":finish", 0, LIST_ROWS * ROW - 16),
+                       (":parent", group), (":trans",), (":active_area",), (":start", 0, 0),
+                       (":finish", 0, LIST_ROWS * ROW - 16),
                        (":max_pos", 1), (":slider", picture("key_slider_bit", "optlamp.sur", trans=True))))
     for k, (name, title, w) in enumerate(KEY_BOXES):
         objects.append(label(name + "_title", group, (x, y0 + 4, w, 20), "text_font", title, HEADING, left=True))
-        keys = [(":area", x, LIST_TOP, w, LIST_ROWS * ROW), (":parent", group), (":trans",), (":font", "small_font"),
-                (":text_colour",) + BODY, (":internal_area", 0, 0, w, LIST_ROWS * ROW), (":item_height", ROW),
-                (":indent", 4, 5)]
-        if k == 0:
-            keys.append((":scroller", "keyconfg_list_scroll"))
+        # A row takes clicks anywhere in it, and all four columns follow the one scroller.
+        keys = [(":area", x, LIST_TOP, w, LIST_ROWS * ROW), (":parent", group), (":trans",), (":active_area",),
+                (":font", "small_font"), (":text_colour",) + BODY, (":internal_area", 0, 0, w, LIST_ROWS * ROW),
+                (":item_height", ROW), (":indent", 4, 5), (":scroller", "keyconfg_list_scroll")]
         keys.append(actions(":Modified", keycfg(3 + k)))
         keys.append((":selected_graphic", "list_selected_bit"))
         objects.append(Obj("sListBox", name, *keys))
@@ -712,17 +712,17 @@ def cheat_objects():
     parent = CHEATS
     objects = [Obj("GUI_Cheats", CHEAT_OBJECT)]
     objects.append(small_label("cheat_type_title", parent, (20, 64, 200, 14), "MISSION TYPE", HEADING))
-    objects.append(Obj("Group", "Mission_type_text", (":area", 18, 80, 208, 120), (":parent", parent), (":trans",),
-                       (":max", 1)))
+    objects.append(Obj("Group", "Mission_type_text", (":area", 18, 80, 2 * CHOICE[0] + 6, 120), (":parent", parent),
+                       (":trans",), (":max", 1)))
     for k, text in enumerate(MISSION_TYPES):
         column, row = divmod(k, 6)
-        objects.append(cheat_choice("cheat_type_%d" % (k + 1), "Mission_type_text", (20 + column * 104, 82 + row * 20),
+        objects.append(cheat_choice("cheat_type_%d" % (k + 1), "Mission_type_text", (20 + column * (CHOICE[0] + 2), 82 + row * 20),
                                     text, k + 1, [("GUI_change_type", CHEAT_OBJECT, k + 1)]))
     for j, (group, title) in enumerate((("Attacker_type_text", "ATTACKER"), ("Defender_type_text", "DEFENDER"),
                                         ("Sponser_type_text", "SPONSOR"))):
         x = 20 + j * 134
         objects.append(small_label(group + "_title", parent, (x, 208, 120, 14), title, HEADING))
-        objects.append(Obj("Group", group, (":area", x - 2, 224, 104, 122), (":parent", parent), (":trans",),
+        objects.append(Obj("Group", group, (":area", x - 2, 224, CHOICE[0] + 4, 122), (":parent", parent), (":trans",),
                            (":max", 1)))
         for k, (text, value) in enumerate(SIDES):
             objects.append(cheat_choice("%s_%d" % (group, value), group, (x, 226 + k * 20), text, value))

@@ -209,14 +209,14 @@ GUI_TEXTS = [
     "Damaged save: the file is too short.",           # 7
     "Damaged save: the file fails its check.",        # 8
     "credits",                                        # 9
-    "Complete",                                       # 10
-    "Underfunded",                                    # 11
+    "Not started",                                    # 10
+    "Finishing this turn",                            # 11
     "Falling behind",                                 # 12
-    "Breakthrough near",                              # 13
-    "Well advanced",                                  # 14
+    "Just begun",                                     # 13
+    "Early days",                                     # 14
     "Halfway there",                                  # 15
-    "Early days",                                     # 16
-    "Just begun",                                     # 17
+    "Well advanced",                                  # 16
+    "Breakthrough near",                              # 17
     "credits a turn",                                 # 18
     "--",                                             # 19
     "Fit for duty",                                   # 20

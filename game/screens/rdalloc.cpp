@@ -163,6 +163,18 @@ void show_hidden_again(int32_t id)
     }
 }
 
+// A hidden project button's name goes too: its entry may have written it before the group hid it.
+void clear_overlay(int32_t member)
+{
+    const region_instance* const r = region_of(member);
+    if (!r)
+        return;
+    char overlay[TEXT_SIZE];
+    std::snprintf(overlay, sizeof overlay, "rd_project_%d_overlay", r->dummy);
+    if (gui_find(overlay))
+        set_text(overlay, " ");
+}
+
 void hide_members(int32_t id)
 {
     r_d_group_instance* g = r_d_group_of(id);
@@ -178,6 +190,8 @@ void hide_members(int32_t id)
         send_message0(member, gui_sel.GUI_disable);
         if (!(g = r_d_group_of(id)))
             return;
+        if (g->aval)
+            clear_overlay(member);
         gui_ref_list_remove(g->on_list, member);
         gui_ref_list_remove(g->off_list, member);
         if (!g->hidden)

@@ -116,6 +116,8 @@ void empty(int32_t id)
     s->source = {0, 0};
     s->dummy = EMPTY;
     s->count = 0;
+    // An empty slot shows no count.
+    send_message1(id, gui_sel.GUI_set_text, reinterpret_cast<intptr_t>(""));
     send_message0(id, drag_sel.off);
 }
 
@@ -299,6 +301,9 @@ int32_t weap_drp_drop(int32_t id, intptr_t item_word, intptr_t, intptr_t)
 
 int32_t weap_drp_handle_event(int32_t id, intptr_t event_word, intptr_t, intptr_t)
 {
+    // An empty slot shows nothing and takes nothing, so a weapon released over it goes to the frame.
+    if (const weap_drp_instance* const idle = weap_drp_of(id); idle && idle->dummy < 0 && !idle->dragging)
+        return 0;
     const int32_t result = call_inherited1(onoff_class, id, event_word);
     const auto* const event = reinterpret_cast<const gui_event*>(event_word);
     const weap_drp_instance* const s = weap_drp_of(id);

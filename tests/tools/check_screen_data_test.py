@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Tests of tools/check_screen_data.py: the sample screens pass, and each rule catches a script or text
+made to break it.
+
+usage: check_screen_data_test.py SOURCE_FOLDER
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../.."))
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+import check_screen_data  # noqa: E402
+
+SAMPLE = os.path.join(SOURCE, "data/game")
+LANGUAGE = "data/language/english"
+
+
+class ScreenDataCheck(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        for part in ("gui_data/data", "gui_data/fonts"):
+            shutil.copytree(os.path.join(SAMPLE, part), os.path.join(self.folder, part))
+        os.makedirs(os.path.join(self.folder, LANGUAGE))
+        for name in ("guitext.txt", "dptable.dat"):
+            shutil.copy(os.path.join(SAMPLE, LANGUAGE, name), os.path.join(self.folder, LANGUAGE))
+        self.code = {}
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def edit(self, name, old, new):
+        path = os.path.join(self.folder, name)
+        with open(path, "rb") as f:
+            text = f.read().decode("latin-1")
+        self.assertIn(old, text)
+        with open(path, "wb") as f:
+            f.write(text.replace(old, new, 1).encode("latin-1"))
+
+    def edit_code(self, path, old, new):
+        with open(os.path.join(SOURCE, path), "rb") as f:
+            text = f.read().decode("latin-1")
+        self.assertIn(old, text)
+        self.code[path] = text.replace(old, new, 1)
+
+    def script(self, name, old, new):
+        self.edit(os.path.join("gui_data/data", name), old, new)
+
+    def assertFault(self, pattern):
+        faults = check_screen_data.check(SOURCE, self.folder, self.code)
+        self.assertTrue(any(re.search(pattern, fault) for fault in faults), f"{pattern!r} not in {faults}")
+
+    def test_the_sample_data_passes(self):
+        self.assertEqual(check_screen_data.check(SOURCE, self.folder), [])
+
+    def test_a_pop_up_shown_with_its_screen(self):
+        self.script("loadout.dat", "PopUp max_weaps_popup (", "sRegion max_weaps_popup (\r\n    :parent weapon_loadout_screen")
+        self.assertFault(r"loadout.dat: max_weaps_popup is shown with the screen")
+
+    def test_texts_that_leave_their_box(self):
+        cases = [("loadout.dat", ':text 30 9 "CLEAR"', ':text 30 9 "CLEAR EVERY WEAPON"', r'"CLEAR EVERY WEAPON"'),
+                 ("loadout.dat", ':text 30 9 "CLEAR"', ':text 1 9 "CLEAR"', r'"CLEAR" at \(1, 9\).*inside a face'),
+                 ("loadout.dat", ':text 30 9 "CLEAR"', ':text 30 30 "CLEAR"', r'"CLEAR" at \(30, 30\)')]
+        for script, old, new, pattern in cases:
+            with self.subTest(new=new):
+                self.setUp()
+                self.script(script, old, new)
+                self.assertFault(pattern)
+
+    def test_a_project_name_wider_than_its_button(self):
+        self.edit(os.path.join(LANGUAGE, "dptable.dat"), '"Improved Shields"', '"Much Improved Shield Emitters"')
+        self.assertFault(r"rd_project_1_overlay: \"MUCH IMPROVED SHIELD EMITTERS\"")
+
+    def test_a_palette_type_the_flight_does_not_draw(self):
+        self.script("hudcfg.dat", ":dummy 4\r\n", ":dummy 1\r\n")
+        self.assertFault(r"offers type 1, which the flight does not draw")
+        self.assertFault(r"does not offer the flight's type 4 \(front radar\)")
+
+    def test_a_palette_item_named_for_another_gauge(self):
+        self.script("hudcfg.dat", '"FRONT RADAR"', '"TARGET"')
+        self.assertFault(r'type 4 is called "TARGET", the flight draws it as the front radar')
+
+    def test_middle_slots_where_the_flight_has_panel_slots(self):
+        self.script("hudcfg.dat", ":hud_pos_id 12\r\n    :drag hud_drag_cursor\r\n    :middle\r\n",
+                    ":hud_pos_id 12\r\n    :drag hud_drag_cursor\r\n")
+        self.script("hudcfg.dat", ":hud_pos_id 8\r\n    :drag hud_drag_cursor\r\n",
+                    ":hud_pos_id 8\r\n    :drag hud_drag_cursor\r\n    :middle\r\n")
+        self.assertFault(r"slot 12 is a panel slot")
+        self.assertFault(r"slot 8 is a middle slot")
+
+    def test_gui_texts_in_another_order_than_the_code_reads_them(self):
+        self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"Not started"', '"Complete"')
+        self.assertFault(r'text 10 "Complete" does not say what RD_TEXT_NOT_STARTED means')
+        self.edit_code("game/screens/rdalloc.h", "RD_TEXT_STAGE_FIRST = 13", "RD_TEXT_STAGE_FIRST = 12")
+        self.assertFault(r"does not say what RD_TEXT_STAGE_FIRST\+0 means")
+
+    def test_a_name_the_code_looks_up_is_missing(self):
+        self.script("loadout.dat", "weap_grp load_out_group (", "weap_grp loadout_group (")
+        self.assertFault(r"loadout.dat: no object load_out_group, which game/screens/weapgrp.cpp looks up")
+        self.script("research.dat", "project_status (", "project_state (")
+        self.assertFault(r"research.dat: no object project_status")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""Checks the campaign screens' GUI scripts and texts against what the program does with them.
+
+usage: check_screen_data.py SOURCE_FOLDER    (the source tree: "data/game", "game", "sim")
+
+Rules:
+- Pop-ups: every object the program starts or enters as a pop-up is a PopUp of its own, with no parent,
+  so that it stays hidden until it is started and closes with its own buttons.
+- Fit: every region's text lies inside its box in its font, measured with the glyphs of the font files
+  the screens load ("fonts.dat" names them); a region with a face picture keeps the text off the face's
+  frame. The texts the program writes into named boxes (the research projects' names) fit them too.
+- HUD palette: the HUD layout screen offers exactly the gauge types of the flight's gauge table, each
+  named as the table names it; the layout slots are those of the flight's layout, and exactly the
+  centre ones take middle (centre) gauges.
+- GUI texts: the texts that the program reads by number say what the program means by that number.
+- Names: every object that the program looks up by name exists in the script of the screen it works on.
+
+Prints each fault and ends with status 1 when there is any.
+"""
+import os
+import re
+import struct
+import sys
+
+UFN_MAGIC = 0x55464E31
+FACE_MARGIN = 3  # a face picture's bevel and inner line
+
+# The pop-ups the program starts or enters by name, and the script that holds each.
+POPUPS = {
+    "loadout.dat": ["no_hps_popup", "max_weaps_popup"],
+    "options.dat": ["assign_key", "keycfg_max_entries", "keycfg_repeated_key", "keycfg_empty_slot",
+                    "keycfg_apply_sucessfull", "keycfg_apply_fail", "keycfg_save_changes"],
+}
+
+# The program's sources and the script of the screen each works on.
+NAME_SOURCES = {
+    "game/screens/keycfg.cpp": "options.dat",
+    "game/screens/weapgrp.cpp": "loadout.dat",
+    "game/screens/weapdrp.cpp": "loadout.dat",
+    "game/screens/rdalloc.cpp": "research.dat",
+    "game/screens/drop.cpp": "hudcfg.dat",
+}
+# Words of those sources that are not object names: folders and name prefixes.
+NOT_NAMES = {"io_maps", "arcade_"}
+
+# What the research screen's GUI texts must say, by the constant the program reads them with.
+RESEARCH_TEXTS = "game/screens/rdalloc.h"
+TEXT_MEANINGS = {
+    "RD_TEXT_AMOUNT": r"credit",
+    "RD_TEXT_NOT_STARTED": r"not (yet )?(started|begun)",
+    "RD_TEXT_FINISHING": r"finish|complet",
+    "RD_TEXT_FALLING_BACK": r"behind|falling|slipping",
+    "RD_TEXT_CONTRIBUTIONS": r"turn",
+}
+# The progress texts from the constant on, least progress first.
+STAGE_CONSTANT = "RD_TEXT_STAGE_FIRST"
+STAGE_MEANINGS = [r"begun|started", r"early", r"half", r"advanced", r"near|breakthrough"]
+
+GAUGE_TABLE = "sim/hud/gaugetable.cpp"
+HUD_LAYOUT = "sim/hud/hudlayout.h"
+HUD_SCRIPT = "hudcfg.dat"
+RESEARCH_SCRIPT = "research.dat"
+
+
+# ---- reading
+
+def tokens(text):
+    """The words, quoted texts (kept with their quotes) and brackets of a script, comments dropped."""
+    out = []
+    for line in text.splitlines():
+        out += re.findall(r'"[^"]*"|[()]|[^\s()"#]+|#.*', line)
+    return [t for t in out if not t.startswith("#")]
+
+
+def parse_object(words, at):
+    """One object from words[at] ("Class name ( keys )"): (record, next index). A record is the class,
+    the name, the keys as a dictionary of value lists and the inline objects."""
+    cls, name = words[at], words[at + 1]
+    assert words[at + 2] == "(", (cls, name)
+    at += 3
+    keys, inline, key = {}, [], None
+    while words[at] != ")":
+        word = words[at]
+        if word.startswith(":"):
+            key = word
+            keys.setdefault(key, [])
+            at += 1
+        elif at + 2 < len(words) and words[at + 2] == "(":
+            inner, at = parse_object(words, at)
+            inline.append(inner)
+            if key:
+                keys[key].append(inner["name"])
+        else:
+            if key:
+                keys[key].append(word)
+            at += 1
+    return {"class": cls, "name": name, "keys": keys, "inline": inline}, at + 1
+
+
+def read_script(path):
+    """The objects of a GUI script, inline ones included, in file order."""
+    with open(path, "rb") as f:
+        words = tokens(f.read().decode("latin-1"))
+    objects, at = [], 0
+    if words and words[0] == "QXTPC":
+        at = 2
+    while at < len(words) and words[at] != "Paths":
+        obj, at = parse_object(words, at)
+        stack = [obj]
+        while stack:
+            o = stack.pop(0)
+            objects.append(o)
+            stack += o["inline"]
+    return objects
+
+
+def read_font(path):
+    """A font file's spacing and glyphs: {code: (width, height, y offset)}."""
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, _, spacing, _, count = struct.unpack_from("<IHHHH", data, 0)
+    assert magic == UFN_MAGIC, path
+    glyphs, at = {}, 12
+    for _ in range(count):
+        code, _, height, y_offset, width, size = struct.unpack_from("<HBBBBH", data, at)
+        glyphs[code] = (width, height, y_offset)
+        at += 8 + size
+    return spacing, glyphs
+
+
+class Font:
+    def __init__(self, path):
+        self.spacing, self.glyphs = read_font(path)
+
+    def glyph(self, char):
+        return self.glyphs.get(ord(char)) or self.glyphs.get(ord(char.upper())) or (0, 0, 0)
+
+    def width(self, text):
+        """The ink width: each glyph's advance, without the spacing after the last."""
+        if not text:
+            return 0
+        return sum(self.glyph(c)[0] + self.spacing for c in text) - self.spacing
+
+    def height(self):
+        return max(h + y for _, h, y in self.glyphs.values())
+
+
+def unquote(word):
+    return word[1:-1] if word.startswith('"') else word
+
+
+class Data:
+    """The data tree of a source folder, and its code; code_texts replaces source files by path."""
+
+    def __init__(self, source, game=None, code_texts=None):
+        self.source = source
+        self.code_texts = code_texts or {}
+        self.game = game or os.path.join(source, "data/game")
+        self.scripts_folder = os.path.join(self.game, "gui_data/data")
+        self.scripts = {}
+        for file in sorted(os.listdir(self.scripts_folder)):
+            if file.endswith(".dat"):
+                self.scripts[file] = read_script(os.path.join(self.scripts_folder, file))
+        self.fonts = {}
+        for obj in self.scripts.get("fonts.dat", []):
+            if obj["class"] == "Font":
+                file = obj["keys"][":file"][0]
+                self.fonts[obj["name"]] = Font(os.path.join(self.game, "gui_data/fonts", file + ".ufn"))
+
+    def text(self, path):
+        if path in self.code_texts:
+            return self.code_texts[path]
+        with open(os.path.join(self.source, path), "rb") as f:
+            return f.read().decode("latin-1")
+
+    def objects(self, script):
+        return {o["name"]: o for o in self.scripts.get(script, [])}
+
+    def gui_texts(self):
+        with open(os.path.join(self.game, "data/language/english/guitext.txt"), "rb") as f:
+            return re.findall(r'^"([^"]*)"', f.read().decode("latin-1"), re.M)
+
+    def research_names(self):
+        with open(os.path.join(self.game, "data/language/english/dptable.dat"), "rb") as f:
+            return re.findall(r'^"([^"]*)"', f.read().decode("latin-1"), re.M)
+
+
+# ---- rules
+
+def check_popups(data):
+    faults = []
+    for script, names in POPUPS.items():
+        objects = data.objects(script)
+        for name in names:
+            obj = objects.get(name)
+            if obj is None:
+                faults.append("%s: pop-up %s is missing" % (script, name))
+            elif obj["class"] != "PopUp" or ":parent" in obj["keys"]:
+                faults.append("%s: %s is shown with the screen: a pop-up must be a PopUp without a parent"
+                              % (script, name))
+    return faults
+
+
+def text_fits(data, obj, text, x, y):
+    """The fault in fitting a text at x, y of a region, or None."""
+    font = data.fonts.get((obj["keys"].get(":font") or [None])[0])
+    area = obj["keys"].get(":area")
+    if font is None or not area:
+        return None
+    w, h = int(area[2]), int(area[3])
+    face = any(obj["keys"].get(k) for k in (":graphic", ":on", ":off"))
+    margin = FACE_MARGIN if face else 0
+    width = font.width(text)
+    if x < margin or x + width > w - margin or y < 0 or y + font.height() > h:
+        return '"%s" at (%d, %d) is %d x %d in a box of %d x %d%s' % (
+            text, x, y, width, font.height(), w, h, " inside a face" if margin else "")
+    return None
+
+
+def check_fit(data):
+    faults = []
+    for script, objects in data.scripts.items():
+        for obj in objects:
+            text = obj["keys"].get(":text")
+            if not text or len(text) < 3:
+                continue
+            fault = text_fits(data, obj, unquote(text[2]), int(text[0]), int(text[1]))
+            if fault:
+                faults.append("%s: %s: %s" % (script, obj["name"], fault))
+    # The program writes each project's name into the button's name box, from its left edge.
+    for name, obj in data.objects(RESEARCH_SCRIPT).items():
+        if re.fullmatch(r"rd_project_\d+_overlay", name):
+            for project in data.research_names():
+                fault = text_fits(data, obj, project.upper(), 0, 0)
+                if fault:
+                    faults.append("%s: %s: %s" % (RESEARCH_SCRIPT, name, fault))
+    return faults
+
+
+def flight_gauges(data):
+    """The flight's gauge types and the words it names them with."""
+    text = data.text(GAUGE_TABLE)
+    return {int(kind): comment for kind, comment in re.findall(r"\{(\d+),[^\n]*\},\s*//\s*([^\n]*)", text)}
+
+
+def names_agree(shown, meant):
+    """Every word shown is a word of the flight's name, or the start of one (or that word its start)."""
+    meant_words = re.findall(r"[a-z]+", meant.lower())
+    return all(any(m.startswith(w) or w.startswith(m) for m in meant_words)
+               for w in re.findall(r"[a-z]+", shown.lower()))
+
+
+def check_hud_palette(data):
+    faults = []
+    gauges = flight_gauges(data)
+    layout = data.text(HUD_LAYOUT)
+    slots = int(re.search(r"HUD_SLOTS\s*=\s*(\d+)", layout).group(1))
+    panel = int(re.search(r"HUD_PANEL_SLOTS\s*=\s*(\d+)", layout).group(1))
+    offered = {}
+    middle = {}
+    for obj in data.scripts.get(HUD_SCRIPT, []):
+        if obj["class"] == "Hud_Drag":
+            offered[int(obj["keys"][":dummy"][0])] = obj
+        if obj["class"] == "drop":
+            middle[int(obj["keys"][":hud_pos_id"][0])] = ":middle" in obj["keys"]
+    for kind in sorted(set(offered) - set(gauges)):
+        faults.append("%s: the palette offers type %d, which the flight does not draw" % (HUD_SCRIPT, kind))
+    for kind in sorted(set(gauges) - set(offered)):
+        faults.append("%s: the palette does not offer the flight's type %d (%s)" % (HUD_SCRIPT, kind, gauges[kind]))
+    for kind in sorted(set(gauges) & set(offered)):
+        obj = offered[kind]
+        if obj["name"] != "hud_widge_%d" % kind:
+            faults.append("%s: the item of type %d is named %s, not hud_widge_%d" % (HUD_SCRIPT, kind, obj["name"], kind))
+        text = obj["keys"].get(":text")
+        shown = unquote(text[2]) if text and len(text) > 2 else ""
+        if not shown or not names_agree(shown, gauges[kind]):
+            faults.append('%s: type %d is called "%s", the flight draws it as the %s' % (HUD_SCRIPT, kind, shown,
+                                                                                       gauges[kind]))
+    for slot in range(slots):
+        if slot not in middle:
+            faults.append("%s: layout slot %d has no place" % (HUD_SCRIPT, slot))
+        elif middle[slot] != (slot >= panel):
+            faults.append("%s: slot %d is %s, the flight's slot is %s" % (
+                HUD_SCRIPT, slot, "a middle slot" if middle[slot] else "a panel slot",
+                "a centre one" if slot >= panel else "on the panel ring"))
+    for slot in sorted(s for s in middle if s >= slots):
+        faults.append("%s: slot %d is beyond the layout's %d slots" % (HUD_SCRIPT, slot, slots))
+    return faults
+
+
+def check_gui_texts(data):
+    faults = []
+    header = data.text(RESEARCH_TEXTS)
+    numbers = {name: int(value) for name, value in re.findall(r"constexpr int (RD_TEXT_\w+)\s*=\s*(\d+)", header)}
+    texts = data.gui_texts()
+    wanted = dict(TEXT_MEANINGS)
+    if STAGE_CONSTANT in numbers:
+        for k, meaning in enumerate(STAGE_MEANINGS):
+            numbers["%s+%d" % (STAGE_CONSTANT, k)] = numbers[STAGE_CONSTANT] + k
+            wanted["%s+%d" % (STAGE_CONSTANT, k)] = meaning
+    for name, meaning in wanted.items():
+        if name not in numbers:
+            faults.append("%s: %s is gone" % (RESEARCH_TEXTS, name))
+            continue
+        number = numbers[name]
+        text = texts[number] if number < len(texts) else ""
+        if not re.search(meaning, text, re.I):
+            faults.append('guitext.txt: text %d "%s" does not say what %s means' % (number, text, name))
+    return faults
+
+
+def selector_words(data):
+    """The selectors and class names the program declares: words that are not object names."""
+    words = set()
+    for top in ("game", "gui", "engine"):
+        for folder, _, files in os.walk(os.path.join(data.source, top)):
+            for file in files:
+                if file.endswith(".cpp"):
+                    with open(os.path.join(folder, file), "rb") as f:
+                        text = f.read().decode("latin-1")
+                    words |= set(re.findall(r'\{"(\w+)",\s*\d', text))
+                    words |= set(re.findall(r'getsym\("(\w+)"\)', text))
+                    words |= set(re.findall(r'new_class\([^"]*"(\w+)"', text))
+    return words
+
+
+def check_names(data):
+    faults = []
+    not_names = selector_words(data) | NOT_NAMES
+    for source, script in NAME_SOURCES.items():
+        names = set(data.objects(script))
+        for word in sorted(set(re.findall(r'"([a-z][A-Za-z0-9%]*_[A-Za-z0-9_%]*)"', data.text(source)))):
+            if word in not_names:
+                continue
+            if "%" in word:
+                pattern = re.compile(re.sub(r"%\d*d", r"\\d+", word) + "$")
+                if not any(pattern.match(n) for n in names):
+                    faults.append("%s: no object matches %s, which %s looks up" % (script, word, source))
+            elif word not in names:
+                faults.append("%s: no object %s, which %s looks up" % (script, word, source))
+    return faults
+
+
+RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names]
+
+
+def check(source, game=None, code_texts=None):
+    data = Data(source, game, code_texts)
+    faults = []
+    for rule in RULES:
+        faults += rule(data)
+    return faults
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    faults = check(sys.argv[1])
+    for fault in faults:
+        print(fault)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
