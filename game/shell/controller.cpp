@@ -578,13 +578,14 @@ int32_t controller_position_mouse(int32_t id, intptr_t x, intptr_t y, intptr_t)
 }
 
 namespace {
-// Codes 3 to 6: the list box that moved gives its position to the other three.
+// Codes 3 to 6: the list box that moved gives its position to the other three, without running their
+// own actions (which would give it back again).
 void scroll_key_lists(int32_t moved)
 {
     const int32_t position = gui_get_pos(key_list_boxes[moved]);
     for (int32_t i = 0; i < key_list_box_count; ++i)
         if (i != moved)
-            gui_send2(key_list_boxes[i], "GUI_set_pos_event", position);
+            gui_send3(key_list_boxes[i], "GUI_set_pos_event", position, 0);
     keycfg_update_buttons();
 }
 

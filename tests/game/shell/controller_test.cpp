@@ -522,9 +522,9 @@ TEST_F(ControllerTest, KeyListBoxesScrollTogether)
     send("keycfg_fns", 5, 0);
     const std::vector<FakeGuiCall> set = sends_of("GUI_set_pos_event");
     ASSERT_EQ(set.size(), 3u);
-    EXPECT_EQ(set[0], (FakeGuiCall{"send2", "keyconfg_command_listbox", "GUI_set_pos_event", 7}));
-    EXPECT_EQ(set[1], (FakeGuiCall{"send2", "keyconfg_primary_listbox", "GUI_set_pos_event", 7}));
-    EXPECT_EQ(set[2], (FakeGuiCall{"send2", "keyconfg_tertiary_listbox", "GUI_set_pos_event", 7}));
+    EXPECT_EQ(set[0], (FakeGuiCall{"send3", "keyconfg_command_listbox", "GUI_set_pos_event", 7, 0}));
+    EXPECT_EQ(set[1], (FakeGuiCall{"send3", "keyconfg_primary_listbox", "GUI_set_pos_event", 7, 0}));
+    EXPECT_EQ(set[2], (FakeGuiCall{"send3", "keyconfg_tertiary_listbox", "GUI_set_pos_event", 7, 0}));
 }
 
 TEST_F(ControllerTest, KeyPageCodesEnterTheirPopUps)
