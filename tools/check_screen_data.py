@@ -7,8 +7,8 @@ Rules:
 - Pop-ups: every object the program starts or enters as a pop-up is a PopUp of its own, with no parent,
   so that it stays hidden until it is started and closes with its own buttons.
 - Fit: every region's text lies inside its box in its font, measured with the glyphs of the font files
-  the screens load ("fonts.dat" names them); a region with a face picture keeps the text off the face's
-  frame. The texts the program writes into named boxes (the research projects' names) fit them too.
+  the screens load ("fonts.dat" names them); on a region with a face picture the text keeps half a
+  line of its font clear of the face's edges. The texts the program writes into named boxes (the research projects' names) fit them too.
 - HUD palette: the HUD layout screen offers exactly the gauge types of the flight's gauge table, each
   named as the table names it; the layout slots are those of the flight's layout, and exactly the
   centre ones take middle (centre) gauges.
@@ -23,7 +23,7 @@ import struct
 import sys
 
 UFN_MAGIC = 0x55464E31
-FACE_MARGIN = 3  # a face picture's bevel and inner line
+FACE_MARGIN = 3  # a face picture's bevel and inner line, at the least
 
 # The pop-ups the program starts or enters by name, and the script that holds each.
 POPUPS = {
@@ -167,6 +167,14 @@ class Data:
                 file = obj["keys"][":file"][0]
                 self.fonts[obj["name"]] = Font(os.path.join(self.game, "gui_data/fonts", file + ".ufn"))
 
+    def face_width(self, name):
+        """The width of the picture object of that name (in any script), 0 when there is none."""
+        if not hasattr(self, "pictures"):
+            self.pictures = {o["name"]: o for objects in self.scripts.values() for o in objects
+                             if o["class"] == "Bitmap" and o["keys"].get(":area")}
+        picture = self.pictures.get(name)
+        return int(picture["keys"][":area"][2]) if picture else 0
+
     def text(self, path):
         if path in self.code_texts:
             return self.code_texts[path]
@@ -208,8 +216,11 @@ def text_fits(data, obj, text, x, y):
     if font is None or not area:
         return None
     w, h = int(area[2]), int(area[3])
-    face = any(obj["keys"].get(k) for k in (":graphic", ":on", ":off"))
-    margin = FACE_MARGIN if face else 0
+    pictures = [obj["keys"][k][0] for k in (":graphic", ":on", ":off") if obj["keys"].get(k)]
+    face = any(data.face_width(name) >= w - 2 for name in pictures)
+    # On a face the text keeps clear of its frame by half a line of its font, so that it does not run
+    # into the edge.
+    margin = max(FACE_MARGIN, font.height() // 2) if face else 0
     width = font.width(text)
     if x < margin or x + width > w - margin or y < 0 or y + font.height() > h:
         return '"%s" at (%d, %d) is %d x %d in a box of %d x %d%s' % (

@@ -818,7 +818,8 @@ def card_objects(number, x0):
                        greyed_face("mc%s.sur" % word.lower(), game_media.SMALL_BUTTON, word, "dim"), trans=True)
         objects.append(button(stem + word.lower(), parent, (x0 + k * (small + 10), 320), word, (selector, card),
                               small=True, keys=[(":grayed",), (":graphic_grayed", grey)]))
-    objects.append(button(stem + "save", parent, (x0, 360), "SAVE HERE", ("mem_card_save_game", card), small=True))
+    # The wide face: the text keeps clear of its edges.
+    objects.append(button(stem + "save", parent, (x0, 360), "SAVE HERE", ("mem_card_save_game", card)))
     objects.append(Obj("PSXMemCard", card, (":area", x0, 66, 280, 28), (":parent", parent), (":trans",),
                        (":font", "text_font"),
                        (":text", 0, (28 - game_media.text_height("lith10pt")) // 2,

@@ -758,7 +758,7 @@ def news_objects():
                      ("next_news", "news_headline", 1), ("update_screen", CONTROLLER, 6, 1),
                      ("GUI_disable", "News_clip_player_current")),
         game_gui.value("news_x_of_y", parent, (px0 + 8, py0 + 208, pw - 16, 20), "0 of 0", keys=[(":dummy", 1)]),
-        small_button("news_play", parent, (px0 + (pw - SMALL_W) // 2, py0 + 240), "PLAY CLIP",
+        small_button("news_play", parent, (px0 + (pw - SMALL_W) // 2, py0 + 240), "PLAY",
                      ("play_news", "news_headline", 0)),
         small_button("archive_button", parent, (px0 + (pw - SMALL_W) // 2, py0 + 290), "ARCHIVE",
                      ("GUI_enter", "news_archive_screen")),
