@@ -39,8 +39,9 @@ constexpr int hub_hud_x = 320, hub_hud_y = 230;
 constexpr int hub_research_x = 320, hub_research_y = 272;
 constexpr int hub_options_x = 83, hub_options_y = 144;
 constexpr int clear_x = 568, clear_y = 24;
-constexpr int weapon_1_x = 60, weapon_1_y = 126;  // the palette's second weapon
-constexpr int frame_x = 580, frame_y = 340;       // the frame's ground, clear of its slots
+constexpr int weapon_1_x = 60, weapon_1_y = 126;       // the palette's second weapon
+constexpr int frame_x = 580, frame_y = 340;            // the frame's ground, clear of its slots
+constexpr int first_slot_x = 328, first_slot_y = 114;  // the frame's first place, a slot emptied by CLEAR
 constexpr int popup_ok_x = 320, popup_ok_y = 288;
 constexpr int ground_map_x = 161, ground_map_y = 127;  // the HUD palette's ground map (type 15)
 constexpr int hud_slot_1_x = 377, hud_slot_1_y = 97;
@@ -223,7 +224,7 @@ Script loadout_road()
     Script s = from_hub();
     s.click(hub, hub_loadout_x, hub_loadout_y);
     s.click(hub + 30, clear_x, clear_y);
-    drag(s, hub + 50, weapon_1_x, weapon_1_y, frame_x, frame_y);
+    drag(s, hub + 50, weapon_1_x, weapon_1_y, first_slot_x, first_slot_y);
     s.click(hub + 80, back_x, back_y);
     s.frame = save(s, hub + 110, 0) + 20;
     return s;
@@ -266,7 +267,7 @@ Script keys_road()
 }
 
 // Weapons dropped until the frame refuses them, each refusal closed with OK; then the grab without a
-// pop-up, one more refusal (grabbed) and its OK (grabbed).
+// pop-up, one more refusal (grabbed) and its OK (grabbed), the pointer on OK for all three.
 Script popup_road()
 {
     Script s = from_hub();
@@ -279,6 +280,8 @@ Script popup_road()
     }
     s.key(f + 10, "F12");
     drag(s, f + 20, weapon_1_x, weapon_1_y, frame_x, frame_y);
+    s.lines.push_back(std::to_string(f + 32) + " mouse move " + std::to_string(popup_ok_x) + " " +
+                      std::to_string(popup_ok_y));
     s.key(f + 40, "F12");
     s.click(f + 50, popup_ok_x, popup_ok_y);
     s.key(f + 70, "F12");
