@@ -43,8 +43,9 @@ protected:
     void load_screen()
     {
         std::string texts;
-        for (const char* name : {"contributions_level", "project_description", "project_allocation", "project_status",
-                                 "alloction_pool", "rd_project_1_overlay", "rd_project_2_overlay"})
+        for (const char* name :
+             {"contributions_level", "project_description", "project_allocation", "project_status", "alloction_pool",
+              "rd_project_1_overlay", "rd_project_2_overlay", "rd_project_3_overlay"})
             texts += std::string("sRegion ") + name + " ( :area 0 40 4 4 :parent S :text_buf 160 ) ";
         load("ProbeRegion S ( :area 0 0 64 48 :active_area ) " + texts +
              "r_d_group rd ( :area 0 0 64 30 :parent S :aval ) "
@@ -74,6 +75,7 @@ TEST_F(RdAllocTest, EntryNamesTheProjectsInDevelopmentAndHidesTheAlienOneBeforeT
     EXPECT_EQ(send("b3", "get_r_d_index"), 9);
     EXPECT_EQ(send("plus", "get_r_d_index"), -1);
     EXPECT_TRUE(hidden("b3"));
+    EXPECT_STREQ(text("rd_project_3_overlay"), " ") << "a hidden project leaves no name behind";
     EXPECT_FALSE(hidden("b1"));
     EXPECT_EQ(send("rd", "GUI_num_on") + send("rd", "GUI_num_off"), 2);
     EXPECT_STREQ(text("alloction_pool"), "80 T18");
@@ -82,6 +84,7 @@ TEST_F(RdAllocTest, EntryNamesTheProjectsInDevelopmentAndHidesTheAlienOneBeforeT
     campaign_write_i32(CS_ALIEN_STATE, 1);
     show("S");
     EXPECT_FALSE(hidden("b3"));
+    EXPECT_STREQ(text("rd_project_3_overlay"), "Xeno");
     EXPECT_EQ(send("rd", "GUI_num_on") + send("rd", "GUI_num_off"), 3);
 }
 

@@ -275,7 +275,9 @@ TEST_F(WeaponTest, ClearingEmptiesTheShipsListAndTheFrame)
     set_list(0, {2, 5});
     load_screen();
     show("S");
+    const std::string slot = slot_with(2);
     loadout_clear();
+    EXPECT_STREQ(text(slot.c_str()), "") << "an emptied slot shows no count";
     EXPECT_TRUE(list_of(0).empty());
     EXPECT_EQ(held(2), 0);
     EXPECT_EQ(held(5), 0);
@@ -316,6 +318,9 @@ TEST_F(WeaponTest, DraggingWeaponsOffASlot)
     EXPECT_EQ(held(2), 0);
     EXPECT_EQ(dummy(slot), -1);
     EXPECT_EQ(send(slot, "GUI_is_on"), 0);
+    EXPECT_STREQ(text(slot), "");
+    // The emptied slot takes no drop: the frame under it does.
+    EXPECT_EQ(drag_region_under(region_of(named("S"))->manager, 4, 4), named("load_out_group"));
     EXPECT_EQ(free_hardpoints(), 8);
     send("S", "GUI_exit");
     EXPECT_TRUE(list_of(0).empty());
