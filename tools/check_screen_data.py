@@ -4,8 +4,9 @@
 usage: check_screen_data.py SOURCE_FOLDER    (the source tree: "data/game", "game", "sim")
 
 Rules:
-- Pop-ups: every object the program starts or enters as a pop-up is a PopUp of its own, with no parent,
-  so that it stays hidden until it is started and closes with its own buttons.
+- Pop-ups: every object the program starts or enters as a pop-up, and every object named "..._popup",
+  is a PopUp of its own, with no parent, so that it stays hidden until it is started and closes with
+  its own buttons.
 - Fit: every region's text lies inside its box in its font, measured with the glyphs of the font files
   the screens load ("fonts.dat" names them); on a region with a face picture the text keeps half a
   line of its font clear of the face's edges. The texts the program writes into named boxes (the research projects' names) fit them too.
@@ -197,9 +198,19 @@ class Data:
 
 def check_popups(data):
     faults = []
+    for script, objects in data.scripts.items():
+        for obj in objects:
+            if obj["name"].endswith("_popup") and obj["class"] != "Bitmap" and (
+                    obj["class"] != "PopUp" or ":parent" in obj["keys"]):
+                faults.append("%s: %s is shown with the screen: a pop-up must be a PopUp without a parent"
+                              % (script, obj["name"]))
     for script, names in POPUPS.items():
         objects = data.objects(script)
         for name in names:
+            if name.endswith("_popup"):
+                if name not in objects:
+                    faults.append("%s: pop-up %s is missing" % (script, name))
+                continue
             obj = objects.get(name)
             if obj is None:
                 faults.append("%s: pop-up %s is missing" % (script, name))

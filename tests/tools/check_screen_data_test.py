@@ -57,8 +57,17 @@ class ScreenDataCheck(unittest.TestCase):
         self.assertEqual(check_screen_data.check(SOURCE, self.folder), [])
 
     def test_a_pop_up_shown_with_its_screen(self):
-        self.script("loadout.dat", "PopUp max_weaps_popup (", "sRegion max_weaps_popup (\r\n    :parent weapon_loadout_screen")
-        self.assertFault(r"loadout.dat: max_weaps_popup is shown with the screen")
+        cases = [("loadout.dat", "PopUp max_weaps_popup (", "sRegion max_weaps_popup (\r\n    :parent weapon_loadout_screen",
+                  r"loadout.dat: max_weaps_popup is shown with the screen"),
+                 ("options.dat", "PopUp assign_key (", "sRegion assign_key (", r"options.dat: assign_key is shown"),
+                 ("screens.dat", "PopUp exit_game_popup (", "PopUp exit_game_popup (\r\n    :parent start",
+                  r"screens.dat: exit_game_popup is shown")]
+        for script, old, new, pattern in cases:
+            with self.subTest(script=script):
+                self.tearDown()
+                self.setUp()
+                self.script(script, old, new)
+                self.assertFault(pattern)
 
     def test_texts_that_leave_their_box(self):
         cases = [("loadout.dat", ':text 30 9 "CLEAR"', ':text 30 9 "CLEAR EVERY WEAPON"', r'"CLEAR EVERY WEAPON"'),
@@ -66,6 +75,7 @@ class ScreenDataCheck(unittest.TestCase):
                  ("loadout.dat", ':text 30 9 "CLEAR"', ':text 30 30 "CLEAR"', r'"CLEAR" at \(30, 30\)')]
         for script, old, new, pattern in cases:
             with self.subTest(new=new):
+                self.tearDown()
                 self.setUp()
                 self.script(script, old, new)
                 self.assertFault(pattern)
