@@ -249,14 +249,28 @@ def check_fit(data):
             fault = text_fits(data, obj, unquote(text[2]), int(text[0]), int(text[1]))
             if fault:
                 faults.append("%s: %s: %s" % (script, obj["name"], fault))
-    # The program writes each project's name into the button's name box, from its left edge.
-    for name, obj in data.objects(RESEARCH_SCRIPT).items():
-        if re.fullmatch(r"rd_project_\d+_overlay", name):
-            for project in data.research_names():
-                fault = text_fits(data, obj, project.upper(), 0, 0)
-                if fault:
-                    faults.append("%s: %s: %s" % (RESEARCH_SCRIPT, name, fault))
+    # The program writes each project's name into the button's name box, and a status text into the
+    # status box, from their left edges.
+    research = data.objects(RESEARCH_SCRIPT)
+    written = [(name, [p.upper() for p in data.research_names()]) for name in research
+               if re.fullmatch(r"rd_project_\d+_overlay", name)]
+    texts = data.gui_texts()
+    numbers = research_text_numbers(data)
+    if "project_status" in research and STAGE_CONSTANT in numbers:
+        statuses = range(numbers["RD_TEXT_NOT_STARTED"], numbers[STAGE_CONSTANT] + len(STAGE_MEANINGS))
+        written.append(("project_status", [texts[n].upper() for n in statuses if n < len(texts)]))
+    for name, lines in written:
+        for line in lines:
+            fault = text_fits(data, research[name], line, 0, 0)
+            if fault:
+                faults.append("%s: %s: %s" % (RESEARCH_SCRIPT, name, fault))
     return faults
+
+
+def research_text_numbers(data):
+    """The GUI text numbers of the research screen, by the program's constant names."""
+    header = data.text(RESEARCH_TEXTS)
+    return {name: int(value) for name, value in re.findall(r"constexpr int (RD_TEXT_\w+)\s*=\s*(\d+)", header)}
 
 
 def flight_gauges(data):
@@ -312,8 +326,7 @@ def check_hud_palette(data):
 
 def check_gui_texts(data):
     faults = []
-    header = data.text(RESEARCH_TEXTS)
-    numbers = {name: int(value) for name, value in re.findall(r"constexpr int (RD_TEXT_\w+)\s*=\s*(\d+)", header)}
+    numbers = research_text_numbers(data)
     texts = data.gui_texts()
     wanted = dict(TEXT_MEANINGS)
     if STAGE_CONSTANT in numbers:

@@ -84,6 +84,11 @@ class ScreenDataCheck(unittest.TestCase):
         self.edit(os.path.join(LANGUAGE, "dptable.dat"), '"Improved Shields"', '"Much Improved Shield Emitters"')
         self.assertFault(r"rd_project_1_overlay: \"MUCH IMPROVED SHIELD EMITTERS\"")
 
+    def test_a_status_text_wider_than_its_box(self):
+        self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"Falling behind"',
+                  '"Falling behind the schedule of the whole research programme"')
+        self.assertFault(r"research.dat: project_status: \"FALLING BEHIND THE SCHEDULE")
+
     def test_a_palette_type_the_flight_does_not_draw(self):
         self.script("hudcfg.dat", ":dummy 4\r\n", ":dummy 1\r\n")
         self.assertFault(r"offers type 1, which the flight does not draw")
