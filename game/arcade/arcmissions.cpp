@@ -9,6 +9,7 @@
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/arcade/optionset.h"
+#include "game/strategy/engine.h"
 #include "game/strategy/planets.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
@@ -41,13 +42,6 @@ constexpr WordValue defender_words[] = {
     {"MERCURY", SIDE_MERCURY}, {"VENUS", SIDE_VENUS},     {"EARTH", SIDE_EARTH},
     {"MARS", SIDE_MARS},       {"PIRATES", SIDE_PIRATES},
 };
-
-void default_new_campaign()
-{
-    planets_clear_lists();
-    planets_read();
-    allocate_mines();
-}
 
 // One line of the file being read: a token that is missing stops the program naming the file and line.
 struct MissionLine {
@@ -144,9 +138,9 @@ void read_mission(const MissionLine& line, size_t record)
 }
 }  // namespace
 
-ArcadeNewCampaign arcade_new_campaign = default_new_campaign;
+ArcadeNewCampaign arcade_new_campaign = strat_new_campaign;
 
-void arcade_new_campaign_reset() { arcade_new_campaign = default_new_campaign; }
+void arcade_new_campaign_reset() { arcade_new_campaign = strat_new_campaign; }
 
 void load_arcade_missions()
 {

@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
-// The fresh campaign state the arcade missions are read into (planets, mines and lists reset). The
-// campaign engine's new-campaign step belongs here; until it is set, the planets are read again and the
-// mines dealt.
+// The fresh campaign state the arcade missions are read into: the campaign engine's new campaign (every
+// campaign value, planets, mines, lists and crew reset). Tests may put a smaller world in its place.
 using ArcadeNewCampaign = void (*)();
 extern ArcadeNewCampaign arcade_new_campaign;
 void arcade_new_campaign_reset();

@@ -130,17 +130,21 @@ int mission_epilogue_text(size_t record)
     return expand_into_record(record, success ? texts->epilogue_success : texts->epilogue_otherwise);
 }
 
-int mission_result_name(size_t record, char** result_text)
+const char* mission_result_template(size_t record)
 {
     const int16_t type = campaign_read_i16(record + MR_TYPE);
     const int32_t result = campaign_read_i32(record + MR_RESULT);
-    const char* name = no_mission;
     for (const ResultNames& entry : result_names)
         if (entry.type == type)
-            name = result == result_failure   ? entry.failure
+            return result == result_failure   ? entry.failure
                    : result == result_success ? entry.success
                                               : entry.otherwise;
+    return no_mission;
+}
+
+int mission_result_name(size_t record, char** result_text)
+{
     genstr_load_substitutions();
-    *result_text = genstr_expand(record, name, nullptr, 0);
+    *result_text = genstr_expand(record, mission_result_template(record), nullptr, 0);
     return 1;
 }

@@ -10,6 +10,8 @@ int mission_prologue_text(size_t record);
 int mission_story_text(size_t record);
 int mission_epilogue_text(size_t record);
 
+// The name of the record's result template, by its type and result.
+const char* mission_result_template(size_t record);
 // The result text of the record, by its type and result, in a new text given back with
 // genstr_text_free: always 1.
 int mission_result_name(size_t record, char** result_text);

@@ -174,6 +174,13 @@ void show_primary_count(int32_t done, int32_t of)
     set_text("primary_targets_totals", text);
 }
 
+// The one target of a recon or the final encounter: "1/1" when the mission succeeded, else "0/1".
+void show_single_target(bool succeeded)
+{
+    set_bar("primary_targets_bar", succeeded ? full_percent : 0);
+    set_text("primary_targets_totals", succeeded ? "1/1" : "0/1");
+}
+
 void show_primaries()
 {
     const int16_t slot = campaign_read_i16(CS_SELECTED_MISSION_SLOT);
@@ -181,7 +188,7 @@ void show_primaries()
     const int32_t primaries = counter(sr_primaries);
     const int32_t destroyed = counter(sr_primaries_destroyed);
     const int32_t captured = counter(sr_primaries_captured);
-    const int32_t succeeded = flown_succeeded() ? 1 : 0;
+    const bool succeeded = flown_succeeded();
     switch (type) {
     case MISSION_DEFEND_MINE:
     case MISSION_DEFEND_CONVOY:
@@ -196,13 +203,13 @@ void show_primaries()
         return;
     case MISSION_RECON:
         enable(label_name("scan"));
-        show_primary_count(succeeded, 1);
+        show_single_target(succeeded);
         return;
     case MISSION_R_AND_D_RECON:
         enable(label_name("capt"));
-        show_primary_count(succeeded, 1);
+        show_single_target(succeeded);
         return;
-    case MISSION_FINAL_ENCOUNTER: show_primary_count(succeeded, 1); return;
+    case MISSION_FINAL_ENCOUNTER: show_single_target(succeeded); return;
     default: show_primary_count(destroyed, primaries); return;
     }
 }

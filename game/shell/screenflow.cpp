@@ -3,6 +3,7 @@
 #include "game/shell/screenflow.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/base/list.h"
 #include "engine/base/random.h"
@@ -727,6 +728,22 @@ void politdeb_end()
     gui_send2("stability_graph_graph", "stabgraph_flash_change", 0);
 }
 
+// The record's consequence text: its result template expanded, or an error line naming the mission when
+// the template file has none.
+void show_consequence(size_t record, const char* speaker)
+{
+    genstr_load_substitutions();
+    if (!genstr_has_template(mission_result_template(record))) {
+        const std::string error = std::string("Error - No consequence text: mission title = ") + speaker;
+        gui_set_text("consequence_text", error.c_str());
+        return;
+    }
+    char* consequence = nullptr;
+    mission_result_name(record, &consequence);
+    gui_set_text("consequence_text", consequence ? consequence : "");
+    genstr_text_free(consequence);
+}
+
 // One page of the political debrief: the next flown record of last turn's list, empty records skipped.
 void politdeb_next()
 {
@@ -738,10 +755,7 @@ void politdeb_next()
         }
         char speaker[MR_SPEAKER_SIZE + 1];
         campaign_read_text(record + MR_SPEAKER, MR_SPEAKER_SIZE, speaker);
-        char* consequence = nullptr;
-        mission_result_name(record, &consequence);
-        gui_set_text("consequence_text", consequence ? consequence : "");
-        genstr_text_free(consequence);
+        show_consequence(record, speaker);
         gui_set_text("politdeb_title_text", speaker);
         gui_send3("stability_graph_graph", "stabgraph_change", record_i16(record, MR_SPONSOR),
                   record_i16(record, MR_STABILITY_EFFECT));

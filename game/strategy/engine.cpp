@@ -7,7 +7,6 @@
 
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
-#include "game/arcade/arcmissions.h"
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
 #include "game/strategy/offers.h"
@@ -238,7 +237,6 @@ void save_autosave()
     campaign_state_save(AUTOSAVE_FILE, title);
 }
 
-void new_campaign_hook() { strat_new_campaign(); }
 }  // namespace
 
 void strat_reset()
@@ -252,7 +250,6 @@ void strat_reset()
     event_deck_reset();
     planets_clear_lists();
     heal_crew();
-    arcade_new_campaign = new_campaign_hook;
 }
 
 void strat_new_campaign()
@@ -261,6 +258,11 @@ void strat_new_campaign()
     planets_read();
     for (int slot = 0; slot < SLOT_SINGLE; ++slot)
         campaign_write_i16(mission_slot_record(slot) + MR_TYPE, MISSION_EMPTY);
+    // An arcade game played before leaves its mission in slot 18 and selected; the first turn must not
+    // apply it to the new campaign.
+    mission_record_clear(CS_SINGLE_MISSION);
+    set_i16(CS_SELECTED_MISSION_SLOT, -1);
+    set_i16(CS_PREEMPTED_SLOT, -1);
     loadout_reset_defaults();
     rd_update_progress(1, 0);
     allocate_mines();

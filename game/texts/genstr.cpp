@@ -452,6 +452,16 @@ void genstr_free()
 
 size_t genstr_block_size(size_t length) { return ((length + 1) / block_step + 1) * block_step; }
 
+int genstr_has_template(const char* template_name)
+{
+    fileio_file* const file = open_language_file(templates_file);
+    const bool found = scan_templates(file, [&](const TemplateRead& read) {
+        return read.name_ok && text_same_blind(read.name, template_name ? template_name : "") != 0;
+    });
+    sfclose(file);
+    return found ? 1 : 0;
+}
+
 char* genstr_expand(size_t record, const char* template_name, char* destination, size_t capacity)
 {
     genstr_load_substitutions();

@@ -26,6 +26,9 @@ void genstr_free();
 // destination the text is copied into it, cut to capacity - 1 characters, and the destination comes
 // back; without one the text comes back in a new block that the caller gives back with genstr_text_free.
 char* genstr_expand(size_t record, const char* template_name, char* destination, size_t capacity);
+// 1 when "genstr.dat" holds a template named template_name (any case), else 0. A missing file stops the
+// program.
+int genstr_has_template(const char* template_name);
 // Gives back a text that genstr_expand allocated.
 void genstr_text_free(char* text);
 // The size of the block genstr_expand allocates for a text of the given length: whole 520-byte steps.

@@ -560,9 +560,8 @@ void mode_tow(int32_t id, active_instance* unit)
     matrix_transform_vector(&pull, &turned, &turn);
     const int64_t length = octagonal_length(int64_t{turned.x} + unit->velocity.x, int64_t{turned.y} + unit->velocity.y,
                                             int64_t{turned.z} + unit->velocity.z);
-    // The pull adds to last frame's velocity; the towed unit goes no faster than its top speed.
-    const int64_t top = std::max(unit->max_speed, 0);
-    unit->speed = clamp32(std::min(length, top));
+    // The pull adds to last frame's velocity: a towed unit is dragged, whatever its own top speed.
+    unit->speed = clamp32(length);
     unit->fine_speed = clamp32(int64_t{unit->speed} * 10);
 }
 

@@ -2,6 +2,7 @@
 // map the flight uses, in scrolling columns.
 #include "sim/screens/helpscr.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/base/frameclock.h"
@@ -31,6 +32,10 @@ constexpr const char* io_maps_folder = "io_maps";
 constexpr const char* save_folder = "save";
 constexpr const char* source_name = "helpscr.cpp";
 constexpr int32_t map_missing_line = 126;
+constexpr int32_t buttons_missing_line = 259;
+constexpr int32_t commands_missing_line = 362;
+constexpr size_t command_name_limit = 39;
+constexpr size_t topic_name_limit = 24;
 // The files the help reads are small; anything past this is not read.
 constexpr size_t file_limit = 1 << 20;
 constexpr int32_t font = SIMFONT_HUD;
@@ -96,9 +101,55 @@ void read_bindings()
 void read_buttons()
 {
     std::string text;
-    if (read_whole(language_path, buttons_file, &text))
-        state.names = keycfg_parse_buttons(text);
+    if (!read_whole(language_path, buttons_file, &text))
+        stop("%s %d", source_name, buttons_missing_line);
+    state.names = keycfg_parse_buttons(text);
 }
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// Words and quoted names of "commands.dat": white space and "#" comments to the line's end come between.
+struct CommandReader {
+    std::string_view text;
+    size_t at = 0;
+
+    void skip()
+    {
+        while (at < text.size()) {
+            if (is_white(text[at]))
+                ++at;
+            else if (text[at] == '#')
+                while (at < text.size() && text[at] != '\n')
+                    ++at;
+            else
+                return;
+        }
+    }
+    // The next word of any length; false at the end of the text.
+    bool word(std::string* out)
+    {
+        skip();
+        const size_t start = at;
+        while (at < text.size() && !is_white(text[at]))
+            ++at;
+        *out = std::string(text.substr(start, at - start));
+        return !out->empty();
+    }
+    // A name between double quotes, cut to the limit; false without both quotes.
+    bool quoted(size_t limit, std::string* out)
+    {
+        skip();
+        if (at >= text.size() || text[at] != '"')
+            return false;
+        const size_t start = ++at;
+        const size_t end = text.find('"', start);
+        if (end == std::string_view::npos)
+            return false;
+        *out = std::string(text.substr(start, std::min(end - start, limit)));
+        at = end + 1;
+        return true;
+    }
+};
 
 HelpCommand* command_of(const std::string& action)
 {
@@ -112,9 +163,9 @@ void read_commands()
 {
     std::string text;
     if (!read_whole(language_path, commands_file, &text))
-        return;
-    for (const keycfg_command_entry& entry : keycfg_parse_command_list(text))
-        state.commands.push_back({entry.topic, entry.action, entry.text, {}});
+        stop("Can't open file %s in %s at %d", commands_file, source_name, commands_missing_line);
+    for (const HelpCommandEntry& entry : help_parse_commands(text))
+        state.commands.push_back({entry.topic, entry.action, entry.name, {}});
     // Each binding goes to the first command of its action while that has room.
     for (const keycfg_binding& entry : state.entries) {
         HelpCommand* const command = command_of(entry.action);
@@ -163,6 +214,28 @@ void build_lines()
 void leave_action(intptr_t, int) { sim_toggle_help_screen(); }
 void scroll_action(intptr_t k, int) { help_scroll(static_cast<int32_t>(k)); }
 }  // namespace
+
+std::vector<HelpCommandEntry> help_parse_commands(std::string_view text)
+{
+    std::vector<HelpCommandEntry> entries;
+    CommandReader reader{text};
+    std::string word;
+    while (reader.word(&word)) {
+        HelpCommandEntry entry{false, "", ""};
+        if (text_same_blind(word.c_str(), "TOPIC")) {
+            entry.topic = true;
+            if (!reader.quoted(topic_name_limit, &entry.name))
+                break;
+        } else if (text_same_blind(word.c_str(), "ITEM") || text_same_blind(word.c_str(), "ANALOGITEM")) {
+            if (!reader.word(&entry.action) || !reader.quoted(command_name_limit, &entry.name))
+                break;
+        } else {
+            continue;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
 
 // A column never narrower than a pixel nor wider than the page, so that a page always has a column; the
 // furthest scroll shows the last row at the bottom of the page.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // previous_state: the screen state the help was opened from.
@@ -22,8 +23,19 @@ struct HelpLayout {
 };
 HelpLayout help_layout(int32_t lines, int32_t line_height, int32_t column_width);
 
+// One record of "commands.dat" as the help reads it, in file order: a topic's heading (no action) or a
+// command (an ITEM or an ANALOGITEM line, alike).
+struct HelpCommandEntry {
+    bool topic;
+    std::string action;
+    std::string name;  // at most 39 characters, a heading at most 24
+};
+// Words are read to the end of the text or the first that cannot be read (a quoted name without its
+// quotes ends the reading too); any other word is passed over. "#" starts a comment to the line's end.
+std::vector<HelpCommandEntry> help_parse_commands(std::string_view text);
+
 // Reads the bindings ("player.iom", else "sim.iom"), the key texts ("buttons.dat") and the commands
-// ("commands.dat") and builds the display lines; a missing text file leaves its part empty.
+// ("commands.dat") and builds the display lines. Any of these files missing stops the program.
 void help_load();
 // The display lines and the page's measures from the last help_load.
 const std::vector<std::string>& help_lines();

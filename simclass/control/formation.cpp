@@ -87,19 +87,18 @@ int32_t formation_create(int32_t id, intptr_t, intptr_t, intptr_t)
     return id;
 }
 
-// Only a formation that offers the mission controller a progress time takes it back when it goes.
+// Every formation clears the mission controller's progress time when it goes; a convoy or capture
+// group still under way offers its time again at its next position update.
 int32_t formation_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     formation_instance* const f = formation_record(id);
     if (!f)
         return 0;
-    const bool had_progress = offers_progress(f->type);
     if (f->members)
         list_destroy(f->members);
     f->members = nullptr;
     const int32_t answer = call_inherited0(formations.parent, id);
-    if (had_progress)
-        send_message1(gamecon_id, formations.progress, NO_PROGRESS);
+    send_message1(gamecon_id, formations.progress, NO_PROGRESS);
     return answer;
 }
 

@@ -447,9 +447,11 @@ int32_t fighter_choose_mode(int32_t id)
         return 0;
     if (unit->ai_mode == MODE_GATE)
         return unit->ai_mode;
-    // The evasion keeps its attacker, so that the next re-think can judge the chase again.
-    if (unit->ai_mode == MODE_EVA && still_tailed(unit))
+    // Still tailed: the evasion goes on, its attacker let go, so the next re-think chooses afresh.
+    if (unit->ai_mode == MODE_EVA && still_tailed(unit)) {
+        active_set_mode(unit, MODE_EVA, 0);
         return unit->ai_mode;
+    }
     const bool fight = target_worth_fighting(id, unit);
     if (!(unit = fighter_of(id)))
         return 0;

@@ -206,10 +206,12 @@ TEST_F(DebriefStatistics, PrimaryTargetsByMissionType)
         {MISSION_CAPTURE_MINE, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 4", 25},
         {MISSION_ATTACK_INFESTATION, RESULT_FAILED, "debrief_pri_capt", " 1/ 4", 25},
         {MISSION_INTERCEPT_INFESTATION, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 4", 25},
-        {MISSION_RECON, RESULT_SUCCESS, "debrief_pri_scan", " 1/ 1", 100},
-        {MISSION_RECON, RESULT_FAILED, "debrief_pri_scan", " 0/ 1", 0},
-        {MISSION_R_AND_D_RECON, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 1", 100},
-        {MISSION_FINAL_ENCOUNTER, RESULT_FAILED, nullptr, " 0/ 1", 0},
+        {MISSION_RECON, RESULT_SUCCESS, "debrief_pri_scan", "1/1", 100},
+        {MISSION_RECON, RESULT_FAILED, "debrief_pri_scan", "0/1", 0},
+        {MISSION_R_AND_D_RECON, RESULT_SUCCESS, "debrief_pri_capt", "1/1", 100},
+        {MISSION_R_AND_D_RECON, RESULT_FAILED, "debrief_pri_capt", "0/1", 0},
+        {MISSION_FINAL_ENCOUNTER, RESULT_SUCCESS, nullptr, "1/1", 100},
+        {MISSION_FINAL_ENCOUNTER, RESULT_FAILED, nullptr, "0/1", 0},
         {MISSION_ATTACK_PIRATE_BASE, RESULT_SUCCESS, nullptr, " 2/ 4", 50},
     };
     sim_result_write_i16(primaries, 4);
@@ -261,7 +263,7 @@ TEST_F(DebriefStatistics, TheArcadeDebriefNamesItsObjectsWithItsPrefix)
     sim_result_write_i32(SR_MISSION_SCORE, 50);
     debrief_statistics();
     EXPECT_EQ(bar("arc_deb_laser_hits_bar"), 50);
-    EXPECT_EQ(port.text_of("arc_deb_primary_targets_totals"), " 0/ 1");
+    EXPECT_EQ(port.text_of("arc_deb_primary_targets_totals"), "0/1");
     EXPECT_TRUE(enabled("arc_deb_pri_scan"));
     EXPECT_TRUE(enabled("arc_deb_failed"));
     EXPECT_TRUE(enabled("arc_deb_first_place"));

@@ -14,11 +14,14 @@
 #include "game/shell/controller.h"
 #include "game/strategy/news.h"
 #include "game/strategy/offers.h"
+#include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/loadout.h"
+#include "game/utils/setpaths.h"
 #include "game/utils/simresult.h"
+#include "game_folders.h"
 
 namespace {
 constexpr const char* controller = "Quelm_wars_controller";
@@ -701,3 +704,41 @@ TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPict
     EXPECT_EQ(situation_icon_slot[10], 13);
     EXPECT_EQ(situation_icon_state[10], 1);
 }
+
+namespace {
+// A flown mission whose result template the text file lacks shows an error line naming the mission; one
+// that has it shows the template's text.
+TEST_F(ScreenFlowTest, ThePoliticalDebriefNamesAMissionWithoutItsConsequenceText)
+{
+    GameFolders folders;
+    GameFolders::make_default_layout(folders.program());
+    setpaths_read_ini();
+    const auto language = folders.program() / "data/language/english";
+    GameFolders::write(language / "sub_str.dat", "");
+    GameFolders::write(language / "genstr.dat", ":strname Recon_Success \"Titan was scanned\"\n");
+    for (const char* name : {"stability_graph_graph", "politdeb_title_text", "consequence_text"})
+        port->add({name});
+    struct Case {
+        int16_t type;
+        int32_t result;
+        const char* title;
+        const char* consequence;
+    };
+    const Case cases[] = {
+        {MISSION_RECON, RESULT_SUCCESS, "Titan Recon", "Titan was scanned"},
+        {MISSION_CAPTURE_MINE, RESULT_FAILED, "Io Raid", "Error - No consequence text: mission title = Io Raid"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const size_t record = mission_record_offset(CS_LAST_OFFERS, i);
+        campaign_write_i16(record + MR_TYPE, cases[i].type);
+        campaign_write_i32(record + MR_RESULT, cases[i].result);
+        campaign_write_text(record + MR_SPEAKER, MR_SPEAKER_SIZE, cases[i].title);
+    }
+    for (const Case& c : cases) {
+        update_screen(17, 1);
+        EXPECT_EQ(port->text_of("politdeb_title_text"), c.title);
+        EXPECT_EQ(port->text_of("consequence_text"), c.consequence);
+    }
+    genstr_free();
+}
+}  // namespace

@@ -242,6 +242,34 @@ TEST_F(CampaignTurns, ANewCampaignPlaysItsFirstTurnWithBothOfferListsAndSetsTheA
     EXPECT_NE(arcade_new_campaign, nullptr);
 }
 
+// The mission an arcade game leaves in slot 18, selected and flown, does not reach a new campaign's first
+// turn: the same seed gives the same planets and news as a campaign started from nothing.
+TEST_F(CampaignTurns, ANewCampaignIgnoresTheMissionAnArcadeGameLeftSelected)
+{
+    std::vector<int> clean_stabilities;
+    for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
+        clean_stabilities.push_back(campaign_read_i16(planet_offset(planet) + PL_STABILITY));
+    const std::vector<int> clean_news = queued_news();
+
+    const size_t record = CS_SINGLE_MISSION;
+    campaign_write_i16(record + MR_TYPE, MISSION_CAPTURE_MINE);
+    campaign_write_i16(record + MR_SPONSOR, PLANET_MARS);
+    campaign_write_i16(record + MR_ATTACKER, PLANET_MARS);
+    campaign_write_i16(record + MR_DEFENDER, PLANET_EARTH);
+    campaign_write_i16(record + MR_LOCATION, 0);
+    campaign_write_i32(record + MR_RESULT, RESULT_SUCCESS);
+    campaign_write_i16(CS_SELECTED_MISSION_SLOT, SLOT_SINGLE);
+    campaign_write_i16(CS_PREEMPTED_SLOT, SLOT_NEXT_FIRST);
+    random_seed(2024);
+    update_strat(UPDATE_NEW_CAMPAIGN);
+
+    std::vector<int> stabilities;
+    for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
+        stabilities.push_back(campaign_read_i16(planet_offset(planet) + PL_STABILITY));
+    EXPECT_EQ(stabilities, clean_stabilities);
+    EXPECT_EQ(queued_news(), clean_news);
+}
+
 TEST_F(CampaignTurns, TwoSecededPlanetsEndTheCampaignWithoutOffersOrAutosave)
 {
     fs::remove(autosave());
@@ -267,6 +295,29 @@ TEST_F(CampaignTurns, TheMissionScoreCountsFromTheSecondTurn)
 }  // namespace
 
 namespace {
+// The arcade game's missions are read into a new campaign: the one a campaign starts from, whatever ran
+// before in the process.
+TEST(ArcadeStart, TheArcadeMissionsStartFromANewCampaign)
+{
+    SampleWorld world;
+    arcade_set_mode(OPTION_SET_ARCADE);
+    campaign_write_i32(CS_SCORE_TOTAL, 700);
+    campaign_write_i16(CS_PIRATE_LEVEL, 0);
+    campaign_write_i32(CS_END_STATE, END_NO_CREW);
+    wso_table[1].injury = -1;
+    load_arcade_missions();
+    EXPECT_GT(arcade_mission_count(), 0);
+    EXPECT_EQ(campaign_read_i32(CS_SCORE_TOTAL), 0);
+    EXPECT_EQ(campaign_read_i16(CS_PIRATE_LEVEL), -1);
+    EXPECT_EQ(campaign_read_i32(CS_END_STATE), END_RUNNING);
+    EXPECT_EQ(wso_table[1].injury, 0);
+    for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet) {
+        const int threshold = campaign_read_i16(planet_offset(planet) + PL_THRESHOLD);
+        EXPECT_GT(threshold, 0) << planet;
+        EXPECT_GT(campaign_read_i16(planet_offset(planet) + PL_STABILITY), threshold) << planet;
+    }
+}
+
 // FNV-1a, 64 bits: a stable hash of a file's bytes.
 uint64_t fnv1a(const std::string& bytes)
 {

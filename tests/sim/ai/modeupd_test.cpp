@@ -521,7 +521,7 @@ TEST_F(Modes, GroundModes)
     EXPECT_EQ(unit(parked)->rotation_rates.z, 0);
 }
 
-TEST_F(Modes, TowPullsTowardsThePlayerUpToTheTopSpeed)
+TEST_F(Modes, TowPullsTowardsThePlayerWhateverTheTopSpeed)
 {
     player_ship_id = make("aiunit", 0, 0, 800 * 128);
     const int32_t id = make_unit(MODE_TOW, 0);
@@ -531,13 +531,13 @@ TEST_F(Modes, TowPullsTowardsThePlayerUpToTheTopSpeed)
     EXPECT_EQ(unit(id)->rotation_rates.y, 0);
     EXPECT_EQ(unit(id)->speed, 50);
     EXPECT_EQ(steered(), std::vector<std::string>{"object " + std::to_string(player_ship_id)});
-    // 1600 coarse units away: a pull of 100 along z plus the velocity of 50, capped at the top speed.
+    // 1600 coarse units away: a pull of 100 along z plus the velocity of 50, past the top speed of 100.
     base_of(player_ship_id)->position.z = 1600 * 128;
-    run(id);
-    EXPECT_EQ(unit(id)->speed, 100);
-    EXPECT_EQ(unit(id)->fine_speed, 1000);
-    unit(id)->max_speed = 200;
-    run(id);
-    EXPECT_EQ(unit(id)->speed, 150);
+    for (const int32_t top : {100, 200, 0}) {
+        unit(id)->max_speed = top;
+        run(id);
+        EXPECT_EQ(unit(id)->speed, 150) << top;
+        EXPECT_EQ(unit(id)->fine_speed, 1500) << top;
+    }
 }
 }  // namespace

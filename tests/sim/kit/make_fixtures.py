@@ -19,6 +19,8 @@ SAMPLE_COPIES = ['data/3dfont.dat', 'data/starposn.dat'] + ['data/p_mist%d.dat' 
 SAMPLE_COPIES += ['data/mode_upd.dat']
 # The fighter types, read when a mission places its first fighter.
 SAMPLE_COPIES += ['data/language/english/fighter.dat']
+# The help screen's command list and key texts.
+SAMPLE_COPIES += ['data/language/english/commands.dat', 'data/language/english/buttons.dat']
 # The player's flight-control tuning, read by every mission start.
 SAMPLE_COPIES += ['data/flt_cont.dat']
 # The HUD's colours and picture sheet, read by every mission start.

@@ -96,19 +96,61 @@ TEST_F(HelpScreen, ModifiersShowControlThenShiftThenTheKey)
     EXPECT_EQ(help_lines()[2], "Fire : Ctrl Shft Space bar");
 }
 
-TEST_F(HelpScreen, MissingTextFilesGiveAnEmptyPageAndMissingMapsStop)
+TEST_F(HelpScreen, EachMissingFileStopsWithItsMessage)
 {
+    const struct {
+        const char* missing;
+        const char* message;
+    } cases[] = {
+        {"buttons.dat", "helpscr.cpp 259"},
+        {"commands.dat", "Can't open file commands.dat in helpscr.cpp at 362"},
+        {"sim.iom", "Can't open file sim.iom in helpscr.cpp at 126"},
+    };
+    for (const auto& c : cases) {
+        write_fixtures();
+        const fs::path missing =
+            std::string(c.missing) == "sim.iom" ? temp / "data" / "io_maps" / c.missing : language() / c.missing;
+        fs::remove(missing);
+        EXPECT_EQ(expect_game_stop([] { help_load(); }), c.message) << c.missing;
+    }
+}
+
+// ITEM and ANALOGITEM lines are both commands, and long words do not end the reading.
+TEST_F(HelpScreen, AnalogCommandsAreListedLikeTheOthers)
+{
+    write_fixtures();
+    write(language() / "commands.dat",
+          "TOPIC \"FLIGHT\"\r\n"
+          "ANALOGITEM Yaw \"Turn\"\r\n"
+          "ITEM fire \"Fire\"\r\n"
+          "COMMENTWORD ITEM eject \"Eject\"\r\n");
     help_load();
-    EXPECT_TRUE(help_lines().empty());
-    EXPECT_TRUE(help_visible_lines().empty());
-    help_scroll(1);
-    EXPECT_EQ(help_scroll_position, 0);
-    write(language() / "commands.dat", commands);
-    write(temp / "data" / "io_maps" / "sim.iom", game_map);
-    help_load();
-    EXPECT_EQ(help_lines()[2], "Fire : Space") << "without buttons.dat a key shows as its name";
-    fs::remove(temp / "data" / "io_maps" / "sim.iom");
-    EXPECT_EQ(expect_game_stop([] { help_load(); }), "Can't open file sim.iom in helpscr.cpp at 126");
+    const std::vector<std::string> expected = {
+        "FLIGHT",   " ", "Turn : JoyAxis0", "Fire : Space bar", "Fire : Shft Function 1", "Fire : Ctrl Function 10",
+        "Eject : E"};
+    EXPECT_EQ(help_lines(), expected);
+}
+
+TEST(HelpCommandList, RecordsInFileOrder)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> read;  // "topic heading" or "action name"
+    };
+    const Case cases[] = {
+        {"ITEM a \"A\" ANALOGITEM b \"B\" ITEM c \"C\"", {"a A", "b B", "c C"}},
+        {"TOPIC \"" + std::string(30, 'h') + "\" ITEM a \"" + std::string(50, 'n') + "\"",
+         {"topic " + std::string(24, 'h'), "a " + std::string(39, 'n')}},
+        {"# a comment ITEM x \"X\"\nITEM a \"A\" OTHER ITEM b \"B\"", {"a A", "b B"}},
+        {"ITEM a \"A\" ITEM b B ITEM c \"C\"", {"a A"}},  // a name without quotes ends the reading
+        {"ITEM a \"A\" TOPIC \"never closed", {"a A"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> read;
+        for (const HelpCommandEntry& entry : help_parse_commands(c.text))
+            read.push_back((entry.topic ? std::string("topic") : entry.action) + " " + entry.name);
+        EXPECT_EQ(read, c.read) << c.text;
+    }
 }
 
 TEST_F(HelpScreen, LayoutAndFurthestScroll)

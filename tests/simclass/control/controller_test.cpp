@@ -8,6 +8,9 @@
 #include "simclass/base/classtable.h"
 
 namespace {
+// A withdrawing team's core waves make for z 13,312,000: 1,000 m (1,024,000 units) beyond the battle
+// area's edge at 12,288,000, so that every member crosses the edge before it counts itself arrived.
+constexpr int32_t withdraw_z = 13312000;
 class Controller : public ChainTest {};
 
 TEST_F(Controller, TheClassTableDeclaresTheChainAndPlacementMakesIt)
@@ -102,14 +105,14 @@ TEST_F(Controller, RequestsRunUpTheChainAndOrdersComeDown)
     const int32_t back = member(convoy, 40960, 8192, -819200);
     send(wave, "position_update");
     send(convoy, "request_orders", back);
-    EXPECT_EQ(move_point(wave), (std::vector<int32_t>{40960, 8192, WITHDRAW_Z}));
-    EXPECT_EQ(move_point(convoy), (std::vector<int32_t>{40960, 8192, WITHDRAW_Z}));
+    EXPECT_EQ(move_point(wave), (std::vector<int32_t>{40960, 8192, withdraw_z}));
+    EXPECT_EQ(move_point(convoy), (std::vector<int32_t>{40960, 8192, withdraw_z}));
     const std::vector<int32_t> point = move_point(back);
     ASSERT_EQ(point.size(), 3u);
     const int32_t centre = base_of(convoy)->position.z;
-    EXPECT_EQ(point[2], WITHDRAW_Z - 819200 - centre);
+    EXPECT_EQ(point[2], withdraw_z - 819200 - centre);
     EXPECT_GT(point[2], BATTLE_AREA_LIMIT);
     send(convoy, "request_orders", front);
-    EXPECT_EQ(move_point(front), (std::vector<int32_t>{40960, 8192, WITHDRAW_Z - centre}));
+    EXPECT_EQ(move_point(front), (std::vector<int32_t>{40960, 8192, withdraw_z - centre}));
 }
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(Formation, ValueOfInstallationsGrowsWithTheirNumber)
     EXPECT_EQ(send(group(wave, FORMATION_COMBAT), "get_value"), 0);
 }
 
-TEST_F(Formation, ConvoysOfferTheirTimeToTheGoalAndTakeItBackWhenGone)
+TEST_F(Formation, ConvoysOfferTheirTimeToTheGoalAndEveryFormationClearsItWhenGone)
 {
     const int32_t convoy = group(wave, FORMATION_CONVOY);
     // 10 s: 10 x 33 m x 8 coarse units a metre.
@@ -261,9 +261,11 @@ TEST_F(Formation, ConvoysOfferTheirTimeToTheGoalAndTakeItBackWhenGone)
     send(fighters, "new_orders", ORDER_MOVE, point(0, 0, 10 * 33 * 8 * COARSE));
     judge_log().clear();
     send(fighters, "position_update");
+    EXPECT_EQ(judge_log(), std::vector<std::string>{}) << "a combat group offers no time";
     send(fighters, "kill");
     flush();
-    EXPECT_EQ(judge_log(), std::vector<std::string>{}) << "a combat group offers and takes back nothing";
+    EXPECT_EQ(judge_log(), std::vector<std::string>{"progress 100000"}) << "but clears it when gone";
+    judge_log().clear();
     send(convoy, "kill");
     flush();
     EXPECT_EQ(judge_log(), std::vector<std::string>{"progress 100000"});

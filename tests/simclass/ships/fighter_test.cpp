@@ -290,7 +290,7 @@ TEST_F(FighterTest, DecisionKeepsLeavingAndKeepsFightingForTheDefended)
     EXPECT_EQ(unit(id)->mode_arg, enemy);
 }
 
-TEST_F(FighterTest, EvasionGoesOnWhileTheAttackerSitsOnTheTailAndKeepsIt)
+TEST_F(FighterTest, EvasionGoesOnWhileTheAttackerSitsOnTheTailAndThenLetsItGo)
 {
     // The fighter breaks sideways; the attacker, 20 m behind, follows its turn.
     const int32_t id = make_fighter();
@@ -299,10 +299,14 @@ TEST_F(FighterTest, EvasionGoesOnWhileTheAttackerSitsOnTheTailAndKeepsIt)
     mobile_of(attacker)->velocity = {50, 0, 0};
     send_message1(id, getsym("tailing"), attacker);
     EXPECT_EQ(unit(id)->ai_mode, MODE_EVA);
+    EXPECT_EQ(unit(id)->mode_arg, attacker);
     EXPECT_EQ(unit(id)->rethink, 0u);
     EXPECT_EQ(fighter_choose_mode(id), MODE_EVA);
-    EXPECT_EQ(unit(id)->mode_arg, attacker);
-    // Flying on straight, the attacker no longer follows the fighter's turn.
+    EXPECT_EQ(unit(id)->mode_arg, 0) << "the evasion goes on without its attacker";
+    // With no attacker to judge, the next re-think chooses afresh although the attacker still follows.
+    EXPECT_EQ(fighter_choose_mode(id), MODE_FTR);
+    // Flying on straight, the attacker no longer follows the fighter's turn: no evasion at all.
+    send_message1(id, getsym("tailing"), attacker);
     mobile_of(attacker)->velocity = {0, 0, 50};
     EXPECT_EQ(fighter_choose_mode(id), MODE_FTR);
 }
