@@ -821,11 +821,13 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
 HRESULT udp_create_player(void* state, const std::string& short_name, const std::string& long_name, DPID* id)
 {
     auto* const s = static_cast<UdpState*>(state);
+    std::unique_lock<std::mutex> hold(s->lock);
     if (s->local_id != 0)
         return DPERR_CANTCREATEPLAYER;
-    if (s->role == Role::joiner)
+    if (s->role == Role::joiner) {
+        hold.unlock();  // a joiner without its player has no service running yet
         return join_host(s, short_name, long_name, id);
-    const std::lock_guard<std::mutex> hold(s->lock);
+    }
     if (s->role != Role::host || session_full(*s))
         return DPERR_CANTCREATEPLAYER;
     s->local_id = ++s->next_id;
