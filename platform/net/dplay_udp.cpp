@@ -101,7 +101,6 @@ struct UdpState {
     DPID local_id = 0;
     DPID next_id = 0;
     std::vector<PendingJoin> pending;
-    std::mt19937_64 cookies{std::random_device{}()};
     // Serves the open session; every field above is shared with it under the lock.
     std::mutex lock;
     std::thread service;
@@ -202,6 +201,13 @@ GUID random_guid()
 }
 
 bool guid_zero(const GUID& g) { return guid_equal(g, GUID{}); }
+
+// Each cookie is drawn from the system's random source, so that one seen does not tell the next.
+uint64_t random_cookie()
+{
+    std::random_device device;
+    return static_cast<uint64_t>(device()) << 32 | device();
+}
 
 bool loopback(uint32_t address) { return (address & LOOPBACK_NET_MASK) == LOOPBACK_NET; }
 
@@ -362,7 +368,7 @@ void take_join(UdpState* s, const sockaddr_in& from, long long now)
     if (!pending) {
         if (s->pending.size() >= PENDING_MAX)
             s->pending.erase(s->pending.begin());
-        s->pending.push_back({from, s->cookies(), now});
+        s->pending.push_back({from, random_cookie(), now});
         pending = &s->pending.back();
     }
     WireSessionMessage challenge;
