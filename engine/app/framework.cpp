@@ -207,8 +207,12 @@ int app_run(int (*register_hooks)(), HINSTANCE instance, const char* command_lin
     clear_window_hooks();
     if (!register_hooks())
         return static_cast<int>(app_exit_code);
-    if (find_running_instance())
+    if (find_running_instance()) {
+        // One program of a title runs per desktop; the second one ends with exit code 0 but says why.
+        std::fprintf(stderr, "%s is already running on this desktop: its window was brought to the front.\n",
+                     app_hooks.app_title);
         return static_cast<int>(app_exit_code);
+    }
     if (!parse_command_line(command_line ? command_line : ""))
         return static_cast<int>(app_exit_code);
     app_running = 0;

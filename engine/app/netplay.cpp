@@ -28,7 +28,7 @@ struct SendBuffer {
 
 constexpr int SEND_BUFFERS = 3;
 constexpr uint32_t RECEIVE_BUFFER_MIN = 32;
-constexpr int MESSAGES_PER_PASS = 256;  // one drain takes at most this many
+constexpr int MESSAGES_PER_PASS = 256;  // one drain takes at most this many; the rest waits a pass
 constexpr size_t BUNDLE_RECORDS_AT = 2;
 constexpr size_t BUNDLE_RECORD_HEADER = 12;
 constexpr size_t TYPE_SIZE = 4;
@@ -521,7 +521,7 @@ int netplay_receive()
         else if (!dispatch_system_message(message, size))
             return 0;
     }
-    return 0;
+    return 1;  // a flood is taken over several passes: what is left waits for the next one
 }
 
 int netplay_add_player(DPID id, const DPNAME* name)

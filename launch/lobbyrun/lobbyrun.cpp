@@ -134,6 +134,8 @@ int launcher_win_main(HINSTANCE instance, const char* command_line, int show_com
     LobbySettings& s = lobby_settings();
     s.instance = instance;
     startup_set_instance(instance);
+    // An interrupt or terminate signal ends the launcher with its tidy-up, whatever dialog is open.
+    window_set_quit_ends_program(true);
     const std::string title = startup_text(TEXT_LAUNCHER_TITLE);
     WNDCLASSEXA window_class = {};
     window_class.cbSize = sizeof window_class;

@@ -364,6 +364,8 @@ int startup_win_main(HINSTANCE instance, const char*, int show_command)
         return 0;
     startup_state = StartupState{};
     startup_set_instance(instance);
+    // An interrupt or terminate signal ends the front end with its tidy-up, whatever dialog is open.
+    window_set_quit_ends_program(true);
     fileio_setup();
     WNDCLASSEXA window_class = {};
     window_class.cbSize = sizeof window_class;

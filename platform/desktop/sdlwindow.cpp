@@ -213,8 +213,11 @@ void translate_event(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        // An interrupt or a session end asks to close, like the close button.
-        if (HWND const target = window_input_target())
+        // An interrupt or a session end asks to close, like the close button, or (where the program
+        // asked for it) ends the program's loops.
+        if (window_quit_ends_program())
+            PostQuitMessage(0);
+        else if (HWND const target = window_input_target())
             PostMessageA(target, WM_CLOSE, 0, 0);
         break;
     case SDL_WINDOWEVENT:
@@ -371,6 +374,13 @@ void sdl_window_present(WindowRecord* window)
     SDL_Surface* const surface = SDL_GetWindowSurface(sdl_window);
     if (!surface)
         return;
+    // The first window surface may make the system window anew where it was created; it goes back
+    // where the program placed it (centred windows were placed before they first showed).
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(sdl_window, &x, &y);
+    if (x != window->rect.left || y != window->rect.top)
+        SDL_SetWindowPosition(sdl_window, window->rect.left, window->rect.top);
     const int width = window_width(window) < surface->w ? window_width(window) : surface->w;
     const int height = window_height(window) < surface->h ? window_height(window) : surface->h;
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, window->pixels.data(), window_width(window) * 4,

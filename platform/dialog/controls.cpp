@@ -41,6 +41,7 @@ struct Host {
     HWND focus = nullptr;
     HWND pressed = nullptr;
     std::vector<Control*> controls;  // creation order is tab order
+    bool list_drawn = false;         // the last drawing showed an open drop-down list
 };
 
 // Records are never freed while the program runs (handlers may still hold them); only a reset drops them.
@@ -783,12 +784,23 @@ void controls_redraw(HWND host)
     Host* const record = find_host(host);
     if (!record || !IsWindow(host) || host->pixels.empty())
         return;
+    const Control* const open = dropped_control(record);
+    if (record->list_drawn && !open) {
+        // A list closed: the host paints anew (its background, its own drawing, then the controls
+        // through its WM_PAINT), so that no row of the list stays over what it covered.
+        record->list_drawn = false;
+        InvalidateRect(host, nullptr, TRUE);
+        UpdateWindow(host);
+        if (!host->invalid)
+            return;
+    }
     const Canvas canvas = {host->pixels.data(), window_width(host), window_height(host)};
     for (const Control* const control : record->controls)
         if (control->alive && visible(control))
             draw_control(canvas, record, control);
-    if (const Control* const open = dropped_control(record))
+    if (open)
         draw_rows(canvas, drop_rect(open), open->items, 0, open->selection, true);
+    record->list_drawn = open != nullptr;
     window_present_on_screen(host);
 }
 

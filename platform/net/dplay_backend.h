@@ -54,7 +54,8 @@ struct DirectPlayOps {
     HRESULT (*open)(void* state, DPSESSIONDESC2* description, DWORD flags);
     HRESULT (*create_player)(void* state, const std::string& short_name, const std::string& long_name, DPID* id);
     HRESULT (*destroy_player)(void* state, DPID id);
-    // Takes in what arrived (a host answers queries and joins here) and appends its messages.
+    // Appends the messages the session's service made since the last poll (the service answers
+    // queries and joins by itself, whether or not the program polls).
     void (*poll)(void* state, std::vector<DpMessage>* queue);
     HRESULT (*close)(void* state);
 };

@@ -2,19 +2,31 @@
 //
 // A host listens on the discovery port (shared by every host of the machine) and answers from a
 // socket of its own, so that joins reach exactly that host. The loopback form broadcasts only to
-// 127.255.255.255 and refuses any connection data that names another network.
+// 127.255.255.255 and refuses any connection data that names another network; a session on the
+// loopback network binds loopback addresses only.
+//
+// As the system's network service does, an open session is served by a thread of its own: a host
+// answers queries and joins, and drops members that fell silent, whether or not the program reads
+// its messages; a member tells its host it is alive. What they make for the program waits until the
+// program's Receive takes it. A join takes a handshake: the host answers an unknown address with a
+// random cookie, and only a join that brings the cookie back takes a place, so a datagram with a
+// forged sender cannot. One address takes at most half the places of a session.
 #include "platform/net/dplay_udp.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "platform/net/dplay_backend.h"
 #include "platform/net/dpwire.h"
@@ -35,6 +47,11 @@ constexpr int DATAGRAMS_PER_POLL = 64;  // a host's drain per Receive
 constexpr int QUERY_REPEAT_MS = 1000;   // the query goes out again this often while browsing
 constexpr int JOIN_TIMEOUT_MS = 2000;
 constexpr int JOIN_REPEAT_MS = 500;
+constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;  // a member silent this long is dropped
+constexpr int ALIVE_MS = 1000;                    // a member's sign of life at least this often
+constexpr int SERVICE_TICK_MS = 100;              // the service thread looks at the clock this often
+constexpr size_t PENDING_MAX = 32;                // joins waiting for their cookie
+constexpr int PENDING_MS = JOIN_TIMEOUT_MS * 2;   // how long a cookie holds
 
 // Connection data: size, kind, broadcast address, port (four little-endian words).
 constexpr size_t CONNECTION_DATA_SIZE = 16;
@@ -42,6 +59,7 @@ enum ConnectionKind : uint32_t { CONNECTION_IPX = 1, CONNECTION_TCPIP = 2, CONNE
 
 struct UdpSettings {
     uint16_t port = 0;  // 0: the default or the environment's
+    int member_timeout_ms = DEFAULT_MEMBER_TIMEOUT_MS;
 };
 UdpSettings udp_settings;
 
@@ -50,6 +68,14 @@ struct Member {
     std::string short_name;
     std::string long_name;
     sockaddr_in address;  // none (zero) for the host's own player
+    long long heard_ms;   // when the member was last heard from
+};
+
+// A join from an address not yet proven: the cookie it was sent.
+struct PendingJoin {
+    sockaddr_in address;
+    uint64_t cookie;
+    long long sent_ms;
 };
 
 struct FoundSession {
@@ -74,6 +100,14 @@ struct UdpState {
     sockaddr_in host_address = {};
     DPID local_id = 0;
     DPID next_id = 0;
+    std::vector<PendingJoin> pending;
+    // Serves the open session; every field above is shared with it under the lock.
+    std::mutex lock;
+    std::thread service;
+    std::atomic<bool> stopping{false};
+    int wake_fds[2] = {-1, -1};
+    std::vector<DpMessage> arrived;  // made by the service, taken by the program's poll
+    long long alive_sent_ms = 0;
 };
 
 uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -168,7 +202,23 @@ GUID random_guid()
 
 bool guid_zero(const GUID& g) { return guid_equal(g, GUID{}); }
 
+// Each cookie is drawn from the system's random source, so that one seen does not tell the next.
+uint64_t random_cookie()
+{
+    std::random_device device;
+    return static_cast<uint64_t>(device()) << 32 | device();
+}
+
 bool loopback(uint32_t address) { return (address & LOOPBACK_NET_MASK) == LOOPBACK_NET; }
+
+// Sessions of the loopback network bind loopback addresses only.
+bool loopback_session(const UdpState& s) { return s.loopback_only || loopback(s.broadcast); }
+
+uint32_t local_address(const UdpState& s) { return loopback_session(s) ? INADDR_LOOPBACK : INADDR_ANY; }
+
+int member_timeout_ms() { return udp_settings.member_timeout_ms; }
+
+int alive_interval_ms() { return member_timeout_ms() / 4 < ALIVE_MS ? member_timeout_ms() / 4 : ALIVE_MS; }
 
 bool available(const WireReply& reply)
 {
@@ -266,45 +316,134 @@ void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_
     send_to(s->session_fd, from, wire_write_reply(reply_of(*s)));
 }
 
-bool session_full(const UdpState& s)
+size_t player_places(const UdpState& s)
 {
-    return (s.description.dwMaxPlayers != 0 && s.members.size() >= s.description.dwMaxPlayers) ||
-           s.members.size() >= WIRE_PLAYERS_MAX || (s.description.dwFlags & DPSESSION_JOINDISABLED);
+    const size_t wanted = s.description.dwMaxPlayers;
+    return wanted != 0 && wanted < WIRE_PLAYERS_MAX ? wanted : WIRE_PLAYERS_MAX;
 }
 
-void take_join(UdpState* s, const WireSessionMessage& join, const sockaddr_in& from, std::vector<DpMessage>* queue)
+bool session_full(const UdpState& s)
+{
+    return s.members.size() >= player_places(s) || (s.description.dwFlags & DPSESSION_JOINDISABLED);
+}
+
+// One address (however many ports it sends from) takes at most half the places, and always one.
+bool address_has_its_share(const UdpState& s, const sockaddr_in& from)
+{
+    size_t taken = 0;
+    for (const Member& member : s.members)
+        taken += member.address.sin_family == AF_INET && member.address.sin_addr.s_addr == from.sin_addr.s_addr;
+    const size_t share = player_places(s) / 2 > 1 ? player_places(s) / 2 : 1;
+    return taken >= share;
+}
+
+Member* member_at(UdpState* s, const sockaddr_in& from)
+{
+    for (Member& member : s->members)
+        if (member.address.sin_family == AF_INET && same_address(member.address, from))
+            return &member;
+    return nullptr;
+}
+
+void send_accept(UdpState* s, const sockaddr_in& to, DPID id)
 {
     WireSessionMessage accept;
     accept.kind = WireKind::accept;
     accept.instance = s->description.guidInstance;
-    for (const Member& member : s->members) {
-        if (same_address(member.address, from)) {  // a join sent again: the same answer
-            accept.player_id = member.id;
-            send_to(s->session_fd, from, wire_write_session_message(accept));
-            return;
-        }
-    }
-    if (!session_full(*s)) {
-        const Member member = {++s->next_id, join.short_name, join.long_name, from};
-        s->members.push_back(member);
-        accept.player_id = member.id;
-        queue->push_back(create_message(member, static_cast<uint32_t>(s->members.size())));
-    }
-    send_to(s->session_fd, from, wire_write_session_message(accept));
+    accept.player_id = id;
+    send_to(s->session_fd, to, wire_write_session_message(accept));
 }
 
-void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in& from, std::vector<DpMessage>* queue)
+// A join from a member is answered again; from anyone else it gets a cookie to bring back.
+void take_join(UdpState* s, const sockaddr_in& from, long long now)
+{
+    if (const Member* const member = member_at(s, from)) {
+        send_accept(s, from, member->id);
+        return;
+    }
+    PendingJoin* pending = nullptr;
+    for (PendingJoin& waiting : s->pending)
+        if (same_address(waiting.address, from))
+            pending = &waiting;
+    if (!pending) {
+        if (s->pending.size() >= PENDING_MAX)
+            s->pending.erase(s->pending.begin());
+        s->pending.push_back({from, random_cookie(), now});
+        pending = &s->pending.back();
+    }
+    WireSessionMessage challenge;
+    challenge.kind = WireKind::challenge;
+    challenge.instance = s->description.guidInstance;
+    challenge.cookie = pending->cookie;
+    send_to(s->session_fd, from, wire_write_session_message(challenge));
+}
+
+// A join that brought its cookie back takes a place, while the session and the address have room.
+void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr_in& from, long long now)
+{
+    if (const Member* const member = member_at(s, from)) {
+        send_accept(s, from, member->id);
+        return;
+    }
+    auto waiting = s->pending.begin();
+    while (waiting != s->pending.end() && !(same_address(waiting->address, from) && waiting->cookie == confirm.cookie))
+        ++waiting;
+    if (waiting == s->pending.end())
+        return;
+    s->pending.erase(waiting);
+    if (session_full(*s) || address_has_its_share(*s, from)) {
+        send_accept(s, from, 0);
+        return;
+    }
+    const Member member = {++s->next_id, confirm.short_name, confirm.long_name, from, now};
+    s->members.push_back(member);
+    s->arrived.push_back(create_message(member, static_cast<uint32_t>(s->members.size())));
+    send_accept(s, from, member.id);
+}
+
+void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in& from)
 {
     for (auto it = s->members.begin(); it != s->members.end(); ++it) {
         if (it->id == leave.player_id && same_address(it->address, from)) {
             s->members.erase(it);
-            queue->push_back(destroy_message(leave.player_id));
+            s->arrived.push_back(destroy_message(leave.player_id));
             return;
         }
     }
 }
 
-void poll_host(UdpState* s, std::vector<DpMessage>* queue)
+void take_alive(UdpState* s, const WireSessionMessage& alive, const sockaddr_in& from, long long now)
+{
+    Member* const member = member_at(s, from);
+    if (member && member->id == alive.player_id)
+        member->heard_ms = now;
+}
+
+void send_closed(UdpState* s, const sockaddr_in& to)
+{
+    WireSessionMessage closed;
+    closed.kind = WireKind::closed;
+    closed.instance = s->description.guidInstance;
+    send_to(s->session_fd, to, wire_write_session_message(closed));
+}
+
+// Members silent for longer than the timeout leave the session, and their places are free again.
+void drop_silent_members(UdpState* s, long long now)
+{
+    for (auto it = s->members.begin(); it != s->members.end();) {
+        if (it->address.sin_family == AF_INET && now - it->heard_ms > member_timeout_ms()) {
+            send_closed(s, it->address);
+            s->arrived.push_back(destroy_message(it->id));
+            it = s->members.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!s->pending.empty() && now - s->pending.front().sent_ms > PENDING_MS)
+        s->pending.erase(s->pending.begin());
+}
+
+void serve_host(UdpState* s)
 {
     uint8_t buffer[WIRE_DATAGRAM_MAX];
     sockaddr_in from;
@@ -314,6 +453,7 @@ void poll_host(UdpState* s, std::vector<DpMessage>* queue)
             break;
         answer_query(s, buffer, static_cast<size_t>(size), from);
     }
+    const long long now = now_ms();
     for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
         const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
         if (size < 0)
@@ -322,14 +462,29 @@ void poll_host(UdpState* s, std::vector<DpMessage>* queue)
         if (!wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
             !guid_equal(message.instance, s->description.guidInstance))
             continue;
-        if (message.kind == WireKind::join)
-            take_join(s, message, from, queue);
-        else if (message.kind == WireKind::leave)
-            take_leave(s, message, from, queue);
+        switch (message.kind) {
+        case WireKind::join: take_join(s, from, now); break;
+        case WireKind::confirm: take_confirm(s, message, from, now); break;
+        case WireKind::leave: take_leave(s, message, from); break;
+        case WireKind::alive: take_alive(s, message, from, now); break;
+        default: break;
+        }
     }
+    drop_silent_members(s, now);
 }
 
-void poll_joiner(UdpState* s, std::vector<DpMessage>* queue)
+// ---- the member ----
+
+void send_alive(UdpState* s)
+{
+    WireSessionMessage alive;
+    alive.kind = WireKind::alive;
+    alive.instance = s->description.guidInstance;
+    alive.player_id = s->local_id;
+    send_to(s->session_fd, s->host_address, wire_write_session_message(alive));
+}
+
+void serve_joiner(UdpState* s)
 {
     uint8_t buffer[WIRE_DATAGRAM_MAX];
     sockaddr_in from;
@@ -341,12 +496,58 @@ void poll_joiner(UdpState* s, std::vector<DpMessage>* queue)
         if (same_address(from, s->host_address) &&
             wire_parse_session_message(buffer, static_cast<size_t>(size), &message) &&
             message.kind == WireKind::closed && guid_equal(message.instance, s->description.guidInstance)) {
-            queue->push_back(session_lost_message());
+            s->arrived.push_back(session_lost_message());
             s->role = Role::none;
-            close_socket(&s->session_fd);
+            s->local_id = 0;
             return;
         }
     }
+    const long long now = now_ms();
+    if (s->local_id != 0 && now - s->alive_sent_ms >= alive_interval_ms()) {
+        send_alive(s);
+        s->alive_sent_ms = now;
+    }
+}
+
+// ---- the service thread ----
+
+void serve(UdpState* s)
+{
+    for (;;) {
+        pollfd entries[3] = {{s->wake_fds[0], POLLIN, 0}, {s->session_fd, POLLIN, 0}, {s->listen_fd, POLLIN, 0}};
+        ::poll(entries, s->listen_fd >= 0 ? 3 : 2, SERVICE_TICK_MS);
+        if (s->stopping)
+            return;
+        const std::lock_guard<std::mutex> hold(s->lock);
+        if (s->role == Role::host)
+            serve_host(s);
+        else if (s->role == Role::joiner)
+            serve_joiner(s);
+        if (s->role == Role::none)
+            return;
+    }
+}
+
+bool start_service(UdpState* s)
+{
+    if (::pipe2(s->wake_fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    s->stopping = false;
+    s->service = std::thread(serve, s);
+    return true;
+}
+
+// Called without the lock: the service may be waiting for it.
+void stop_service(UdpState* s)
+{
+    if (!s->service.joinable())
+        return;
+    s->stopping = true;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(s->wake_fds[1], &byte, 1);
+    s->service.join();
+    close_socket(&s->wake_fds[0]);
+    close_socket(&s->wake_fds[1]);
 }
 
 // ---- the ops ----
@@ -366,13 +567,11 @@ void* create_loopback() { return udp_create(true); }
 HRESULT udp_close(void* state)
 {
     auto* const s = static_cast<UdpState*>(state);
+    stop_service(s);
     if (s->role == Role::host) {
-        WireSessionMessage closed;
-        closed.kind = WireKind::closed;
-        closed.instance = s->description.guidInstance;
         for (const Member& member : s->members)
             if (member.address.sin_family == AF_INET)
-                send_to(s->session_fd, member.address, wire_write_session_message(closed));
+                send_closed(s, member.address);
     } else if (s->role == Role::joiner && s->local_id != 0 && s->session_fd >= 0) {
         WireSessionMessage leave;
         leave.kind = WireKind::leave;
@@ -384,6 +583,8 @@ HRESULT udp_close(void* state)
     close_socket(&s->session_fd);
     s->role = Role::none;
     s->members.clear();
+    s->pending.clear();
+    s->arrived.clear();
     s->local_id = 0;
     return DP_OK;
 }
@@ -454,7 +655,7 @@ HRESULT udp_enum_sessions(void* state, const GUID& application, DWORD timeout_ms
 {
     auto* const s = static_cast<UdpState*>(state);
     s->found.clear();
-    const int fd = open_socket(INADDR_ANY, 0, false);
+    const int fd = open_socket(local_address(*s), 0, false);
     if (fd < 0)
         return DPERR_NOCONNECTION;
     const std::vector<uint8_t> query = wire_write_query(application);
@@ -492,7 +693,8 @@ HRESULT udp_enum_sessions(void* state, const GUID& application, DWORD timeout_ms
 
 HRESULT udp_enum_players(void* state, const GUID* instance, std::vector<DpPlayerReport>* players)
 {
-    const auto* const s = static_cast<UdpState*>(state);
+    auto* const s = static_cast<UdpState*>(state);
+    const std::lock_guard<std::mutex> hold(s->lock);
     if (instance) {
         for (const FoundSession& found : s->found)
             if (guid_equal(found.report.description.guidInstance, *instance)) {
@@ -508,9 +710,10 @@ HRESULT udp_enum_players(void* state, const GUID* instance, std::vector<DpPlayer
 
 HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
 {
-    const uint32_t bind_address = s->loopback_only ? INADDR_LOOPBACK : INADDR_ANY;
-    s->listen_fd = open_socket(INADDR_ANY, s->port, true);
-    s->session_fd = open_socket(bind_address, 0, false);
+    // On the loopback network the discovery socket takes the loopback broadcasts only.
+    const uint32_t listen_address = loopback_session(*s) ? LOOPBACK_BROADCAST : INADDR_ANY;
+    s->listen_fd = open_socket(listen_address, s->port, true);
+    s->session_fd = open_socket(local_address(*s), 0, false);
     if (s->listen_fd < 0 || s->session_fd < 0) {
         close_socket(&s->listen_fd);
         close_socket(&s->session_fd);
@@ -525,6 +728,12 @@ HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
         wire_fit_text(description->lpszSessionNameA ? description->lpszSessionNameA : "", WIRE_SESSION_NAME_MAX);
     s->next_id = (description->guidInstance.Data1 & 0x0FFFFF00u) | 0x10000000u;
     s->role = Role::host;
+    if (!start_service(s)) {
+        s->role = Role::none;
+        close_socket(&s->listen_fd);
+        close_socket(&s->session_fd);
+        return DPERR_CANTCREATESESSION;
+    }
     return DP_OK;
 }
 
@@ -535,14 +744,14 @@ HRESULT open_joiner(UdpState* s, DPSESSIONDESC2* description)
             continue;
         if (s->loopback_only && !loopback(ntohl(found.host.sin_addr.s_addr)))
             return DPERR_UNAVAILABLE;
-        s->session_fd = open_socket(INADDR_ANY, 0, false);
+        s->session_fd = open_socket(local_address(*s), 0, false);
         if (s->session_fd < 0)
             return DPERR_NOCONNECTION;
         s->description = found.report.description;
         s->session_name = found.report.name;
         s->host_address = found.host;
         for (const DpPlayerReport& player : found.report.players)
-            s->members.push_back({player.id, player.short_name, player.long_name, sockaddr_in{}});
+            s->members.push_back({player.id, player.short_name, player.long_name, sockaddr_in{}, 0});
         s->role = Role::joiner;
         return DP_OK;
     }
@@ -555,7 +764,18 @@ HRESULT udp_open(void* state, DPSESSIONDESC2* description, DWORD flags)
     return flags == DPOPEN_CREATE ? open_host(s, description) : open_joiner(s, description);
 }
 
-// Sends the join until the host accepts or refuses it, or the time is up.
+// The answer of the host to a join in the datagram, if it is one: accept or challenge.
+bool host_answer(const UdpState& s, const uint8_t* data, ssize_t size, const sockaddr_in& from,
+                 WireSessionMessage* answer)
+{
+    return size >= 0 && same_address(from, s.host_address) &&
+           wire_parse_session_message(data, static_cast<size_t>(size), answer) &&
+           (answer->kind == WireKind::accept || answer->kind == WireKind::challenge) &&
+           guid_equal(answer->instance, s.description.guidInstance);
+}
+
+// Sends the join until the host challenges it, then brings the cookie back until the host accepts
+// or refuses, or the time is up. A member then keeps telling the host it is alive.
 HRESULT join_host(UdpState* s, const std::string& short_name, const std::string& long_name, DPID* id)
 {
     WireSessionMessage join;
@@ -563,7 +783,7 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
     join.instance = s->description.guidInstance;
     join.short_name = short_name;
     join.long_name = long_name;
-    const std::vector<uint8_t> bytes = wire_write_session_message(join);
+    std::vector<uint8_t> bytes = wire_write_session_message(join);
     const long long deadline = now_ms() + JOIN_TIMEOUT_MS;
     long long next_send = now_ms();
     uint8_t buffer[WIRE_DATAGRAM_MAX];
@@ -577,15 +797,27 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
         sockaddr_in from;
         const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
         WireSessionMessage answer;
-        if (size < 0 || !same_address(from, s->host_address) ||
-            !wire_parse_session_message(buffer, static_cast<size_t>(size), &answer) ||
-            answer.kind != WireKind::accept || !guid_equal(answer.instance, s->description.guidInstance))
+        if (!host_answer(*s, buffer, size, from, &answer))
             continue;
+        if (answer.kind == WireKind::challenge) {
+            join.kind = WireKind::confirm;
+            join.cookie = answer.cookie;
+            bytes = wire_write_session_message(join);
+            send_to(s->session_fd, s->host_address, bytes);
+            next_send = now_ms() + JOIN_REPEAT_MS;
+            continue;
+        }
         if (answer.player_id == 0)
             return DPERR_CANTCREATEPLAYER;
         s->local_id = answer.player_id;
         s->members.push_back({answer.player_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
-                              wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}});
+                              wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}, 0});
+        s->alive_sent_ms = now_ms();
+        if (!start_service(s)) {
+            s->local_id = 0;
+            s->members.pop_back();
+            return DPERR_CANTCREATEPLAYER;
+        }
         *id = answer.player_id;
         return DP_OK;
     }
@@ -595,15 +827,18 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
 HRESULT udp_create_player(void* state, const std::string& short_name, const std::string& long_name, DPID* id)
 {
     auto* const s = static_cast<UdpState*>(state);
+    std::unique_lock<std::mutex> hold(s->lock);
     if (s->local_id != 0)
         return DPERR_CANTCREATEPLAYER;
-    if (s->role == Role::joiner)
+    if (s->role == Role::joiner) {
+        hold.unlock();  // a joiner without its player has no service running yet
         return join_host(s, short_name, long_name, id);
+    }
     if (s->role != Role::host || session_full(*s))
         return DPERR_CANTCREATEPLAYER;
     s->local_id = ++s->next_id;
     s->members.push_back({s->local_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
-                          wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}});
+                          wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}, 0});
     *id = s->local_id;
     return DP_OK;
 }
@@ -611,6 +846,7 @@ HRESULT udp_create_player(void* state, const std::string& short_name, const std:
 HRESULT udp_destroy_player(void* state, DPID id)
 {
     auto* const s = static_cast<UdpState*>(state);
+    const std::lock_guard<std::mutex> hold(s->lock);
     if (id == 0 || id != s->local_id)
         return DPERR_INVALIDPLAYER;
     if (s->role == Role::joiner && s->session_fd >= 0) {
@@ -629,13 +865,14 @@ HRESULT udp_destroy_player(void* state, DPID id)
     return DP_OK;
 }
 
+// The session's service has done the network's part; the program takes what it made.
 void udp_poll(void* state, std::vector<DpMessage>* queue)
 {
     auto* const s = static_cast<UdpState*>(state);
-    if (s->role == Role::host)
-        poll_host(s, queue);
-    else if (s->role == Role::joiner && s->session_fd >= 0)
-        poll_joiner(s, queue);
+    const std::lock_guard<std::mutex> hold(s->lock);
+    for (DpMessage& message : s->arrived)
+        queue->push_back(std::move(message));
+    s->arrived.clear();
 }
 
 constexpr DirectPlayOps udp_ops(void* (*create)())
@@ -663,3 +900,5 @@ uint16_t dplay_udp_port()
 }
 
 void dplay_udp_set_port(uint16_t port) { udp_settings.port = port; }
+
+void dplay_udp_set_member_timeout(int ms) { udp_settings.member_timeout_ms = ms > 0 ? ms : DEFAULT_MEMBER_TIMEOUT_MS; }

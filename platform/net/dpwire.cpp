@@ -1,4 +1,4 @@
-// Session discovery datagrams: queries, replies, joins and their answers, written and checked byte by byte.
+// Session discovery datagrams: queries, replies, joins with their handshake and answers, written and checked byte by byte.
 #include "platform/net/dpwire.h"
 
 #include <cstring>
@@ -128,7 +128,7 @@ bool wire_kind(const uint8_t* data, size_t size, WireKind* kind)
         data[4] != WIRE_VERSION)
         return false;
     const uint8_t k = data[5];
-    if (k < static_cast<uint8_t>(WireKind::query) || k > static_cast<uint8_t>(WireKind::closed))
+    if (k < static_cast<uint8_t>(WireKind::query) || k > static_cast<uint8_t>(WireKind::alive))
         return false;
     *kind = static_cast<WireKind>(k);
     return true;
@@ -203,12 +203,21 @@ std::vector<uint8_t> wire_write_session_message(const WireSessionMessage& messag
     Writer w(message.kind);
     w.guid(message.instance);
     switch (message.kind) {
+    case WireKind::confirm:
+        w.u32(static_cast<uint32_t>(message.cookie));
+        w.u32(static_cast<uint32_t>(message.cookie >> 32));
+        [[fallthrough]];
     case WireKind::join:
         w.text(message.short_name, WIRE_SHORT_NAME_MAX);
         w.text(message.long_name, WIRE_LONG_NAME_MAX);
         break;
+    case WireKind::challenge:
+        w.u32(static_cast<uint32_t>(message.cookie));
+        w.u32(static_cast<uint32_t>(message.cookie >> 32));
+        break;
     case WireKind::accept:
-    case WireKind::leave: w.u32(message.player_id); break;
+    case WireKind::leave:
+    case WireKind::alive: w.u32(message.player_id); break;
     default: break;
     }
     return w.take();
@@ -223,12 +232,20 @@ bool wire_parse_session_message(const uint8_t* data, size_t size, WireSessionMes
     WireSessionMessage parsed;
     parsed.kind = kind;
     bool ok = r.guid(&parsed.instance);
+    uint32_t low = 0;
+    uint32_t high = 0;
+    if (kind == WireKind::challenge || kind == WireKind::confirm) {
+        ok = ok && r.u32(&low) && r.u32(&high);
+        parsed.cookie = static_cast<uint64_t>(high) << 32 | low;
+    }
     switch (kind) {
     case WireKind::join:
+    case WireKind::confirm:
         ok = ok && r.text(&parsed.short_name, WIRE_SHORT_NAME_MAX) && r.text(&parsed.long_name, WIRE_LONG_NAME_MAX);
         break;
     case WireKind::accept:
-    case WireKind::leave: ok = ok && r.u32(&parsed.player_id); break;
+    case WireKind::leave:
+    case WireKind::alive: ok = ok && r.u32(&parsed.player_id); break;
     default: break;
     }
     if (!ok || !r.at_end())

@@ -6,10 +6,13 @@
 //   reply:  application GUID, instance GUID, flags, maximum players, current players, four user
 //           words, session name (at most 63), player count (at most 16), per player: id, short name
 //           (at most 51), long name (at most 19)
-//   join:   instance GUID, short name, long name
-//   accept: instance GUID, player id (0: refused)
-//   leave:  instance GUID, player id
-//   closed: instance GUID
+//   join:      instance GUID, short name, long name
+//   accept:    instance GUID, player id (0: refused)
+//   leave:     instance GUID, player id
+//   closed:    instance GUID
+//   challenge: instance GUID, cookie (64 bits): the host's answer to a join from an unknown address
+//   confirm:   instance GUID, cookie, short name, long name: the join again, proving the address
+//   alive:     instance GUID, player id: a member's sign of life while it has nothing else to say
 // A parser takes only a whole, well-formed datagram of its kind with nothing after it.
 #pragma once
 
@@ -20,7 +23,17 @@
 
 #include "platform/win32/win32types.h"
 
-enum class WireKind : uint8_t { query = 1, reply = 2, join = 3, accept = 4, leave = 5, closed = 6 };
+enum class WireKind : uint8_t {
+    query = 1,
+    reply = 2,
+    join = 3,
+    accept = 4,
+    leave = 5,
+    closed = 6,
+    challenge = 7,
+    confirm = 8,
+    alive = 9,
+};
 
 constexpr uint8_t WIRE_VERSION = 1;
 constexpr size_t WIRE_HEADER_SIZE = 6;
@@ -51,9 +64,10 @@ struct WireReply {
 struct WireSessionMessage {
     WireKind kind = WireKind::closed;
     GUID instance = {};
-    uint32_t player_id = 0;  // accept, leave
-    std::string short_name;  // join
-    std::string long_name;   // join
+    uint32_t player_id = 0;  // accept, leave, alive
+    std::string short_name;  // join, confirm
+    std::string long_name;   // join, confirm
+    uint64_t cookie = 0;     // challenge, confirm
 };
 
 // The kind of a datagram whose header is right; false otherwise.

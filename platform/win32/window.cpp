@@ -38,6 +38,7 @@ struct WindowState {
     HWND active = nullptr;
     HWND last_shown = nullptr;
     bool cursor_hidden = false;
+    bool quit_ends_program = false;
     const WindowOps* ops = &window_desktop_ops;
     std::map<std::string, UINT> registered_messages;
 };
@@ -191,6 +192,10 @@ void window_system_minimised(HWND window, bool minimised)
 }
 
 bool window_cursor_hidden() { return window_state.cursor_hidden; }
+
+void window_set_quit_ends_program(bool on) { window_state.quit_ends_program = on; }
+
+bool window_quit_ends_program() { return window_state.quit_ends_program; }
 
 // ---- classes ----
 
@@ -637,6 +642,7 @@ void headless_windows_reset()
         record->alive = false;
     }
     window_state.classes.clear();
+    window_state.quit_ends_program = false;
     window_state.active = nullptr;
     window_state.last_shown = nullptr;
     window_state.cursor_hidden = false;

@@ -66,6 +66,13 @@ BOOL DrawMenuBar(HWND window);
 
 UINT RegisterWindowMessageA(const char* name);
 
+// What a request from the desktop to end the program (an interrupt or terminate signal, the session
+// ending) does: by default it closes the window that takes input (WM_CLOSE), and the program decides;
+// when this is set it posts WM_QUIT, which ends every modal loop and then the program's own loop,
+// whatever dialog is open, without answering the dialog.
+void window_set_quit_ends_program(bool on);
+bool window_quit_ends_program();
+
 // Headless backend: forget every window and class (no messages are sent).
 void headless_windows_reset();
 // Headless backend: the last painted client image of a window (0x00RRGGBB, rows top-down).

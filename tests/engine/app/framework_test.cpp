@@ -128,7 +128,7 @@ LRESULT plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-TEST_F(FrameworkRun, ASecondInstanceRestoresAndRaisesTheFirstAndEndsWithZero)
+TEST_F(FrameworkRun, ASecondInstanceRestoresAndRaisesTheFirstSaysWhyAndEndsWithZero)
 {
     WNDCLASSEXA window_class = {};
     window_class.cbSize = sizeof window_class;
@@ -143,7 +143,10 @@ TEST_F(FrameworkRun, ASecondInstanceRestoresAndRaisesTheFirstAndEndsWithZero)
         record_lifetime_hooks();
         return 1;
     };
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Drovanthe is already running on this desktop: its window was brought to the front.\n");
     EXPECT_TRUE(framework_log.empty());
     EXPECT_FALSE(IsIconic(first));
     EXPECT_EQ(GetActiveWindow(), first);

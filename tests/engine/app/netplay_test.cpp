@@ -267,11 +267,11 @@ TEST_F(NetplayTest, ASessionDescriptionChangeIsCopiedOnlyWhenWhole)
     deselect_connection();
 }
 
-TEST_F(NetplayTest, AFloodOfMessagesEndsThePassUnemptied)
+TEST_F(NetplayTest, AFloodOfMessagesIsTakenOverTwoPassesWithoutAFailure)
 {
     in_session();
     script_->messages.assign(300, {9, words({0x50})});
-    EXPECT_EQ(netplay_receive(), 0);
+    EXPECT_EQ(netplay_receive(), 1);  // the rest waits for the next pass; nothing failed
     EXPECT_EQ(received.size(), 256u);
     EXPECT_EQ(netplay_receive(), 1);
     EXPECT_EQ(received.size(), 300u);

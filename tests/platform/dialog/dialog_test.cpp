@@ -254,3 +254,45 @@ TEST_F(DialogTest, AMissingTemplateOrAQuitEndsTheDialogWithMinusOne)
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(dialog_active(), nullptr);
 }
+
+TEST_F(DialogTest, AClosedDropDownListLeavesNoRowOverWhatItCovered)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> close;
+    };
+    const Case cases[] = {
+        {"Escape", [](HWND d) { dialog_driver_key(d, VK_ESCAPE); }},
+        {"Enter", [](HWND d) { dialog_driver_key(d, VK_RETURN); }},
+        {"Tab to the next control", [](HWND d) { dialog_driver_key(d, VK_TAB); }},
+        {"a click on a row", [](HWND d) { dialog_driver_select(d, COMBO, 2); }},
+        {"a click on the label outside the list", [](HWND d) { dialog_driver_click(d, LABEL); }},
+        {"the list disabled", [](HWND d) { EnableWindow(GetDlgItem(d, COMBO), FALSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run([&](HWND d) {
+            const RECT combo = state(d, COMBO).rect;
+            const int below_until = state(d, LABEL).rect.top;
+            // The face pixels between the list's box and the label: all of them but while the list is open.
+            const auto face_below = [&] {
+                int width = 0;
+                int height = 0;
+                const uint32_t* const pixels = headless_window_pixels(d, &width, &height);
+                int face = 0;
+                for (int y = combo.bottom; y < below_until; ++y)
+                    for (int x = combo.left; x < combo.right; ++x)
+                        face += pixels[y * width + x] == 0xC0C0C0u;
+                return face;
+            };
+            const int all = (below_until - combo.bottom) * (combo.right - combo.left);
+            UpdateWindow(d);  // the first paint
+            ASSERT_EQ(face_below(), all);
+            ASSERT_TRUE(dialog_driver_click(d, COMBO));
+            EXPECT_LT(face_below(), all);  // the rows are drawn
+            c.close(d);
+            EXPECT_EQ(face_below(), all);
+            EndDialog(d, 0);
+        });
+    }
+}

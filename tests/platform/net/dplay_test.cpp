@@ -1,18 +1,28 @@
 // The DirectPlay object: COM rules, the receive queue over the scripted fake, and hosts and browsers finding, joining and leaving each other on the loopback network.
 #include "platform/net/dplay.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
+#include "platform/net/dplay_backend.h"
 #include "platform/net/dplay_fake.h"
 #include "platform/net/dplay_udp.h"
+#include "platform/net/dpwire.h"
 
 namespace {
 const GUID APP = {0x498CB684, 0xEA8A, 0x11D1, {0x83, 0x89, 0x00, 0x60, 0x08, 0x2C, 0x6A, 0xA2}};
@@ -85,6 +95,142 @@ BOOL collect_player(DPID id, DWORD, const DPNAME* name, DWORD, void* context)
     static_cast<std::vector<std::pair<DPID, std::string>>*>(context)->push_back(
         {id, name->lpszShortNameA ? name->lpszShortNameA : "(none)"});
     return TRUE;
+}
+
+// A peer that speaks the session datagrams itself from a socket of its own on a loopback address,
+// as another program (or a forger) would. Every wait is bounded.
+class RawPeer {
+public:
+    explicit RawPeer(const char* address = "127.0.0.1")
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address, &local.sin_addr);
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    }
+    ~RawPeer() { ::close(fd_); }
+    bool bound() const { return bound_; }
+
+    void send(const sockaddr_in& to, const std::vector<uint8_t>& bytes)
+    {
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
+    // The next datagram within the time, or an empty one.
+    std::vector<uint8_t> receive(int ms, sockaddr_in* from = nullptr)
+    {
+        pollfd entry = {fd_, POLLIN, 0};
+        if (::poll(&entry, 1, ms) <= 0)
+            return {};
+        uint8_t buffer[WIRE_DATAGRAM_MAX];
+        sockaddr_in sender = {};
+        socklen_t length = sizeof sender;
+        const ssize_t size = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &length);
+        if (from)
+            *from = sender;
+        return size > 0 ? std::vector<uint8_t>(buffer, buffer + size) : std::vector<uint8_t>{};
+    }
+
+    // Finds the one session of the application on the loopback network: its host's address and instance.
+    bool find_host(sockaddr_in* host, GUID* instance)
+    {
+        sockaddr_in broadcast = {};
+        broadcast.sin_family = AF_INET;
+        broadcast.sin_addr.s_addr = htonl(0x7FFFFFFFu);
+        broadcast.sin_port = htons(dplay_udp_port());
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            send(broadcast, wire_write_query(APP));
+            const std::vector<uint8_t> bytes = receive(300, host);
+            WireReply reply;
+            if (!bytes.empty() && wire_parse_reply(bytes.data(), bytes.size(), &reply)) {
+                *instance = reply.instance;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The answer of the host to a session message of that kind, sent until one comes (bounded).
+    bool ask(const sockaddr_in& host, const WireSessionMessage& message, WireKind answer_kind,
+             WireSessionMessage* answer)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            send(host, wire_write_session_message(message));
+            for (;;) {
+                const std::vector<uint8_t> bytes = receive(300);
+                if (bytes.empty())
+                    break;
+                if (wire_parse_session_message(bytes.data(), bytes.size(), answer) && answer->kind == answer_kind)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The whole join: the join, the host's cookie, the join again with it. The player id the host
+    // gave (0: refused), or 0 without an answer.
+    DPID join(const sockaddr_in& host, const GUID& instance, const char* name)
+    {
+        WireSessionMessage join;
+        join.kind = WireKind::join;
+        join.instance = instance;
+        join.short_name = name;
+        WireSessionMessage challenge;
+        if (!ask(host, join, WireKind::challenge, &challenge))
+            return 0;
+        join.kind = WireKind::confirm;
+        join.cookie = challenge.cookie;
+        WireSessionMessage accept;
+        return ask(host, join, WireKind::accept, &accept) ? accept.player_id : 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+// The local addresses (host order) of this process's UDP sockets, as the system lists them.
+std::set<uint32_t> own_udp_addresses()
+{
+    std::set<std::string> inodes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<uint32_t> addresses;
+    std::ifstream table("/proc/self/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (inodes.count(inode))
+            addresses.insert(ntohl(static_cast<uint32_t>(std::stoul(local.substr(0, 8), nullptr, 16))));
+    }
+    return addresses;
+}
+
+bool on_loopback(uint32_t address) { return (address & 0xFF000000u) == 0x7F000000u; }
+
+std::vector<uint8_t> forged_join(const GUID& instance, const char* name)
+{
+    WireSessionMessage join;
+    join.kind = WireKind::join;
+    join.instance = instance;
+    join.short_name = name;
+    return wire_write_session_message(join);
+}
+
+uint32_t players_of(LPDIRECTPLAY3A browser)
+{
+    const Browse found = browse(browser, APP, 400);
+    return found.sessions.size() == 1 ? found.sessions[0].description.dwCurrentPlayers : 0;
 }
 
 class DplayTest : public testing::Test {
@@ -162,6 +308,7 @@ protected:
     void TearDown() override
     {
         dplay_udp_set_port(0);
+        dplay_udp_set_member_timeout(0);
         DplayTest::TearDown();
     }
 
@@ -388,4 +535,179 @@ TEST_F(LoopbackTest, AJoinerLearnsWhenTheHostEndsTheSession)
     EXPECT_EQ(read32(buffer), DPSYS_SESSIONLOST);
     IDirectPlay3A_Release(joiner);
     IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, AHostThatIsNeverReadStillAnswersBrowsersAndJoiners)
+{
+    // Nothing calls Receive on the host: its program is in the background.
+    LPDIRECTPLAY3A host = hosting("Foxtrot", "Fen", 0);
+    LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    const Browse found = browse(joiner, APP);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    DPSESSIONDESC2 d = found.sessions[0].description;
+    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
+    const DPNAME name = {sizeof(DPNAME), 0, "Gil", nullptr};
+    DPID id = 0;
+    ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    EXPECT_NE(id, 0u);
+    // What the join made waits for the host program's next read.
+    uint8_t buffer[256];
+    DPID from = 0, to = 0;
+    DWORD size = sizeof buffer;
+    ASSERT_EQ(IDirectPlay3A_Receive(host, &from, &to, DPRECEIVE_ALL, buffer, &size), DP_OK);
+    EXPECT_EQ(from, DPID_SYSMSG);
+    EXPECT_EQ(read32(buffer), DPSYS_CREATEPLAYERORGROUP);
+    EXPECT_EQ(read32(buffer + 8), id);
+    IDirectPlay3A_Release(joiner);
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, ForgedJoinsTakeNoPlaceAndARealPlayerStillJoins)
+{
+    LPDIRECTPLAY3A host = hosting("Golf", "Gus", 0);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    {
+        RawPeer finder;
+        ASSERT_TRUE(finder.find_host(&host_address, &instance));
+    }
+    // Seven sockets each send a join, and one a join again with a guessed cookie; none answers the
+    // host's challenge.
+    std::vector<std::unique_ptr<RawPeer>> forgers;
+    for (int i = 0; i < 7; ++i) {
+        forgers.push_back(std::make_unique<RawPeer>());
+        forgers.back()->send(host_address, forged_join(instance, "Forger"));
+    }
+    WireSessionMessage guess;
+    guess.kind = WireKind::confirm;
+    guess.instance = instance;
+    guess.short_name = "Guesser";
+    guess.cookie = 1;
+    forgers[0]->send(host_address, wire_write_session_message(guess));
+    for (const auto& forger : forgers) {
+        WireSessionMessage answer;
+        const std::vector<uint8_t> bytes = forger->receive(1000);
+        ASSERT_TRUE(wire_parse_session_message(bytes.data(), bytes.size(), &answer));
+        EXPECT_EQ(answer.kind, WireKind::challenge);  // a challenge, never a place
+    }
+    LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    EXPECT_EQ(players_of(joiner), 1u);
+    const Browse found = browse(joiner, APP);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    DPSESSIONDESC2 d = found.sessions[0].description;
+    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
+    const DPNAME name = {sizeof(DPNAME), 0, "Hal", nullptr};
+    DPID id = 0;
+    EXPECT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    ASSERT_TRUE(polled.wait_for(1));
+    EXPECT_EQ(polled.messages().size(), 1u);
+    IDirectPlay3A_Release(joiner);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, OneAddressTakesAtMostHalfTheSession)
+{
+    LPDIRECTPLAY3A host = hosting("Hotel", "Hub", 0, 8);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer finder;
+    ASSERT_TRUE(finder.find_host(&host_address, &instance));
+    // Seven sockets of one address go through the whole handshake: four places, then refusals.
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<DPID> ids;
+    for (int i = 0; i < 7; ++i) {
+        peers.push_back(std::make_unique<RawPeer>("127.0.0.1"));
+        ids.push_back(peers.back()->join(host_address, instance, "Same"));
+    }
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(ids[i] != 0, i < 4) << "socket " << i;
+    // Another address still finds room.
+    RawPeer other("127.0.0.2");
+    ASSERT_TRUE(other.bound());
+    EXPECT_NE(other.join(host_address, instance, "Other"), 0u);
+    ASSERT_TRUE(polled.wait_for(5));
+    EXPECT_EQ(polled.messages().size(), 5u);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, ASilentMemberIsDroppedAndItsPlaceFreedWhileOneAliveStays)
+{
+    dplay_udp_set_member_timeout(600);
+    LPDIRECTPLAY3A host = hosting("India", "Ida", 0, 2);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer silent;
+    ASSERT_TRUE(silent.find_host(&host_address, &instance));
+    const DPID silent_id = silent.join(host_address, instance, "Mute");
+    ASSERT_NE(silent_id, 0u);
+    ASSERT_TRUE(polled.wait_for(1));
+    LPDIRECTPLAY3A alive = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    EXPECT_TRUE(browse(alive, APP, 300).sessions.empty());  // full: not offered
+
+    // The silent member goes after the timeout, and its place takes a new player.
+    ASSERT_TRUE(polled.wait_for(2));
+    const std::vector<uint8_t> dropped = polled.messages()[1];
+    EXPECT_EQ(read32(dropped.data()), DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(read32(dropped.data() + 8), silent_id);
+    const Browse again = browse(alive, APP);
+    ASSERT_EQ(again.sessions.size(), 1u);
+    DPSESSIONDESC2 d = again.sessions[0].description;
+    ASSERT_EQ(IDirectPlay3A_Open(alive, &d, DPOPEN_JOIN), DP_OK);
+    const DPNAME name = {sizeof(DPNAME), 0, "Jo", nullptr};
+    DPID id = 0;
+    ASSERT_EQ(IDirectPlay3A_CreatePlayer(alive, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    // A member that keeps saying it is alive outlasts several timeouts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    LPDIRECTPLAY3A browser = connected(DPLAY_IPX_CONNECTION_NAME);
+    EXPECT_TRUE(browse(browser, APP, 300).sessions.empty());  // still full with the live member
+    IDirectPlay3A_Release(browser);
+    ASSERT_EQ(polled.messages().size(), 3u);
+    EXPECT_EQ(read32(polled.messages()[2].data()), DPSYS_CREATEPLAYERORGROUP);
+    IDirectPlay3A_Release(alive);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, SessionsOnTheLoopbackNetworkBindLoopbackAddressesOnly)
+{
+    struct Case {
+        const char* name;
+        const DirectPlayOps* ops;
+        const char* connection;
+    };
+    const Case cases[] = {
+        {"the serial connection on the local network's backend", &dplay_lan_ops, DPLAY_SERIAL_CONNECTION_NAME},
+        {"the loopback backend", &dplay_loopback_ops, DPLAY_TCPIP_CONNECTION_NAME},
+    };
+    const DirectPlayOps* const before = dplay_ops();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dplay_use_ops(c.ops);
+        const std::set<uint32_t> earlier = own_udp_addresses();
+        LPDIRECTPLAY3A host = connected(c.connection);
+        DPSESSIONDESC2 d = {};
+        d.dwSize = sizeof d;
+        d.guidApplication = APP;
+        d.lpszSessionNameA = "Juliet";
+        ASSERT_EQ(IDirectPlay3A_Open(host, &d, DPOPEN_CREATE), DP_OK);
+        LPDIRECTPLAY3A joiner = connected(c.connection);
+        const Browse found = browse(joiner, APP, 400);
+        ASSERT_EQ(found.sessions.size(), 1u);
+        DPSESSIONDESC2 joined = found.sessions[0].description;
+        ASSERT_EQ(IDirectPlay3A_Open(joiner, &joined, DPOPEN_JOIN), DP_OK);
+        const std::set<uint32_t> now = own_udp_addresses();
+        EXPECT_GE(now.size(), 1u);
+        for (const uint32_t address : now)
+            if (!earlier.count(address))
+                EXPECT_TRUE(on_loopback(address)) << std::hex << address;
+        EXPECT_FALSE(now.count(INADDR_ANY));
+        IDirectPlay3A_Release(joiner);
+        IDirectPlay3A_Release(host);
+    }
+    dplay_use_ops(before);
 }

@@ -83,7 +83,7 @@ TEST(DpWire, DamagedRepliesAreRefused)
         {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"version", [](std::vector<uint8_t>& b) { b[4] = 2; }},
         {"kind: a query", [](std::vector<uint8_t>& b) { b[5] = 1; }},
-        {"kind: unknown", [](std::vector<uint8_t>& b) { b[5] = 9; }},
+        {"kind: unknown", [](std::vector<uint8_t>& b) { b[5] = 10; }},
         {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
         {"a session name longer than its field", [&](std::vector<uint8_t>& b) { b[name_length_at] = 64; }},
         {"a session name running past the end", [&](std::vector<uint8_t>& b) { b[name_length_at] = 63; }},
@@ -124,6 +124,9 @@ TEST(DpWire, QueriesAndSessionMessagesRoundTrip)
         {WireKind::accept, INSTANCE, 0x10000005, "", ""},
         {WireKind::leave, INSTANCE, 0x10000005, "", ""},
         {WireKind::closed, INSTANCE, 0, "", ""},
+        {WireKind::challenge, INSTANCE, 0, "", "", 0xFEDCBA9876543210ull},
+        {WireKind::confirm, INSTANCE, 0, "Ann", "Ann B", 0x0123456789ABCDEFull},
+        {WireKind::alive, INSTANCE, 0x10000005, "", ""},
     };
     for (const WireSessionMessage& message : messages) {
         const std::vector<uint8_t> bytes = wire_write_session_message(message);
@@ -134,6 +137,7 @@ TEST(DpWire, QueriesAndSessionMessagesRoundTrip)
         EXPECT_EQ(back.player_id, message.player_id);
         EXPECT_EQ(back.short_name, message.short_name);
         EXPECT_EQ(back.long_name, message.long_name);
+        EXPECT_EQ(back.cookie, message.cookie);
         EXPECT_FALSE(wire_parse_session_message(bytes.data(), bytes.size() - 1, &back));
     }
     WireSessionMessage back;

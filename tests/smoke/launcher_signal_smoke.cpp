@@ -1,0 +1,102 @@
+// Desktop smoke test: a launcher with one of its dialogs open takes an interrupt or terminate signal and ends with its tidy-up, writing no setting.
+//
+// Usage: launcher_signal_smoke. Each launcher opens its dialog through a click on its button; when the
+// dialog shows, the process sends itself the signal. Every run must end by itself with exit code 0,
+// its window gone, the single-instance claim given back, its network objects released and the
+// dialog's setting unwritten.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "launch/lobbyrun/lobbyrun.h"
+#include "launch/startup/startup.h"
+#include "platform/core/backend.h"
+#include "platform/core/vfs.h"
+#include "platform/dialog/desktopclick.h"
+#include "platform/net/dplay.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/window.h"
+
+namespace {
+constexpr int skipped = 77;
+constexpr int COMMAND_HOST_GAME = 8001;
+
+struct Case {
+    const char* launcher;
+    int signal_number;
+};
+
+// The single-instance claims left in the folder.
+int claims_in(const std::filesystem::path& folder)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().extension() == ".sock";
+    return count;
+}
+
+bool run(const Case& c, const std::filesystem::path& root)
+{
+    const std::filesystem::path runtime = root / "runtime";
+    const std::filesystem::path folder = root / "My Games" / "drov";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(folder);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    registry_set_file((root / "registry.ini").c_str());
+    registry_set_value(HKEY_LOCAL_MACHINE, "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\App Paths\\drov.exe", "Path",
+                       vfs_windows_path(folder.c_str()).c_str());
+    const bool lobby = std::string(c.launcher) == "lobbyrun";
+    int code = -1;
+    if (lobby) {
+        desktop_click_when_shown("Network Game Launcher", COMMAND_HOST_GAME);
+        desktop_signal_when_shown("Host Game", c.signal_number);
+        code = launcher_win_main(nullptr, "", SW_SHOWNORMAL);
+    } else {
+        desktop_click_when_shown("Drovanthe Startup", COMMAND_TROUBLESHOOTING);
+        desktop_signal_when_shown("Graphics Troubleshooting", c.signal_number);
+        code = startup_win_main(nullptr, "", SW_SHOWNORMAL);
+    }
+    const bool window_gone = !FindWindowA(lobby ? "Network Game Launcher" : "Drovanthe Startup", nullptr);
+    const int claims = claims_in(runtime);
+    const bool written = std::filesystem::exists(folder / "frontend.dat");
+    const int network_objects = dplay_live_objects();
+    const bool ok = code == 0 && desktop_click_done() && desktop_signal_done() && window_gone && claims == 0 &&
+                    !written && network_objects == 0;
+    std::printf(
+        "%s, signal %d during its dialog: exit code %d, signal %s, window %s, %d claims left, setting %s, "
+        "%d network objects: %s\n",
+        c.launcher, c.signal_number, code, desktop_signal_done() ? "sent" : "never sent",
+        window_gone ? "gone" : "still there", claims, written ? "written" : "unwritten", network_objects,
+        ok ? "ok" : "FAILED");
+    return ok;
+}
+}  // namespace
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("launcher signal smoke: skipped (no display)\n");
+        return skipped;
+    }
+    platform_select_backend(PlatformBackend::desktop);
+    const Case cases[] = {
+        {"lobbyrun", SIGTERM},
+        {"lobbyrun", SIGINT},
+        {"startup", SIGTERM},
+        {"startup", SIGINT},
+    };
+    bool ok = true;
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() /
+            ("drov-signal-smoke-" + std::to_string(::getpid()) + "-" + std::to_string(index++));
+        ok = run(c, root) && ok;
+        std::filesystem::remove_all(root);
+    }
+    return ok ? 0 : 1;
+}
