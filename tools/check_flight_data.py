@@ -240,6 +240,7 @@ STATUS_LINES = [12, 13, 14, 15, 16, 17]
 WINGMAN_LINES = [114, 115, 116, 117, 118, 119, 89, 94]
 ALIEN_NAME_ROOM = 12  # the widest alien type name a recon objective names
 MAX_NUMBER = "99999"
+READOUT_LABEL_ROOM = 15
 
 
 def fill(text, names):
@@ -411,6 +412,13 @@ def check_layouts(tables, layouts, faults):
                     for text, room in panel_text_rules(tables, kind, variant, width, anchor, m_x, m_y, cell):
                         if text_width(text, cell) > room:
                             faults.append("%s: the %s's text %r does not fit its gauge" % (at, name, text))
+            if any(kind == 108 for _, kind, _ in slots):
+                # The readout's row labels stand 16 pixels before their row's first mark.
+                for row in range(4):
+                    label = tables[0][51 + row]
+                    if text_width(label, cell) > READOUT_LABEL_ROOM:
+                        faults.append("%s: the readout's power row label %r does not fit before its marks"
+                                      % (at, label))
             for hud_mode in (1, 2):
                 boxes = layout_boxes(tables, slots, width, height, hud_mode)
                 for i, (a, box_a) in enumerate(boxes):

@@ -86,6 +86,10 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"WPN"  # 45', '"WEAPONS"  # 45')
         self.assert_caught(["layout 0 at 640 x 480", "power distribution (slot 11)", "'WEAPONS'", "does not fit"])
 
+    def test_a_readout_label_that_runs_into_its_marks(self):
+        self.edit(TEXTS, '"W"  # 51', '"WPN"  # 51')
+        self.assert_caught(["layout 1 at 640 x 480", "power row label 'WPN'", "does not fit"])
+
     def test_panel_texts_at_small_screens(self):
         self.edit(TEXTS, '"RNG"  # 77', '"Range"  # 77')
         self.assert_caught(["at 320 x 200", "target view", "'Range 99999'", "does not fit"])
