@@ -25,14 +25,15 @@ def text_file(lines):
 # ---- pictures: balls on a see-through ground (index 0), the sun bright all over.
 
 def ball_picture(size, ramp, light=(-0.6, -0.7)):
-    image = canvas(size, size)
+    """A planet or moon: a lit ball on see-through pixels, so the sky shows around its disc."""
+    image = canvas(size, size, fill=0)
     planet(image, size // 2, size // 2, size // 2 - 2, ramp, light)
     return image
 
 
 def sun_picture():
     size = 64
-    image = canvas(size, size)
+    image = canvas(size, size, fill=0)
     pixels = image.load()
     for y in range(size):
         for x in range(size):

@@ -176,16 +176,23 @@ def x_sight():
 # 105 altitude tape, 106 speed bars, 107 gunsight, 108 shields and target readout.
 HUD_LAYOUTS = [
     [(0, 4, 0), (3, 5, 0), (8, 13, 0), (11, 10, 0),
-     (12, 101, 0), (13, 102, 0), (14, 104, 0), (15, 106, 0), (16, 107, 0), (17, 108, 0)],
+     (12, 101, 0), (13, 102, 0), (14, 104, 0), (15, 106, 0), (16, 107, 0)],
     [(0, 6, 0), (3, 8, 0), (11, 12, 0), (12, 101, 0), (13, 103, 0), (14, 107, 2), (15, 108, 0)],
     [(0, 4, 1), (3, 11, 1), (12, 101, 0), (13, 105, 0), (14, 106, 0), (15, 107, 4)],
     [(12, 107, 0), (13, 101, 0)],
 ]
 # The radars' box style, the damage diagram (types 7), target view (9), weapon panel (14), ground map
 # (15), the second arrow form and the altitude tape, so that the layouts show every gauge in turn.
-HUD_LAYOUTS[0] += [(4, 9, 0), (9, 7, 0), (10, 14, 0)]
-HUD_LAYOUTS[1] += [(4, 9, 1), (5, 14, 0), (8, 7, 1), (9, 10, 1)]
-HUD_LAYOUTS[2] += [(1, 5, 1), (4, 15, 0), (5, 9, 2), (8, 7, 2), (11, 12, 1), (16, 102, 1), (17, 103, 0)]
+# The panels keep clear of what the centre gauges and texts draw at every screen size
+# (tools/check_flight_data.py): the middle of the top row holds the timed messages and the middle of the
+# bottom row the text panel; the speed bars take the left column's middle and the altitude tape the
+# right column's; the target readout lies over the right column's lower panel. The target view shows
+# its text pages: its first form's corner texts do not fit a panel on small screens. The speed bars and
+# the readout's power rows cross during a boost, so no layout holds both.
+HUD_LAYOUTS[0] += [(5, 9, 1), (7, 7, 0)]
+HUD_LAYOUTS[1] += [(4, 9, 1), (5, 14, 0), (8, 7, 1), (6, 10, 1)]
+HUD_LAYOUTS[2] += [(8, 7, 2), (11, 12, 1), (16, 102, 1), (17, 103, 0)]
+HUD_LAYOUTS[3] += [(0, 7, 0), (3, 14, 0), (4, 15, 0), (5, 9, 2), (6, 5, 1)]
 GAUGE_TYPES = set(range(4, 16)) | set(range(101, 109))
 
 

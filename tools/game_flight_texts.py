@@ -25,6 +25,8 @@ NEWLINE = "\r\n"
 # ---- "simtext.txt": the sim's four text tables, one quoted string each, in table order. The readers'
 # limits: at most 149 characters a string; timed messages show 49, the loading status line 51. Lines 15
 # to 17 are formats of two numbers (minutes and seconds); 18 to 20 take a name, 24 and 31 a number.
+# The HUD draws them in the flight's vector font, which has letters, digits, "-+()[]{}*/=_%\\" and "."
+# but no ":" (tools/check_flight_data.py checks every character).
 
 TEXT_LIMIT = 149
 MESSAGE_LIMIT = 49
@@ -47,9 +49,9 @@ SIM_TEXT = {
     12: "No enemies left",
     13: "Mission progress",
     14: "Mission in progress",
-    15: "Convoy arrives in %d:%02d",
-    16: "Reinforcements in %d:%02d",
-    17: "Attack expected in %d:%02d",
+    15: "Convoy arrives in %dm %02ds",
+    16: "Reinforcements in %dm %02ds",
+    17: "Attack expected in %dm %02ds",
     # The player's ship.
     18: "%s damaged",
     19: "%s linked",
@@ -69,7 +71,7 @@ SIM_TEXT = {
     # HUD gauges.
     33: "Frame rate shown",
     34: "Frame rate hidden",
-    35: "RECHARGING",
+    35: "SWEEP",
     36: "CLOAK",
     37: "CLOAK READY",
     38: "CLOAKED",
@@ -77,38 +79,39 @@ SIM_TEXT = {
     40: "REAR",
     41: "SPEED",
     42: "ALTITUDE",
-    43: "CLIMB",
-    44: "THROTTLE",
-    45: "WEAPONS",
-    46: "SHIELDS",
-    47: "ENGINES",
-    48: "REPAIR",
+    43: "EMPTY",
+    44: "NO CHARGE",
+    45: "WPN",
+    46: "SHD",
+    47: "ENG",
+    48: "FREE",
     49: "STALL",
     50: "STOPPED",
-    # The HUD's power rows (weapon energy, shields, engines, free units); 52 and 55 also label the
-    # target's shield and hull.
-    51: "WPN",
-    52: "SHD",
-    53: "ENG",
-    54: "FREE",
-    55: "HULL",
+    # The HUD's power rows (weapon energy, shields, engines, free units), one letter each: the label
+    # stands 16 pixels left of its row's marks at every screen size; 52 and 55 also label the target's
+    # shield and hull.
+    51: "W",
+    52: "S",
+    53: "E",
+    54: "F",
+    55: "H",
     # The loading screen when loading has finished.
     56: "Mission ready",
     57: "Press SPACE to launch",
     58: "Loading",
     # The briefing during the flight.
     59: "Mission in progress",
-    60: "Objective: destroy the convoy",
-    61: "Objective: protect the convoy",
-    62: "Objective: capture the mine",
-    63: "Objective: defend the mine",
-    64: "Objective: destroy the alien infestation",
-    65: "Objective: destroy the pirate base",
-    66: "Objective: scan the alien",
-    67: "Objective: capture the alien",
-    68: "Objective: destroy the alien mother",
-    69: "Objective: stop the attack on the mine",
-    70: "Objective: intercept the convoy",
+    60: "Destroy the convoy",
+    61: "Protect the convoy",
+    62: "Capture the mine",
+    63: "Defend the mine",
+    64: "Destroy the alien infestation",
+    65: "Destroy the pirate base",
+    66: "Scan the alien",
+    67: "Capture the alien",
+    68: "Destroy the alien mother",
+    69: "Stop the attack on the mine",
+    70: "Intercept the convoy",
     71: "Score",
     # Target view and text panel.
     72: "NO TARGET",
@@ -116,8 +119,8 @@ SIM_TEXT = {
     74: "Hull",
     75: "Shield",
     76: "Mission time",
-    77: "Range",
-    78: "Shield",
+    77: "RNG",
+    78: "SHD",
     79: "TARGET",
     80: "LOCKING",
     81: "RNG",

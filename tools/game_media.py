@@ -46,8 +46,8 @@ LEFT, RIGHT, CENTRE = (2, 9), (6, 13), (4, 11)
 OUTLINE = TOP + BOTTOM + LEFT + RIGHT
 
 VECTOR_LETTERS = {
-    "A": TOP + LEFT + RIGHT + MIDDLE, "B": TOP + RIGHT + BOTTOM + CENTRE + (8,), "C": TOP + LEFT + BOTTOM,
-    "D": TOP + RIGHT + BOTTOM + CENTRE, "E": TOP + LEFT + BOTTOM + (7,), "F": TOP + LEFT + (7,),
+    "A": TOP + LEFT + RIGHT + MIDDLE, "B": LEFT + RIGHT + MIDDLE + (0, 14), "C": TOP + LEFT + BOTTOM,
+    "D": LEFT + RIGHT + (0, 14), "E": TOP + LEFT + BOTTOM + (7,), "F": TOP + LEFT + (7,),
     "G": TOP + LEFT + BOTTOM + (13, 8), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
     "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": LEFT + RIGHT + (3, 5),
     "N": LEFT + RIGHT + (3, 12), "O": OUTLINE, "P": TOP + LEFT + MIDDLE + (6,), "Q": OUTLINE + (12,),
@@ -57,9 +57,12 @@ VECTOR_LETTERS = {
 }
 VECTOR_DIGITS = {
     "0": OUTLINE + (5, 10), "1": RIGHT, "2": TOP + MIDDLE + BOTTOM + (6, 9), "3": TOP + RIGHT + BOTTOM + (8,),
-    "4": MIDDLE + RIGHT + (2,), "5": TOP + MIDDLE + BOTTOM + (2, 13), "6": TOP + LEFT + BOTTOM + MIDDLE + (13,),
-    "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + BOTTOM + MIDDLE + (2,),
+    "4": MIDDLE + RIGHT + (2,), "5": TOP + BOTTOM + (2, 7, 12), "6": LEFT + BOTTOM + MIDDLE + (0, 13),
+    "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + MIDDLE + (2,),
 }
+# Every glyph differs from the others by two pixels or more in the cells of the screens from 512 pixels
+# wide up, and no letter is a bracket with one stroke more (tools/check_flight_data.py): so "5" takes
+# a slanted stroke where "S" is round, "6" a short top beside "G", "9" no foot beside "8".
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),

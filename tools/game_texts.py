@@ -67,39 +67,41 @@ SUBSTITUTIONS = [
 # backslash and n make a line break. The last template is what a name the file does not hold gets.
 
 TEMPLATES = [
-    # Briefings and objectives, by mission type.
+    # Briefings and objectives, by mission type. The objective is the loading screen's title, one line
+    # from x 300 to the text panel's edge at x 630 in "lith10pt" (12 pixels a character): at most 27
+    # characters with the longest moon name (10) in its field.
     ("Defend_Mine_Brief", "%rank% %pilot%, %attack_size% force of %attacker_side% is closing on the %mine_kind% "
      "mine on %moon% of %world%.\\nThe mine belongs to %defender_name%. %plea%"),
-    ("Defend_Mine_Obj", "Protect the mine on %moon%. Destroy or drive off %attacker_side%."),
+    ("Defend_Mine_Obj", "Hold the mine on %moon%"),
     ("Capture_Mine_Brief", "%sponsor_name% wants the %mine_kind% mine on %moon% of %world%, now held by "
      "%defender_name% behind %defence_size% defence.\\n%plea%"),
-    ("Capture_Mine_Obj", "Clear the defences on %moon% and hold the mine until the capture team lands."),
+    ("Capture_Mine_Obj", "Take the mine on %moon%"),
     ("Attack_Convoy_Brief", "Convoy %convoy_code% of %owner_side% is running ore past the UPN checkpoints. "
      "%sponsor_name% wants it stopped.\\n%urgency%"),
-    ("Attack_Convoy_Obj", "Destroy the transports of convoy %convoy_code%."),
+    ("Attack_Convoy_Obj", "Destroy convoy %convoy_code%"),
     ("Defend_Convoy_Brief", "Convoy %convoy_code% carries %sponsor_name%'s ore home, and %attack_size% "
      "band of %attacker_side% is waiting for it.\\n%urgency%"),
-    ("Defend_Convoy_Obj", "See the transports of convoy %convoy_code% safely home."),
+    ("Defend_Convoy_Obj", "Escort convoy %convoy_code% home"),
     ("Attack_Infestation_Brief", "The aliens have taken root in the mine on %moon% of %world%. %patron% "
      "wants the infestation burned out before it spreads."),
-    ("Attack_Infestation_Obj", "Destroy every alien growth around the mine on %moon%."),
+    ("Attack_Infestation_Obj", "Clear %moon% of aliens"),
     ("Attack_Pirate_Base_Brief", "Our scouts have found the pirate base that raids %patron%'s convoys. "
      "It is guarded by %defence_size% garrison.\\n%urgency%"),
-    ("Attack_Pirate_Base_Obj", "Destroy the pirate base and its fighters."),
+    ("Attack_Pirate_Base_Obj", "Destroy the pirate base"),
     ("Intercept_Convoy_Brief", "Intelligence says %enemy_side% are moving a convoy through the belt. Intercept it before it "
      "reaches %defender_name%."),
-    ("Intercept_Convoy_Obj", "Catch the convoy and destroy its escorts and transports."),
+    ("Intercept_Convoy_Obj", "Destroy the enemy convoy"),
     ("Intercept_Mine_Brief", "Militaire reports %attack_size% strike of %attacker_side% heading for %moon% of %world%. "
      "Meet it %place% the moon."),
     ("Intercept_Infestation_Brief", "An alien swarm is heading for %moon%. Catch it %place% the moon before "
      "it can take root."),
     ("Recon_Brief", "Fly deep into alien space and bring back sensor readings.\\n%recon_note%"),
-    ("Recon_Obj", "Scan the alien formations and return alive."),
+    ("Recon_Obj", "Scan the alien formations"),
     ("R_and_D_Recon_Brief", "The research teams need close readings of the aliens.\\n%recon_note%"),
-    ("R_and_D_Recon_Obj", "Get close enough to scan the alien nest, then get out."),
+    ("R_and_D_Recon_Obj", "Scan the alien nest"),
     ("Final_Encounter_Brief", "This is it, %pilot%. The alien mother ship has been found. Everything we "
      "have is behind you."),
-    ("Final_Encounter_Obj", "Destroy the alien mother ship."),
+    ("Final_Encounter_Obj", "Destroy the mother ship"),
     # Speakers.
     ("Depscan_Alert", "DEPSCAN ALERT"),
     ("Depscan_Warning", "DEPSCAN WARNING"),

@@ -49,6 +49,7 @@ import game_flight_aliens
 import game_flight_alien_mother
 import game_flight_alien_carriers
 import game_flight_alien_fighters
+import game_briefing_movies
 
 NEWLINE = "\r\n"
 
@@ -557,6 +558,7 @@ FILES.update(game_flight_gauges.FILES)
 FILES.update(game_flight_munitions.FILES)
 FILES.update(game_flight_effects.FILES)
 FILES.update(game_flight_control.FILES)
+FILES.update(game_briefing_movies.FILES)
 # The panel textures every textured shape above names: keep this after the last shape generator.
 FILES.update(game_shapes.texture_files())
 

@@ -12,7 +12,10 @@
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
+#include "graphics/draw2d/bfont.h"
+#include "platform/core/vfs.h"
 #include "strategy/strategy_world.h"
+#include "test_support.h"
 
 namespace {
 class SampleTexts : public ::testing::Test {
@@ -126,5 +129,49 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
     // The first mission defends the mine on Io for Earth.
     const size_t first = mission_record_offset(CS_ARCADE_MISSIONS, 0);
     EXPECT_EQ(mine_moon(campaign_read_i16(first + MR_LOCATION)), moon_find("Io"));
+}
+
+// The loading screen writes the objective as its title, one line in "lith10pt" from x 300; the text
+// panel's lines end at x 630. Every mission type on every mine (or beside it in space) keeps inside.
+TEST_F(SampleTexts, TheLoadingTitleFitsItsPanelForEveryMissionAndPlace)
+{
+    constexpr int32_t title_x = 300, text_right = 630;
+    fileio_path* const fonts =
+        fileio_define_path(vfs_windows_path(source_path("data/game/gui_data/fonts").c_str()).c_str(), nullptr);
+    fileio_path* const program =
+        fileio_define_path(vfs_windows_path(source_path("data/game").c_str()).c_str(), nullptr);
+    ufont_reset_for_tests();
+    ASSERT_EQ(ufont_init(program), 1);
+    ufont_entry* const font = ufont_load(fonts, "lith10pt");
+    ASSERT_NE(font, nullptr);
+    genstr_load_substitutions();
+    campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Kara Voss");
+    const size_t record = CS_SINGLE_MISSION;
+    int32_t widest = 0;
+    std::string widest_title;
+    for (int16_t type = 1; type <= 12; ++type) {
+        for (int16_t mine = 0; mine < MINE_COUNT; ++mine) {
+            campaign_write_i16(record + MR_TYPE, type);
+            campaign_write_i16(record + MR_SPONSOR, SIDE_EARTH);
+            campaign_write_i16(record + MR_ATTACKER, SIDE_MARS);
+            campaign_write_i16(record + MR_DEFENDER, SIDE_EARTH);
+            campaign_write_i16(record + MR_LOCATION, static_cast<int16_t>(type == 3 || type == 4 ? 100 + mine : mine));
+            char* brief = nullptr;
+            char* objective = nullptr;
+            ASSERT_EQ(mission_brief_strings(record, &objective, &brief), 1);
+            int32_t width = 0, height = 0;
+            ufont_measure(font->font, objective, &width, &height);
+            if (width > widest) {
+                widest = width;
+                widest_title = objective;
+            }
+            genstr_text_free(brief);
+            genstr_text_free(objective);
+        }
+    }
+    EXPECT_LE(title_x + widest, text_right) << widest_title;
+    ufont_reset_for_tests();
+    fileio_free_path(fonts);
+    fileio_free_path(program);
 }
 }  // namespace

@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/shell/gameopts.h"
 #include "graphics/core/driver.h"
+#include "engine/files/fileio.h"
 #include "graphics/core/gfx.h"
+#include "graphics/surface/surffile.h"
 #include "graphics/surface/surface.h"
 #include "graphics/surface/pixelformat.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
 #include "kit/simkit.h"
+#include "platform/core/vfs.h"
 #include "raster/screenvertex.h"
 #include "sim/hud/hudlayout.h"
+#include "test_support.h"
 
 namespace {
 constexpr uint8_t white[4] = {255, 255, 255, 255};
@@ -557,5 +562,29 @@ TEST_F(Draw2dOnScreen, FlatColoursTintTheWhiteTexelAndTheWashCoversTheScreen)
     EXPECT_EQ(seen_green[0] + seen_green[2], 0);
     EXPECT_GT(colour_at(50, 40)[1], 200) << "the clipped triangle is filled";
     EXPECT_GT(colour_at(63, 47)[0], 200) << "the wash covers the last pixel";
+}
+
+// The backdrop's planets and moons are drawn as see-through pictures: on the screen the sky stays
+// around a body's disc, and only the disc covers it.
+TEST_F(Draw2dOnScreen, BackdropBodiesLeaveTheSkyAroundTheirDiscs)
+{
+    constexpr uint8_t sky[4] = {255, 0, 0, 255};
+    constexpr uint32_t backdrop_load_flags = 4;  // as the backdrop loads its pictures
+    fileio_path* const graphics =
+        fileio_define_path(vfs_windows_path(source_path("data/game/data/graphics").c_str()).c_str(), nullptr);
+    render_flags_active |= RENDER_KEYED_TEXTURES;
+    for (const char* name : {"jupiter.sur", "saturn.sur", "pluto.sur", "moon1.sur", "moon6.sur", "sun.sur"}) {
+        SCOPED_TRACE(name);
+        sSurface* const body = load_sur_surface(graphics, name, backdrop_load_flags);
+        ASSERT_NE(body, nullptr);
+        draw2d_fill_rect_alpha(0, 0, 64, 48, sky);
+        draw2d_sprite(8, 0, 48, 48, body);
+        for (const auto& [x, y] : {std::pair{8, 0}, std::pair{55, 0}, std::pair{8, 47}, std::pair{55, 47}})
+            EXPECT_EQ(colour_at(x, y), (std::vector<int>{255, 0, 0})) << "the corner " << x << " " << y;
+        EXPECT_NE(colour_at(32, 24), (std::vector<int>{255, 0, 0})) << "the disc";
+        driver_slots.drv_set_texture(nullptr, 0);
+        free_sur_surface(body);
+    }
+    fileio_free_path(graphics);
 }
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "engine/files/fileio.h"
 #include "game/game_folders.h"
@@ -97,18 +103,46 @@ TEST_F(VectorFont, SampleFileReadsWholeWithDistinctGlyphs)
     EXPECT_EQ(masks[0], top | left | right | middle) << "A";
     EXPECT_EQ(masks[VFONT_LETTERS + 8], top | bottom | left | right | middle) << "8";
     EXPECT_EQ(masks[VFONT_LETTERS + VFONT_DIGITS + 8], 0u) << "space";
-    // The sample draws the digit 5 as the letter S; every other letter and digit has its own glyph.
-    const int five = VFONT_LETTERS + 5, letter_s = 'S' - 'A';
-    EXPECT_EQ(masks[five], masks[letter_s]);
+    // Every letter and digit has its own glyph.
     for (int i = 0; i < VFONT_LETTERS + VFONT_DIGITS; ++i) {
         EXPECT_NE(masks[i], 0u) << i;
         EXPECT_EQ(masks[i] & ~0xFFFFu, 0u) << "the sample draws short segments only: " << i;
-        for (int j = 0; j < i; ++j) {
-            if (!(i == five && j == letter_s)) {
-                EXPECT_NE(masks[i], masks[j]) << i << " " << j;
-            }
-        }
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(masks[i], masks[j]) << i << " " << j;
     }
+}
+
+// The pixels a text draws in the cell of a 640 x 480 screen (6 by 8), as the HUD's line entry plots
+// its lines, relative to the text's corner.
+std::set<std::pair<int32_t, int32_t>> picture_of(const char* text)
+{
+    std::set<std::pair<int32_t, int32_t>> pixels;
+    for (const DrawnLine& l : lines_of(text, 0, 0, white)) {
+        const int32_t steps = std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0));
+        for (int32_t i = 0; i <= steps; ++i)
+            pixels.insert(
+                {steps ? l.x0 + (l.x1 - l.x0) * i / steps : l.x0, steps ? l.y0 + (l.y1 - l.y0) * i / steps : l.y0});
+    }
+    return pixels;
+}
+
+// On the HUD the sample's letters read as themselves: a "D" is closed on its left (it is not a "]"
+// with a stroke beside it), and no two characters the HUD writes draw the same picture.
+TEST_F(VectorFont, SampleGlyphsReadAsTheirCharacters)
+{
+    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
+    std::ifstream in(sample, std::ios::binary);
+    write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    vfont3d_init(6, 8, 1);
+    const auto d = picture_of("D"), bracket = picture_of("]");
+    for (int32_t y = 0; y <= 6; ++y)
+        EXPECT_TRUE(d.count({0, y})) << "the left side of D at row " << y;
+    EXPECT_FALSE(std::includes(d.begin(), d.end(), bracket.begin(), bracket.end())) << "D holds the whole ]";
+    const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+()*/=_%";
+    for (size_t i = 0; i < characters.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(picture_of(characters.substr(i, 1).c_str()), picture_of(characters.substr(j, 1).c_str()))
+                << characters[i] << " " << characters[j];
 }
 
 TEST_F(VectorFont, LetterADrawsItsLongSegmentsFromBitTwentyThreeDown)

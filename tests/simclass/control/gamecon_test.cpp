@@ -795,12 +795,12 @@ TEST_F(Gamecon, ProgressLinesByType)
         int32_t answer;
         const char* line;
     } cases[] = {
-        {1, 125, 1, "Attack expected in 2:05"},
-        {2, 59, 1, "Reinforcements in 0:59"},
-        {5, 60, 1, "Reinforcements in 1:00"},
-        {9, 3600, 1, "Reinforcements in 60:00"},
-        {3, 0, 1, "Convoy arrives in 0:00"},
-        {4, 99999, 1, "Convoy arrives in 1666:39"},
+        {1, 125, 1, "Attack expected in 2m 05s"},
+        {2, 59, 1, "Reinforcements in 0m 59s"},
+        {5, 60, 1, "Reinforcements in 1m 00s"},
+        {9, 3600, 1, "Reinforcements in 60m 00s"},
+        {3, 0, 1, "Convoy arrives in 0m 00s"},
+        {4, 99999, 1, "Convoy arrives in 1666m 39s"},
         {1, PROGRESS_NONE, 1, ""},
         {6, 125, 0, ""},
         {7, 125, 0, ""},

@@ -1,0 +1,126 @@
+// The sample tree's briefing movies: every movie the briefing screens' region can name for an offer is
+// there, and each plays a picture into the movie box from its first frame, and again after a rewind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/arcade/fmvchoice.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
+#include "graphics/movie/movie_fixture.h"
+#include "graphics/movie/smack.h"
+#include "platform/core/clock.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int box_width = 320, box_height = 240;  // the briefing screens' movie region
+
+class BriefingMovies : public MovieTest {
+protected:
+    void SetUp() override
+    {
+        MovieTest::SetUp();
+        video = fileio_define_path((vfs_windows_path(source_path("data/game/gui_data/video").c_str()) + "\\").c_str(),
+                                   nullptr);
+        ASSERT_NE(video, nullptr);
+    }
+    void TearDown() override
+    {
+        if (surface)
+            free_surface(surface);
+        fileio_free_path(video);
+        MovieTest::TearDown();
+    }
+    fileio_path* video = nullptr;
+    sSurface* surface = nullptr;
+};
+
+// Every situation movie the choice gives the single-mission slot, by type, sponsor, sides and variant,
+// with the type that first named it.
+std::map<std::string, int16_t> situation_movies()
+{
+    const int16_t sides[] = {SIDE_MERCURY, SIDE_VENUS, SIDE_EARTH, SIDE_MARS, SIDE_UPN, SIDE_ALIENS, SIDE_PIRATES};
+    std::map<std::string, int16_t> names;
+    const size_t record = CS_SINGLE_MISSION;
+    for (int16_t type = 1; type <= 12; ++type)
+        for (const int16_t sponsor : sides)
+            for (const int16_t attacker : sides)
+                for (const int16_t defender : sides)
+                    for (const int variant : {0, 1}) {
+                        campaign_write_i16(record + MR_TYPE, type);
+                        campaign_write_i16(record + MR_SPONSOR, sponsor);
+                        campaign_write_i16(record + MR_ATTACKER, attacker);
+                        campaign_write_i16(record + MR_DEFENDER, defender);
+                        campaign_write_i16(record + MR_LOCATION, 0);
+                        char name[64] = {};
+                        if (choose_fmv(18, variant, FMV_KIND_SITUATION, name, sizeof name))
+                            names.emplace(name, type);
+                    }
+    return names;
+}
+
+TEST_F(BriefingMovies, EveryOfferHasItsBriefingMovie)
+{
+    const std::map<std::string, int16_t> names = situation_movies();
+    EXPECT_GT(names.size(), 100u);
+    for (const auto& [name, type] : names) {
+        movie_handle* const movie = movie_open(video, name.c_str(), 0);
+        ASSERT_NE(movie, nullptr) << name << " (type " << type << "): " << movie_last_message();
+        EXPECT_EQ(movie->movie_width, box_width) << name;
+        EXPECT_EQ(movie->movie_height, box_height) << name;
+        movie_close(movie);
+    }
+}
+
+// The pixels of the box that differ from the black it was cleared to.
+size_t drawn_pixels(const std::vector<uint16_t>& pixels)
+{
+    size_t drawn = 0;
+    for (const uint16_t p : pixels)
+        drawn += p != 0;
+    return drawn;
+}
+
+TEST_F(BriefingMovies, TheFirstFrameShowsInTheBoxAndARewindShowsItAgain)
+{
+    std::set<int16_t> types;
+    for (const auto& [name, type] : situation_movies()) {
+        if (!types.insert(type).second)
+            continue;
+        SCOPED_TRACE(name);
+        surface = create_surface(0, box_width, box_height, 0, 0, 0, nullptr, nullptr);
+        ASSERT_NE(surface, nullptr);
+        fill_surface(surface, 0);
+        movie_handle* movie = movie_open(video, name.c_str(), 0);
+        ASSERT_NE(movie, nullptr);
+        ASSERT_EQ(movie_start(movie, surface, 0, 0, 0, box_width, box_height, 0), 1);
+        ASSERT_EQ(movie_frame(movie), 1);
+        const std::vector<uint16_t> first = surface_pixels(surface);
+        EXPECT_GT(drawn_pixels(first), first.size() / 2) << "the first frame fills the box";
+        std::set<uint16_t> colours(first.begin(), first.end());
+        EXPECT_GT(colours.size(), 8u) << "a picture, not a plain fill";
+        int frames = 1;
+        for (; frames < 100; ++frames) {
+            headless_clock_advance_ms(static_cast<DWORD>(movie->ms_per_frame));
+            if (!movie_frame(movie))
+                break;
+        }
+        EXPECT_GT(frames, 1) << "the movie moves";
+        EXPECT_NE(surface_pixels(surface), first) << "its last frame differs from its first";
+        ASSERT_EQ(movie_rewind(&movie), 1);
+        headless_clock_advance_ms(static_cast<DWORD>(movie->ms_per_frame));
+        ASSERT_EQ(movie_frame(movie), 1);
+        EXPECT_EQ(surface_pixels(surface), first) << "played again from its first frame";
+        movie_close(movie);
+        free_surface(surface);
+        surface = nullptr;
+    }
+    EXPECT_EQ(types.size(), 9u) << "a movie for every type that has one";
+}
+}  // namespace

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""Tests of tools/check_flight_data.py: the sample data passes, and each rule catches data made to
+break it.
+
+usage: check_flight_data_test.py SOURCE_FOLDER
+"""
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../.."))
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+import check_flight_data  # noqa: E402
+
+SAMPLE = os.path.join(SOURCE, "data/game/data")
+TEXTS = "language/english/simtext.txt"
+
+# Segment masks: the right bracket, and a "D" of top, bottom, right side and a centre stroke, which draws
+# that bracket with no left side.
+BRACKET = (1 << 0) | (1 << 4) | (1 << 11) | (1 << 14)
+BRACKET_D = BRACKET | (1 << 1) | (1 << 6) | (1 << 13) | (1 << 15)
+
+
+class FlightDataCheck(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        os.makedirs(os.path.join(self.folder, "language/english"))
+        os.makedirs(os.path.join(self.folder, "graphics"))
+        for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS]:
+            shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
+        for name in check_flight_data.SEE_THROUGH:
+            shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read().decode("latin-1")
+
+    def write(self, name, text):
+        with open(self.path(name), "wb") as f:
+            f.write(text.encode("latin-1"))
+
+    def edit(self, name, old, new):
+        text = self.read(name)
+        self.assertIn(old, text)
+        self.write(name, text.replace(old, new, 1))
+
+    def set_glyph(self, index, mask):
+        lines = self.read("3dfont.dat").split("\n")
+        numbered = [k for k, line in enumerate(lines) if line.split("#")[0].strip()]
+        lines[numbered[index]] = "%06x # changed" % mask
+        self.write("3dfont.dat", "\n".join(lines))
+
+    def faults(self):
+        return check_flight_data.check(self.folder)
+
+    def assert_caught(self, words):
+        faults = self.faults()
+        self.assertTrue(any(all(w in f for w in words) for f in faults), "%s not in %s" % (words, faults))
+
+    def test_sample_data_passes(self):
+        self.assertEqual(self.faults(), [])
+
+    def test_a_character_without_a_glyph(self):
+        self.edit(TEXTS, '"Protect the convoy"', '"Objective: protect the convoy"')
+        self.assert_caught(["sim text 61", "':'", "no glyph"])
+
+    def test_a_letter_that_reads_as_a_bracket(self):
+        self.set_glyph(3, BRACKET_D)  # "D"
+        self.assert_caught(["D draws the bracket of symbol 3"])
+
+    def test_two_glyphs_that_draw_alike(self):
+        masks = check_flight_data.read_font(self.path("3dfont.dat"))
+        self.set_glyph(18, masks[26 + 5])  # "S" as "5"
+        self.assert_caught(["5 and S draw alike"])
+
+    def test_a_power_label_longer_than_its_room(self):
+        self.edit(TEXTS, '"WPN"  # 45', '"WEAPONS"  # 45')
+        self.assert_caught(["layout 0 at 640 x 480", "power distribution (slot 11)", "'WEAPONS'", "does not fit"])
+
+    def test_a_readout_label_that_runs_into_its_marks(self):
+        self.edit(TEXTS, '"W"  # 51', '"WPN"  # 51')
+        self.assert_caught(["layout 1 at 640 x 480", "power row label 'WPN'", "does not fit"])
+
+    def test_panel_texts_at_small_screens(self):
+        self.edit(TEXTS, '"RNG"  # 77', '"Range"  # 77')
+        self.assert_caught(["at 320 x 200", "target view", "'Range 99999'", "does not fit"])
+        self.assertFalse(any("640 x 480" in f for f in self.faults()))
+
+    def test_boxes_of_a_layout_that_overlap(self):
+        # The target view beside the speed bars, as the left column's middle panel.
+        self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 4 9 1\r\n")
+        self.assert_caught(["layout 0 at 640 x 480 in HUD mode 2", "speed bars", "target view (slot 4)"])
+        # A panel under the text panel.
+        self.edit("PC_HUD.DAT", " 7 7 0\r\n", " 10 7 0\r\n")
+        self.assert_caught(["damage diagram (slot 10)", "text panel"])
+
+    def test_a_long_objective_runs_under_the_bottom_panels(self):
+        self.edit(TEXTS, '"Protect the convoy"',
+                  '"Protect the convoy of freighters all the way from the mine to the jump gate"')
+        self.assert_caught(["at 640 x 480", "attitude ball (slot 8) overlaps the text panel"])
+
+    def test_see_through_pictures_need_the_key(self):
+        path = self.path("graphics/jupiter.sur")
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        flags = struct.unpack_from("<H", data, 36)[0]
+        struct.pack_into("<H", data, 36, flags & ~check_flight_data.COLOUR_KEY)
+        with open(path, "wb") as f:
+            f.write(data)
+        self.assert_caught(["graphics/jupiter.sur", "no colour-key flag"])
+
+    def test_see_through_pictures_need_key_coloured_corners(self):
+        flags, width, height, indexes = check_flight_data.read_indexed_surface(self.path("graphics/moon2.sur"))
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        import make_surface
+        palette = [(k, k, k) for k in range(256)]
+        filled = bytes(5 if i == 0 else i for i in indexes)
+        with open(self.path("graphics/moon2.sur"), "wb") as f:
+            f.write(make_surface.indexed_surface("moon2.sur", width, height, palette, filled, flags=flags))
+        self.assert_caught(["graphics/moon2.sur", "corners are not the key colour"])
+
+
+if __name__ == "__main__":
+    unittest.main()

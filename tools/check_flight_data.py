@@ -1,0 +1,513 @@
+#!/usr/bin/python3
+"""Checks a data tree's flight texts, vector font, HUD layouts and backdrop pictures against what the
+flight draws, at every screen size the game offers.
+
+usage: check_flight_data.py DATA_FOLDER    (the "Data" folder: "3dfont.dat", "PC_HUD.DAT",
+                                            "language/english/simtext.txt", "graphics")
+
+Rules:
+- Every character of a text the flight draws has a glyph in "3dfont.dat" (letters, digits, the symbols,
+  "." and the accented letters), and every glyph is distinct from its neighbours: no two glyphs draw
+  pictures that differ in fewer than 2 pixels in the font's own cell or the cell of any screen size
+  from 512 pixels wide up (the 4-pixel cells of the smallest screens put every segment on 3 x 3 points,
+  where some digits cannot differ), and no letter or digit draws a bracket's picture without the side of
+  the cell that would close it (it reads as the bracket: a "D" of top, bottom, centre and right side
+  reads as "]"), unless it draws both brackets and neither side, as the symmetric "I" does.
+- The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
+  cells, the panel texts stay inside their panels, and the central text panel and the timed messages
+  keep clear of the panels of each layout.
+- The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
+  the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
+- Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
+  pictures) has the colour-key flag and key-coloured corners.
+
+Prints each fault and ends with status 1 when there is any.
+"""
+import os
+import struct
+import sys
+
+# The screen sizes of the graphics configuration screen, the ones the command line offers besides
+# them, and the default.
+SCREEN_SIZES = [(320, 200), (320, 240), (400, 300), (512, 384), (512, 480), (640, 480), (800, 600), (1024, 768)]
+
+# ---- the vector font
+
+# Segment end points in half cells: x 0 left, 1 centre, 2 right; y 0 top, 1 middle, 2 bottom.
+SEGMENTS = [
+    (0, 0, 1, 0), (1, 0, 2, 0), (0, 0, 0, 1), (0, 0, 1, 1), (1, 0, 1, 1), (2, 0, 1, 1), (2, 0, 2, 1), (0, 1, 1, 1),
+    (1, 1, 2, 1), (0, 1, 0, 2), (1, 1, 0, 2), (1, 1, 1, 2), (1, 1, 2, 2), (2, 1, 2, 2), (0, 2, 1, 2), (1, 2, 2, 2),
+    (0, 0, 2, 0), (0, 0, 0, 2), (0, 0, 2, 2), (1, 0, 1, 2), (2, 0, 0, 2), (2, 0, 2, 2), (0, 1, 2, 1), (0, 2, 2, 2),
+]
+MERGES = [(0, 1), (2, 9), (3, 12), (4, 11), (5, 10), (6, 13), (7, 8), (14, 15)]
+LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+DIGITS = [chr(c) for c in range(ord("0"), ord("9") + 1)]
+# Symbol entries by character; entry 11 is read but nothing draws it.
+SYMBOLS = {"-": 0, "+": 1, "(": 2, "[": 2, "{": 2, ")": 3, "]": 3, "}": 3, "*": 4, "/": 5, "=": 6, "_": 7,
+           " ": 8, "%": 9, "\\": 10}
+BRACKET_ENTRIES = (2, 3)  # "(" "[" "{" drawn as one picture, and ")" "]" "}"
+LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
+ACCENTED = {chr(c) for c in (192, 196, 200, 201, 204, 209, 211, 214, 217, 218, 219, 220, 223,
+                             224, 228, 232, 233, 236, 241, 243, 246, 249, 250, 251, 252)}
+NEAR_PIXELS = 2
+SMALLEST_DISTINCT_CELL = 5
+
+
+def merged(mask):
+    for k, (a, b) in enumerate(MERGES):
+        if mask & (1 << a) and mask & (1 << b):
+            mask &= ~((1 << a) | (1 << b))
+            mask |= 1 << (16 + k)
+    return mask
+
+
+def unmerged(mask):
+    """The mask with every long segment given back as its two short ones."""
+    for k, (a, b) in enumerate(MERGES):
+        if mask & (1 << (16 + k)):
+            mask = (mask & ~(1 << (16 + k))) | (1 << a) | (1 << b)
+    return mask
+
+
+def read_font(path):
+    """The 48 merged masks (letters, digits, symbols); None when the file is short."""
+    numbers = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            numbers += [int(word, 16) for word in line.split("#")[0].split()]
+    return [merged(n) for n in numbers[:48]] if len(numbers) >= 48 else None
+
+
+def font_cell(width, height):
+    """The vector font's cell at a screen size, as the mission start sets it."""
+    return max(4, (width * 6 + 320) // 640), max(5, (height * 8 + 240) // 480)
+
+
+def line_pixels(x0, y0, x1, y1):
+    steps = max(abs(x1 - x0), abs(y1 - y0))
+    if steps == 0:
+        return {(x0, y0)}
+    return {(x0 + round((x1 - x0) * i / steps), y0 + round((y1 - y0) * i / steps)) for i in range(steps + 1)}
+
+
+def glyph_picture(mask, cell):
+    w, h = cell
+    sx, sy = (w - 1) // 2, (h - 1) // 2
+    pixels = set()
+    for k, (x1, y1, x2, y2) in enumerate(SEGMENTS):
+        if mask & (1 << k):
+            pixels |= line_pixels(x1 * sx, y1 * sy, x2 * sx, y2 * sy)
+    return pixels
+
+
+def font_glyphs(masks):
+    """Character (or symbol entry name) -> mask, for the letters, digits and the symbols drawn."""
+    glyphs = {c: masks[i] for i, c in enumerate(LETTERS)}
+    glyphs.update({c: masks[26 + i] for i, c in enumerate(DIGITS)})
+    for c, entry in SYMBOLS.items():
+        glyphs.setdefault("symbol %d" % entry, masks[36 + entry])
+    return glyphs
+
+
+def check_font(masks, texts, faults):
+    for where, text in texts:
+        for c in text.upper():
+            if not (c in LETTERS or c in DIGITS or c in SYMBOLS or c == "." or c in ACCENTED):
+                faults.append("%s: the character %r has no glyph in 3dfont.dat" % (where, c))
+    glyphs = font_glyphs(masks)
+    names = sorted(glyphs)
+    cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES if font_cell(w, h)[0] >= SMALLEST_DISTINCT_CELL} |
+                   {(5, 7)})
+    for cell in cells:
+        pictures = {n: glyph_picture(glyphs[n], cell) for n in names}
+        for i, a in enumerate(names):
+            if a == "symbol 8":  # the space draws nothing
+                continue
+            for b in names[i + 1:]:
+                if b == "symbol 8":
+                    continue
+                if len(pictures[a] ^ pictures[b]) < NEAR_PIXELS:
+                    faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell" % (a, b, cell[0], cell[1]))
+    for c in LETTERS + DIGITS:
+        mask = unmerged(glyphs[c])
+        symmetric = not mask & (LEFT_SIDE | RIGHT_SIDE) and all(
+            mask & unmerged(masks[36 + e]) == unmerged(masks[36 + e]) for e in BRACKET_ENTRIES)
+        for entry, side in zip(BRACKET_ENTRIES, (RIGHT_SIDE, LEFT_SIDE)):
+            bracket = unmerged(masks[36 + entry])
+            if bracket and mask & bracket == bracket and not symmetric and not mask & side:
+                faults.append("3dfont.dat: %s draws the bracket of symbol %d without the side that closes it"
+                              % (c, entry))
+
+
+# ---- the sim texts
+
+def read_sim_texts(path):
+    """The four tables of "simtext.txt": 145 sim texts, 8 team names, 13 mission type names, 10 system
+    names."""
+    strings = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            at = 0
+            while True:
+                if "#" in line[at:] and (line.find('"', at) < 0 or line.find("#", at) < line.find('"', at)):
+                    break
+                start = line.find('"', at)
+                if start < 0:
+                    break
+                end = line.find('"', start + 1)
+                if end < 0:
+                    break
+                strings.append(line[start + 1:end])
+                at = end + 1
+    sizes = [145, 8, 13, 10]
+    tables, at = [], 0
+    for size in sizes:
+        tables.append(strings[at:at + size] + [""] * max(0, at + size - len(strings)))
+        at += size
+    return tables
+
+
+def text_width(text, cell):
+    n = len(text)
+    return n * cell[0] + (n - 1) if n else 0
+
+
+# ---- the HUD's geometry
+
+def slot_geometry(width, height):
+    """m_x, m_y and the anchors of the twelve panel slots."""
+    cw = (width + 32) >> 6
+    rh = (height + 24) // 48
+    q = height >> 2
+    m_y = q - 2 * rh
+    m_x = 3 * width * m_y // (4 * height)
+    x2 = m_x + 2 * cw
+    cols = [cw - 1, cw + x2 - 1, width + cw - 2 * x2 - 1, width + cw - x2 - 1]
+    rows = [rh - 1, q + rh - 1, height + rh - 2 * q - 1, height + rh - q - 1]
+    places = [(0, 0), (1, 0), (2, 0), (3, 0), (0, 1), (3, 1), (0, 2), (3, 2), (0, 3), (1, 3), (2, 3), (3, 3)]
+    return m_x, m_y, [(cols[c], rows[r]) for c, r in places]
+
+
+def trunc_div(a, b):
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b > 0) else -q
+
+
+def design(k, size, full):
+    """A design coordinate of the 640 x 480 layout on a screen of that size (full 640 or 480)."""
+    half = full // 2
+    return trunc_div(k * size + half, full) if k >= 0 else trunc_div(k * size - half, full)
+
+
+def box(x0, y0, x1, y1):
+    return (min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1))
+
+
+def overlap(a, b):
+    return a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3]
+
+
+def read_layouts(path):
+    layouts, current = {}, None
+    with open(path, encoding="latin-1") as f:
+        words = " ".join(line.split("#")[0] for line in f).split()
+    i = 0
+    while i < len(words):
+        if words[i].upper() == "CONFIG":
+            current = int(words[i + 1])
+            layouts[current] = []
+            i += 2
+        elif int(words[i]) < 0:
+            current = None
+            i += 1
+        else:
+            layouts[current].append(tuple(int(w) for w in words[i:i + 3]))
+            i += 3
+    return layouts
+
+
+GAUGE_NAMES = {4: "front radar", 5: "rear radar", 6: "radar scope", 7: "damage diagram", 8: "sensor sweep",
+               9: "target view", 10: "power distribution", 11: "altimeter", 12: "cloak charge",
+               13: "attitude ball", 14: "weapon panel", 15: "ground map", 103: "ammunition ring",
+               104: "pitch ladder", 105: "altitude tape", 106: "speed bars", 107: "gunsight",
+               108: "shields, power and target readout"}
+
+# The sim texts the gauges and panels draw, with the widest figures they are given.
+MESSAGE_LINES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 25, 26, 27, 28, 29, 30, 33, 34]
+MESSAGE_FORMATS = {18: "s", 19: "s", 20: "s", 24: "d", 31: "d"}
+OBJECTIVE_LINES = [60, 61, 62, 63, 64, 65, 68, 69, 70]
+STATUS_LINES = [12, 13, 14, 15, 16, 17]
+WINGMAN_LINES = [114, 115, 116, 117, 118, 119, 89, 94]
+ALIEN_NAME_ROOM = 12  # the widest alien type name a recon objective names
+MAX_NUMBER = "99999"
+READOUT_LABEL_ROOM = 15
+
+
+def fill(text, names):
+    """A format with its conversions replaced by the widest values: numbers of five digits, names."""
+    out, at = "", 0
+    while True:
+        p = text.find("%", at)
+        if p < 0:
+            return out + text[at:]
+        out += text[at:p]
+        q = p + 1
+        while q < len(text) and text[q] in "0123456789-+ #.":
+            q += 1
+        kind = text[q] if q < len(text) else ""
+        out += {"d": MAX_NUMBER, "s": max(names, key=len) if names else "", "%": "%"}.get(kind, "")
+        at = q + 1
+
+
+def panel_texts(tables):
+    """The lines of the central text panel."""
+    sim, teams, types, systems = tables
+    lines = [t for t in types]
+    lines += [sim[k] for k in OBJECTIVE_LINES]
+    lines += ["%s %s" % (sim[k], "W" * ALIEN_NAME_ROOM) for k in (66, 67)]
+    lines += [fill(sim[k], []) for k in STATUS_LINES]
+    lines += ["%s %s" % (sim[71], MAX_NUMBER), sim[120], sim[121]]
+    lines += ["%s %s" % (sim[k], "W" * ALIEN_NAME_ROOM) for k in (114,)] + [sim[k] for k in WINGMAN_LINES]
+    lines += ["%s 100%% %s 100%%" % (sim[74], sim[75])]
+    lines += ["%s 99" % s for s in systems]
+    return lines
+
+
+def message_texts(tables):
+    sim, _, _, systems = tables
+    lines = [sim[k] for k in MESSAGE_LINES]
+    lines += [fill(sim[k], systems) for k in MESSAGE_FORMATS]
+    return lines
+
+
+def panel_text_rules(tables, kind, variant, width, anchor, m_x, m_y, cell):
+    """(text, room) of every text a panel gauge draws: room is the pixels it may take from where it
+    starts (or, for centred texts, the panel's width)."""
+    sim, teams, _, _ = tables
+    ax = anchor[0]
+    rules = []
+    if kind == 10 and variant != 1:
+        for i in range(4):
+            label = sim[45 + i] if width > 500 else sim[45 + i][:1]
+            rules.append((label, m_x * 38 // 100 - m_x * 4 // 100 - 1))
+    if kind in (4, 5):
+        rules.append((sim[40 if kind == 5 else 39], m_x))
+    if kind == 8:
+        rules.append((sim[35], m_x - m_x * 30 // 100))
+        rules.append((MAX_NUMBER[:2], m_x - m_x * 12 // 100))
+    if kind == 12:
+        rules += [(sim[k], m_x) for k in (36, 38, 43, 44)]
+    if kind == 9 and variant in (1, 2):
+        rules += [(sim[79], m_x)] + [(t, m_x) for t in teams]
+        rules += [("%s %s" % (sim[77], MAX_NUMBER), m_x), ("%s 100%%" % sim[78], m_x), ("%s 100%%" % sim[74], m_x)]
+    if kind == 9 and variant not in (1, 2):
+        right = m_x - 3 * m_x // 5 - 1
+        rules += [("%s-%sm" % (sim[81], MAX_NUMBER), right), ("%s-100%%" % sim[55], right)]
+        rules += [("%s-100%%" % sim[52], 3 * m_x // 5 - 3)] + [(t, 3 * m_x // 5 - 3) for t in teams]
+    if kind == 11:
+        rules += [("9999", m_x - m_x * 40 // 100), ("9999m", m_x - m_x * 8 // 100)]
+    return [(t, room) for t, room in rules if t]
+
+
+def centre_boxes(tables, kind, width, height, m_x, m_y, cell):
+    """The screen boxes a centre gauge draws into: (name, box)."""
+    sim, teams, _, _ = tables
+    cx, cy = width >> 1, height >> 1
+
+    def dx(k):
+        return design(k, width, 640)
+
+    def dy(k):
+        return design(k, height, 480)
+    h = cell[1] + 1
+    if kind == 106:
+        stop = text_width(sim[50], cell)
+        stall = text_width(sim[49], cell)
+        b = box(min(dx(101), dx(108) - stop), min(dy(180), dy(200) - h - 2), max(dx(132), dx(127) + stall),
+                dy(302) + h)
+        return [("speed bars", b)]
+    if kind == 108:
+        boxes = [("shield triangles", box(cx + dx(-208), cy + dy(76), cx + dx(-176), cy + dy(108)))]
+        label = max(text_width(sim[51 + i], cell) for i in range(4))
+        for side, start in (("left", dx(-192)), ("right", dx(170))):
+            x0, y0 = cx + start, cy + dy(-112)
+            right = max(x0 + 5 * 7, x0 - 16 + label - 1)
+            bottom = max(y0 + 32 + 24, y0 + 32 + 4 + h - 1)
+            boxes.append(("%s power rows" % side, box(x0 - 16, y0 + 24 - dy(16), right, bottom)))
+        readout = [fill(sim[k], []) for k in ()] + [t for t in teams]
+        readout += ["%sm" % MAX_NUMBER, "%s 100%% %s 100%%" % (sim[52], sim[55])]
+        w = max(text_width(t, cell) for t in readout)
+        boxes.append(("target readout", box(dx(448), dy(304), dx(448) + w - 1, dy(334) + h - 1)))
+        decoys = "%s (99)" % sim[32]
+        boxes.append(("decoys", box(dx(112), dy(352), dx(112) + text_width(decoys, cell) - 1, dy(352) + h - 1)))
+        return boxes
+    if kind == 105:
+        return [("altitude tape", box(dx(492), dy(186), dx(502) + text_width("0000", cell) - 1, dy(290) + h))]
+    if kind == 103:
+        r_x, r_y = 115 * m_x // 100, 115 * m_y // 100
+        label = text_width("100", cell)
+        return [("ammunition ring", box(cx - r_x, cy, cx + label, cy + r_y + h))]
+    if kind == 104:
+        return [("pitch ladder", box(cx - design(75, width, 640), cy - design(75, height, 480),
+                                     cx + design(75, width, 640), cy + design(75, height, 480)))]
+    if kind == 107:
+        return [("gunsight", box(cx - 16, cy - 16, cx + 16, cy + 16))]
+    return []
+
+
+def text_panel_box(tables, width, height, cell):
+    """The central text panel: its widest line centred, from the first objective line down to the
+    bottom line."""
+    l_ = ((height >> 2) - 2 * (height // 48)) // 10
+    top = height - (11 * l_ + 1) // 2 - height // 48
+    bottom = height - (3 * l_ + 1) // 2 - height // 48 + cell[1]
+    w = max(text_width(t, cell) for t in panel_texts(tables))
+    return box(width // 2 - w // 2, top, width // 2 - w // 2 + w - 1, bottom)
+
+
+def messages_box(tables, width, height, cell):
+    x0, x1 = width, 0
+    for t in message_texts(tables):
+        x = ((80 - len(t)) * 4 * width + 320) // 640
+        x0, x1 = min(x0, x), max(x1, x + text_width(t, cell) - 1)
+    return box(x0, (30 * height + 240) // 480, x1, ((70 * height + 240) // 480) + cell[1])
+
+
+def layout_boxes(tables, slots, width, height, hud_mode):
+    """The boxes a layout draws in a HUD mode: the panels draw in mode 2 only, and there the readout
+    leaves out its shields beside a damage diagram, its power rows beside a power gauge and its target
+    text beside a target view. The contact boxes, arrows, pitch ladder, gunsight and ammunition ring
+    draw about the screen's centre over the view and are left out."""
+    cell = font_cell(width, height)
+    m_x, m_y, anchors = slot_geometry(width, height)
+    kinds = {kind for _, kind, _ in slots}
+    hidden = set()
+    if hud_mode == 2:
+        hidden = {name for kind, name in ((7, "shield triangles"), (10, "left power rows"),
+                                          (10, "right power rows"), (9, "target readout")) if kind in kinds}
+    boxes = []
+    for slot, kind, variant in slots:
+        if 4 <= kind <= 15:
+            if hud_mode == 2:
+                ax, ay = anchors[slot] if slot < 12 else (0, 0)
+                boxes.append(("%s (slot %d)" % (GAUGE_NAMES[kind], slot), box(ax, ay, ax + m_x - 1, ay + m_y - 1)))
+        elif kind in (105, 106, 108):
+            boxes += [b for b in centre_boxes(tables, kind, width, height, m_x, m_y, cell) if b[0] not in hidden]
+    boxes.append(("text panel", text_panel_box(tables, width, height, cell)))
+    boxes.append(("timed messages", messages_box(tables, width, height, cell)))
+    return boxes
+
+
+def check_layouts(tables, layouts, faults):
+    for number in sorted(layouts):
+        slots = layouts[number]
+        for width, height in SCREEN_SIZES:
+            cell = font_cell(width, height)
+            m_x, m_y, anchors = slot_geometry(width, height)
+            at = "layout %d at %d x %d" % (number, width, height)
+            for slot, kind, variant in slots:
+                if 4 <= kind <= 15:
+                    anchor = anchors[slot] if slot < 12 else (0, 0)
+                    name = "%s (slot %d)" % (GAUGE_NAMES[kind], slot)
+                    for text, room in panel_text_rules(tables, kind, variant, width, anchor, m_x, m_y, cell):
+                        if text_width(text, cell) > room:
+                            faults.append("%s: the %s's text %r does not fit its gauge" % (at, name, text))
+            if any(kind == 108 for _, kind, _ in slots):
+                # The readout's row labels stand 16 pixels before their row's first mark.
+                for row in range(4):
+                    label = tables[0][51 + row]
+                    if text_width(label, cell) > READOUT_LABEL_ROOM:
+                        faults.append("%s: the readout's power row label %r does not fit before its marks"
+                                      % (at, label))
+            for hud_mode in (1, 2):
+                boxes = layout_boxes(tables, slots, width, height, hud_mode)
+                for i, (a, box_a) in enumerate(boxes):
+                    for b, box_b in boxes[i + 1:]:
+                        if overlap(box_a, box_b):
+                            faults.append("%s in HUD mode %d: the %s overlaps the %s" % (at, hud_mode, a, b))
+
+
+# ---- see-through pictures
+
+SEE_THROUGH = ["jupiter.sur", "saturn.sur", "uranus.sur", "neptune.sur", "pluto.sur", "sun.sur"] + [
+    "moon%d.sur" % n for n in range(1, 7)] + ["gunsight.sur", "ch_green.sur", "x_001.sur"]
+COLOUR_KEY = 0x1
+
+
+def unpack_rle(data, count):
+    out = bytearray()
+    i = 0
+    while len(out) < count and i < len(data):
+        b = data[i]
+        if b > 192:
+            out += bytes([data[i + 1]]) * (b & 0x3F)
+            i += 2
+        else:
+            out.append(b)
+            i += 1
+    return bytes(out[:count])
+
+
+def read_indexed_surface(path):
+    """(flags, width, height, indexes) of an 8-bit indexed surface file; None for other formats."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"SSURFACE" or len(data) < 256 + 6 + 22 + 768:
+        return None
+    width, height, _, _, _, flags = struct.unpack_from("<HHHHHH", data, 26)
+    at = 256 + 6
+    kind, bits = struct.unpack_from("<HH", data, at)
+    if bits != 8:
+        return None
+    storage = struct.unpack_from("<H", data, at + 20)[0]
+    pixels = data[at + 22 + 768:]
+    indexes = unpack_rle(pixels, width * height) if storage == 1 else pixels[:width * height]
+    return flags, width, height, indexes
+
+
+def check_pictures(folder, faults):
+    for name in SEE_THROUGH:
+        path = os.path.join(folder, "graphics", name)
+        if not os.path.exists(path):
+            faults.append("graphics/%s: missing" % name)
+            continue
+        surface = read_indexed_surface(path)
+        if surface is None:
+            faults.append("graphics/%s: not an 8-bit indexed surface" % name)
+            continue
+        flags, width, height, indexes = surface
+        if not flags & COLOUR_KEY:
+            faults.append("graphics/%s: drawn see-through but has no colour-key flag" % name)
+        corners = [0, width - 1, (height - 1) * width, height * width - 1]
+        if len(indexes) < width * height or any(indexes[c] != 0 for c in corners):
+            faults.append("graphics/%s: drawn see-through but its corners are not the key colour" % name)
+
+
+def check(folder):
+    faults = []
+    tables = read_sim_texts(os.path.join(folder, "language/english/simtext.txt"))
+    masks = read_font(os.path.join(folder, "3dfont.dat"))
+    if masks is None:
+        faults.append("3dfont.dat: fewer than 48 glyphs")
+    else:
+        titles = ["sim text", "team name", "mission type name", "system name"]
+        texts = [("simtext.txt %s %d" % (titles[t], k), s) for t, table in enumerate(tables)
+                 for k, s in enumerate(table)]
+        check_font(masks, texts, faults)
+    check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
+    check_pictures(folder, faults)
+    return faults
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    faults = check(sys.argv[1])
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
