@@ -44,18 +44,30 @@ def sun_picture():
 
 
 def belt_picture():
-    """A band of rocks: scattered grey dots, thicker in the middle rows."""
-    width, height = 128, 32
-    image = canvas(width, height)
+    """A band of rocks: grey specks of one to two texels, thicker in the middle rows.
+
+    The flight stretches the whole picture over each of the belt's eight quads, about 15 degrees of sky
+    each way, so the picture is square: its texels come out square on the screen. The rocks are placed
+    from the high bits of the generator (its low bits repeat with a short period and would line the
+    rocks up in rows)."""
+    size = 64
+    image = canvas(size, size)
     pixels = image.load()
     state = 7
-    for _ in range(420):
+
+    def draw():
+        nonlocal state
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        x = state % width
-        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        y = (state % height + state % (height // 2) + height // 4) // 2
-        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        pixels[x, min(height - 1, y)] = shade("grey", 0.3 + (state % 8) / 12)
+        return state >> 15
+
+    for _ in range(260):
+        x = draw() % size
+        # Two draws averaged: the rocks gather about the middle rows.
+        y = (draw() % size + draw() % size) // 2
+        tone = shade("grey", 0.3 + (draw() % 8) / 12)
+        pixels[x, y] = tone
+        if draw() % 3 == 0:
+            pixels[(x + 1) % size, y] = tone
     return image
 
 

@@ -8,9 +8,11 @@ swatches, from its colour swatches; the places below mirror the program's:
 - (0, 0)-(97, 63): the radar background;
 - (0, 64)-(63, 110): the panel background of the status gauges and the target view;
 - (118, 0)-(127, 59): the bar of the speed gauge;
-- (94, 106)-(125, 125): the gunsight's sight picture;
+- (94, 106)-(125, 125): the gunsight's sight picture, its lines on a see-through ground (the sheet is
+  colour-keyed, and the ground between its pieces is see-through as well);
 - swatches centred on texel columns 90, 95, 100 and rows 74, 79, 84 (3 x 3 texels each): green,
-  white, blue / yellow, cyan, violet / black, orange, sky blue, each the palette's nearest colour;
+  white, blue / yellow, cyan, violet / black, orange, sky blue, each the palette's nearest colour that the
+  key leaves opaque (black is the darkest grey);
 - the white texel (98, 82).
 The pieces are drawn in greys and white so that the gauges' tints colour them. "hudstuff.sur" (128 x 128)
 is the altimeter's ring sheet.
@@ -50,9 +52,16 @@ SWATCH_COLOURS = [
 ]
 
 
+def packs_to_key(index):
+    """True for a colour so dark that a 16-bit screen packs it to the colour key's value 0."""
+    r, g, b = PALETTE[index]
+    return r < 8 and g < 4 and b < 8
+
+
 def nearest_index(colour):
-    """The palette entry nearest the colour (entry 0, the see-through one, is never chosen)."""
-    return min(range(1, 256), key=lambda i: sum((a - b) ** 2 for a, b in zip(PALETTE[i], colour)))
+    """The palette entry nearest the colour among those that stay opaque on the keyed sheet."""
+    return min((i for i in range(1, 256) if not packs_to_key(i)),
+               key=lambda i: sum((a - b) ** 2 for a, b in zip(PALETTE[i], colour)))
 
 
 def radar_background(draw):
@@ -83,9 +92,11 @@ def speed_bar(draw):
 
 
 def sight(draw):
+    """The sight's lines on a see-through ground, so that what flies ahead shows between them."""
     x0, y0, x1, y1 = SIGHT_BOX
     cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
     white = INDEX["white"]
+    draw.rectangle(SIGHT_BOX, fill=0)
     draw.ellipse((cx - 8, cy - 8, cx + 8, cy + 8), outline=white)
     draw.line([(x0 + 1, cy), (cx - 4, cy)], fill=white)
     draw.line([(cx + 4, cy), (x1 - 1, cy)], fill=white)
@@ -102,7 +113,8 @@ def swatches(draw):
 
 
 def hud_sheet():
-    image = canvas(*SHEET)
+    # The sheet is colour-keyed for the sight's see-through ground; the unused ground is see-through too.
+    image = canvas(*SHEET, fill=0)
     draw = ImageDraw.Draw(image)
     radar_background(draw)
     panel_background(draw)

@@ -83,21 +83,23 @@ def mine():
     return shape
 
 
-# Projectile shapes by name: (length, width, colour, tail colour) in metres.
+# Projectile shapes by name: (length, width, colour, tail colour) in metres. A gun's shot leaves at
+# more than 2 km/s and is seen from behind: its tracer is wide enough to show as a bright dot a
+# hundred metres ahead, and long enough to read as a streak from the side.
 PROJECTILES = {
-    "shell.fsd": (1.0, 0.3, (255, 200, 120), None),
+    "shell.fsd": (6.0, 0.8, (255, 200, 120), None),
     "pulse.fsd": (1.5, 1.5, (120, 200, 255), None),
     "missile1.fsd": (3.0, 0.5, (200, 200, 210), (214, 52, 40)),
     "missile2.fsd": (4.0, 0.7, (180, 180, 200), (214, 52, 40)),
     "rocket.fsd": (2.0, 0.4, (210, 200, 180), (255, 140, 60)),
     "torpedo.fsd": (5.0, 1.2, (160, 255, 200), (80, 214, 242)),
-    "scatter.fsd": (1.0, 0.6, (255, 255, 128), None),
+    "scatter.fsd": (3.0, 0.8, (255, 255, 128), None),
     "plasma.fsd": (2.0, 2.0, (128, 255, 255), None),
     "ion.fsd": (2.0, 2.0, (160, 160, 255), None),
     "chaff.fsd": (1.0, 1.0, (200, 200, 200), None),
     "harpoon.fsd": (3.0, 0.6, (200, 200, 200), (110, 110, 120)),
     "drone.fsd": (2.0, 1.0, (200, 255, 200), None),
-    "slug.fsd": (1.2, 0.5, (255, 240, 200), None),
+    "slug.fsd": (4.0, 0.8, (255, 240, 200), None),
     "spine.fsd": (2.0, 0.4, (220, 255, 160), None),
     "web.fsd": (3.0, 3.0, (200, 255, 120), None),
     "acid.fsd": (1.5, 1.5, (160, 255, 64), None),
@@ -125,7 +127,7 @@ def projectile(name):
 
 
 def laser(colour):
-    return spindle(LASER_RANGE_M, 6.0, 0.4, colour)
+    return spindle(LASER_RANGE_M, 6.0, 0.8, colour)
 
 
 missing = [name for name in named_projectiles() if name not in PROJECTILES]

@@ -113,12 +113,12 @@ SIM_TEXT = {
     69: "Stop the attack on the mine",
     70: "Intercept the convoy",
     71: "Score",
-    # Target view and text panel.
-    72: "NO TARGET",
-    73: "TARGET LOCKED",
+    # The tactical map's description of the selected object (72, 73, 76, 75, 74) and the target view.
+    72: "Team",
+    73: "Distance",
     74: "Hull",
     75: "Shield",
-    76: "Mission time",
+    76: "Class",
     77: "RNG",
     78: "SHD",
     79: "TARGET",

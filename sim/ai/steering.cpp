@@ -360,7 +360,9 @@ int32_t vec_project_to_screen(const int32_t point[3], int32_t* x, int32_t* y)
     mstack_transform_point(&p, &v);
     if (v.z < 0)
         return 0;
-    const int64_t divisor = view_zoom_1024 > 0 ? view_zoom_1024 : 1;
+    // The answer is in whole pixels: the divisor is the depth at which one unit is one pixel (the
+    // quarter-pixel divisor of the 3D view would draw everything four times too far from the centre).
+    const int64_t divisor = view_zoom_256 > 0 ? view_zoom_256 : 1;
     const int64_t b = std::max<int64_t>(v.z / divisor, 1);
     *x = clamp32(view_centre.x + v.x / b);
     *y = clamp32(view_centre.y - v.y / b);

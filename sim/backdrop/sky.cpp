@@ -203,25 +203,13 @@ void apply_mapping(const Layer& layer)
 
 int sky_draw_element(ViewElement* element, int32_t z, int32_t r)
 {
-    // Own fog: the layers' fog values and colour stand in for the view's during the draw; plain draw
-    // leaves the fog feature out while the layer is drawn.
+    // Own fog: the fog colour render state is the layers' own while the layer is drawn.
     const FogState kept = fog_state;
-    const uint32_t features = features_requested;
-    if (state.own_fog) {
-        fog_state.start = state.own_fog_near;
-        fog_state.end = state.own_fog_far;
-        fog_state.alpha_floor = state.own_fog_floor;
-        copy4(fog_state.colour, state.own_fog_colour);
+    if (state.own_fog)
         driver_slots.drv_render_mode(render_state_fog_colour, reinterpret_cast<intptr_t>(state.own_fog_colour));
-    } else if (state.plain_draw) {
-        gfx_set_feature_mask(features & ~feature_plain);
-    }
     const int result = view_draw_element(element, z, r);
     if (state.own_fog)
         driver_slots.drv_render_mode(render_state_fog_colour, reinterpret_cast<intptr_t>(kept.colour));
-    fog_state = kept;
-    if (features != features_requested)
-        gfx_set_feature_mask(features);
     return result;
 }
 
@@ -236,6 +224,14 @@ void add_to_view(Layer* layer, int32_t height, int32_t bucket_factor_times_4)
     layer->element->bias =
         static_cast<int32_t>(static_cast<int64_t>(layer->element->radius) * bucket_factor_times_4 / 4);
     layer->element->draw = sky_draw_element;
+}
+
+// The lower layer is seen from below, yet its clouds are lit from above: it is shaded as if it faced
+// the other way.
+void add_shading(Layer* layer)
+{
+    if (layer->element)
+        layer->element->vertex_shade = sky_shade_element;
 }
 
 void save_state()
@@ -485,6 +481,7 @@ void sky_create(int32_t lower, int32_t upper, int32_t tile, int32_t grid, int32_
     build_layer(&state.layers[SKY_UPPER], SKY_UPPER);
     add_to_view(&state.layers[SKY_LOWER], 0, lower_bucket_factor * 4);
     add_to_view(&state.layers[SKY_UPPER], sky_upper_height, static_cast<int32_t>(sky_upper_radius_factor * 4));
+    add_shading(&state.layers[SKY_LOWER]);
     apply_mapping(state.layers[SKY_LOWER]);
     apply_mapping(state.layers[SKY_UPPER]);
     state.active = 1;
@@ -523,6 +520,32 @@ int32_t sky_show(int32_t on)
                 layer.element->flags |= EF_HIDDEN;
         }
     return previous;
+}
+
+int sky_shade_element(ViewPoint* corner, const Vector3* normal, ScreenVertex* vertex)
+{
+    // The light comes from the other side; the layers' own fog (or none, for plain draw) stands in for
+    // the view's while the vertex is shaded and fogged.
+    const Vector3 reversed = normal ? Vector3{-normal->x, -normal->y, -normal->z} : Vector3{};
+    const FogState kept = fog_state;
+    const uint32_t features = features_requested;
+    if (state.own_fog) {
+        fog_state.start = state.own_fog_near;
+        fog_state.end = state.own_fog_far;
+        fog_state.alpha_floor = state.own_fog_floor;
+    } else if (state.plain_draw) {
+        gfx_set_feature_mask(features & ~feature_plain);
+    }
+    const int result = vertex_shade_hook(corner, normal ? &reversed : nullptr, vertex);
+    fog_state = kept;
+    if (features != features_requested)
+        gfx_set_feature_mask(features);
+    return result;
+}
+
+ViewElement* sky_layer_element(int32_t layer)
+{
+    return layer == SKY_LOWER || layer == SKY_UPPER ? state.layers[layer].element : nullptr;
 }
 
 void sky_set_own_fog(const uint8_t colour[4], int32_t near, int32_t far, int32_t floor, int32_t on)

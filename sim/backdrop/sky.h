@@ -37,6 +37,11 @@ void sky_free(int32_t remove_from_view);
 int32_t sky_show(int32_t on);
 void sky_set_own_fog(const uint8_t colour[4], int32_t near, int32_t far, int32_t floor, int32_t on);
 void sky_set_draw_mode(int32_t on);
+// The lower layer's lighting callback: shades a corner with the light coming from the other side,
+// the layers' own fog standing in for the view's meanwhile.
+struct ViewPoint;
+struct ScreenVertex;
+int sky_shade_element(ViewPoint* corner, const Vector3* normal, ScreenVertex* vertex);
 // The per-frame step for the viewer's position.
 void sky_frame(const Vector3* viewer);
 // The cloud texture's texel under the viewer (blue, green, red, alpha); 0 without a texture.
@@ -47,6 +52,8 @@ void sky_scroll(int32_t* x, int32_t* z);
 void sky_mapping(int32_t uv[4][2]);
 struct shape_geometry;
 const shape_geometry* sky_layer(int32_t layer);
+struct ViewElement;
+ViewElement* sky_layer_element(int32_t layer);
 int32_t sky_is_active();
 // Puts the module back as at program start (the layers must already be freed).
 void sky_reset();

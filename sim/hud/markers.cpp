@@ -250,7 +250,9 @@ void hud_lead_indicator(const upnship_instance* ship, const hud_contact* contact
         static_cast<int32_t>((target->position.z + n * target->velocity.z - view_viewer_position.z) >> view_shift)};
     Vector3 view{};
     matrix_untransform_vector(&offset, &view, &view_viewer_matrix);
-    const int64_t p = std::max(view_zoom_1024, 1);
+    // The point is placed in whole pixels: the divisor is the depth at which one unit is one pixel (the 3D
+    // view's own divisor counts quarter pixels and would put the point four times too far from the centre).
+    const int64_t p = std::max(view_zoom_256, 1);
     const int64_t u = std::max<int64_t>((std::abs(int64_t{view.z}) + p / 2) / p, 1);
     const auto x = static_cast<int32_t>((view.x + u / 2) / u + view_centre.x);
     const auto y = static_cast<int32_t>(view_centre.y - (view.y + u / 2) / u);

@@ -20,6 +20,7 @@
 #include "graphics/core/gfx.h"
 #include "graphics/surface/surface.h"
 #include "graphics/view/light.h"
+#include "math/mstack.h"
 #include "graphics/view/pick.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
@@ -298,6 +299,16 @@ void draw_background()
 
 void fog_off() { gfx_set_fog(0, opaque_black, 0, 0, 0); }
 
+// The grid's 3D lines are projected through the matrix stack: it holds the map camera's view (the
+// turned viewer matrix, no offset) while the grid and the markers are drawn.
+void begin_map_drawing()
+{
+    Matrix view{};
+    matrix_transpose(&view_viewer_matrix, &view);
+    view.tx = view.ty = view.tz = 0;
+    mstack_push(&view);
+}
+
 void draw_selection()
 {
     if (!map_selected_id)
@@ -475,8 +486,10 @@ void map_screen_frame()
     const bool turned = turn_map(b, c);
     if (turned || map_distance != state.placed_distance)
         place_camera();
+    begin_map_drawing();
     map_draw_grid();
     send_to_world("draw_map");
+    mstack_pop();
     char scale[24];
     std::snprintf(scale, sizeof scale, "%dm", map_grid_scale);
     simfont_draw_text(scale, screen_x(scale_x), screen_y(scale_y), font, cyan);

@@ -300,6 +300,7 @@ int32_t update(int32_t id, intptr_t, intptr_t, intptr_t)
         return id;
     }
     c->previous_position = c->position;
+    const bool starting = c->mode == CHASE_START;
     switch (c->mode) {
     case CHASE_OFF: ask_for_cockpit(); break;
     case CHASE_FOLLOW: fly_to(id, 0, 0, 0); break;
@@ -312,7 +313,11 @@ int32_t update(int32_t id, intptr_t, intptr_t, intptr_t)
     default: c->mode = CHASE_FOLLOW; break;
     }
     point_at(id, 0, 0, 0);
-    c->snap = 0;
+    // A start moves nothing, so it leaves its snap for the first follow: that one jumps to the chase point
+    // behind the object. Easing round from the starting point ahead would let a fast object fly past and
+    // out of view while the rate-limited turn swings the camera after it.
+    if (!starting)
+        c->snap = 0;
     if (far_from_ship(c)) {
         c->chased = player_ship_id;
         ask_for_cockpit();

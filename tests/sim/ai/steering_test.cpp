@@ -314,6 +314,8 @@ TEST_F(Steering, ProjectionToTheScreen)
 {
     mstack_reset();
     view_centre = {32, 24};
+    // Zoom 1 as the view sets it: one unit is one pixel at a depth of 256.
+    view_zoom_256 = 256;
     view_zoom_1024 = 1024;
     int32_t x = -1;
     int32_t y = -1;
@@ -321,11 +323,28 @@ TEST_F(Steering, ProjectionToTheScreen)
     EXPECT_EQ(vec_project_to_screen(at_eye, &x, &y), 1);  // depth 0: divisor 1
     EXPECT_EQ(x, 32 + 10 * 4096);
     EXPECT_EQ(y, 24);
-    const int32_t ahead[3] = {64 * 10, 64 * 20, 64 * 4096};
+    const int32_t ahead[3] = {64 * 64, 64 * 128, 64 * 4096};
     EXPECT_EQ(vec_project_to_screen(ahead, &x, &y), 1);
-    EXPECT_EQ(x, 34);
-    EXPECT_EQ(y, 19);
+    EXPECT_EQ(x, 36);
+    EXPECT_EQ(y, 16);
     const int32_t behind[3] = {0, 0, -64};
     EXPECT_EQ(vec_project_to_screen(behind, &x, &y), 0);
+}
+
+TEST_F(Steering, ProjectionAgreesWithTheViewsFocalLength)
+{
+    // At 640 by 480 the view's zoom is 2: 512 pixels of focal length. A direction 15 degrees to the
+    // side of the view's axis (the width of one piece of the asteroid belt) lands 137 pixels from the
+    // centre, as the 3D view draws it.
+    mstack_reset();
+    view_centre = {320, 240};
+    view_zoom_256 = 512;
+    view_zoom_1024 = 2049;
+    int32_t x = -1;
+    int32_t y = -1;
+    const int32_t aside[3] = {10600, 0, 39560};  // tan 15 degrees = 0.268
+    ASSERT_EQ(vec_project_to_screen(aside, &x, &y), 1);
+    EXPECT_NEAR(x, 320 + 137, 2);
+    EXPECT_EQ(y, 240);
 }
 }  // namespace

@@ -18,6 +18,9 @@
 #include "graphics/view/light.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
+#include "graphics/view/submit.h"
+#include "graphics/view/view.h"
+#include "raster/screenvertex.h"
 #include "kit/simkit.h"
 #include "sim/backdrop/horizon.h"
 
@@ -315,5 +318,85 @@ TEST_F(Horizon, FlagsLeaveTheirBandsUndrawn)
     horizon_fill();
     EXPECT_EQ(pixel(5, 5), mark);
     EXPECT_EQ(pixel(5, 40), mark);
+}
+
+// The lower layer's corners shaded through its lighting callback, the sun at a view direction.
+uint8_t lower_layer_shade(const Vector3& sun)
+{
+    const ViewElement* const low = sky_layer_element(SKY_LOWER);
+    sun_light.view_direction = sun;
+    element_flags = 0;
+    untextured = 0;
+    reshade = 1;
+    ViewPoint corner{};
+    ScreenVertex vertex{};
+    const Vector3 down{0, -4096, 0};
+    low->vertex_shade(&corner, &down, &vertex);
+    return vertex.colour[vertex_blue];
+}
+
+TEST_F(Sky, LowerLayerIsLitFromTheSunsSide)
+{
+    create(7);
+    const ViewElement* const low = sky_layer_element(SKY_LOWER);
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(low->vertex_shade, nullptr) << "the lower layer has no lighting callback";
+    EXPECT_EQ(sky_layer_element(SKY_UPPER)->vertex_shade, nullptr);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    set_sun_colour(white);
+    // The layer faces down; its clouds take the light of a face looking up at the sun.
+    struct Row {
+        Vector3 sun;
+        const char* where;
+    };
+    const Row rows[] = {{{0, 4096, 0}, "overhead"},
+                        {{0, 2896, 2896}, "high"},
+                        {{4096, 0, 0}, "on the horizon"},
+                        {{0, -2896, 2896}, "low, below"},
+                        {{0, -4096, 0}, "underneath"}};
+    int previous = 256;
+    for (const Row& row : rows) {
+        const uint8_t shade = lower_layer_shade(row.sun);
+        reshade = 1;
+        ViewPoint corner{};
+        ScreenVertex facing_up{};
+        const Vector3 up{0, 4096, 0};
+        vertex_shade_hook(&corner, &up, &facing_up);
+        EXPECT_EQ(shade, facing_up.colour[vertex_blue]) << row.where;
+        EXPECT_LT(shade, previous) << row.where << ": the layer darkens as the sun sinks";
+        previous = shade;
+    }
+}
+
+// What the view's shading saw of the fog while a corner was shaded.
+FogState fog_seen{};
+int record_fog(ViewPoint*, const Vector3*, ScreenVertex*)
+{
+    fog_seen = fog_state;
+    return 1;
+}
+
+TEST_F(Sky, OwnFogStandsInOnlyWhileTheLowerLayerIsShaded)
+{
+    create(7);
+    const uint8_t grey[4] = {90, 90, 90, 255};
+    sky_set_own_fog(grey, 1000, 9000, 40, 1);
+    fog_state.start = 5;
+    fog_state.end = 6;
+    fog_state.alpha_floor = 7;
+    ASSERT_NE(sky_layer_element(SKY_LOWER)->vertex_shade, nullptr);
+    const VertexShadeFunction kept = vertex_shade_hook;
+    vertex_shade_hook = record_fog;
+    ViewPoint corner{};
+    ScreenVertex vertex{};
+    const Vector3 down{0, -4096, 0};
+    sky_layer_element(SKY_LOWER)->vertex_shade(&corner, &down, &vertex);
+    vertex_shade_hook = kept;
+    EXPECT_EQ(fog_seen.start, 1000);
+    EXPECT_EQ(fog_seen.end, 9000);
+    EXPECT_EQ(fog_seen.alpha_floor, 40);
+    EXPECT_EQ(fog_state.start, 5);
+    EXPECT_EQ(fog_state.end, 6);
+    EXPECT_EQ(fog_state.alpha_floor, 7);
 }
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/base/frameclock.h"
 #include "game/utils/readdata.h"
 #include "graphics/view/project.h"
@@ -21,6 +23,7 @@ protected:
         saved_ticks = game_ticks;
         saved_centre = view_centre;
         saved_zoom = view_zoom_1024;
+        saved_zoom_256 = view_zoom_256;
         saved_position = view_viewer_position;
         saved_matrix = view_viewer_matrix;
         weapon_table[0].value[7] = 100;   // projectile speed, units per millisecond
@@ -33,6 +36,7 @@ protected:
         game_ticks = saved_ticks;
         view_centre = saved_centre;
         view_zoom_1024 = saved_zoom;
+        view_zoom_256 = saved_zoom_256;
         view_viewer_position = saved_position;
         view_viewer_matrix = saved_matrix;
         StatusGaugeTest::TearDown();
@@ -57,6 +61,7 @@ protected:
     uint32_t saved_ticks = 0;
     ScreenPosition saved_centre{};
     int32_t saved_zoom = 0;
+    int32_t saved_zoom_256 = 0;
     Vector3 saved_position{};
     Matrix saved_matrix{};
 };
@@ -192,6 +197,7 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
 {
     view_centre = ScreenPosition{320, 240};
     view_zoom_1024 = 2049;
+    view_zoom_256 = 512;
     view_viewer_position = Vector3{0, 0, 0};
     view_viewer_matrix = identity_matrix;
     ship->current_weapon = 0;
@@ -200,11 +206,11 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     hud_unit(c->id)->position = Vector3{0, 0, 1000 * metre};
     hud_unit(c->id)->velocity = Vector3{10, 0, 0};
     hud_lead_indicator(ship, c);
-    // n = 1024000 / 100 = 10240 ms: 102400 units right; shifted by 6: (1600, 0, 16000); u = 8.
-    EXPECT_EQ(aim_point.x, 320 + (1600 + 4) / 8);
+    // n = 1024000 / 100 = 10240 ms: 102400 units right; shifted by 6: (1600, 0, 16000); u = 31.
+    EXPECT_EQ(aim_point.x, 320 + (1600 + 15) / 31);
     EXPECT_EQ(aim_point.y, 240);
     EXPECT_EQ(status_log,
-              (std::vector<std::string>{"line 515 245 525 235 216,216,0,255", "line 515 235 525 245 216,216,0,255"}));
+              (std::vector<std::string>{"line 367 245 377 235 216,216,0,255", "line 367 235 377 245 216,216,0,255"}));
     status_log.clear();
     hud_unit(c->id)->position = Vector3{0, 0, -1000 * metre};
     hud_unit(c->id)->velocity = Vector3{0, 0, 0};
@@ -215,6 +221,35 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     aim_point = AimPoint{-1, -1};
     hud_lead_indicator(ship, c);
     EXPECT_EQ(aim_point.x, -1) << "no weapon: no lead";
+}
+
+// A still target's predicted point is the target itself, so it lands on the pixel the view draws it at:
+// the offset from the centre is the view offset times the focal length in pixels over the depth.
+TEST_F(Markers, LeadIndicatorOfAStillTargetLandsOnItsProjectedPixel)
+{
+    struct Row {
+        float zoom;
+        int32_t x_m, y_m, z_m;
+    };
+    const Row rows[] = {{2.0f, 100, 50, 1000}, {2.0f, -60, -30, 400}, {1.5f, 20, 10, 150}, {2.0f, 0, 0, 800}};
+    view_centre = ScreenPosition{320, 240};
+    view_viewer_position = Vector3{0, 0, 0};
+    view_viewer_matrix = identity_matrix;
+    ship->current_weapon = 0;
+    for (const Row& row : rows) {
+        view_zoom_256 = static_cast<int32_t>(row.zoom * 256.2f);
+        view_zoom_1024 = static_cast<int32_t>(row.zoom * 1024.8f);
+        hud_contact* const c = seen(4, 300, 200, row.z_m);
+        c->distance = row.z_m * metre;
+        hud_unit(c->id)->position = Vector3{row.x_m * metre, row.y_m * metre, row.z_m * metre};
+        hud_unit(c->id)->velocity = Vector3{0, 0, 0};
+        hud_lead_indicator(ship, c);
+        // The depth is divided down to a whole number first, which costs up to 4 % at the nearest row.
+        const double focal = row.zoom * 256.0;
+        const double x = row.x_m * focal / row.z_m, y = row.y_m * focal / row.z_m;
+        EXPECT_NEAR(aim_point.x, 320 + x, 1.5 + std::abs(x) / 20) << row.x_m << " " << row.z_m;
+        EXPECT_NEAR(aim_point.y, 240 - y, 1.5 + std::abs(y) / 20) << row.y_m << " " << row.z_m;
+    }
 }
 
 TEST_F(Markers, ArrowsPointTowardsContactsOffScreenOrBehindButNeverMissiles)

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/world/world.h"
+#include "graphics/core/driver.h"
+#include "graphics/view/project.h"
+#include "graphics/view/render.h"
+#include "raster/screenvertex.h"
 #include "game/shell/gameopts.h"
 #include "kit/simkit.h"
 #include "overlayprobe.h"
@@ -197,6 +203,46 @@ TEST_F(MapScreen, EnteringInitialisesEveryObjectAndTheFrameDrawsThem)
                                         std::to_string(a) + " map_marker"}));
     map_screen_leave();
     player_target_id = 0;
+}
+
+// The screen lines of the 3D view's driver entry, in quarter pixels.
+std::vector<std::array<int32_t, 4>> screen_lines;
+void record_screen_line(const ScreenVertex* a, const ScreenVertex* b)
+{
+    screen_lines.push_back({a->x, a->y, b->x, b->y});
+}
+
+// The distance in pixels from the point to the line through the segment.
+double pixels_off(const std::array<int32_t, 4>& line, double x, double y)
+{
+    const double ax = line[0] / 4.0, ay = line[1] / 4.0, bx = line[2] / 4.0, by = line[3] / 4.0;
+    const double length = std::hypot(bx - ax, by - ay);
+    if (length < 1)
+        return std::hypot(ax - x, ay - y);
+    return std::fabs((bx - ax) * (ay - y) - (ax - x) * (by - ay)) / length;
+}
+
+TEST_F(MapScreen, TheGridIsSeenThroughTheMapCamera)
+{
+    // The ship flies along x: the map turns with it, and its camera looks at the map's centre, where
+    // the grid's two middle lines cross. They are drawn through the middle of the map's window.
+    view_viewer_matrix = identity_matrix;
+    matrix_rotate_y(&view_viewer_matrix, 16384);
+    viewer_id = probe_on_map(false);
+    map_screen_enter(0);
+    const DriverSlots kept = driver_slots;
+    driver_slots.drv_screen_line = record_screen_line;
+    screen_lines.clear();
+    map_screen_frame();
+    driver_slots = kept;
+    map_screen_leave();
+    ASSERT_FALSE(screen_lines.empty());
+    const double cx = view_centre_q.x / 4.0, cy = view_centre_q.y / 4.0;
+    int through_centre = 0;
+    for (const auto& line : screen_lines)
+        if (pixels_off(line, cx, cy) < 1.5)
+            ++through_centre;
+    EXPECT_GE(through_centre, 2) << "the grid's middle lines miss the map camera's centre";
 }
 
 TEST_F(MapScreen, TheSelectedObjectsFiveLines)

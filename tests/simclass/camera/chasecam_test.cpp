@@ -12,6 +12,7 @@
 #include "engine/objects/objtable.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
+#include "math/fixmath.h"
 #include "sim/frame/simglobals.h"
 #include "simclass/camera/camera.h"
 #include "simclass/camera/viewobj.h"
@@ -374,7 +375,7 @@ TEST_F(Chasecam, SelectingItFromTheCockpitMakesItTheViewerAfterTheViewersUpdate)
     EXPECT_EQ(send("camera_change_mode", CHASE_START), chase);
     EXPECT_EQ(pending_camera(), chase);
     EXPECT_EQ(cam()->mode, CHASE_FOLLOW) << "the update that set_viewer caused moved on from mode 2";
-    EXPECT_EQ(cam()->snap, 0);
+    EXPECT_EQ(cam()->snap, 1) << "kept for the first follow";
     EXPECT_EQ(position_of(chase).x, 10000 + 5120) << "placed ahead of the ship";
     EXPECT_EQ(position_of(chase).y, 5120);
     EXPECT_EQ(position_of(chase).z, 50000 + 17408);
@@ -382,11 +383,47 @@ TEST_F(Chasecam, SelectingItFromTheCockpitMakesItTheViewerAfterTheViewersUpdate)
     send("chase_this", ship);
     send_message0(viewer_object_id, getsym("update"));
     EXPECT_EQ(viewer_id, chase);
-    // The flight's next update follows from there.
+    // The flight's next update jumps to the chase point behind the ship.
     kit_set_clock(20, 2, 0);
     EXPECT_EQ(send("update"), chase);
     EXPECT_EQ(viewer_id, chase);
     EXPECT_EQ(cam()->mode, CHASE_FOLLOW);
+    EXPECT_EQ(cam()->snap, 0);
+    EXPECT_EQ(position_of(chase).z, 50000 - 17408) << "behind the ship";
+}
+
+// The chase-camera key while the ship flies straight on: from the first frame drawn through the chase camera
+// on, the ship stands in front of it and projects inside a 640 x 480 screen at the flight's zoom of 2.
+TEST_F(Chasecam, TheShipStaysInViewAfterTheChaseCameraIsSelected)
+{
+    constexpr int32_t focal_pixels = 512;
+    const int32_t speeds[] = {0, 30, 100, 200, 400};  // units per millisecond
+    for (const int32_t speed : speeds) {
+        send_message1(viewer_object_id, getsym("set_viewer"), cockpit_camera_id);
+        send_message0(viewer_object_id, getsym("update"));
+        place(ship, 10000, 0, 50000);
+        send("update");
+        ASSERT_EQ(viewer_id, cockpit_camera_id);
+        kit_set_clock(20, 2, 0);
+        send_message1(viewer_object_id, getsym("set_viewer"), chase);
+        send("camera_change_mode", CHASE_START);
+        send("chase_this", ship);
+        for (int frame = 0; frame < 40; ++frame) {
+            send_message0(viewer_object_id, getsym("update"));
+            send("update");
+            ASSERT_EQ(viewer_id, chase);
+            const Vector3 at = position_of(ship);
+            place(ship, at.x, at.y, at.z + speed * 20);
+            const Vector3 to = position_of(ship);
+            const Vector3 from = position_of(chase);
+            const Vector3 d{to.x - from.x, to.y - from.y, to.z - from.z};
+            Vector3 v{};
+            matrix_untransform_vector(&d, &v, cam()->matrix);
+            ASSERT_GT(v.z, 0) << "speed " << speed << " frame " << frame;
+            EXPECT_LT(std::abs(int64_t{v.x} * focal_pixels / v.z), 320) << "speed " << speed << " frame " << frame;
+            EXPECT_LT(std::abs(int64_t{v.y} * focal_pixels / v.z), 240) << "speed " << speed << " frame " << frame;
+        }
+    }
 }
 
 TEST_F(Chasecam, TwoThousandFiveHundredMetresAlongAnyAxisGiveTheViewBack)
