@@ -403,7 +403,8 @@ std::string thicken_member(const std::string& line, int factor)
 }
 
 // The member lines of every formation in a folder's mission tables get factor times their count: the
-// lines after "formation" up to the next keyword line of the wave structure (line ends kept).
+// lines after "formation" up to the next keyword line of the wave structure, but for the price of a
+// formation for sale ("cost": multiplied, no formation would fit the waves' budgets); line ends kept.
 bool thicken_forces(const fs::path& folder, int factor)
 {
     std::error_code error;
@@ -421,7 +422,7 @@ bool thicken_forces(const fs::path& folder, int factor)
             if (word == "formation" || word == "wave" || word == "level" || word == "end_level" || word.empty() ||
                 word[0] == '#')
                 members = word == "formation";
-            else if (members)
+            else if (members && word != "cost")  // a formation for sale keeps its price
                 line = thicken_member(line, factor);
             text += line + (crlf ? "\r\n" : "\n");
         }
