@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "raster/affine_span.h"
 #include "raster/span_ops.h"
 #include "raster/triangle_walk.h"
 
@@ -36,12 +35,6 @@ void perspective_span(const SpanContext& c, const SpanDescription& s)
     auto pixel = [&](int32_t k, float u, float v) {
         const uint32_t iu = static_cast<uint32_t>(to_int_down(u)) & um;
         const uint32_t iv = static_cast<uint32_t>(to_int_down(v)) & vm;
-#if defined(__SSE2__)
-        if constexpr (row_batch_detail::shaded_afterwards<M, G>) {
-            row[xl + k] = tex[(iv << sh) + iu];
-            return;
-        }
-#endif
         put_texel<L, M, G>(c, row + (xl + k), tex[(iv << sh) + iu], is_translucent(M) ? copy[k - k0] : 0u);
     };
     const int32_t end = s.k1;
@@ -67,11 +60,6 @@ void perspective_span(const SpanContext& c, const SpanDescription& s)
         if (p >= end)
             break;
     }
-#if defined(__SSE2__)
-    // Opaque shaded rows: the texels are stored first and shaded in place, eight at a time.
-    if constexpr (row_batch_detail::shaded_afterwards<M, G>)
-        row_batch_detail::shade_in_place<L, G>(c, row_batch_detail::shade_counts(c), row + (xl + k0), end - k0);
-#endif
 }
 
 // One reciprocal per pixel, coordinates split into whole texels (modulo 256) and quarters.
