@@ -4,23 +4,27 @@
 // on a fresh copy of the sample tree, so every one starts from the same state: past the title the
 // campaign is begun, a pirate raid on a convoy is put into the single mission slot and launched through
 // the screen controller as the hub's launch does, the mission is generated and placed by the flight's
-// own start from the copy's mission tables (their forces made four times as large), and the flight runs
-// on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The cockpit view
-// rides behind a raider through the fight (some 150 objects: ships, shots, explosions, debris), and
-// after a warm-up a fixed number of flight frames is timed on the real clock. The flight is the same
-// on every run of a screen size (the two sizes' flights drift apart a little).
+// own start from the copy's mission tables (their forces made 1, 2, 4 or 8 times as large), and the
+// flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
+// cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
+// debris), and after a warm-up a fixed number of flight frames is timed in CPU time of the game's
+// thread, three runs each (minimum and median); the last line sums up the 1024 x 768 flight with forces
+// four times as large. The flight is the same on every run of a screen size (the two sizes' flights
+// drift apart a little).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "bench/bench_timing.h"
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
 #include "engine/app/winmain.h"
@@ -54,7 +58,12 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// Every time is the CPU time of the game's thread: the machine may be busy with other work.
+struct CpuClock {
+    using time_point = double;
+    static double now() { return bench_timing::thread_cpu_seconds(); }
+};
+using Clock = CpuClock;
 using DrawPolygon = void (*)(int32_t count, const ScreenVertex* vertices);
 using ClearRows = void (*)(int32_t y0, int32_t y1, const uint8_t* colour);
 
@@ -72,8 +81,9 @@ constexpr uint32_t flight_seed = 1999;
 // not fire (the raid would be over soon) and gets its strength back every frame, so that the raiders'
 // hits show on the HUD without ending the flight.
 constexpr Vector3 tail_offset{0, 4 * UNITS_PER_METRE, -30 * UNITS_PER_METRE};
-// The copy's forces: every formation of the mission tables holds this many times its sample count.
-constexpr int force_factor = 4;
+// The copy's forces: every formation of the mission tables holds this many times its sample count
+// (each run names its factor; 4 is the one of the summary).
+constexpr int summary_force_factor = 4;
 // Main-loop passes on the title screen before the campaign is set up (its screens have loaded by then).
 constexpr int set_up_pass = 5;
 // Frames of riding before the timing starts, and frames timed.
@@ -135,14 +145,11 @@ struct FlightRun {
 };
 FlightRun run;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
-// The stage counter reads the real clock in nanoseconds (the headless counter is the virtual clock's).
-uint64_t real_counter()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
-}
+// The stage counter reads the thread's CPU time in nanoseconds (the headless counter is the virtual
+// clock's).
+uint64_t real_counter() { return static_cast<uint64_t>(Clock::now() * 1e9); }
 
 double stage_seconds(int stage) { return static_cast<double>(stage_totals[stage]) * 1e-9; }
 
@@ -396,7 +403,8 @@ std::string thicken_member(const std::string& line, int factor)
 }
 
 // The member lines of every formation in a folder's mission tables get factor times their count: the
-// lines after "formation" up to the next keyword line of the wave structure (line ends kept).
+// lines after "formation" up to the next keyword line of the wave structure, but for the price of a
+// formation for sale ("cost": multiplied, no formation would fit the waves' budgets); line ends kept.
 bool thicken_forces(const fs::path& folder, int factor)
 {
     std::error_code error;
@@ -414,7 +422,7 @@ bool thicken_forces(const fs::path& folder, int factor)
             if (word == "formation" || word == "wave" || word == "level" || word == "end_level" || word.empty() ||
                 word[0] == '#')
                 members = word == "formation";
-            else if (members)
+            else if (members && word != "cost")  // a formation for sale keeps its price
                 line = thicken_member(line, factor);
             text += line + (crlf ? "\r\n" : "\n");
         }
@@ -428,7 +436,7 @@ bool thicken_forces(const fs::path& folder, int factor)
 }
 
 // A fresh copy of the sample tree, flown in a child process; the copy goes afterwards.
-FlightTimings fly(int width, int height)
+FlightTimings fly(int width, int height, int force_factor)
 {
     FlightTimings timings;
     timings.failed = FAILED_CHILD;
@@ -458,13 +466,21 @@ FlightTimings fly(int width, int height)
     return timings;
 }
 
+// The runs of the summary's flight (1024 x 768, the summary's forces): frames per second and
+// simulation time per object and frame.
+struct SummaryRuns {
+    std::vector<double> fps, simulation_us_per_object;
+};
+SummaryRuns summary_runs;
+
 void BM_BusyFlight(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
+    const int factor = static_cast<int>(state.range(2));
     FlightTimings t;
     for (auto _ : state) {
-        t = fly(width, height);
+        t = fly(width, height, factor);
         if (t.failed) {
             state.SkipWithError(failure_text(t.failed));
             return;
@@ -480,14 +496,39 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["present_ms"] = t.present * per_frame_ms;
     state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
+    state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
+    if (width == 1024 && factor == summary_force_factor && t.frame > 0 && t.objects > 0) {
+        summary_runs.fps.push_back(t.frames / t.frame);
+        summary_runs.simulation_us_per_object.push_back(t.simulation * 1e6 / t.objects);
+    }
 }
+
+double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+// Runs at both sizes with the summary's forces, and at 1024 x 768 with forces 1, 2 and 8 times the
+// sample's: how the cost grows with the objects. Three runs each, with their minimum and median.
 BENCHMARK(BM_BusyFlight)
-    ->ArgNames({"width", "height"})
-    ->Args({640, 480})
-    ->Args({1024, 768})
+    ->ArgNames({"width", "height", "forces"})
+    ->Args({640, 480, summary_force_factor})
+    ->Args({1024, 768, 1})
+    ->Args({1024, 768, 2})
+    ->Args({1024, 768, summary_force_factor})
+    ->Args({1024, 768, 8})
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", smallest)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!summary_runs.fps.empty())
+        std::printf("flight 1024x768: %.0f fps (cpu), simulation %.2f us per object\n",
+                    bench_timing::median(summary_runs.fps),
+                    bench_timing::median(summary_runs.simulation_us_per_object));
+    return 0;
+}

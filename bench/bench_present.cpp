@@ -1,15 +1,19 @@
-// Presenting a 16-bit frame (conversion to XRGB8888 and showing it) at 640x480 and 1024x768 in both
-// layouts, against a plain memcpy of the frame; ends with the ratio at 1024x768 (the slower layout).
+// Presenting a 16-bit frame at 640x480 and 1024x768 in both layouts, against a plain memcpy of the
+// frame: the blit to the primary on the headless display (which keeps the frame and converts only when
+// it is read), the conversion to XRGB8888 on its own, and the conversion with the copy into the primary
+// that a window's present does in one pass; ends with the ratios (the slower layout).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_timing.h"
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
+#include "platform/directx/present_convert.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -78,40 +82,75 @@ void fill_frame(LPDIRECTDRAWSURFACE surface)
     IDirectDrawSurface_Unlock(surface, nullptr);
 }
 
-// Presenting (a blit of the drawing surface to the primary, which shows it) against a memcpy of the
-// 16-bit frame; both sides count frames. Returns present time / memcpy time.
-double present_against_memcpy(int width, int height, int green_bits)
+struct Ratios {
+    double present = 0, convert = 0, convert_and_copy = 0;  // time / memcpy time
+};
+
+// Presenting (a blit of the drawing surface to the primary, which shows it), the conversion alone and
+// the conversion with the copy, each against a memcpy of the 16-bit frame; every side counts frames.
+Ratios present_against_memcpy(int width, int height, int green_bits)
 {
     PresentRig rig(width, height, green_bits);
     fill_frame(rig.drawing);
     const RECT area{0, 0, width, height};
-    const size_t bytes = static_cast<size_t>(width) * height * 2;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    const size_t bytes = pixels * 2;
     std::vector<uint8_t> from(bytes, 1), to(bytes);
+    std::vector<uint16_t> frame(pixels), copy(pixels);
+    for (size_t i = 0; i < pixels; ++i)
+        frame[i] = static_cast<uint16_t>(i * 37);
+    std::vector<uint32_t> converted(pixels);
+    const bool layout_555 = green_bits == 5;
     const bench_timing::Side present{
         [&] { IDirectDrawSurface_Blt(rig.primary, &area, rig.drawing, nullptr, DDBLT_WAIT, nullptr); }, 1.0};
-    const bench_timing::Side copy{[&] {
-                                      std::memcpy(to.data(), from.data(), bytes);
-                                      benchmark::DoNotOptimize(to.data());
-                                      benchmark::ClobberMemory();
-                                  },
-                                  1.0};
-    const bench_timing::Comparison c = bench_timing::compare(copy, present);
-    std::printf("%5dx%-4d %s %10.1f %12.1f %12.2f\n", width, height, green_bits == 5 ? "5-5-5" : "5-6-5", c.rate_b,
-                c.rate_a, c.ratio);
-    return c.ratio;
+    const bench_timing::Side convert{[&] {
+                                         present_convert(frame.data(), width, width, height, converted.data(), width,
+                                                         layout_555);
+                                         benchmark::ClobberMemory();
+                                     },
+                                     1.0};
+    const bench_timing::Side convert_and_copy{[&] {
+                                                  present_convert_and_copy(frame.data(), width, width, height,
+                                                                           converted.data(), width, copy.data(), width,
+                                                                           layout_555);
+                                                  benchmark::ClobberMemory();
+                                              },
+                                              1.0};
+    const bench_timing::Side memcpy_side{[&] {
+                                             std::memcpy(to.data(), from.data(), bytes);
+                                             benchmark::DoNotOptimize(to.data());
+                                             benchmark::ClobberMemory();
+                                         },
+                                         1.0};
+    Ratios r;
+    const char* const layout = layout_555 ? "5-5-5" : "5-6-5";
+    const std::pair<const bench_timing::Side*, double*> rows[] = {
+        {&present, &r.present}, {&convert, &r.convert}, {&convert_and_copy, &r.convert_and_copy}};
+    const char* const names[] = {"present", "convert", "convert+copy"};
+    for (int i = 0; i < 3; ++i) {
+        const bench_timing::Comparison c = bench_timing::compare(memcpy_side, *rows[i].first);
+        std::printf("%5dx%-4d %s %-13s %10.1f %12.1f %12.2f\n", width, height, layout, names[i], c.rate_b, c.rate_a,
+                    c.ratio);
+        *rows[i].second = c.ratio;
+    }
+    return r;
 }
 }  // namespace
 
 int main()
 {
     std::printf("presenting a 16-bit frame (CPU time, medians of interleaved rounds)\n");
-    std::printf("%-16s %10s %12s %12s\n", "frame", "presents/s", "memcpys/s", "present/memcpy");
-    double worst_640 = 0, worst_1024 = 0;
-    for (const int green_bits : {5, 6})
-        worst_640 = std::max(worst_640, present_against_memcpy(640, 480, green_bits));
-    for (const int green_bits : {5, 6})
-        worst_1024 = std::max(worst_1024, present_against_memcpy(1024, 768, green_bits));
-    std::printf("present/memcpy at 640x480: %.2f\n", worst_640);
-    std::printf("present/memcpy at 1024x768: %.2f\n", worst_1024);
+    std::printf("%-16s %-13s %10s %12s %12s\n", "frame", "work", "frames/s", "memcpys/s", "time/memcpy");
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        Ratios worst;
+        for (const int green_bits : {5, 6}) {
+            const Ratios r = present_against_memcpy(width, height, green_bits);
+            worst.present = std::max(worst.present, r.present);
+            worst.convert = std::max(worst.convert, r.convert);
+            worst.convert_and_copy = std::max(worst.convert_and_copy, r.convert_and_copy);
+        }
+        std::printf("present/memcpy at %dx%d: %.2f (conversion alone %.2f, with the copy %.2f)\n", width, height,
+                    worst.present, worst.convert, worst.convert_and_copy);
+    }
     return 0;
 }

@@ -1,6 +1,10 @@
 // Rasteriser throughput for every span mode, shaded or not, affine and perspective, both layouts, small
 // and large triangles; against SDL2's software renderer drawing the same textured triangles into a
-// surface of the same 16-bit layout (its own native formats RGB555 and RGB565).
+// surface of the same 16-bit layout (its own native formats RGB555 and RGB565). Screen-aligned
+// textured rectangles (1:1 and magnified) against SDL2's rectangle copy (SDL_RenderCopy).
+//
+// SDL2 draws two consecutive triangles that make up an axis-aligned rectangle as a rectangle copy, a
+// cheaper and different picture: the triangles are listed so that no two in a row share a diagonal.
 //
 // Fairness: rates are pixels per second of the thread's CPU time; the two sides of each comparison
 // run in alternating rounds in this one process and the table gives medians over the rounds. Each
@@ -50,11 +54,27 @@ Bench& bench()
     return b;
 }
 
-// A tiling of the screen into right triangles of the given side.
+// A tiling of the screen into right triangles of the given side, or into squares (rectangles).
 struct Triangles {
-    std::vector<ScreenVertex> vertices;  // 3 per triangle
-    size_t count() const { return vertices.size() / 3; }
+    std::vector<ScreenVertex> vertices;  // `corners` per primitive
+    int32_t corners = 3;
+    size_t count() const { return vertices.size() / size_t(corners); }
+    const ScreenVertex* at(size_t i) const { return &vertices[i * size_t(corners)]; }
 };
+
+ScreenVertex bench_vertex(int32_t px, int32_t py, int32_t depth, int32_t u, int32_t v, bool shaded)
+{
+    ScreenVertex s{};
+    s.x = px * 4, s.y = py * 4;
+    s.depth = depth;
+    s.u = u, s.v = v;
+    s.colour[vertex_blue] = shaded ? 100 : 255;
+    s.colour[vertex_green] = shaded ? 180 : 255;
+    s.colour[vertex_red] = shaded ? 230 : 255;
+    s.colour[vertex_alpha] = 255;
+    s.flags = shaded ? vertex_flag_shaded : 0u;
+    return s;
+}
 
 // The texture runs at a slant across every tile (about 14 degrees), so no pair of triangles is a
 // plain rectangle copy; texels per pixel: the texture's scale.
@@ -66,25 +86,58 @@ Triangles make_triangles(int32_t side, double texels_per_pixel, bool shaded)
     const auto tex_v = [&](int32_t dx, int32_t dy) {
         return 0x4000 + static_cast<int32_t>((dy * 0.97 - dx * 0.24) * scale);  // within 0..1 for SDL
     };
-    for (int32_t y = 0; y + side <= screen_h; y += side) {
-        for (int32_t x = 0; x + side <= screen_w; x += side) {
-            auto vertex = [&](int32_t px, int32_t py) {
-                ScreenVertex s{};
-                s.x = px * 4, s.y = py * 4;
-                s.depth = 200 + (py - y) * 300 / side;  // depth spread: perspective where allowed
-                s.u = tex_u(px - x, py - y), s.v = tex_v(px - x, py - y);
-                s.colour[vertex_blue] = shaded ? 100 : 255;
-                s.colour[vertex_green] = shaded ? 180 : 255;
-                s.colour[vertex_red] = shaded ? 230 : 255;
-                s.colour[vertex_alpha] = 255;
-                s.flags = shaded ? vertex_flag_shaded : 0u;
-                t.vertices.push_back(s);
-            };
-            vertex(x, y), vertex(x + side, y), vertex(x + side, y + side);
-            vertex(x, y), vertex(x + side, y + side), vertex(x, y + side);
+    // Every tile's upper triangle first, then every lower one: no two triangles in a row make a rectangle.
+    for (const bool upper : {true, false})
+        for (int32_t y = 0; y + side <= screen_h; y += side) {
+            for (int32_t x = 0; x + side <= screen_w; x += side) {
+                auto vertex = [&](int32_t px, int32_t py) {
+                    const int32_t depth = 200 + (py - y) * 300 / side;  // depth spread: perspective where allowed
+                    t.vertices.push_back(
+                        bench_vertex(px, py, depth, tex_u(px - x, py - y), tex_v(px - x, py - y), shaded));
+                };
+                if (upper)
+                    vertex(x, y), vertex(x + side, y), vertex(x + side, y + side);
+                else
+                    vertex(x, y), vertex(x + side, y + side), vertex(x, y + side);
+            }
         }
-    }
     return t;
+}
+
+// Screen-aligned squares of the given side tiling the screen, each showing a square of the texture
+// side * texels_per_pixel texels wide, in the texture's own orientation (as the HUD draws its boxes).
+// Our spans reach one pixel further than the square's side where the mode is not translucent, so our
+// squares' texture corners are one pixel's worth of texels further apart there: one texel per pixel
+// is exactly that on both sides.
+struct Rectangles {
+    Triangles corners;  // 4 per square, clockwise from the top left
+    std::vector<int32_t> texel_x, texel_y;
+    int32_t texel_side = 0;
+};
+
+Rectangles make_rectangles(int32_t side, int32_t texels_per_pixel_x2, bool shaded, bool translucent)
+{
+    Rectangles r;
+    r.corners.corners = 4;
+    r.texel_side = side * texels_per_pixel_x2 / 2;
+    const int32_t spans = side + (translucent ? 0 : 1);
+    const int32_t unit = 65536 / texture_side;  // one texel
+    const int32_t reach = spans * unit * texels_per_pixel_x2 / 2;
+    int32_t tile = 0;
+    for (int32_t y = 0; y + side <= screen_h; y += side)
+        for (int32_t x = 0; x + side <= screen_w; x += side, ++tile) {
+            const int32_t room = texture_side - r.texel_side - 1;
+            const int32_t tx = (tile * 37) % room, ty = (tile * 11) % room;
+            const int32_t u0 = tx * unit, u1 = u0 + reach;
+            const int32_t v0 = ty * unit, v1 = v0 + reach;
+            r.corners.vertices.push_back(bench_vertex(x, y, 300, u0, v0, shaded));
+            r.corners.vertices.push_back(bench_vertex(x + side, y, 300, u1, v0, shaded));
+            r.corners.vertices.push_back(bench_vertex(x + side, y + side, 300, u1, v1, shaded));
+            r.corners.vertices.push_back(bench_vertex(x, y + side, 300, u0, v1, shaded));
+            r.texel_x.push_back(tx);
+            r.texel_y.push_back(ty);
+        }
+    return r;
 }
 
 struct Case {
@@ -93,6 +146,7 @@ struct Case {
     bool shaded;
     bool perspective;
     int32_t side;
+    int32_t rectangle_scale = 0;  // rectangles: texels per pixel times 2 (2: 1:1); 0: triangles
 };
 
 const char* layout_name(PixelLayout l) { return l == PixelLayout::rgb565 ? "5-6-5" : "5-5-5"; }
@@ -119,9 +173,9 @@ double count_written(const Triangles& tris, uint16_t* pixels, int32_t stride, Dr
 {
     double written = 0;
     for (size_t i = 0; i < tris.count(); ++i) {
-        const ScreenVertex* v = &tris.vertices[i * 3];
+        const ScreenVertex* v = tris.at(i);
         int32_t x0 = screen_w, y0 = screen_h, x1 = 0, y1 = 0;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < tris.corners; ++k) {
             x0 = std::min(x0, v[k].x / 4), x1 = std::max(x1, v[k].x / 4 + 1);
             y0 = std::min(y0, v[k].y / 4), y1 = std::max(y1, v[k].y / 4 + 1);
         }
@@ -143,7 +197,7 @@ double drov_written(const Case& c, const Triangles& tris)
     set_state(c, b.white.data());
     std::fill(b.target.begin(), b.target.end(), 0);
     return count_written(tris, b.target.data(), screen_w,
-                         [&](size_t i) { rasterise_polygon(3, &tris.vertices[i * 3]); });
+                         [&](size_t i) { rasterise_polygon(tris.corners, tris.at(i)); });
 }
 
 // Our side of a case: the pass draws every triangle once.
@@ -154,23 +208,41 @@ bench_timing::Side drov_side(const Case& c, const Triangles& tris)
     return {[c, &tris] {
                 set_state(c, bench().texture.data());
                 for (size_t i = 0; i < tris.count(); ++i)
-                    rasterise_polygon(3, &tris.vertices[i * 3]);
+                    rasterise_polygon(tris.corners, tris.at(i));
                 benchmark::ClobberMemory();
             },
             written};
 }
 
+// The primitives of a case: triangles, or squares with their texture squares.
+struct Primitives {
+    Rectangles rects;  // corners: the triangles or the squares' corners
+    const Triangles& shapes() const { return rects.corners; }
+};
+
+Primitives make_primitives(const Case& c)
+{
+    Primitives p;
+    if (c.rectangle_scale != 0)
+        p.rects = make_rectangles(c.side, c.rectangle_scale, c.shaded, translucent(c.mode));
+    else
+        p.rects.corners = make_triangles(c.side, c.mode == smoothing ? 0.5 : 1.0, c.shaded);
+    return p;
+}
+
 #if DROV_BENCH_SDL2
 // SDL2's software renderer on a surface and texture of the layout's native format: opaque (no
-// blending), average (alpha 128), additive; tinted by the same vertex colours when shaded.
+// blending), average (alpha 128), additive; tinted by the same vertex colours when shaded. Squares go
+// through SDL_RenderCopy, one call per square, tinted by the colour and alpha modulation.
 struct SdlRig {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* texture_surface = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
+    std::vector<SDL_Rect> from, to;  // squares
 
-    SdlRig(const Case& c, const Triangles& tris, const uint16_t* texels)
+    SdlRig(const Case& c, const Primitives& p, const uint16_t* texels)
     {
         const Uint32 format = c.layout == PixelLayout::rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
         surface = SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 16, format);
@@ -181,11 +253,24 @@ struct SdlRig {
         SDL_SetTextureBlendMode(texture, c.mode == opaque     ? SDL_BLENDMODE_NONE
                                          : c.mode == additive ? SDL_BLENDMODE_ADD
                                                               : SDL_BLENDMODE_BLEND);
-        for (const ScreenVertex& s : tris.vertices) {
+        const Uint8 alpha = c.mode == average ? 128 : 255;
+        if (c.rectangle_scale != 0) {
+            const ScreenVertex& s = p.shapes().vertices[0];
+            SDL_SetTextureColorMod(texture, s.colour[vertex_red], s.colour[vertex_green], s.colour[vertex_blue]);
+            SDL_SetTextureAlphaMod(texture, alpha);
+            for (size_t i = 0; i < p.shapes().count(); ++i) {
+                const ScreenVertex* v = p.shapes().at(i);
+                const int32_t side = (v[1].x - v[0].x) / 4;
+                from.push_back(
+                    SDL_Rect{p.rects.texel_x[i], p.rects.texel_y[i], p.rects.texel_side, p.rects.texel_side});
+                to.push_back(SDL_Rect{v[0].x / 4, v[0].y / 4, side, side});
+            }
+            return;
+        }
+        for (const ScreenVertex& s : p.shapes().vertices) {
             SDL_Vertex v;
             v.position = SDL_FPoint{float(s.x / 4), float(s.y / 4)};
-            v.color = SDL_Color{s.colour[vertex_red], s.colour[vertex_green], s.colour[vertex_blue],
-                                Uint8(c.mode == average ? 128 : 255)};
+            v.color = SDL_Color{s.colour[vertex_red], s.colour[vertex_green], s.colour[vertex_blue], alpha};
             v.tex_coord = SDL_FPoint{float(s.u) / 65536.0f, float(s.v) / 65536.0f};
             vertices.push_back(v);
         }
@@ -197,21 +282,29 @@ struct SdlRig {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
+    size_t count() const { return from.empty() ? vertices.size() / 3 : from.size(); }
+    // Primitives first .. first + count - 1.
     bool draw(size_t first, size_t count)
     {
-        return SDL_RenderGeometry(renderer, texture, &vertices[first], int(count), nullptr, 0) == 0 &&
+        if (!from.empty()) {
+            for (size_t i = first; i < first + count; ++i)
+                if (SDL_RenderCopy(renderer, texture, &from[i], &to[i]) != 0)
+                    return false;
+            return SDL_RenderFlush(renderer) == 0;
+        }
+        return SDL_RenderGeometry(renderer, texture, &vertices[first * 3], int(count * 3), nullptr, 0) == 0 &&
                SDL_RenderFlush(renderer) == 0;
     }
 };
 
-double sdl_written(const Case& c, const Triangles& tris)
+double sdl_written(const Case& c, const Primitives& p)
 {
     Case opaque_case = c;
     opaque_case.mode = opaque;  // every pixel reached is written
-    SdlRig rig(opaque_case, tris, bench().white.data());
+    SdlRig rig(opaque_case, p, bench().white.data());
     SDL_FillRect(rig.surface, nullptr, 0);
-    return count_written(tris, static_cast<uint16_t*>(rig.surface->pixels), rig.surface->pitch / 2,
-                         [&](size_t i) { rig.draw(i * 3, 3); });
+    return count_written(p.shapes(), static_cast<uint16_t*>(rig.surface->pixels), rig.surface->pitch / 2,
+                         [&](size_t i) { rig.draw(i, 1); });
 }
 #endif
 
@@ -224,15 +317,15 @@ struct Row {
 
 Row run_case(const Case& c)
 {
-    const Triangles tris = make_triangles(c.side, c.mode == smoothing ? 0.5 : 1.0, c.shaded);
-    const bench_timing::Side ours = drov_side(c, tris);
+    const Primitives p = make_primitives(c);
+    const bench_timing::Side ours = drov_side(c, p.shapes());
     Row row{c};
 #if DROV_BENCH_SDL2
     const bool comparable = !c.perspective && (c.mode == opaque || c.mode == average || c.mode == additive);
     if (comparable) {
-        SdlRig rig(c, tris, bench().texture.data());
+        SdlRig rig(c, p, bench().texture.data());
         bool failed = false;
-        const bench_timing::Side theirs{[&] { failed |= !rig.draw(0, rig.vertices.size()); }, sdl_written(c, tris)};
+        const bench_timing::Side theirs{[&] { failed |= !rig.draw(0, rig.count()); }, sdl_written(c, p)};
         const bench_timing::Comparison cmp = bench_timing::compare(ours, theirs);
         if (!failed) {
             row.drov = cmp.rate_a / 1e6, row.sdl = cmp.rate_b / 1e6, row.ratio = cmp.ratio;
@@ -245,7 +338,15 @@ Row run_case(const Case& c)
     return row;
 }
 
-std::string case_name(const Case& c) { return std::string(mode_names[c.mode]) + (c.shaded ? " shaded" : " plain"); }
+std::string case_name(const Case& c)
+{
+    std::string name = std::string(mode_names[c.mode]) + (c.shaded ? " shaded" : " plain");
+    if (c.rectangle_scale == 2)
+        name += " 1:1";
+    else if (c.rectangle_scale != 0)
+        name += " x" + std::to_string(2 / c.rectangle_scale);
+    return name;
+}
 
 void print_row(const Row& r)
 {
@@ -254,7 +355,7 @@ void print_row(const Row& r)
         std::snprintf(sdl, sizeof sdl, "%.1f", r.sdl);
         std::snprintf(ratio, sizeof ratio, "%.2f", r.ratio);
     }
-    std::printf("%-18s %5d %7s %12.1f %12.1f %8s\n", case_name(r.c).c_str(), r.c.side, layout_name(r.c.layout), r.drov,
+    std::printf("%-22s %5d %7s %12.1f %12.1f %8s\n", case_name(r.c).c_str(), r.c.side, layout_name(r.c.layout), r.drov,
                 r.sdl > 0 ? r.sdl : 0.0, ratio);
     std::fflush(stdout);
 }
@@ -270,7 +371,7 @@ int main(int argc, char** argv)
     std::printf(
         "pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
         "interleaved rounds; ratio: ours / SDL2 software renderer\n\n");
-    std::printf("%-18s %5s %7s %12s %12s %8s\n", "affine", "side", "layout", "Mpixel/s", "SDL2", "ratio");
+    std::printf("%-22s %5s %7s %12s %12s %8s\n", "affine", "side", "layout", "Mpixel/s", "SDL2", "ratio");
     std::vector<Row> rows;
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
         for (int m = 0; m < 5; ++m)
@@ -284,7 +385,24 @@ int main(int argc, char** argv)
                     rows.push_back(run_case(c));
                     print_row(rows.back());
                 }
-    std::printf("\n%-18s %5s %7s %12s\n", "perspective", "side", "layout", "Mpixel/s");
+    std::printf("\n%-22s %5s %7s %12s %12s %8s\n", "rectangles", "side", "layout", "Mpixel/s", "SDL_RenderCopy",
+                "ratio");
+    const size_t first_rectangle = rows.size();
+    // 1:1 and magnified twice (texels per pixel times 2: 2 and 1).
+    for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
+        for (const Mode m : {opaque, average, additive})
+            for (const bool shaded : {false, true})
+                for (const int32_t scale : {2, 1})
+                    for (const int32_t side : sides) {
+                        const Case c{layout, m, shaded, false, side, scale};
+                        if (case_name(c).find(only) == std::string::npos)
+                            continue;
+                        if (only_side != 0 && side != only_side)
+                            continue;
+                        rows.push_back(run_case(c));
+                        print_row(rows.back());
+                    }
+    std::printf("\n%-22s %5s %7s %12s\n", "perspective", "side", "layout", "Mpixel/s");
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
         for (int m = 0; m < 5; ++m)
             for (const bool shaded : {false, true}) {
@@ -292,24 +410,30 @@ int main(int argc, char** argv)
                 if (case_name(c).find(only) == std::string::npos || (only_side != 0 && only_side != c.side))
                     continue;
                 const Row r = run_case(c);
-                std::printf("%-18s %5d %7s %12.1f\n", case_name(c).c_str(), c.side, layout_name(layout), r.drov);
+                std::printf("%-22s %5d %7s %12.1f\n", case_name(c).c_str(), c.side, layout_name(layout), r.drov);
                 std::fflush(stdout);
             }
 
-    const Row* slowest = nullptr;
+    // The slowest ratio of each kind of row: triangles, rectangles.
+    const Row* slowest[2] = {nullptr, nullptr};
     double shaded_opaque = 0;
-    for (const Row& r : rows) {
-        if (r.sdl > 0 && (!slowest || r.ratio < slowest->ratio))
-            slowest = &r;
-        if (r.c.mode == opaque && r.c.shaded && r.c.side == 128)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const Row*& s = slowest[i >= first_rectangle ? 1 : 0];
+        if (r.sdl > 0 && (!s || r.ratio < s->ratio))
+            s = &r;
+        if (i < first_rectangle && r.c.mode == opaque && r.c.shaded && r.c.side == 128)
             shaded_opaque = shaded_opaque == 0 ? r.drov : std::min(shaded_opaque, r.drov);
     }
     std::printf("\n");
-    if (slowest)
-        std::printf("slowest ratio against SDL2: %.2f (%s, %d, %s)\n", slowest->ratio, case_name(slowest->c).c_str(),
-                    slowest->c.side, layout_name(slowest->c.layout));
-    else
-        std::printf("slowest ratio against SDL2: - (no SDL2 comparison)\n");
+    const char* const kinds[2] = {"triangles", "rectangles"};
+    for (int k = 0; k < 2; ++k) {
+        if (slowest[k])
+            std::printf("slowest ratio against SDL2: %.2f (%s, %s, %d, %s)\n", slowest[k]->ratio, kinds[k],
+                        case_name(slowest[k]->c).c_str(), slowest[k]->c.side, layout_name(slowest[k]->c.layout));
+        else
+            std::printf("slowest ratio against SDL2: - (%s, no SDL2 comparison)\n", kinds[k]);
+    }
     std::printf("shaded affine opaque: %.0f Mpx/s\n", shaded_opaque);
     return 0;
 }

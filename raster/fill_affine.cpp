@@ -9,6 +9,7 @@
 #include "raster/affine_span.h"
 #include "raster/polygon_split.h"
 #include "raster/span_ops.h"
+#include "raster/stepped_row.h"
 #include "raster/triangle_walk.h"
 
 namespace {
@@ -48,6 +49,36 @@ void quad_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b
     batch_flush<L, M, G>(c, batch);
 }
 
+// A quad whose two slanted edges are vertical: a rectangle on screen. The rows are walked as the quad
+// filler walks them, each drawn alone with its coordinates stepped in integer runs.
+template <PixelLayout L, SpanMode M, int Group>
+void rectangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& e)
+{
+#if defined(__SSE2__)
+    if constexpr (M != SpanMode::smoothing) {
+        using G = ShadingOfGroup<Group>;
+        const int32_t y0 = to_int_down(a.top->Y);
+        const int32_t y1 = to_int_down(a.bottom->Y);
+        EdgeCursor ca, cb;
+        cursor_load<false>(ca, *a.top);
+        cursor_load<false>(cb, *b.top);
+        // Side a is the left one where its x is the smaller; b wins a tie (as in the row batches).
+        const bool a_left = ca.x < cb.x;
+        RowMemo memo;
+        for (int32_t row = y0; row < y1 && row < c.height; ++row) {
+            if (a_left)
+                stepped_row<L, M, G>(c, row, ca, cb, memo);
+            else
+                stepped_row<L, M, G>(c, row, cb, ca, memo);
+            cursor_step<false>(ca, a);
+            cursor_step<false>(cb, b);
+        }
+        return;
+    }
+#endif
+    quad_variant<L, M, Group>(c, a, b, e);
+}
+
 using VariantFn = void (*)(const SpanContext&, const EdgeRecord&, const EdgeRecord&, const EdgeRecord&);
 constexpr size_t variant_count = span_mode_count * shading_group_count;
 
@@ -63,10 +94,18 @@ constexpr std::array<VariantFn, variant_count> quad_table(std::index_sequence<I.
     return {{&quad_variant<L, static_cast<SpanMode>(I / shading_group_count), int(I % shading_group_count)>...}};
 }
 
+template <PixelLayout L, size_t... I>
+constexpr std::array<VariantFn, variant_count> rectangle_table(std::index_sequence<I...>)
+{
+    return {{&rectangle_variant<L, static_cast<SpanMode>(I / shading_group_count), int(I % shading_group_count)>...}};
+}
+
 template <PixelLayout L>
 constexpr auto triangle_variants = triangle_table<L>(std::make_index_sequence<variant_count>{});
 template <PixelLayout L>
 constexpr auto quad_variants = quad_table<L>(std::make_index_sequence<variant_count>{});
+template <PixelLayout L>
+constexpr auto rectangle_variants = rectangle_table<L>(std::make_index_sequence<variant_count>{});
 
 size_t variant_index(const SpanVariant& v)
 {
@@ -114,7 +153,8 @@ void rasterise_quad_affine(const EdgeRecord& e0, const EdgeRecord& e1, const Edg
     if (!choose_span_variant(state, variant))
         return;
     const SpanContext ctx = make_span_context(state);
-    quad_variants<L>[variant_index(variant)](ctx, *a, *b, *a);
+    const bool rectangle = a->dX == 0.0f && b->dX == 0.0f;
+    (rectangle ? rectangle_variants<L> : quad_variants<L>)[variant_index(variant)](ctx, *a, *b, *a);
 }
 
 template void fill_triangle_affine<PixelLayout::rgb555>(const EdgeRecord&, const EdgeRecord&, const EdgeRecord&);

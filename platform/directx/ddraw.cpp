@@ -126,22 +126,55 @@ uint16_t* pixel_at(DirectDrawSurfaceObject* surface, LONG x, LONG y)
     return surface->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(surface->width) + x;
 }
 
-// Shows a primary surface: the whole of it for the exclusive object, else the part under the
-// window that its clipper names.
-void show_primary(DirectDrawSurfaceObject* primary)
+// What presenting a primary surface shows: the whole of it for the exclusive object, else the part
+// under the window that its clipper names.
+struct ShownArea {
+    HWND window = nullptr;
+    bool full_screen = false;
+    RECT area{};
+};
+
+// False when nothing of the primary is shown.
+bool shown_area(const DirectDrawSurfaceObject* primary, ShownArea* shown)
 {
     if (!primary->owner)
-        return;
-    const bool full_screen = dd_state.exclusive == primary->owner;
-    const HWND window = full_screen ? primary->owner->window : (primary->clipper ? primary->clipper->window : nullptr);
-    RECT area{0, 0, primary->width, primary->height};
-    if (!full_screen && window) {
+        return false;
+    shown->full_screen = dd_state.exclusive == primary->owner;
+    shown->window =
+        shown->full_screen ? primary->owner->window : (primary->clipper ? primary->clipper->window : nullptr);
+    shown->area = RECT{0, 0, primary->width, primary->height};
+    if (!shown->full_screen && shown->window) {
         RECT client;
-        if (display_client_rect(window, &client) && !surface_rect(primary, &client, &area))
-            return;
+        if (display_client_rect(shown->window, &client) && !surface_rect(primary, &client, &shown->area))
+            return false;
     }
-    display_show(window, full_screen, pixel_at(primary, area.left, area.top), primary->width, area.right - area.left,
-                 area.bottom - area.top, green_bits() == 5);
+    return true;
+}
+
+void show_primary(DirectDrawSurfaceObject* primary)
+{
+    ShownArea shown;
+    if (!shown_area(primary, &shown))
+        return;
+    const RECT& area = shown.area;
+    display_show(shown.window, shown.full_screen, pixel_at(primary, area.left, area.top), primary->width,
+                 area.right - area.left, area.bottom - area.top, green_bits() == 5);
+}
+
+// A blit that covers exactly what the primary shows is presented from its source, the rows copied
+// into the primary in the same pass; false when the blit has to be copied and shown apart.
+bool present_blit(DirectDrawSurfaceObject* primary, const RECT& to, DirectDrawSurfaceObject* source, const RECT& from)
+{
+    ShownArea shown;
+    if (source == primary || !shown_area(primary, &shown))
+        return false;
+    const RECT& area = shown.area;
+    if (area.left != to.left || area.top != to.top || area.right != to.right || area.bottom != to.bottom)
+        return false;
+    display_show(shown.window, shown.full_screen, pixel_at(source, from.left, from.top), source->width,
+                 to.right - to.left, to.bottom - to.top, green_bits() == 5, pixel_at(primary, to.left, to.top),
+                 primary->width);
+    return true;
 }
 }  // namespace
 
@@ -420,6 +453,8 @@ HRESULT IDirectDrawSurface_Blt(LPDIRECTDRAWSURFACE destination, const RECT* dest
             if (!surface_rect(source, &from, &clipped) || clipped.left != from.left || clipped.top != from.top ||
                 clipped.right != from.right || clipped.bottom != from.bottom)
                 return DDERR_INVALIDRECT;
+            if ((destination->caps & DDSCAPS_PRIMARYSURFACE) && present_blit(destination, to, source, from))
+                return DD_OK;
             for (LONG y = 0; y < to.bottom - to.top; ++y)
                 std::memmove(pixel_at(destination, to.left, to.top + y), pixel_at(source, from.left, from.top + y),
                              2 * static_cast<size_t>(to.right - to.left));

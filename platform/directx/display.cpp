@@ -12,7 +12,10 @@
 namespace {
 struct DisplayState {
     int frames_shown = 0;
-    std::vector<uint32_t> frame;  // headless: the last frame shown
+    std::vector<uint16_t> frame;     // headless: the last frame shown, as it came
+    std::vector<uint32_t> readable;  // headless: that frame converted, once something reads it
+    bool readable_current = false;
+    bool frame_555 = false;
     int frame_width = 0;
     int frame_height = 0;
     // Desktop: the streaming texture of the window shown last.
@@ -65,21 +68,38 @@ void convert(const uint16_t* source, int source_stride, int width, int height, u
     present_convert(source, source_stride, width, height, out, out_stride, layout_555);
 }
 
-// Converts straight into the window's streaming texture, then scales it with the aspect kept.
+// Rows of 16-bit pixels copied, rows strides apart.
+void copy_rows(const uint16_t* source, int source_stride, int width, int height, uint16_t* to, int to_stride)
+{
+    for (int y = 0; y < height; ++y)
+        std::memmove(to + static_cast<ptrdiff_t>(y) * to_stride, source + static_cast<ptrdiff_t>(y) * source_stride,
+                     static_cast<size_t>(width) * 2);
+}
+
+// Converts straight into the window's streaming texture (copying the rows on to copy_to, when set),
+// then scales it with the aspect kept.
 void show_in_window(SDL_Window* window, const uint16_t* source, int source_stride, int width, int height,
-                    bool layout_555)
+                    bool layout_555, uint16_t* copy_to, int copy_stride)
 {
     SDL_Renderer* const renderer = renderer_for(window);
-    if (!renderer)
+    SDL_Texture* const texture = renderer ? texture_for(renderer, width, height) : nullptr;
+    if (!texture) {
+        if (copy_to)
+            copy_rows(source, source_stride, width, height, copy_to, copy_stride);
         return;
-    SDL_Texture* const texture = texture_for(renderer, width, height);
-    if (!texture)
-        return;
+    }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        if (copy_to)
+            copy_rows(source, source_stride, width, height, copy_to, copy_stride);
         return;
-    convert(source, source_stride, width, height, static_cast<uint32_t*>(pixels), pitch / 4, layout_555);
+    }
+    if (copy_to)
+        present_convert_and_copy(source, source_stride, width, height, static_cast<uint32_t*>(pixels), pitch / 4,
+                                 copy_to, copy_stride, layout_555);
+    else
+        convert(source, source_stride, width, height, static_cast<uint32_t*>(pixels), pitch / 4, layout_555);
     SDL_UnlockTexture(texture);
     SDL_RenderSetLogicalSize(renderer, width, height);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -140,20 +160,29 @@ void convert_565_to_xrgb(const uint16_t* source, int source_stride, int width, i
 }
 
 void display_show(HWND window, bool full_screen, const uint16_t* source, int source_stride, int width, int height,
-                  bool layout_555)
+                  bool layout_555, uint16_t* copy_to, int copy_stride)
 {
     if (width <= 0 || height <= 0)
         return;
     ++display_state.frames_shown;
     SDL_Window* const sdl_window = sdl_window_of(window);
     if (sdl_window) {
-        show_in_window(sdl_window, source, source_stride, width, height, layout_555);
+        show_in_window(sdl_window, source, source_stride, width, height, layout_555, copy_to, copy_stride);
         return;
     }
+    // Without a window the frame is only kept: display_read converts it if anything asks.
     display_state.frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     display_state.frame_width = width;
     display_state.frame_height = height;
-    convert(source, source_stride, width, height, display_state.frame.data(), width, layout_555);
+    display_state.frame_555 = layout_555;
+    display_state.readable_current = false;
+    uint16_t* const kept = display_state.frame.data();
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* const row = source + static_cast<ptrdiff_t>(y) * source_stride;
+        std::memcpy(kept + static_cast<ptrdiff_t>(y) * width, row, static_cast<size_t>(width) * 2);
+        if (copy_to)
+            std::memmove(copy_to + static_cast<ptrdiff_t>(y) * copy_stride, row, static_cast<size_t>(width) * 2);
+    }
 }
 
 void display_set_full_screen(HWND window, bool on, int mode_width, int mode_height)
@@ -199,7 +228,14 @@ bool display_read(std::vector<uint32_t>* pixels, int* width, int* height)
     }
     if (display_state.frames_shown == 0 || display_state.frame.empty())
         return false;
-    *pixels = display_state.frame;
+    if (!display_state.readable_current) {
+        const int w = display_state.frame_width;
+        display_state.readable.resize(display_state.frame.size());
+        convert(display_state.frame.data(), w, w, display_state.frame_height, display_state.readable.data(), w,
+                display_state.frame_555);
+        display_state.readable_current = true;
+    }
+    *pixels = display_state.readable;
     *width = display_state.frame_width;
     *height = display_state.frame_height;
     return true;

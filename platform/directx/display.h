@@ -14,9 +14,10 @@ void convert_565_to_xrgb(const uint16_t* source, int source_stride, int width, i
 
 // Shows a frame of width × height 16-bit pixels (rows source_stride pixels apart) in the window:
 // scaled to the window with its aspect kept, or to the whole screen when full_screen is set. The
-// headless backend keeps the frame for display_read.
+// headless backend keeps the frame for display_read, which converts it when asked. With copy_to set,
+// the frame's rows are also copied there (rows copy_stride pixels apart) in the same pass.
 void display_show(HWND window, bool full_screen, const uint16_t* source, int source_stride, int width, int height,
-                  bool layout_555);
+                  bool layout_555, uint16_t* copy_to = nullptr, int copy_stride = 0);
 // Puts the window into desktop full screen (mode size: the frame size expected; 0 keeps it) or back.
 void display_set_full_screen(HWND window, bool on, int mode_width, int mode_height);
 // The virtual desktop's size.

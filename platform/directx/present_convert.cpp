@@ -38,7 +38,9 @@ inline uint32_t convert_pixel(uint32_t p, const Layout& l)
 #if defined(__SSE2__)
 // Eight pixels: the three widened fields in 16-bit lanes, green and blue joined, then interleaved
 // with red into 32-bit pixels.
-void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layout& l)
+// With Copy, the source pixels are stored to copy as they are loaded.
+template <bool Copy>
+void convert_row_sse2(const uint16_t* from, uint32_t* to, uint16_t* copy, int width, const Layout& l)
 {
     const __m128i red_mask = _mm_set1_epi16(static_cast<short>(l.red_mask));
     const __m128i red_factor = _mm_set1_epi16(static_cast<short>(l.red_factor));
@@ -48,6 +50,8 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        if constexpr (Copy)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + x), p);
         const __m128i red = _mm_mulhi_epu16(_mm_and_si128(p, red_mask), red_factor);
         const __m128i green = _mm_mulhi_epu16(_mm_and_si128(p, green_mask), green_factor);
         const __m128i blue = _mm_mulhi_epu16(_mm_slli_epi16(p, blue_move), blue_times);
@@ -55,13 +59,18 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(green_blue, red));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(green_blue, red));
     }
-    for (; x < width; ++x)
+    for (; x < width; ++x) {
+        if constexpr (Copy)
+            copy[x] = from[x];
         to[x] = convert_pixel(from[x], l);
+    }
 }
 
 // Sixteen pixels at a time where the processor has AVX2 (checked at run time). The quarters are put in
 // the order 0, 2, 1, 3 first, so that the in-lane interleave yields pixels 0..7 and 8..15.
-[[gnu::target("avx2")]] void convert_row_avx2(const uint16_t* from, uint32_t* to, int width, const Layout& l)
+template <bool Copy>
+[[gnu::target("avx2")]] void convert_row_avx2(const uint16_t* from, uint32_t* to, uint16_t* copy, int width,
+                                              const Layout& l)
 {
     const __m256i red_mask = _mm256_set1_epi16(static_cast<short>(l.red_mask));
     const __m256i red_factor = _mm256_set1_epi16(static_cast<short>(l.red_factor));
@@ -71,8 +80,10 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
     constexpr int quarters_0213 = 0xD8;
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        const __m256i p =
-            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), quarters_0213);
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        if constexpr (Copy)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + x), loaded);
+        const __m256i p = _mm256_permute4x64_epi64(loaded, quarters_0213);
         const __m256i red = _mm256_mulhi_epu16(_mm256_and_si256(p, red_mask), red_factor);
         const __m256i green = _mm256_mulhi_epu16(_mm256_and_si256(p, green_mask), green_factor);
         const __m256i blue = _mm256_mulhi_epu16(_mm256_slli_epi16(p, blue_move), blue_times);
@@ -80,13 +91,14 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_unpacklo_epi16(green_blue, red));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x + 8), _mm256_unpackhi_epi16(green_blue, red));
     }
-    convert_row_sse2(from + x, to + x, width - x, l);
+    convert_row_sse2<Copy>(from + x, to + x, Copy ? copy + x : nullptr, width - x, l);
 }
 
 // Thirty-two pixels at a time with AVX-512BW; the eighths ordered so that the in-lane interleave
 // yields pixels 0..15 and 16..31.
-[[gnu::target("avx512f,avx512bw")]] void convert_row_avx512(const uint16_t* from, uint32_t* to, int width,
-                                                            const Layout& l)
+template <bool Copy>
+[[gnu::target("avx512f,avx512bw")]] void convert_row_avx512(const uint16_t* from, uint32_t* to, uint16_t* copy,
+                                                            int width, const Layout& l)
 {
     const __m512i red_mask = _mm512_set1_epi16(static_cast<short>(l.red_mask));
     const __m512i red_factor = _mm512_set1_epi16(static_cast<short>(l.red_factor));
@@ -97,7 +109,10 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
     constexpr __mmask8 all_lanes = 0xFF;
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        const __m512i p = _mm512_maskz_permutexvar_epi64(all_lanes, eighths, _mm512_loadu_si512(from + x));
+        const __m512i loaded = _mm512_loadu_si512(from + x);
+        if constexpr (Copy)
+            _mm512_storeu_si512(copy + x, loaded);
+        const __m512i p = _mm512_maskz_permutexvar_epi64(all_lanes, eighths, loaded);
         const __m512i red = _mm512_mulhi_epu16(_mm512_and_si512(p, red_mask), red_factor);
         const __m512i green = _mm512_mulhi_epu16(_mm512_and_si512(p, green_mask), green_factor);
         const __m512i blue = _mm512_mulhi_epu16(_mm512_slli_epi16(p, blue_move), blue_times);
@@ -105,7 +120,7 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, int width, const Layou
         _mm512_storeu_si512(to + x, _mm512_unpacklo_epi16(green_blue, red));
         _mm512_storeu_si512(to + x + 16, _mm512_unpackhi_epi16(green_blue, red));
     }
-    convert_row_avx2(from + x, to + x, width - x, l);
+    convert_row_avx2<Copy>(from + x, to + x, Copy ? copy + x : nullptr, width - x, l);
 }
 
 struct Module {
@@ -126,18 +141,22 @@ bool use_avx512()
 }
 #endif
 
-void convert_row(const uint16_t* from, uint32_t* to, int width, const Layout& l)
+template <bool Copy>
+void convert_row(const uint16_t* from, uint32_t* to, uint16_t* copy, int width, const Layout& l)
 {
 #if defined(__SSE2__)
     if (use_avx512())
-        convert_row_avx512(from, to, width, l);
+        convert_row_avx512<Copy>(from, to, copy, width, l);
     else if (use_avx2())
-        convert_row_avx2(from, to, width, l);
+        convert_row_avx2<Copy>(from, to, copy, width, l);
     else
-        convert_row_sse2(from, to, width, l);
+        convert_row_sse2<Copy>(from, to, copy, width, l);
 #else
-    for (int x = 0; x < width; ++x)
+    for (int x = 0; x < width; ++x) {
+        if constexpr (Copy)
+            copy[x] = from[x];
         to[x] = convert_pixel(from[x], l);
+    }
 #endif
 }
 }  // namespace
@@ -147,8 +166,18 @@ void present_convert(const uint16_t* source, int source_stride, int width, int h
 {
     const Layout& l = layout_555 ? fields_555 : fields_565;
     for (int y = 0; y < height; ++y)
-        convert_row(source + static_cast<ptrdiff_t>(y) * source_stride, out + static_cast<ptrdiff_t>(y) * out_stride,
-                    width, l);
+        convert_row<false>(source + static_cast<ptrdiff_t>(y) * source_stride,
+                           out + static_cast<ptrdiff_t>(y) * out_stride, nullptr, width, l);
+}
+
+void present_convert_and_copy(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
+                              int out_stride, uint16_t* copy, int copy_stride, bool layout_555)
+{
+    const Layout& l = layout_555 ? fields_555 : fields_565;
+    for (int y = 0; y < height; ++y)
+        convert_row<true>(source + static_cast<ptrdiff_t>(y) * source_stride,
+                          out + static_cast<ptrdiff_t>(y) * out_stride, copy + static_cast<ptrdiff_t>(y) * copy_stride,
+                          width, l);
 }
 
 void present_convert_baseline_only(bool on)

@@ -8,5 +8,11 @@
 void present_convert(const uint16_t* source, int source_stride, int width, int height, uint32_t* out, int out_stride,
                      bool layout_555);
 
+// The same, and the source rows copied to copy (rows copy_stride pixels apart) while each is in the
+// same pass: presenting a blit shows the source and fills the destination surface at once. The copy
+// must not overlap the source.
+void present_convert_and_copy(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
+                              int out_stride, uint16_t* copy, int copy_stride, bool layout_555);
+
 // Tests: convert with the baseline instructions only, even where the processor has wider ones.
 void present_convert_baseline_only(bool on);

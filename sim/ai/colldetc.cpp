@@ -78,15 +78,16 @@ int32_t find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point, boo
         const int32_t c = id_of(node->item);
         if (c == id || c == ignore || !exists(c))
             continue;
-        // Without an object to ignore, objects without a parent stay candidates.
-        if (ignore && send_message0(c, get_parent) == ignore)
-            continue;
+        // The box test first: it is a few compares, the parent test a message; both only skip.
         const world_instance* const collider = world_of(c);
         const int64_t reach = static_cast<int64_t>(length) + collider->radius + bonus;
         const int64_t dx = static_cast<int64_t>(mover->position.x) - collider->position.x;
         const int64_t dy = static_cast<int64_t>(mover->position.y) - collider->position.y;
         const int64_t dz = static_cast<int64_t>(mover->position.z) - collider->position.z;
         if (std::max({std::llabs(dx), std::llabs(dy), std::llabs(dz)}) > reach)
+            continue;
+        // Without an object to ignore, objects without a parent stay candidates.
+        if (ignore && send_message0(c, get_parent) == ignore)
             continue;
         Vector3 approach = collider->position;
         const int32_t range = static_cast<int32_t>(std::min<int64_t>(reach, NO_DISTANCE));

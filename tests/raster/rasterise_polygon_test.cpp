@@ -182,6 +182,74 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
     EXPECT_GT(drawn, 200);  // most polygons cover large areas
 }
 
+// Screen-aligned rectangles (the HUD's boxes), 1:1, magnified, shrunk and with any texture mapping,
+// partly outside the target or not, corners in either turning order, in every mode and shading case.
+TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndShading)
+{
+    RandomScene r(91);
+    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+    int drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 60; ++it) {
+                Scene scene(it % 2 ? 256 : 64, 64, layout565);
+                for (uint16_t& t : scene.in.texels)
+                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                scene.in.span_translucent = mode >= 3;
+                scene.in.span_additive = mode == 4;
+                scene.in.span_keyed = mode == 1;
+                scene.in.smooth_switch = mode == 2;
+                scene.in.shade_switch = it % 3 != 0;
+                scene.in.features = r.chance(50) ? 0x84E1u : 0x84F1u;
+                Canvas canvas(r.in(20, 300), r.in(10, 90));
+                for (uint16_t& p : canvas.buffer)
+                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                Canvas expected = canvas;
+                const Canvas before = canvas;
+                const int32_t x0 = r.in(-40, canvas.width), y0 = r.in(-10, canvas.height);
+                const int32_t x1 = x0 + r.in(1, 320), y1 = y0 + r.in(1, 100);
+                // Texture corners: a whole-texel square (scaled by a power of two or not), or anything.
+                const int32_t texel = 65536 / scene.in.tex_width;
+                int32_t u0, u1, v0, v1;
+                if (r.chance(60)) {
+                    const int32_t scales[] = {1, 2, 3, 4};
+                    const int32_t su = scales[r.in(0, 3)], sv = scales[r.in(0, 3)];
+                    u0 = r.in(0, 40) * texel, v0 = r.in(0, 40) * (65536 / 64);
+                    // The spans of the modes that are not translucent reach one pixel further: with that
+                    // pixel's texels too, one texel per pixel is exact.
+                    const int32_t extra = r.in(0, 1);
+                    u1 = u0 + (x1 - x0 + extra) * texel * su / 2, v1 = v0 + (y1 - y0) * (65536 / 64) * sv / 2;
+                } else {
+                    u0 = r.in(-0x30000, 0x30000), u1 = r.in(-0x30000, 0x30000);
+                    v0 = r.in(-0x30000, 0x30000), v1 = r.in(-0x30000, 0x30000);
+                }
+                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
+                poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
+                poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0;
+                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1, poly[2].v = v1;
+                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
+                if (r.chance(50))
+                    std::reverse(poly.begin(), poly.end());
+                if (r.chance(50))
+                    std::rotate(poly.begin(), poly.begin() + r.in(1, 3), poly.end());
+                const uint8_t red = levels[r.in(0, 7)], green = levels[r.in(0, 7)], blue = levels[r.in(0, 7)];
+                for (ScreenVertex& v : poly) {
+                    v.depth = 300;
+                    v.colour[vertex_red] = red, v.colour[vertex_green] = green, v.colour[vertex_blue] = blue;
+                    v.flags = vertex_flag_shaded;
+                }
+                scene.apply(canvas);
+                rasterise_polygon(4, poly.data());
+                reference::draw_polygon(scene.in, expected.buffer, 4, poly.data());
+                drawn += differing_pixels(canvas, before) > 0;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 400);
+}
+
 TEST(RasterisePolygon, RestoresTheCallersRoundingMode)
 {
     Canvas canvas(40, 40);

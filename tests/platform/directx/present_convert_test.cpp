@@ -1,6 +1,7 @@
 // Presenting's conversion to 0x00RRGGBB: every 16-bit value in both layouts against the table conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,55 @@ TEST_P(PresentConvert, ExtremesWidenByRepeatingTopBits)
     EXPECT_EQ(out[1], 0xFFFFFFu);
     // 5-5-5 ignores bit 15; in 5-6-5 bit 5 is green's lowest bit.
     EXPECT_EQ(out[2], GetParam().layout_555 ? 0u : 0x000400u);
+}
+
+// Converting with the copy: the same pixels out, the source rows in the copy, the padding of every
+// stride untouched.
+TEST_P(PresentConvert, ConvertingWithTheCopyFillsBoth)
+{
+    constexpr int width = 77, height = 9, stride_in = 80, stride_out = 83, stride_copy = 90;
+    std::vector<uint16_t> source(static_cast<size_t>(stride_in) * height);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    std::vector<uint32_t> got(static_cast<size_t>(stride_out) * height, 0xDEADBEEF), want = got;
+    std::vector<uint16_t> copy(static_cast<size_t>(stride_copy) * height, 0xBEEF);
+    present_convert_and_copy(source.data(), stride_in, width, height, got.data(), stride_out, copy.data(), stride_copy,
+                             GetParam().layout_555);
+    present_convert(source.data(), stride_in, width, height, want.data(), stride_out, GetParam().layout_555);
+    EXPECT_EQ(got, want);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < stride_copy; ++x)
+            ASSERT_EQ(copy[static_cast<size_t>(y) * stride_copy + x],
+                      x < width ? source[static_cast<size_t>(y) * stride_in + x] : 0xBEEF)
+                << x << "," << y;
+}
+
+// Without a window the display keeps the frame as it came and converts it when it is read: what is
+// read is the last frame shown, even after its source has been drawn over.
+TEST_P(PresentConvert, TheHeadlessDisplayReadsTheLastFrameShown)
+{
+    constexpr int width = 21, height = 5, stride = 24;
+    std::vector<uint16_t> first(static_cast<size_t>(stride) * height, 0x1234), last(first.size());
+    for (size_t i = 0; i < last.size(); ++i)
+        last[i] = static_cast<uint16_t>(i * 40503u);
+    std::vector<uint16_t> copy(static_cast<size_t>(width) * height, 0);
+    display_show(nullptr, false, first.data(), stride, width, height, GetParam().layout_555);
+    display_show(nullptr, false, last.data(), stride, width, height, GetParam().layout_555, copy.data(), width);
+    std::vector<uint32_t> want(static_cast<size_t>(width) * height);
+    present_convert(last.data(), stride, width, height, want.data(), width, GetParam().layout_555);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(copy[static_cast<size_t>(y) * width + x], last[static_cast<size_t>(y) * stride + x]);
+    std::fill(last.begin(), last.end(), 0);
+    std::vector<uint32_t> read;
+    int read_width = 0, read_height = 0;
+    ASSERT_TRUE(display_read(&read, &read_width, &read_height));
+    EXPECT_EQ(read_width, width);
+    EXPECT_EQ(read_height, height);
+    EXPECT_EQ(read, want);
+    // A second read gives the same picture.
+    ASSERT_TRUE(display_read(&read, &read_width, &read_height));
+    EXPECT_EQ(read, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PresentConvert,

@@ -3,8 +3,15 @@
 #include "sim/ai/colldetc.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 
 #include "ai/target_fixture.h"
+#include "engine/base/list.h"
+#include "engine/base/symbol.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/world.h"
 #include "game/utils/campstate.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
@@ -112,6 +119,74 @@ TEST_F(CollDetc, TheObjectNearestThePathIsHit)
     EXPECT_EQ(colldetc_find_hit(shot, 0, 2000, &point), 0);
     (void)behind_range;
     (void)aside;
+}
+
+// The search as a plain scan of the list in its order, every test in turn: what the search must find.
+int32_t scanned_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point)
+{
+    const mobile_instance* const mover = mobile_of(id);
+    int32_t best = 0, best_distance = INT32_MAX;
+    for (const ListNode* node = collider_list->next; node != collider_list; node = node->next) {
+        const auto c = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+        if (c == id || c == ignore || !object_handle_of(c))
+            continue;
+        if (ignore && send_message0(c, getsym("get_parent")) == ignore)
+            continue;
+        const world_instance* const collider = world_of(c);
+        const int64_t reach = int64_t{length} + collider->radius;
+        if (std::max({std::llabs(int64_t{mover->position.x} - collider->position.x),
+                      std::llabs(int64_t{mover->position.y} - collider->position.y),
+                      std::llabs(int64_t{mover->position.z} - collider->position.z)}) > reach)
+            continue;
+        Vector3 approach = collider->position;
+        const int32_t d = closest_approach(&mover->position, mover->matrix, &approach,
+                                           static_cast<int32_t>(std::min<int64_t>(reach, INT32_MAX)));
+        if (d == -1 || d >= collider->radius || d >= best_distance)
+            continue;
+        best = c, best_distance = d, *point = approach;
+    }
+    return best;
+}
+
+// Random crowds (some colliders listed twice, some gone, some children of the ignored object, many
+// at the same distance from the path): the search finds what the plain scan finds, hit point too.
+TEST_F(CollDetc, TheSearchFindsWhatThePlainScanFinds)
+{
+    std::mt19937 rng(5);
+    const auto in = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    int hits = 0;
+    for (int scene = 0; scene < 40; ++scene) {
+        colldetc_reset();
+        const int32_t shot = make_unit(1, {in(-2000, 2000), in(-2000, 2000), in(-2000, 2000)}, 10);
+        std::vector<int32_t> ids;
+        for (int i = 0; i < 60; ++i) {
+            const int32_t spread = i % 3 ? 20000 : 3000;
+            ids.push_back(
+                collider({in(-spread, spread), in(-spread, spread), in(-spread, 3 * spread)}, in(1, 4) * 250));
+            if (in(0, 9) == 0)
+                list_push_back(target_item(ids[static_cast<size_t>(in(0, i))]), collider_list);
+        }
+        const int32_t ignore = in(0, 2) ? ids[static_cast<size_t>(in(0, 59))] : 0;
+        for (const int32_t id : ids) {
+            if (in(0, 7) == 0)
+                target_unit(id)->parent_id = ignore;
+        }
+        for (int i = 0; i < 4; ++i)
+            delete_object(ids[static_cast<size_t>(in(0, 59))]);
+        for (const int32_t length : {500, 5000, 30000}) {
+            Vector3 got{}, want{};
+            const int32_t expected = scanned_hit(shot, ignore, length, &want);
+            ASSERT_EQ(colldetc_find_hit_simple(shot, ignore, length, &got), expected)
+                << "scene " << scene << " length " << length;
+            if (expected) {
+                EXPECT_EQ(got.x, want.x);
+                EXPECT_EQ(got.y, want.y);
+                EXPECT_EQ(got.z, want.z);
+                ++hits;
+            }
+        }
+    }
+    EXPECT_GT(hits, 20);
 }
 
 TEST_F(CollDetc, ThePlayersShotsGetTheWsosBonus)
