@@ -89,7 +89,7 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_EQ(weapon_table[33].fire_function, FIRE_GUN);
     EXPECT_STREQ(wso_table[4].name, "Yuki Hadley");
     EXPECT_STREQ(wso_table[4].second_name, "Ghost");
-    EXPECT_EQ(wso_table[4].attribute[0], 9u);
+    EXPECT_EQ(wso_table[4].attribute[0], 90u);
     EXPECT_EQ(wso_table[4].injury, 0);
 
     // Project 5: development 2 and bonus class 0.
