@@ -206,11 +206,35 @@ def exit_popup():
     ]
 
 
+NAME_BOX = (START_BUTTONS_X, 168) + game_media.NAME_BOX  # the sunken box of start.sur that the name is typed in
+NAME_LIMIT = 19  # characters of a player's name: the entry's buffer keeps room for the caret and the end
+
+
+def name_entry():
+    """The player's name: a single-line text entry over the start picture's box. Each change enables the
+    game buttons and hands the text to the controller (pick_level 5), which stores it as the name, or,
+    while the entry is empty, disables the buttons again; an empty name cannot be left."""
+    x, y, w, h = NAME_BOX
+    top = (h - game_media.text_height(FONT_FILES["text_font"])) // 2
+    return Obj("TextEntry", "player_name", (":area", x, y, w, h), (":parent", "start"), (":trans",), (":active_area",),
+               (":font", "text_font"), (":text", 8, top, quoted("")), (":text_buf", NAME_LIMIT + 4),
+               (":text_colour",) + LABEL, (":single_line",), (":non_empty",),
+               actions(":Modified", ("GUI_enable", "sim_game"), ("pick_level", CONTROLLER, 5)))
+
+
 SCREENS = [intro_screen(name, code) for name, code in INTRO_CHAIN] + [
-    Obj("Screen", "start", screen_area(), (":load_widgets",), actions(":Enter", ("control_music", CONTROLLER, 0)),
+    # init_screen 0 shows the remembered name and disables the game buttons while it is empty.
+    Obj("Screen", "start", screen_area(), (":load_widgets",),
+        actions(":Enter", ("control_music", CONTROLLER, 0), ("GUI_enable", "sim_game"), ("init_screen", CONTROLLER, 0)),
         (":graphic", picture("start_picture", "start.sur"))),
-    button("start_campaign", "start", (START_BUTTONS_X, 230), "NEW CAMPAIGN", ("pick_level", CONTROLLER, 7),
+    label("start_name_title", "start", (START_BUTTONS_X, 144, game_media.BUTTON[0], 20), "text_font",
+          "PILOT'S NAME", HEADING),
+    name_entry(),
+    button("sim_game", "start", (START_BUTTONS_X, 230), "NEW CAMPAIGN", ("pick_level", CONTROLLER, 7),
            ("exit_screen", CONTROLLER, 0)),
+    # The sample has no arcade game: its button stays disabled and out of sight.
+    Obj("sRegion", "arcade_game", (":area", START_BUTTONS_X, 230, 1, 1), (":parent", "start"), (":trans",),
+        (":disabled",)),
     button("start_fame", "start", (START_BUTTONS_X, 282), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)),
     button("start_quit", "start", (START_BUTTONS_X, 334), "QUIT", ("GUI_enter", "exit_game_popup")),
 ] + exit_popup()

@@ -390,6 +390,7 @@ def sur(image, name):
 SCREEN = (640, 480)
 BUTTON = (220, 36)
 SMALL_BUTTON = (120, 32)
+NAME_BOX = (220, 30)  # the start screen's name box
 POPUP = (320, 160)
 GAME_TITLE = "DROVANTHE"
 SUBTITLE = "THE OUTER MOONS WAR"
@@ -417,7 +418,11 @@ def start_picture():
     image = backdrop(11, "planet", (560, 560, 260))
     title_lettering(image, GAME_TITLE, 40, 1)
     centred(image, SUBTITLE, "lith10pt", 84, shade("grey", 0.8))
-    bevel(image, (190, 200, 449, 399), shade("panel", 0.15), shade("panel", 0.6), INDEX["outline"], INDEX["deep_cyan"])
+    bevel(image, (190, 134, 449, 399), shade("panel", 0.15), shade("panel", 0.6), INDEX["outline"], INDEX["deep_cyan"])
+    # The sunken box the player's name is typed in.
+    x, y = (SCREEN[0] - BUTTON[0]) // 2, 168
+    bevel(image, (x, y, x + NAME_BOX[0] - 1, y + NAME_BOX[1] - 1), shade("panel", 0.05), INDEX["outline"],
+          shade("panel", 0.6))
     return sur(image, "start")
 
 

@@ -163,6 +163,7 @@ PICTURES = {"hudcfg.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture
             "wslot.sur": (WEAPON_SLOT + (False,), slot_frame_picture),
             "rdbutton.sur": (RESEARCH_BUTTON + (True,), lambda: game_media.button_picture(RESEARCH_BUTTON, "rdbutton")),
             "gauge.sur": (LIGHT + (False,), light_picture),
+            "gaugeoff.sur": (LIGHT + (False,), lambda: game_media.lamp_picture("deep_cyan", "gaugeoff")),
             "crewsick.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "sick")),
             "crewdead.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "dead"))}
 PICTURES.update({"hud%d_%d.sur" % (kind, variant): (HUD_ITEM + (True,), lambda k=kind, v=variant: hud_item_picture(k, v))
@@ -286,12 +287,19 @@ GAUGE_ROWS = 3
 GAUGE_ROW_LENGTH = 10
 WSO_GAUGES = 25
 WINGMAN_GAUGES = 30
+# What each row shows (the crew table's attributes: detection, lock-on, gunnery), from the top row.
+WSO_GAUGE_ROWS = ["GUNNERY", "DETECTION", "LOCK-ON"]
+WINGMAN_GAUGE_ROWS = ["LOCK-ON", "DETECTION", "GUNNERY"]
 
 
 def crew_objects():
     parent = CREW_SCREEN
     objects = [picture("crew_sick_bit", "crewsick.sur"), picture("crew_dead_bit", "crewdead.sur"),
-               picture("gauge_bit", "gauge.sur", trans=True),
+               picture("gauge_bit", "gauge.sur", trans=True), picture("gauge_off_bit", "gaugeoff.sur", trans=True),
+               label("crew_wso_caption", parent, (20, 62, 184, 16), "small_font", "WEAPONS OFFICER", game_gui.HEADING,
+                     left=True),
+               label("crew_wing_caption", parent, (20, 232, 184, 16), "small_font", "WINGMAN", game_gui.HEADING,
+                     left=True),
                Obj("Group", "wso_choice", (":area", 20, 80, 184, 60), (":parent", parent), (":trans",)),
                Obj("Group", "wing_choice", (":area", 20, 250, 184, 60), (":parent", parent), (":trans",))]
     for m in range(5):
@@ -316,12 +324,20 @@ def crew_objects():
                          keys=((":text_buf", 200),)))
     objects.append(value("Wingman_text_info", parent, (300, 240, 320, 60), " ", font="small_font",
                          keys=((":text_buf", 200),)))
-    for suffix, count, top in (("", WSO_GAUGES, 150), ("b", WINGMAN_GAUGES, 320)):
+    # Each row is a track of ten lights with one lit: the element base - attribute, so the track runs from
+    # the attribute 10 at its right end down to 1 at its left, and a better figure lights further right.
+    for suffix, count, top, rows in (("", WSO_GAUGES, 150, WSO_GAUGE_ROWS), ("b", WINGMAN_GAUGES, 320,
+                                                                            WINGMAN_GAUGE_ROWS)):
+        for row, caption in enumerate(rows):
+            objects.append(label("crew_gauge_%s%d" % (suffix or "a", row), parent,
+                                 (300 + 18 * GAUGE_ROW_LENGTH + 8, top + 20 * row, 120, LIGHT[1]), "small_font",
+                                 caption, game_gui.BODY, left=True))
         for k in range(1, count + 1):
-            row, column = divmod(k - 1, GAUGE_ROW_LENGTH)
+            row, place = divmod(k - 1, GAUGE_ROW_LENGTH)
+            column = GAUGE_ROW_LENGTH - 1 - place
             objects.append(Obj("OnOff", "wso_g%d%s" % (k, suffix),
                                (":area", 300 + 18 * column, top + 20 * row) + LIGHT, (":parent", parent),
-                               (":trans",), (":on", "gauge_bit")))
+                               (":trans",), (":on", "gauge_bit"), (":off", "gauge_off_bit")))
     objects.append(back_button(parent))
     return objects
 

@@ -557,8 +557,7 @@ def options_objects():
         keys = [(":area", 16 + k * (w + 6), 58, w, h), (":parent", parent), (":trans",), (":font", "button_font"),
                 (":text", (w - game_media.text_width("lith10pt", text)) // 2,
                  (h - game_media.text_height("lith10pt")) // 2, quoted(text)), (":text_colour",) + LABEL]
-        if name != "graphics_tab":
-            keys.append(actions(":MLButtonClk", *steps))
+        keys.append(actions(":MLButtonClk", *steps))
         keys.append((":graphic", "tab_face"))
         # The tab shown is greyed: it shows its own face, lit.
         keys.append((":graphic_grayed", picture(name + "_shown_bit", greyed_face("tab%d.sur" % k, TAB, text, "current"),
@@ -581,39 +580,122 @@ def options_objects():
                          "FLY WITH", HEADING, left=True))
     objects.append(Obj("Group", "device_choice", (":area", x0 + 20, y0 + 36, 300, 60),
                        (":parent", "controls_tab_group"), (":trans",), (":max", 1)))
-    objects.append(onoff_lamp("Joystick_controls", "device_choice", (x0 + 24, y0 + 40), "JOYSTICK",
+    # Without a joystick the flight steers with the arrow keys.
+    objects.append(onoff_lamp("Joystick_controls", "device_choice", (x0 + 24, y0 + 40), "JOYSTICK OR ARROW KEYS",
                               [("change_controller", CONTROLLER, 0)], radio=True))
     objects.append(onoff_lamp("Mouse_controls", "device_choice", (x0 + 24, y0 + 66), "MOUSE AND KEYBOARD",
                               [("change_controller", CONTROLLER, 1)], radio=True))
     objects += key_page_objects()
     # graphics: chosen on the game's start-up configuration
-    objects.append(tab_group("graphics_tab_group"))
-    objects.append(label("graphics_note", "graphics_tab_group", (x0 + 20, y0 + 10, 560, 20), "text_font",
-                         "SCREEN MODES ARE SET AT START-UP", BODY, left=True))
-    # game: the automatic helpers; each has an on and an off button beside its lamp
+    objects += graphics_tab_objects()
+    # game: the automatic helpers; each is a pair of ON and OFF buttons of which the one that holds is lit.
+    # The ON button bears the helper's name (init_screen 1 switches it on, or greys it in the campaign).
     objects.append(tab_group("game_tab_group"))
-    autos = [("auto_damage", "AUTO DAMAGE CONTROL", 0), ("auto_shields", "AUTO SHIELDS", 2),
-             ("auto_power", "AUTO POWER", 4), ("auto_ship", "AUTO SHIP CHOICE", 6),
-             ("auto_weapon", "AUTO WEAPON CHOICE", 8), ("auto_hud", "AUTO HUD CHOICE", 10)]
-    for k, (name, text, code) in enumerate(autos):
+    objects += [picture("choice_lit_face", plain_face("buttonlt.sur", TINY_BUTTON, "current"), trans=True),
+                picture("choice_unlit_face", plain_face("buttonul.sur", TINY_BUTTON, "normal"), trans=True),
+                picture("choice_on_grey_face", greyed_face("buttongy.sur", TINY_BUTTON, "ON", "dim"), trans=True)]
+    for k, (name, text, code) in enumerate(AUTOS):
         y = y0 + 12 + 40 * k
-        objects.append(Obj("OnOff", name, (":area", x0 + 20, y + 6) + LAMP, (":parent", "game_tab_group"),
-                           (":trans",), (":on", "option_lamp_bit"), (":off", "option_lamp_off_bit")))
-        objects.append(label(name + "_text", "game_tab_group", (x0 + 44, y + 6, 300, 20), "text_font", text, LABEL,
+        objects.append(label(name + "_text", "game_tab_group", (x0 + 20, y + 2, 300, 20), "text_font", text, LABEL,
                              left=True))
+        objects.append(Obj("Group", name + "_choice", (":area", x0 + 380, y, 144, TINY_BUTTON[1]),
+                           (":parent", "game_tab_group"), (":trans",), (":max", 1)))
         for j, (word, step) in enumerate((("ON", code), ("OFF", code + 1))):
-            objects.append(Obj("sButton", "%s_%s" % (name, word.lower()),
-                               (":area", x0 + 380 + j * 72, y, TINY_BUTTON[0], TINY_BUTTON[1] + 4),
-                               (":parent", "game_tab_group"), (":trans",), (":font", "small_font"),
-                               (":text", (TINY_BUTTON[0] - game_media.text_width("hud", word)) // 2, 10,
-                                quoted(word)),
-                               (":text_colour",) + LABEL,
-                               actions(":MLButtonClk", ("update_screen", CONTROLLER, 1, step),
-                                       ("GUI_on" if word == "ON" else "GUI_off", name)),
-                               (":graphic", "tiny_button_face")))
+            keys = [(":area", x0 + 380 + j * 72, y) + TINY_BUTTON, (":parent", name + "_choice"), (":trans",),
+                    (":radio",), (":font", "small_font"),
+                    (":text", (TINY_BUTTON[0] - game_media.text_width("hud", word)) // 2,
+                     (TINY_BUTTON[1] - game_media.text_height("hud")) // 2, quoted(word)),
+                    (":text_colour",) + LABEL, (":on", "choice_lit_face"), (":off", "choice_unlit_face")]
+            if word == "ON":
+                keys.append((":graphic_grayed", "choice_on_grey_face"))
+            else:
+                keys.append((":on_state",))  # the helpers start off; init_screen 1 lights the ON of each set
+            keys.append(actions(":MLButtonClk", ("update_screen", CONTROLLER, 1, step)))
+            objects.append(Obj("OnOff", name if word == "ON" else name + "_off", *keys))
     objects.append(button("options_done", parent, (20, 424), "DONE", keycfg(12)))
-    objects += key_popups()
+    objects += key_popups() + gfx_popups()
     return objects
+
+
+AUTOS = [("auto_damage", "AUTO DAMAGE CONTROL", 0), ("auto_shields", "AUTO SHIELDS", 2), ("auto_power", "AUTO POWER", 4),
+         ("auto_ship", "AUTO SHIP CHOICE", 6), ("auto_weapon", "AUTO WEAPON CHOICE", 8),
+         ("auto_hud", "AUTO HUD CHOICE", 10)]
+GRAPHICS = "graphics_tab_group"
+DETAIL_LEVELS = 6  # the detail slider's positions 0 to 6
+
+
+def gfxcfg(code):
+    return ("update_screen", CONTROLLER, 21, code)
+
+
+def graphics_tab_objects():
+    """The graphics tab: which configuration is edited (menus, space flight, moon flight), the renderer,
+    the resolution and detail of the flights, and apply and defaults. Every change goes to the
+    controller as update_screen 21 with the control's code; the tab fills its controls itself."""
+    x0, y0 = CONTENT[0], CONTENT[1]
+    objects = [tab_group(GRAPHICS)]
+    for k, (name, text) in enumerate((("guicfg_tab", "MENUS"), ("spaccfg_tab", "SPACE"), ("mooncfg_tab", "MOON"))):
+        w, h = TAB
+        objects.append(Obj("sButton", name, (":area", x0 + 20 + k * (w + 6), y0 + 8, w, h), (":parent", GRAPHICS),
+                           (":trans",), (":font", "button_font"),
+                           (":text", (w - game_media.text_width("lith10pt", text)) // 2,
+                            (h - game_media.text_height("lith10pt")) // 2, quoted(text)),
+                           (":text_colour",) + LABEL, actions(":MLButtonClk", gfxcfg(k)), (":graphic", "tab_face"),
+                           (":graphic_grayed", picture(name + "_shown_bit",
+                                                       greyed_face("gtab%d.sur" % k, TAB, text, "current"),
+                                                       trans=True))))
+    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86), ("gfx_detail_title", "DETAIL", 124)]
+    for name, text, dy in rows:
+        objects.append(label(name, GRAPHICS, (x0 + 20, y0 + dy, 120, 20), "text_font", text, HEADING, left=True))
+    objects.append(text_value("driver_label", GRAPHICS, (x0 + 150, y0 + 52, 400, 20), "-", 48, colour=LABEL))
+    objects.append(Obj("Group", "gfx_res_choice", (":area", x0 + 146, y0 + 84, 320, 24), (":parent", GRAPHICS),
+                       (":trans",), (":max", 1)))
+    for k, (name, text, code) in enumerate((("res640x480", "640 X 480", 8), ("res800x600", "800 X 600", 9))):
+        objects.append(onoff_lamp(name, "gfx_res_choice", (x0 + 150 + 160 * k, y0 + 86), text, [gfxcfg(code)],
+                                  radio=True))
+    w, h = KEY_BUTTON
+    track_x, track_w = x0 + 150 + w + 8, 7 * 24
+    objects.append(Obj("sButton", "detail_butleft", (":area", x0 + 150, y0 + 120, w, h), (":parent", GRAPHICS),
+                       (":trans",), (":font", "small_font"),
+                       (":text", (w - game_media.text_width("hud", "LESS")) // 2, (h - game_media.text_height("hud")) // 2,
+                        quoted("LESS")),
+                       (":text_colour",) + LABEL, actions(":MLButtonClk", ("GUI_change", "detail_scroller", -1)),
+                       (":graphic", "key_button_face")))
+    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124, track_w, 20), (":parent", GRAPHICS),
+                       (":trans",), (":start", 0, 2), (":finish", track_w - 16, 2), (":max_pos", DETAIL_LEVELS),
+                       actions(":Changed", gfxcfg(14)),
+                       (":slider", picture("detail_slider_bit", "optlamp.sur", trans=True))))
+    objects.append(Obj("sButton", "detail_butright", (":area", track_x + track_w + 8, y0 + 120, w, h),
+                       (":parent", GRAPHICS), (":trans",), (":font", "small_font"),
+                       (":text", (w - game_media.text_width("hud", "MORE")) // 2, (h - game_media.text_height("hud")) // 2,
+                        quoted("MORE")),
+                       (":text_colour",) + LABEL, actions(":MLButtonClk", ("GUI_change", "detail_scroller", 1)),
+                       (":graphic", "key_button_face")))
+    for k, (name, text, code) in enumerate((("gfxcfg_apply", "APPLY", 15), ("gfxcfg_defaults", "DEFAULT", 17))):
+        objects.append(Obj("sButton", name, (":area", x0 + 20 + k * (w + 8), y0 + 176, w, h), (":parent", GRAPHICS),
+                           (":trans",), (":font", "small_font"),
+                           (":text", (w - game_media.text_width("hud", text)) // 2,
+                            (h - game_media.text_height("hud")) // 2, quoted(text)),
+                           (":text_colour",) + LABEL, actions(":MLButtonClk", gfxcfg(code)),
+                           (":graphic", "key_button_face")))
+    objects.append(small_label("gfx_note", GRAPHICS, (x0 + 20, y0 + 216, 560, 16),
+                               "SPACE AND MOON SETTINGS TAKE EFFECT IN THE NEXT FLIGHT"))
+    return objects
+
+
+def gfx_popups():
+    screen = OPTIONS
+    return popup("gfxcfg_save_changes", ["SCREEN SETTINGS CHANGED", "APPLY THEM?"], [
+        ("APPLY", ("GUI_exit", "gfxcfg_save_changes"), gfxcfg(15), gfxcfg(16)),
+        ("DISCARD", ("GUI_exit", "gfxcfg_save_changes"), gfxcfg(18))], screen) + \
+        popup("gfxcfg_done", ["SCREEN SETTINGS SAVED"], [("OK", ("GUI_exit", "gfxcfg_done"))], screen)
+
+
+def plain_face(file, size, state):
+    """Registers a face without text (the button draws its own) and gives its file name."""
+    PICTURES[file] = (size + (False,), lambda: face_picture(size, file[:-4], None, state))
+    game_media.GUI_PICTURES[file] = size + (False,)
+    return file
 
 
 def key_page_objects():

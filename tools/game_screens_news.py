@@ -659,6 +659,22 @@ def selected_picture():
 
 # ---- screens
 
+def dim_face(file, text):
+    """A small button's face for its greyed state: the shared face, dulled, with its word in grey."""
+    size = game_media.SMALL_BUTTON
+
+    def make():
+        image = canvas(*size)
+        bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", 0.15), shade("panel", 1.0), INDEX["outline"],
+              INDEX["deep_cyan"])
+        game_media.cut_corners(image, 3)
+        centred(image, text, "lith10pt", (size[1] - game_media.text_height("lith10pt")) // 2, shade("grey", 0.45))
+        return sur(image, file[:-4])
+    BACKDROPS[file] = make
+    register(file, size, False)
+    return file
+
+
 def small_button(name, parent, at, text, *steps, keys=()):
     return button(name, parent, at, text, *steps, small=True, keys=keys)
 
@@ -760,8 +776,11 @@ def news_objects():
         game_gui.value("news_x_of_y", parent, (px0 + 8, py0 + 208, pw - 16, 20), "0 of 0", keys=[(":dummy", 1)]),
         small_button("news_play", parent, (px0 + (pw - SMALL_W) // 2, py0 + 240), "PLAY",
                      ("play_news", "news_headline", 0)),
+        # Greyed while the archive is empty (the first turn): its greyed face keeps its word, dimmed.
         small_button("archive_button", parent, (px0 + (pw - SMALL_W) // 2, py0 + 290), "ARCHIVE",
-                     ("GUI_enter", "news_archive_screen")),
+                     ("GUI_enter", "news_archive_screen"),
+                     keys=[(":graphic_grayed", picture("archive_grey_bit", dim_face("archgrey.sur", "ARCHIVE"),
+                                                       trans=True))]),
         button("news_back", parent, (SCREEN_W - 20 - BIG_W, 424), "BACK", ("GUI_enter", HUB)),
     ]
     return objects
@@ -819,8 +838,9 @@ def status_objects():
                              left=True))
     for k, planet in enumerate(STATUS_PLANETS):
         y = STATUS_ROW_Y + STATUS_ROW_STEP * k
+        # The names in the labels' own colour: the lights' green, yellow and red carry the planets' state.
         objects.append(label("status_%s_name" % planet, parent, (30, y - 4, 140, 20), "text_font", planet.upper(),
-                             game_gui.PLANET_COLOURS[planet], left=True))
+                             LABEL, left=True))
         for kind, _, x in STATUS_KINDS:
             objects.append(Obj("sRegion", "%s_%s_graph_bground" % (planet, kind), (":area", x - 2, y - 2, 104, 16),
                                (":parent", parent), (":trans",), (":disabled",),
@@ -1245,8 +1265,10 @@ SITUATION_MAPS = [("belt", "belt_screen"), ("jupiter", "jupiter_moons_screen"), 
 _situation = next(objects for file, objects, _ in game_gui.WIDGETS_FILES if file == "situatn.dat")
 for _k, (_group, _screen_name) in enumerate(SITUATION_MAPS):
     _x0, _y0 = game_media.SITUATION_ROWS[_k][:2]
-    _situation.append(Obj("sRegion", "situation_%s_map" % _group, (":area", _x0 + 4, _y0 + 4, 140, 28),
-                          (":parent", SITUATION), (":trans",), actions(":MLButtonClk", ("GUI_enter", _screen_name))))
+    # A button without a face over the place's name: its whole area takes the click.
+    _situation.append(Obj("sButton", "situation_%s_map" % _group, (":area", _x0 + 4, _y0 + 4, 140, 28),
+                          (":parent", SITUATION), (":trans",), (":active_area",),
+                          actions(":MLButtonClk", ("GUI_enter", _screen_name))))
 _rows_end = game_media.SITUATION_ROWS[-1][3]
 _situation.append(label("situation_map_hint", SITUATION, (20, _rows_end + 32, 430, 16), "small_font",
                         "CLICK A PLACE'S NAME FOR ITS MAP", BODY, left=True))

@@ -70,17 +70,36 @@ bool parse_mouse(std::istringstream& words, InputScriptEvent* event)
            event->y < 65536;
 }
 
-bool parse_line(const std::string& line, InputScriptEvent* event)
+// A typed word: one character event a character, all at the line's frame.
+bool parse_text(std::istringstream& words, const InputScriptEvent& first, std::vector<InputScriptEvent>* out)
+{
+    std::string text, extra;
+    if (!(words >> text) || words >> extra)
+        return false;
+    for (const char c : text) {
+        InputScriptEvent event = first;
+        event.kind = InputEventKind::character;
+        event.key = static_cast<unsigned char>(c);
+        out->push_back(event);
+    }
+    return true;
+}
+
+// The events of one line (one, or one a character of a typed word).
+bool parse_line(const std::string& line, std::vector<InputScriptEvent>* out)
 {
     std::istringstream words(line);
     std::string frame, device;
-    if (!(words >> frame >> device) || !parse_int(frame, &event->frame) || event->frame < 1)
+    InputScriptEvent event{};
+    if (!(words >> frame >> device) || !parse_int(frame, &event.frame) || event.frame < 1)
         return false;
-    if (device == "key")
-        return parse_key(words, event);
-    if (device == "mouse")
-        return parse_mouse(words, event);
-    return false;
+    if (device == "text")
+        return parse_text(words, event, out);
+    const bool parsed =
+        (device == "key" && parse_key(words, &event)) || (device == "mouse" && parse_mouse(words, &event));
+    if (parsed)
+        out->push_back(event);
+    return parsed;
 }
 
 UINT mouse_message(InputEventKind kind)
@@ -90,6 +109,26 @@ UINT mouse_message(InputEventKind kind)
     case InputEventKind::mouse_release: return WM_LBUTTONUP;
     default: return WM_MOUSEMOVE;
     }
+}
+// A key named by its side (LeftShift ... RightAlt) reaches the program as the keyboard sends it: the
+// generic key (Shift, Control, Alt) with that side's scan code, so that the generic button and the
+// modifier state follow it as they do for a real keypress.
+struct SideKey {
+    int32_t side, generic;
+    uint8_t scan;
+    bool extended;
+};
+constexpr SideKey side_keys[] = {{160, 16, 0x2a, false}, {161, 16, 0x36, false}, {162, 17, 0x1d, false},
+                                 {163, 17, 0x1d, true},  {164, 18, 0x38, false}, {165, 18, 0x38, true}};
+
+void queue_key(DWORD now, int32_t key, bool down)
+{
+    for (const SideKey& side : side_keys)
+        if (side.side == key) {
+            headless_script_key(now, side.generic, side.scan, side.extended, down);
+            return;
+        }
+    headless_script_key(now, key, 0, false, down);
 }
 }  // namespace
 
@@ -105,14 +144,14 @@ bool input_script_parse(const std::string& text, std::vector<InputScriptEvent>* 
         const std::string content = strip_comment(line);
         if (content.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        InputScriptEvent event{};
-        if (!parse_line(content, &event) || event.frame < last_frame) {
+        std::vector<InputScriptEvent> line_events;
+        if (!parse_line(content, &line_events) || line_events.empty() || line_events.front().frame < last_frame) {
             *error = "Input script line " + std::to_string(number) + " not understood: " + content;
             events->clear();
             return false;
         }
-        last_frame = event.frame;
-        events->push_back(event);
+        last_frame = line_events.front().frame;
+        events->insert(events->end(), line_events.begin(), line_events.end());
     }
     return true;
 }
@@ -123,8 +162,10 @@ void input_script_queue_frame(const std::vector<InputScriptEvent>& events, int32
     for (const InputScriptEvent& event : events) {
         if (event.frame != frame)
             continue;
-        if (event.kind == InputEventKind::key_down || event.kind == InputEventKind::key_up)
-            headless_script_key(now, event.key, 0, false, event.kind == InputEventKind::key_down);
+        if (event.kind == InputEventKind::character)
+            headless_script_char(now, static_cast<BYTE>(event.key));
+        else if (event.kind == InputEventKind::key_down || event.kind == InputEventKind::key_up)
+            queue_key(now, event.key, event.kind == InputEventKind::key_down);
         else
             headless_script_mouse(now, mouse_message(event.kind), event.x, event.y);
     }

@@ -70,12 +70,16 @@ void keyboard_tidyup()
 
 void keyboard_window_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
+    // The system-key messages carry Alt, F10 and every key pressed while Alt is down; they count as
+    // key presses too, or no binding with Alt (Alt+X, quit) could ever fire.
     switch (message) {
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
         if (!(lparam & repeat_bit))
             keyboard_key_event(static_cast<int>(wparam), 1, lparam);
         break;
-    case WM_KEYUP: keyboard_key_event(static_cast<int>(wparam), 0, lparam); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: keyboard_key_event(static_cast<int>(wparam), 0, lparam); break;
     case WM_CHAR: queue_char(static_cast<int>(wparam & 0xFF)); break;
     default: break;
     }

@@ -2,7 +2,10 @@
 // each), kept in "drov.hof" in the save folder and in a table read on demand.
 #include "game/screens/halloffame.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,10 +14,13 @@
 #include "engine/files/fileio.h"
 #include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
+#include "game/shell/gameopts.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campsave.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
+#include "platform/core/vfs.h"
 
 hall_of_fame* fame_table = nullptr;
 
@@ -45,35 +51,117 @@ void put_entry(hall_of_fame* table, int n, const FameEntry& entry)
     table->game_ids[n] = entry.game_id;
 }
 
-// One entry: the quoted name, the score, the turn and the game id, each of which must be there.
-bool read_entry(fileio_file* file, FameEntry* entry)
+constexpr const char* damaged_suffix = ".damaged";
+constexpr int unknown_name_text = 45;  // GUI text for a name that cannot be read
+constexpr size_t name_read_limit = 256;
+constexpr size_t token_limit = 64;
+
+// What a reading found wrong with the file; empty when it read whole.
+struct ReadVerdict {
+    std::string why;
+    void note(const char* fault)
+    {
+        if (why.empty())
+            why = fault;
+    }
+};
+
+// Drops the token that a field could not be read from, so that the fields after it still line up.
+void skip_token(fileio_file* file)
 {
-    char name[FAME_FILE_NAME_SIZE] = {};
-    uint32_t game_id = 0;
-    if (!sfread_string(file, name, sizeof name) || !sfread_int(file, &entry->score) ||
-        !sfread_int(file, &entry->turn) || !sfread_uint(file, &game_id))
+    char token[token_limit];
+    while (sfread_token(file, token, sizeof token) && std::strlen(token) + 1 >= sizeof token) {
+    }
+}
+
+// A number field: one whole token in decimal, fitting 32 bits (without a sign when unsigned).
+bool read_number(fileio_file* file, bool is_signed, int32_t* out)
+{
+    char token[token_limit] = {};
+    if (!sfread_token(file, token, sizeof token) || token[0] == '\0')
         return false;
-    std::memcpy(entry->name, name, sizeof name);
-    entry->game_id = static_cast<int32_t>(game_id);
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(token, &end, 10);
+    if (*end != '\0' || errno != 0 || (is_signed && (value < INT32_MIN || value > INT32_MAX)) ||
+        (!is_signed && (value < 0 || value > UINT32_MAX)))
+        return false;
+    *out = static_cast<int32_t>(static_cast<uint32_t>(value));
     return true;
 }
 
-// Reads the five entries into the table; a file of another version leaves it empty. False when the
-// file is damaged.
-bool read_table(fileio_file* file, hall_of_fame* table)
+// The name field: a quoted string; a longer name keeps its first characters.
+bool read_name(fileio_file* file, char* name)
 {
-    uint32_t version = 0;
-    if (!sfread_uint(file, &version))
+    char read[name_read_limit] = {};
+    if (!sfread_string(file, read, sizeof read)) {
+        skip_token(file);
         return false;
-    if (version != FAME_FILE_VERSION)
-        return true;
-    FameEntry entries[FAME_ENTRIES] = {};
-    for (FameEntry& entry : entries)
-        if (!read_entry(file, &entry))
-            return false;
-    for (int n = 0; n < FAME_ENTRIES; ++n)
-        put_entry(table, n, entries[n]);
+    }
+    std::snprintf(name, FAME_FILE_NAME_SIZE, "%s", read);
     return true;
+}
+
+// The next game id of the counter, which steps on past 0.
+int32_t take_next_game_id()
+{
+    const int32_t id = game_serial;
+    game_serial = static_cast<int32_t>(static_cast<uint32_t>(game_serial) + 1);
+    if (game_serial == 0)
+        game_serial = 1;
+    return id;
+}
+
+// One entry; each field that cannot be read takes its stand-in: the unknown pilot's name, a score or
+// turn of 0, the next game id of the counter.
+FameEntry read_entry(fileio_file* file, ReadVerdict* verdict)
+{
+    FameEntry entry{};
+    if (!read_name(file, entry.name)) {
+        verdict->note("a name cannot be read");
+        std::snprintf(entry.name, FAME_FILE_NAME_SIZE, "%s",
+                      gui_texts.loaded && gui_texts.text[unknown_name_text] ? gui_texts.text[unknown_name_text] : "");
+    }
+    if (!read_number(file, true, &entry.score)) {
+        verdict->note("a score cannot be read");
+        entry.score = 0;
+    }
+    if (!read_number(file, true, &entry.turn)) {
+        verdict->note("a turn cannot be read");
+        entry.turn = 0;
+    }
+    if (!read_number(file, false, &entry.game_id)) {
+        verdict->note("a game id cannot be read");
+        entry.game_id = take_next_game_id();
+    }
+    return entry;
+}
+
+// Reads the five entries into the table; a file of another version leaves it empty.
+void read_table(fileio_file* file, hall_of_fame* table, ReadVerdict* verdict)
+{
+    int32_t version = 0;
+    if (!read_number(file, false, &version)) {
+        verdict->note("no version number");
+        return;
+    }
+    if (static_cast<uint32_t>(version) != FAME_FILE_VERSION) {
+        verdict->note("another version");
+        return;
+    }
+    for (int n = 0; n < FAME_ENTRIES; ++n)
+        put_entry(table, n, read_entry(file, verdict));
+}
+
+// Moves a file that could not be read whole out of the way under another name, so that the next
+// entry written does not overwrite it, and says so on standard error.
+void keep_aside(const std::string& file_name, const std::string& why)
+{
+    const std::string aside = file_name + damaged_suffix;
+    if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str()))
+        std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", FAME_FILE, why.c_str(), FAME_FILE, damaged_suffix);
+    else
+        std::fprintf(stderr, "drov: %s: %s\n", FAME_FILE, why.c_str());
 }
 
 bool write_table(fileio_file* file, const hall_of_fame* table)
@@ -114,6 +202,23 @@ void remove_entry(hall_of_fame* table, int n)
         put_entry(table, i, entry_of(table, i + 1));
     put_entry(table, FAME_ENTRIES - 1, FameEntry{});
 }
+// The full name of a folder that stands where the file should be, under the path's first root that
+// has one; empty when none does.
+std::string folder_in_place(const fileio_path* path)
+{
+    if (!path)
+        return "";
+    const std::string below = std::string(path->name ? path->name : "") + FAME_FILE;
+    if (!path->roots)
+        return vfs_folder_exists(below.c_str()) ? below : "";
+    for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
+        const auto* const root = static_cast<const fileio_root*>(node->item);
+        const std::string candidate = std::string(root && root->folder ? root->folder : "") + below;
+        if (vfs_folder_exists(candidate.c_str()))
+            return candidate;
+    }
+    return "";
+}
 }  // namespace
 
 int fame_table_alloc()
@@ -131,14 +236,18 @@ int fame_load()
     fame_table_alloc();
     fileio_path* const path = save_folder_path();
     fileio_file* const file = path ? sfopen(path, FAME_FILE, "rb") : nullptr;
-    if (!file)
+    if (!file) {
+        const std::string folder = folder_in_place(path);
+        if (!folder.empty())
+            keep_aside(folder, "a folder, not a file");
         return 1;
-    hall_of_fame read{};
-    if (read_table(file, &read))
-        *fame_table = read;
-    else
-        std::fprintf(stderr, "drov: %s: damaged: the hall of fame starts empty\n", FAME_FILE);
+    }
+    const std::string file_name = file->name ? file->name : "";
+    ReadVerdict verdict;
+    read_table(file, fame_table, &verdict);
     sfclose(file);
+    if (!verdict.why.empty())
+        keep_aside(file_name, verdict.why);
     return 1;
 }
 
@@ -190,6 +299,20 @@ int fame_get_entry(int n, char* name_out, int32_t* score_out, int32_t* turn_out)
     *score_out = fame_table->scores[n];
     *turn_out = fame_table->turns[n];
     return 1;
+}
+
+int32_t fame_next_free_game_id(int32_t serial)
+{
+    const bool loaded_here = fame_table == nullptr;
+    fame_load();
+    int32_t next = serial;
+    for (int n = 0; n < FAME_ENTRIES; ++n)
+        if (fame_table->names[n][0] != '\0' && fame_table->game_ids[n] > 0 && fame_table->game_ids[n] >= next &&
+            fame_table->game_ids[n] < INT32_MAX)
+            next = fame_table->game_ids[n] + 1;
+    if (loaded_here)
+        fame_free();
+    return next;
 }
 
 void fame_free()

@@ -25,8 +25,9 @@ extern hall_of_fame* fame_table;
 int fame_table_alloc();
 
 // Reads "drov.hof" into a new table: 1, or 0 when the table is already loaded. A missing file, or one
-// of another version, gives an empty table; a damaged file (an entry that cannot be read whole) is
-// refused with a line on standard error and gives an empty table too.
+// of another version, gives an empty table. A field that cannot be read takes its stand-in (the unknown
+// pilot's name, a score or turn of 0, the next game id of the counter). A file that did not read whole
+// is kept as "drov.hof.damaged", with a line on standard error, before anything is written over it.
 int fame_load();
 // Enters a result for the current game (the table must be loaded): the game's earlier entry goes, the
 // result takes its place by score (below equal scores) and the file is rewritten. The entry's
@@ -38,5 +39,8 @@ int fame_submit(const char* name, int32_t score, int32_t turn);
 // 1. 0 when an output is missing, n is out of range or the entry is empty. Loads the table when absent
 // and keeps it.
 int fame_get_entry(int n, char* name_out, int32_t* score_out, int32_t* turn_out);
+// The serial raised past every positive game id the hall of fame holds (the table is loaded for it
+// when absent, and freed again).
+int32_t fame_next_free_game_id(int32_t serial);
 // Frees the table when it is loaded.
 void fame_free();

@@ -48,9 +48,23 @@ constexpr int32_t GAUGE_ELEMENTS = 30;
 
 bool valid_member(int32_t member) { return member >= 0 && member < CREW_COUNT; }
 
+// A crew table whose attributes run above the gauges' ten (a table of 0 to 100) is shown in tenths,
+// so that different figures light different elements.
+bool table_in_hundredths()
+{
+    for (int member = 0; member < CREW_COUNT; ++member)
+        for (const uint32_t value : wso_table[member].attribute)
+            if (value > ATTRIBUTE_MAX)
+                return true;
+    return false;
+}
+
+// An attribute on the gauges' scale, 0 to 10.
 uint32_t attribute(int member, int which)
 {
-    const uint32_t value = wso_table[member].attribute[which];
+    uint32_t value = wso_table[member].attribute[which];
+    if (table_in_hundredths())
+        value = value / 10 + (value % 10 >= 5 ? 1 : 0);
     return value > ATTRIBUTE_MAX ? ATTRIBUTE_MAX : value;
 }
 

@@ -1,14 +1,18 @@
 // Player configuration "quelm.cfg": the player's name, music volume, MIDI format, control device and the next game id.
 #include "game/shell/playercfg.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
+#include "game/screens/halloffame.h"
 #include "game/shell/cfgfolder.h"
 #include "game/shell/gameopts.h"
 #include "game/shell/guiport.h"
 #include "game/utils/campstate.h"
+#include "platform/core/vfs.h"
 
 int32_t music_volume = MUSIC_VOLUME_DEFAULT;
 
@@ -33,13 +37,32 @@ struct PlayerConfig {
 
 bool in_range(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-// The entries after the version; false when one is missing or out of its range.
-bool read_values(fileio_file* file, PlayerConfig* values)
+constexpr const char* damaged_suffix = ".damaged";
+
+// The entries after the version; the fault found, or none when every entry is there and in range.
+const char* read_values(fileio_file* file, PlayerConfig* values)
 {
-    return sfread_string(file, values->name, sizeof values->name) && sfread_int(file, &values->volume) &&
-           sfread_int(file, &values->format) && sfread_int(file, &values->controls) &&
-           sfread_int(file, &values->serial) && in_range(values->volume, 0, MUSIC_VOLUME_MAX) &&
-           in_range(values->format, 0, midi_format_last);
+    if (!sfread_string(file, values->name, sizeof values->name))
+        return "the player's name cannot be read (cut short, or longer than 19 characters)";
+    if (!sfread_int(file, &values->volume) || !sfread_int(file, &values->format) ||
+        !sfread_int(file, &values->controls) || !sfread_int(file, &values->serial))
+        return "cut short";
+    if (!in_range(values->volume, 0, MUSIC_VOLUME_MAX) || !in_range(values->format, 0, midi_format_last) ||
+        values->serial == 0)
+        return "a value out of range";
+    return nullptr;
+}
+
+// Moves a file that could not be read out of the way under another name, so that the configuration
+// written at exit does not overwrite it, and says so on standard error.
+void keep_aside(const char* file_name, const char* why)
+{
+    const std::string aside = std::string(file_name) + damaged_suffix;
+    if (vfs_replace_file(file_name, aside.c_str()))
+        std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", PLAYER_CONFIG_FILE, why, PLAYER_CONFIG_FILE,
+                     damaged_suffix);
+    else
+        std::fprintf(stderr, "drov: %s: %s\n", PLAYER_CONFIG_FILE, why);
 }
 
 void apply_values(const PlayerConfig& values)
@@ -87,14 +110,27 @@ int config_load()
     fileio_file* const file = sfopen(config_folder_path(), PLAYER_CONFIG_FILE, "rb");
     if (!file)
         return 0;
+    const std::string file_name = file->name ? file->name : "";
     int32_t version = 0;
     PlayerConfig values;
-    const bool read = sfread_int(file, &version) && version == PLAYER_CONFIG_VERSION && read_values(file, &values);
+    const char* fault = nullptr;
+    if (!sfread_int(file, &version))
+        fault = "no version number";
+    else if (version != PLAYER_CONFIG_VERSION)
+        fault = "another version";
+    else
+        fault = read_values(file, &values);
     sfclose(file);
-    if (!read)
-        return 0;
-    apply_values(values);
-    return 1;
+    if (!fault) {
+        apply_values(values);
+        return 1;
+    }
+    // The settings stay at their defaults; the next game id is taken past every game the hall of
+    // fame knows, so that a new game never takes the id of an earlier one.
+    if (!file_name.empty())
+        keep_aside(file_name.c_str(), fault);
+    game_serial = fame_next_free_game_id(game_serial);
+    return 0;
 }
 
 int config_save() { return config_folder_write(PLAYER_CONFIG_FILE, write_config, nullptr); }

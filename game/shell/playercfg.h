@@ -12,7 +12,9 @@ constexpr int32_t MUSIC_VOLUME_MAX = 7;
 extern int32_t music_volume;
 
 // Reads "quelm.cfg" from the configuration save folder: 1 when it was read and applied; 0 when it is
-// missing, of another version or damaged (nothing is applied then).
+// missing, of another version or damaged (nothing is applied then). A file that is there but cannot be
+// used is kept as "quelm.cfg.damaged", with a line on standard error, and the next game id is taken
+// past the ids the hall of fame holds.
 int config_load();
 // Writes "quelm.cfg" (a temporary file renamed over it): 1 when written.
 int config_save();

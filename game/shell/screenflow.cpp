@@ -32,7 +32,6 @@
 
 int32_t politdeb_page = 0;
 int32_t news_movie_last = 0;
-int32_t current_game_serial = 0;
 
 namespace {
 constexpr const char* controller_name = "Quelm_wars_controller";
@@ -117,10 +116,11 @@ int32_t step_counter(int32_t shown, int32_t direction, int32_t total)
     return shown;
 }
 
-// The new game's serial, and the counter stepped past 0.
+// The new game takes the next serial as its id (saved with it and marking its hall-of-fame entries),
+// and the counter steps on past 0.
 void take_game_serial()
 {
-    current_game_serial = game_serial;
+    current_game_id = game_serial;
     game_serial = static_cast<int32_t>(static_cast<uint32_t>(game_serial) + 1);
     if (game_serial == 0)
         game_serial = 1;
@@ -136,6 +136,8 @@ void start_arcade_flight()
 
 void new_game()
 {
+    // The id is taken first, so that the new campaign's first turn saves it in the autosave.
+    take_game_serial();
     campaign_write_i16(CS_WSO_INDEX, 0);
     sim_result_write_i16(SR_WSO_STATUS, 0);
     sim_result_write_i16(SR_WINGMAN_STATUS, 0);
@@ -151,7 +153,6 @@ void new_game()
         hud_read_layouts();
         enter("arcade_game_options");
     }
-    take_game_serial();
 }
 
 void leave_arcade_debrief()
@@ -933,6 +934,6 @@ void screenflow_reset()
 {
     politdeb_page = 0;
     news_movie_last = 0;
-    current_game_serial = 0;
+    current_game_id = 0;
     flow = FlowState{};
 }

@@ -9,8 +9,6 @@
 extern int32_t politdeb_page;
 // The news filler movie shown last, 1 to 7 (0 before the first).
 extern int32_t news_movie_last;
-// The serial of the game being played (the game_serial it was started with).
-extern int32_t current_game_serial;
 
 void init_screen(int32_t code);
 void update_screen(int32_t code, int32_t argument);

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as the hall of fame "drov.hof" in the save folder, then the table's
 // loading, its five entries read back, one insertion with its rewrite of the file and a second
-// loading: every run must end in a table (empty for a damaged file), never a crash.
+// loading: every run must end in a table (fields that cannot be read take their stand-ins, and a
+// damaged file is kept aside), never a crash.
 #include <algorithm>
 #include <cstdint>
 

@@ -323,8 +323,8 @@ TEST_F(GameMainRoad, FromTheTitleThroughACampaignTurnAndOutThroughTheExitPopUp)
         EXPECT_EQ(calls(), std::vector<std::string>{"init_screen " + std::to_string(code)}) << screen;
     }
     show("start");
-    EXPECT_EQ(calls(), std::vector<std::string>{"control_music 0"});
-    click("start_campaign");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"control_music 0", "init_screen 0"}));
+    click("sim_game");
     EXPECT_EQ(calls(), (std::vector<std::string>{"pick_level 7", "exit_screen 0"}));
 
     // The hub shows the launch button or its grey face (init_screen 3); the mission offers place the
@@ -386,7 +386,8 @@ TEST_F(GameMainRoad, FromTheTitleThroughACampaignTurnAndOutThroughTheExitPopUp)
 
 #ifdef DROV_GAME_PROGRAM
 // The same road played by the game program on a copy of the sample tree, with a person's input: the
-// intro plays itself, "new campaign" is clicked on the start screen, "mission offers" on the hub, and
+// intro plays itself, the pilot's name is typed on the start screen and "new campaign" clicked,
+// "mission offers" on the hub, and
 // the exit key opens the exit pop-up, where the enter key quits. A screen grab (F12) is taken on each
 // screen; the last one is asked for after the quit and must not exist.
 TEST(GameMainRoadRun, TheGameGoesFromTheTitleToTheMissionOffersAndQuitsThroughTheExitPopUp)
@@ -395,9 +396,15 @@ TEST(GameMainRoadRun, TheGameGoesFromTheTitleToTheMissionOffersAndQuitsThroughTh
     fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
     // The program's folder is its own file's (the sample tree holds its machine description).
     fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
-    std::ofstream(folder / "road.txt") << R"(# the start screen, then "new campaign"
+    std::ofstream(folder / "road.txt") << R"(# the start screen, the pilot's name, then "new campaign"
 140 key F12 down
 141 key F12 up
+142 mouse move 320 183
+143 mouse press 320 183
+144 mouse release 320 183
+145 text Ann
+146 key Enter down
+147 key Enter up
 150 mouse move 320 248
 152 mouse press 320 248
 154 mouse release 320 248

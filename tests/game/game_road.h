@@ -169,13 +169,22 @@ inline Picture decode_pcx(const std::string& file)
     return p;
 }
 
-// Copies the sample tree and the program into a new folder and runs the script there headless
-// ("-arp"); the run's output is in "run.log". Answers the folder (the caller removes it).
+// A pilot who has played before: the configuration holds a name, so the start screen's game buttons
+// are there at once.
+inline void name_pilot(const fs::path& folder, const char* name = "Tester")
+{
+    fs::create_directories(folder / "save");
+    std::ofstream(folder / "save" / "quelm.cfg", std::ios::binary) << "4 \"" << name << "\" 4 0 0 1 ";
+}
+
+// Copies the sample tree and the program into a new folder, with a named pilot, and runs the script
+// there headless ("-arp"); the run's output is in "run.log". Answers the folder (the caller removes it).
 inline fs::path run_game(const Script& road)
 {
     const fs::path folder = make_temp_dir();
     fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
     fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
+    name_pilot(folder);
     std::ofstream(folder / "road.txt") << road.text();
     const std::string command =
         "cd '" + folder.string() +

@@ -152,8 +152,8 @@ constexpr int screen_width = 640, screen_height = 480;
 // The strategy screens' heading bar, and the box the exit pop-up covers.
 constexpr int heading_height = 48;
 constexpr int popup_left = 160, popup_top = 160, popup_right = 480, popup_bottom = 320;
-// The heading bar's amber capitals.
-bool amber(const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[1] < 230 && p[2] < 150; }
+// The heading bar's amber capitals (red well above green: the HUD's yellow target boxes are not amber).
+bool amber(const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[1] < 230 && p[2] < 150 && p[0] >= p[1] + 16; }
 // Ground is lit, even where shaded; space is dark but for stars and dust.
 bool lit(const uint8_t* p) { return p[0] > 32 || p[1] > 32 || p[2] > 32; }
 // The HUD's green gauges and texts.

@@ -31,7 +31,10 @@ struct KeyCase {
     std::vector<int> up;    // buttons up afterwards
 };
 
-LPARAM lparam_of(const KeyMessage& m) { return key_lparam(m.scan, m.extended, m.repeat, m.message == WM_KEYUP); }
+LPARAM lparam_of(const KeyMessage& m)
+{
+    return key_lparam(m.scan, m.extended, m.repeat, m.message == WM_KEYUP || m.message == WM_SYSKEYUP);
+}
 
 const KeyCase key_cases[] = {
     {"main_enter", {{WM_KEYDOWN, 13, 0x1C, false, false}}, {13, VBUTTON_MAIN_ENTER}, {VBUTTON_PAD_ENTER}},
@@ -41,8 +44,16 @@ const KeyCase key_cases[] = {
     {"right_control", {{WM_KEYDOWN, 17, 0x1D, true, false}}, {17, 163}, {162}},
     {"left_alt_as_a_key_message", {{WM_KEYDOWN, 18, 0x38, false, false}}, {18, 164}, {165}},
     {"right_alt_released", {{WM_KEYDOWN, 18, 0x38, true, false}, {WM_KEYUP, 18, 0x38, true, false}}, {}, {18, 165}},
-    {"system_keys_are_ignored",
+    // Alt and the keys pressed while it is down arrive as system-key messages: Alt+X must be seen.
+    {"system_keys_count_as_keys",
      {{WM_SYSKEYDOWN, 18, 0x38, false, false}, {WM_SYSKEYDOWN, 'X', 0x2D, false, false}},
+     {18, 164, 'X'},
+     {165}},
+    {"system_keys_released",
+     {{WM_SYSKEYDOWN, 18, 0x38, false, false},
+      {WM_SYSKEYDOWN, 'X', 0x2D, false, false},
+      {WM_SYSKEYUP, 'X', 0x2D, false, false},
+      {WM_KEYUP, 18, 0x38, false, false}},
      {},
      {18, 164, 'X'}},
     {"caps_lock_flips_its_light",
@@ -144,20 +155,20 @@ TEST_F(Keyboard, ScriptedKeysReachTheBindingsThroughTheWindow)
     headless_script_key(now + 40, VK_SHIFT, 0x36, false, false);
     headless_script_key(now + 50, 'A', 0x1E, false, false);
     headless_script_key(now + 60, VK_RETURN, 0x1C, true, true);
-    headless_script_key(now + 70, VK_MENU, 0x38, false, true);  // a system key: not seen
+    headless_script_key(now + 70, VK_MENU, 0x38, false, true);  // a system key: seen as a key too
     headless_script_char(now + 80, 'x');
     while (headless_script_pending()) {
         WaitMessage();
         pump();
     }
-    EXPECT_EQ(input_log(), "s1 s0 e1");
+    EXPECT_EQ(input_log(), "s1 s0 e1 m1");
     EXPECT_EQ(vbutton_state(161), 0);
-    EXPECT_EQ(vbutton_state(VK_MENU), 0);
+    EXPECT_EQ(vbutton_state(VK_MENU), 1);
     EXPECT_EQ(kbd_get_char(), 13);  // Enter's character comes from the key message
     EXPECT_EQ(kbd_get_char(), 'x');
-    // After a focus change the held Alt is read from the keyboard state.
+    // After a focus change the held Alt is read from the keyboard state: it is still down.
     keyboard_sync();
-    EXPECT_EQ(vbutton_state(VK_MENU), 0);
+    EXPECT_EQ(vbutton_state(VK_MENU), 1);
 }
 
 // ---- mouse ----

@@ -35,6 +35,21 @@ TEST(InputScript, ReadsKeysAndMouseEventsWithCommentsAndBlankLines)
     EXPECT_EQ(events[4].kind, InputEventKind::mouse_release);
 }
 
+TEST(InputScript, ATypedWordIsOneCharacterEventACharacterAtItsFrame)
+{
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(input_script_parse("2 key A down\n3 text Ann*7\n4 key A up\n", &events, &error)) << error;
+    ASSERT_EQ(events.size(), 7u);
+    const std::string typed = "Ann*7";
+    for (size_t k = 0; k < typed.size(); ++k) {
+        EXPECT_EQ(events[1 + k].frame, 3);
+        EXPECT_EQ(events[1 + k].kind, InputEventKind::character);
+        EXPECT_EQ(events[1 + k].key, typed[k]);
+    }
+    EXPECT_EQ(events[6].kind, InputEventKind::key_up);
+}
+
 TEST(InputScript, RefusesLinesItDoesNotUnderstandAndNamesTheLine)
 {
     const char* const bad_lines[] = {
@@ -52,6 +67,8 @@ TEST(InputScript, RefusesLinesItDoesNotUnderstandAndNamesTheLine)
         "1 joystick 1 2",        // no such device
         "12345678901 key W up",  // frame number out of range
         "1 mouse press -1 5",
+        "1 text",            // nothing typed
+        "1 text two words",  // one word a line
     };
     for (const char* const line : bad_lines) {
         std::vector<InputScriptEvent> events;

@@ -1,17 +1,21 @@
 // Hall of fame: the insert table (an empty table, equal and tied scores, a score between entries, the
 // same game at its own or another position or lower), the file's bytes, names with quotes, backslashes
-// and 20 characters, other versions, damaged and truncated files, failed writes, and the entry getter.
+// and 20 characters, the stand-ins of fields that cannot be read, damaged files kept aside, failed
+// writes, the next free game id and the entry getter.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/files/fileio.h"
 #include "game/screens/halloffame.h"
+#include "game/shell/gameopts.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campsave.h"
 #include "game/utils/setpaths.h"
 #include "game_folders.h"
@@ -154,44 +158,111 @@ TEST_F(HallOfFameTest, AMissingFileGivesAnEmptyTable)
     EXPECT_EQ(table(), padded({}));
 }
 
-TEST_F(HallOfFameTest, AFileOfAnotherVersionIsIgnoredAndReplaced)
+// Each field that cannot be read takes its stand-in; a file that did not read whole is kept aside.
+TEST_F(HallOfFameTest, FieldsThatCannotBeReadTakeTheirStandIns)
 {
-    write_hof("1 \"Old\"900 3 1 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 ");
-    testing::internal::CaptureStderr();
-    fame_load();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(table(), padded({}));
-    current_game_id = 2;
-    fame_insert("New", 10, 1);
-    EXPECT_EQ(read_hof().substr(0, 11), "2 \"New\"10 1");
-}
-
-TEST_F(HallOfFameTest, DamagedFilesAreRefusedWithALine)
-{
+    char unknown[] = "Unknown pilot";
+    char* const saved_text = gui_texts.text[45];
+    const int saved_loaded = gui_texts.loaded;
+    gui_texts.text[45] = unknown;
+    gui_texts.loaded = 1;
     const std::string good = "2 \"A\"900 9 1 \"B\"800 8 2 \"C\"700 7 3 \"D\"600 6 4 \"E\"500 5 5 ";
-    const std::vector<std::string> damaged = {
-        good.substr(0, 30),                                                   // truncated
-        "2 \"A\"900 9 1 \"B\"800 8",                                          // cut inside an entry
-        "2 \"A\"900 9 1 B 800 8 2 \"C\"700 7 3 \"D\"600 6 4 \"E\"500 5 5 ",   // an unquoted name
-        "2 \"A\"900 9 1 \"B\"x 8 2 \"C\"700 7 3 \"D\"600 6 4 \"E\"500 5 5 ",  // a score that is no number
-        "2 \"" + std::string(25, 'n') + "\"900 9 1 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 ",  // a long name
-        "2 \"unterminated",
-        "",
-        "garbage",
+    const Entry lost = {"Unknown pilot", 0, 0, 0};
+    const struct {
+        const char* name;
+        std::string bytes;
+        Table table;
+        const char* why;  // none: read whole
+        int32_t serial_after;
+    } cases[] = {
+        {"a whole file", good + "# a comment\n", full, nullptr, 40},
+        {"an unquoted name",
+         "2 \"A\"900 9 1 B 800 8 2 \"C\"700 7 3 \"D\"600 6 4 \"E\"500 5 5 ",
+         {full[0], {"Unknown pilot", 800, 8, 2}, full[2], full[3], full[4]},
+         "a name cannot be read",
+         40},
+        {"a score that is no number",
+         "2 \"A\"900 9 1 \"B\"x 8 2 \"C\"700 7 3 \"D\"600 6 4 \"E\"500 5 5 ",
+         {full[0], {"B", 0, 8, 2}, full[2], full[3], full[4]},
+         "a score cannot be read",
+         40},
+        {"a turn and a game id that are no numbers",
+         "2 \"A\"900 9 1 \"B\"800 8 2 \"C\"700 7x 3 \"D\"600 6 -4 \"E\"500 5 5 ",
+         {full[0], full[1], {"C", 700, 0, 3}, {"D", 600, 6, 40}, full[4]},
+         "a turn cannot be read",
+         41},
+        {"a long name keeps its first 19 characters",
+         "2 \"" + std::string(25, 'n') + "\"900 9 1 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 ",
+         {{std::string(19, 'n'), 900, 9, 1}, {"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}},
+         nullptr,
+         40},
+        {"cut inside an entry: the game ids come from the counter",
+         "2 \"A\"900 9 1 \"B\"800 8",
+         {full[0], {"B", 800, 8, 40}, {lost.name, 0, 0, 41}, {lost.name, 0, 0, 42}, {lost.name, 0, 0, 43}},
+         "a game id cannot be read",
+         44},
+        {"another version", "1 \"Old\"900 3 1 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 ", {}, "another version", 40},
+        {"an empty file", "", {}, "no version number", 40},
+        {"no number at all", "garbage", {}, "no version number", 40},
     };
-    for (const std::string& bytes : damaged) {
-        SCOPED_TRACE(bytes);
-        write_hof(bytes);
+    const std::string aside = hof().string() + ".damaged";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_hof(c.bytes);
+        std::filesystem::remove(aside);
         fame_free();
+        game_serial = 40;
         testing::internal::CaptureStderr();
         EXPECT_EQ(fame_load(), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: drov.hof: damaged: the hall of fame starts empty\n");
-        EXPECT_EQ(table(), padded({}));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(table(), padded(c.table));
+        EXPECT_EQ(game_serial, c.serial_after);
+        if (!c.why) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(read_hof(), c.bytes);
+            continue;
+        }
+        EXPECT_EQ(said, std::string("drov: drov.hof: ") + c.why + ": kept as drov.hof.damaged\n");
+        EXPECT_FALSE(std::filesystem::exists(hof()));
+        std::ifstream kept(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes);
     }
-    write_hof(good + "# a comment\n");
-    fame_free();
-    fame_load();
-    EXPECT_EQ(table(), full);
+    gui_texts.text[45] = saved_text;
+    gui_texts.loaded = saved_loaded;
+    game_serial = 1;
+}
+
+// A file that cannot be used, even a folder in its place, is moved aside before the next entry is
+// written, so the entry is kept.
+TEST_F(HallOfFameTest, ADamagedFileOrAFolderIsMovedAsideAndTheNextEntryIsWritten)
+{
+    const std::string aside = hof().string() + ".damaged";
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "another version");
+        std::filesystem::remove_all(aside);
+        if (folder)
+            std::filesystem::create_directories(hof());
+        else
+            write_hof("1 \"Old\"900 3 1 ");
+        fame_free();
+        testing::internal::CaptureStderr();
+        fame_load();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("drov: drov.hof: "), std::string::npos);
+        EXPECT_EQ(table(), padded({}));
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        current_game_id = 2;
+        EXPECT_EQ(fame_insert("New", 10, 1), 0);
+        EXPECT_EQ(read_hof().substr(0, 11), "2 \"New\"10 1");
+        std::filesystem::remove_all(hof());
+    }
+}
+
+TEST_F(HallOfFameTest, TheNextFreeGameIdIsPastEveryIdHeld)
+{
+    write_hof("2 \"A\"900 9 12 \"B\"800 8 30 \"C\"700 7 4294967293 \"\"0 0 0 \"\"0 0 0 ");
+    EXPECT_EQ(fame_next_free_game_id(1), 31);
+    EXPECT_EQ(fame_next_free_game_id(50), 50);
+    EXPECT_EQ(fame_table, nullptr) << "freed when it was not loaded before";
 }
 
 TEST_F(HallOfFameTest, AFailedWriteKeepsTheEarlierFile)

@@ -1,5 +1,7 @@
 // Crew selection: gauge elements by attributes, choosing the WSO and the wingman into the campaign
 // record, dead and injured crew on entry, and the crew texts file.
+#include <algorithm>
+
 #include "drag_fixture.h"
 #include "test_support.h"
 
@@ -20,21 +22,31 @@ TEST(CrewGauges, ElementsByAttributes)
         crew_gauges wso, wingman;
     };
     const Case cases[] = {
-        {7, 8, 9, {{2, 14, 23}}, {{22, 14, 3}}},    {4, 5, 4, {{0, 0, 0}}, {{27, 17, 6}}},
-        {5, 6, 5, {{6, 16, 25}}, {{26, 16, 5}}},    {0, 0, 0, {{0, 0, 0}}, {{0, 0, 0}}},
-        {15, 12, 11, {{1, 11, 21}}, {{21, 11, 1}}},  // above 10: taken as 10
+        {7, 8, 9, {{2, 14, 23}}, {{22, 14, 3}}},
+        {4, 5, 4, {{0, 0, 0}}, {{27, 17, 6}}},
+        {5, 6, 5, {{6, 16, 25}}, {{26, 16, 5}}},
+        {0, 0, 0, {{0, 0, 0}}, {{0, 0, 0}}},
+        // A table running above 10 (0 to 100) is read in tenths, rounded: 15, 12, 11 as 2, 1, 1 and
+        // 85, 60, 55 as 9, 6, 6, so that different figures light different elements.
+        {15, 12, 11, {{0, 0, 0}}, {{30, 19, 10}}},
+        {85, 60, 55, {{5, 12, 25}}, {{25, 12, 5}}},
     };
+    wso_record saved[5];
+    std::copy(wso_table, wso_table + 5, saved);
     for (const Case& c : cases) {
-        set_crew(1, c.a1, c.a2, c.a3);
+        for (int member = 0; member < 5; ++member)
+            set_crew(member, c.a1, c.a2, c.a3);
         const crew_gauges wso = wso_gauges(1), wingman = wingman_gauges(1);
         for (int row = 0; row < 3; ++row) {
             EXPECT_EQ(wso.element[row], c.wso.element[row]) << c.a1 << c.a2 << c.a3 << " row " << row;
             EXPECT_EQ(wingman.element[row], c.wingman.element[row]) << c.a1 << c.a2 << c.a3 << " row " << row;
         }
     }
-    set_crew(1, 0, 0, 0);
+    for (int member = 0; member < 5; ++member)
+        set_crew(member, 0, 0, 0);
     EXPECT_EQ(wso_gauges(5).element[0], 0);
     EXPECT_EQ(wingman_gauges(-1).element[0], 0);
+    std::copy(saved, saved + 5, wso_table);
 }
 
 class CrewTest : public DragScreenTest {

@@ -88,6 +88,9 @@ protected:
         fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
         // The program's own folder holds the machine description and the configuration's "save" folder.
         fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
+        // A pilot who has played before: the start screen's game buttons are there at once.
+        fs::create_directories(folder / "save");
+        std::ofstream(folder / "save" / "quelm.cfg", std::ios::binary) << "4 \"Tester\" 4 0 0 1 ";
     }
     void TearDown() override { fs::remove_all(folder); }
 

@@ -99,24 +99,40 @@ TEST_F(PlayerConfigTest, AMissingFileAppliesNothing)
     EXPECT_TRUE(fs::is_directory(folders.program() / "save"));
 }
 
-TEST_F(PlayerConfigTest, OtherVersionsAndDamagedFilesApplyNothing)
+TEST_F(PlayerConfigTest, OtherVersionsAndDamagedFilesApplyNothingAndAreKeptAsideWithALine)
 {
-    const std::string files[] = {
-        config_text("3", "\"Old\"", "6", "1", "1", "9"),
-        config_text("4", "\"Cut", "6", "1", "1", "9"),
-        config_text("4", "\"A name of twenty-five ch\"", "6", "1", "1", "9"),
-        config_text("4", "\"Loud\"", "8", "1", "1", "9"),
-        config_text("4", "\"Loud\"", "-1", "1", "1", "9"),
-        config_text("4", "\"Odd\"", "6", "4", "1", "9"),
-        config_text("4", "\"Short\"", "6", "1", "1", ""),
-        "#File version number\r\n4 \r\n",
-        "",
-        "garbage",
+    const struct {
+        std::string bytes;
+        const char* why;
+    } files[] = {
+        {config_text("3", "\"Old\"", "6", "1", "1", "9"), "another version"},
+        {config_text("4", "\"Cut", "6", "1", "1", "9"), "the player's name cannot be read"},
+        {config_text("4", "\"A name of twenty-five ch\"", "6", "1", "1", "9"), "the player's name cannot be read"},
+        {config_text("4", "\"Loud\"", "8", "1", "1", "9"), "a value out of range"},
+        {config_text("4", "\"Loud\"", "-1", "1", "1", "9"), "a value out of range"},
+        {config_text("4", "\"Odd\"", "6", "4", "1", "9"), "a value out of range"},
+        {config_text("4", "\"Zero\"", "6", "1", "1", "0"), "a value out of range"},
+        {config_text("4", "\"Short\"", "6", "1", "1", ""), "cut short"},
+        {"#File version number\r\n4 \r\n", "the player's name cannot be read"},
+        {"", "no version number"},
+        {"garbage", "no version number"},
     };
-    for (const std::string& file : files) {
-        write_config(file);
-        EXPECT_EQ(config_load(), 0) << file;
+    const fs::path aside = folders.program() / "save" / "quelm.cfg.damaged";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.bytes);
+        write_config(file.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(config_load(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(std::string("drov: quelm.cfg: ") + file.why, 0), 0u) << said;
+        EXPECT_NE(said.find("kept as quelm.cfg.damaged"), std::string::npos) << said;
         expect_defaults();
+        // The file is kept whole under its other name, so the configuration written at exit does not
+        // overwrite what the player had.
+        EXPECT_FALSE(fs::exists(config_file()));
+        EXPECT_EQ(read_text(aside), file.bytes);
+        ASSERT_EQ(config_save(), 1);
+        EXPECT_EQ(read_text(aside), file.bytes);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/strategy/offers.h"
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
+#include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/loadout.h"
@@ -179,7 +180,7 @@ TEST_F(ScreenFlowTest, ANewCampaignClearsTheCrewAndShipAndTakesTheSerialWhichSki
         sim_result_write_i16(SR_WSO_STATUS, -1);
         sim_result_write_i16(SR_WINGMAN_STATUS, 2);
         exit_screen(0);
-        EXPECT_EQ(current_game_serial, c.serial);
+        EXPECT_EQ(current_game_id, c.serial);
         EXPECT_EQ(game_serial, c.next);
         EXPECT_EQ(campaign_read_i16(CS_WSO_INDEX), 0);
         EXPECT_EQ(campaign_read_i16(CS_PLAYER_SHIP_TYPE), 0);
