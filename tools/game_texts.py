@@ -229,7 +229,10 @@ GUI_TEXTS = [
     "Crystal hull",                                   # 32
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
-] + ["(not used)"] * 10 + [                           # 35 to 44
+    "Campaign saved.",                                # 35
+    "The save could not be written: the earlier save is kept.",  # 36
+    "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
+] + ["(not used)"] * 7 + [                            # 38 to 44
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47
