@@ -436,6 +436,8 @@ int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
     // Back at the hub, a pop-up says whether the save was made (a failed one is also named on the
     // error output, and the slot keeps its earlier save).
     enter("in_game_start");
+    if (!gui_find(save_result_popup) || !gui_find(save_result_text))
+        return id;
     const char* const said = gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED];
     gui_set_text(save_result_text, said ? said : "");
     enter(save_result_popup);
