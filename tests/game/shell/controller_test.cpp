@@ -365,7 +365,7 @@ protected:
         GameFolders::make_folders(temp, {"data/io_maps", "save"});
         main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
         data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
-        iomap_calls = {[](const fileio_path*, const char*) { return 1; }, [](const char*) {}};
+        iomap_calls = {[](const fileio_path*, const char*) { return 1; }, [](const char*) {}, nullptr};
         port->add({"debrief_screen", "arcade_debrief"});
         app_hooks.frame_hook = flight_frame_hook;
         sim_start_flag = 1;

@@ -108,7 +108,7 @@ protected:
     {
         map_calls = &calls;
         map_load_result = 1;
-        iomap_calls = {fake_map_load, fake_map_unload};
+        iomap_calls = {fake_map_load, fake_map_unload, nullptr};
         GameFolders::make_default_layout(folders.program());
         setpaths_read_ini();
     }
