@@ -27,8 +27,8 @@ six buttons on its left that lead to them. Names the program reaches:
 - "memcard_screen": the two cards "memcard_1", "memcard_2" (PSXMemCard) with their blocks, pictures,
   selections, buttons and texts.
 - "save_game_screen" and "GUI_controller_load_game" (the load screen, which the controller also enters
-  when a load fails): the ten save slots, "save_slot_1" ... and "load_slot_1" ... (dummy 0 to 9); the hub's
-  pop-up "save_game_result" with its text "save_game_result_text" tells how a save went.
+  when a load fails): the ten save slots, "save_slot_1" ... and "load_slot_1" ... (dummy 0 to 9); the
+  pop-up "save_game_result" with its text "save_game_result_text" tells how a save went, then leads to the hub.
 """
 import os
 import sys
@@ -878,7 +878,7 @@ def save_objects():
     for slot in range(SAVE_SLOTS):
         y = SLOT_TOP + SLOT_STEP * slot
         name = slot_name("save", slot)
-        # The controller saves, goes back to the hub and tells there how the save went.
+        # The controller saves and tells in a pop-up how the save went; its "OK" leads to the hub.
         objects.append(button(name, SAVE_SCREEN, (SLOT_X, y), "SLOT %d" % (slot + 1), ("save_game", CONTROLLER, SELF),
                               small=True, keys=[(":dummy", slot)]))
         objects.append(text_value(name + "_title", SAVE_SCREEN, (SLOT_X + 140, y + 6, 360, 20), "-", SLOT_TEXT,
@@ -926,7 +926,7 @@ def add_hub_buttons():
     # How a save went: the controller writes GUI text 35 (made) or 36 (not written) into the pop-up.
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
-    objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT))], HUB)
+    objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT), ("GUI_enter", HUB))], HUB)
     # Its own face: the options screen's pop-up face is not loaded with the hub.
     face = "popup_face_" + SAVE_RESULT
     objects[0] = Obj("PopUp", SAVE_RESULT, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))

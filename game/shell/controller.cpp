@@ -433,11 +433,12 @@ int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
     if (slot < 0 || slot >= save_slot_count || !title)
         return id;
     const bool saved = save_slot_save(slot, title) == 1;
-    // Back at the hub, a pop-up says whether the save was made (a failed one is also named on the
-    // error output, and the slot keeps its earlier save).
-    enter("in_game_start");
-    if (!gui_find(save_result_popup) || !gui_find(save_result_text))
+    // A pop-up says whether the save was made (a failed one is also named on the error output, and the
+    // slot keeps its earlier save); its "OK" leads to the hub. Without it the hub comes at once.
+    if (!gui_find(save_result_popup) || !gui_find(save_result_text)) {
+        enter("in_game_start");
         return id;
+    }
     const char* const said = gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED];
     gui_set_text(save_result_text, said ? said : "");
     enter(save_result_popup);
