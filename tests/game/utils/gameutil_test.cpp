@@ -129,6 +129,16 @@ TEST_F(IomapSwap, ThePlayersOwnMapStandsForTheSimulationMap)
                                                "load io_maps\\briefing.iom"}));
 }
 
+// A first run from a copy of the data without the save folder below Main: the swap makes it.
+TEST_F(IomapSwap, AMissingSaveFolderIsMade)
+{
+    std::filesystem::remove_all(folders.program() / "save");
+    iomap_swap(nullptr, "sim.iom");
+    EXPECT_TRUE(std::filesystem::is_directory(folders.program() / "save"));
+    EXPECT_EQ(player_map_present, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load io_maps\\sim.iom"}));
+}
+
 TEST_F(IomapSwap, WithoutItTheSimulationMapComesFromTheMapFolderForTheWholeRun)
 {
     iomap_swap("sim.iom", "sim.iom");
