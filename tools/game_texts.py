@@ -206,8 +206,8 @@ GUI_TEXTS = [
     "A Mars mine works this moon.",                   # 4
     "Unclaimed.",                                     # 5
     "No working mine on this moon.",                  # 6
-    "Damaged save: the file is too short.",           # 7
-    "Damaged save: the file fails its check.",        # 8
+    "Damaged: too short",                             # 7 (a slot's line holds 23 characters)
+    "Damaged: check fails",                           # 8
     "credits",                                        # 9
     "Complete",                                       # 10
     "Underfunded",                                    # 11

@@ -505,7 +505,8 @@ int32_t controller_get_game_name(int32_t id, intptr_t object, intptr_t mode, int
         return id;
     char text[game_name_size] = {};
     const int read = save_slot_describe(gui_get_dummy(name), text, sizeof text);
-    if (read || mode != 1) {
+    // A damaged slot shows as damaged in the load list too; choosing it is refused, naming the file.
+    if (read || mode != 1 || text[0] != '\0') {
         gui_send(name, "GUI_enable");
         gui_set_text(name, text);
     } else {
