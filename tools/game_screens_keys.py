@@ -20,14 +20,15 @@ six buttons on its left that lead to them. Names the program reaches:
   "keyconfg_tertiary_listbox", "keyconfg_list_scroll", "add_key", "delete_primary", "delete_secondry",
   "delete_tertiary", the pop-ups "assign_key", "keycfg_max_entries", "keycfg_repeated_key" (with
   "keycfg_repeated_key_text"), "keycfg_empty_slot", "keycfg_apply_sucessfull", "keycfg_apply_fail",
-  "keycfg_save_changes".
+  "keycfg_map_damaged", "keycfg_save_changes".
 - "cheat_screen": "cheat_object" (GUI_Cheats), the groups "Mission_type_text", "Attacker_type_text",
   "Defender_type_text", "Sponser_type_text", "location_cheat_text", the movies "v640_480_video",
   "v160_120_video", their players and "full_black_screen".
 - "memcard_screen": the two cards "memcard_1", "memcard_2" (PSXMemCard) with their blocks, pictures,
   selections, buttons and texts.
 - "save_game_screen" and "GUI_controller_load_game" (the load screen, which the controller also enters
-  when a load fails): the ten save slots, "save_slot_1" ... and "load_slot_1" ... (dummy 0 to 9).
+  when a load fails): the ten save slots, "save_slot_1" ... and "load_slot_1" ... (dummy 0 to 9); the
+  pop-up "save_game_result" with its text "save_game_result_text" tells how a save went, then leads to the hub.
 """
 import os
 import sys
@@ -756,6 +757,8 @@ def key_popups():
               [("OK", ("GUI_exit", "keycfg_apply_sucessfull"), keycfg(21))], screen) + \
         popup("keycfg_apply_fail", ["KEYS NOT SAVED", "CANNOT WRITE THE FILE"],
               [("OK", ("GUI_exit", "keycfg_apply_fail"))], screen) + \
+        popup("keycfg_map_damaged", ["KEY MAP DAMAGED", "DEFAULT KEYS USED"],
+              [("OK", ("GUI_exit", "keycfg_map_damaged"))], screen) + \
         popup("keycfg_save_changes", ["APPLY THE NEW KEYS?"], [
             ("APPLY", ("GUI_exit", "keycfg_save_changes"), keycfg(10, 0)),
             ("DISCARD", ("GUI_exit", "keycfg_save_changes"), keycfg(21)),
@@ -939,6 +942,7 @@ def add_memcard_screen():
 # and a click loads it and enters the hub.
 
 SAVE_SCREEN = "save_game_screen"
+SAVE_RESULT = "save_game_result"
 LOAD_SCREEN = "GUI_controller_load_game"
 SAVE_SLOTS = 10
 SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
@@ -957,8 +961,9 @@ def save_objects():
     for slot in range(SAVE_SLOTS):
         y = SLOT_TOP + SLOT_STEP * slot
         name = slot_name("save", slot)
+        # The controller saves and tells in a pop-up how the save went; its "OK" leads to the hub.
         objects.append(button(name, SAVE_SCREEN, (SLOT_X, y), "SLOT %d" % (slot + 1), ("save_game", CONTROLLER, SELF),
-                              ("GUI_enter", HUB), small=True, keys=[(":dummy", slot)]))
+                              small=True, keys=[(":dummy", slot)]))
         objects.append(text_value(name + "_title", SAVE_SCREEN, (SLOT_X + 140, y + 6, 360, 20), "-", SLOT_TEXT,
                                   keys=[(":dummy", slot), actions(":Enter", ("get_game_name", CONTROLLER, SELF, 0))]))
     objects.append(back_button(SAVE_SCREEN, ("GUI_enter", HUB)))
@@ -1001,6 +1006,17 @@ def add_hub_buttons():
             ("hub_cheats", "CHEATS", CHEATS), ("hub_save", "SAVE", SAVE_SCREEN), ("hub_load", "LOAD", LOAD_SCREEN)]
     for k, (name, text, target) in enumerate(rows):
         hub.append(button(name, HUB, (24, 86 + 42 * k), text, ("GUI_enter", target), small=True))
+    # How a save went: the controller writes GUI text 35 (made) or 36 (not written) into the pop-up.
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT), ("GUI_enter", HUB))], HUB)
+    # Its own face: the options screen's pop-up face is not loaded with the hub.
+    face = "popup_face_" + SAVE_RESULT
+    objects[0] = Obj("PopUp", SAVE_RESULT, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    hub.append(picture(face, "popup.sur"))
+    hub.extend(objects)
+    hub.append(text_value(SAVE_RESULT + "_text", SAVE_RESULT, (x + 10, y + 40, w - 20, 20), "-", 64,
+                          font="small_font", colour=LABEL))
 
 
 # ---- "commands.dat", "buttons.dat" and "presskey.iom"

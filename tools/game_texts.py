@@ -208,8 +208,8 @@ GUI_TEXTS = [
     "A Mars mine works this moon.",                   # 4
     "Unclaimed.",                                     # 5
     "No working mine on this moon.",                  # 6
-    "Damaged save: the file is too short.",           # 7
-    "Damaged save: the file fails its check.",        # 8
+    "Damaged: too short",                             # 7 (a slot's line holds 23 characters)
+    "Damaged: check fails",                           # 8
     "credits",                                        # 9
     "Not started",                                    # 10
     "Finishing this turn",                            # 11
@@ -231,7 +231,10 @@ GUI_TEXTS = [
     "Crystal hull",                                   # 32
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
-] + ["(not used)"] * 10 + [                           # 35 to 44
+    "Campaign saved.",                                # 35
+    "The save could not be written: the earlier save is kept.",  # 36
+    "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
+] + ["(not used)"] * 7 + [                            # 38 to 44
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "engine/base/list.h"
 #include "platform/core/backend.h"
@@ -18,6 +19,21 @@ StopState stop_state;
 
 constexpr size_t message_size = 256;  // at most 255 characters and the terminator
 
+// Source names in messages (a check's "%s %d" with the source file) are given from the top of the
+// source tree: the folder the program was built in means nothing to the person who runs it.
+void drop_build_folder(char (&buffer)[message_size])
+{
+#ifdef DROV_BUILD_SOURCE_DIR
+    const std::string folder = std::string(DROV_BUILD_SOURCE_DIR) + "/";
+    std::string text = buffer;
+    for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+#else
+    (void)buffer;
+#endif
+}
+
 void format_message(char (&buffer)[message_size], const char* format, va_list args)
 {
     if (!format) {
@@ -25,6 +41,7 @@ void format_message(char (&buffer)[message_size], const char* format, va_list ar
         return;
     }
     std::vsnprintf(buffer, sizeof buffer, format, args);
+    drop_build_folder(buffer);
 }
 
 // Runs every hook once per process, most recently registered first; a stop from inside a hook

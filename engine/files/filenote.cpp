@@ -23,6 +23,8 @@ void note_files_being_read()
 {
     for (int i = (notes.depth < reading_depth ? notes.depth : reading_depth) - 1; i >= 0; --i)
         file_note(notes.reading[i], "being read when the program stopped");
+    // The stop ends every read (a caught stop, in tests, goes on without the reads it broke off).
+    notes.depth = 0;
 }
 }  // namespace
 

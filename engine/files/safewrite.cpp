@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "platform/core/vfs.h"
@@ -24,16 +25,20 @@ int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(filei
 {
     const std::string temporary = std::string(name) + temporary_suffix;
     fileio_file* const file = path ? sfopen(path, temporary.c_str(), "wb") : nullptr;
-    if (!file)
+    if (!file) {
+        file_note(name, "could not be written (the temporary file does not open): the earlier file is kept");
         return 0;
+    }
     const std::string written = file->name;
     bool ok = write(file, context);
     ok = std::fflush(file->stream) == 0 && ok;
     ok = sferror(file) == 0 && ok;
     ok = sfclose(file) == 1 && ok;
     ok = ok && vfs_replace_file(written.c_str(), beside(written, name).c_str());
-    if (!ok)
+    if (!ok) {
         vfs_remove_file(written.c_str());
+        file_note(name, "could not be written (a full disk or a failed write): the earlier file is kept");
+    }
     return ok ? 1 : 0;
 }
 

@@ -8,7 +8,8 @@ struct fileio_file;
 struct fileio_path;
 
 // Writes name under path through write (false when it could not write everything). The temporary
-// file is name with ".tmp" added; it is removed when anything fails. 1 when the file was replaced.
+// file is name with ".tmp" added; it is removed when anything fails, and a line on the error output
+// names the file that was not written. 1 when the file was replaced.
 int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(fileio_file* file, const void* context),
                   const void* context);
 // Writes size bytes as the whole file name under path, as sfwrite_whole does.

@@ -171,111 +171,135 @@ struct Loader {
     fileio_file* file;
     const char* name;
     Symbol* file_symbol;
+    const char* error;  // the message format of the first fault ("%s" the map's name), or none
 };
 
-[[noreturn]] void fail(const Loader& loader, const char* format) { stop(format, loader.name); }
-
-void read_word(const Loader& loader, char* buffer, size_t size, const char* message)
+// Records the fault; false, so that the reading ends.
+bool fail(Loader& loader, const char* format)
 {
-    if (!sfread_word(loader.file, buffer, size))
-        fail(loader, message);
+    loader.error = format;
+    return false;
 }
 
-void load_button(const Loader& loader, Symbol* action, const char* type)
+bool read_word(Loader& loader, char* buffer, size_t size, const char* message)
+{
+    return sfread_word(loader.file, buffer, size) || fail(loader, message);
+}
+
+bool load_button(Loader& loader, Symbol* action, const char* type)
 {
     if (!same_blind(type, "NORMAL"))
-        fail(loader, "Unrecognised button type in map file %s");
+        return fail(loader, "Unrecognised button type in map file %s");
     char name[name_size];
-    read_word(loader, name, sizeof name, "Unable to read button ID in map file %s");
+    if (!read_word(loader, name, sizeof name, "Unable to read button ID in map file %s"))
+        return false;
     const int button = map_button_number(name);
     if (button < 0)
-        fail(loader, "Unrecognised button ID in map file %s");
+        return fail(loader, "Unrecognised button ID in map file %s");
     char word[shift_size];
     uint32_t mask = 0;
     uint32_t state = 0;
-    read_word(loader, word, sizeof word, "Unable to read shift mask in map file %s");
+    if (!read_word(loader, word, sizeof word, "Unable to read shift mask in map file %s"))
+        return false;
     if (!parse_shift(word, &mask))
-        fail(loader, "Unable to parse shift mask in map file %ss");
-    read_word(loader, word, sizeof word, "Unable to read shift state in map file %s");
+        return fail(loader, "Unable to parse shift mask in map file %ss");
+    if (!read_word(loader, word, sizeof word, "Unable to read shift state in map file %s"))
+        return false;
     if (!parse_shift(word, &state))
-        fail(loader, "Unable to parse shift state in map file %ss");
+        return fail(loader, "Unable to parse shift state in map file %ss");
     map_button_entry* const entry = static_cast<map_button_entry*>(block_alloc(sizeof(map_button_entry)));
     if (!entry)
-        fail(loader, "Unable to allocate memory for button map in map file %s");
+        return fail(loader, "Unable to allocate memory for button map in map file %s");
     *entry = {action, loader.file_symbol, button, -1, mask, state};
     list_push_front(entry, maps.buttons);
+    return true;
 }
 
-void add_channel_entry(const Loader& loader, Symbol* action, int channel, ListNode* list, const char* message)
+bool add_channel_entry(Loader& loader, Symbol* action, int channel, ListNode* list, const char* message)
 {
     map_analog_entry* const entry = static_cast<map_analog_entry*>(block_alloc(sizeof(map_analog_entry)));
     if (!entry)
-        fail(loader, message);
+        return fail(loader, message);
     *entry = {action, loader.file_symbol, channel, -1};
     list_push_front(entry, list);
+    return true;
 }
 
-void load_analog(const Loader& loader, Symbol* action, const char* type)
+bool load_analog(Loader& loader, Symbol* action, const char* type)
 {
     char name[name_size];
     if (same_blind(type, "JOYAXIS")) {
-        read_word(loader, name, sizeof name, "Unable to read analog ID in map file %s");
+        if (!read_word(loader, name, sizeof name, "Unable to read analog ID in map file %s"))
+            return false;
         const int channel = numbered_name(name, "JoyAxis", axis_names);
         if (channel < 0)
-            fail(loader, "Unrecognised analog ID in map file %s");
-        add_channel_entry(loader, action, channel, maps.analogs,
-                          "Unable to allocate memory for analog map in map file %s");
-    } else if (same_blind(type, "JOYPOV")) {
-        read_word(loader, name, sizeof name, "Unable to read POV ID in map file %s");
+            return fail(loader, "Unrecognised analog ID in map file %s");
+        return add_channel_entry(loader, action, channel, maps.analogs,
+                                 "Unable to allocate memory for analog map in map file %s");
+    }
+    if (same_blind(type, "JOYPOV")) {
+        if (!read_word(loader, name, sizeof name, "Unable to read POV ID in map file %s"))
+            return false;
         const int channel = numbered_name(name, "JoyPOV", pov_names);
         if (channel < 0)
-            fail(loader, "Unrecognised POV ID in map file %s");
-        add_channel_entry(loader, action, channel, maps.povs, "Unable to allocate memory for POV map in map file %s");
-    } else {
-        fail(loader, "Unrecognised analog type in map file %s");
+            return fail(loader, "Unrecognised POV ID in map file %s");
+        return add_channel_entry(loader, action, channel, maps.povs,
+                                 "Unable to allocate memory for POV map in map file %s");
     }
+    return fail(loader, "Unrecognised analog type in map file %s");
 }
 
 // Calibration lines are read and checked; nothing of them is kept.
-void load_calibration(const Loader& loader, const char* type)
+bool load_calibration(Loader& loader, const char* type)
 {
     if (!same_blind(type, "JOYAXIS"))
-        fail(loader, "Unrecognised calibration type in map file %s");
+        return fail(loader, "Unrecognised calibration type in map file %s");
     char name[name_size];
-    read_word(loader, name, sizeof name, "Unable to calibration device ID in map file %s");
+    if (!read_word(loader, name, sizeof name, "Unable to calibration device ID in map file %s"))
+        return false;
     if (numbered_name(name, "JoyAxis", axis_names) < 0)
-        fail(loader, "Unrecognised calibration device ID in map file %s");
+        return fail(loader, "Unrecognised calibration device ID in map file %s");
     for (int i = 0; i < 4; ++i) {
         int32_t value = 0;
         if (!sfread_int(loader.file, &value))
-            fail(loader, "Unable to read calibration information in map file %s");
+            return fail(loader, "Unable to read calibration information in map file %s");
     }
+    return true;
 }
 
-// One line; false at the end of the file.
-bool load_line(const Loader& loader)
+// One line; false at the end of the file or at a fault (recorded in the loader).
+bool load_line(Loader& loader)
 {
     char keyword[keyword_size];
     if (!sfread_word(loader.file, keyword, sizeof keyword)) {
         // A word that does not fit is a broken line, not the end of the file.
         if (keyword[0] != '\0')
-            fail(loader, "Unrecognised keyword in map file %s");
+            return fail(loader, "Unrecognised keyword in map file %s");
         return false;
     }
     Symbol* action = nullptr;
     if (!sfread_symbol(loader.file, &action))
-        fail(loader, "Unable to read symbol in map file %s");
+        return fail(loader, "Unable to read symbol in map file %s");
     char type[keyword_size];
-    read_word(loader, type, sizeof type, "Unable to read type in map file %s");
+    if (!read_word(loader, type, sizeof type, "Unable to read type in map file %s"))
+        return false;
     if (same_blind(keyword, "BUTTON"))
-        load_button(loader, action, type);
-    else if (same_blind(keyword, "ANALOG"))
-        load_analog(loader, action, type);
-    else if (same_blind(keyword, "CALIBR"))
-        load_calibration(loader, type);
-    else
-        fail(loader, "Unrecognised keyword in map file %s");
-    return true;
+        return load_button(loader, action, type);
+    if (same_blind(keyword, "ANALOG"))
+        return load_analog(loader, action, type);
+    if (same_blind(keyword, "CALIBR"))
+        return load_calibration(loader, type);
+    return fail(loader, "Unrecognised keyword in map file %s");
+}
+
+// Reads the file's lines into the maps; the number of lines read, or -1 at a fault (its message in
+// the loader; the lines before it stay loaded).
+int load_lines(Loader& loader)
+{
+    int lines = 0;
+    while (load_line(loader))
+        ++lines;
+    return loader.error ? -1 : lines;
 }
 
 // ---- unbinding and removing ----
@@ -385,14 +409,40 @@ int map_load(const fileio_path* path, const char* name)
     fileio_file* const file = sfopen(path, name, "r");
     if (!file)
         return 0;
-    const Loader loader = {file, name, getsym(name)};
-    int lines = 0;
-    while (load_line(loader))
-        ++lines;
+    Loader loader = {file, name, getsym(name), nullptr};
+    const int lines = load_lines(loader);
+    if (lines < 0)
+        stop(loader.error, name);
     sfclose(file);
     if (lines == 0)
         file_note(name, "holds no bindings");
     return 1;
+}
+
+int map_try_load(const fileio_path* path, const char* name, char* why, size_t why_size)
+{
+    if (why && why_size)
+        why[0] = '\0';
+    if (!maps.set_up)
+        return 1;
+    if (!name)
+        return 0;
+    fileio_file* const file = sfopen(path, name, "r");
+    if (!file)
+        return 0;
+    Loader loader = {file, name, getsym(name), nullptr};
+    const int lines = load_lines(loader);
+    sfclose(file);
+    if (lines > 0)
+        return 1;
+    map_unload(name);
+    if (why && why_size) {
+        if (lines == 0)
+            std::snprintf(why, why_size, "holds no bindings");
+        else
+            std::snprintf(why, why_size, loader.error, name);
+    }
+    return -1;
 }
 
 void map_unload(const char* name)

@@ -1,6 +1,7 @@
 // Input map files (".iom"): named actions bound to virtual buttons, joystick axes and hats, loaded and unloaded by file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/input/vbutton.h"
@@ -29,6 +30,10 @@ void map_tidyup();
 // Adds the file's entries, unbound. 1, or 0 when the file cannot be opened; 1 before set-up.
 // A malformed file stops the program with a message naming it.
 int map_load(const fileio_path* path, const char* name);
+// As map_load, but a malformed file or one without bindings does not stop the program: its entries
+// are removed again, the fault's text goes into why and the result is -1. 1 when loaded, 0 when the
+// file cannot be opened.
+int map_try_load(const fileio_path* path, const char* name, char* why, size_t why_size);
 // Unbinds and removes the entries that came from the file.
 void map_unload(const char* name);
 // Binds every unbound button entry of the action with vbutton_map.

@@ -30,6 +30,7 @@ constexpr const char* delete_buttons[3] = {"delete_primary", "delete_secondry", 
 constexpr const char* assign_popup = "assign_key";
 constexpr const char* repeated_popup = "keycfg_repeated_key";
 constexpr const char* repeated_text = "keycfg_repeated_key_text";
+constexpr const char* map_damaged_popup = "keycfg_map_damaged";
 constexpr const char* controller = "Quelm_wars_controller";
 constexpr int exit_options_screen = 6;
 
@@ -175,22 +176,27 @@ void forget_repeat()
     page.repeat_old = nullptr;
 }
 
-void read_map(bool defaults)
+// Reads the bindings the page shows: the defaults, or the player's own map when there is a good one.
+// True when the player's map was found damaged (and kept aside).
+bool read_map(bool defaults)
 {
     page.bindings.clear();
     page.count = 0;
     forget_repeat();
     std::string text;
+    bool damaged = false;
     if (defaults) {
         if (!read_whole(maps_path(), sim_map, &text))
             GAME_CHECK_FAILED();
-    } else if (!read_whole(saves_path(), player_map, &text) && !read_whole(maps_path(), sim_map, &text)) {
-        GAME_CHECK_FAILED();
+    } else if ((damaged = player_map_set_aside_if_damaged()) || !read_whole(saves_path(), player_map, &text)) {
+        if (!read_whole(maps_path(), sim_map, &text))
+            GAME_CHECK_FAILED();
     }
     for (keycfg_binding& binding : keycfg_parse_map(text)) {
         page.bindings.push_back(std::move(binding));
         ++page.count;
     }
+    return damaged;
 }
 
 void read_buttons()
@@ -323,11 +329,13 @@ void keycfg_calls_reset() { keycfg_calls = no_calls; }
 void keycfg_open()
 {
     options_use_key_page(&options_key_page);
-    read_map(false);
+    const bool damaged = read_map(false);
     read_buttons();
     read_commands();
     fill_listboxes();
     keycfg_update_buttons();
+    if (damaged)
+        gui_send(map_damaged_popup, "GUI_enter");
 }
 
 void keycfg_close()

@@ -135,7 +135,8 @@ void wait_for_card()
     }
 }
 
-void show_load_failure(const memcard_instance* m, const char* text)
+// Shows a text in the card's selection line: why a load failed, or how a save went.
+void show_card_text(const memcard_instance* m, const char* text)
 {
     if (!m->selected_text)
         return;
@@ -148,6 +149,15 @@ void failure_text(char* text, size_t size)
 {
     const char* const cannot_load = gui_texts.loaded ? gui_texts.text[GUI_TEXT_CANNOT_LOAD] : nullptr;
     std::snprintf(text, size, "%s", cannot_load ? cannot_load : "");
+}
+
+// Tells the player whether the save was made: a failed one is also named on the error output by
+// the file layer, and the earlier save stays.
+void show_save_result(const memcard_instance* m, bool saved)
+{
+    const char* const text =
+        gui_texts.loaded ? gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED] : nullptr;
+    show_card_text(m, text ? text : "");
 }
 
 void enter_next_screen()
@@ -368,6 +378,8 @@ int32_t memcard_save(int32_t id, intptr_t, intptr_t, intptr_t)
     const bool saved = slot >= 0 && slot < SAVE_SLOT_COUNT && save_slot_save(slot, "");
     send_message0(id, symbols.unload_card);
     send_message0(id, symbols.load_card);
+    if (slot >= 0 && slot < SAVE_SLOT_COUNT)
+        show_save_result(m, saved);
     return saved ? id : 0;
 }
 
@@ -380,7 +392,7 @@ int32_t memcard_load(int32_t id, intptr_t, intptr_t, intptr_t)
     char text[GUI_TEXT_LIMIT + 1];
     failure_text(text, sizeof text);
     if (!save_slot_describe(load_slot, text, sizeof text) || !save_slot_load(load_slot)) {
-        show_load_failure(m, text);
+        show_card_text(m, text);
         return 0;
     }
     enter_next_screen();

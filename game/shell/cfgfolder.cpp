@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/list.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
@@ -50,8 +51,10 @@ fileio_path* config_folder_path()
         make_folder();
         cfg.path = define_folder_path();
     }
-    if (!cfg.path)
+    if (!cfg.path) {
+        file_note(folder_name, "the folder beside the program cannot be made or used (is a file in its place?)");
         GAME_CHECK_FAILED();
+    }
     return cfg.path;
 }
 

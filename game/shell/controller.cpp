@@ -31,6 +31,7 @@
 #include "game/shell/weaponinfo.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/offers.h"
+#include "game/texts/guitext.h"
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
@@ -57,6 +58,9 @@ constexpr int32_t pick_mission_check_line = 337;
 constexpr int32_t hud_screen_check_line = 1134;
 
 constexpr int32_t save_slot_count = 10;
+// The hub's pop-up that tells how a save went, and its text.
+constexpr const char* save_result_popup = "save_game_result";
+constexpr const char* save_result_text = "save_game_result_text";
 constexpr size_t game_name_size = 24;
 constexpr size_t weapon_text_size = 256;
 constexpr size_t fame_name_size = 21;
@@ -426,8 +430,18 @@ int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
         return id;
     const int32_t slot = gui_get_dummy(name);
     const auto* const title = static_cast<const char*>(gui_send_pointer(name, "GUI_get_text"));
-    if (slot >= 0 && slot < save_slot_count && title)
-        save_slot_save(slot, title);
+    if (slot < 0 || slot >= save_slot_count || !title)
+        return id;
+    const bool saved = save_slot_save(slot, title) == 1;
+    // A pop-up says whether the save was made (a failed one is also named on the error output, and the
+    // slot keeps its earlier save); its "OK" leads to the hub. Without it the hub comes at once.
+    if (!gui_find(save_result_popup) || !gui_find(save_result_text)) {
+        enter("in_game_start");
+        return id;
+    }
+    const char* const said = gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED];
+    gui_set_text(save_result_text, said ? said : "");
+    enter(save_result_popup);
     return id;
 }
 
@@ -491,7 +505,8 @@ int32_t controller_get_game_name(int32_t id, intptr_t object, intptr_t mode, int
         return id;
     char text[game_name_size] = {};
     const int read = save_slot_describe(gui_get_dummy(name), text, sizeof text);
-    if (read || mode != 1) {
+    // A damaged slot shows as damaged in the load list too; choosing it is refused, naming the file.
+    if (read || mode != 1 || text[0] != '\0') {
         gui_send(name, "GUI_enable");
         gui_set_text(name, text);
     } else {

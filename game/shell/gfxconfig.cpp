@@ -8,6 +8,7 @@
 
 #include "engine/base/list.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/shell/cfgfolder.h"
@@ -398,6 +399,7 @@ bool same_config(const ScreenConfig& a, const ScreenConfig& b, bool with_details
 void config_read_mdrivers()
 {
     fileio_file* const file = GAME_OPEN_OR_STOP(program_path, mdrivers_file, "rb");
+    file_reading_begin(mdrivers_file);
     char word[mdrivers_word_size];
     if (!sfread_word(file, word, sizeof word) || std::strcmp(word, mdrivers_first_word) != 0)
         close_and_fail(file, __LINE__);
@@ -407,6 +409,7 @@ void config_read_mdrivers()
         close_and_fail(file, __LINE__);
     sfread_uint(file, &cpu_speed);
     sfclose(file);
+    file_reading_end();
 }
 
 const RendererInfo* config_choose_renderer(int32_t id)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/filenote.h"
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
@@ -356,7 +357,9 @@ fileio_file* open_language_file(const char* name)
 void check_templates()
 {
     fileio_file* const file = open_language_file(templates_file);
-    scan_templates(file, [](const TemplateRead& read) {
+    int templates = 0;
+    scan_templates(file, [&templates](const TemplateRead& read) {
+        ++templates;
         if (!read.name_ok)
             stop("Template name missing or too long in %s", templates_file);
         if (!read.text_ok)
@@ -371,6 +374,8 @@ void check_templates()
         return false;
     });
     sfclose(file);
+    if (templates == 0)
+        file_note(templates_file, "holds no template (empty or damaged): the generated texts come out empty");
 }
 
 void read_entry_word(fileio_file* file, char* field)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/files/filenote.h"
 #include "engine/base/stop.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
@@ -92,6 +93,9 @@ void guitext_load()
     sfclose(file);
     if (count == 0)
         stop("No text in %s", gui_text_file);
+    if (count < GUI_TEXT_COUNT)
+        file_note(gui_text_file, "holds %d of its %d texts (cut short?): the last one stands for the rest", count,
+                  GUI_TEXT_COUNT);
     for (int index = count; index < GUI_TEXT_COUNT; ++index)
         gui_texts.text[index] = STRATEGY_COPY_TEXT(gui_texts.text[count - 1]);
     for (int index = 0; index < GUI_TEXT_COUNT; ++index)

@@ -8,6 +8,7 @@
 
 #include "engine/base/list.h"
 #include "engine/base/random.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
@@ -37,6 +38,13 @@ constexpr int16_t no_slot = -1;
 constexpr int16_t no_wingman = -1;
 constexpr int32_t end_state_last = 5;
 constexpr int32_t alien_state_last = 2;
+// Mines are at most 2 in size, so all of them lost counts this much.
+constexpr int mines_lost_limit = 2 * MINE_COUNT;
+constexpr int32_t cheat_switch_last = 1;
+// HUD slot types and values are small numbers (the flight's gauge types reach 108); -1 is an empty slot.
+constexpr int hud_entry_last = 255;
+// A crew member is dead (-1), fit (0) or has turns still to recover, which no campaign outlasts.
+constexpr int injury_dead = -1;
 
 // Little-endian reads of an image that is not the running block.
 int16_t image_i16(const uint8_t* image, size_t offset)
@@ -78,6 +86,8 @@ bool offer_slots_valid(const uint8_t* image)
 bool campaign_values_valid(const uint8_t* image)
 {
     return in_range(image_i16(image, CS_CAMPAIGN_TURN), 0, CAMPAIGN_TURN_LIMIT) &&
+           in_range(image_i16(image, CS_MINES_LOST), 0, mines_lost_limit) &&
+           in_range(image_i16(image, CS_ALIEN_ARRIVAL_TURN), 0, CAMPAIGN_TURN_LIMIT) &&
            in_range(image_i32(image, CS_ALIEN_STATE), 0, alien_state_last) &&
            in_range(image_i32(image, CS_END_STATE), 0, end_state_last) &&
            in_range(image_i16(image, CS_SAVED_OPTION_SET), OPTION_SET_ARCADE, OPTION_SET_CAMPAIGN);
@@ -118,8 +128,32 @@ bool moons_and_mines_valid(const uint8_t* image)
     return true;
 }
 
+bool hud_layouts_valid(const uint8_t* image)
+{
+    for (int layout = 0; layout < HUD_LAYOUT_COUNT; ++layout)
+        for (int slot = 0; slot < HUD_SLOT_COUNT; ++slot) {
+            const size_t offset = hud_slot_offset(layout, slot);
+            if (!in_range(image_i16(image, offset + HUD_TYPE), -1, hud_entry_last) ||
+                !in_range(image_i16(image, offset + HUD_VALUE), -1, hud_entry_last))
+                return false;
+        }
+    return true;
+}
+
+bool crew_valid(const uint8_t* image)
+{
+    for (int crew = 0; crew < CREW_COUNT; ++crew)
+        if (!in_range(image_i16(image, CS_CREW_INJURIES + 2 * static_cast<size_t>(crew)), injury_dead,
+                      CAMPAIGN_TURN_LIMIT))
+            return false;
+    return true;
+}
+
 bool player_valid(const uint8_t* image)
 {
+    if (!in_range(image_i32(image, CS_CHEAT_SWITCH_WORD), 0, cheat_switch_last) || !hud_layouts_valid(image) ||
+        !crew_valid(image))
+        return false;
     for (int ship = 0; ship < LOADOUT_SHIP_COUNT; ++ship) {
         const int length = image[CS_LOADOUT_LENGTHS + static_cast<size_t>(ship)];
         if (length > LOADOUT_WEAPON_LIMIT)
@@ -217,17 +251,32 @@ bool write_block(fileio_path* path, const char* file_name)
     return sfwrite_whole_bytes(path, file_name, campaign_state, CAMPAIGN_STATE_SIZE) == 1;
 }
 
-// Reads the whole file into image: true only when it holds exactly the block's size.
-bool read_image(const char* file_name, uint8_t* image)
+enum class ImageRead { missing, wrong_size, whole };
+
+// Reads the whole file into image: whole only when it holds exactly the block's size.
+ImageRead read_image(const char* file_name, uint8_t* image)
 {
     fileio_path* const path = save_folder_path();
     fileio_file* const file = path ? sfopen(path, file_name, "rb") : nullptr;
     if (!file)
-        return false;
+        return ImageRead::missing;
     const size_t read = std::fread(image, 1, CAMPAIGN_STATE_SIZE, file->stream);
     const bool at_end = sfgetc(file) == EOF;
     sfclose(file);
-    return read == CAMPAIGN_STATE_SIZE && at_end;
+    return read == CAMPAIGN_STATE_SIZE && at_end ? ImageRead::whole : ImageRead::wrong_size;
+}
+
+// Checks a read image whole; a refused one is named with what is wrong.
+bool image_accepted(const char* file_name, const uint8_t* image)
+{
+    const char* why = nullptr;
+    if (image_i32(image, CS_CHECKSUM) != campaign_checksum(image))
+        why = "its checksum does not match";
+    else if (!campaign_image_valid(image))
+        why = "values out of range";
+    if (why)
+        file_note(file_name, "damaged saved campaign (%s): not loaded", why);
+    return !why;
 }
 
 void unpack_block()
@@ -249,14 +298,17 @@ void unpack_block()
         wso_table[crew].injury = campaign_read_i16(CS_CREW_INJURIES + 2 * static_cast<size_t>(crew));
 }
 
-void read_hud_block(fileio_file* file)
+// Reads one block's entries; false when the file ends inside it (before its negative slot number).
+bool read_hud_block(fileio_file* file)
 {
     int32_t layout = 0;
     if (!sfread_int(file, &layout))
-        return;
+        return false;
     const bool stored = in_range(layout, 0, HUD_LAYOUT_COUNT - 1);
     int32_t slot = 0;
-    while (sfread_int(file, &slot) && slot >= 0) {
+    while (sfread_int(file, &slot)) {
+        if (slot < 0)
+            return true;
         if (slot >= HUD_SLOT_COUNT)
             continue;
         int32_t type = 0, value = 0;
@@ -267,6 +319,7 @@ void read_hud_block(fileio_file* file)
             campaign_write_i16(hud_slot_offset(layout, slot) + HUD_VALUE, static_cast<int16_t>(value));
         }
     }
+    return false;
 }
 }  // namespace
 
@@ -278,8 +331,8 @@ fileio_path* save_folder_path()
     if (!main_root)
         return nullptr;
     const std::string folder = std::string(main_root->folder) + save_folder;
-    if (!vfs_folder_exists(folder.c_str()))
-        vfs_make_folder(folder.c_str());
+    if (!vfs_folder_exists(folder.c_str()) && !vfs_make_folder(folder.c_str()))
+        file_note(save_folder, "the folder below Main cannot be made (is a file in its place?): nothing is saved");
     save_path = fileio_define_path(save_folder, main_root);
     return save_path;
 }
@@ -318,9 +371,12 @@ int campaign_state_save(const char* file_name, const char* title)
 int campaign_state_load(const char* file_name)
 {
     static uint8_t image[CAMPAIGN_STATE_SIZE];
-    if (!file_name || !read_image(file_name, image))
+    if (!file_name)
         return 0;
-    if (image_i32(image, CS_CHECKSUM) != campaign_checksum(image) || !campaign_image_valid(image))
+    const ImageRead read = read_image(file_name, image);
+    if (read == ImageRead::wrong_size)
+        file_note(file_name, "damaged saved campaign (not %zu bytes long): not loaded", CAMPAIGN_STATE_SIZE);
+    if (read != ImageRead::whole || !image_accepted(file_name, image))
         return 0;
     strat_reset();
     std::memcpy(campaign_state, image, CAMPAIGN_STATE_SIZE);
@@ -340,13 +396,22 @@ void hud_read_layouts()
             campaign_write_i16(hud_slot_offset(layout, slot) + HUD_VALUE, -1);
         }
     campaign_write_i16(CS_HUD_LAYOUT_INDEX, 0);
+    file_reading_begin(hud_file);
     char word[hud_word_size];
+    int blocks = 0;
+    bool ended = true;
     while (sfread_word(file, word, sizeof word)) {
         if (!text_same_blind(word, hud_keyword)) {
             sfclose(file);
             GAME_CHECK_FAILED();
         }
-        read_hud_block(file);
+        ended = read_hud_block(file);
+        ++blocks;
     }
     sfclose(file);
+    file_reading_end();
+    if (blocks == 0)
+        file_note(hud_file, "holds no HUD layout: every HUD slot stays empty");
+    else if (!ended)
+        file_note(hud_file, "cut short inside a layout: the layouts hold what was read");
 }

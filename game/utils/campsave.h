@@ -27,6 +27,7 @@ uint8_t campaign_checksum(const uint8_t* image);
 // with the image's seed.
 int campaign_state_verify(const uint8_t* image);
 // 1 when every index-like field of the image is in its range (load-out lengths, moon, mine and planet
+// indices, the lost mines, the aliens' arrival turn, the cheat switch, the HUD layouts, the crew's injuries,
 // indices, the offer slots, the turn, the HUD layout, crew, ship type, option set, mission types).
 int campaign_image_valid(const uint8_t* image);
 
@@ -35,7 +36,7 @@ int campaign_image_valid(const uint8_t* image);
 // a failed save leaves the previous file whole. 1 when the file was written, 0 when it was not.
 int campaign_state_save(const char* file_name, const char* title);
 // Reads the file and checks it whole (size, checksum, fields) before anything else: a file that is
-// missing or fails a check gives 0 and leaves the running campaign and the random generator as they
+// missing or fails a check gives 0 (a failed check with a line naming the file) and leaves the running campaign and the random generator as they
 // were. A good file resets the strategy engine, replaces the block, reseeds the generator from the
 // stored seed and unpacks the run-time lists: 1.
 int campaign_state_load(const char* file_name);

@@ -1,12 +1,17 @@
 // Game utilities shared by the campaign, the screens and the flight: teams, input maps, research queries and stages.
 #include "game/utils/gameutil.h"
 
+#include <string>
+
 #include "engine/files/fileio.h"
+#include "engine/files/filenote.h"
 #include "engine/input/iomap.h"
+#include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/setpaths.h"
 #include "game/utils/textcase.h"
+#include "platform/core/vfs.h"
 
 int16_t player_map_present = -1;
 fileio_path* io_maps_path = nullptr;
@@ -16,7 +21,6 @@ int32_t alien_stage_override = 0;
 
 namespace {
 constexpr const char* io_maps_folder = "io_maps";
-constexpr const char* save_folder = "save";
 constexpr const char* sim_map = "sim.iom";
 constexpr const char* player_map = "player.iom";
 
@@ -57,7 +61,10 @@ constexpr int progress_index_count = 16;
 constexpr uint16_t progress_thresholds[progress_index_count] = {0, 0, 0, 4, 11, 13, 5, 2, 0, 3, 5, 13, 5, 0, 0, 0};
 constexpr int16_t forced_stage = 3;
 
-constexpr IomapCalls engine_iomap_calls = {map_load, map_unload};
+constexpr const char* damaged_player_map = "player.iom.damaged";
+constexpr size_t why_size = 256;
+
+constexpr IomapCalls engine_iomap_calls = {map_load, map_unload, map_try_load};
 
 bool valid_project(int project) { return project >= 0 && project < RD_PROJECT_COUNT; }
 
@@ -74,6 +81,38 @@ fileio_path* open_path(fileio_path*& path, const char* folder, fileio_root* root
 }
 
 bool player_map_stands_for(const char* name) { return player_map_present == 1 && text_same_blind(name, sim_map); }
+
+// Moves a damaged player's map aside (replacing an older one kept there), so that the next run does not
+// meet it again and the player can still look at it.
+void keep_player_map_aside()
+{
+    const std::string folder = std::string(main_root->folder) + save_path->name;
+    const std::string from = folder + player_map;
+    const std::string to = folder + damaged_player_map;
+    if (!vfs_replace_file(from.c_str(), to.c_str()))
+        file_note(player_map, "could not be renamed to %s", damaged_player_map);
+}
+
+void set_player_map_aside(const char* why)
+{
+    file_note(player_map, "damaged (%s): kept aside as %s; the default keys are used", why, damaged_player_map);
+    keep_player_map_aside();
+    player_map_present = 0;
+}
+
+// Loads the player's own map; a damaged one is named, kept aside and the default map loaded instead,
+// for this flight and the rest of the run.
+int load_player_map()
+{
+    if (!iomap_calls.try_load)
+        return iomap_calls.load(save_path, player_map);
+    char why[why_size];
+    const int loaded = iomap_calls.try_load(save_path, player_map, why, sizeof why);
+    if (loaded >= 0)
+        return loaded;
+    set_player_map_aside(why);
+    return iomap_calls.load(io_maps_path, sim_map);
+}
 }  // namespace
 
 IomapCalls iomap_calls = engine_iomap_calls;
@@ -91,17 +130,32 @@ int16_t side_to_team(int16_t side)
 void iomap_swap(const char* unload_name, const char* load_name)
 {
     open_path(io_maps_path, io_maps_folder, data_root);
-    open_path(save_path, save_folder, main_root);
+    if (!save_folder_path())
+        GAME_CHECK_FAILED();
     if (player_map_present < 0)
         player_map_present = static_cast<int16_t>(file_exists_in(save_path, player_map));
     if (unload_name)
         iomap_calls.unload(player_map_stands_for(unload_name) ? player_map : unload_name);
     if (load_name) {
-        const int loaded = player_map_stands_for(load_name) ? iomap_calls.load(save_path, player_map)
-                                                            : iomap_calls.load(io_maps_path, load_name);
+        const int loaded =
+            player_map_stands_for(load_name) ? load_player_map() : iomap_calls.load(io_maps_path, load_name);
         if (!loaded)
             GAME_CHECK_FAILED();
     }
+}
+
+int player_map_set_aside_if_damaged()
+{
+    if (!save_folder_path() || !iomap_calls.try_load || !file_exists_in(save_path, player_map))
+        return 0;
+    char why[why_size];
+    const int loaded = iomap_calls.try_load(save_path, player_map, why, sizeof why);
+    if (loaded > 0)
+        iomap_calls.unload(player_map);
+    if (loaded >= 0)
+        return 0;
+    set_player_map_aside(why);
+    return 1;
 }
 
 int file_exists_in(const fileio_path* path, const char* name)

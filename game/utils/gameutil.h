@@ -1,6 +1,7 @@
 // Game utilities shared by the campaign, the screens and the flight: teams, input maps, research queries and stages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct fileio_path;
@@ -36,16 +37,25 @@ extern int32_t alien_stage_override;
 int16_t side_to_team(int16_t side);
 
 // The input-map calls of iomap_swap; tests point them at fakes.
+// try_load (when set) loads the player's own map without stopping: -1 and the fault's text when the
+// file is damaged.
 struct IomapCalls {
     int (*load)(const fileio_path* path, const char* name);
     void (*unload)(const char* name);
+    int (*try_load)(const fileio_path* path, const char* name, char* why, size_t why_size);
 };
 extern IomapCalls iomap_calls;
 void iomap_calls_reset();
 
 // Unloads one input map and loads another (either may be none); "sim.iom" stands for the player's own
-// "player.iom" from the save folder when that exists. A map that cannot be loaded stops the program.
+// "player.iom" from the save folder when that exists. The save folder below Main is made when missing.
+// A damaged player's map is named on the error output, renamed "player.iom.damaged" and the default
+// "sim.iom" used instead for the rest of the run. Any other map that cannot be loaded stops the program.
 void iomap_swap(const char* unload_name, const char* load_name);
+
+// Tries the player's own map as a flight would load it (and unloads it again): a damaged one is named,
+// kept aside as "player.iom.damaged" and 1 returned; else 0. The keys page asks before it shows the map.
+int player_map_set_aside_if_damaged();
 
 // 1 when the file opens for reading through the path, else 0.
 int file_exists_in(const fileio_path* path, const char* name);

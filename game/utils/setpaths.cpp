@@ -1,6 +1,7 @@
 // Game folders: the six roots from "drov.ini" or their defaults, and the language folder of the translated tables.
 #include "game/utils/setpaths.h"
 
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/utils/gamecheck.h"
@@ -114,7 +115,10 @@ void apply_setting(const char* key, const char* value)
             GAME_CHECK_FAILED();
         set_language(language);
         setpaths.language_set = true;
+        return;
     }
+    if (key[0] != '\0')
+        file_note(ini_name, "unknown setting \"%s\": ignored", key);
 }
 
 void read_ini_file(fileio_file* file)
@@ -153,7 +157,9 @@ void setpaths_read_ini()
     setpaths.language_set = false;
     fileio_file* const file = sfopen(current_path, ini_name, "rb");
     if (file) {
+        file_reading_begin(ini_name);
         read_ini_file(file);
+        file_reading_end();
         sfclose(file);
     }
     apply_defaults();

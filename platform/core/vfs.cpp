@@ -90,6 +90,25 @@ bool host_is_file(const std::string& host)
     return ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Something other than a regular file or a folder: a fifo, a device or a socket, whose open or
+// read may wait for ever.
+bool host_is_special(const std::string& host)
+{
+    struct stat info;
+    return ::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Refuses a special file with one line naming it, so that no open waits on it.
+bool refuse_special(const char* name, const std::string& host)
+{
+    if (!host_is_special(host))
+        return false;
+    std::fprintf(stderr, "drov: %s: not a regular file: not opened\n", name);
+    std::fflush(stderr);
+    errno = EINVAL;
+    return true;
+}
+
 bool host_exists(const std::string& host)
 {
     struct stat info;
@@ -462,8 +481,14 @@ FILE* vfs_fopen(const char* name, const char* mode)
     if (!name || !mode || !*mode)
         return nullptr;
     const std::string host = vfs_host_path(name);
-    if (host.empty() || host_is_dir(host))
+    if (host.empty() || refuse_special(name, host))
         return nullptr;
+    if (host_is_dir(host)) {
+        std::fprintf(stderr, "drov: %s: a folder, not a file: not opened\n", name);
+        std::fflush(stderr);
+        errno = EISDIR;
+        return nullptr;
+    }
     if ((vfs.failures & VFS_FAIL_WRITES) && mode_writes(mode))
         return open_full_stream();
     if (vfs_mode_is_binary(mode))
@@ -476,9 +501,9 @@ FILE* vfs_fopen(const char* name, const char* mode)
 FILE* vfs_fopen_window(const char* name, uint64_t offset, uint64_t size)
 {
     const std::string host = vfs_host_path(name);
-    if (host.empty())
+    if (host.empty() || refuse_special(name, host))
         return nullptr;
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     auto* const window = new WindowCookie{fd, offset, size, 0};

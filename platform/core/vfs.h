@@ -49,7 +49,10 @@ int vfs_mode_is_binary(const char* mode);
 
 // Opens a file by its Windows name with a C library mode and records the stream (platform/streams.h).
 // Binary streams pass bytes unchanged; a text stream turns CR LF into LF and ends at a 0x1A byte when
-// reading, and writes each LF as CR LF.
+// reading, and writes each LF as CR LF. Anything that is neither a regular file nor a folder (a fifo,
+// a device) is refused with the line "drov: <name>: not a regular file: not opened" on the error
+// output, so that no open or read waits on it; a folder is refused with "drov: <name>: a folder, not a
+// file: not opened".
 FILE* vfs_fopen(const char* name, const char* mode);
 
 // Renames a file over another (replaced when it exists), both by Windows name: 1 on success. The
@@ -69,7 +72,8 @@ enum VfsFailure : unsigned {
 void vfs_set_failures_for_tests(unsigned failures);
 
 // Opens bytes [offset, offset + size) of a file for reading only, as a stream of its own whose
-// positions run from 0 and which reports end of file at size. None when the file does not open.
+// positions run from 0 and which reports end of file at size. None when the file does not open; a
+// file that is not a regular one is refused as by vfs_fopen.
 FILE* vfs_fopen_window(const char* name, uint64_t offset, uint64_t size);
 
 // The size of a file in bytes, or -1 when it cannot be told.

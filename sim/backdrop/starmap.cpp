@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/files/filenote.h"
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
@@ -229,12 +230,15 @@ int32_t starmap_load(const fileio_path* path, const char* name)
     Words words(text);
     std::string word;
     int64_t version = 0;
+    // A stop while reading names the file first.
+    file_reading_begin(name);
     if (!words.next(&word) || word != STARMAP_WORD || !words.number(STARMAP_VERSION, STARMAP_VERSION, &version))
         stop("%s %d", source_name, STARMAP_HEADER_LINE);
     free_groups();
     starmap_loaded = 0;
     for (StarGroup& group : starmap_groups)
         read_group(words, &group);
+    file_reading_end();
     starmap_loaded = 1;
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "engine/files/fileio.h"
 #include "game/arcade/arcmissions.h"
 #include "game/arcade/optionset.h"
+#include "game/screens/unittypes.h"
 #include "game/strategy/events.h"
 #include "game/strategy/news.h"
 #include "game/strategy/offers.h"
@@ -49,6 +50,7 @@ inline void reset_game_state()
     offers_tidyup();
     genstr_free();
     guitext_free();
+    unittypes_tidyup();
     optionset_tidyup();
     arcade_new_campaign_reset();
     attacker_force_level = 0;

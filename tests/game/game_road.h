@@ -40,6 +40,8 @@ constexpr int hub_load_x = 84, hub_load_y = 312;
 constexpr int hub_quit_x = 320, hub_quit_y = 404;
 constexpr int aliens_now_x = 526, aliens_now_y = 160;
 constexpr int save_slot_x = 120, save_slot_y = 80, load_slot_x = 310, load_slot_y = 78, slot_step_y = 34;
+// The "OK" of the hub's pop-up that tells how a save went.
+constexpr int save_result_ok_x = 320, save_result_ok_y = 292;
 // The debrief's "continue"; the political debrief's "skip" and "continue"; the exit pop-up's "quit".
 constexpr int debrief_continue_x = 508, debrief_continue_y = 441;
 constexpr int politics_skip_x = 438, politics_skip_y = 442;

@@ -77,14 +77,16 @@ struct Road {
         script.click(g + 230, politics_continue_x, politics_continue_y);
         return g + 260;
     }
-    // The save screen from the hub: the slot saves and leads back to the hub.
+    // The save screen from the hub: the slot saves and leads back to the hub, whose pop-up says the
+    // save was made (grabbed with the save screen) until its "OK".
     int save(int f, int slot, bool grabbed)
     {
         script.click(f, hub_save_x, hub_save_y);
         if (grabbed)
             grab(f + 20, Shown::save);
         script.click(f + 30, save_slot_x, save_slot_y + slot_step_y * slot);
-        return f + 60;
+        script.click(f + 50, save_result_ok_x, save_result_ok_y);
+        return f + 80;
     }
 };
 

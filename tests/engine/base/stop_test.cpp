@@ -40,6 +40,13 @@ TEST_F(Stop, ShowsTheFormattedMessageAndEndsWithFailure)
     EXPECT_EQ(headless_msgbox_last().flags, 0x2030u);
 }
 
+// A check's message names its source from the top of the tree, never with the build machine's folders.
+TEST_F(Stop, SourceNamesLoseTheFolderTheBuildRanIn)
+{
+    const std::string source = source_path("graphics/image/bitmap.cpp");
+    EXPECT_EQ(expect_exit([&] { stop("%s %d", source.c_str(), 88); }), "graphics/image/bitmap.cpp 88");
+}
+
 TEST_F(Stop, NoFormatAndLongMessages)
 {
     EXPECT_EQ(expect_exit([] { stop(nullptr); }), "No Message");

@@ -2,6 +2,7 @@
 // resolve, delete, cancel), the buttons it greys, and "player.iom" as written and read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -201,7 +202,7 @@ protected:
         for (const char* name : names)
             port.add({name});
         map_calls = &calls;
-        iomap_calls = {fake_map_load, fake_map_unload};
+        iomap_calls = {fake_map_load, fake_map_unload, nullptr};
     }
     void TearDown() override
     {
@@ -301,6 +302,28 @@ TEST_F(KeyPage, OpensOnTheDefaultMapWithoutAPlayersMap)
     select(look);
     keycfg_update_buttons();
     EXPECT_EQ(grayed(), "0 1 1 1");
+}
+
+// A player's map that a flight could not load: the page names it, keeps it aside, shows the default
+// keys and says so in its pop-up.
+TEST_F(KeyPage, ADamagedPlayersMapIsKeptAsideAndTheDefaultKeysShown)
+{
+    port.add({"keycfg_map_damaged"});
+    iomap_calls.try_load = [](const fileio_path*, const char*, char* why, size_t size) {
+        std::snprintf(why, size, "Unable to read type in map file player.iom");
+        return -1;
+    };
+    GameFolders::write(player_map(), "BUTTON fire\n");
+    select(fire);
+    testing::internal::CaptureStderr();
+    keycfg_open();
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("drov: player.iom: damaged (Unable to read type in map file player.iom)"), std::string::npos)
+        << output;
+    EXPECT_EQ(keycfg_binding_count(), 6);
+    EXPECT_TRUE(port.was_sent("keycfg_map_damaged", "GUI_enter"));
+    EXPECT_FALSE(std::filesystem::exists(player_map()));
+    EXPECT_EQ(read_host_file(folders.program() / "save/player.iom.damaged"), "BUTTON fire\n");
 }
 
 TEST_F(KeyPage, TheListBoxAndScrollerKeepTheirPositions)

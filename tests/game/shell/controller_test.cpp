@@ -19,6 +19,7 @@
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
+#include "game/shell/saveslots.h"
 #include "game/shell/cfgfolder.h"
 #include "game/shell/gfxconfig.h"
 #include "game/shell/screenclasses.h"
@@ -365,7 +366,7 @@ protected:
         GameFolders::make_folders(temp, {"data/io_maps", "save"});
         main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
         data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
-        iomap_calls = {[](const fileio_path*, const char*) { return 1; }, [](const char*) {}};
+        iomap_calls = {[](const fileio_path*, const char*) { return 1; }, [](const char*) {}, nullptr};
         port->add({"debrief_screen", "arcade_debrief"});
         app_hooks.frame_hook = flight_frame_hook;
         sim_start_flag = 1;
@@ -611,6 +612,25 @@ TEST_F(ControllerSaves, AnEmptySlotIsGreyedInTheLoadListAndCannotBeLoaded)
     send("load_game", empty);
     EXPECT_TRUE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
     EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
+}
+
+// A damaged slot shows its damage in the load list, whole, and choosing it leaves the campaign.
+TEST_F(ControllerSaves, ADamagedSlotShowsAsDamagedAndIsRefused)
+{
+    const int32_t save_button = slot_button("save_slot_3", 3, "Third");
+    send("save_game", save_button);
+    fs::resize_file(temp / "save" / "Drov003.sav", 100);
+    const int32_t load_button = slot_button("load_slot_3", 3);
+    send("get_game_name", load_button, 1);
+    EXPECT_EQ(port->text_of("load_slot_3"), gui_texts.text[GUI_TEXT_SLOT_SHORT]);
+    EXPECT_FALSE(port->was_sent("load_slot_3", "GUI_disable"));
+    const std::vector<uint8_t> running(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE);
+    testing::internal::CaptureStderr();
+    send("load_game", load_button);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("drov: Drov003.sav: damaged saved campaign"),
+              std::string::npos);
+    EXPECT_EQ(std::vector<uint8_t>(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), running);
+    EXPECT_TRUE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
 }
 
 TEST_F(ControllerSaves, SlotsOutsideZeroToNineAndTitlesThatAreNoneAreIgnored)

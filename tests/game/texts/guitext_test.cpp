@@ -60,7 +60,11 @@ TEST_F(GuiTexts, LoadedOnceUntilFreed)
 TEST_F(GuiTexts, AShortFileRepeatsItsLastString)
 {
     write("guitext.txt", strings(30));
+    testing::internal::CaptureStderr();
     guitext_load();
+    // A cut file is named on the error output.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: guitext.txt: holds 30 of its 53 texts (cut short?): the last one stands for the rest\n");
     EXPECT_STREQ(gui_texts.text[29], "t29");
     EXPECT_STREQ(gui_texts.text[30], "t29");
     EXPECT_STREQ(gui_texts.text[52], "t29");

@@ -188,7 +188,10 @@ TEST_F(SavedCampaign, AFailedWriteReportsFailureAndLeavesThePreviousSaveLoadable
     for (const unsigned failure : {unsigned(VFS_FAIL_WRITES), unsigned(VFS_FAIL_RENAMES)}) {
         SCOPED_TRACE(failure);
         vfs_set_failures_for_tests(failure);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(campaign_state_save("Drov004.sav", "Lost"), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("drov: Drov004.sav: could not be written"),
+                  std::string::npos);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
         EXPECT_EQ(read_file(save_file("Drov004.sav")), kept);
         EXPECT_FALSE(fs::exists(save_file("Drov004.sav.tmp")));
@@ -262,6 +265,17 @@ TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampa
         {"option set 2", field(CS_SAVED_OPTION_SET, 2), false},
         {"arcade count 11", field(CS_ARCADE_MISSION_COUNT, 11), false},
         {"mission type 13", field(mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE, 13), false},
+        {"mines lost 116", field(CS_MINES_LOST, 116), true},
+        {"mines lost 32767", field(CS_MINES_LOST, 32767), false},
+        {"mines lost -1", field(CS_MINES_LOST, -1), false},
+        {"alien arrival turn 32767", field(CS_ALIEN_ARRIVAL_TURN, 32767), false},
+        {"cheat switch 1", field(CS_CHEAT_SWITCH_WORD, 1), true},
+        {"cheat switch 11690", field(CS_CHEAT_SWITCH_WORD, 11690), false},
+        {"HUD slot type 12000", field(hud_slot_offset(1, 3) + HUD_TYPE, 12000), false},
+        {"HUD slot value 12000", field(hud_slot_offset(3, 19) + HUD_VALUE, 12000), false},
+        {"crew injury 3", field(CS_CREW_INJURIES + 4, 3), true},
+        {"crew injury 32767", field(CS_CREW_INJURIES + 2, 32767), false},
+        {"crew injury -2", field(CS_CREW_INJURIES, -2), false},
     };
     // The running campaign every refused load must leave alone: the next turn played, the generator moved.
     update_strat(UPDATE_NEXT_TURN);
@@ -272,12 +286,16 @@ TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampa
         write_file(save_file("Drov006.sav"), image);
         const Bytes running = block();
         random_seed(777);
+        testing::internal::CaptureStderr();
         const int loaded = campaign_state_load("Drov006.sav");
+        const std::string output = testing::internal::GetCapturedStderr();
         EXPECT_EQ(loaded, file.loads ? 1 : 0);
         if (file.loads) {
             EXPECT_EQ(block(), image);
             continue;
         }
+        // A refused file is named, with what is wrong with it.
+        EXPECT_EQ(output.rfind("drov: Drov006.sav: damaged saved campaign (", 0), 0u) << output;
         EXPECT_EQ(block(), running);
         EXPECT_EQ(random_next(), lcg_draws(777, 1)[0]);
     }
@@ -358,6 +376,26 @@ TEST_F(HudLayouts, ASlotOfTwentyOrMoreIsSkippedAndTheNumbersAfterItAreReadOutOfS
     EXPECT_EQ(value(2, 1), -1);
     EXPECT_EQ(type(2, 0), -1);
     EXPECT_EQ(type(2, 25 - 20), -1);
+}
+
+// A file without layouts, or one that ends inside a layout, is read and named on the error output.
+TEST_F(HudLayouts, AnEmptyOrCutFileIsNamed)
+{
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"", "drov: PC_HUD.DAT: holds no HUD layout: every HUD slot stays empty\n"},
+        {"# nothing\n", "drov: PC_HUD.DAT: holds no HUD layout: every HUD slot stays empty\n"},
+        {"CONFIG 0 0 3 1 1 5", "drov: PC_HUD.DAT: cut short inside a layout: the layouts hold what was read\n"},
+        {"CONFIG 0 0 3 1 -1\nCONFIG 1 0 4 4 -1\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStderr();
+        read(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
 }
 
 TEST_F(HudLayouts, AWrongKeywordOrAMissingFileStops)

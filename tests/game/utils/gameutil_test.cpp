@@ -108,7 +108,7 @@ protected:
     {
         map_calls = &calls;
         map_load_result = 1;
-        iomap_calls = {fake_map_load, fake_map_unload};
+        iomap_calls = {fake_map_load, fake_map_unload, nullptr};
         GameFolders::make_default_layout(folders.program());
         setpaths_read_ini();
     }
@@ -127,6 +127,16 @@ TEST_F(IomapSwap, ThePlayersOwnMapStandsForTheSimulationMap)
     EXPECT_EQ(player_map_present, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"unload player.iom", "load save\\player.iom", "unload strategy.iom",
                                                "load io_maps\\briefing.iom"}));
+}
+
+// A first run from a copy of the data without the save folder below Main: the swap makes it.
+TEST_F(IomapSwap, AMissingSaveFolderIsMade)
+{
+    std::filesystem::remove_all(folders.program() / "save");
+    iomap_swap(nullptr, "sim.iom");
+    EXPECT_TRUE(std::filesystem::is_directory(folders.program() / "save"));
+    EXPECT_EQ(player_map_present, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"load io_maps\\sim.iom"}));
 }
 
 TEST_F(IomapSwap, WithoutItTheSimulationMapComesFromTheMapFolderForTheWholeRun)

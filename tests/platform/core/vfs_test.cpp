@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/core/streams.h"
 #include "test_support.h"
 
@@ -181,6 +183,23 @@ TEST_F(Vfs, WindowStreamsSeeOnlyTheirBytes)
     EXPECT_EQ(read_stream(past), "89");
     platform_fclose(past);
     EXPECT_EQ(vfs_fopen_window("D:\\none.dat", 0, 1), nullptr);
+}
+
+// A fifo would hold an open (or a read) for ever: it is refused at once, in every mode, with a line
+// naming it.
+TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
+{
+    ASSERT_EQ(::mkfifo((temp / "quelm.cfg").c_str(), 0600), 0);
+    const char* const modes[] = {"rb", "r", "wb", "rb+"};
+    for (const char* mode : modes) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(vfs_fopen("D:\\QUELM.CFG", mode), nullptr) << mode;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: D:\\QUELM.CFG: not a regular file: not opened\n");
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_fopen_window("D:\\quelm.cfg", 0, 4), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: D:\\quelm.cfg: not a regular file: not opened\n");
+    EXPECT_EQ(vfs_file_exists("D:\\quelm.cfg"), 0);
 }
 
 TEST(VfsProgram, ProgramFileIsTheExecutableUnlessSet)

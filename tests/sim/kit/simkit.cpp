@@ -203,7 +203,7 @@ void SimTest::SetUp()
                        recorder.maps.push_back(std::string("load ") + name);
                        return 1;
                    },
-                   [](const char* name) { recorder.maps.push_back(std::string("unload ") + name); }};
+                   [](const char* name) { recorder.maps.push_back(std::string("unload ") + name); }, nullptr};
     for (ScreenConfig& screen : game_screen_configs)
         screen = config;
     qmix_select_backend(QMixBackend::recording);

@@ -1,0 +1,202 @@
+// The player's own files under damage: the key map, a save slot, the hall of fame and the player's
+// configuration cut short, emptied, overwritten with random bytes, removed, replaced by a folder or by
+// a fifo. No read waits, none stops the program, each damaged file is named on the error output, a
+// refused save leaves the running campaign as it was and a damaged key map is kept aside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "engine/base/symbol.h"
+#include "engine/input/iomap.h"
+#include "game/screens/halloffame.h"
+#include "game/shell/playercfg.h"
+#include "game_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_whole_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+enum class Damage { half, sixteen_bytes, empty, random_bytes, missing, folder, fifo };
+
+struct DamageCase {
+    Damage damage;
+    const char* name;
+};
+
+constexpr DamageCase damage_cases[] = {
+    {Damage::half, "cut to half"},
+    {Damage::sixteen_bytes, "cut to 16 bytes"},
+    {Damage::empty, "empty"},
+    {Damage::random_bytes, "random bytes of the same size"},
+    {Damage::missing, "missing"},
+    {Damage::folder, "a folder in its place"},
+    {Damage::fifo, "a fifo in its place"},
+};
+
+void cut_to(const fs::path& file, uintmax_t size) { fs::resize_file(file, std::min(size, fs::file_size(file))); }
+
+void fill_with_random_bytes(const fs::path& file, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(fs::file_size(file), '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xff);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void damage_file(const fs::path& file, Damage damage, uint32_t seed)
+{
+    switch (damage) {
+    case Damage::half: cut_to(file, fs::file_size(file) / 2); break;
+    case Damage::sixteen_bytes: cut_to(file, 16); break;
+    case Damage::empty: cut_to(file, 0); break;
+    case Damage::random_bytes: fill_with_random_bytes(file, seed); break;
+    case Damage::missing: fs::remove(file); break;
+    case Damage::folder:
+        fs::remove(file);
+        fs::create_directory(file);
+        break;
+    case Damage::fifo:
+        fs::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        break;
+    }
+}
+
+class PlayerFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameFolders::make_default_layout(folders.program());
+        setpaths_read_ini();
+        setup_symbols();
+        setup_symbol_constants();
+        map_setup();
+    }
+    void TearDown() override
+    {
+        map_tidyup();
+        free_symbols();
+    }
+
+    fs::path save_folder() const { return folders.program() / "save"; }
+
+    // Runs a reader with the error output captured; its lines.
+    static std::string captured(const std::function<void()>& read)
+    {
+        testing::internal::CaptureStderr();
+        read();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    GameFolders folders;
+};
+
+// The flight's key map: the player's own, damaged, gives way to the default map for the flight, and
+// the file is renamed beside it for the player to look at.
+TEST_F(PlayerFiles, ADamagedKeyMapIsNamedKeptAsideAndTheDefaultKeysFly)
+{
+    const std::string keys = read_whole_file(source_path("data/game/data/io_maps/sim.iom"));
+    GameFolders::write(folders.program() / "data/io_maps/sim.iom", keys);
+    uint32_t seed = 1;
+    for (const DamageCase& damage : damage_cases) {
+        SCOPED_TRACE(damage.name);
+        const fs::path map = save_folder() / "player.iom";
+        fs::remove_all(map);
+        fs::remove_all(save_folder() / "player.iom.damaged");
+        GameFolders::write(map, keys);
+        damage_file(map, damage.damage, seed++);
+        gameutil_tidyup();
+        const std::string output = captured([] { iomap_swap(nullptr, "sim.iom"); });
+        iomap_swap("sim.iom", nullptr);
+        if (damage.damage == Damage::missing)
+            continue;
+        if (fs::exists(map) && fs::is_regular_file(map)) {
+            // A cut that ends on a line's end leaves a good map with fewer keys.
+            EXPECT_EQ(damage.damage, Damage::half) << output;
+            continue;
+        }
+        EXPECT_NE(output.find("player.iom"), std::string::npos) << output;
+        if (damage.damage != Damage::folder && damage.damage != Damage::fifo) {
+            EXPECT_TRUE(fs::is_regular_file(save_folder() / "player.iom.damaged")) << output;
+            EXPECT_NE(output.find("kept aside as player.iom.damaged"), std::string::npos) << output;
+        }
+    }
+}
+
+// A saved campaign: every damaged slot is refused with a line naming it, and the running campaign
+// stays as it was.
+TEST_F(PlayerFiles, ADamagedSaveIsRefusedByNameAndLeavesTheCampaign)
+{
+    uint32_t seed = 1;
+    for (const DamageCase& damage : damage_cases) {
+        SCOPED_TRACE(damage.name);
+        std::memset(campaign_state, 0, sizeof campaign_state);
+        campaign_write_i16(CS_CAMPAIGN_TURN, 7);
+        for (int mine = 0; mine < MINE_COUNT; ++mine)
+            campaign_write_i16(mine_offset(mine) + MI_OWNER, -1);
+        ASSERT_EQ(campaign_state_save("Drov003.sav", "A save"), 1);
+        const fs::path slot = save_folder() / "Drov003.sav";
+        damage_file(slot, damage.damage, seed++);
+        campaign_write_i16(CS_CAMPAIGN_TURN, 9);
+        int loaded = -1;
+        const std::string output = captured([&loaded] { loaded = campaign_state_load("Drov003.sav"); });
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(campaign_read_i16(CS_CAMPAIGN_TURN), 9);
+        if (damage.damage != Damage::missing) {
+            EXPECT_NE(output.find("Drov003.sav"), std::string::npos) << output;
+        }
+        fs::remove_all(slot);
+    }
+}
+
+// The hall of fame and the configuration are read at start: damage never holds the program, and any
+// damage that is there to see is named.
+TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
+{
+    struct Reader {
+        const char* file;
+        void (*write)(const fs::path& file);  // a good file
+        int (*read)();
+    };
+    const Reader readers[] = {
+        {"drov.hof",
+         [](const fs::path& file) {
+             GameFolders::write(file, "2 \"A\"900 9 1 \"B\"800 8 2 \"C\"700 7 3 \"D\"600 6 4 \"E\"500 5 5 ");
+         },
+         [] {
+             fame_free();
+             return fame_load();
+         }},
+        {"quelm.cfg", [](const fs::path&) { ASSERT_EQ(config_save(), 1); }, config_load},
+    };
+    uint32_t seed = 1;
+    for (const Reader& reader : readers)
+        for (const DamageCase& damage : damage_cases) {
+            SCOPED_TRACE(std::string(reader.file) + " " + damage.name);
+            const fs::path file = save_folder() / reader.file;
+            fs::remove_all(file);
+            reader.write(file);
+            damage_file(file, damage.damage, seed++);
+            const std::string output = captured([&reader] { reader.read(); });
+            if (damage.damage == Damage::folder || damage.damage == Damage::fifo) {
+                EXPECT_NE(output.find(reader.file), std::string::npos) << output;
+            }
+            fs::remove_all(file);
+        }
+    fame_free();
+}
+}  // namespace
