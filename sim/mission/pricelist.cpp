@@ -189,7 +189,7 @@ void note_unread_points(const char* name, const int32_t levels[2], const int32_t
                         int32_t skipped)
 {
     if (skipped > 0)
-        file_note(name, "%d words outside the \"level\" lines (damaged?): skipped", skipped);
+        file_note(name, "%d word%s outside the \"level\" lines (damaged?): skipped", skipped, skipped == 1 ? "" : "s");
     for (int side = 0; side < 2; ++side) {
         const bool same_level_noted = side == 1 && levels[0] == levels[1];
         if (!found[side] && !same_level_noted && levels[side] >= 0)
