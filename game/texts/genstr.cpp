@@ -327,15 +327,19 @@ struct TemplateRead {
     char text[template_text_size];
 };
 
-// Calls visit for each template until it answers true; false when the file ended first.
+// Calls visit for each template until it answers true; false when the file ended first. Words outside
+// the templates are passed over, and counted in *skipped when given.
 template <typename Visit>
-bool scan_templates(fileio_file* file, Visit visit)
+bool scan_templates(fileio_file* file, Visit visit, int* skipped = nullptr)
 {
     char word[marker_word_size];
     TemplateRead read;
     while (next_word(file, word, sizeof word)) {
-        if (!text_same_blind(word, entry_marker))
+        if (!text_same_blind(word, entry_marker)) {
+            if (skipped)
+                ++*skipped;
             continue;
+        }
         read.name_ok = sfread_word(file, read.name, sizeof read.name) != 0;
         read.text_ok = read.name_ok && sfread_block(file, '"', '"', read.text, sizeof read.text) != 0;
         if (visit(read))
@@ -354,28 +358,39 @@ fileio_file* open_language_file(const char* name)
 
 // Every template must read, and no field name may be longer than an entry's name can be (such a field
 // could never be filled).
+void check_template(const TemplateRead& read)
+{
+    if (!read.name_ok)
+        stop("Template name missing or too long in %s", templates_file);
+    if (!read.text_ok)
+        stop("Template %s unreadable in %s", read.name, templates_file);
+    for (const char* at = std::strchr(read.text, field_mark); at;) {
+        const char* const end = std::strchr(at + 1, field_mark);
+        const size_t length = end ? static_cast<size_t>(end - at - 1) : std::strlen(at + 1);
+        if (length >= SUBSTITUTION_NAME_SIZE)
+            stop("Field name too long in template %s of %s", read.name, templates_file);
+        at = end ? std::strchr(end + 1, field_mark) : nullptr;
+    }
+}
+
+// Checks every template; a file without any, or with words outside them, is named on the error output.
 void check_templates()
 {
     fileio_file* const file = open_language_file(templates_file);
     int templates = 0;
-    scan_templates(file, [&templates](const TemplateRead& read) {
+    int skipped = 0;
+    const auto visit = [&templates](const TemplateRead& read) {
         ++templates;
-        if (!read.name_ok)
-            stop("Template name missing or too long in %s", templates_file);
-        if (!read.text_ok)
-            stop("Template %s unreadable in %s", read.name, templates_file);
-        for (const char* at = std::strchr(read.text, field_mark); at;) {
-            const char* const end = std::strchr(at + 1, field_mark);
-            const size_t length = end ? static_cast<size_t>(end - at - 1) : std::strlen(at + 1);
-            if (length >= SUBSTITUTION_NAME_SIZE)
-                stop("Field name too long in template %s of %s", read.name, templates_file);
-            at = end ? std::strchr(end + 1, field_mark) : nullptr;
-        }
+        check_template(read);
         return false;
-    });
+    };
+    scan_templates(file, visit, &skipped);
     sfclose(file);
     if (templates == 0)
         file_note(templates_file, "holds no template (empty or damaged): the generated texts come out empty");
+    else if (skipped > 0)
+        file_note(templates_file, "%d word%s outside its templates (damaged?): skipped", skipped,
+                  skipped == 1 ? "" : "s");
 }
 
 void read_entry_word(fileio_file* file, char* field)

@@ -268,8 +268,12 @@ movie_handle* movie_open(fileio_path* path, const char* name, intptr_t extra)
         std::snprintf(full_name, sizeof full_name, "%s", file->name);
         sfclose(file);
     }
-    if (screen_plays_movies())
+    if (screen_plays_movies()) {
         movie->smack = SmackOpen(full_name, OPEN_FLAGS, extra ? extra : -1);
+        // The file is there but is no movie the player can decode: named, and the caller goes on without it.
+        if (!movie->smack)
+            file_note(name, "cannot be decoded (empty, damaged or no Smacker movie): not played");
+    }
     if (!movie->smack) {
         movie_log("Cannot open %s", full_name);
         free_record(movie);

@@ -8,6 +8,7 @@
 #include "engine/base/memory.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "game/utils/gameutil.h"
 #include "sim/mission/arrivals.h"
 #include "sim/mission/keywords.h"
@@ -181,6 +182,22 @@ void buy_group(orbat_wave* wave, price_group* group, price_list* prices)
     }
 }
 
+// A points table that is cut short or damaged is read as far as it goes; what it lacks is named on the
+// error output, as the sides then buy with the points they already hold (a side without a level has
+// no force to buy for).
+void note_unread_points(const char* name, const int32_t levels[2], const int32_t points[2], const bool found[2],
+                        int32_t skipped)
+{
+    if (skipped > 0)
+        file_note(name, "%d word%s outside the \"level\" lines (damaged?): skipped", skipped, skipped == 1 ? "" : "s");
+    for (int side = 0; side < 2; ++side) {
+        const bool same_level_noted = side == 1 && levels[0] == levels[1];
+        if (!found[side] && !same_level_noted && levels[side] >= 0)
+            file_note(name, "no line for level %d (cut short or damaged?): the side keeps %d points", levels[side],
+                      points[side]);
+    }
+}
+
 void buy_for_wave(orbat_wave* wave, price_list* prices)
 {
     ListNode* const candidates = find_candidates(prices, wave->budget);
@@ -221,17 +238,25 @@ void missgen_read_points(fileio_file* file, const char* name, const int32_t leve
 {
     MissionWords words;
     missfile_words_start(&words, file, name);
-    for (int32_t keyword = missfile_next_keyword(&words); keyword >= 0; keyword = missfile_next_keyword(&words)) {
-        if (keyword != MK_LEVEL)
+    bool found[2] = {false, false};
+    int32_t skipped = 0;
+    char word[MISSION_WORD_SIZE];
+    while (missfile_next_word(&words, word)) {
+        if (missgen_keyword_index(word) != MK_LEVEL) {
+            ++skipped;
             continue;
+        }
         const int32_t level = missfile_read_number(&words, "level");
         const int32_t value = missfile_read_number(&words, "level");
         if (value < 0 || value > MISSION_POINTS_LIMIT)
             missfile_bad_data(words.name, "level %d has %d points, not 0 to %d", level, value, MISSION_POINTS_LIMIT);
         for (int side = 0; side < 2; ++side)
-            if (levels[side] == level)
+            if (levels[side] == level) {
                 points[side] = value;
+                found[side] = true;
+            }
     }
+    note_unread_points(words.name, levels, points, found, skipped);
 }
 
 void missgen_purchase(force_table* force, price_list* prices)

@@ -37,7 +37,8 @@ struct price_list {
 void missgen_read_price_list(fileio_file** file, char* name, int32_t level, int32_t team, price_list* prices);
 
 // Reads "points.dat": each "level" L P gives P to the side whose level is L. Sides whose level has no
-// line keep the value they hold.
+// line keep the value they hold; such a level and any words outside the lines are named on the error
+// output.
 void missgen_read_points(fileio_file* file, const char* name, const int32_t levels[2], int32_t points[2]);
 
 // Shares the list's points among the force table's waves and buys every wave one group, in wave order;

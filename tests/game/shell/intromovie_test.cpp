@@ -142,6 +142,29 @@ TEST_F(IntroMovieTest, AMissingMovieOrNumberIsSkippedWithoutTouchingTheScreen)
     EXPECT_EQ(fileio_open_file_count(), 0);
 }
 
+// A movie file that is empty or damaged is named on the error output and skipped like a missing one:
+// the screen is not touched and the game goes on.
+TEST_F(IntroMovieTest, ADamagedMovieIsNamedAndSkipped)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty", ""},
+                 {"random bytes", std::string("\x93\xfe\x01SMK2 \x7f\x10\x88 not a movie at all\n")},
+                 {"a header without its movie", std::string("SMK2") + std::string(100, '\x01')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file_bytes(temp / "video" / "intro" / "Quavrel.smk", c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(play(0), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "drov: Quavrel.smk: cannot be decoded (empty, damaged or no Smacker movie): not played\n");
+        EXPECT_EQ(target_pixel(0, 0), WHITE);
+        EXPECT_EQ(app_quit, 0);
+        EXPECT_EQ(fileio_open_file_count(), 0);
+    }
+}
+
 TEST_F(IntroMovieTest, AMovieIsFoundOnTheAuxiliaryVideoRootToo)
 {
     fs::create_directories(temp / "aux" / "intro");

@@ -272,6 +272,34 @@ TEST_F(GeneratedTexts, BadDataStops)
     EXPECT_EQ(expect_game_stop([] { expand("Short"); }).rfind("texts\\genstr ", 0), 0u);
 }
 
+// A damaged template file is read as far as it goes: what could not be read is named on the error
+// output, and the templates it still holds expand.
+TEST_F(GeneratedTexts, DamagedTemplatesAreNamedAndTheRestIsUsed)
+{
+    struct DamagedCase {
+        const char* name;
+        std::string bytes;
+        const char* lines;     // the error output
+        const char* expanded;  // the text of template "Kept"
+    };
+    const DamagedCase cases[] = {
+        {"random bytes around two templates",
+         std::string("\x93\xfe junk :strname Kept \"kept text\" \x7fzz\n:strname Last \"last\" \xc3\x01"),
+         "drov: genstr.dat: 4 words outside its templates (damaged?): skipped\n", "kept text"},
+        {"random bytes only", std::string("\x93\xfe junk\n\x7f\x01zz"),
+         "drov: genstr.dat: holds no template (empty or damaged): the generated texts come out empty\n", ""},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("genstr.dat", c.bytes);
+        testing::internal::CaptureStderr();
+        const std::string text = expand("Kept");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
+        EXPECT_EQ(text, c.expanded);
+        genstr_free();
+    }
+}
+
 TEST_F(GeneratedTexts, BadFilesStop)
 {
     struct BadCase {

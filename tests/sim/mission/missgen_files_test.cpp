@@ -136,6 +136,42 @@ TEST_F(DamagedTables, AMissingFolderStops)
               0u);
 }
 
+// A points table that is empty, cut short, random or without its "level" words is read as far as it
+// goes: what it lacks is named on the error output and the sides buy with no points.
+struct DamagedPointsCase {
+    const char* name;
+    std::string text;
+    const char* lines;  // the error output
+};
+
+TEST_F(DamagedTables, DamagedPointsAreNamedAndTheForcesAreStillBought)
+{
+    const DamagedPointsCase cases[] = {
+        {"empty", "", "drov: points.dat: no line for level 1 (cut short or damaged?): the side keeps 0 points\n"},
+        {"cut short", "level 3 13\nlevel 4 18\n",
+         "drov: points.dat: no line for level 1 (cut short or damaged?): the side keeps 0 points\n"},
+        {"random bytes", std::string("\x8f\x02q \xff\x10zz\n\x01\x7f", 11),
+         "drov: points.dat: 3 words outside the \"level\" lines (damaged?): skipped\n"
+         "drov: points.dat: no line for level 1 (cut short or damaged?): the side keeps 0 points\n"},
+        {"numbers without their level word", "1 6\n2 9\n",
+         "drov: points.dat: 4 words outside the \"level\" lines (damaged?): skipped\n"
+         "drov: points.dat: no line for level 1 (cut short or damaged?): the side keeps 0 points\n"},
+    };
+    for (const DamagedPointsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_table("points.dat", c.text);
+        set_campaign(3, 0, 0);
+        set_mission(0, 3, upn, earth, 99);
+        missgen_load_tables(0);
+        testing::internal::CaptureStderr();
+        missgen_generate_forces(0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.lines);
+        EXPECT_EQ(missgen_points()[1], 0);
+        EXPECT_EQ(describe(defender_force).rfind("level 1\nwave 1 budget 1:", 0), 0u) << describe(defender_force);
+        missgen_free();
+    }
+}
+
 TEST_F(DamagedTables, WordsTooLongOrOutsideTheGrammarArePassedOver)
 {
     write_table("dconvoy.dat", std::string(200, 'x') + " level 1 " + std::string(100, 'w') +
