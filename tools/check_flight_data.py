@@ -20,6 +20,10 @@ Rules:
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
   pictures) has the colour-key flag and key-coloured corners.
+- The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which fills
+  each of its triangles opaque in one colour, the average of its corners' colours whatever their alpha,
+  taken in steps of 32: no triangle comes out brighter than the first step in any channel, so the mist
+  never covers the sky with a bright flat patch.
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -483,6 +487,67 @@ def check_pictures(folder, faults):
             faults.append("graphics/%s: drawn see-through but its corners are not the key colour" % name)
 
 
+# ---- the space mist
+
+MIST_FILES = ["p_mist%d.dat" % n for n in range(7)]
+MIST_LEVEL_STEP = 32  # the rasteriser's colour levels: 0, 32, 64, ..., 256
+FAINT_MIST_LEVEL = MIST_LEVEL_STEP
+
+
+def read_mist(path):
+    """(rows, columns, points) of a mist file; points[r][c] is (alpha, red, green, blue). None when cut."""
+    with open(path, "rb") as f:
+        words = [w for line in f.read().decode("latin-1").splitlines() for w in line.split("#")[0].split()]
+    try:
+        numbers = [int(w) for w in words]
+    except ValueError:
+        return None
+    if len(numbers) < 2:
+        return None
+    rows, columns = numbers[0], numbers[1]
+    if rows < 0 or columns < 0 or len(numbers) < 2 + rows * columns * 6:
+        return None
+    points = [[None] * columns for _ in range(rows)]
+    for c in range(columns):
+        for r in range(rows):
+            at = 2 + (c * rows + r) * 6
+            points[r][c] = tuple(numbers[at + 2:at + 6])
+    return rows, columns, points
+
+
+def mist_triangles(rows, columns):
+    """The corners of every triangle the mist draws when all its points are on screen."""
+    for r in range(rows - 1):
+        for c in range(columns - 1):
+            yield (r, c), (r, c + 1), (r + 1, c + 1)
+            yield (r, c), (r + 1, c + 1), (r + 1, c)
+
+
+def drawn_level(levels):
+    """A channel's level as the rasteriser fills a polygon: the average of its corners' bytes plus one,
+    down to a step of 32."""
+    return (sum(level + 1 for level in levels) // len(levels)) & ~(MIST_LEVEL_STEP - 1)
+
+
+def check_mist(folder, faults):
+    for name in MIST_FILES:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            faults.append("%s: missing" % name)
+            continue
+        mist = read_mist(path)
+        if mist is None:
+            faults.append("%s: cut short or not numbers" % name)
+            continue
+        rows, columns, points = mist
+        for corners in mist_triangles(rows, columns):
+            for channel, colour in enumerate(["red", "green", "blue"], start=1):
+                level = drawn_level([points[r][c][channel] for r, c in corners])
+                if level > FAINT_MIST_LEVEL:
+                    faults.append("%s: the triangle %s is filled at level %d in %s, brighter than a faint mist" %
+                                  (name, " ".join("%d,%d" % corner for corner in corners), level, colour))
+
+
 def check(folder):
     faults = []
     tables = read_sim_texts(os.path.join(folder, "language/english/simtext.txt"))
@@ -496,6 +561,7 @@ def check(folder):
         check_font(masks, texts, faults)
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
     check_pictures(folder, faults)
+    check_mist(folder, faults)
     return faults
 
 

@@ -33,6 +33,8 @@ class FlightDataCheck(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in check_flight_data.SEE_THROUGH:
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
+        for name in check_flight_data.MIST_FILES:
+            shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -127,6 +129,15 @@ class FlightDataCheck(unittest.TestCase):
         with open(self.path("graphics/moon2.sur"), "wb") as f:
             f.write(make_surface.indexed_surface("moon2.sur", width, height, palette, filled, flags=flags))
         self.assert_caught(["graphics/moon2.sur", "corners are not the key colour"])
+
+    def test_a_mist_coloured_to_its_clear_edges(self):
+        # The tint kept at the see-through edge points: the rasteriser fills the edge triangles opaque in
+        # the full tint.
+        text = self.read("p_mist6.dat").split("\r\n")
+        text = [line if line.startswith("#") or len(line.split()) != 6 else
+                " ".join(line.split()[:3] + ["50", "90", "120"]) for line in text]
+        self.write("p_mist6.dat", "\r\n".join(text))
+        self.assert_caught(["p_mist6.dat", "the triangle 0,0 0,1 1,1", "level 96 in blue", "faint mist"])
 
 
 if __name__ == "__main__":
