@@ -58,6 +58,11 @@ STAGE_CONSTANT = "RD_TEXT_STAGE_FIRST"
 STAGE_MEANINGS = [r"begun|started", r"early", r"half", r"advanced", r"near|breakthrough"]
 
 GAUGE_TABLE = "sim/hud/gaugetable.cpp"
+
+# The hub's pop-up box that tells how a save went, and the header naming the GUI texts written into it.
+SAVE_RESULT_SCRIPT = "ingame.dat"
+SAVE_RESULT_BOX = "save_game_result_text"
+SAVE_RESULT_TEXTS = "game/shell/saveslots.h"
 HUD_LAYOUT = "sim/hud/hudlayout.h"
 HUD_SCRIPT = "hudcfg.dat"
 RESEARCH_SCRIPT = "research.dat"
@@ -264,6 +269,21 @@ def check_fit(data):
             fault = text_fits(data, research[name], line, 0, 0)
             if fault:
                 faults.append("%s: %s: %s" % (RESEARCH_SCRIPT, name, fault))
+    return faults + save_result_faults(data, texts)
+
+
+def save_result_faults(data, texts):
+    """The texts the program writes into the save pop-up's box, each at the box's own text place."""
+    box = data.objects(SAVE_RESULT_SCRIPT).get(SAVE_RESULT_BOX)
+    if box is None or not box["keys"].get(":text"):
+        return []
+    x, y = int(box["keys"][":text"][0]), int(box["keys"][":text"][1])
+    numbers = re.findall(r"GUI_TEXT_\w*SAVE_\w+ = (\d+);", data.text(SAVE_RESULT_TEXTS))
+    faults = []
+    for number in sorted(set(int(n) for n in numbers)):
+        fault = text_fits(data, box, texts[number].upper(), x, y) if number < len(texts) else "text missing"
+        if fault:
+            faults.append("%s: %s: text %d: %s" % (SAVE_RESULT_SCRIPT, SAVE_RESULT_BOX, number, fault))
     return faults
 
 

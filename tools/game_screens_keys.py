@@ -1006,7 +1006,8 @@ def add_hub_buttons():
             ("hub_cheats", "CHEATS", CHEATS), ("hub_save", "SAVE", SAVE_SCREEN), ("hub_load", "LOAD", LOAD_SCREEN)]
     for k, (name, text, target) in enumerate(rows):
         hub.append(button(name, HUB, (24, 86 + 42 * k), text, ("GUI_enter", target), small=True))
-    # How a save went: the controller writes GUI text 35 (made) or 36 (not written) into the pop-up.
+    # How a save went: the controller writes GUI text 35 (made), 36 (not written) or, at the hub after a
+    # turn, 38 (the autosave not written) into the pop-up.
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
     objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT), ("GUI_enter", HUB))], HUB)

@@ -232,9 +232,10 @@ GUI_TEXTS = [
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
     "Campaign saved.",                                # 35
-    "The save could not be written: the earlier save is kept.",  # 36
+    "Not saved: the earlier save is kept.",           # 36
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
-] + ["(not used)"] * 7 + [                            # 38 to 44
+    "The autosave could not be written.",             # 38
+] + ["(not used)"] * 6 + [                            # 39 to 44
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47

@@ -58,6 +58,7 @@ constexpr int32_t pick_mission_check_line = 337;
 constexpr int32_t hud_screen_check_line = 1134;
 
 constexpr int32_t save_slot_count = 10;
+constexpr int32_t hub_screen_code = 3;  // init_screen's code for the hub
 // The hub's pop-up that tells how a save went, and its text.
 constexpr const char* save_result_popup = "save_game_result";
 constexpr const char* save_result_text = "save_game_result_text";
@@ -205,6 +206,18 @@ void set_injury(int16_t member, size_t status)
 {
     if (member >= 0 && member < WSO_COUNT)
         wso_table[member].injury = sim_result_read_i16(status);
+}
+
+// Opens the hub's pop-up that tells how a save went, with a GUI text; false when the hub's script that
+// holds it is not loaded.
+bool show_save_result(int text)
+{
+    if (!gui_find(save_result_popup) || !gui_find(save_result_text))
+        return false;
+    const char* const said = gui_texts.text[text];
+    gui_set_text(save_result_text, said ? said : "");
+    enter(save_result_popup);
+    return true;
 }
 }  // namespace
 
@@ -435,13 +448,8 @@ int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
     const bool saved = save_slot_save(slot, title) == 1;
     // A pop-up says whether the save was made (a failed one is also named on the error output, and the
     // slot keeps its earlier save); its "OK" leads to the hub. Without it the hub comes at once.
-    if (!gui_find(save_result_popup) || !gui_find(save_result_text)) {
+    if (!show_save_result(saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED))
         enter("in_game_start");
-        return id;
-    }
-    const char* const said = gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED];
-    gui_set_text(save_result_text, said ? said : "");
-    enter(save_result_popup);
     return id;
 }
 
@@ -555,6 +563,9 @@ int32_t controller_init_screen(int32_t id, intptr_t code, intptr_t, intptr_t)
     if (!has_instance(id))
         return 0;
     init_screen(static_cast<int32_t>(code));
+    // The hub is the screen after every turn: an autosave that could not be written is told there, once.
+    if (code == hub_screen_code && strat_take_autosave_failure())
+        show_save_result(GUI_TEXT_AUTOSAVE_FAILED);
     return id;
 }
 

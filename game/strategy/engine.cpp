@@ -44,6 +44,11 @@ constexpr int warning_margin = 2;
 
 constexpr int16_t no_wingman = -1;
 
+struct EngineState {
+    bool autosave_unwritten = false;  // the last turn's autosave failed and the player was not told yet
+};
+EngineState state;
+
 int16_t turn() { return campaign_read_i16(CS_CAMPAIGN_TURN); }
 void set_i16(size_t offset, int value) { campaign_write_i16(offset, static_cast<int16_t>(value)); }
 void set_i32(size_t offset, int32_t value) { campaign_write_i32(offset, value); }
@@ -234,13 +239,14 @@ void save_autosave()
     campaign_read_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, name);
     char title[title_size];
     std::snprintf(title, sizeof title, "Auto %s T%d", name, turn());
-    campaign_state_save(AUTOSAVE_FILE, title);
+    state.autosave_unwritten = campaign_state_save(AUTOSAVE_FILE, title) != 1;
 }
 
 }  // namespace
 
 void strat_reset()
 {
+    state.autosave_unwritten = false;
     strategy_folder();
     clear_campaign_values();
     charts_read();
@@ -250,6 +256,13 @@ void strat_reset()
     event_deck_reset();
     planets_clear_lists();
     heal_crew();
+}
+
+bool strat_take_autosave_failure()
+{
+    const bool unwritten = state.autosave_unwritten;
+    state.autosave_unwritten = false;
+    return unwritten;
 }
 
 void strat_new_campaign()

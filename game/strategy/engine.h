@@ -27,6 +27,9 @@ constexpr int UPDATE_NEW_CAMPAIGN = 2;
 // first turn; the turn's filler news are posted and then the campaign is saved as "autosave.sav". No turn
 // is played once the campaign has ended.
 void update_strat(int kind);
+// True once after a turn whose autosave could not be written (the earlier autosave is kept), so that the
+// player is told; false after a written autosave, and after a reset.
+bool strat_take_autosave_failure();
 // Clears the campaign values, reads the strategy tables, planets and game data tables, resets the event
 // deck, empties the moon and mine lists and heals the crew. Also makes the arcade game's fresh campaign
 // this engine's new campaign.

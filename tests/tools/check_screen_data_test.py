@@ -89,6 +89,11 @@ class ScreenDataCheck(unittest.TestCase):
                   '"Falling behind the schedule of the whole research programme"')
         self.assertFault(r"research.dat: project_status: \"FALLING BEHIND THE SCHEDULE")
 
+    def test_a_save_result_wider_than_the_pop_ups_box(self):
+        self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"The autosave could not be written."',
+                  '"The autosave could not be written: the earlier one is kept."')
+        self.assertFault(r"ingame.dat: save_game_result_text: text 38: \"THE AUTOSAVE COULD NOT BE WRITTEN: THE")
+
     def test_a_palette_type_the_flight_does_not_draw(self):
         self.script("hudcfg.dat", ":dummy 4\r\n", ":dummy 1\r\n")
         self.assertFault(r"offers type 1, which the flight does not draw")

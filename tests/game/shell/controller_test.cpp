@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -545,6 +547,12 @@ TEST_F(ControllerTest, KeyPageCodesEnterTheirPopUps)
 }  // namespace
 
 namespace {
+std::string read_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 // Saving and loading through the controller on a copy of the sample tree that is both the program's and
 // the working folder, with a campaign begun.
 class ControllerSaves : public ControllerTest {
@@ -631,6 +639,39 @@ TEST_F(ControllerSaves, ADamagedSlotShowsAsDamagedAndIsRefused)
               std::string::npos);
     EXPECT_EQ(std::vector<uint8_t>(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), running);
     EXPECT_TRUE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
+}
+
+// A turn's autosave that cannot be written (its temporary file cannot be made) is told at the hub, once,
+// in the save pop-up; the earlier autosave stays. A turn whose autosave is written shows no pop-up.
+TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
+{
+    port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off"});
+    const fs::path autosave = temp / "save" / "autosave.sav";
+    const std::string earlier = read_file(autosave);
+    ASSERT_FALSE(earlier.empty());
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "not written" : "written");
+        if (fails)
+            fs::create_directory(temp / "save" / "autosave.sav.tmp");
+        port->calls.clear();
+        testing::internal::CaptureStderr();
+        send("update_strat", UPDATE_NEXT_TURN);
+        const std::string log = testing::internal::GetCapturedStderr();
+        send("init_screen", 3);
+        EXPECT_EQ(port->was_sent("save_game_result", "GUI_enter"), fails);
+        if (fails) {
+            EXPECT_NE(log.find("autosave.sav: could not be written"), std::string::npos) << log;
+            EXPECT_EQ(read_file(autosave), earlier);
+            EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[GUI_TEXT_AUTOSAVE_FAILED]);
+            // The pop-up's OK enters the hub again: the notice is not repeated.
+            port->calls.clear();
+            send("init_screen", 3);
+            EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
+            fs::remove(temp / "save" / "autosave.sav.tmp");
+        } else {
+            EXPECT_NE(read_file(autosave), earlier);
+        }
+    }
 }
 
 TEST_F(ControllerSaves, SlotsOutsideZeroToNineAndTitlesThatAreNoneAreIgnored)
