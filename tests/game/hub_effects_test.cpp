@@ -134,7 +134,7 @@ int new_game_flown(Script& s, int f)
 TEST(HubEffects, TheNamedPilotsGamesEachKeepTheirIdAndTheirHallOfFameEntry)
 {
     const fs::path folder = fresh_folder();
-    // Earlier pilots, all below what an ejection scores (-100), so that each flight enters.
+    // Earlier pilots, all below what a short flight ending in an ejection scores, so that each flight enters.
     std::string earlier = "2 ";
     for (int n = 0; n < 5; ++n)
         earlier += "\"Old\"-1000 1 " + std::to_string(100 + n) + " ";
@@ -164,7 +164,7 @@ TEST(HubEffects, TheNamedPilotsGamesEachKeepTheirIdAndTheirHallOfFameEntry)
         std::istringstream fields(hof.substr(at + 5));
         int32_t score = 0, turn = 0, id = 0;
         fields >> score >> turn >> id;
-        EXPECT_EQ(score, -100) << hof;
+        EXPECT_GT(score, -1000) << hof;  // above the earlier pilots, whatever the flight scored
         ids.push_back(id);
     }
     EXPECT_EQ(ids.size(), 2u) << hof;

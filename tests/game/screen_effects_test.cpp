@@ -66,7 +66,8 @@ void drag(Script& s, int at, int x0, int y0, int x1, int y1)
     line(at + 8, "release", x1, y1);
 }
 
-// A new campaign's hub at frame hub (the intro movies skipped); the hub's save screen into a slot.
+// A new campaign's hub at frame hub (the intro movies skipped); the hub's save screen into a slot, and
+// the OK of the pop-up that says the save was made.
 constexpr int hub = 300;
 Script from_hub()
 {
@@ -80,7 +81,8 @@ int save(Script& s, int f, int slot)
 {
     s.click(f, hub_save_x, hub_save_y);
     s.click(f + 30, save_slot_x, save_slot_y + slot_step_y * slot);
-    return f + 60;
+    s.click(f + 50, save_result_ok_x, save_result_ok_y);
+    return f + 80;
 }
 
 int16_t i16(const std::string& b, size_t at)
