@@ -711,6 +711,8 @@ namespace {
 // that has it shows the template's text.
 TEST_F(ScreenFlowTest, ThePoliticalDebriefNamesAMissionWithoutItsConsequenceText)
 {
+    // The fixture's "x of y" text is a static string: the folders' reset frees the text table's entries.
+    gui_texts.text[GUI_TEXT_X_OF_Y] = nullptr;
     GameFolders folders;
     GameFolders::make_default_layout(folders.program());
     setpaths_read_ini();
