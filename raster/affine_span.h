@@ -73,41 +73,62 @@ inline void batch_add(RowBatch& b, int32_t row, const SideCursor& a, const SideC
 }
 #endif
 
+// Where an affine row starts: its length n (translucent modes step to the last pixel, the others one
+// past it), the texel steps, the pixels k0 to k1 that lie inside the target, and u, v stepped to k0.
+struct AffineRowStart {
+    int32_t xl, n, k0, k1;
+    float u, v, du, dv;
+};
+
+// False when no pixel of the row lies inside the target.
+template <SpanMode M>
+inline bool affine_row_start(const SpanContext& c, const EdgeCursor& left, const EdgeCursor& right, AffineRowStart& s)
+{
+    s.xl = to_int_down(left.x);
+    const int32_t xr = to_int_down(right.x);
+    s.du = 0.0f;
+    s.dv = 0.0f;
+    if constexpr (is_translucent(M)) {
+        s.n = xr - s.xl;
+        if (s.n >= 1) {
+            const float r = 1.0f / static_cast<float>(s.n);
+            s.du = (right.u - left.u) * r;
+            s.dv = (right.v - left.v) * r;
+        } else {
+            s.n = 1;
+        }
+    } else {
+        s.n = xr - s.xl + 1;
+        if (s.n > 1) {
+            const float r = 1.0f / static_cast<float>(s.n);
+            s.du = (right.u - left.u) * r;
+            s.dv = (right.v - left.v) * r;
+        }
+    }
+    // Pixels outside the target are stepped over, never written.
+    s.k0 = s.xl < 0 ? -s.xl : 0;
+    s.k1 = s.n < c.width - s.xl ? s.n : c.width - s.xl;
+    if (s.k1 <= s.k0)
+        return false;
+    s.u = left.u;
+    s.v = left.v;
+    for (int32_t k = 0; k < s.k0; ++k) {
+        s.v += s.dv;
+        s.u += s.du;
+    }
+    return true;
+}
+
 // One row of an affine span from the left cursor to the right one.
 template <PixelLayout L, SpanMode M, class G>
 inline void affine_row(const SpanContext& c, int32_t row, const EdgeCursor& left, const EdgeCursor& right)
 {
-    const int32_t xl = to_int_down(left.x);
-    const int32_t xr = to_int_down(right.x);
-    int32_t n;
-    float du = 0.0f, dv = 0.0f;
-    if constexpr (is_translucent(M)) {
-        n = xr - xl;
-        if (n >= 1) {
-            const float r = 1.0f / static_cast<float>(n);
-            du = (right.u - left.u) * r;
-            dv = (right.v - left.v) * r;
-        } else {
-            n = 1;
-        }
-    } else {
-        n = xr - xl + 1;
-        if (n > 1) {
-            const float r = 1.0f / static_cast<float>(n);
-            du = (right.u - left.u) * r;
-            dv = (right.v - left.v) * r;
-        }
-    }
-    // Pixels outside the target are stepped over, never written.
-    const int32_t k0 = xl < 0 ? -xl : 0;
-    const int32_t k1 = n < c.width - xl ? n : c.width - xl;
-    if (k1 <= k0)
+    AffineRowStart s;
+    if (!affine_row_start<M>(c, left, right, s))
         return;
-    float u = left.u, v = left.v;
-    for (int32_t k = 0; k < k0; ++k) {
-        v += dv;
-        u += du;
-    }
+    const int32_t xl = s.xl, k0 = s.k0, k1 = s.k1;
+    const float du = s.du, dv = s.dv;
+    float u = s.u, v = s.v;
     uint16_t* const row_pixels = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(row) * c.pitch);
     uint16_t* dst = row_pixels + (xl + k0);
     const int32_t count = k1 - k0;

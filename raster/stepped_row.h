@@ -89,36 +89,12 @@ inline void stepped_row(const SpanContext& c, int32_t row, const EdgeCursor& lef
 {
     using namespace row_batch_detail;
     static_assert(M != SpanMode::smoothing, "smoothing steps quarter texels");
-    const int32_t xl = to_int_down(left.x);
-    const int32_t xr = to_int_down(right.x);
-    int32_t n;
-    float du = 0.0f, dv = 0.0f;
-    if constexpr (is_translucent(M)) {
-        n = xr - xl;
-        if (n >= 1) {
-            const float r = 1.0f / static_cast<float>(n);
-            du = (right.u - left.u) * r;
-            dv = (right.v - left.v) * r;
-        } else {
-            n = 1;
-        }
-    } else {
-        n = xr - xl + 1;
-        if (n > 1) {
-            const float r = 1.0f / static_cast<float>(n);
-            du = (right.u - left.u) * r;
-            dv = (right.v - left.v) * r;
-        }
-    }
-    const int32_t k0 = xl < 0 ? -xl : 0;
-    const int32_t k1 = n < c.width - xl ? n : c.width - xl;
-    if (k1 <= k0)
+    AffineRowStart s;
+    if (!affine_row_start<M>(c, left, right, s))
         return;
-    float u = left.u, v = left.v;
-    for (int32_t k = 0; k < k0; ++k) {
-        v += dv;
-        u += du;
-    }
+    const int32_t xl = s.xl, k0 = s.k0, k1 = s.k1;
+    const float du = s.du, dv = s.dv;
+    float u = s.u, v = s.v;
     uint16_t* const dst = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(row) * c.pitch) + (xl + k0);
     const int32_t count = k1 - k0;
     const uint32_t um = c.u_mask, vm = c.v_mask;
