@@ -400,20 +400,34 @@ void map_tidyup()
     maps = MapState{};
 }
 
+namespace {
+// Opens a map file and reads its bindings; false when it cannot be opened. lines gets load_lines'
+// count (negative on a fault, error then holding its message format).
+bool read_map_file(const fileio_path* path, const char* name, int& lines, const char*& error)
+{
+    fileio_file* const file = sfopen(path, name, "r");
+    if (!file)
+        return false;
+    Loader loader = {file, name, getsym(name), nullptr};
+    lines = load_lines(loader);
+    error = loader.error;
+    sfclose(file);
+    return true;
+}
+}  // namespace
+
 int map_load(const fileio_path* path, const char* name)
 {
     if (!maps.set_up)
         return 1;
     if (!name)
         return 0;
-    fileio_file* const file = sfopen(path, name, "r");
-    if (!file)
+    int lines = 0;
+    const char* error = nullptr;
+    if (!read_map_file(path, name, lines, error))
         return 0;
-    Loader loader = {file, name, getsym(name), nullptr};
-    const int lines = load_lines(loader);
     if (lines < 0)
-        stop(loader.error, name);
-    sfclose(file);
+        stop(error, name);
     if (lines == 0)
         file_note(name, "holds no bindings");
     return 1;
@@ -427,12 +441,10 @@ int map_try_load(const fileio_path* path, const char* name, char* why, size_t wh
         return 1;
     if (!name)
         return 0;
-    fileio_file* const file = sfopen(path, name, "r");
-    if (!file)
+    int lines = 0;
+    const char* error = nullptr;
+    if (!read_map_file(path, name, lines, error))
         return 0;
-    Loader loader = {file, name, getsym(name), nullptr};
-    const int lines = load_lines(loader);
-    sfclose(file);
     if (lines > 0)
         return 1;
     map_unload(name);
@@ -440,7 +452,7 @@ int map_try_load(const fileio_path* path, const char* name, char* why, size_t wh
         if (lines == 0)
             std::snprintf(why, why_size, "holds no bindings");
         else
-            std::snprintf(why, why_size, loader.error, name);
+            std::snprintf(why, why_size, error, name);
     }
     return -1;
 }
