@@ -35,6 +35,17 @@
 #include "simclass/sample_tables.h"
 
 namespace {
+
+// Whether the object is of class active or one derived from it (its instance has a team).
+bool is_active(int32_t id)
+{
+    const object_handle* const handle = object_handle_of(id);
+    for (const class_record* k = handle ? handle->klass : nullptr; k; k = k->parent)
+        if (k == active_class())
+            return true;
+    return false;
+}
+
 constexpr int16_t slot = 2;
 constexpr int16_t deep_space = 99;
 constexpr int16_t osprey = 1;
@@ -98,6 +109,8 @@ protected:
         std::vector<int32_t> others;
         for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
             const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+            if (!is_active(id))
+                continue;  // shots, effects and cameras have no team to read
             const active_instance* const unit = active_of(id);
             if (!unit || id == player_ship_id || unit->team == 0)
                 continue;
