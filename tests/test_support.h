@@ -13,6 +13,10 @@ struct ProcessExit {
 // code through *code when given. Fails the current test when fn returns normally.
 std::string expect_exit(const std::function<void()>& fn, int* code = nullptr);
 
+// True in a build with AddressSanitizer: checks whose code under test is not this build's (a Python
+// generator, say) run in the normal build only.
+bool built_with_sanitizers();
+
 // Folder of the source tree (for checked-in fixtures) and a fresh temporary folder per call.
 std::string source_path(const std::string& relative);
 std::string make_temp_dir();

@@ -6,6 +6,7 @@ Everything is drawn here from readable tables, with one palette of colours share
 movie, so the screens look alike. FILES maps a file's place in the tree to the function that returns its
 bytes; every function gives the same bytes on every run (sox too: no dither, repeatable mode).
 """
+import functools
 import os
 import subprocess
 import sys
@@ -165,9 +166,16 @@ FONTS = {
 
 def font_glyph(name, char):
     """The rows of a character in a font and its y offset."""
+    rows, y_offset = grown_glyph(name, char)
+    return list(rows), y_offset
+
+
+@functools.cache
+def grown_glyph(name, char):
+    """font_glyph's work, done once per font and character: labels measure their texts glyph by glyph."""
     grow, factor, _, _ = FONTS[name]
     rows, y_offset = letter_rows(char)
-    return as_rows(grow(as_grid(rows))), y_offset * factor
+    return tuple(as_rows(grow(as_grid(rows)))), y_offset * factor
 
 
 def ufn_font(name):

@@ -23,6 +23,9 @@ std::string whole_file(const fs::path& path)
 
 TEST(GameSampleData, RegeneratingTheTreeGivesTheSameBytes)
 {
+    // Minutes of Python and a byte comparison: nothing the sanitizers could see.
+    if (built_with_sanitizers())
+        GTEST_SKIP() << "the generator's output is compared in the normal build";
     const fs::path out = make_temp_dir();
     const std::string command =
         "/usr/bin/python3 " + source_path("tools/make_game_data.py") + " " + out.string() + " 2>&1";
