@@ -21,10 +21,9 @@
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-
 // The sample tuning: cruise 60 %, escape 100 %, leash 3000 m, tailing 200 m, slow-down 400 m,
 // close 100 m, tailing angle 30, evade 4 s, ground altitude 4000 m, aim cone 10, patrol leash 2000 m.
 constexpr const char* tuning = "60 0 100 3000 200 400 100 30 0 4 4000 10 60 40 2000 200 400 50 20\n";

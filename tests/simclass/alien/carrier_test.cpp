@@ -22,9 +22,9 @@
 #include "simclass/alien/alien.h"
 #include "simclass/base/active.h"
 #include "alien_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr uint16_t CARGO = 2;
 
 // What the carriers' controllers were sent, in order ("new_orders 41 14 40", "new_child 41 42",

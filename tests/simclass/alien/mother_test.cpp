@@ -32,9 +32,9 @@
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/base/active.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 // The fixture's mother: strength 60000 (the shell a quarter), two weapons, a core and two pods.
 constexpr int32_t MOTHER_STRENGTH = 60000;
 constexpr int32_t SHELL_STRENGTH = MOTHER_STRENGTH / 4;

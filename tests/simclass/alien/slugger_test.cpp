@@ -16,9 +16,9 @@
 #include "simclass/alien/alien.h"
 #include "simclass/base/active.h"
 #include "alien_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t SLUGGER = 10;
 
 void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }

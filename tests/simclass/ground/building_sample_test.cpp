@@ -18,11 +18,11 @@
 #include "simclass/ground/building.h"
 #include "simclass/ground/scenery.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int16_t GROUND_METRES = 30;
 constexpr int HEIGHT_FOLDERS = 4;
 constexpr size_t SCENERY_PER_BASE = 8;

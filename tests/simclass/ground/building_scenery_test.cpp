@@ -4,9 +4,9 @@
 #include "engine/world/world.h"
 #include "ground/building_fixture.h"
 #include "simclass/ground/scenery.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int16_t GROUND_METRES = 20;
 
 class SceneryTest : public BuildingTest {};

@@ -11,9 +11,9 @@
 #include "sim/frame/missionstart.h"
 #include "sim/text/simtext.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t OWN_TEAM = 1;
 constexpr int32_t OTHER_TEAM = 3;
 

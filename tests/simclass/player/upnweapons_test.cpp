@@ -31,9 +31,9 @@
 #include "simclass/base/classtable.h"
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t GUN = 0;       // an energy weapon in these tests
 constexpr int32_t LAUNCHER = 5;  // a weapon with rounds
 constexpr int32_t GUIDED = 7;

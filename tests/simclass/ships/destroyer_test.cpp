@@ -24,10 +24,9 @@
 #include "simclass/munitions/billboard.h"
 #include "ships/capital_fixture.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-
 void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 class Destroyer : public CapitalTest {

@@ -20,9 +20,9 @@
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/station/station.h"
 #include "station/station_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t PIRATES = 3;
 
 void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }

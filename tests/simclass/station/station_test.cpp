@@ -25,9 +25,9 @@
 #include "simclass/munitions/bang.h"
 #include "station/station_fixture.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t PIRATES = 3;
 constexpr int32_t VENUS = 5;
 
