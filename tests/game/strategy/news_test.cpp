@@ -11,7 +11,6 @@
 #include "strategy_world.h"
 
 namespace {
-using Numbers = std::vector<int>;
 const char* const news_place = "data/language/english/news.dat";
 
 class News : public ::testing::Test {

@@ -17,7 +17,6 @@
 namespace {
 using Draw = ScriptedRandom::Draw;
 using Draws = std::vector<Draw>;
-using Numbers = std::vector<int>;
 
 constexpr int picker_tries = 64;
 constexpr int mimas = 0;

@@ -11,9 +11,6 @@
 #include "sim/mission/diflevel.h"
 
 namespace {
-constexpr int16_t upn = 100, aliens = 101, pirates = 102;
-constexpr int16_t venus = 1, earth = 2, mars = 3;
-
 // ---- Levels
 
 // The draw is always 30; every type's key-offer addend is 20 and its other addend 0; the friendly

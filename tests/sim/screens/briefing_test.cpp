@@ -24,17 +24,14 @@
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
 #include "text/text_recorder.h"
+#include "kit/colours.h"
+#include "kit/mission_slot.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr uint8_t white[4] = {255, 255, 255, 255};
-constexpr uint8_t cyan[4] = {255, 255, 0, 255};
-constexpr uint8_t green[4] = {0, 255, 0, 255};
-constexpr uint8_t red[4] = {0, 0, 255, 255};
 constexpr int16_t convoy = 3, recon = 10, research_recon = 11;
 constexpr int16_t space = 99;
-constexpr int16_t slot = 2;
 
 // The briefing on the kit's 64 by 48 screen: its texts are drawn in the vector font through the recorder.
 class Briefing : public SimTest {

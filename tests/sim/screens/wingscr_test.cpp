@@ -15,14 +15,10 @@
 #include "sim/frame/simglobals.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "kit/colours.h"
 
 namespace {
 bool same_colour(const uint8_t* a, const uint8_t* b) { return a && b && std::memcmp(a, b, 4) == 0; }
-
-constexpr uint8_t red[4] = {0, 0, 255, 255};
-constexpr uint8_t green[4] = {0, 255, 0, 255};
-constexpr uint8_t cyan[4] = {255, 255, 0, 255};
-constexpr uint8_t white[4] = {255, 255, 255, 255};
 
 class WingmanScreen : public SimTest {
 protected:

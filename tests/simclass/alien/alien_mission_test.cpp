@@ -27,11 +27,11 @@
 #include "simclass/camera/camera.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/munitions/projectile.h"
+#include "kit/mission_slot.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int16_t slot = 2;
 constexpr int16_t defend_convoy = 4;
 constexpr int16_t space = 99;
 constexpr int flight_frames = 40;

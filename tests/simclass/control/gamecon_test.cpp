@@ -25,10 +25,9 @@
 #include "sim/frame/simglobals.h"
 #include "sim/text/simtext.h"
 #include "simclass_fixture.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
-
 // What the test classes were sent.
 std::vector<std::string>& sent()
 {

@@ -16,9 +16,9 @@
 #include "sim/frame/simglobals.h"
 #include "simclass/base/classtable.h"
 #include "simclass/control/gamecon.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 constexpr int16_t attack_convoy = 3;
 constexpr int16_t space = 99;
 constexpr int frame_limit = 40;

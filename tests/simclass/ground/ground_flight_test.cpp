@@ -41,10 +41,10 @@
 #include "simclass/ground/turret.h"
 #include "test_support.h"
 #include "kit/metre.h"
+#include "kit/mission_slot.h"
 
 namespace {
 namespace fs = std::filesystem;
-constexpr int16_t slot = 2;
 constexpr int16_t defend_mine = 1;
 constexpr int16_t mine = 0;
 constexpr int32_t player_height = 10000 * METRE;

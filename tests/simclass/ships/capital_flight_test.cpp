@@ -16,9 +16,9 @@
 #include "simclass/camera/camera.h"
 #include "simclass/ships/destroyer.h"
 #include "simclass/ships/transport.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 // A mission type whose sample missions hold transports: defend a convoy.
 constexpr int16_t defend_convoy = 4;
 constexpr int16_t space = 99;

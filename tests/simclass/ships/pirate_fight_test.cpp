@@ -33,6 +33,7 @@
 #include "simclass/player/upnship.h"
 #include "simclass/ships/fighter.h"
 #include "simclass/sample_tables.h"
+#include "kit/mission_slot.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ bool is_active(int32_t id)
     return false;
 }
 
-constexpr int16_t slot = 2;
 constexpr int16_t deep_space = 99;
 constexpr int16_t osprey = 1;
 constexpr uint32_t seed = 1999;

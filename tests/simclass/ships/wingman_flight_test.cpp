@@ -16,9 +16,9 @@
 #include "simclass/base/classtable.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/ships/wingman.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 constexpr int16_t attack_convoy = 3;
 constexpr int16_t space = 99;
 constexpr int16_t ship_type = 2;

@@ -23,9 +23,9 @@
 #include "simclass/station/piratebase.h"
 #include "simclass/station/station.h"
 #include "kit/metre.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 constexpr int16_t capture_mine = 2;
 constexpr int16_t attack_pirate_base = 6;
 // Stations score their targets at the latest four seconds after they were made.
