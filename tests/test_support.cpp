@@ -123,3 +123,8 @@ bool built_with_sanitizers()
 #endif
     return false;
 }
+
+bool have_program(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}

@@ -27,3 +27,5 @@ std::string make_temp_dir();
 std::string generate_once(const std::string& command);
 // Copies every file and folder in `from` into `to` (made when missing).
 void copy_folder(const std::string& from, const std::string& to);
+// Whether a program of this name is found on the search path.
+bool have_program(const char* name);

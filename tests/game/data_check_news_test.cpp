@@ -122,7 +122,7 @@ std::vector<std::pair<std::string, std::string>> names_reached()
 }
 
 // The names of the top-level records of a script ("Class name ( ... )").
-std::vector<std::pair<std::string, std::string>> script_records(const fs::path& file)
+std::vector<std::pair<std::string, std::string>> news_script_records(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::vector<std::pair<std::string, std::string>> records;
@@ -138,7 +138,7 @@ std::vector<std::pair<std::string, std::string>> script_records(const fs::path& 
     return records;
 }
 
-std::string text_of(int32_t id)
+std::string news_text_of(int32_t id)
 {
     const region_instance* const region = region_of(id);
     return region && region->text && region->text->text ? region->text->text : "";
@@ -216,7 +216,7 @@ TEST_F(NewsDataCheck, EveryScriptOfTheseScreensLoadsAndTheNamesTheProgramReaches
     for (const char* const file :
          {"newsscrn.dat", "newsarch.dat", "status.dat", "belt.dat", "deep.dat", "alienscr.dat"}) {
         SCOPED_TRACE(file);
-        const auto records = script_records(tree(std::string("gui_data/data/") + file));
+        const auto records = news_script_records(tree(std::string("gui_data/data/") + file));
         EXPECT_GT(records.size(), 5u);
         for (const auto& [class_name, name] : records)
             EXPECT_EQ(class_of(named(name.c_str())), class_name) << name;
@@ -235,7 +235,7 @@ TEST_F(NewsDataCheck, TheMoonScreensLoadTheirWidgetsAtEachEntryWithEveryMoonOfTh
                 SCOPED_TRACE(screen);
                 show(screen);
                 const std::string file = std::string(s.prefix) + (screen == s.map_screen ? "moons.dat" : "info.dat");
-                const auto records = script_records(tree("gui_data/data/" + file));
+                const auto records = news_script_records(tree("gui_data/data/" + file));
                 EXPECT_GT(records.size(), 10u);
                 for (const auto& [class_name, name] : records)
                     EXPECT_EQ(class_of(named(name.c_str())), class_name) << name;
@@ -403,15 +403,15 @@ TEST_F(NewsDataCheck, TheNewsScreenStepsThroughTheTurnsNewsAndPlaysTheirClips)
     click("hub_news");
     ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("news_screen"));
     const int32_t headline = named("news_headline");
-    EXPECT_EQ(text_of(headline), news_events[13].text);
-    EXPECT_EQ(text_of(named("news_x_of_y")), "1 of 3");
+    EXPECT_EQ(news_text_of(headline), news_events[13].text);
+    EXPECT_EQ(news_text_of(named("news_x_of_y")), "1 of 3");
     click("rarrow_select_news");
-    EXPECT_EQ(text_of(headline), news_events[21].text);
-    EXPECT_EQ(text_of(named("news_x_of_y")), "2 of 3");
+    EXPECT_EQ(news_text_of(headline), news_events[21].text);
+    EXPECT_EQ(news_text_of(named("news_x_of_y")), "2 of 3");
     click("larrow_select_news");
     click("larrow_select_news");
-    EXPECT_EQ(text_of(headline), news_events[0].text);
-    EXPECT_EQ(text_of(named("news_x_of_y")), "3 of 3");
+    EXPECT_EQ(news_text_of(headline), news_events[0].text);
+    EXPECT_EQ(news_text_of(named("news_x_of_y")), "3 of 3");
 
     const int32_t player = named("News_clip_player_current");
     const int32_t title = named("news_current_title");
@@ -433,7 +433,7 @@ TEST_F(NewsDataCheck, TheNewsScreenStepsThroughTheTurnsNewsAndPlaysTheirClips)
     EXPECT_TRUE(enabled(title));
 
     click("rarrow_select_news");
-    EXPECT_EQ(text_of(headline), news_events[13].text);
+    EXPECT_EQ(news_text_of(headline), news_events[13].text);
     click("news_play");
     EXPECT_TRUE(enabled(player));
     EXPECT_EQ(region_of(player)->area.x, 20);
@@ -457,7 +457,7 @@ TEST_F(NewsDataCheck, TheArchiveListsEarlierNewsAndPlaysTheChosenStory)
     click("archive_button");
     ASSERT_EQ(send_message0(manager, getsym("GUI_get_current_screen")), named("news_archive_screen"));
     EXPECT_EQ(list_count(listbox_of(named("news_history_list"))->items), 2);
-    EXPECT_EQ(text_of(named("news_archive_x_of_y")), "2 reports in the archive");
+    EXPECT_EQ(news_text_of(named("news_archive_x_of_y")), "2 reports in the archive");
     // The archive holds the latest news first: the pirates' raid (a movie played once), then the riots.
     listbox_of(named("news_history_list"))->selected = 0;
     send_message1(named("news_history_list"), getsym("play_news"), 0);
@@ -503,8 +503,8 @@ TEST_F(NewsDataCheck, TheMoonMapShowsAMinesOwnerAndOfferAndAcceptsIt)
     for (int owner = 0; owner < 4; ++owner)
         EXPECT_EQ(enabled(named(owners[owner])), owner == mine_owner(mine)) << owners[owner];
     EXPECT_TRUE(enabled(named("jup_moon_data")));
-    EXPECT_NE(text_of(named("jup_moon_data")).find("Guard the ore run."), std::string::npos);
-    EXPECT_NE(text_of(named("jup_moon_text")), "");
+    EXPECT_NE(news_text_of(named("jup_moon_data")).find("Guard the ore run."), std::string::npos);
+    EXPECT_NE(news_text_of(named("jup_moon_text")), "");
     EXPECT_TRUE(enabled(named("jup_moon_accept_button")));
     EXPECT_FALSE(enabled(named("jup_moon_preempt_button")));
     click("jup_moon_accept_button");
@@ -532,7 +532,7 @@ TEST_F(NewsDataCheck, TheMoonFilesShowAMoonsPictureMineAndDescription)
         frame();
         const std::string picture = std::string(moon == mined ? "m" : "n") + std::string(name).substr(0, 7) + ".sur";
         EXPECT_STREQ(graphic_of(named("moon_info_picture"))->file, picture.c_str());
-        EXPECT_EQ(text_of(named("sat_info_mine")),
+        EXPECT_EQ(news_text_of(named("sat_info_mine")),
                   gui_texts.text[moon == mined ? mine_owner(moon_mine_slot(moon)) + 1 : 6]);
         EXPECT_TRUE(enabled(named("sat_info_text")));
         EXPECT_GT(textwin_of(named("sat_info_text"))->line_count, 2);
@@ -556,7 +556,7 @@ TEST_F(NewsDataCheck, TheBeltAndDeepSpacePanelsShowTheirOffers)
     send("belt_panel_6", "GUI_on");
     frame();
     EXPECT_TRUE(enabled(named("belt_text_box")));
-    EXPECT_NE(text_of(named("belt_text_box")).find("Guard the ore run."), std::string::npos);
+    EXPECT_NE(news_text_of(named("belt_text_box")).find("Guard the ore run."), std::string::npos);
     EXPECT_TRUE(enabled(named("belt_accept_button")));
     EXPECT_FALSE(enabled(named("belt_preempt_button")));
     click("belt_accept_button");

@@ -41,7 +41,7 @@ constexpr int helper_on_x = 428, helper_off_x = 500, helper_row_y = 120;
 
 std::string text_of(const fs::path& file) { return read_file(file); }
 
-void write_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+void write_hub_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 // The program's exit status for a run of the script in a folder prepared beforehand (run_game's copy
 // without its checks), and its error output.
@@ -138,7 +138,7 @@ TEST(HubEffects, TheNamedPilotsGamesEachKeepTheirIdAndTheirHallOfFameEntry)
     std::string earlier = "2 ";
     for (int n = 0; n < 5; ++n)
         earlier += "\"Old\"-1000 1 " + std::to_string(100 + n) + " ";
-    write_bytes(folder / "save" / "drov.hof", earlier);
+    write_hub_bytes(folder / "save" / "drov.hof", earlier);
     for (int game = 1; game <= 2; ++game) {
         SCOPED_TRACE(game);
         Script s;
@@ -203,9 +203,9 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
         if (c.folder)
             fs::create_directories(file);
         else
-            write_bytes(file, c.bytes);
+            write_hub_bytes(file, c.bytes);
         if (std::string(c.file) == "quelm.cfg")
-            write_bytes(folder / "save" / "drov.hof", old_hof);
+            write_hub_bytes(folder / "save" / "drov.hof", old_hof);
         // The hall of fame (which reads it), back to the start screen, a named pilot's new game, Alt+X.
         Script s;
         s.click(150, start_fame_x, start_fame_y);

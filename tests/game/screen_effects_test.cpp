@@ -37,7 +37,7 @@ using namespace game_road;
 constexpr int hub_loadout_x = 320, hub_loadout_y = 188;
 constexpr int hub_hud_x = 320, hub_hud_y = 230;
 constexpr int hub_research_x = 320, hub_research_y = 272;
-constexpr int hub_options_x = 83, hub_options_y = 144;
+constexpr int effects_hub_options_x = 83, effects_hub_options_y = 144;
 constexpr int clear_x = 568, clear_y = 24;
 constexpr int weapon_1_x = 60, weapon_1_y = 126;       // the palette's second weapon
 constexpr int frame_x = 580, frame_y = 340;            // the frame's ground, clear of its slots
@@ -258,7 +258,7 @@ Script research_road()
 Script keys_road()
 {
     Script s = from_hub();
-    s.click(hub, hub_options_x, hub_options_y);
+    s.click(hub, effects_hub_options_x, effects_hub_options_y);
     s.click(hub + 30, keys_tab_x, keys_tab_y);
     s.click(hub + 60, key_rows_x, key_row_y + key_row_height * chosen_row + key_row_height / 2);
     s.click(hub + 80, add_key_x, key_buttons_y);

@@ -18,7 +18,7 @@ protected:
     }
 };
 
-Matrix rotation(int32_t a, int32_t b, int32_t c)
+Matrix stack_rotation(int32_t a, int32_t b, int32_t c)
 {
     Matrix m = identity_matrix;
     const int32_t angles[3] = {a, b, c};
@@ -28,7 +28,7 @@ Matrix rotation(int32_t a, int32_t b, int32_t c)
 
 TEST_F(MatrixStack, PushCopiesAndPopReturns)
 {
-    Matrix m = rotation(100, 200, 300);
+    Matrix m = stack_rotation(100, 200, 300);
     m.tx = 11;
     mstack_push(&m);
     EXPECT_EQ(mstack_depth(), 1);
@@ -70,7 +70,7 @@ TEST_F(MatrixStack, PushesBeyondTheLastLevelAreAbsorbed)
 
 TEST_F(MatrixStack, TranslateReplacesWithTheRotatedUnshiftedVector)
 {
-    *mstack_top() = rotation(0, 16384, 0);  // x maps to +z, z to -x
+    *mstack_top() = stack_rotation(0, 16384, 0);  // x maps to +z, z to -x
     mstack_translate(10, 0, 0);
     EXPECT_EQ(mstack_top()->tx, 10 * angle_cosine(16384));
     EXPECT_EQ(mstack_top()->tz, 10 * 4096);
@@ -92,8 +92,8 @@ TEST_F(MatrixStack, TranslateReplacesWithTheRotatedUnshiftedVector)
 
 TEST_F(MatrixStack, MultiplyAndRotateAreLeftProducts)
 {
-    const Matrix top = rotation(1000, 2000, 0);
-    const Matrix by = rotation(-3000, 500, 700);
+    const Matrix top = stack_rotation(1000, 2000, 0);
+    const Matrix by = stack_rotation(-3000, 500, 700);
     *mstack_top() = top;
     mstack_top()->ty = 42;
     mstack_multiply(&by);

@@ -12,28 +12,28 @@
 #include "test_support.h"
 
 namespace {
-std::vector<std::string> hook_calls;
+std::vector<std::string> cmdline_hook_calls;
 int hook_result = 1;
 
 int record_option(const char* text)
 {
-    hook_calls.push_back("option " + std::string(text));
+    cmdline_hook_calls.push_back("option " + std::string(text));
     return hook_result;
 }
 
 int record_argument(const char* word)
 {
-    hook_calls.push_back("argument " + std::string(word));
+    cmdline_hook_calls.push_back("argument " + std::string(word));
     return hook_result;
 }
 
 int record_card(const char* text)
 {
-    hook_calls.push_back("card " + std::string(text));
+    cmdline_hook_calls.push_back("card " + std::string(text));
     return 0;
 }
 
-void record_ft(int32_t n) { hook_calls.push_back("ft " + std::to_string(n)); }
+void record_ft(int32_t n) { cmdline_hook_calls.push_back("ft " + std::to_string(n)); }
 
 const GUID some_guid = {1, 2, 3, {4}};
 
@@ -50,7 +50,7 @@ protected:
         network_requested = 0;
         card_quirks_hook = nullptr;
         ft_option_hook = nullptr;
-        hook_calls.clear();
+        cmdline_hook_calls.clear();
         hook_result = 1;
     }
     void TearDown() override
@@ -196,7 +196,7 @@ TEST_F(CommandLine, BadFrameworkOptionsStopWithTheirMessage)
         SetUp();
         app_hooks.option_hook = record_option;
         EXPECT_EQ(expect_exit([&] { parse_command_line(c.line); }), c.message) << c.line;
-        EXPECT_TRUE(hook_calls.empty()) << c.line;
+        EXPECT_TRUE(cmdline_hook_calls.empty()) << c.line;
     }
 }
 
@@ -205,8 +205,9 @@ TEST_F(CommandLine, OtherOptionsAndWordsGoToTheHooksAsWritten)
     app_hooks.option_hook = record_option;
     app_hooks.argument_hook = record_argument;
     EXPECT_EQ(parse_command_line("-anf /ARW - -y \"my file.dat\" plain\tword"), 1);
-    EXPECT_EQ(hook_calls, (std::vector<std::string>{"option anf", "option ARW", "option ", "option y", "argument \"my",
-                                                    "argument file.dat\"", "argument plain", "argument word"}));
+    EXPECT_EQ(cmdline_hook_calls,
+              (std::vector<std::string>{"option anf", "option ARW", "option ", "option y", "argument \"my",
+                                        "argument file.dat\"", "argument plain", "argument word"}));
 }
 
 TEST_F(CommandLine, AHookResultOfZeroEndsParsing)
@@ -215,7 +216,7 @@ TEST_F(CommandLine, AHookResultOfZeroEndsParsing)
     app_hooks.argument_hook = record_argument;
     hook_result = 0;
     EXPECT_EQ(parse_command_line("first -R8 -second"), 0);
-    EXPECT_EQ(hook_calls, (std::vector<std::string>{"argument first"}));
+    EXPECT_EQ(cmdline_hook_calls, (std::vector<std::string>{"argument first"}));
     EXPECT_EQ(screen_config.width, 640u);
 }
 
@@ -243,7 +244,7 @@ TEST_F(CommandLine, CardOptionsReachTheGraphicsEngineWithoutChangingTheScreen)
     card_quirks_hook = record_card;
     ft_option_hook = record_ft;
     EXPECT_EQ(parse_command_line("-FDmatrox4 -fdPVR -FT16 -ft"), 1);
-    EXPECT_EQ(hook_calls, (std::vector<std::string>{"card matrox4", "card PVR", "ft 16", "ft 0"}));
+    EXPECT_EQ(cmdline_hook_calls, (std::vector<std::string>{"card matrox4", "card PVR", "ft 16", "ft 0"}));
     EXPECT_EQ(screen_config.flags, 0xeu);
 }
 

@@ -11,12 +11,12 @@
 #include "test_support.h"
 
 namespace {
-int calls = 0;
+int object_calls = 0;
 intptr_t seen[4] = {};
 
 int32_t counting_handler(int32_t id, intptr_t a1, intptr_t a2, intptr_t a3)
 {
-    ++calls;
+    ++object_calls;
     seen[0] = id;
     seen[1] = a1;
     seen[2] = a2;
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ObjectSystemTest::SetUp();
-        calls = 0;
+        object_calls = 0;
         trace.clear();
         root = make_root("Root");
         declare_method(root, "poke", 1, counting_handler);
@@ -88,7 +88,7 @@ TEST_F(Sends, ReachTheHandlerWithTheIdAndWordSizedArguments)
         int64_t big;
     } block{0x123456789abcLL};
     EXPECT_EQ(send_message3(live, getsym("poke4"), -5, reinterpret_cast<intptr_t>(&block), INTPTR_MAX), 77);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(object_calls, 1);
     EXPECT_EQ(seen[0], live);
     EXPECT_EQ(seen[1], -5);
     EXPECT_EQ(reinterpret_cast<Block*>(seen[2])->big, 0x123456789abcLL);
@@ -125,9 +125,9 @@ TEST_F(Sends, EveryFailingSendReturnsZeroAndCallsNothing)
         {"inherited call with no class", [&] { return call_inherited0(nullptr, live); }},
     };
     for (const auto& c : cases) {
-        calls = 0;
+        object_calls = 0;
         EXPECT_EQ(c.send(), 0) << c.name;
-        EXPECT_EQ(calls, 0) << c.name;
+        EXPECT_EQ(object_calls, 0) << c.name;
         EXPECT_EQ(current_selector, 0) << c.name;
     }
 }
@@ -139,7 +139,7 @@ TEST_F(Sends, RespondsToOnlyForLiveObjectsWhoseClassBindsTheSelector)
     EXPECT_EQ(responds_to(dead, getsym("poke")), 0);
     EXPECT_EQ(responds_to(classless, getsym("poke")), 0);
     EXPECT_EQ(responds_to(live, getsym("never_a_selector")), 0);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(object_calls, 0);
 }
 
 TEST_F(Sends, GeneralClassSendPassesAsManyArgumentsAsTheArity)
@@ -150,7 +150,7 @@ TEST_F(Sends, GeneralClassSendPassesAsManyArgumentsAsTheArity)
     EXPECT_EQ(seen[3], 0);
     EXPECT_EQ(send_class_message(root, live, getsym("poke4"), 11, 22, 33), 77);
     EXPECT_EQ(seen[3], 33);
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(object_calls, 2);
 }
 
 TEST_F(ObjectSystemTest, InheritanceIsACopyMadeWhenTheChildIsDeclared)
@@ -162,14 +162,14 @@ TEST_F(ObjectSystemTest, InheritanceIsACopyMadeWhenTheChildIsDeclared)
     declare_method(child, "child_only", 1, counting_handler);
     const int32_t child_object = new_object(child);
     const int32_t parent_object = new_object(parent);
-    calls = 0;
+    object_calls = 0;
     trace.clear();
 
     EXPECT_EQ(send_message0(child_object, getsym("greet")), 1);  // copied from the parent
     EXPECT_EQ(send_message0(child_object, getsym("bound_later")), 0);
     EXPECT_EQ(send_message0(parent_object, getsym("bound_later")), 77);
     EXPECT_EQ(send_message0(parent_object, getsym("child_only")), 0);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(object_calls, 1);
     EXPECT_EQ(child->parent, parent);
     EXPECT_EQ(child->instance_size, 32u);
     EXPECT_EQ(find_class("child"), child);

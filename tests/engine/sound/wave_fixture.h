@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 // The fields of the fixed 60-byte header, each settable to make damaged files.
 struct WaveShape {
     std::string riff = "RIFF";
@@ -81,11 +83,6 @@ inline std::vector<uint8_t> make_wave(const WaveShape& shape, const std::vector<
     }
     out.insert(out.end(), blocks.begin(), blocks.end());
     return out;
-}
-
-inline bool have_program(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 inline std::vector<uint8_t> read_bytes(const std::filesystem::path& path)

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 const char* const TRACK_FOLDER = "data/game/gui_data/sound/midi";
 
-std::string read_file(const fs::path& path)
+std::string read_track_file(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -38,7 +38,7 @@ TEST(SampleTracks, RegeneratingGivesTheCheckedInBytes)
     const fs::path checked_in = source_path(TRACK_FOLDER);
     EXPECT_EQ(names_in(out), names_in(checked_in));
     for (const std::string& name : names_in(out))
-        EXPECT_EQ(read_file(out / name), read_file(checked_in / name)) << name;
+        EXPECT_EQ(read_track_file(out / name), read_track_file(checked_in / name)) << name;
     fs::remove_all(out);
 }
 
@@ -47,7 +47,7 @@ TEST(SampleTracks, EveryTrackOfTheFmSynthesiserAndGeneralMidiFormatsIsAMidiFile)
     for (const char* const track : {"gui1", "gui2", "gui3"}) {
         for (const char* const format : {"_fm", "_g_x", "_gm"}) {
             const std::string name = std::string(track) + format + ".mid";
-            const std::string bytes = read_file(fs::path(source_path(TRACK_FOLDER)) / name);
+            const std::string bytes = read_track_file(fs::path(source_path(TRACK_FOLDER)) / name);
             ASSERT_GT(bytes.size(), 14u) << name;
             EXPECT_EQ(bytes.substr(0, 8), std::string("MThd\0\0\0\6", 8)) << name;
             EXPECT_NE(bytes.find("MTrk"), std::string::npos) << name;

@@ -64,7 +64,7 @@ int32_t fake_font_draw_text(int32_t id, intptr_t request_word, intptr_t, intptr_
     return 1;
 }
 
-void write_bytes(const std::filesystem::path& file, const std::string& bytes)
+void write_bench_bytes(const std::filesystem::path& file, const std::string& bytes)
 {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
@@ -168,7 +168,7 @@ void ScreenBench::use_language_folder()
 void ScreenBench::write_language_file(const std::string& folder, const std::string& name,
                                       const std::string& bytes) const
 {
-    write_bytes(temp / "language" / folder / name, bytes);
+    write_bench_bytes(temp / "language" / folder / name, bytes);
 }
 
 void ScreenBench::use_main_folder()

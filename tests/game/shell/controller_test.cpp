@@ -547,7 +547,7 @@ TEST_F(ControllerTest, KeyPageCodesEnterTheirPopUps)
 }  // namespace
 
 namespace {
-std::string read_file(const fs::path& path)
+std::string read_controller_file(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
@@ -647,7 +647,7 @@ TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
 {
     port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off"});
     const fs::path autosave = temp / "save" / "autosave.sav";
-    const std::string earlier = read_file(autosave);
+    const std::string earlier = read_controller_file(autosave);
     ASSERT_FALSE(earlier.empty());
     for (const bool fails : {true, false}) {
         SCOPED_TRACE(fails ? "not written" : "written");
@@ -661,7 +661,7 @@ TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
         EXPECT_EQ(port->was_sent("save_game_result", "GUI_enter"), fails);
         if (fails) {
             EXPECT_NE(log.find("autosave.sav: could not be written"), std::string::npos) << log;
-            EXPECT_EQ(read_file(autosave), earlier);
+            EXPECT_EQ(read_controller_file(autosave), earlier);
             EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[GUI_TEXT_AUTOSAVE_FAILED]);
             // The pop-up's OK enters the hub again: the notice is not repeated.
             port->calls.clear();
@@ -669,7 +669,7 @@ TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
             EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
             fs::remove(temp / "save" / "autosave.sav.tmp");
         } else {
-            EXPECT_NE(read_file(autosave), earlier);
+            EXPECT_NE(read_controller_file(autosave), earlier);
         }
     }
 }

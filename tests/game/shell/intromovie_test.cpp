@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int SCREEN_W = 64;
 constexpr int SCREEN_H = 48;
-constexpr int FRAME_MS = 100;
-constexpr int FRAMES = 10;
+constexpr int INTRO_FRAME_MS = 100;
+constexpr int INTRO_FRAMES = 10;
 
 // Characters reach the keyboard queue and the window can be deactivated, as through the game's window.
 LRESULT movie_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -72,7 +72,7 @@ protected:
     {
         run_writer("make_smk.py", "video/" + folder + "/" + name,
                    "--width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames " +
-                       std::to_string(FRAMES) + " --rate " + std::to_string(FRAME_MS));
+                       std::to_string(INTRO_FRAMES) + " --rate " + std::to_string(INTRO_FRAME_MS));
     }
     void fill(uint16_t value) { fill_surface(render_target, value); }
     // The virtual milliseconds that a movie call took.
@@ -104,8 +104,8 @@ TEST_F(IntroMovieTest, AMoviePlaysToItsEndCentredOnABlackScreen)
 {
     write("intro", "Quavrel.smk", 16, 12);
     const DWORD took = play(0);
-    EXPECT_GE(took, static_cast<DWORD>((FRAMES - 1) * FRAME_MS)) << "every frame waited for its time";
-    EXPECT_LT(took, static_cast<DWORD>((FRAMES + 2) * FRAME_MS));
+    EXPECT_GE(took, static_cast<DWORD>((INTRO_FRAMES - 1) * INTRO_FRAME_MS)) << "every frame waited for its time";
+    EXPECT_LT(took, static_cast<DWORD>((INTRO_FRAMES + 2) * INTRO_FRAME_MS));
     int inside = 0, outside = 0;
     count_black(24, 18, 16, 12, &inside, &outside);
     EXPECT_EQ(outside, SCREEN_W * SCREEN_H - 16 * 12) << "the screen around the movie is cleared";
@@ -169,17 +169,18 @@ TEST_F(IntroMovieTest, AMovieIsFoundOnTheAuxiliaryVideoRootToo)
 {
     fs::create_directories(temp / "aux" / "intro");
     run_writer("make_smk.py", "aux/intro/Vok.smk",
-               "--width 16 --height 12 --frames " + std::to_string(FRAMES) + " --rate " + std::to_string(FRAME_MS));
+               "--width 16 --height 12 --frames " + std::to_string(INTRO_FRAMES) + " --rate " +
+                   std::to_string(INTRO_FRAME_MS));
     EXPECT_EQ(play(1), 0u) << "not on the video root";
     aux_video_root = fileio_define_root((vfs_windows_path((temp / "aux").c_str()) + "\\").c_str(), nullptr);
     ASSERT_NE(aux_video_root, nullptr);
-    EXPECT_GE(play(1), static_cast<DWORD>((FRAMES - 1) * FRAME_MS));
+    EXPECT_GE(play(1), static_cast<DWORD>((INTRO_FRAMES - 1) * INTRO_FRAME_MS));
 }
 
 TEST_F(IntroMovieTest, AKeySkipsTheRestOnlyWhenSkippableAndKeysFromBeforeAreDropped)
 {
     write("intro", "Vok.smk");
-    const DWORD full = static_cast<DWORD>((FRAMES - 1) * FRAME_MS);
+    const DWORD full = static_cast<DWORD>((INTRO_FRAMES - 1) * INTRO_FRAME_MS);
     // A key typed before the movie starts does not skip it.
     headless_script_char(GetTickCount(), 'a');
     dispatch_pending_messages();
@@ -188,7 +189,7 @@ TEST_F(IntroMovieTest, AKeySkipsTheRestOnlyWhenSkippableAndKeysFromBeforeAreDrop
     dispatch_pending_messages();
     EXPECT_GE(play(1), full);
 
-    const DWORD at = 3 * FRAME_MS;
+    const DWORD at = 3 * INTRO_FRAME_MS;
     headless_script_char(GetTickCount() + at, 27);
     const DWORD skipped = play(1);
     EXPECT_GE(skipped, at);
@@ -203,17 +204,17 @@ TEST_F(IntroMovieTest, AnInactiveWindowOrAQuitMessageEndsTheMovie)
 {
     write("intro", "intro320.smk");
     app_suspended = 1;
-    EXPECT_LT(play(3), static_cast<DWORD>(FRAME_MS));
+    EXPECT_LT(play(3), static_cast<DWORD>(INTRO_FRAME_MS));
     app_suspended = 0;
 
     PostMessageA(main_hwnd, WM_ACTIVATEAPP, 0, 0);
-    EXPECT_LT(play(3), static_cast<DWORD>(FRAME_MS));
+    EXPECT_LT(play(3), static_cast<DWORD>(INTRO_FRAME_MS));
     EXPECT_EQ(app_active, 0);
     EXPECT_EQ(app_quit, 0);
     app_active = 1;
 
     PostQuitMessage(0);
-    EXPECT_LT(play(3), static_cast<DWORD>(FRAME_MS));
+    EXPECT_LT(play(3), static_cast<DWORD>(INTRO_FRAME_MS));
     EXPECT_EQ(app_quit, 1) << "the main loop ends after the movie";
     EXPECT_EQ(fileio_open_file_count(), 0);
 }

@@ -17,7 +17,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& file)
+std::string read_cfg_text(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -65,7 +65,7 @@ TEST_F(PlayerConfigTest, TheConfigurationIsWrittenAndReadBack)
     control_device = CONTROL_MOUSE;
     game_serial = 77;
     ASSERT_EQ(config_save(), 1);
-    EXPECT_EQ(read_text(config_file()), config_text("4", "\"Ann \\\"Q\\\" \\\\x\"", "6", "2", "1", "77"));
+    EXPECT_EQ(read_cfg_text(config_file()), config_text("4", "\"Ann \\\"Q\\\" \\\\x\"", "6", "2", "1", "77"));
     EXPECT_FALSE(fs::exists(folders.program() / "save" / "quelm.cfg.tmp"));
 
     campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "");
@@ -130,9 +130,9 @@ TEST_F(PlayerConfigTest, OtherVersionsAndDamagedFilesApplyNothingAndAreKeptAside
         // The file is kept whole under its other name, so the configuration written at exit does not
         // overwrite what the player had.
         EXPECT_FALSE(fs::exists(config_file()));
-        EXPECT_EQ(read_text(aside), file.bytes);
+        EXPECT_EQ(read_cfg_text(aside), file.bytes);
         ASSERT_EQ(config_save(), 1);
-        EXPECT_EQ(read_text(aside), file.bytes);
+        EXPECT_EQ(read_cfg_text(aside), file.bytes);
     }
 }
 
@@ -140,13 +140,13 @@ TEST_F(PlayerConfigTest, AFailedWriteLeavesThePreviousFile)
 {
     game_serial = 12;
     ASSERT_EQ(config_save(), 1);
-    const std::string first = read_text(config_file());
+    const std::string first = read_cfg_text(config_file());
     game_serial = 13;
     for (const unsigned failure : {VFS_FAIL_WRITES, VFS_FAIL_RENAMES}) {
         vfs_set_failures_for_tests(failure);
         EXPECT_EQ(config_save(), 0);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
-        EXPECT_EQ(read_text(config_file()), first);
+        EXPECT_EQ(read_cfg_text(config_file()), first);
         EXPECT_FALSE(fs::exists(folders.program() / "save" / "quelm.cfg.tmp"));
     }
 }

@@ -20,15 +20,15 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using SlotBytes = std::vector<uint8_t>;
 
-Bytes read_file(const fs::path& file)
+SlotBytes read_slot_file(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return SlotBytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_file(const fs::path& file, const Bytes& bytes)
+void write_slot_file(const fs::path& file, const SlotBytes& bytes)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
@@ -83,7 +83,7 @@ TEST_F(SaveSlotsTest, SlotsAreTheTenDrovFiles)
 TEST_F(SaveSlotsTest, ASavedSlotDescribesItselfExactlyAndLoadsBack)
 {
     ASSERT_EQ(save_slot_save(3, "50% done %s %d"), 1);
-    const Bytes saved = read_file(slot_file(3));
+    const SlotBytes saved = read_slot_file(slot_file(3));
     ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
     int result = 0;
     EXPECT_EQ(describe(3, &result), "50% done %s %d");
@@ -93,7 +93,7 @@ TEST_F(SaveSlotsTest, ASavedSlotDescribesItselfExactlyAndLoadsBack)
 
     campaign_write_i16(CS_CAMPAIGN_TURN, 7);
     ASSERT_EQ(save_slot_load(3), 1);
-    EXPECT_EQ(Bytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), saved);
+    EXPECT_EQ(SlotBytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), saved);
 }
 
 TEST_F(SaveSlotsTest, DescribingLeavesTheGeneratorAlone)
@@ -111,27 +111,27 @@ TEST_F(SaveSlotsTest, DescribingLeavesTheGeneratorAlone)
 TEST_F(SaveSlotsTest, MissingShortAndDamagedSlotsAreReported)
 {
     ASSERT_EQ(save_slot_save(0, "Good"), 1);
-    const Bytes good = read_file(slot_file(0));
-    Bytes bad_checksum = good;
+    const SlotBytes good = read_slot_file(slot_file(0));
+    SlotBytes bad_checksum = good;
     bad_checksum[100] ^= 0x01;
-    Bytes bad_field = good;
+    SlotBytes bad_field = good;
     bad_field[CS_CAMPAIGN_TURN] = 99;
     bad_field[CS_CHECKSUM] = campaign_checksum(bad_field.data());
-    Bytes long_file = good;
+    SlotBytes long_file = good;
     long_file.push_back(0);
     const std::string short_text = gui_texts.text[GUI_TEXT_SLOT_SHORT];
     const std::string damaged_text = gui_texts.text[GUI_TEXT_SLOT_DAMAGED];
     struct Case {
         int slot;
-        Bytes bytes;
+        SlotBytes bytes;
         std::string text;
     };
     const std::vector<Case> cases = {
-        {1, Bytes(100, 0), short_text}, {2, Bytes(), short_text},     {4, bad_checksum, damaged_text},
-        {5, bad_field, damaged_text},   {6, long_file, damaged_text},
+        {1, SlotBytes(100, 0), short_text}, {2, SlotBytes(), short_text}, {4, bad_checksum, damaged_text},
+        {5, bad_field, damaged_text},       {6, long_file, damaged_text},
     };
     for (const Case& c : cases) {
-        write_file(slot_file(c.slot), c.bytes);
+        write_slot_file(slot_file(c.slot), c.bytes);
         int result = 1;
         EXPECT_EQ(describe(c.slot, &result), c.text) << c.slot;
         EXPECT_EQ(result, 0) << c.slot;
@@ -146,12 +146,12 @@ TEST_F(SaveSlotsTest, MissingShortAndDamagedSlotsAreReported)
 TEST_F(SaveSlotsTest, AFailedSaveIsReportedAndKeepsThePreviousFile)
 {
     ASSERT_EQ(save_slot_save(2, "First"), 1);
-    const Bytes first = read_file(slot_file(2));
+    const SlotBytes first = read_slot_file(slot_file(2));
     for (const unsigned failure : {VFS_FAIL_WRITES, VFS_FAIL_RENAMES}) {
         vfs_set_failures_for_tests(failure);
         EXPECT_EQ(save_slot_save(2, "Second"), 0);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
-        EXPECT_EQ(read_file(slot_file(2)), first);
+        EXPECT_EQ(read_slot_file(slot_file(2)), first);
     }
     int result = 0;
     EXPECT_EQ(describe(2, &result), "First");
@@ -161,7 +161,7 @@ TEST_F(SaveSlotsTest, DescriptionsReadTheFolderThatLoadsRead)
 {
     ASSERT_EQ(save_slot_save(8, "Where"), 1);
     // The program's own save folder (the configuration's) holds another file of the same name.
-    write_file(world.folders().program() / "save" / "Drov008.sav", Bytes(100, 0));
+    write_slot_file(world.folders().program() / "save" / "Drov008.sav", SlotBytes(100, 0));
     int result = 0;
     EXPECT_EQ(describe(8, &result), "Where");
     EXPECT_EQ(result, 1);

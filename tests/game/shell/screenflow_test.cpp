@@ -25,7 +25,7 @@
 #include "game_folders.h"
 
 namespace {
-constexpr const char* controller = "Quelm_wars_controller";
+constexpr const char* flow_controller = "Quelm_wars_controller";
 char x_of_y_format[] = "%d of %d";
 
 class ScreenFlowTest : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
     {
         clear();
         port = std::make_unique<FakeGuiPort>();
-        port->add({controller});
+        port->add({flow_controller});
         gui_texts.text[GUI_TEXT_X_OF_Y] = x_of_y_format;
     }
     void TearDown() override
@@ -132,7 +132,7 @@ TEST_F(ScreenFlowTest, LeavingTheCampaignDebriefStartsTheEndScreenOrTheAliensVid
         campaign_write_i16(CS_CAMPAIGN_TURN, 13);
         campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, c.arrival_turn ? 13 : 12);
         exit_screen(4);
-        EXPECT_EQ(port->calls.front(), (FakeGuiCall{"send2", controller, "update_strat", 1})) << c.end_state;
+        EXPECT_EQ(port->calls.front(), (FakeGuiCall{"send2", flow_controller, "update_strat", 1})) << c.end_state;
         EXPECT_EQ(started(), std::vector<std::string>{c.screen}) << c.end_state << c.arrival_turn;
     }
 }
@@ -186,7 +186,7 @@ TEST_F(ScreenFlowTest, ANewCampaignClearsTheCrewAndShipAndTakesTheSerialWhichSki
         EXPECT_EQ(campaign_read_i16(CS_PLAYER_SHIP_TYPE), 0);
         EXPECT_EQ(sim_result_read_i16(SR_WSO_STATUS), 0);
         EXPECT_EQ(sim_result_read_i16(SR_WINGMAN_STATUS), 0);
-        const std::vector<FakeGuiCall> expected = {{"send2", controller, "update_strat", 2},
+        const std::vector<FakeGuiCall> expected = {{"send2", flow_controller, "update_strat", 2},
                                                    {"send", "in_game_start", "GUI_enter", 0}};
         EXPECT_EQ(port->calls, expected);
     }
@@ -214,7 +214,7 @@ TEST_F(ScreenFlowTest, ArcadeLoadoutAndHudExitsFollowTheAutoFlags)
         briefing_slot = 18;
         exit_screen(c.code);
         EXPECT_EQ(sent("GUI_enter"), std::vector<std::string>{c.entered}) << c.code << " " << c.flags;
-        EXPECT_EQ(port->was_sent(controller, "enter_sim"), std::string(c.entered) == "sim_screen");
+        EXPECT_EQ(port->was_sent(flow_controller, "enter_sim"), std::string(c.entered) == "sim_screen");
     }
     option_set = OPTION_SET_CAMPAIGN;
     port->calls.clear();

@@ -329,7 +329,7 @@ uint64_t fnv1a(const std::string& bytes)
     return hash;
 }
 
-std::string read_bytes(const fs::path& file)
+std::string read_engine_bytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -372,14 +372,14 @@ TEST_F(CampaignTurns, GoldenCampaign)
             update_strat(UPDATE_NEXT_TURN);
         }
         hashes << "turn " << turn << " played " << campaign_read_i16(CS_CAMPAIGN_TURN) << " end "
-               << campaign_read_i32(CS_END_STATE) << " autosave " << std::hex << fnv1a(read_bytes(autosave()))
+               << campaign_read_i32(CS_END_STATE) << " autosave " << std::hex << fnv1a(read_engine_bytes(autosave()))
                << std::dec << "\n";
     }
     if (std::getenv("DROV_UPDATE_GOLDEN")) {
         std::ofstream(golden, std::ios::binary) << hashes.str();
         GTEST_SKIP() << "golden hashes written to " << golden;
     }
-    EXPECT_EQ(hashes.str(), read_bytes(golden));
+    EXPECT_EQ(hashes.str(), read_engine_bytes(golden));
     // The last autosave, an ended campaign, loads; no turn follows it.
     ASSERT_EQ(campaign_state_load(AUTOSAVE_FILE), 1);
     const int16_t last_turn = campaign_read_i16(CS_CAMPAIGN_TURN);

@@ -11,8 +11,6 @@
 #include "strategy_world.h"
 
 namespace {
-using Numbers = std::vector<int>;
-
 class Events : public ::testing::Test {
 protected:
     void SetUp() override

@@ -11,7 +11,6 @@
 #include "strategy_world.h"
 
 namespace {
-using Numbers = std::vector<int>;
 const char* const news_place = "data/language/english/news.dat";
 
 class News : public ::testing::Test {
@@ -26,7 +25,7 @@ protected:
 };
 
 // A "news.dat" of 133 plain records whose first record carries the given kinds, picture and files.
-std::string news_file(const std::string& first_record)
+std::string strategy_news_file(const std::string& first_record)
 {
     std::string text = first_record + "\n";
     for (int number = 1; number < NEWS_COUNT; ++number)
@@ -71,7 +70,7 @@ TEST_F(News, FlagsFollowTheKindsThePictureAndTheFiles)
     };
     for (const Case& c : cases) {
         news_tidyup();
-        world.write(news_place, news_file(c.record));
+        world.write(news_place, strategy_news_file(c.record));
         news_queue_reset();
         EXPECT_EQ(news_events[0].flags, c.flags) << c.record;
     }
@@ -81,7 +80,7 @@ TEST_F(News, FlagsFollowTheKindsThePictureAndTheFiles)
 
 TEST_F(News, BadNewsFilesStop)
 {
-    world.write(news_place, news_file("0 1 \"t\" 0 \"a name longer than 21 chars\" \"\" 1 \"c\" 0"));
+    world.write(news_place, strategy_news_file("0 1 \"t\" 0 \"a name longer than 21 chars\" \"\" 1 \"c\" 0"));
     EXPECT_EQ(expect_game_stop(news_queue_reset), "news.dat 1");
     news_tidyup();
     world.write(news_place, "0 1 \"t\" 0 \"\" \"\" 3 \"c\" 0\n");

@@ -17,7 +17,6 @@
 namespace {
 using Draw = ScriptedRandom::Draw;
 using Draws = std::vector<Draw>;
-using Numbers = std::vector<int>;
 
 constexpr int picker_tries = 64;
 constexpr int mimas = 0;
@@ -47,7 +46,7 @@ std::ostream& operator<<(std::ostream& out, const Fields& f)
     return out << "{" << f.type << ", " << f.sponsor << ", " << f.attacker << ", " << f.defender << ", " << f.location
                << "}";
 }
-Fields fields_of(size_t record)
+Fields offer_fields_of(size_t record)
 {
     return {campaign_read_i16(record + MR_TYPE), campaign_read_i16(record + MR_SPONSOR),
             campaign_read_i16(record + MR_ATTACKER), campaign_read_i16(record + MR_DEFENDER),
@@ -61,7 +60,7 @@ std::vector<Fields> next_offers()
         const size_t record = mission_slot_record(SLOT_NEXT_FIRST + i);
         if (campaign_read_i16(record + MR_TYPE) == 0)
             break;
-        offers.push_back(fields_of(record));
+        offers.push_back(offer_fields_of(record));
     }
     return offers;
 }
@@ -455,12 +454,12 @@ TEST_F(Offers, PreemptionTurnsANextTurnThreatIntoTheSingleIntercept)
     campaign_write_text(CS_SINGLE_MISSION + MR_MESSAGE, MR_MESSAGE_SIZE, "old");
     campaign_write_i32(CS_SINGLE_MISSION + MR_RESULT, 3);
     EXPECT_EQ(mission_preempt(13), 1);
-    EXPECT_EQ(fields_of(CS_SINGLE_MISSION), (Fields{MISSION_INTERCEPT_MINE, 100, 100, 101, 107}));
+    EXPECT_EQ(offer_fields_of(CS_SINGLE_MISSION), (Fields{MISSION_INTERCEPT_MINE, 100, 100, 101, 107}));
     EXPECT_EQ(campaign_read_i32(CS_SINGLE_MISSION + MR_RESULT), 1);
     EXPECT_EQ(campaign_read_u8(CS_SINGLE_MISSION + MR_MESSAGE), 0);
     EXPECT_EQ(campaign_read_i16(CS_PREEMPTED_SLOT), 13);
     EXPECT_EQ(mission_preempt(14), 1);
-    EXPECT_EQ(fields_of(CS_SINGLE_MISSION), (Fields{MISSION_INTERCEPT_CONVOY, 100, 100, 102, 99}));
+    EXPECT_EQ(offer_fields_of(CS_SINGLE_MISSION), (Fields{MISSION_INTERCEPT_CONVOY, 100, 100, 102, 99}));
     EXPECT_EQ(campaign_read_i16(CS_PREEMPTED_SLOT), 14);
     for (const int slot : {12, 15, 2, 18})
         EXPECT_EQ(mission_preempt(slot), 0);
@@ -567,14 +566,14 @@ TEST_F(OfferTurns, ATurnRotatesTheListsAsksForTheirTextsAndDrawsTheOffersAndTheP
     ScriptedRandom random(joined({{in(0, 9, 4)}, two_convoys(2)}));
     mission_generate_offers();
 
-    EXPECT_EQ(fields_of(mission_slot_record(6)), (Fields{MISSION_DEFEND_MINE, 1, 2, 1, 5}));
-    EXPECT_EQ(fields_of(mission_slot_record(7)), (Fields{MISSION_ATTACK_CONVOY, 2, 100, 1, 99}));
+    EXPECT_EQ(offer_fields_of(mission_slot_record(6)), (Fields{MISSION_DEFEND_MINE, 1, 2, 1, 5}));
+    EXPECT_EQ(offer_fields_of(mission_slot_record(7)), (Fields{MISSION_ATTACK_CONVOY, 2, 100, 1, 99}));
     EXPECT_EQ(campaign_read_i16(mission_slot_record(8) + MR_TYPE), 0);
-    EXPECT_EQ(fields_of(mission_slot_record(0)), (Fields{MISSION_DEFEND_CONVOY, 0, 3, 0, 99}));
-    EXPECT_EQ(fields_of(mission_slot_record(1)), (Fields{MISSION_FINAL_ENCOUNTER, 100, 100, 101, 98}));
-    EXPECT_EQ(fields_of(mission_slot_record(2)), (Fields{MISSION_RECON, 100, 100, 101, 98}));
+    EXPECT_EQ(offer_fields_of(mission_slot_record(0)), (Fields{MISSION_DEFEND_CONVOY, 0, 3, 0, 99}));
+    EXPECT_EQ(offer_fields_of(mission_slot_record(1)), (Fields{MISSION_FINAL_ENCOUNTER, 100, 100, 101, 98}));
+    EXPECT_EQ(offer_fields_of(mission_slot_record(2)), (Fields{MISSION_RECON, 100, 100, 101, 98}));
     EXPECT_EQ(next_offers(), convoy_offers());
-    EXPECT_EQ(fields_of(CS_SINGLE_MISSION), (Fields{0, -1, -1, -1, -1}));
+    EXPECT_EQ(offer_fields_of(CS_SINGLE_MISSION), (Fields{0, -1, -1, -1, -1}));
     EXPECT_EQ(campaign_read_i16(CS_PRIORITY_SLOT), 4);
     EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), -1);
     EXPECT_EQ(campaign_read_i16(CS_PREEMPTED_SLOT), -1);
@@ -596,8 +595,8 @@ TEST_F(OfferTurns, TheFirstTurnRotatesTwiceAndStartsWithOffersInBothLists)
     ScriptedRandom random(joined({{in(0, 9, 0)}, two_convoys(2), {in(0, 9, 0)}, two_convoys(2)}));
     mission_generate_offers();
     mission_generate_offers();
-    EXPECT_EQ(fields_of(mission_slot_record(0)), convoy_offers()[0]);
-    EXPECT_EQ(fields_of(mission_slot_record(1)), convoy_offers()[1]);
+    EXPECT_EQ(offer_fields_of(mission_slot_record(0)), convoy_offers()[0]);
+    EXPECT_EQ(offer_fields_of(mission_slot_record(1)), convoy_offers()[1]);
     EXPECT_EQ(next_offers(), convoy_offers());
     EXPECT_EQ(campaign_read_i16(CS_PRIORITY_SLOT), 1);
 }

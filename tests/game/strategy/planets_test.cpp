@@ -12,7 +12,7 @@
 #include "strategy_world.h"
 
 namespace {
-using Draws = std::vector<int>;
+using PlanetDraws = std::vector<int>;
 
 // A "planets.dat" with the given mine counts per inner planet and, per outer planet, the number of major
 // and minor sites; moon names are "M<n>" except that moon mimas_at is "Mimas" and dione_at "Dione".
@@ -115,7 +115,7 @@ TEST_F(Planets, AThresholdOfNineStartsAtTwelve)
         charts_text += "9 ";
     world.write("data/strategy/charts.dat", charts_text);
     charts_read();
-    ScriptedRandom random(Draws{3, 3, 3, 3});
+    ScriptedRandom random(PlanetDraws{3, 3, 3, 3});
     planets_read();
     for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet) {
         EXPECT_EQ(field(planet, PL_THRESHOLD), 9);
@@ -127,11 +127,11 @@ TEST_F(Planets, DescriptionsAreKeptFromTheFirstReading)
 {
     charts_read();
     {
-        ScriptedRandom random(Draws{0, 0, 0, 0});
+        ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
         planets_read();
     }
     world.write(planets_place, SmallPlanets{}.text());
-    ScriptedRandom random(Draws{0, 0, 0, 0});
+    ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
     planets_read();
     EXPECT_EQ(std::string(planet_description(PLANET_EARTH)).rfind("The old home world", 0), 0u);
     EXPECT_EQ(moon_find("M1"), 1);
@@ -144,7 +144,7 @@ TEST_F(Planets, BadPlanetFilesStopNamingTheFile)
     too_many.sites[2][1] = 18;  // Uranus with 19 moons
     world.write(planets_place, too_many.text());
     {
-        ScriptedRandom random(Draws{0, 0, 0, 0});
+        ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
         EXPECT_EQ(expect_game_stop(planets_read), "planets.dat 7");
     }
     SmallPlanets past_the_block;
@@ -152,12 +152,12 @@ TEST_F(Planets, BadPlanetFilesStopNamingTheFile)
         sites[0] = sites[1] = 6;  // 60 moons
     world.write(planets_place, past_the_block.text());
     {
-        ScriptedRandom random(Draws{0, 0, 0, 0});
+        ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
         EXPECT_EQ(expect_game_stop(planets_read), "planets.dat 9");
     }
     world.write(planets_place, "Mercury \"text\" 1");
     {
-        ScriptedRandom random(Draws{});
+        ScriptedRandom random(PlanetDraws{});
         EXPECT_EQ(expect_game_stop(planets_read), "planets.dat 1");
     }
     std::filesystem::remove(world.folders().work() / "data/strategy/contrib.dat");
@@ -169,7 +169,7 @@ TEST_F(Planets, MinesAreDealtFromTheSitesInDescendingMoonOrder)
     world.write(planets_place, SmallPlanets{}.text());
     charts_read();
     {
-        ScriptedRandom random(Draws{0, 0, 0, 0});
+        ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
         planets_read();
     }
     planets_clear_lists();
@@ -207,11 +207,11 @@ TEST_F(Planets, DealingStopsWhenTheSitesRunOut)
     world.write(planets_place, few.text());
     charts_read();
     {
-        ScriptedRandom random(Draws{0, 0, 0, 0});
+        ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
         planets_read();
     }
     planets_clear_lists();
-    ScriptedRandom random(Draws{1, 1, 1, 1, 1, 1, 1, 1});
+    ScriptedRandom random(PlanetDraws{1, 1, 1, 1, 1, 1, 1, 1});
     EXPECT_EQ(expect_game_stop(allocate_mines), "allocate_mines - Oh bugger ! - run out of major mines");
 }
 
@@ -236,7 +236,7 @@ TEST_F(Planets, RecoveryNewsComesBeforeTheLevelNews)
     set_flat_charts({0, 0, 0, 0, 0, 1});
     set_planet(PLANET_MERCURY, 6, 4);
     record(PLANET_MERCURY);
-    ScriptedRandom random(Draws{0});
+    ScriptedRandom random(PlanetDraws{0});
     planet_change_stability(PLANET_MERCURY, CHART_MISSION_SUCCEEDED);
     EXPECT_EQ(planet_stability(PLANET_MERCURY), 7);
     EXPECT_EQ(queued_news(), (std::vector<int>{65, 44}));
@@ -249,7 +249,7 @@ TEST_F(Planets, TheModifierMovesTheColumnWithinTheChart)
     const int cases[][3] = {{0, 3, 4}, {2, 3, 6}, {-2, 1, 1}, {3, 9, 10}, {-1, 0, 1}};  // modifier, draw, change
     for (const auto& c : cases) {
         set_planet(PLANET_VENUS, 10, 2, c[0]);
-        ScriptedRandom random(Draws{c[1]});
+        ScriptedRandom random(PlanetDraws{c[1]});
         EXPECT_EQ(planet_change_stability(PLANET_VENUS, CHART_MINE_GAINED), c[2]) << c[0] << " " << c[1];
     }
 }
@@ -283,7 +283,7 @@ TEST_F(Planets, EarthAboveTwelvePostsItsContentNews)
     set_flat_charts({1});
     set_planet(PLANET_EARTH, 12, 4);
     record(PLANET_EARTH);
-    ScriptedRandom random(Draws{0});
+    ScriptedRandom random(PlanetDraws{0});
     planet_change_stability(PLANET_EARTH, CHART_MINE_GAINED);
     EXPECT_EQ(queued_news(), (std::vector<int>{38}));
 }
@@ -295,7 +295,7 @@ TEST_F(Planets, SecessionLowersTheOthersAndSkipsTheSeceded)
     for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
         record(planet);
     {
-        ScriptedRandom random(Draws{0, 0, 0});  // Venus, Earth, Mars
+        ScriptedRandom random(PlanetDraws{0, 0, 0});  // Venus, Earth, Mars
         EXPECT_EQ(planet_check_secession(PLANET_MERCURY), 1);
     }
     EXPECT_EQ(field(PLANET_MERCURY, PL_SECEDED), 1);
@@ -307,7 +307,7 @@ TEST_F(Planets, SecessionLowersTheOthersAndSkipsTheSeceded)
 
     planet_set_stability(PLANET_VENUS, 5);
     {
-        ScriptedRandom random(Draws{0, 0});  // Earth, Mars
+        ScriptedRandom random(PlanetDraws{0, 0});  // Earth, Mars
         EXPECT_EQ(planet_check_secession(PLANET_VENUS), 1);
     }
     EXPECT_EQ(field(PLANET_MERCURY, PL_STABILITY), 5);
@@ -373,7 +373,7 @@ TEST_F(Planets, ADestroyedMineLeavesItsOwnerAndMarksItsMoon)
     ASSERT_EQ(mine, 0);
     EXPECT_EQ(moon_mine_slot(moon), mine);
     EXPECT_EQ(mine_moon(mine), moon);
-    ScriptedRandom random(Draws{0});
+    ScriptedRandom random(PlanetDraws{0});
     EXPECT_EQ(mine_destroy(mine), MINE_MAJOR);
     EXPECT_EQ(mine_owner(mine), -1);
     EXPECT_EQ(moon_mine_slot(moon), MOON_MINE_DESTROYED);

@@ -9,8 +9,6 @@
 #include "strategy_world.h"
 
 namespace {
-using Numbers = std::vector<int>;
-
 constexpr int16_t recon = 10;
 constexpr int16_t rd_recon = 11;
 

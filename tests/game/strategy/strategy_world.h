@@ -14,6 +14,9 @@
 #include "game/utils/setpaths.h"
 #include "game_folders.h"
 
+// Ids and values as the tests list them.
+using Numbers = std::vector<int>;
+
 // The sample data tree copied into the working folder, with the folders read from its "drov.ini".
 class SampleWorld {
 public:

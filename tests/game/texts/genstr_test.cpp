@@ -16,7 +16,7 @@
 #include "scripted_random.h"
 
 namespace {
-const size_t record = mission_record_offset(CS_CURRENT_OFFERS, 2);
+const size_t genstr_record = mission_record_offset(CS_CURRENT_OFFERS, 2);
 
 const char* const substitutions = R"(# sub_str.dat of the tests
 :strname plan_first 1 sponsor 4 "Merc" "Ven" "Earth" "Mars"
@@ -82,12 +82,12 @@ protected:
 
     static void set_record(int type, int attacker, int defender, int sponsor, int location, int effect)
     {
-        campaign_write_i16(record + MR_TYPE, static_cast<int16_t>(type));
-        campaign_write_i16(record + MR_ATTACKER, static_cast<int16_t>(attacker));
-        campaign_write_i16(record + MR_DEFENDER, static_cast<int16_t>(defender));
-        campaign_write_i16(record + MR_SPONSOR, static_cast<int16_t>(sponsor));
-        campaign_write_i16(record + MR_LOCATION, static_cast<int16_t>(location));
-        campaign_write_i16(record + MR_STABILITY_EFFECT, static_cast<int16_t>(effect));
+        campaign_write_i16(genstr_record + MR_TYPE, static_cast<int16_t>(type));
+        campaign_write_i16(genstr_record + MR_ATTACKER, static_cast<int16_t>(attacker));
+        campaign_write_i16(genstr_record + MR_DEFENDER, static_cast<int16_t>(defender));
+        campaign_write_i16(genstr_record + MR_SPONSOR, static_cast<int16_t>(sponsor));
+        campaign_write_i16(genstr_record + MR_LOCATION, static_cast<int16_t>(location));
+        campaign_write_i16(genstr_record + MR_STABILITY_EFFECT, static_cast<int16_t>(effect));
     }
 
     // Moon 3 "Io" of Jupiter with a minor site holds mine slot 5 of Earth.
@@ -103,13 +103,13 @@ protected:
     static std::string expand(const char* name)
     {
         char buffer[GENSTR_TEXT_LIMIT + 1];
-        return genstr_expand(record, name, buffer, sizeof buffer);
+        return genstr_expand(genstr_record, name, buffer, sizeof buffer);
     }
 
     GameFolders folders;
 };
 
-struct Case {
+struct GenstrCase {
     const char* name;
     const char* template_name;
     std::vector<int> draws;
@@ -118,7 +118,7 @@ struct Case {
 
 TEST_F(GeneratedTexts, FieldsAreFilledByTheirEntries)
 {
-    const Case cases[] = {
+    const GenstrCase cases[] = {
         {"an empty field takes the first entry", "Empty", {}, "<Earth>"},
         {"a field takes the first entry its name begins", "Prefix", {}, "Earth"},
         {"two axes: 3 + (2 - 1) x 4", "Index", {2}, "t7"},
@@ -132,7 +132,7 @@ TEST_F(GeneratedTexts, FieldsAreFilledByTheirEntries)
         {"a field text is read raw and kept as it stands", "Raw", {1}, "back\\slash\\n"},
         {"not on a moon", "Space", {}, "on the moon"},
     };
-    for (const Case& c : cases) {
+    for (const GenstrCase& c : cases) {
         ScriptedRandom random(c.draws);
         EXPECT_EQ(expand(c.template_name), c.expected) << c.name;
     }
@@ -231,8 +231,8 @@ TEST_F(GeneratedTexts, PlacesComeFromTheMineOfTheLocation)
 TEST_F(GeneratedTexts, DestinationsAndBlocks)
 {
     char small[6];
-    EXPECT_STREQ(genstr_expand(record, "Last", small, sizeof small), "the l");
-    char* const text = genstr_expand(record, "Last", nullptr, 0);
+    EXPECT_STREQ(genstr_expand(genstr_record, "Last", small, sizeof small), "the l");
+    char* const text = genstr_expand(genstr_record, "Last", nullptr, 0);
     EXPECT_STREQ(text, "the last template");
     genstr_text_free(text);
     EXPECT_EQ(genstr_block_size(0), 520u);

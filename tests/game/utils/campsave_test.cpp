@@ -24,34 +24,34 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using SaveBytes = std::vector<uint8_t>;
 
-Bytes read_file(const fs::path& file)
+SaveBytes read_save_file(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return SaveBytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_file(const fs::path& file, const Bytes& bytes)
+void write_save_file(const fs::path& file, const SaveBytes& bytes)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void put_i16(Bytes& image, size_t offset, int value)
+void put_i16(SaveBytes& image, size_t offset, int value)
 {
     image[offset] = static_cast<uint8_t>(value & 0xFF);
     image[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-void put_i32(Bytes& image, size_t offset, int32_t value)
+void put_i32(SaveBytes& image, size_t offset, int32_t value)
 {
     for (size_t i = 0; i < 4; ++i)
         image[offset + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
 }
 
-void reseal(Bytes& image) { put_i32(image, CS_CHECKSUM, campaign_checksum(image.data())); }
+void reseal(SaveBytes& image) { put_i32(image, CS_CHECKSUM, campaign_checksum(image.data())); }
 
 // The standard generator, written out again: the value of each draw after a seed.
 std::vector<int> lcg_draws(uint32_t seed, int count)
@@ -75,14 +75,14 @@ protected:
         update_strat(UPDATE_NEW_CAMPAIGN);
     }
     fs::path save_file(const char* name) const { return world.folders().work() / "save" / name; }
-    Bytes block() const { return Bytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE); }
+    SaveBytes block() const { return SaveBytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE); }
 
     SampleWorld world;
 };
 
 TEST_F(SavedCampaign, FirstTurnIsAutosavedAsTheExactBlock)
 {
-    const Bytes saved = read_file(save_file(AUTOSAVE_FILE));
+    const SaveBytes saved = read_save_file(save_file(AUTOSAVE_FILE));
     ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
     EXPECT_EQ(saved, block());
     char title[CS_TITLE_SIZE];
@@ -95,7 +95,7 @@ TEST_F(SavedCampaign, FirstTurnIsAutosavedAsTheExactBlock)
 TEST_F(SavedCampaign, TheAutosaveHoldsTheFinishedTurnsNewsFillerIncluded)
 {
     update_strat(UPDATE_NEXT_TURN);
-    const Bytes saved = read_file(save_file(AUTOSAVE_FILE));
+    const SaveBytes saved = read_save_file(save_file(AUTOSAVE_FILE));
     ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE);
     std::vector<int> stored;
     for (size_t i = 0; i < NEWS_QUEUE_LIMIT && saved[CS_NEWS_QUEUE + i] != 0xFF; ++i)
@@ -126,9 +126,9 @@ TEST_F(SavedCampaign, SaveThenLoadGivesTheSameBlockAndTheGeneratorGoesOnFromTheS
     sim_result_write_i32(SR_MISSION_SCORE, 1234);
     wso_table[3].injury = 2;
     ASSERT_EQ(campaign_state_save("Drov001.sav", "A title that is much longer than thirty-one characters"), 1);
-    const Bytes saved = block();
+    const SaveBytes saved = block();
     const uint32_t seed = static_cast<uint32_t>(campaign_read_i32(CS_SEED));
-    ASSERT_EQ(read_file(save_file("Drov001.sav")), saved);
+    ASSERT_EQ(read_save_file(save_file("Drov001.sav")), saved);
     char title[CS_TITLE_SIZE];
     campaign_read_text(CS_TITLE, CS_TITLE_SIZE, title);
     EXPECT_EQ(std::string(title), std::string("A title that is much longer tha"));
@@ -184,7 +184,7 @@ TEST_F(SavedCampaign, LoadOutsArePackedToTwentyEntriesAndComeBackInOrder)
 TEST_F(SavedCampaign, AFailedWriteReportsFailureAndLeavesThePreviousSaveLoadable)
 {
     ASSERT_EQ(campaign_state_save("Drov004.sav", "Kept"), 1);
-    const Bytes kept = read_file(save_file("Drov004.sav"));
+    const SaveBytes kept = read_save_file(save_file("Drov004.sav"));
     for (const unsigned failure : {unsigned(VFS_FAIL_WRITES), unsigned(VFS_FAIL_RENAMES)}) {
         SCOPED_TRACE(failure);
         vfs_set_failures_for_tests(failure);
@@ -193,7 +193,7 @@ TEST_F(SavedCampaign, AFailedWriteReportsFailureAndLeavesThePreviousSaveLoadable
         EXPECT_NE(testing::internal::GetCapturedStderr().find("drov: Drov004.sav: could not be written"),
                   std::string::npos);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
-        EXPECT_EQ(read_file(save_file("Drov004.sav")), kept);
+        EXPECT_EQ(read_save_file(save_file("Drov004.sav")), kept);
         EXPECT_FALSE(fs::exists(save_file("Drov004.sav.tmp")));
     }
     ASSERT_EQ(campaign_state_load("Drov004.sav"), 1);
@@ -205,43 +205,43 @@ TEST_F(SavedCampaign, AFailedWriteReportsFailureAndLeavesThePreviousSaveLoadable
 // A crafted file and whether a load takes it.
 struct CraftedFile {
     const char* name;
-    std::function<void(Bytes&)> craft;
+    std::function<void(SaveBytes&)> craft;
     bool loads;
 };
 
 TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampaign)
 {
     ASSERT_EQ(campaign_state_save("Drov005.sav", "Good"), 1);
-    const Bytes good = read_file(save_file("Drov005.sav"));
+    const SaveBytes good = read_save_file(save_file("Drov005.sav"));
     const auto field = [](size_t offset, int value) {
-        return [=](Bytes& image) {
+        return [=](SaveBytes& image) {
             put_i16(image, offset, value);
             reseal(image);
         };
     };
     const CraftedFile files[] = {
-        {"good", [](Bytes&) {}, true},
-        {"empty", [](Bytes& image) { image.clear(); }, false},
-        {"100 bytes", [](Bytes& image) { image.resize(100); }, false},
-        {"one byte short", [](Bytes& image) { image.pop_back(); }, false},
-        {"one byte long", [](Bytes& image) { image.push_back(0); }, false},
-        {"bad checksum", [](Bytes& image) { image[CS_CHECKSUM] ^= 1; }, false},
-        {"damaged byte", [](Bytes& image) { image[CS_MOONS + 3] ^= 0x40; }, false},
-        {"damaged unused tail", [](Bytes& image) { image[CS_UNUSED_TAIL + 7] ^= 0x40; }, true},
+        {"good", [](SaveBytes&) {}, true},
+        {"empty", [](SaveBytes& image) { image.clear(); }, false},
+        {"100 bytes", [](SaveBytes& image) { image.resize(100); }, false},
+        {"one byte short", [](SaveBytes& image) { image.pop_back(); }, false},
+        {"one byte long", [](SaveBytes& image) { image.push_back(0); }, false},
+        {"bad checksum", [](SaveBytes& image) { image[CS_CHECKSUM] ^= 1; }, false},
+        {"damaged byte", [](SaveBytes& image) { image[CS_MOONS + 3] ^= 0x40; }, false},
+        {"damaged unused tail", [](SaveBytes& image) { image[CS_UNUSED_TAIL + 7] ^= 0x40; }, true},
         {"load-out length 21",
-         [](Bytes& image) {
+         [](SaveBytes& image) {
              image[CS_LOADOUT_LENGTHS + 2] = 21;
              reseal(image);
          },
          false},
         {"load-out length 255",
-         [](Bytes& image) {
+         [](SaveBytes& image) {
              image[CS_LOADOUT_LENGTHS + 4] = 255;
              reseal(image);
          },
          false},
         {"weapon 200",
-         [](Bytes& image) {
+         [](SaveBytes& image) {
              image[loadout_weapons_offset(0)] = 200;
              reseal(image);
          },
@@ -281,10 +281,10 @@ TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampa
     update_strat(UPDATE_NEXT_TURN);
     for (const CraftedFile& file : files) {
         SCOPED_TRACE(file.name);
-        Bytes image = good;
+        SaveBytes image = good;
         file.craft(image);
-        write_file(save_file("Drov006.sav"), image);
-        const Bytes running = block();
+        write_save_file(save_file("Drov006.sav"), image);
+        const SaveBytes running = block();
         random_seed(777);
         testing::internal::CaptureStderr();
         const int loaded = campaign_state_load("Drov006.sav");
@@ -307,31 +307,31 @@ TEST(CampaignChecksum, TableOfImages)
 {
     struct Case {
         const char* name;
-        std::function<void(Bytes&)> change;
+        std::function<void(SaveBytes&)> change;
         int verified;
         uint32_t seed;
     };
     const Case cases[] = {
-        {"all zero, seed 0", [](Bytes&) {}, 1, 0},
+        {"all zero, seed 0", [](SaveBytes&) {}, 1, 0},
         {"all zero, seed 1",
-         [](Bytes& image) {
+         [](SaveBytes& image) {
              put_i32(image, CS_SEED, 1);
              put_i32(image, CS_CHECKSUM, 1);
          },
          1, 1},
-        {"flip below the checksum", [](Bytes& image) { image[100] ^= 0x10; }, 0, 0},
-        {"flip the seed's last byte", [](Bytes& image) { image[CS_SEED + 3] ^= 1; }, 0, 0x01000000},
-        {"flip inside the checksum field", [](Bytes& image) { image[CS_CHECKSUM + 2] ^= 1; }, 0, 0},
-        {"flip at 17,186", [](Bytes& image) { image[CS_UNUSED_TAIL] ^= 0xFF; }, 1, 0},
-        {"flip the last byte", [](Bytes& image) { image.back() ^= 0xFF; }, 1, 0},
+        {"flip below the checksum", [](SaveBytes& image) { image[100] ^= 0x10; }, 0, 0},
+        {"flip the seed's last byte", [](SaveBytes& image) { image[CS_SEED + 3] ^= 1; }, 0, 0x01000000},
+        {"flip inside the checksum field", [](SaveBytes& image) { image[CS_CHECKSUM + 2] ^= 1; }, 0, 0},
+        {"flip at 17,186", [](SaveBytes& image) { image[CS_UNUSED_TAIL] ^= 0xFF; }, 1, 0},
+        {"flip the last byte", [](SaveBytes& image) { image.back() ^= 0xFF; }, 1, 0},
     };
-    Bytes zero(CAMPAIGN_STATE_SIZE, 0);
+    SaveBytes zero(CAMPAIGN_STATE_SIZE, 0);
     EXPECT_EQ(campaign_checksum(zero.data()), 0);
     put_i32(zero, CS_SEED, 1);
     EXPECT_EQ(campaign_checksum(zero.data()), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes image(CAMPAIGN_STATE_SIZE, 0);
+        SaveBytes image(CAMPAIGN_STATE_SIZE, 0);
         c.change(image);
         random_seed(99);
         EXPECT_EQ(campaign_state_verify(image.data()), c.verified);

@@ -92,27 +92,27 @@ TEST(ScriptedRandomSeam, FailsOnTooManyOrTooFewDrawsAndOnValuesOutsideTheRange)
 }
 
 // Fake input-map calls: each records "load <folder>\<name>" or "unload <name>".
-std::vector<std::string>* map_calls = nullptr;
+std::vector<std::string>* util_map_calls = nullptr;
 int map_load_result = 1;
 
-int fake_map_load(const fileio_path* path, const char* name)
+int util_fake_map_load(const fileio_path* path, const char* name)
 {
-    map_calls->push_back(std::string("load ") + path->name + name);
+    util_map_calls->push_back(std::string("load ") + path->name + name);
     return map_load_result;
 }
-void fake_map_unload(const char* name) { map_calls->push_back(std::string("unload ") + name); }
+void util_fake_map_unload(const char* name) { util_map_calls->push_back(std::string("unload ") + name); }
 
 class IomapSwap : public testing::Test {
 protected:
     void SetUp() override
     {
-        map_calls = &calls;
+        util_map_calls = &calls;
         map_load_result = 1;
-        iomap_calls = {fake_map_load, fake_map_unload, nullptr};
+        iomap_calls = {util_fake_map_load, util_fake_map_unload, nullptr};
         GameFolders::make_default_layout(folders.program());
         setpaths_read_ini();
     }
-    void TearDown() override { map_calls = nullptr; }
+    void TearDown() override { util_map_calls = nullptr; }
 
     GameFolders folders;
     std::vector<std::string> calls;

@@ -16,7 +16,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string sample(const std::string& relative)
+std::string readdata_sample(const std::string& relative)
 {
     std::ifstream in(source_path("data/game/" + relative), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -50,7 +50,7 @@ protected:
     {
         GameFolders::make_default_layout(folders.program());
         for (const TableFile& table : table_files)
-            put(table.place, sample(table.place));
+            put(table.place, readdata_sample(table.place));
     }
     void put(const std::string& place, const std::string& bytes) const
     {
@@ -119,9 +119,9 @@ TEST_F(GameTables, NamesKeepAllButTheLastByteOfTheirField)
 {
     const std::string weapon20(20, 'W'), research24(24, 'R');
     put("data/language/english/weapons.dat",
-        replaced(sample("data/language/english/weapons.dat"), "\"LE-550 Laser\"", "\"" + weapon20 + "\""));
-    put("data/language/english/dptable.dat",
-        replaced(sample("data/language/english/dptable.dat"), "\"Improved Shields\"", "\"" + research24 + "\""));
+        replaced(readdata_sample("data/language/english/weapons.dat"), "\"LE-550 Laser\"", "\"" + weapon20 + "\""));
+    put("data/language/english/dptable.dat", replaced(readdata_sample("data/language/english/dptable.dat"),
+                                                      "\"Improved Shields\"", "\"" + research24 + "\""));
     read_all();
     EXPECT_EQ(std::string(weapon_table[0].name), weapon20);
     EXPECT_EQ(project_text(0, RD_NAME), research24);
@@ -129,7 +129,7 @@ TEST_F(GameTables, NamesKeepAllButTheLastByteOfTheirField)
 
 TEST_F(GameTables, ResearchCostsAtTheEdgeOfSixteenBits)
 {
-    std::string table = sample("data/language/english/dptable.dat");
+    std::string table = readdata_sample("data/language/english/dptable.dat");
     table = replaced(table, "60 59 58", "327 -327 58");
     put("data/language/english/dptable.dat", table);
     read_all();
@@ -175,9 +175,9 @@ TEST_F(GameTables, ARowThatDoesNotMatchItsReaderStopsNamingTheFile)
 {
     for (const DamagedTable& c : damaged_tables) {
         SCOPED_TRACE(c.what);
-        put(c.place, replaced(sample(c.place), c.from, c.to));
+        put(c.place, replaced(readdata_sample(c.place), c.from, c.to));
         EXPECT_EQ(read_fails(), c.message);
-        put(c.place, sample(c.place));
+        put(c.place, readdata_sample(c.place));
         setpaths_tidyup();
     }
 }

@@ -10,17 +10,17 @@
 #include "graphics/draw2d/vfont.h"
 
 namespace {
-using Picture = std::vector<std::string>;
+using GlyphPicture = std::vector<std::string>;
 
 // The digits' pixels as the glyph tables give them, rows from the top.
-const Picture small_digits[10] = {
+const GlyphPicture small_digits[10] = {
     {"###", "#.#", "#.#", "#.#", "###"}, {".#.", ".#.", ".#.", ".#.", ".#."}, {"###", "..#", "###", "#..", "###"},
     {"###", "..#", "###", "..#", "###"}, {"#..", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
     {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"}, {"###", "#.#", "###", "#.#", "###"},
     {"###", "#.#", "###", "..#", "###"},
 };
 
-const Picture large_digits[10] = {
+const GlyphPicture large_digits[10] = {
     {"#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", "#####"},
     {"..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
     {"#####", "....#", "....#", "....#", "#####", "#....", "#....", "#....", "#####"},
@@ -44,7 +44,7 @@ TEST_F(Glyphs, EveryDigitOfBothSetsCentredOnItsPoint)
             driver_slots.drv_clear_screen(black);
             EXPECT_EQ(digit_glyphs[digit].size, large ? 7 : 4);
             digit_glyphs[digit].draw(10, 10, red);
-            const Picture& expected = large ? large_digits[digit] : small_digits[digit];
+            const GlyphPicture& expected = large ? large_digits[digit] : small_digits[digit];
             const int half_width = large ? 2 : 1, half_height = large ? 4 : 2;
             EXPECT_EQ(picture(10 - half_width, 10 - half_height, large ? 5 : 3, large ? 9 : 5), expected)
                 << (large ? "large " : "small ") << digit;
@@ -59,7 +59,7 @@ TEST_F(Glyphs, DigitsAreClipped)
     gfx_set_clip(0, 31, 0, 7);
     digit_glyphs[8].draw(2, 5, red);  // rows 1 to 9, cut after row 7
     EXPECT_EQ(picture(0, 0, 5, 10),
-              (Picture{".....", "#####", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", ".....", "....."}));
+              (GlyphPicture{".....", "#####", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", ".....", "....."}));
     EXPECT_EQ(drawn_count(), 20);
 }
 
@@ -82,7 +82,7 @@ TEST_F(Glyphs, VectorTextPictures)
         const char* what;
         int32_t width, height, spacing;
         const char* text;
-        Picture expected;  // x 0..15, y 0..7, drawn at (0, 0)
+        GlyphPicture expected;  // x 0..15, y 0..7, drawn at (0, 0)
     } const cases[] = {
         {"A1: the 1 is the centre vertical of the second cell",
          5,

@@ -11,22 +11,22 @@
 #include "graphics/movie/movie_fixture.h"
 
 namespace {
-void put16(std::string& out, uint32_t value)
+void flc_put16(std::string& out, uint32_t value)
 {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
 }
-void put32(std::string& out, uint32_t value)
+void flc_put32(std::string& out, uint32_t value)
 {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
+    flc_put16(out, value & 0xFFFF);
+    flc_put16(out, value >> 16);
 }
 
 std::string chunk(uint16_t type, const std::string& data)
 {
     std::string out;
-    put32(out, static_cast<uint32_t>(6 + data.size()));
-    put16(out, type);
+    flc_put32(out, static_cast<uint32_t>(6 + data.size()));
+    flc_put16(out, type);
     return out + data;
 }
 
@@ -36,9 +36,9 @@ std::string frame(const std::vector<std::string>& chunks)
     for (const std::string& c : chunks)
         body += c;
     std::string out;
-    put32(out, static_cast<uint32_t>(16 + body.size()));
-    put16(out, FLC_FRAME_MAGIC);
-    put16(out, static_cast<uint32_t>(chunks.size()));
+    flc_put32(out, static_cast<uint32_t>(16 + body.size()));
+    flc_put16(out, FLC_FRAME_MAGIC);
+    flc_put16(out, static_cast<uint32_t>(chunks.size()));
     out += std::string(8, '\0');
     return out + body;
 }
@@ -51,17 +51,17 @@ std::string flc_file(int width, int height, const std::vector<std::string>& fram
     for (const std::string& f : frames)
         body += f;
     std::string header;
-    put32(header, static_cast<uint32_t>(128 + body.size()));
-    put16(header, magic);
-    put16(header, frame_count ? frame_count : static_cast<uint32_t>(frames.size()));
-    put16(header, static_cast<uint32_t>(width));
-    put16(header, static_cast<uint32_t>(height));
-    put16(header, 8);
-    put16(header, closed);
-    put32(header, speed);
+    flc_put32(header, static_cast<uint32_t>(128 + body.size()));
+    flc_put16(header, magic);
+    flc_put16(header, frame_count ? frame_count : static_cast<uint32_t>(frames.size()));
+    flc_put16(header, static_cast<uint32_t>(width));
+    flc_put16(header, static_cast<uint32_t>(height));
+    flc_put16(header, 8);
+    flc_put16(header, closed);
+    flc_put32(header, speed);
     header.resize(80, '\0');
-    put32(header, 128);
-    put32(header, static_cast<uint32_t>(128 + (frames.empty() ? 0 : frames[0].size())));
+    flc_put32(header, 128);
+    flc_put32(header, static_cast<uint32_t>(128 + (frames.empty() ? 0 : frames[0].size())));
     header.resize(128, '\0');
     return header + body;
 }
@@ -83,7 +83,7 @@ std::string solid_byte_run(int width, int height, uint8_t index)
 std::string grey_palette()
 {
     std::string data;
-    put16(data, 1);
+    flc_put16(data, 1);
     data += '\0';
     data += '\0';
     for (int i = 0; i < 256; ++i)
@@ -281,7 +281,7 @@ TEST_F(FlcTest, PalettePacketsSkipFromTheChunkStart)
 {
     make_surface(4, 2);
     std::string data;
-    put16(data, 2);
+    flc_put16(data, 2);
     data += std::string("\x0a\x02", 2) + "\x01\x02\x03" + "\x04\x05\x06";
     data += std::string("\x05\x01", 2) + "\x07\x08\x09";
     ASSERT_TRUE(open_bytes(flc_file(4, 2, {frame({chunk(4, data)})}), FLC_READ_FILE | FLC_INDEXED));
@@ -304,7 +304,7 @@ TEST_F(FlcTest, PalettePacketsStopAtTheLastEntry)
 {
     make_surface(4, 2);
     std::string data;
-    put16(data, 2);
+    flc_put16(data, 2);
     data += std::string("\xfe\x04", 2) + std::string(12, '\x11');  // entries 254 to 257
     data += std::string("\x05\x01", 2) + "\x22\x22\x22";           // index 263: dropped
     ASSERT_TRUE(open_bytes(flc_file(4, 2, {frame({chunk(4, data), solid_byte_run(4, 2, 255)})}), FLC_READ_FILE));
@@ -332,9 +332,9 @@ TEST_F(FlcTest, WordDeltaSkipWordSkipsLines)
 {
     make_surface(4, 4, 0);
     std::string delta;
-    put16(delta, 1);                                   // one line with packets
-    put16(delta, 0xFFFE);                              // skip two lines
-    put16(delta, 1);                                   // one packet
+    flc_put16(delta, 1);                               // one line with packets
+    flc_put16(delta, 0xFFFE);                          // skip two lines
+    flc_put16(delta, 1);                               // one packet
     delta += std::string("\x01\x01", 2) + "\x80\x80";  // column 1, one word
     ASSERT_TRUE(
         open_bytes(flc_file(4, 4, {frame({grey_palette(), chunk(7, delta)})}), FLC_READ_FILE | FLC_FRAME_BUFFER));
@@ -356,11 +356,11 @@ TEST_F(FlcTest, CorruptCountsStayInsideTheFrame)
     for (int line = 0; line < 3; ++line)
         runs += std::string("\x00\x7f\x20", 3);
     std::string delta;
-    put16(delta, 3);
-    put16(delta, 1);
+    flc_put16(delta, 3);
+    flc_put16(delta, 1);
     delta += std::string("\xfe\x81", 2) + "\x30\x30";  // column 254, 127 repeated words
-    put16(delta, 0x8000 | 0x4000 | 0x3FF0);            // skip 16 lines: below the frame
-    put16(delta, 1);
+    flc_put16(delta, 0x8000 | 0x4000 | 0x3FF0);        // skip 16 lines: below the frame
+    flc_put16(delta, 1);
     delta += std::string("\x00\x01", 2) + "\x40\x40";
     ASSERT_TRUE(open_bytes(flc_file(4, 3, {frame({grey_palette(), chunk(15, runs), chunk(7, delta)})}),
                            FLC_READ_FILE | FLC_FRAME_BUFFER, 5, 4));
@@ -397,7 +397,7 @@ TEST_F(FlcTest, BlackChunkFillsTheAnimationsRectangleWithEntryZero)
 {
     make_surface(10, 8, 0x7777);
     std::string palette;
-    put16(palette, 1);
+    flc_put16(palette, 1);
     palette += std::string("\x00\x01\x10\x20\x30", 5);
     ASSERT_TRUE(open_bytes(flc_file(4, 3, {frame({chunk(4, palette), chunk(13, "")})}), FLC_READ_FILE, 3, 2));
     sFLC_Pause(handle, 0);

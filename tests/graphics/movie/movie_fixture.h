@@ -18,11 +18,6 @@
 #include "graphics/core/screen_fixture.h"
 #include "test_support.h"
 
-inline bool have_program(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 inline std::string read_file_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

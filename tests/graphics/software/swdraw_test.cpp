@@ -11,7 +11,7 @@
 #include "graphics/core/screen_fixture.h"
 
 namespace {
-const uint8_t red[4] = {0, 0, 255, 255};
+const uint8_t swdraw_red[4] = {0, 0, 255, 255};
 const uint8_t white[4] = {255, 255, 255, 255};
 
 using Pixel = std::pair<int, int>;
@@ -46,27 +46,27 @@ protected:
 
 TEST_P(DrawTest, FillRectCoversRightAndBottomExclusive)
 {
-    driver_slots.drv_fill_rect(2, 3, 5, 5, red);
+    driver_slots.drv_fill_rect(2, 3, 5, 5, swdraw_red);
     EXPECT_EQ(drawn(), (std::set<Pixel>{{2, 3}, {3, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(target_pixel(2, 3), red_pixel());
 }
 
 TEST_P(DrawTest, EmptyFillDrawsNothingAndTakesNoLock)
 {
-    driver_slots.drv_fill_rect(2, 3, 9, 3, red);
+    driver_slots.drv_fill_rect(2, 3, 9, 3, swdraw_red);
     EXPECT_TRUE(drawn().empty());
     EXPECT_TRUE(list_first(screen_surface.lock_list) == nullptr);
 }
 
 TEST_P(DrawTest, FillsAreClippedToTheSurface)
 {
-    driver_slots.drv_fill_rect(30, 22, 40, 30, red);
+    driver_slots.drv_fill_rect(30, 22, 40, 30, swdraw_red);
     EXPECT_EQ(drawn(), (std::set<Pixel>{{30, 22}, {31, 22}, {30, 23}, {31, 23}}));
 }
 
 TEST_P(DrawTest, ClearRowsFillsWholeRows)
 {
-    driver_slots.drv_clear_rows(1, 2, red);
+    driver_slots.drv_clear_rows(1, 2, swdraw_red);
     EXPECT_EQ(drawn().size(), 64u);
 }
 
@@ -76,7 +76,7 @@ TEST_P(DrawTest, ClearScreenUsesTheTargetsOwnSize)
     sSurface* const small = create_surface(0, 8, 4, 0, 0, 0, nullptr, nullptr);
     ASSERT_NE(small, nullptr);
     sSurface* const previous = driver_slots.drv_set_render_target(small);
-    driver_slots.drv_clear_screen(red);
+    driver_slots.drv_clear_screen(swdraw_red);
     const std::vector<uint16_t> pixels = target_pixels();
     EXPECT_EQ(pixels.size(), 32u);
     for (const uint16_t p : pixels)
@@ -100,26 +100,26 @@ TEST_P(DrawTest, LinesDrawBothEnds)
     };
     for (const auto& c : cases) {
         driver_slots.drv_clear_screen(black);
-        driver_slots.drv_line(c.x0, c.y0, c.x1, c.y1, red);
+        driver_slots.drv_line(c.x0, c.y0, c.x1, c.y1, swdraw_red);
         EXPECT_EQ(drawn(), c.pixels) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
     }
 }
 
 TEST_P(DrawTest, LinesLeavingTheTargetAreCut)
 {
-    driver_slots.drv_line(-2, 0, 1, 0, red);
-    driver_slots.drv_line(30, 22, 34, 24, red);
+    driver_slots.drv_line(-2, 0, 1, 0, swdraw_red);
+    driver_slots.drv_line(30, 22, 34, 24, swdraw_red);
     EXPECT_EQ(drawn(), (std::set<Pixel>{{0, 0}, {1, 0}, {30, 22}, {31, 22}}));
 }
 
 TEST_P(DrawTest, HorizontalLines)
 {
-    driver_slots.drv_hline(3, 3, 1, red);
+    driver_slots.drv_hline(3, 3, 1, swdraw_red);
     EXPECT_TRUE(drawn().empty());
-    driver_slots.drv_hline(3, 6, 1, red);
+    driver_slots.drv_hline(3, 6, 1, swdraw_red);
     EXPECT_EQ(drawn(), (std::set<Pixel>{{3, 1}, {4, 1}, {5, 1}}));
     driver_slots.drv_clear_screen(black);
-    driver_slots.drv_pattern_hline(0, 2, 5, 0xa000, red);  // 1010 0...
+    driver_slots.drv_pattern_hline(0, 2, 5, 0xa000, swdraw_red);  // 1010 0...
     EXPECT_EQ(drawn(), (std::set<Pixel>{{0, 2}, {2, 2}}));
 }
 
@@ -133,7 +133,7 @@ TEST_P(DrawTest, PointsShiftQuarterPixelsArithmetically)
     vertices[2].x = 4 * 31 + 3;
     vertices[2].y = 4 * 23;
     for (ScreenVertex& v : vertices)
-        std::memcpy(v.colour, red, 4);
+        std::memcpy(v.colour, swdraw_red, 4);
     driver_slots.drv_points(3, vertices);
     EXPECT_EQ(drawn(), (std::set<Pixel>{{1, 2}, {31, 23}}));
     EXPECT_EQ(target_pixel(1, 2), red_pixel());
@@ -142,7 +142,7 @@ TEST_P(DrawTest, PointsShiftQuarterPixelsArithmetically)
 TEST_P(DrawTest, ColouredPoints)
 {
     const int32_t points[] = {0, 0, 5, 6, 32, 0};
-    const uint8_t* colours[] = {red, white, red};
+    const uint8_t* colours[] = {swdraw_red, white, swdraw_red};
     driver_slots.drv_points_coloured(3, points, colours);
     EXPECT_EQ(drawn(), (std::set<Pixel>{{0, 0}, {5, 6}}));
     EXPECT_EQ(target_pixel(5, 6), GetParam() == 5 ? 0xffff : 0xffff);
@@ -158,7 +158,7 @@ TEST_P(DrawTest, ScreenLinesAreClippedToTheClipWindow)
     v[1].y = 4;
     v[2].x = 0;  // odd vertex without a partner
     for (ScreenVertex& vertex : v)
-        std::memcpy(vertex.colour, red, 4);
+        std::memcpy(vertex.colour, swdraw_red, 4);
     driver_slots.drv_lines(3, v);
     std::set<Pixel> expected;
     for (int x = 2; x <= 10; ++x)
@@ -169,12 +169,12 @@ TEST_P(DrawTest, ScreenLinesAreClippedToTheClipWindow)
 TEST_P(DrawTest, FlatTriangleAndQuad)
 {
     const int32_t triangle[] = {0, 0, 4, 4, 0, 4};
-    driver_slots.drv_fill_polygon(3, triangle, red);
+    driver_slots.drv_fill_polygon(3, triangle, swdraw_red);
     EXPECT_EQ(drawn(),
               (std::set<Pixel>{{0, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     driver_slots.drv_clear_screen(black);
     const int32_t quad[] = {10, 2, 13, 2, 13, 5, 10, 5};
-    driver_slots.drv_fill_polygon(4, quad, red);
+    driver_slots.drv_fill_polygon(4, quad, swdraw_red);
     std::set<Pixel> expected;
     for (int y = 2; y < 5; ++y)
         for (int x = 10; x <= 13; ++x)
@@ -185,7 +185,7 @@ TEST_P(DrawTest, FlatTriangleAndQuad)
 TEST_P(DrawTest, FlatPolygonOnOneRow)
 {
     const int32_t points[] = {3, 7, 8, 7, 5, 7};
-    driver_slots.drv_fill_polygon(3, points, red);
+    driver_slots.drv_fill_polygon(3, points, swdraw_red);
     std::set<Pixel> expected;
     for (int x = 3; x <= 8; ++x)
         expected.insert({x, 7});
@@ -198,7 +198,7 @@ TEST_P(DrawTest, SpansPastTheRightEdgeStopAtTheLastColumn)
 {
     const int32_t width = render_target->width;
     const int32_t quad[] = {28, 5, width + 8, 5, width + 8, 7, 28, 7};  // rows 5 and 6
-    driver_slots.drv_fill_polygon(4, quad, red);
+    driver_slots.drv_fill_polygon(4, quad, swdraw_red);
     std::set<Pixel> expected;
     for (int y = 5; y <= 6; ++y)
         for (int x = 28; x < width; ++x)
@@ -296,7 +296,7 @@ TEST_P(DrawTest, TargetLockRules)
     EXPECT_TRUE(raster_state().target_lock.locked);
     gfx_set_render_mode(1);
     EXPECT_FALSE(software_target_locked());
-    driver_slots.drv_point(1, 1, red);
+    driver_slots.drv_point(1, 1, swdraw_red);
     EXPECT_TRUE(software_target_locked());
     sSurface* const other = create_surface(0, 8, 8, 0, 0, 0, nullptr, nullptr);
     sSurface* const previous = driver_slots.drv_set_render_target(other);
@@ -304,7 +304,7 @@ TEST_P(DrawTest, TargetLockRules)
     EXPECT_FALSE(software_target_locked());
     EXPECT_TRUE(list_first(screen_surface.lock_list) == nullptr);
     driver_slots.drv_set_render_target(previous);
-    driver_slots.drv_point(1, 1, red);
+    driver_slots.drv_point(1, 1, swdraw_red);
     gfx_flip();
     EXPECT_FALSE(software_target_locked());
     free_surface(other);

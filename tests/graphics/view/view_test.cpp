@@ -55,7 +55,7 @@ struct TestShape {
     }
 };
 
-TestShape triangle() { return TestShape({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}); }
+TestShape view_triangle() { return TestShape({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}); }
 
 // Two triangles sharing the edge of points 1 and 2.
 TestShape two_triangles()
@@ -104,7 +104,7 @@ protected:
         return view_add_object(&shape_.geometry, &position, nullptr, 0, 0);
     }
 
-    TestShape shape_ = triangle();
+    TestShape shape_ = view_triangle();
 };
 
 TEST_F(View, RangeShifts)

@@ -20,7 +20,7 @@
 
 namespace {
 // "A" is 3 wide with spacing 1 and every line 9 high: "AA" measures 8 by 9, a box of 12 by 13.
-const char* const a_font = R"({"flags": 2, "spacing": 1, "line_gap": 2, "glyphs": [
+const char* const tooltip_font = R"({"flags": 2, "spacing": 1, "line_gap": 2, "glyphs": [
   {"code": 65, "rows": ["###", "#.#", "###", "#.#", "#.#"]},
   {"code": 87, "rows": ["#.#", "#.#", "#.#", "###", "###", "#.#", "#.#"]},
   {"code": 32, "rows": ["..", ".."]}]})";
@@ -57,7 +57,7 @@ protected:
     {
         GuiScreenTest::SetUp();
         gui_font_path = current_path;
-        write_file("small.json", a_font);
+        write_file("small.json", tooltip_font);
         const std::string command = "/usr/bin/python3 " + source_path("tools/make_ufn.py") + " json " +
                                     (temp / "small.json").string() + " " + (temp / "small.ufn").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -62,7 +62,7 @@ protected:
 
 constexpr char all_graphics[] = ":on gon :off goff :high ghigh";
 
-struct Row {
+struct OnOffRow {
     std::string keys;
     std::string graphics;
     std::string operations;
@@ -72,12 +72,12 @@ struct Row {
     bool enabled;
 };
 
-void PrintTo(const Row& row, std::ostream* out)
+void PrintTo(const OnOffRow& row, std::ostream* out)
 {
     *out << row.keys << " / " << row.graphics << " / " << row.operations;
 }
 
-std::vector<Row> state_rows()
+std::vector<OnOffRow> state_rows()
 {
     const std::vector<std::string> loads = {"gon.GUI_graphic_load b", "goff.GUI_graphic_load b",
                                             "ghigh.GUI_graphic_load b"};
@@ -162,11 +162,11 @@ std::vector<Row> state_rows()
     };
 }
 
-class OnOffStates : public OnOffTest, public testing::WithParamInterface<Row> {};
+class OnOffStates : public OnOffTest, public testing::WithParamInterface<OnOffRow> {};
 
 TEST_P(OnOffStates, StateTable)
 {
-    const Row& row = GetParam();
+    const OnOffRow& row = GetParam();
     SCOPED_TRACE(row.keys + " / " + row.graphics + " / " + row.operations);
     make(row.keys, row.graphics);
     run(row.operations);

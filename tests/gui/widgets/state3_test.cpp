@@ -60,19 +60,19 @@ protected:
 
 constexpr char graphics[] = ":up gup :down gdown :high ghigh";
 
-struct Row {
+struct State3Row {
     std::string operations;
     std::vector<std::string> expected;
     std::string shown;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.operations; }
+void PrintTo(const State3Row& row, std::ostream* out) { *out << row.operations; }
 
-class State3States : public State3Test, public testing::WithParamInterface<Row> {};
+class State3States : public State3Test, public testing::WithParamInterface<State3Row> {};
 
 TEST_P(State3States, StateTable)
 {
-    const Row& row = GetParam();
+    const State3Row& row = GetParam();
     make(graphics);
     run(row.operations);
     EXPECT_EQ(did(), row.expected);
@@ -81,7 +81,7 @@ TEST_P(State3States, StateTable)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, State3States,
-    testing::ValuesIn(std::vector<Row>{
+    testing::ValuesIn(std::vector<State3Row>{
         {"", {}, "none"},
         {"enter",
          {"gup.GUI_graphic_load s", "gdown.GUI_graphic_load s", "ghigh.GUI_graphic_load s", "log.note1 1"},

@@ -35,7 +35,7 @@ constexpr uint32_t FRAME_TICKS = 10;
 constexpr int32_t MOVIE_W = 32;
 constexpr int32_t MOVIE_H = 16;
 
-int32_t no_surface_data(sSurface*) { return 0; }
+int32_t video_no_surface_data(sSurface*) { return 0; }
 
 class VideoTest : public GuiScreenTest {
 protected:
@@ -216,7 +216,7 @@ TEST_F(VideoTest, MoviesThatCannotBeShownFinishAtOnce)
         probe_clear();
         const auto saved = driver_slots.drv_create_surface_data;
         if (c.no_surface)
-            driver_slots.drv_create_surface_data = no_surface_data;
+            driver_slots.drv_create_surface_data = video_no_surface_data;
         send_message0(player, gui_sel.GUI_enter);
         driver_slots.drv_create_surface_data = saved;
         EXPECT_EQ(notes("fin"), 1u);

@@ -14,9 +14,9 @@
 
 namespace {
 using Step = std::function<void(HWND main_window)>;
-using Arguments = std::vector<std::string>;
+using StartupArguments = std::vector<std::string>;
 constexpr int STILL_RUNNING = HEADLESS_STARVED_QUIT_CODE;
-constexpr int STEP_MS = 100;
+constexpr int STARTUP_STEP_MS = 100;
 const char* const INSTALL_TEXT =
     "Failed to locate a required file in your installation. You may need to re-install Drovanthe.";
 const char* const CD_TEXT =
@@ -51,7 +51,7 @@ protected:
         steps_ = steps;
         const DWORD now = GetTickCount();
         for (size_t i = 0; i < steps_.size(); ++i)
-            headless_script_call(now + static_cast<DWORD>((i + 1) * STEP_MS), run_step, &steps_[i]);
+            headless_script_call(now + static_cast<DWORD>((i + 1) * STARTUP_STEP_MS), run_step, &steps_[i]);
         return startup_win_main(nullptr, "", SW_SHOWNORMAL);
     }
 
@@ -118,7 +118,7 @@ TEST_F(StartupTest, PlayAndPlayNetworkGameStartTheirProgramsAsArgumentLists)
         std::string choice;
         bool no_fog;
         int command;
-        Arguments started;
+        StartupArguments started;
     };
     const std::string f = folder_;
     const Case cases[] = {
@@ -204,7 +204,7 @@ TEST_F(StartupTest, PlayWithoutAChoiceFileChoosesTheRendererFirst)
     EXPECT_EQ(run({click(COMMAND_PLAY)}), 0);
     ASSERT_EQ(process_started().size(), 2u);
     EXPECT_EQ(process_started()[0][0], folder_ + "\\mprofile.exe");
-    EXPECT_EQ(process_started()[1], (Arguments{folder_ + "\\drovsw.exe", "-arp"}));
+    EXPECT_EQ(process_started()[1], (StartupArguments{folder_ + "\\drovsw.exe", "-arp"}));
 }
 
 TEST_F(StartupTest, TheFogChoiceIsLoadedOnlyByItsDialogAndStoredByOk)
@@ -223,7 +223,7 @@ TEST_F(StartupTest, TheFogChoiceIsLoadedOnlyByItsDialogAndStoredByOk)
     EXPECT_EQ(flag_before, 0);
     EXPECT_EQ(checked_on_opening, 1);
     EXPECT_EQ(read("frontend.dat"), "NOFOG\r\n");
-    EXPECT_EQ(process_started().back(), (Arguments{folder_ + "\\drovsw.exe", "-arp", "-anf"}));
+    EXPECT_EQ(process_started().back(), (StartupArguments{folder_ + "\\drovsw.exe", "-arp", "-anf"}));
 
     reset_headless();
     headless_dialog_script([](HWND dialog) {
@@ -232,7 +232,7 @@ TEST_F(StartupTest, TheFogChoiceIsLoadedOnlyByItsDialogAndStoredByOk)
     });
     EXPECT_EQ(run({click(COMMAND_TROUBLESHOOTING), click(COMMAND_PLAY)}), 0);
     EXPECT_EQ(read("frontend.dat"), "FOG\r\n");
-    EXPECT_EQ(process_started().back(), (Arguments{folder_ + "\\drovsw.exe", "-arp"}));
+    EXPECT_EQ(process_started().back(), (StartupArguments{folder_ + "\\drovsw.exe", "-arp"}));
 }
 
 TEST_F(StartupTest, ChangeVideoDriverRunsTheSelectDriverDialog)
@@ -257,7 +257,7 @@ TEST_F(StartupTest, InstallersComeFromTheCurrentCdDriveOrTheCdSearch)
     drives_add_cdrom('E', cd.c_str());
     ASSERT_TRUE(vfs_set_current_folder("E:\\"));
     EXPECT_EQ(run({click(COMMAND_INSTALL), click(COMMAND_INSTALL_DIRECTX)}), STILL_RUNNING);
-    EXPECT_EQ(process_started(), (std::vector<Arguments>{{"setup.exe"}, {"E:\\redist\\directx\\dxsetup.exe"}}));
+    EXPECT_EQ(process_started(), (std::vector<StartupArguments>{{"setup.exe"}, {"E:\\redist\\directx\\dxsetup.exe"}}));
     EXPECT_EQ(boxes(), 0);
     vfs_set_current_folder(previous_folder_.c_str());
 
@@ -267,10 +267,10 @@ TEST_F(StartupTest, InstallersComeFromTheCurrentCdDriveOrTheCdSearch)
     drives_add_cdrom('G', cd.c_str());
     std::filesystem::create_directories(root_ + "/empty");
     EXPECT_EQ(run({click(COMMAND_INSTALL)}), STILL_RUNNING);
-    EXPECT_EQ(process_started(), (std::vector<Arguments>{{"G:\\setup.exe"}}));
+    EXPECT_EQ(process_started(), (std::vector<StartupArguments>{{"G:\\setup.exe"}}));
     reset_headless();
     drives_add_cdrom('G', cd.c_str());
-    on_start_ = [this](const Arguments&) { set_app_path(folder_); };
+    on_start_ = [this](const StartupArguments&) { set_app_path(folder_); };
     EXPECT_EQ(run({click(COMMAND_INSTALL)}), 0);
     on_start_ = nullptr;
     std::filesystem::remove(root_ + "/registry.ini");
@@ -280,7 +280,7 @@ TEST_F(StartupTest, InstallersComeFromTheCurrentCdDriveOrTheCdSearch)
     drives_add_cdrom('G', cd.c_str());
     starts_result_ = PROCESS_FILE_NOT_FOUND;
     EXPECT_EQ(run({click(COMMAND_INSTALL_DIRECTX)}), STILL_RUNNING);
-    EXPECT_EQ(process_started(), (std::vector<Arguments>{{"G:\\redist\\directx\\dxsetup.exe"}}));
+    EXPECT_EQ(process_started(), (std::vector<StartupArguments>{{"G:\\redist\\directx\\dxsetup.exe"}}));
     EXPECT_EQ(headless_msgbox_last().text, CD_TEXT);
 }
 
@@ -330,7 +330,7 @@ TEST_F(StartupTest, TheCdPromptComesBackUntilTheCdIsThereOrThePlayerCancels)
     boxes_before_ = headless_msgbox_last().count;
     EXPECT_EQ(run({click(COMMAND_INSTALL)}), STILL_RUNNING);  // not installed yet: the front end stays
     EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(process_started(), (std::vector<Arguments>{{"H:\\setup.exe"}}));
+    EXPECT_EQ(process_started(), (std::vector<StartupArguments>{{"H:\\setup.exe"}}));
 }
 
 TEST_F(StartupTest, TheUninstallerStartsFromItsCommandLineAndTheFrontEndQuitsOnlyWhenTheGameIsGone)
@@ -342,10 +342,10 @@ TEST_F(StartupTest, TheUninstallerStartsFromItsCommandLineAndTheFrontEndQuitsOnl
               ERROR_SUCCESS);
     EXPECT_EQ(run({click(COMMAND_UNINSTALL)}), STILL_RUNNING);
     ASSERT_EQ(process_started().size(), 1u);
-    EXPECT_EQ(process_started()[0], (Arguments{folder_ + "\\uninst.exe", "-f", "My Games"}));
+    EXPECT_EQ(process_started()[0], (StartupArguments{folder_ + "\\uninst.exe", "-f", "My Games"}));
 
     reset_headless();
-    on_start_ = [](const Arguments&) { registry_delete_value(HKEY_LOCAL_MACHINE, APP_KEY, "Path"); };
+    on_start_ = [](const StartupArguments&) { registry_delete_value(HKEY_LOCAL_MACHINE, APP_KEY, "Path"); };
     EXPECT_EQ(run({click(COMMAND_UNINSTALL)}), 0);
 
     reset_headless();

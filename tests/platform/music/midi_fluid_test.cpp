@@ -27,7 +27,7 @@ bool soundfont_installed()
     return false;
 }
 
-DWORD_PTR record(void* parameters) { return reinterpret_cast<DWORD_PTR>(parameters); }
+DWORD_PTR fluid_params(void* parameters) { return reinterpret_cast<DWORD_PTR>(parameters); }
 
 class FluidTrack : public testing::Test {
 protected:
@@ -41,7 +41,8 @@ protected:
         element = vfs_windows_path(source_path("data/game/gui_data/sound/midi/gui3_gm.mid").c_str());
         MCI_OPEN_PARMS open{0, 0, reinterpret_cast<const char*>(uintptr_t{MCI_DEVTYPE_SEQUENCER}), element.c_str(),
                             nullptr};
-        ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT, record(&open)), 0u);
+        ASSERT_EQ(
+            mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT, fluid_params(&open)), 0u);
         device = open.wDeviceID;
     }
     void TearDown() override { mci_reset(); }
@@ -60,13 +61,13 @@ protected:
     MCIERROR send(UINT message, DWORD_PTR flags = 0)
     {
         MCI_GENERIC_PARMS generic{};
-        return mciSendCommandA(device, message, flags, record(&generic));
+        return mciSendCommandA(device, message, flags, fluid_params(&generic));
     }
 
     DWORD mode()
     {
         MCI_STATUS_PARMS status{0, 0, MCI_STATUS_MODE, 0};
-        EXPECT_EQ(mciSendCommandA(device, MCI_STATUS, MCI_STATUS_ITEM, record(&status)), 0u);
+        EXPECT_EQ(mciSendCommandA(device, MCI_STATUS, MCI_STATUS_ITEM, fluid_params(&status)), 0u);
         return static_cast<DWORD>(status.dwReturn);
     }
 
@@ -144,14 +145,15 @@ TEST(FluidDevice, TrackOpensWithAnAudioOutputThatOwnsTheRendering)
     const std::string element = vfs_windows_path(source_path("data/game/gui_data/sound/midi/gui1_gm.mid").c_str());
     MCI_OPEN_PARMS open{0, 0, reinterpret_cast<const char*>(uintptr_t{MCI_DEVTYPE_SEQUENCER}), element.c_str(),
                         nullptr};
-    ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT, record(&open)), 0u);
+    ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID | MCI_OPEN_ELEMENT, fluid_params(&open)),
+              0u);
     MCI_GENERIC_PARMS generic{};
-    EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, record(&generic)), 0u);
+    EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, fluid_params(&generic)), 0u);
     int16_t frames[2 * 16];
     EXPECT_EQ(midi_fluid_render(frames, 16), 0);
     EXPECT_EQ(midiOutSetVolume(nullptr, 0x80008000), MMSYSERR_NOERROR);
-    EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PAUSE, 0, record(&generic)), 0u);
-    EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, record(&generic)), 0u);
+    EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PAUSE, 0, fluid_params(&generic)), 0u);
+    EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, fluid_params(&generic)), 0u);
     mci_reset();
     unsetenv("SDL_AUDIODRIVER");
 }

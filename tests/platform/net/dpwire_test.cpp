@@ -7,7 +7,7 @@
 #include <functional>
 
 namespace {
-const GUID APP = {0x498CB684, 0xEA8A, 0x11D1, {0x83, 0x89, 0x00, 0x60, 0x08, 0x2C, 0x6A, 0xA2}};
+const GUID WIRE_APP = {0x498CB684, 0xEA8A, 0x11D1, {0x83, 0x89, 0x00, 0x60, 0x08, 0x2C, 0x6A, 0xA2}};
 const GUID INSTANCE = {0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
 
 bool same(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -15,7 +15,7 @@ bool same(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) =
 WireReply sample_reply()
 {
     WireReply reply;
-    reply.application = APP;
+    reply.application = WIRE_APP;
     reply.instance = INSTANCE;
     reply.flags = 0x20;
     reply.max_players = 8;
@@ -35,7 +35,7 @@ TEST(DpWire, AReplyRoundTripsWithEveryField)
     const std::vector<uint8_t> bytes = wire_write_reply(sample_reply());
     WireReply back;
     ASSERT_TRUE(wire_parse_reply(bytes.data(), bytes.size(), &back));
-    EXPECT_TRUE(same(back.application, APP));
+    EXPECT_TRUE(same(back.application, WIRE_APP));
     EXPECT_TRUE(same(back.instance, INSTANCE));
     EXPECT_EQ(back.flags, 0x20u);
     EXPECT_EQ(back.max_players, 8u);
@@ -111,10 +111,10 @@ TEST(DpWire, DamagedRepliesAreRefused)
 
 TEST(DpWire, QueriesAndSessionMessagesRoundTrip)
 {
-    const std::vector<uint8_t> query = wire_write_query(APP);
+    const std::vector<uint8_t> query = wire_write_query(WIRE_APP);
     GUID application = {};
     ASSERT_TRUE(wire_parse_query(query.data(), query.size(), &application));
-    EXPECT_TRUE(same(application, APP));
+    EXPECT_TRUE(same(application, WIRE_APP));
     EXPECT_FALSE(wire_parse_query(query.data(), query.size() - 1, &application));
     WireReply reply;
     EXPECT_FALSE(wire_parse_reply(query.data(), query.size(), &reply));

@@ -222,14 +222,14 @@ TEST_F(Firing, ScoresAreSixteenBitAndNeverNegative)
 }
 
 int answer_zero(int, int) { return 0; }
-int answer_one(int, int) { return 1; }
+int firing_answer_one(int, int) { return 1; }
 
 TEST_F(Firing, AnEqualScoreReplacesTheEarlierCandidateOneTimeInThree)
 {
     const int32_t hardpoint = add_hardpoint(unit, 0);
     const int32_t first = make_unit(2, at_percent(10));
     const int32_t second = make_unit(3, at_percent(15));
-    random_set_range_source(answer_one);
+    random_set_range_source(firing_answer_one);
     EXPECT_EQ(firing_pick_target(unit, hardpoint, nullptr), first);
     random_set_range_source(answer_zero);
     EXPECT_EQ(firing_pick_target(unit, hardpoint, nullptr), second);

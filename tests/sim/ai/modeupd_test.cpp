@@ -21,13 +21,12 @@
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-
 // The sample tuning: cruise 60 %, escape 100 %, leash 3000 m, tailing 200 m, slow-down 400 m,
 // close 100 m, tailing angle 30, evade 4 s, ground altitude 4000 m, aim cone 10, patrol leash 2000 m.
-constexpr const char* tuning = "60 0 100 3000 200 400 100 30 0 4 4000 10 60 40 2000 200 400 50 20\n";
+constexpr const char* modeupd_tuning = "60 0 100 3000 200 400 100 30 0 4 4000 10 60 40 2000 200 400 50 20\n";
 
 std::vector<std::string> steering_log;
 std::string triple(const int32_t v[3])
@@ -57,13 +56,13 @@ void record_ground_rates(int32_t, const int32_t angles[3])
 }
 constexpr ModeSteering recorder = {record_point, record_object, record_rates, record_ground_point, record_ground_rates};
 
-std::vector<int> scripted;
+std::vector<int> modeupd_scripted;
 int scripted_range(int a, int)
 {
-    if (scripted.empty())
+    if (modeupd_scripted.empty())
         return a;
-    const int next = scripted.front();
-    scripted.erase(scripted.begin());
+    const int next = modeupd_scripted.front();
+    modeupd_scripted.erase(modeupd_scripted.begin());
     return next;
 }
 
@@ -72,11 +71,11 @@ protected:
     void SetUp() override
     {
         AiTest::SetUp();
-        std::ofstream(temp / "data" / "mode_upd.dat") << "# tuning\n" << tuning;
+        std::ofstream(temp / "data" / "mode_upd.dat") << "# tuning\n" << modeupd_tuning;
         mode_upd_load();
         mode_upd_steering_for_tests(&recorder);
         steering_log.clear();
-        scripted.clear();
+        modeupd_scripted.clear();
         random_set_range_source(scripted_range);
         kit_set_clock(20, 2, 0);
     }
@@ -308,11 +307,11 @@ TEST_F(Modes, EvasionDrawsTurnsSpeedAndTimeFromTheTables)
     };
     for (const Row& row : rows) {
         option_set = row.option;
-        scripted = row.draws;
+        modeupd_scripted = row.draws;
         steering_log.clear();
         const int32_t id = make_unit(MODE_EVA, 0);
         run(id);
-        EXPECT_TRUE(scripted.empty());
+        EXPECT_TRUE(modeupd_scripted.empty());
         EXPECT_EQ(steered(), std::vector<std::string>{row.angles});
         EXPECT_EQ(unit(id)->desired_speed, row.desired);
         EXPECT_EQ(unit(id)->mode_timer, row.timer);
@@ -332,7 +331,7 @@ TEST_F(Modes, EscapeAndEvasionDoNotFollowEachOthersAngles)
     boss_enemy() = make("aiunit", 0, 0, -1000 * METRE);
     const int32_t id = make_unit(MODE_EVA, 0);
     unit(id)->parent = boss;
-    scripted = {2, 3, 100};
+    modeupd_scripted = {2, 3, 100};
     run(id);
     EXPECT_EQ(steered().back(), "angles -21840 21840 0");
     // Escaping after the evasion: the direction away from the enemy, not the evasion's turn.
@@ -345,7 +344,7 @@ TEST_F(Modes, EscapeAndEvasionDoNotFollowEachOthersAngles)
     EXPECT_EQ(steered().back(), "angles " + triple(away));
     // Evading again with time left on the timer: a new manoeuvre at once.
     unit(id)->ai_mode = MODE_EVA;
-    scripted = {3, 2, 0};
+    modeupd_scripted = {3, 2, 0};
     run(id);
     EXPECT_EQ(steered().back(), "angles 21840 -21840 0");
     drop_angles(id);
@@ -486,7 +485,7 @@ TEST_F(Modes, RammingHitsBouncesAndSpins)
     EXPECT_EQ(unit(id)->ai_mode, MODE_SPIN);
     EXPECT_EQ(base_of(id)->position.z, 500);
     EXPECT_EQ(steered(), std::vector<std::string>{"object " + std::to_string(target)});
-    scripted = {300};
+    modeupd_scripted = {300};
     unit(id)->rotation_rates.z = 64;
     run(id);
     EXPECT_EQ(unit(id)->rotation_rates.z, 364);

@@ -18,10 +18,9 @@
 #include "sim/backdrop/planets.h"
 #include "sim/frame/simclasslink.h"
 #include "sim/frame/simglobals.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-
 class Steering : public AiTest {
 protected:
     void TearDown() override

@@ -40,7 +40,7 @@ void fake_free(sSurface*) { ++frees; }
 
 // What the flare drew: "texture lens<k>" / "texture none" and "polygon x,y x,y ..." in pixels.
 std::vector<std::string> drawn;
-int32_t record_texture(sSurface* s, int32_t)
+int32_t flare_record_texture(sSurface* s, int32_t)
 {
     for (int i = 0; i < LENSFLARE_MAX_TEXTURES; ++i)
         if (s == &lens_surfaces[i]) {
@@ -50,7 +50,7 @@ int32_t record_texture(sSurface* s, int32_t)
     drawn.push_back(s ? "texture other" : "texture none");
     return 1;
 }
-void record_polygon(int32_t count, const ScreenVertex* v)
+void flare_record_polygon(int32_t count, const ScreenVertex* v)
 {
     std::string text = "polygon";
     for (int32_t i = 0; i < count; ++i)
@@ -82,8 +82,8 @@ protected:
         loads.clear();
         drawn.clear();
         frees = 0;
-        driver_slots.drv_set_texture = record_texture;
-        driver_slots.drv_draw_polygon = record_polygon;
+        driver_slots.drv_set_texture = flare_record_texture;
+        driver_slots.drv_draw_polygon = flare_record_polygon;
         lensflare_hit_search = fake_search;
         something_hit = false;
         hit_element = ViewElement{};

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // Each batch the driver got: the pixels and, per star, "c<k>" for colour k or "d<k>" for its dimmed form.
 std::vector<std::string> batches;
 
-std::string colour_name(const uint8_t* colour)
+std::string starmap_colour_name(const uint8_t* colour)
 {
     for (int k = 0; k < STARMAP_COLOURS; ++k) {
         if (colour == starmap_colours[k])
@@ -42,7 +42,7 @@ void record_batch(int32_t count, const int32_t* points, const uint8_t* const* co
     std::string text = std::to_string(count) + ":";
     for (int32_t i = 0; i < count; ++i)
         text += " " + std::to_string(points[2 * i]) + "," + std::to_string(points[2 * i + 1]) + " " +
-                colour_name(colours[i]);
+                starmap_colour_name(colours[i]);
     batches.push_back(text);
 }
 
@@ -67,7 +67,7 @@ constexpr int aside = 100;
 
 int next_script = 0;
 std::vector<int> twinkle_script;
-int scripted(int, int) { return twinkle_script[static_cast<size_t>(next_script++) % twinkle_script.size()]; }
+int starmap_scripted(int, int) { return twinkle_script[static_cast<size_t>(next_script++) % twinkle_script.size()]; }
 
 class Starfield : public SimTest {
 protected:
@@ -241,7 +241,7 @@ TEST_F(Starfield, TwinklingStarsTakeTheirDimmedColour)
     starfield_twinkle = 163;
     twinkle_script = {162, 163, 0};
     next_script = 0;
-    random_set_range_source(scripted);
+    random_set_range_source(starmap_scripted);
     starmap_draw_software();
     EXPECT_EQ(batches, std::vector<std::string>{"3: 32,24 d0 32,24 c1 32,24 d2"});
 }

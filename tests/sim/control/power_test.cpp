@@ -14,7 +14,7 @@
 #include "kit/simclock.h"
 
 namespace {
-constexpr int32_t top_speed = 1000;
+constexpr int32_t power_top_speed = 1000;
 constexpr uint32_t quarter_capacity = 60;
 constexpr uint32_t shield_rate = 50;
 constexpr uint32_t energy_capacity = 400;
@@ -34,7 +34,7 @@ protected:
     {
         ControlTest::SetUp();
         player_ship_record& row = player_ships[0];
-        row.param[0] = top_speed;
+        row.param[0] = power_top_speed;
         row.param[4] = quarter_capacity;
         row.param[5] = shield_rate;
         row.param[6] = energy_capacity;

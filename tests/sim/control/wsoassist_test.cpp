@@ -13,8 +13,8 @@
 
 namespace {
 // Ship type 0: one shield quarter holds 100, the energy 1000.
-constexpr uint32_t quarter_capacity = 100;
-constexpr uint32_t energy_capacity = 1000;
+constexpr uint32_t wso_quarter_capacity = 100;
+constexpr uint32_t wso_energy_capacity = 1000;
 
 // Hardpoints of the repair tests: the damage and the ammunition they answer.
 struct mount_instance : mobile_instance {
@@ -37,8 +37,8 @@ protected:
     {
         ControlTest::SetUp();
         wso_reset_for_tests();
-        player_ships[0].param[4] = quarter_capacity;
-        player_ships[0].param[6] = energy_capacity;
+        player_ships[0].param[4] = wso_quarter_capacity;
+        player_ships[0].param[6] = wso_energy_capacity;
         saved_weapon = weapon_table[0];
         ship()->type_index = 0;
         ship()->current_weapon = -1;

@@ -29,8 +29,8 @@
 namespace {
 using FlightFrame = SimTest;
 
-constexpr int16_t space = 99;
-constexpr int16_t convoy = 3;
+constexpr int16_t frame_space = 99;
+constexpr int16_t frame_convoy = 3;
 
 // Toggles from every state: the state after, the transition asked for and the previous state kept.
 struct ToggleCase {
@@ -171,7 +171,7 @@ TEST_F(FlightFrame, MissionOverSendsDebriefToTheScreenControllerAndDrawsNothing)
 
 TEST_F(FlightFrame, FirstFlightFrameIsTheGateInThenTheSceneIsDrawn)
 {
-    set_mission(2, convoy, space);
+    set_mission(2, frame_convoy, frame_space);
     kit_answers().effect_handle = gatein_sample;
     start_flight(2);
     ASSERT_NE(player_ship_id, 0);
@@ -203,7 +203,7 @@ int32_t note_open_stage(int32_t id, intptr_t, intptr_t, intptr_t)
 
 TEST_F(FlightFrame, PresentingIsTimedAloneAndTheHudDrawsInItsOpenStage)
 {
-    set_mission(2, convoy, space);
+    set_mission(2, frame_convoy, frame_space);
     start_flight(2);
     sim_frame();
     const object_handle* const viewer = object_handle_of(viewer_id);
@@ -223,7 +223,7 @@ TEST_F(FlightFrame, PresentingIsTimedAloneAndTheHudDrawsInItsOpenStage)
 
 TEST_F(FlightFrame, FrameTimeIsClampedTo250BeforeAnyObjectUpdate)
 {
-    set_mission(2, convoy, space);
+    set_mission(2, frame_convoy, frame_space);
     start_flight(2);
     sim_frame();
     for (const uint32_t ms : {251u, 250u, 1000u, 20u}) {
@@ -239,7 +239,7 @@ TEST_F(FlightFrame, FrameTimeIsClampedTo250BeforeAnyObjectUpdate)
 TEST_F(FlightFrame, AtEightHundredBySixHundredTheEdgesAreDrawnBlack)
 {
     ASSERT_TRUE(reopen_screen(800, 600));
-    set_mission(2, convoy, space);
+    set_mission(2, frame_convoy, frame_space);
     start_flight(2);
     sim_frame();
     draw_log().clear();
@@ -255,7 +255,7 @@ TEST_F(FlightFrame, AtEightHundredBySixHundredTheEdgesAreDrawnBlack)
 
 TEST_F(FlightFrame, ShakeTurnsACopyOfTheViewerMatrixByAtMost2000AboutTwoAxes)
 {
-    set_mission(2, convoy, space);
+    set_mission(2, frame_convoy, frame_space);
     start_flight(2);
     // The viewer is the ship itself (no camera answers is_camera for it).
     viewer_id = player_ship_id;
@@ -283,7 +283,7 @@ TEST_F(FlightFrame, ShakeTurnsACopyOfTheViewerMatrixByAtMost2000AboutTwoAxes)
 
 TEST_F(FlightFrame, TakeRecordingSkipsRelativeUpdatesAndTheHud)
 {
-    set_mission(2, convoy, space);
+    set_mission(2, frame_convoy, frame_space);
     start_flight(2);
     sim_frame();
     take_recording = 1;

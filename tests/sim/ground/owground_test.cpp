@@ -30,11 +30,11 @@
 #include "sim/backdrop/sky.h"
 #include "sim/frame/simglobals.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int32_t METRE = 1024;
 constexpr int32_t FLAT_METRES = 50;
 // Global sample (5, 5) of the first terrain file is a 3000 m spike; tiles are 100 m.
 constexpr int32_t SPIKE = 5 * 100 * METRE;

@@ -20,10 +20,9 @@
 #include "raster/screenvertex.h"
 #include "sim/hud/hudlayout.h"
 #include "test_support.h"
+#include "kit/colours.h"
 
 namespace {
-constexpr uint8_t white[4] = {255, 255, 255, 255};
-constexpr uint8_t green[4] = {0, 255, 0, 255};
 constexpr uint8_t red_half[4] = {0, 0, 255, 128};
 
 sSurface hud_sheet;

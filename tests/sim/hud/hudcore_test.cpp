@@ -21,7 +21,7 @@ namespace {
 // Driver textures and gauge draws in order: "texture none", "gauge 5 anchor 1,2 variant 3 ship".
 std::vector<std::string> events;
 
-int32_t record_texture(sSurface* s, int32_t)
+int32_t hudcore_record_texture(sSurface* s, int32_t)
 {
     events.push_back(s ? "texture some" : "texture none");
     return 1;
@@ -49,7 +49,7 @@ protected:
         HudTest::SetUp();
         events.clear();
         saved_caps = driver_caps;
-        driver_slots.drv_set_texture = record_texture;
+        driver_slots.drv_set_texture = hudcore_record_texture;
     }
     void TearDown() override
     {

@@ -21,13 +21,16 @@ std::vector<std::string> points;
 sSurface sheet;
 sSurface stuff;
 
-sSurface* fake_load(const fileio_path*, const char* name, uint32_t flags)
+sSurface* layout_fake_load(const fileio_path*, const char* name, uint32_t flags)
 {
     pictures.push_back(std::string("load ") + name + " " + std::to_string(flags));
     return std::string(name) == "hudstuff.sur" ? &stuff : &sheet;
 }
-void fake_free(sSurface* surface) { pictures.push_back(surface == &stuff ? "free hudstuff.sur" : "free hud_upn.sur"); }
-void record_point(int32_t x, int32_t y, const uint8_t* c)
+void layout_fake_free(sSurface* surface)
+{
+    pictures.push_back(surface == &stuff ? "free hudstuff.sur" : "free hud_upn.sur");
+}
+void layout_record_point(int32_t x, int32_t y, const uint8_t* c)
 {
     points.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(c[2]));
 }
@@ -39,9 +42,9 @@ protected:
         HudTest::SetUp();
         pictures.clear();
         points.clear();
-        game_image_calls.load_sur_surface = fake_load;
-        game_image_calls.free_sur_surface = fake_free;
-        driver_slots.drv_point = record_point;
+        game_image_calls.load_sur_surface = layout_fake_load;
+        game_image_calls.free_sur_surface = layout_fake_free;
+        driver_slots.drv_point = layout_record_point;
         saved_width = gfx_screen.width;
         saved_height = gfx_screen.height;
         clear_layouts();

@@ -6,9 +6,9 @@
 #include "game/scripted_random.h"
 #include "graphics/view/project.h"
 #include "hud/hud_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t metre = 1024;
 using HudContacts = HudTest;
 
 TEST_F(HudContacts, QueuedObjectsJoinAtTheNextUpdateOnceEachAndNeverTheShip)
@@ -57,19 +57,19 @@ TEST_F(HudContacts, RefreshCopiesTheObjectAndJudgesTheScreenLessAQuarterPanel)
         EXPECT_EQ(contact->screen_x, c.sx);
         EXPECT_EQ(contact->team, 4);
     }
-    const int32_t far = make_contact(3, {-10 * metre - 1, 4 * metre, 40 * metre});
+    const int32_t far = make_contact(3, {-10 * METRE - 1, 4 * METRE, 40 * METRE});
     hud_refresh_contacts();
     const hud_contact* const contact = hud_find_contact(far);
-    EXPECT_EQ(contact->distance, 40 * metre + (10 * metre + 1) / 4 + metre);
+    EXPECT_EQ(contact->distance, 40 * METRE + (10 * METRE + 1) / 4 + METRE);
     EXPECT_EQ(contact->distance_m, 40 + 11 / 4 + 1) << "components shifted to metres first (arithmetically)";
-    EXPECT_EQ(contact->view_x, -10 * metre - 1);
+    EXPECT_EQ(contact->view_x, -10 * METRE - 1);
 }
 
 TEST_F(HudContacts, ADeadTargetIsDroppedFromEveryListAndTheTargetCleared)
 {
     std::vector<int32_t> units;
     for (int i = 0; i < 22; ++i)
-        units.push_back(ahead(2, (i + 1) * 1000 * metre));
+        units.push_back(ahead(2, (i + 1) * 1000 * METRE));
     hud_refresh_contacts();
     hud_draw();
     ASSERT_EQ(list_count(shown_contacts), 20);
@@ -85,8 +85,8 @@ TEST_F(HudContacts, ADeadTargetIsDroppedFromEveryListAndTheTargetCleared)
     EXPECT_EQ(contact_count, 19);
     EXPECT_EQ(list_count(shown_contacts), 17) << "the dead contacts left the shown list too";
     // Above 20 contacts again the keys walk the shown list: it holds only live contacts.
-    ahead(2, 50 * metre);
-    ahead(2, 60 * metre);
+    ahead(2, 50 * METRE);
+    ahead(2, 60 * METRE);
     hud_frame_update();
     hud_pick_target(PICK_NEAREST);
     EXPECT_EQ(player_target_id, units[3]);
@@ -96,7 +96,7 @@ TEST_F(HudContacts, UpToTwentyContactsAreShownUnsortedAndLastFirst)
 {
     std::vector<int32_t> units;
     for (int i = 0; i < 20; ++i)
-        units.push_back(ahead(2, (20 - i) * metre));  // the newest is the nearest
+        units.push_back(ahead(2, (20 - i) * METRE));  // the newest is the nearest
     hud_draw();
     EXPECT_EQ(ids(contact_list).front(), units.back()) << "no sort: the newest contact stays first";
     EXPECT_EQ(ids(shown_contacts), units) << "shown last first: the oldest first";
@@ -106,7 +106,7 @@ TEST_F(HudContacts, AboveTwentyTheListIsSortedOnCountChangesAndEverySecondOfDraw
 {
     std::vector<int32_t> units;
     for (int i = 0; i < 21; ++i)
-        units.push_back(ahead(2, (i + 1) * metre));
+        units.push_back(ahead(2, (i + 1) * METRE));
     hud_refresh_contacts();
     hud_draw();
     EXPECT_EQ(ids(contact_list).front(), units.front()) << "sorted at once: the nearest first";
@@ -122,7 +122,7 @@ TEST_F(HudContacts, AboveTwentyTheListIsSortedOnCountChangesAndEverySecondOfDraw
     EXPECT_EQ(ids(contact_list).front(), units[20]) << "1000 ms of drawn frames";
     // A count change sorts at once.
     hud_unit(units[5])->view_position.z = 0;
-    const int32_t newcomer = ahead(2, 30 * metre);
+    const int32_t newcomer = ahead(2, 30 * METRE);
     hud_refresh_contacts();
     frame_ms = 20;
     hud_draw();
@@ -134,12 +134,12 @@ TEST_F(HudContacts, TheOrderPutsTheTargetFirstAndMissilesByWhomTheyChase)
 {
     std::vector<int32_t> units;
     for (int i = 0; i < 19; ++i)
-        units.push_back(ahead(i % 2 ? 2 : ship_team, (i + 2) * metre));
-    const int32_t chaser = ahead(0, 90 * metre);
+        units.push_back(ahead(i % 2 ? 2 : ship_team, (i + 2) * METRE));
+    const int32_t chaser = ahead(0, 90 * METRE);
     hud_unit(chaser)->target = player_ship_id;
-    const int32_t stray = ahead(0, metre);
-    const int32_t hidden = ahead(2, metre / 2, false);
-    const int32_t target = ahead(2, 80 * metre);
+    const int32_t stray = ahead(0, METRE);
+    const int32_t hidden = ahead(2, METRE / 2, false);
+    const int32_t target = ahead(2, 80 * METRE);
     hud_refresh_contacts();
     target_contact = hud_find_contact(target);
     player_target_id = target;
@@ -157,14 +157,14 @@ TEST_F(HudContacts, TheOrderPutsTheTargetFirstAndMissilesByWhomTheyChase)
 
 TEST_F(HudContacts, PickingTakesTheNearestDetectedNonMissileOfTheKind)
 {
-    const int32_t hidden = ahead(2, metre, false);
-    const int32_t missile = ahead(2, 2 * metre);
+    const int32_t hidden = ahead(2, METRE, false);
+    const int32_t missile = ahead(2, 2 * METRE);
     hud_unit(missile)->missile = 1;
-    const int32_t friendly = ahead(ship_team, 3 * metre);
-    const int32_t neutral = ahead(5, 4 * metre);
-    const int32_t attacker = ahead(2, 5 * metre);
+    const int32_t friendly = ahead(ship_team, 3 * METRE);
+    const int32_t neutral = ahead(5, 4 * METRE);
+    const int32_t attacker = ahead(2, 5 * METRE);
     hud_unit(attacker)->target = player_ship_id;
-    const int32_t twin = ahead(2, 5 * metre);
+    const int32_t twin = ahead(2, 5 * METRE);
     hud_unit(twin)->target = player_ship_id;
     hud_refresh_contacts();
     (void)hidden;
@@ -187,11 +187,11 @@ TEST_F(HudContacts, PickingTakesTheNearestDetectedNonMissileOfTheKind)
 
 TEST_F(HudContacts, CyclingStepsOverMissilesAndUndetectedContactsAndWraps)
 {
-    const int32_t a = ahead(2, metre);
-    const int32_t missile = ahead(2, 2 * metre);
+    const int32_t a = ahead(2, METRE);
+    const int32_t missile = ahead(2, 2 * METRE);
     hud_unit(missile)->missile = 1;
-    const int32_t b = ahead(2, 3 * metre);
-    const int32_t hidden = ahead(2, 4 * metre, false);
+    const int32_t b = ahead(2, 3 * METRE);
+    const int32_t hidden = ahead(2, 4 * METRE, false);
     (void)hidden;
     hud_refresh_contacts();
     // The list runs newest first: hidden, b, missile, a.
@@ -208,10 +208,10 @@ TEST_F(HudContacts, CyclingStepsOverMissilesAndUndetectedContactsAndWraps)
 
 TEST_F(HudContacts, CyclingAmongOnlyMissilesAndUndetectedContactsKeepsTheTarget)
 {
-    const int32_t target = ahead(2, metre);
+    const int32_t target = ahead(2, METRE);
     for (int i = 0; i < 3; ++i)
-        hud_unit(ahead(2, (i + 2) * metre))->missile = 1;
-    ahead(2, 9 * metre, false);
+        hud_unit(ahead(2, (i + 2) * METRE))->missile = 1;
+    ahead(2, 9 * METRE, false);
     hud_refresh_contacts();
     hud_pick_target(PICK_NEAREST);
     ASSERT_EQ(player_target_id, target);
@@ -231,11 +231,11 @@ TEST_F(HudContacts, FastLockOnTakesTheNearestDetectedContactNearTheViewCentre)
     set_wso_skill(5);  // radius 15 pixels
     const ScreenPosition saved_centre = view_centre;
     view_centre = {32, 24};
-    const int32_t outside = make_contact(2, {0, 0, metre}, 32 + 16, 24);
-    const int32_t far = make_contact(2, {0, 0, 9 * metre}, 32 + 9, 24 + 12);
-    const int32_t missile = make_contact(2, {0, 0, 5 * metre}, 30, 20);
+    const int32_t outside = make_contact(2, {0, 0, METRE}, 32 + 16, 24);
+    const int32_t far = make_contact(2, {0, 0, 9 * METRE}, 32 + 9, 24 + 12);
+    const int32_t missile = make_contact(2, {0, 0, 5 * METRE}, 30, 20);
     hud_unit(missile)->missile = 1;
-    const int32_t hidden = make_contact(2, {0, 0, 2 * metre}, 32, 24, false);
+    const int32_t hidden = make_contact(2, {0, 0, 2 * METRE}, 32, 24, false);
     (void)outside, (void)far, (void)hidden;
     hud_refresh_contacts();
     ScriptedRandom random({ScriptedRandom::in_range(1, 500, 100)});
@@ -250,7 +250,7 @@ TEST_F(HudContacts, ALockCompletesAfterTheLockTimeAndIsReportedOnce)
 {
     set_wso_skill(5);
     hud_ship.sensor_bonus = 2;
-    const int32_t target = ahead(2, metre);
+    const int32_t target = ahead(2, METRE);
     hud_refresh_contacts();
     {
         ScriptedRandom random({ScriptedRandom::in_range(1, 500, 100)});
@@ -277,7 +277,7 @@ TEST_F(HudContacts, TheLockCallOutDependsOnThePrimaryTargetAndTheWeapon)
         size_t draws;  // a second draw picks radio line 9 or 10
     } cases[] = {{1, 8, 0}, {0, 7, 1}, {0, 9, 1}, {0, 6, 0}, {0, -1, 0}};
     for (const auto& c : cases) {
-        const int32_t target = ahead(2, metre);
+        const int32_t target = ahead(2, METRE);
         hud_unit(target)->primary = c.primary;
         hud_ship.weapon = c.weapon;
         hud_refresh_contacts();
@@ -308,7 +308,7 @@ TEST_F(HudContacts, TheLockTimeNeverWrapsToALongLock)
 TEST_F(HudContacts, ATargetOffScreenIsRetimedWithTheFastTimeEveryFrame)
 {
     set_wso_skill(0);
-    const int32_t target = make_contact(2, {0, 0, metre}, 1, 24);
+    const int32_t target = make_contact(2, {0, 0, METRE}, 1, 24);
     hud_refresh_contacts();
     hud_retrieve_target(target);
     ASSERT_EQ(target_contact, hud_find_contact(target));
@@ -322,8 +322,8 @@ TEST_F(HudContacts, ATargetOffScreenIsRetimedWithTheFastTimeEveryFrame)
 
 TEST_F(HudContacts, ARetrievedPresetBecomesTheTargetWithItsContact)
 {
-    const int32_t old_target = ahead(2, metre);
-    const int32_t preset = ahead(2, 2 * metre);
+    const int32_t old_target = ahead(2, METRE);
+    const int32_t preset = ahead(2, 2 * METRE);
     hud_refresh_contacts();
     hud_retrieve_target(old_target);
     lock_time_ms = 0;
@@ -346,7 +346,7 @@ TEST_F(HudContacts, DamagedSensorsLoseTheTarget)
 {
     for (int32_t* system : {&hud_ship.sensors, &hud_ship.system7}) {
         hud_ship = HudShipAnswers{};
-        const int32_t target = ahead(2, metre);
+        const int32_t target = ahead(2, METRE);
         hud_refresh_contacts();
         hud_retrieve_target(target);
         *system = -1000;
@@ -358,22 +358,22 @@ TEST_F(HudContacts, DamagedSensorsLoseTheTarget)
 
 TEST_F(HudContacts, WithTheHudOffContactsAndLockStillUpdate)
 {
-    const int32_t target = ahead(2, metre);
+    const int32_t target = ahead(2, METRE);
     hud_refresh_contacts();
     hud_retrieve_target(target);
     lock_time_ms = 0;
     hud_mode = 0;
-    hud_unit(target)->view_position.z = 7 * metre;
+    hud_unit(target)->view_position.z = 7 * METRE;
     hud_frame_update();
     hud_draw();
-    EXPECT_EQ(hud_find_contact(target)->distance, 7 * metre);
+    EXPECT_EQ(hud_find_contact(target)->distance, 7 * METRE);
     EXPECT_EQ(target_locked, 1);
     EXPECT_EQ(shown_contacts, nullptr) << "nothing of the HUD was drawn";
 }
 
 TEST_F(HudContacts, MissionEndFreesTheContactsButKeepsTheTargetId)
 {
-    const int32_t target = ahead(2, metre);
+    const int32_t target = ahead(2, METRE);
     hud_refresh_contacts();
     hud_retrieve_target(target);
     hud_draw();

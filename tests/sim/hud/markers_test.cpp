@@ -10,10 +10,9 @@
 #include "graphics/view/render.h"
 #include "hud/status_gauge_fixture.h"
 #include "sim/hud/hudcore.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t metre = 1024;
-
 class Markers : public StatusGaugeTest {
 protected:
     void SetUp() override
@@ -202,8 +201,8 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     view_viewer_matrix = identity_matrix;
     ship->current_weapon = 0;
     hud_contact* const c = seen(4, 300, 200, 1000);
-    c->distance = 1000 * metre;
-    hud_unit(c->id)->position = Vector3{0, 0, 1000 * metre};
+    c->distance = 1000 * METRE;
+    hud_unit(c->id)->position = Vector3{0, 0, 1000 * METRE};
     hud_unit(c->id)->velocity = Vector3{10, 0, 0};
     hud_lead_indicator(ship, c);
     // n = 1024000 / 100 = 10240 ms: 102400 units right; shifted by 6: (1600, 0, 16000); u = 31.
@@ -212,7 +211,7 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     EXPECT_EQ(status_log,
               (std::vector<std::string>{"line 367 245 377 235 216,216,0,255", "line 367 235 377 245 216,216,0,255"}));
     status_log.clear();
-    hud_unit(c->id)->position = Vector3{0, 0, -1000 * metre};
+    hud_unit(c->id)->position = Vector3{0, 0, -1000 * METRE};
     hud_unit(c->id)->velocity = Vector3{0, 0, 0};
     hud_lead_indicator(ship, c);
     EXPECT_EQ(aim_point.x, 320) << "set even behind the viewer";
@@ -240,8 +239,8 @@ TEST_F(Markers, LeadIndicatorOfAStillTargetLandsOnItsProjectedPixel)
         view_zoom_256 = static_cast<int32_t>(row.zoom * 256.2f);
         view_zoom_1024 = static_cast<int32_t>(row.zoom * 1024.8f);
         hud_contact* const c = seen(4, 300, 200, row.z_m);
-        c->distance = row.z_m * metre;
-        hud_unit(c->id)->position = Vector3{row.x_m * metre, row.y_m * metre, row.z_m * metre};
+        c->distance = row.z_m * METRE;
+        hud_unit(c->id)->position = Vector3{row.x_m * METRE, row.y_m * METRE, row.z_m * METRE};
         hud_unit(c->id)->velocity = Vector3{0, 0, 0};
         hud_lead_indicator(ship, c);
         // The depth is divided down to a whole number first, which costs up to 4 % at the nearest row.

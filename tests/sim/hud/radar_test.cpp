@@ -7,9 +7,9 @@
 #include "sim/ground/owground.h"
 #include "sim/hud/hudcore.h"
 #include "sim/text/simtext.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t metre = 1024;
 using Radar = StatusGaugeTest;
 
 TEST_F(Radar, TeamColoursAndTheWingmanInWhite)
@@ -97,7 +97,7 @@ TEST_F(Radar, PolarStyleDrawsTheBackgroundTheBlipsAndTheTargetLast)
 
 TEST_F(Radar, DamagedSensorsLeaveTheFrameAndLabel)
 {
-    unit_contact(4, {0, 0, 2000 * metre}, 2000);
+    unit_contact(4, {0, 0, 2000 * METRE}, 2000);
     ship->system_state[5] = -1;
     for (const uint16_t variant : {0, 1}) {
         status_log.clear();
@@ -125,8 +125,8 @@ TEST_F(Radar, BoxStyleFrameIsAFloorAndCeilingInPerspective)
 
 TEST_F(Radar, BoxStylePlotsWithinFiveKilometresDimmedByDistanceAndNotesTheEnemy)
 {
-    hud_contact* const enemy = unit_contact(4, {0, 0, 2000 * metre}, 2000);
-    unit_contact(5, {0, 0, 5001 * metre}, 5001);  // beyond the box style's range
+    hud_contact* const enemy = unit_contact(4, {0, 0, 2000 * METRE}, 2000);
+    unit_contact(5, {0, 0, 5001 * METRE}, 5001);  // beyond the box style's range
     unit_contact(6, {0, 0, 0}, 10);               // in the view plane: on neither box radar
     ship->enemy_position = Vector3{1, 2, 3};
     radar_front_draw(ship, anchor, 1);
@@ -159,8 +159,8 @@ TEST_F(Radar, BoxDimmingSteps)
 
 TEST_F(Radar, ScopeDrawsStalkAndBlipOfContactsOnBothSides)
 {
-    hud_contact* const ahead = unit_contact(4, {0, 1000 * metre, 2000 * metre}, 2000);
-    unit_contact(7, {0, 0, -2000 * metre}, 2000);
+    hud_contact* const ahead = unit_contact(4, {0, 1000 * METRE, 2000 * METRE}, 2000);
+    unit_contact(7, {0, 0, -2000 * METRE}, 2000);
     radar_scope_draw(ship, anchor, 0);
     const std::vector<std::string> lines = logged("line");
     ASSERT_EQ(lines.size(), 12u);
@@ -215,7 +215,7 @@ TEST_F(Radar, GroundMapPlotsAroundTheShipAndDropsThePanelEdge)
 
 TEST_F(Radar, NothingOutsideTheSecondHudMode)
 {
-    unit_contact(4, {0, 0, 2000 * metre}, 2000);
+    unit_contact(4, {0, 0, 2000 * METRE}, 2000);
     hud_mode = 1;
     radar_front_draw(ship, anchor, 1);
     radar_scope_draw(ship, anchor, 0);

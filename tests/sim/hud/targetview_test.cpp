@@ -12,10 +12,9 @@
 #include "sim/frame/missionstart.h"
 #include "sim/hud/hudcore.h"
 #include "sim/text/simtext.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t metre = 1024;
-
 class TargetView : public StatusGaugeTest {
 protected:
     void SetUp() override
@@ -36,8 +35,8 @@ protected:
     }
     hud_contact* aim_at(int32_t team, int32_t distance_m)
     {
-        hud_contact* const c = unit_contact(team, {0, 0, distance_m * metre}, distance_m);
-        hud_unit(c->id)->position = Vector3{0, 0, distance_m * metre};
+        hud_contact* const c = unit_contact(team, {0, 0, distance_m * METRE}, distance_m);
+        hud_unit(c->id)->position = Vector3{0, 0, distance_m * METRE};
         hud_unit(c->id)->value = 100;
         hud_unit(c->id)->strength = 80;
         player_target_id = c->id;
@@ -53,7 +52,7 @@ protected:
 TEST_F(TargetView, CameraStandsThreeRadiiShortOfTheTarget)
 {
     Vector3 camera{};
-    ASSERT_TRUE(target_view_camera({0, 0, 0}, {0, 0, 1000 * metre}, 1000, 10, &camera));
+    ASSERT_TRUE(target_view_camera({0, 0, 0}, {0, 0, 1000 * METRE}, 1000, 10, &camera));
     // b = 2: ((1024000 >> 2) x 970 / 1000) << 2.
     EXPECT_EQ(camera.z, 993280);
     EXPECT_EQ(camera.x, 0);

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr uint32_t id_arg1 = 1, id_arg2 = 2;
-constexpr int32_t top_speed = 300;
+constexpr int32_t simacts_top_speed = 300;
 constexpr int32_t control_keyboard_mouse = 19;
 constexpr int32_t control_throttle_axis = 0x20;
 constexpr int button_shift = 16, button_ctrl = 17, button_alt = 18;
@@ -172,7 +172,7 @@ protected:
         target = sendlog_new("target");
         sendlog_set_preset_answer(sendlog_new("preset target"));
         campaign_write_i32(CS_WINGMAN_FLAG, 1);
-        sim_class_link.ship_max_speed = [](int32_t) { return top_speed; };
+        sim_class_link.ship_max_speed = [](int32_t) { return simacts_top_speed; };
         fs::copy_file(fs::path(DROV_SOURCE_DIR) / "data/game/data/io_maps/sim.iom", temp / "sim.iom");
         ASSERT_EQ(map_load(current_path, "sim.iom"), 1);
     }

@@ -9,7 +9,6 @@
 #include "missions_fixture.h"
 
 namespace {
-constexpr int16_t upn = 100, aliens = 101, earth = 2, mars = 3;
 constexpr const char* remove_file = nullptr;
 
 enum class Mission { convoy, alien_convoy };

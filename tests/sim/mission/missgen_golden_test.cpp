@@ -25,8 +25,7 @@ struct GoldenRun : MissionsFixture {
 
 Draw d(int a, int b, int value) { return ScriptedRandom::in_range(a, b, value); }
 
-constexpr int16_t upn = 100, aliens = 101, pirates = 102;
-constexpr int16_t mercury = 0, venus = 1, earth = 2, mars = 3;
+constexpr int16_t mercury = 0;
 constexpr int16_t deep_space = 98, asteroid_belt = 99;
 
 // Each run: the level draw, then for the attacker and then the defender every wave's budget draws

@@ -11,9 +11,6 @@
 #include "sim/mission/diflevel.h"
 
 namespace {
-constexpr int16_t upn = 100, aliens = 101, pirates = 102;
-constexpr int16_t venus = 1, earth = 2, mars = 3;
-
 // ---- Levels
 
 // The draw is always 30; every type's key-offer addend is 20 and its other addend 0; the friendly
@@ -24,13 +21,13 @@ constexpr const char* level_tables =
     "-25\n"
     "5 0  30 3  50 4  99999 5 -1\n";
 
-struct LevelCase {
+struct MissgenLevelCase {
     int32_t turn, type;
     bool key_offer;
     int32_t attacker, defender;
 };
 
-struct MissionLevels : MissionsFixture, ::testing::WithParamInterface<LevelCase> {
+struct MissionLevels : MissionsFixture, ::testing::WithParamInterface<MissgenLevelCase> {
     void read_tables(const std::string& text)
     {
         write_table("diflevel.dat", text);
@@ -44,7 +41,7 @@ struct MissionLevels : MissionsFixture, ::testing::WithParamInterface<LevelCase>
 TEST_P(MissionLevels, FollowTheTablesTheTypeAndTheFirstTurns)
 {
     read_tables(level_tables);
-    const LevelCase& c = GetParam();
+    const MissgenLevelCase& c = GetParam();
     int32_t levels[2];
     {
         ScriptedRandom random(std::vector<ScriptedRandom::Draw>{ScriptedRandom::in_range(30, 30, 30)});
@@ -54,7 +51,7 @@ TEST_P(MissionLevels, FollowTheTablesTheTypeAndTheFirstTurns)
     EXPECT_EQ(levels[1], c.defender);
 }
 
-const LevelCase level_cases[] = {
+const MissgenLevelCase level_cases[] = {
     // Enemy only: the defender is the enemy.
     {3, 3, false, -1, 3},
     {3, 3, true, -1, 4},

@@ -20,6 +20,10 @@
 #include "sim/mission/orbat.h"
 #include "sim/mission/pricelist.h"
 
+// The sample tables' sides and planets by their ids.
+inline constexpr int16_t upn = 100, aliens = 101, pirates = 102;
+inline constexpr int16_t venus = 1, earth = 2, mars = 3;
+
 class MissionsFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -91,7 +91,7 @@ int32_t answer_position(int32_t id, intptr_t out, intptr_t, intptr_t)
 }
 const char* const logged_selectors[] = {"new_child", "register_enemy", "new_primary_child", "recon_target"};
 template <int Index>
-int32_t log_send(int32_t id, intptr_t a1, intptr_t, intptr_t)
+int32_t position_log_send(int32_t id, intptr_t a1, intptr_t, intptr_t)
 {
     rec.sends.push_back(std::to_string(id) + " " + logged_selectors[Index] + " " + std::to_string(a1));
     return id;
@@ -156,10 +156,10 @@ protected:
         declare_method(rec.klass, "get_orders", 2, answer_orders);
         declare_method(rec.klass, "get_team", 1, answer_team);
         declare_method(rec.klass, "get_position", 2, answer_position);
-        declare_method(rec.klass, logged_selectors[0], 2, log_send<0>);
-        declare_method(rec.klass, logged_selectors[1], 2, log_send<1>);
-        declare_method(rec.klass, logged_selectors[2], 2, log_send<2>);
-        declare_method(rec.klass, logged_selectors[3], 2, log_send<3>);
+        declare_method(rec.klass, logged_selectors[0], 2, position_log_send<0>);
+        declare_method(rec.klass, logged_selectors[1], 2, position_log_send<1>);
+        declare_method(rec.klass, logged_selectors[2], 2, position_log_send<2>);
+        declare_method(rec.klass, logged_selectors[3], 2, position_log_send<3>);
         declare_method(rec.klass, "position_update", 1, log_position_update);
         install_recording_link();
         previous_source = random_set_range_source(neutral_draw);

@@ -24,17 +24,14 @@
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
 #include "text/text_recorder.h"
+#include "kit/colours.h"
+#include "kit/mission_slot.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr uint8_t white[4] = {255, 255, 255, 255};
-constexpr uint8_t cyan[4] = {255, 255, 0, 255};
-constexpr uint8_t green[4] = {0, 255, 0, 255};
-constexpr uint8_t red[4] = {0, 0, 255, 255};
-constexpr int16_t convoy = 3, recon = 10, research_recon = 11;
-constexpr int16_t space = 99;
-constexpr int16_t slot = 2;
+constexpr int16_t briefing_convoy = 3, recon = 10, research_recon = 11;
+constexpr int16_t briefing_space = 99;
 
 // The briefing on the kit's 64 by 48 screen: its texts are drawn in the vector font through the recorder.
 class Briefing : public SimTest {
@@ -79,7 +76,7 @@ TEST_F(Briefing, FontKindFollowsTheScreenHeight)
                  {64, 48, SIMFONT_VECTOR_B}};
     for (const auto& c : cases) {
         ASSERT_TRUE(reopen_screen(c.width, c.height));
-        loading_state.record = record_of(convoy, space);
+        loading_state.record = record_of(briefing_convoy, briefing_space);
         briefing_screen_enter();
         EXPECT_EQ(briefing_font_kind, c.kind) << c.width << "x" << c.height;
         briefing_screen_leave();
@@ -98,19 +95,19 @@ TEST_F(Briefing, PicturesByRecord)
         const char* location_picture;
         bool informat;
     } cases[] = {
-        {convoy, 5, SIDE_UPN, 1, 1, "soe.sur", "mCallist.sur", true},
-        {convoy, 6, SIDE_MERCURY, 1, 1, "mercury.sur", "mIo.sur", true},
+        {briefing_convoy, 5, SIDE_UPN, 1, 1, "soe.sur", "mCallist.sur", true},
+        {briefing_convoy, 6, SIDE_MERCURY, 1, 1, "mercury.sur", "mIo.sur", true},
         {1, 7, SIDE_VENUS, 1, 1, "venus.sur", "mAmalthe.sur", true},
-        {convoy, space, SIDE_EARTH, 1, 1, "earth.sur", "convoy.sur", false},
+        {briefing_convoy, briefing_space, SIDE_EARTH, 1, 1, "earth.sur", "convoy.sur", false},
         {4, 105, SIDE_MARS, 1, 1, "mars.sur", "convoy.sur", false},
-        {6, space, SIDE_PIRATES, 1, 1, "", "prt_base.sur", false},
-        {recon, space, SIDE_ALIENS, 3, 2, "", "Humper.sur", false},
-        {recon, space, SIDE_UPN, 4, 2, "soe.sur", "Glowball.sur", false},
-        {recon, space, SIDE_UPN, 11, 2, "soe.sur", "Glowball.sur", false},
-        {recon, space, SIDE_UPN, 12, 2, "soe.sur", "Thundere.sur", false},
-        {research_recon, space, SIDE_UPN, 7, 2, "soe.sur", "Slugger.sur", false},
-        {research_recon, space, SIDE_UPN, 8, 2, "soe.sur", "Thundere.sur", false},
-        {research_recon, space, SIDE_UPN, 18, 2, "soe.sur", "Crystal.sur", false},
+        {6, briefing_space, SIDE_PIRATES, 1, 1, "", "prt_base.sur", false},
+        {recon, briefing_space, SIDE_ALIENS, 3, 2, "", "Humper.sur", false},
+        {recon, briefing_space, SIDE_UPN, 4, 2, "soe.sur", "Glowball.sur", false},
+        {recon, briefing_space, SIDE_UPN, 11, 2, "soe.sur", "Glowball.sur", false},
+        {recon, briefing_space, SIDE_UPN, 12, 2, "soe.sur", "Thundere.sur", false},
+        {research_recon, briefing_space, SIDE_UPN, 7, 2, "soe.sur", "Slugger.sur", false},
+        {research_recon, briefing_space, SIDE_UPN, 8, 2, "soe.sur", "Thundere.sur", false},
+        {research_recon, briefing_space, SIDE_UPN, 18, 2, "soe.sur", "Crystal.sur", false},
         {12, 98, SIDE_UPN, 1, 1, "soe.sur", "mother.sur", false},
         {2, 98, SIDE_UPN, 1, 1, "soe.sur", "space.sur", false},
         {9, 157, 55, 1, 1, "", "space.sur", false},
@@ -127,7 +124,7 @@ TEST_F(Briefing, PicturesByRecord)
     // A mine whose moon is not in the table has no picture.
     campaign_write_i16(mine_offset(8) + MI_MOON, -1);
     bool informat = false;
-    EXPECT_EQ(briefing_location_picture(record_of(convoy, 8), &informat), "");
+    EXPECT_EQ(briefing_location_picture(record_of(briefing_convoy, 8), &informat), "");
     EXPECT_TRUE(informat);
 }
 
@@ -169,7 +166,7 @@ TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
 
 TEST_F(Briefing, LoadingScreenShowsItsStatusThenTheFinishedLines)
 {
-    const uint8_t* const record = record_of(convoy, space);
+    const uint8_t* const record = record_of(briefing_convoy, briefing_space);
     loading_begin(record);
     loading_brief_strings(record);
     ASSERT_NE(loading_state.title, nullptr);
@@ -217,7 +214,7 @@ TEST_F(Briefing, LongStatusLinesAreCut)
     out.close();
     simtext_reset();
     simtext_load();
-    loading_begin(record_of(convoy, space));
+    loading_begin(record_of(briefing_convoy, briefing_space));
     briefing_screen_enter();
     loading_status(104);
     EXPECT_EQ(std::string(loading_state.status), std::string(51, 'W'));
@@ -229,7 +226,7 @@ TEST_F(Briefing, LongStatusLinesAreCut)
 TEST_F(Briefing, LeavingResumesTheClockHoweverOftenItWasPaused)
 {
     ASSERT_EQ(clock_pause_depth, 0u);
-    loading_begin(record_of(convoy, space));
+    loading_begin(record_of(briefing_convoy, briefing_space));
     briefing_screen_enter();
     EXPECT_EQ(clock_pause_depth, 1u);
     pause_frame_clock(1);
@@ -254,9 +251,9 @@ TEST_F(Briefing, FlightPageShowsTheMissionState)
         int32_t status;
         std::vector<std::pair<std::string, const uint8_t*>> texts;  // each line at y 80, 110, 130, 150
     } cases[] = {
-        {convoy, 3, {{sim_text[10], green}}},
-        {convoy, 0, {{sim_text[11], red}}},
-        {convoy,
+        {briefing_convoy, 3, {{sim_text[10], green}}},
+        {briefing_convoy, 0, {{sim_text[11], red}}},
+        {briefing_convoy,
          2,
          {{sim_text[59], cyan}, {sim_text[60], white}, {"", white}, {std::string(sim_text[71]) + " 0", white}}},
         {1, 2, {{sim_text[59], cyan}, {sim_text[63], white}}},
@@ -267,7 +264,7 @@ TEST_F(Briefing, FlightPageShowsTheMissionState)
     const int32_t rows[] = {80, 110, 130, 150};
     for (const auto& c : cases) {
         status = c.status;
-        loading_state.record = record_of(c.type, space);
+        loading_state.record = record_of(c.type, briefing_space);
         drawn_lines().clear();
         briefing_screen_enter();
         std::vector<DrawnLine> expected;
@@ -291,14 +288,14 @@ TEST_F(Briefing, AMissingLocationPictureByTypeStops)
     clock_pause_depth = 0;
     // A mine picture that is missing is left out.
     set_moon(5, 12, "Nowhere");
-    loading_state.record = record_of(convoy, 5);
+    loading_state.record = record_of(briefing_convoy, 5);
     briefing_screen_enter();
     briefing_screen_leave();
 }
 
 namespace {
 std::vector<std::string> blits;
-void record_blit(sSurface*, int32_t, const int32_t* from, sSurface*, int32_t, const int32_t* to)
+void briefing_record_blit(sSurface*, int32_t, const int32_t* from, sSurface*, int32_t, const int32_t* to)
 {
     blits.push_back(std::to_string(from[2]) + "x" + std::to_string(from[3]) + " to " + std::to_string(to[2]) + "x" +
                     std::to_string(to[3]));
@@ -313,9 +310,9 @@ TEST_F(Briefing, WorkSurfaceIsStretchedUnlessTheScreenIs640By480)
     } cases[] = {{640, 480, false}, {800, 600, true}, {640, 400, true}, {64, 48, true}};
     for (const auto& c : cases) {
         ASSERT_TRUE(reopen_screen(c.width, c.height));
-        driver_slots.drv_blit_c = record_blit;
+        driver_slots.drv_blit_c = briefing_record_blit;
         blits.clear();
-        loading_state.record = record_of(convoy, space);
+        loading_state.record = record_of(briefing_convoy, briefing_space);
         briefing_screen_enter();
         blits.clear();
         briefing_screen_frame(loading_state.record);
@@ -331,7 +328,7 @@ TEST_F(Briefing, WorkSurfaceIsStretchedUnlessTheScreenIs640By480)
 TEST_F(Briefing, LoadingSoundsAndTheHum)
 {
     copy_sample_sounds();
-    loading_begin(record_of(convoy, space));
+    loading_begin(record_of(briefing_convoy, briefing_space));
     briefing_screen_enter();
     for (const int32_t sound : loading_state.sounds)
         EXPECT_NE(sound, 0);

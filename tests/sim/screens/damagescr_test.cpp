@@ -15,14 +15,12 @@
 #include "sim/frame/simclasslink.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "kit/colours.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 bool same_colour(const uint8_t* a, const uint8_t* b) { return a && b && std::memcmp(a, b, 4) == 0; }
-
-constexpr uint8_t red[4] = {0, 0, 255, 255};
-constexpr uint8_t white[4] = {255, 255, 255, 255};
 
 // A scripted player's ship: its ten systems, its repair priority and its hardpoint probes.
 struct ScriptedShip {

@@ -29,7 +29,7 @@ constexpr size_t mission_time = 0, score = 8, guns_fired = 76, guns_hit = 78, ro
                  primaries_safe = 104, primaries_captured = 106, closing_text = 110, detections = 162,
                  detection_sum = 166, locks = 170, lock_time_sum = 174;
 
-std::string colour_name(const uint8_t* c)
+std::string debrief_colour_name(const uint8_t* c)
 {
     const struct {
         uint8_t bytes[4];
@@ -50,7 +50,7 @@ std::vector<std::string> screen_texts(int32_t record_result)
     std::vector<std::string> lines;
     for (const DebriefText& t : debrief_texts(record_result))
         lines.push_back(std::to_string(t.x) + " " + std::to_string(t.y) + " " + std::to_string(t.kind) + " " +
-                        colour_name(t.colour) + " " + t.text);
+                        debrief_colour_name(t.colour) + " " + t.text);
     return lines;
 }
 

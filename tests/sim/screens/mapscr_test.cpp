@@ -207,7 +207,7 @@ TEST_F(MapScreen, EnteringInitialisesEveryObjectAndTheFrameDrawsThem)
 
 // The screen lines of the 3D view's driver entry, in quarter pixels.
 std::vector<std::array<int32_t, 4>> screen_lines;
-void record_screen_line(const ScreenVertex* a, const ScreenVertex* b)
+void map_record_screen_line(const ScreenVertex* a, const ScreenVertex* b)
 {
     screen_lines.push_back({a->x, a->y, b->x, b->y});
 }
@@ -231,7 +231,7 @@ TEST_F(MapScreen, TheGridIsSeenThroughTheMapCamera)
     viewer_id = probe_on_map(false);
     map_screen_enter(0);
     const DriverSlots kept = driver_slots;
-    driver_slots.drv_screen_line = record_screen_line;
+    driver_slots.drv_screen_line = map_record_screen_line;
     screen_lines.clear();
     map_screen_frame();
     driver_slots = kept;

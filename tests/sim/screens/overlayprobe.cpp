@@ -12,9 +12,9 @@
 namespace {
 std::map<int32_t, OverlayProbeAnswers> answers;
 std::vector<std::string> log_lines;
-class_record* probe_class = nullptr;
+class_record* overlay_probe_class = nullptr;
 
-int32_t logged(int32_t id, const std::string& what)
+int32_t overlay_logged(int32_t id, const std::string& what)
 {
     log_lines.push_back(std::to_string(id) + " " + what);
     return id;
@@ -35,17 +35,17 @@ int32_t get_class_name(int32_t id, intptr_t buffer, intptr_t, intptr_t)
 int32_t new_orders(int32_t id, intptr_t order, intptr_t target, intptr_t)
 {
     answers[id].order = static_cast<int32_t>(order);
-    return logged(id, "new_orders " + std::to_string(order) + " " + std::to_string(target));
+    return overlay_logged(id, "new_orders " + std::to_string(order) + " " + std::to_string(target));
 }
 int32_t priority_repair(int32_t id, intptr_t item, intptr_t, intptr_t)
 {
-    return logged(id, "priority_repair " + std::to_string(item));
+    return overlay_logged(id, "priority_repair " + std::to_string(item));
 }
-int32_t init_map(int32_t id, intptr_t, intptr_t, intptr_t) { return logged(id, "init_map"); }
-int32_t draw_map(int32_t id, intptr_t, intptr_t, intptr_t) { return logged(id, "draw_map"); }
+int32_t init_map(int32_t id, intptr_t, intptr_t, intptr_t) { return overlay_logged(id, "init_map"); }
+int32_t draw_map(int32_t id, intptr_t, intptr_t, intptr_t) { return overlay_logged(id, "draw_map"); }
 int32_t map_marker(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    logged(id, "map_marker");
+    overlay_logged(id, "map_marker");
     return answers[id].on_map ? id : 0;
 }
 }  // namespace
@@ -54,26 +54,27 @@ void overlay_probe_declare()
 {
     overlay_probe_reset();
     class_record* const parent = find_class("Mobile");
-    probe_class = parent ? new_class(sizeof(class_record), "overlay_probe", parent->instance_size, parent) : nullptr;
-    if (!probe_class)
+    overlay_probe_class =
+        parent ? new_class(sizeof(class_record), "overlay_probe", parent->instance_size, parent) : nullptr;
+    if (!overlay_probe_class)
         STOP_HERE();
-    declare_method(probe_class, "get_type", 1, get_type);
-    declare_method(probe_class, "get_team", 1, get_team);
-    declare_method(probe_class, "get_damage", 1, get_damage);
-    declare_method(probe_class, "get_weapon", 1, get_weapon);
-    declare_method(probe_class, "is_on_map", 1, is_on_map);
-    declare_method(probe_class, "get_orders", 2, get_orders);
-    declare_method(probe_class, "get_class_name", 2, get_class_name);
-    declare_method(probe_class, "new_orders", 3, new_orders);
-    declare_method(probe_class, "priority_repair", 2, priority_repair);
-    declare_method(probe_class, "init_map", 1, init_map);
-    declare_method(probe_class, "draw_map", 1, draw_map);
-    declare_method(probe_class, "map_marker", 1, map_marker);
+    declare_method(overlay_probe_class, "get_type", 1, get_type);
+    declare_method(overlay_probe_class, "get_team", 1, get_team);
+    declare_method(overlay_probe_class, "get_damage", 1, get_damage);
+    declare_method(overlay_probe_class, "get_weapon", 1, get_weapon);
+    declare_method(overlay_probe_class, "is_on_map", 1, is_on_map);
+    declare_method(overlay_probe_class, "get_orders", 2, get_orders);
+    declare_method(overlay_probe_class, "get_class_name", 2, get_class_name);
+    declare_method(overlay_probe_class, "new_orders", 3, new_orders);
+    declare_method(overlay_probe_class, "priority_repair", 2, priority_repair);
+    declare_method(overlay_probe_class, "init_map", 1, init_map);
+    declare_method(overlay_probe_class, "draw_map", 1, draw_map);
+    declare_method(overlay_probe_class, "map_marker", 1, map_marker);
 }
 
 int32_t overlay_probe_new(const OverlayProbeAnswers& a, bool attach)
 {
-    const int32_t id = probe_class ? new_object(probe_class) : 0;
+    const int32_t id = overlay_probe_class ? new_object(overlay_probe_class) : 0;
     if (!id)
         return 0;
     answers[id] = a;
@@ -89,5 +90,5 @@ void overlay_probe_reset()
 {
     answers.clear();
     log_lines.clear();
-    probe_class = nullptr;
+    overlay_probe_class = nullptr;
 }

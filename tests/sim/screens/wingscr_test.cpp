@@ -15,14 +15,10 @@
 #include "sim/frame/simglobals.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "kit/colours.h"
 
 namespace {
-bool same_colour(const uint8_t* a, const uint8_t* b) { return a && b && std::memcmp(a, b, 4) == 0; }
-
-constexpr uint8_t red[4] = {0, 0, 255, 255};
-constexpr uint8_t green[4] = {0, 255, 0, 255};
-constexpr uint8_t cyan[4] = {255, 255, 0, 255};
-constexpr uint8_t white[4] = {255, 255, 255, 255};
+bool wing_same_colour(const uint8_t* a, const uint8_t* b) { return a && b && std::memcmp(a, b, 4) == 0; }
 
 class WingmanScreen : public SimTest {
 protected:
@@ -106,9 +102,9 @@ TEST_F(WingmanScreen, ShieldAndHullFiguresAndTheirColours)
         const std::vector<OverlayText> texts = wingman_screen_texts(true);
         const uint8_t* colour = nullptr;
         EXPECT_EQ(centred_at(texts, 583, 160, &colour), c.shield) << c.value << " " << c.strength;
-        EXPECT_TRUE(same_colour(colour, c.shield_colour));
+        EXPECT_TRUE(wing_same_colour(colour, c.shield_colour));
         EXPECT_EQ(centred_at(texts, 583, 230, &colour), c.hull) << c.value << " " << c.strength;
-        EXPECT_TRUE(same_colour(colour, c.hull_colour));
+        EXPECT_TRUE(wing_same_colour(colour, c.hull_colour));
     }
 }
 
@@ -124,7 +120,7 @@ TEST_F(WingmanScreen, AGoneWingmanShowsOneLineByHisFate)
         EXPECT_EQ(texts[0].text, sim_text_line(f == 0 ? 88 : 87));
         EXPECT_EQ(texts[0].x, 160);
         EXPECT_EQ(texts[0].y, 40);
-        EXPECT_TRUE(same_colour(texts[0].colour, red));
+        EXPECT_TRUE(wing_same_colour(texts[0].colour, red));
     }
 }
 
@@ -141,9 +137,9 @@ TEST_F(WingmanScreen, CrewRecordOrderAndMenu)
     const std::vector<OverlayText> texts = wingman_screen_texts(false);
     const uint8_t* colour = nullptr;
     EXPECT_EQ(at(texts, 155, 114, &colour), sim_text_line(93)) << "the order he held before the status request";
-    EXPECT_TRUE(same_colour(colour, white));
+    EXPECT_TRUE(wing_same_colour(colour, white));
     EXPECT_EQ(at(texts, 160, 10, &colour), "(Ana)");
-    EXPECT_TRUE(same_colour(colour, cyan));
+    EXPECT_TRUE(wing_same_colour(colour, cyan));
     EXPECT_EQ(at(texts, 160, 40), "Korvel");
     EXPECT_EQ(centred_at(texts, 583, 440), "7");
     EXPECT_EQ(centred_at(texts, 583, 300), "4");

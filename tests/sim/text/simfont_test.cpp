@@ -13,11 +13,10 @@
 #include "kit/simkit.h"
 #include "sim/text/vfont3d.h"
 #include "text/text_recorder.h"
+#include "kit/colours.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr uint8_t white[4] = {255, 255, 255, 255};
 
 class SimFonts : public SimTest {
 protected:

@@ -17,6 +17,7 @@
 #include "sim/hud/hudcore.h"
 #include "sim/text/simfont.h"
 #include "text/text_recorder.h"
+#include "kit/colours.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -175,8 +176,6 @@ protected:
         simtext_expire();
     }
 };
-
-constexpr uint8_t green[4] = {0, 255, 0, 255};
 
 TEST_F(TimedMessages, OnlyTheFiveNewestAreDrawnNewestOnTop)
 {

@@ -17,11 +17,11 @@
 #include "kit/simkit.h"
 #include "sim/text/simfont.h"
 #include "text/text_recorder.h"
+#include "kit/colours.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr uint8_t white[4] = {255, 255, 255, 255};
 constexpr uint32_t bit(int k) { return 1u << k; }
 
 class VectorFont : public SimTest {

@@ -15,14 +15,14 @@
 
 namespace {
 constexpr int32_t spines = 27;
-constexpr int32_t quarter_turn = 16384;
+constexpr int32_t alien_quarter_turn = 16384;
 // Five degrees and fifteen degrees off the nose (the sample aim cone is ten degrees: the first is
 // aimed at, the second fired at unaimed).
-constexpr int32_t ahead_units = 51200;
-constexpr int32_t slightly_off = 4480;
-constexpr int32_t well_off = 13720;
+constexpr int32_t alien_ahead_units = 51200;
+constexpr int32_t alien_slightly_off = 4480;
+constexpr int32_t alien_well_off = 13720;
 // Two degrees of angle units: the shot's line must lie within this of the nose.
-constexpr int32_t along_the_nose = 364;
+constexpr int32_t alien_along_the_nose = 364;
 
 Vector3 turned(const Matrix* m, Vector3 v)
 {
@@ -41,7 +41,7 @@ int32_t angle_between(Vector3 a, Vector3 b)
 // A point ahead of the alien, this far to its right.
 Vector3 ahead(const alien_instance* a, int32_t right)
 {
-    const Vector3 nose = turned(a->matrix, {0, 0, ahead_units});
+    const Vector3 nose = turned(a->matrix, {0, 0, alien_ahead_units});
     const Vector3 side = turned(a->matrix, {right, 0, 0});
     return {a->position.x + nose.x + side.x, a->position.y + nose.y + side.y, a->position.z + nose.z + side.z};
 }
@@ -69,13 +69,13 @@ TEST_F(AlienAimTest, AnUnaimedShotAfterAnAimedOneLeavesAlongTheNose)
     ASSERT_EQ(list_count(a->hardpoints), 1);
     const auto mount = static_cast<int32_t>(reinterpret_cast<intptr_t>(list_first(a->hardpoints)));
     // Heading a quarter turn round, so that an aim kept in the world's frame is not the alien's own.
-    const int32_t heading[3] = {0, quarter_turn, 0};
+    const int32_t heading[3] = {0, alien_quarter_turn, 0};
     matrix_from_angles(a->matrix, heading);
     const Vector3 nose = turned(a->matrix, {0, 0, 1024});
     a->velocity = turned(a->matrix, {0, 0, 10});
     send_message0(mount, getsym("update"));
 
-    target(id, make_watcher(ahead(a, slightly_off)));
+    target(id, make_watcher(ahead(a, alien_slightly_off)));
     send_message1(id, getsym("fire"), 0);
     ASSERT_NE(appendage_of(mount)->rotation, nullptr) << "the first target is aimed at";
 
@@ -83,10 +83,10 @@ TEST_F(AlienAimTest, AnUnaimedShotAfterAnAimedOneLeavesAlongTheNose)
     // aim cone but within twice it, so the mount fires without aiming.
     send_message0(mount, getsym("update"));
     a = alien(id);
-    target(id, make_watcher(ahead(a, well_off)));
+    target(id, make_watcher(ahead(a, alien_well_off)));
     send_message1(id, getsym("fire"), 0);
-    EXPECT_LT(angle_between(turned(mobile_of(mount)->matrix, {0, 0, 1024}), nose), along_the_nose);
+    EXPECT_LT(angle_between(turned(mobile_of(mount)->matrix, {0, 0, 1024}), nose), alien_along_the_nose);
     send_message0(mount, getsym("update"));
-    EXPECT_LT(angle_between(turned(mobile_of(mount)->matrix, {0, 0, 1024}), nose), along_the_nose);
+    EXPECT_LT(angle_between(turned(mobile_of(mount)->matrix, {0, 0, 1024}), nose), alien_along_the_nose);
 }
 }  // namespace

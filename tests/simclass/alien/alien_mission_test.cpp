@@ -27,16 +27,16 @@
 #include "simclass/camera/camera.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/munitions/projectile.h"
+#include "kit/mission_slot.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int16_t slot = 2;
-constexpr int16_t defend_convoy = 4;
-constexpr int16_t space = 99;
+constexpr int16_t alien_defend_convoy = 4;
+constexpr int16_t alien_space = 99;
 constexpr int flight_frames = 40;
-constexpr int end_frames = 2000;
-constexpr uint32_t seed = 1234;
+constexpr int alien_end_frames = 2000;
+constexpr uint32_t alien_seed = 1234;
 
 class AlienMission : public SimTest {
 protected:
@@ -96,8 +96,8 @@ protected:
 TEST_F(AlienMission, AliensRaidAConvoyAndTheMissionEndsWhenThePlayerHasKilledThem)
 {
     simclass_link_install();
-    random_seed(seed);
-    set_mission(slot, defend_convoy, space);
+    random_seed(alien_seed);
+    set_mission(slot, alien_defend_convoy, alien_space);
     campaign_write_i16(mission_record_offset(CS_CURRENT_OFFERS, slot) + MR_ATTACKER, SIDE_ALIENS);
     campaign_write_i16(mission_record_offset(CS_CURRENT_OFFERS, slot) + MR_DEFENDER, SIDE_UPN);
     start_flight(slot);
@@ -122,7 +122,7 @@ TEST_F(AlienMission, AliensRaidAConvoyAndTheMissionEndsWhenThePlayerHasKilledThe
     }
     EXPECT_TRUE(live_aliens().empty());
     int frame = 0;
-    while (status() == MISSION_IN_PROGRESS && frame < end_frames) {
+    while (status() == MISSION_IN_PROGRESS && frame < alien_end_frames) {
         sim_frame();
         ++frame;
     }

@@ -22,9 +22,9 @@
 #include "simclass/alien/alien.h"
 #include "simclass/base/active.h"
 #include "alien_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr uint16_t CARGO = 2;
 
 // What the carriers' controllers were sent, in order ("new_orders 41 14 40", "new_child 41 42",
@@ -33,7 +33,7 @@ std::vector<std::string> carrier_log;
 // Each test controller's own parent (answered to get_parent).
 std::vector<std::pair<int32_t, int32_t>> carrier_parents;
 
-std::string words(const char* selector, std::initializer_list<intptr_t> values)
+std::string carrier_words(const char* selector, std::initializer_list<intptr_t> values)
 {
     std::string line = selector;
     for (const intptr_t v : values)
@@ -43,13 +43,13 @@ std::string words(const char* selector, std::initializer_list<intptr_t> values)
 
 int32_t flock_new_child(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    carrier_log.push_back(words("new_child", {id, child}));
+    carrier_log.push_back(carrier_words("new_child", {id, child}));
     return id;
 }
 
 int32_t flock_new_orders(int32_t id, intptr_t order, intptr_t argument, intptr_t)
 {
-    carrier_log.push_back(words("new_orders", {id, order, argument}));
+    carrier_log.push_back(carrier_words("new_orders", {id, order, argument}));
     return id;
 }
 
@@ -72,9 +72,9 @@ int32_t make_flock(int32_t above)
 }
 
 // The placement's formation constructor: a new test controller under the parent.
-int32_t record_new_formation(int32_t parent, int32_t type)
+int32_t carrier_record_new_formation(int32_t parent, int32_t type)
 {
-    carrier_log.push_back(words("new_formation", {parent, type}));
+    carrier_log.push_back(carrier_words("new_formation", {parent, type}));
     return make_flock(parent);
 }
 
@@ -92,7 +92,7 @@ protected:
         declare_method(klass, "get_parent", 1, flock_get_parent);
         declare_method(klass, "get_team", 1, flock_get_team);
         saved_link = place_link;
-        place_link.new_formation = record_new_formation;
+        place_link.new_formation = carrier_record_new_formation;
         wave = make_flock(0);
         flock = make_flock(wave);
         for (const int type : {6, 7, 8}) {
@@ -170,8 +170,9 @@ TEST_F(AlienCarrierTest, AHitCallsEveryEscortNewestFirstAgainstWhoeverFired)
         const int32_t shooter = make_watcher();
         set_ticks(1000);
         EXPECT_EQ(send2(id, "hit", make_bullet(shooter), 10), 0);
-        EXPECT_EQ(lines("under_attack"), (std::vector<std::string>{words("under_attack", {second, id, shooter}),
-                                                                   words("under_attack", {first, id, shooter})}));
+        EXPECT_EQ(lines("under_attack"),
+                  (std::vector<std::string>{carrier_words("under_attack", {second, id, shooter}),
+                                            carrier_words("under_attack", {first, id, shooter})}));
         EXPECT_EQ(send0(id, "get_attacker"), shooter);
         EXPECT_LT(alien(id)->strength, alien(id)->value);
     }
@@ -275,11 +276,11 @@ TEST_F(AlienCarrierTest, TheFirstGobblerLeavesAtOnceAndTheNextAfterTwelveSeconds
     alien(id)->order_arg = target;
     kit_set_clock(20, 2, 0);
     ASSERT_EQ(send0(id, "unload"), id);
-    ASSERT_EQ(logged("new_formation"), std::vector<std::string>{words("new_formation", {wave, 9})});
+    ASSERT_EQ(logged("new_formation"), std::vector<std::string>{carrier_words("new_formation", {wave, 9})});
     const int32_t cargo_formation = alien_slider_of(id)->cargo_formation;
     ASSERT_NE(cargo_formation, 0);
     EXPECT_EQ(logged("new_orders " + std::to_string(cargo_formation)),
-              std::vector<std::string>{words("new_orders", {cargo_formation, ORDER_CAPT, target})});
+              std::vector<std::string>{carrier_words("new_orders", {cargo_formation, ORDER_CAPT, target})});
     std::vector<int32_t> gobblers = objects_of("gobbler");
     ASSERT_EQ(gobblers.size(), 1u);
     const alien_instance* const first = alien(gobblers[0]);

@@ -32,9 +32,9 @@
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/base/active.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 // The fixture's mother: strength 60000 (the shell a quarter), two weapons, a core and two pods.
 constexpr int32_t MOTHER_STRENGTH = 60000;
 constexpr int32_t SHELL_STRENGTH = MOTHER_STRENGTH / 4;
@@ -387,7 +387,7 @@ void copy_sample_shape_file(const std::string& name, const std::filesystem::path
                                        std::filesystem::copy_options::overwrite_existing);
 }
 
-std::vector<Vector3> points_of(const ViewElement* element)
+std::vector<Vector3> mother_points_of(const ViewElement* element)
 {
     std::vector<Vector3> points;
     const auto* const body = static_cast<const ViewShape*>(element->body);
@@ -416,11 +416,11 @@ TEST_F(GobblerTest, TheSampleGobblerWalks)
     const int32_t body_points = g->animation->vertex_count;
     animate_frame(g->animation, 0);
     deform_shape_points(g->animation, g->draw_state);
-    const std::vector<Vector3> rest = points_of(g->draw_state);
+    const std::vector<Vector3> rest = mother_points_of(g->draw_state);
     ASSERT_EQ(rest.size(), static_cast<size_t>(body_points + 4 * 4));
     animate_frame(g->animation, 20);
     deform_shape_points(g->animation, g->draw_state);
-    const std::vector<Vector3> stride = points_of(g->draw_state);
+    const std::vector<Vector3> stride = mother_points_of(g->draw_state);
     int moved = 0;
     for (size_t i = 0; i < rest.size(); ++i) {
         const bool same = rest[i].x == stride[i].x && rest[i].y == stride[i].y && rest[i].z == stride[i].z;
@@ -432,7 +432,7 @@ TEST_F(GobblerTest, TheSampleGobblerWalks)
     EXPECT_GE(moved, 12);  // each leg's tip and most of its hip corners
     animate_frame(g->animation, 80);
     deform_shape_points(g->animation, g->draw_state);
-    const std::vector<Vector3> back = points_of(g->draw_state);
+    const std::vector<Vector3> back = mother_points_of(g->draw_state);
     for (size_t i = 0; i < rest.size(); ++i) {
         EXPECT_NEAR(back[i].x, rest[i].x, 2) << i;
         EXPECT_NEAR(back[i].y, rest[i].y, 2) << i;

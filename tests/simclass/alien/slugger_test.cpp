@@ -16,12 +16,12 @@
 #include "simclass/alien/alien.h"
 #include "simclass/base/active.h"
 #include "alien_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t SLUGGER = 10;
 
-void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* slugger_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 std::vector<int32_t> ids(const ListNode* list)
 {
@@ -63,7 +63,7 @@ protected:
         const int32_t id = primary ? make_stepper(1000, at) : make_watcher(at);
         if (primary)
             unit(id)->primary = 1;
-        list_push_back(item(id), team_list[team]);
+        list_push_back(slugger_item(id), team_list[team]);
         return id;
     }
 

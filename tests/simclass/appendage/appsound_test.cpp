@@ -9,12 +9,12 @@
 #include "engine/base/symbol.h"
 #include "engine/sound/sstage.h"
 #include "game/shell/flightlink.h"
+#include "kit/metre.h"
 
 namespace {
 constexpr float VOLUME = 0.5f;
 constexpr int32_t LOOP = -1;
 constexpr int32_t ONCE = 0;
-constexpr int32_t METRE = 1024;
 
 class AppSound : public AppendageTest {
 protected:

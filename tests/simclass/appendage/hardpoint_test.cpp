@@ -25,7 +25,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int32_t WEAPON = 5;
+constexpr int32_t HARDPOINT_WEAPON = 5;
 constexpr int FIRE_DELAY = 2;  // weapon values counted from 0
 constexpr int ROUNDS = 3;
 constexpr int RELOAD = 6;
@@ -66,15 +66,15 @@ protected:
     }
     static void set_weapon_values(uint32_t rounds, uint32_t delay, uint32_t reload, int16_t kind)
     {
-        weapon_table[WEAPON].value[ROUNDS] = rounds;
-        weapon_table[WEAPON].value[FIRE_DELAY] = delay;
-        weapon_table[WEAPON].value[RELOAD] = reload;
-        weapon_table[WEAPON].fire_function = kind;
+        weapon_table[HARDPOINT_WEAPON].value[ROUNDS] = rounds;
+        weapon_table[HARDPOINT_WEAPON].value[FIRE_DELAY] = delay;
+        weapon_table[HARDPOINT_WEAPON].value[RELOAD] = reload;
+        weapon_table[HARDPOINT_WEAPON].fire_function = kind;
     }
     int32_t mount_on(int32_t owner, int16_t kind = HARDPOINT_KIND_WEAPON)
     {
         const int16_t offset[3] = {1, 2, -3};
-        return new_app_hardpoint(owner, kind, offset, WEAPON);
+        return new_app_hardpoint(owner, kind, offset, HARDPOINT_WEAPON);
     }
     int32_t fire(int32_t hardpoint, int32_t target = 0) { return send_message1(hardpoint, getsym("fire"), target); }
     static int32_t ammo(int32_t hardpoint) { return send_message0(hardpoint, getsym("get_ammo")); }
@@ -93,7 +93,7 @@ TEST_F(Hardpoint, NewMountTakesItsWeaponsRoundsAndDelayAndJoinsItsOwner)
     ASSERT_NE(id, 0);
     const app_hardpoint_instance* const h = hardpoint_of(id);
     EXPECT_EQ(h->owner, ship);
-    EXPECT_EQ(h->weapon, WEAPON);
+    EXPECT_EQ(h->weapon, HARDPOINT_WEAPON);
     EXPECT_EQ(h->ammunition, 12);
     EXPECT_EQ(h->fire_delay, 300);
     EXPECT_EQ(h->damage, 0);
@@ -102,7 +102,7 @@ TEST_F(Hardpoint, NewMountTakesItsWeaponsRoundsAndDelayAndJoinsItsOwner)
     EXPECT_EQ(h->offset.z, -3 * 1024);
     EXPECT_EQ(h->rotation, nullptr);
     EXPECT_EQ(send_message0(id, getsym("get_type")), HARDPOINT_KIND_FIXED);
-    EXPECT_EQ(send_message0(id, getsym("get_weapon")), WEAPON);
+    EXPECT_EQ(send_message0(id, getsym("get_weapon")), HARDPOINT_WEAPON);
     EXPECT_EQ(send_message0(id, getsym("is_hardpoint")), 1);
     EXPECT_EQ(ids(owobject_of(ship)->appendages), std::vector<int32_t>{id});
     EXPECT_EQ(ids(active_of(ship)->hardpoints), std::vector<int32_t>{id});
@@ -126,14 +126,14 @@ TEST_F(Hardpoint, FireDelayKeepsTheLow16BitsOfTheWeapons)
 TEST_F(Hardpoint, WeaponShapeIsLoadedAheadUnlessItIsNationalOrEmpty)
 {
     write_shape("shot.fsd");
-    std::strcpy(weapon_fx[WEAPON].name, "shot.fsd");
+    std::strcpy(weapon_fx[HARDPOINT_WEAPON].name, "shot.fsd");
     mount_on(make_gunship());
-    EXPECT_NE(weapon_fx[WEAPON].projectile_shape, nullptr);
+    EXPECT_NE(weapon_fx[HARDPOINT_WEAPON].projectile_shape, nullptr);
     for (const char* name : {"national", ""}) {
-        std::strcpy(weapon_fx[WEAPON].name, name);
-        weapon_fx[WEAPON].projectile_shape = nullptr;
+        std::strcpy(weapon_fx[HARDPOINT_WEAPON].name, name);
+        weapon_fx[HARDPOINT_WEAPON].projectile_shape = nullptr;
         mount_on(make_gunship());
-        EXPECT_EQ(weapon_fx[WEAPON].projectile_shape, nullptr) << name;
+        EXPECT_EQ(weapon_fx[HARDPOINT_WEAPON].projectile_shape, nullptr) << name;
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(Hardpoint, SetFireDelayHalvesTheWaitOnce)
 
 TEST_F(Hardpoint, DamageWarnsCountsAndIsRepairedBack)
 {
-    std::strcpy(weapon_table[WEAPON].name, "Gauss 50%d");
+    std::strcpy(weapon_table[HARDPOINT_WEAPON].name, "Gauss 50%d");
     // The text from the data names the weapon; nothing else in it is taken as a format.
     char line[] = "%s damaged %d%%";
     char* const saved_line = sim_text[0];
@@ -338,7 +338,7 @@ protected:
 TEST_F(HardpointSound, PlayersEmptyMountClicksAndItsShotSoundsTwiceAsLoud)
 {
     set_weapon_values(1, 0, 1000, FIRE_GUN);
-    weapon_fx[WEAPON].first_sound = gatein_sample;
+    weapon_fx[HARDPOINT_WEAPON].first_sound = gatein_sample;
     const int32_t ship = make_gunship();
     player_ship_id = ship;
     const int32_t id = mount_on(ship);
@@ -364,7 +364,8 @@ protected:
         write_shape("pir_cana.fsd");
         const int16_t offset[3] = {2048, -1024, 3072};
         const int16_t direction[3] = {0, 0, 4096};
-        const int32_t id = new_hemi_hardpoint(owner, HARDPOINT_KIND_FIXED, offset, direction, WEAPON, shape_number);
+        const int32_t id =
+            new_hemi_hardpoint(owner, HARDPOINT_KIND_FIXED, offset, direction, HARDPOINT_WEAPON, shape_number);
         if (id)
             hardpoint_of(id)->strength = strength;
         return id;

@@ -15,7 +15,7 @@
 namespace {
 constexpr uint8_t GREEN[4] = {0, 255, 0, 0};
 constexpr int16_t NOSE[3] = {0, 1, 5};
-constexpr uint32_t FRAME = 100;
+constexpr uint32_t STROBE_FRAME = 100;
 
 class Strobe : public AppendageTest {
 protected:
@@ -23,7 +23,7 @@ protected:
     {
         AppendageTest::SetUp();
         write_shape("strobe.fsd");
-        kit_set_clock(FRAME, FRAME / 10, 0);
+        kit_set_clock(STROBE_FRAME, STROBE_FRAME / 10, 0);
     }
     // A strobe of 500 ms on and off, with its light, whose first lit stretch is start ms.
     int32_t blinking(int32_t carrier, int32_t start)

@@ -19,7 +19,7 @@
 
 namespace {
 // A flat triangle 2 metres across, seen up to 100 km away.
-const char* const triangle_fsd = "2 QXTShape 1\n102400 3\n0 0 0\n2048 0 0\n0 2048 0\n1\n7 3 0 1 2\n";
+const char* const owshape_triangle_fsd = "2 QXTShape 1\n102400 3\n0 0 0\n2048 0 0\n0 2048 0\n1\n7 3 0 1 2\n";
 
 void put16(std::string& out, uint32_t v)
 {
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(Owshape, FindsTheTextFormTheBinaryFormOrNothing)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     write_shape("bin.FSB", triangle_fsb());
     shape* const text = find_object_shape("tri.fsd");
     ASSERT_NE(text, nullptr);
@@ -115,7 +115,7 @@ TEST_F(Owshape, FindsTheTextFormTheBinaryFormOrNothing)
 
 TEST_F(Owshape, LoadObjectShapeSetsTheSharingWord)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make("boss");
     EXPECT_NE(load_object_shape(id, "tri.fsd", 1, 0), nullptr);
     EXPECT_EQ(owmobile_of(id)->shared_draw, 1);
@@ -126,7 +126,7 @@ TEST_F(Owshape, LoadObjectShapeSetsTheSharingWord)
 
 TEST_F(Owshape, KeyframesComeFromTheStemEndingInFkf)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     anim_node* animation = reinterpret_cast<anim_node*>(1);
     // No "tri.fkf": the shape loads and no animation is given.
     EXPECT_NE(load_shape_with_keyframes("tri.fsd", &animation), nullptr);
@@ -135,7 +135,7 @@ TEST_F(Owshape, KeyframesComeFromTheStemEndingInFkf)
 
 TEST_F(Owshape, DrawMakesASharedDrawStateWithTheOwnerAndFlags)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make_drawn(1);
     EXPECT_EQ(send_message0(id, getsym("draw")), id);
     const ViewElement* const element = owmobile_of(id)->draw_state;
@@ -148,7 +148,7 @@ TEST_F(Owshape, DrawMakesASharedDrawStateWithTheOwnerAndFlags)
 
 TEST_F(Owshape, PrivateDrawStateForObjectsThatDoNotShare)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make_drawn(0);
     send_message0(id, getsym("draw"));
     const ViewElement* const element = owmobile_of(id)->draw_state;
@@ -159,7 +159,7 @@ TEST_F(Owshape, PrivateDrawStateForObjectsThatDoNotShare)
 
 TEST_F(Owshape, DrawReleasesTheDrawStateOnceTheObjectIsBehind)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make_drawn(1);
     send_message0(id, getsym("draw"));
     ASSERT_NE(owmobile_of(id)->draw_state, nullptr);
@@ -171,7 +171,7 @@ TEST_F(Owshape, DrawReleasesTheDrawStateOnceTheObjectIsBehind)
 
 TEST_F(Owshape, CageDrawAdvancesTheFrameStamp)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make_drawn(1);
     const uint32_t stamp = gfx_frame_counter;
     EXPECT_EQ(owmobile_draw_and_stamp(id, 0, 0, 0), id);
@@ -185,7 +185,7 @@ TEST_F(Owshape, AttachShapeStopsForADeadObject)
 
 TEST_F(Owshape, ScalingAPrivateDrawStateKeepsTheSizeInWorldUnits)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make_drawn(0);
     send_message0(id, getsym("draw"));
     ViewElement* const element = owmobile_of(id)->draw_state;
@@ -209,7 +209,7 @@ TEST_F(Owshape, ScalingAPrivateDrawStateKeepsTheSizeInWorldUnits)
 
 TEST_F(Owshape, ScalingLeavesSharedDrawStatesAlone)
 {
-    write_shape("tri.fsd", triangle_fsd);
+    write_shape("tri.fsd", owshape_triangle_fsd);
     const int32_t id = make_drawn(1);
     send_message0(id, getsym("draw"));
     ViewElement* const element = owmobile_of(id)->draw_state;

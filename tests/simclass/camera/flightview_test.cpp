@@ -15,8 +15,8 @@
 #include "simclass/camera/camera.h"
 
 namespace {
-constexpr int16_t convoy = 3;
-constexpr int16_t space = 99;
+constexpr int16_t view_convoy = 3;
+constexpr int16_t view_space = 99;
 
 class FlightView : public SimTest {
 protected:
@@ -33,7 +33,7 @@ protected:
 TEST_F(FlightView, AFlightLooksThroughTheBoardingCamera)
 {
     simclass_link_install();
-    set_mission(2, convoy, space);
+    set_mission(2, view_convoy, view_space);
     start_flight(2);
     ASSERT_NE(player_ship_id, 0);
     const int32_t boarding = named_camera_ids[CAMERA_BOARDING - 1];

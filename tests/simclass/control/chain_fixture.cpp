@@ -30,7 +30,7 @@ int32_t pilot_allegience(int32_t id, intptr_t team, intptr_t, intptr_t)
     return id;
 }
 
-class_record* declare(const char* name, const char* parent)
+class_record* chain_declare(const char* name, const char* parent)
 {
     class_record* const base = find_class(parent);
     return new_class(sizeof(class_record), name, base->instance_size, base);
@@ -45,13 +45,13 @@ void ChainTest::SetUp()
     declare_team_class();
     declare_wave_class();
     declare_formation_class();
-    class_record* const judge = declare("judge", "owmobile");
+    class_record* const judge = chain_declare("judge", "owmobile");
     declare_method(judge, "new_child", 2, judge_new_child);
     declare_method(judge, "progress", 2, judge_progress);
-    class_record* const freighter = declare("freighter", "unit");
+    class_record* const freighter = chain_declare("freighter", "unit");
     declare_method(freighter, "is_transport", 1, answer_one);
     declare_method(freighter, "get_cargo", 1, freighter_cargo);
-    class_record* const pilot = declare("pilot", "unit");
+    class_record* const pilot = chain_declare("pilot", "unit");
     declare_method(pilot, "set_allegience", 2, pilot_allegience);
     mode_upd_load();
     simtext_load();

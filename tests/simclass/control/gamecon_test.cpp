@@ -25,41 +25,41 @@
 #include "sim/frame/simglobals.h"
 #include "sim/text/simtext.h"
 #include "simclass_fixture.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
-
 // What the test classes were sent.
 std::vector<std::string>& sent()
 {
     static std::vector<std::string> lines;
     return lines;
 }
-int32_t note(int32_t id, const std::string& line)
+int32_t gamecon_note(int32_t id, const std::string& line)
 {
     sent().push_back(std::to_string(id) + " " + line);
     return id;
 }
 int32_t leader_child_dies(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    return note(id, "child_dies " + std::to_string(child));
+    return gamecon_note(id, "child_dies " + std::to_string(child));
 }
 int32_t spy_set_position(int32_t id, intptr_t point, intptr_t, intptr_t)
 {
     const auto* const p = reinterpret_cast<const int32_t*>(point);
-    return note(id, "set_position " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]));
+    return gamecon_note(id, "set_position " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+                                std::to_string(p[2]));
 }
 int32_t spy_set_target(int32_t id, intptr_t target, intptr_t, intptr_t)
 {
-    return note(id, "set_target " + std::to_string(target));
+    return gamecon_note(id, "set_target " + std::to_string(target));
 }
 int32_t spy_toggle_hud(int32_t id, intptr_t on, intptr_t, intptr_t)
 {
-    return note(id, "toggle_hud " + std::to_string(on));
+    return gamecon_note(id, "toggle_hud " + std::to_string(on));
 }
 int32_t spy_set_viewer(int32_t id, intptr_t camera, intptr_t, intptr_t)
 {
-    return note(id, "set_viewer " + std::to_string(camera));
+    return gamecon_note(id, "set_viewer " + std::to_string(camera));
 }
 
 int32_t system_damaged(int32_t, int32_t) { return -1; }

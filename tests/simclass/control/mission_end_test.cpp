@@ -16,12 +16,12 @@
 #include "sim/frame/simglobals.h"
 #include "simclass/base/classtable.h"
 #include "simclass/control/gamecon.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 constexpr int16_t attack_convoy = 3;
-constexpr int16_t space = 99;
-constexpr int frame_limit = 40;
+constexpr int16_t end_space = 99;
+constexpr int end_frame_limit = 40;
 
 class MissionEnd : public SimTest {
 protected:
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(MissionEnd, AnEjectionEndsTheFlightWithTheSameResultInTheRecordAndTheStoredResult)
 {
-    set_mission(slot, attack_convoy, space);
+    set_mission(slot, attack_convoy, end_space);
     campaign_write_i32(mission_slot_record(slot) + MR_RESULT, -5);
     start_flight(slot);
     ASSERT_NE(gamecon_id, 0);
@@ -43,7 +43,7 @@ TEST_F(MissionEnd, AnEjectionEndsTheFlightWithTheSameResultInTheRecordAndTheStor
     sim_frame();
     EXPECT_EQ(send_message0(gamecon_id, getsym("player_eject")), controller);
     int frames = 0;
-    while (sim_screen_state != SIM_STATE_MISSION_OVER && frames < frame_limit) {
+    while (sim_screen_state != SIM_STATE_MISSION_OVER && frames < end_frame_limit) {
         kit_set_clock(100, 10, 0);
         sim_frame();
         ++frames;

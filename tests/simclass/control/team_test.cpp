@@ -8,7 +8,7 @@
 namespace {
 // A withdrawing team's core waves make for z 13,312,000: 1,000 m (1,024,000 units) beyond the battle
 // area's edge at 12,288,000, so that every member crosses the edge before it counts itself arrived.
-constexpr int32_t withdraw_z = 13312000;
+constexpr int32_t team_withdraw_z = 13312000;
 class Team : public ChainTest {
 protected:
     // A wave of a type under a team at a point, holding one protected formation with one member there.
@@ -54,7 +54,7 @@ TEST_F(Team, CoreWaveOrdersFollowTheTeamOrders)
         send(own_team, "request_orders", core);
         const auto [code, argument] = orders_of(core);
         if (c.code == -1) {
-            EXPECT_EQ(move_point(core), (std::vector<int32_t>{40960, -8192, withdraw_z}));
+            EXPECT_EQ(move_point(core), (std::vector<int32_t>{40960, -8192, team_withdraw_z}));
         } else {
             EXPECT_EQ(code, c.code);
             EXPECT_EQ(argument, c.against_enemy_wave ? enemy_wave : 0);

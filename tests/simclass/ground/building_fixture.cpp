@@ -34,23 +34,26 @@ struct RegistrarLog {
 };
 RegistrarLog registrar_log;
 
-int32_t note(int32_t id, const char* what, intptr_t object)
+int32_t building_note(int32_t id, const char* what, intptr_t object)
 {
     registrar_log.lines.push_back(std::string(what) + " " + std::to_string(object));
     return id;
 }
 int32_t registrar_new_primary_child(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
-    return note(id, "new_primary_child", object);
+    return building_note(id, "new_primary_child", object);
 }
 int32_t registrar_child_captured(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
-    return note(id, "child_captured", object);
+    return building_note(id, "child_captured", object);
 }
-int32_t registrar_child_dies(int32_t id, intptr_t object, intptr_t, intptr_t) { return note(id, "child_dies", object); }
+int32_t registrar_child_dies(int32_t id, intptr_t object, intptr_t, intptr_t)
+{
+    return building_note(id, "child_dies", object);
+}
 int32_t registrar_player_kill(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
-    return note(id, "player_kill", object);
+    return building_note(id, "player_kill", object);
 }
 
 std::string stem_of(int32_t type)
@@ -61,7 +64,7 @@ std::string stem_of(int32_t type)
 }
 
 // One type block; the lighted type also carries two components and a strobe.
-std::string type_block(int32_t type)
+std::string building_type_block(int32_t type)
 {
     std::string block = "OBJECT \"Building " + std::to_string(type) + "\"\n    SHAPE \"" + stem_of(type) +
                         "\"\n    STRENGTH " + std::to_string(BuildingTest::BUILDING_STRENGTH + type) + "\n";
@@ -100,7 +103,7 @@ void BuildingTest::SetUp()
         write_shape(name);
     std::ofstream table(temp / "data" / "language" / "english" / "building.dat", std::ios::binary);
     for (int32_t type = 0; type < BUILDING_TYPE_COUNT; ++type) {
-        table << type_block(type);
+        table << building_type_block(type);
         write_shape(stem_of(type) + "a.fsd");
     }
     table.close();

@@ -18,12 +18,12 @@
 #include "simclass/ground/building.h"
 #include "simclass/ground/scenery.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int32_t METRE = 1024;
-constexpr int16_t GROUND_METRES = 30;
+constexpr int16_t SAMPLE_GROUND_METRES = 30;
 constexpr int HEIGHT_FOLDERS = 4;
 constexpr size_t SCENERY_PER_BASE = 8;
 
@@ -32,7 +32,7 @@ protected:
     // Flat ground at GROUND_METRES around the origin, where the sample bases stand.
     void set_ground_around_origin()
     {
-        set_ground(GROUND_METRES, 0);
+        set_ground(SAMPLE_GROUND_METRES, 0);
         window_origin_x = window_origin_z = -TERRAIN_WINDOW_SIZE / 2;
     }
 
@@ -94,7 +94,7 @@ TEST_F(SampleBasesTest, EveryHeightFolderHoldsABaseOfEveryBuildingType)
         for (const int32_t id : loaded)
             update(id);
         for (const int32_t id : loaded)
-            EXPECT_EQ(base_of(id)->position.y, GROUND_METRES * METRE);
+            EXPECT_EQ(base_of(id)->position.y, SAMPLE_GROUND_METRES * METRE);
         EXPECT_EQ(registered("new_primary_child").size(), static_cast<size_t>(BUILDING_TYPE_COUNT));
     }
 }

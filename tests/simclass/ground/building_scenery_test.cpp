@@ -4,16 +4,16 @@
 #include "engine/world/world.h"
 #include "ground/building_fixture.h"
 #include "simclass/ground/scenery.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-constexpr int16_t GROUND_METRES = 20;
+constexpr int16_t SCENERY_GROUND_METRES = 20;
 
 class SceneryTest : public BuildingTest {};
 
 TEST_F(SceneryTest, RuinStartsUnsettledAtTheSourceAndSettlesOnTheGround)
 {
-    set_ground(GROUND_METRES, 0);
+    set_ground(SCENERY_GROUND_METRES, 0);
     const int32_t source = carrier_at(30 * METRE, 500 * METRE, 40 * METRE);
     const int32_t ruin = new_ruin("ruin.fsd", source);
     ASSERT_NE(ruin, 0);
@@ -27,10 +27,10 @@ TEST_F(SceneryTest, RuinStartsUnsettledAtTheSourceAndSettlesOnTheGround)
     EXPECT_EQ(live_of("scenery"), std::vector<int32_t>{ruin});
 
     EXPECT_EQ(update(ruin), ruin);
-    EXPECT_EQ(scenery_of(ruin)->position.y, GROUND_METRES * METRE);
+    EXPECT_EQ(scenery_of(ruin)->position.y, SCENERY_GROUND_METRES * METRE);
     // Once settled it stays where it is.
     EXPECT_EQ(update(ruin), ruin);
-    EXPECT_EQ(scenery_of(ruin)->position.y, GROUND_METRES * METRE);
+    EXPECT_EQ(scenery_of(ruin)->position.y, SCENERY_GROUND_METRES * METRE);
 }
 
 TEST_F(SceneryTest, RuinInSpaceKeepsTheSourcesHeight)
@@ -67,7 +67,7 @@ TEST_F(SceneryTest, NoRuinWithoutItsShapeOrSource)
 
 TEST_F(SceneryTest, WorldFileSceneryTakesItsShapeAndSettles)
 {
-    set_ground(GROUND_METRES, 0);
+    set_ground(SCENERY_GROUND_METRES, 0);
     const std::vector<int32_t> ids = load_world({"scenery rock1 12 -1 8 0 90 0 ruin.fsd ( )"});
     ASSERT_EQ(ids.size(), 1u);
     const owobject_instance* const rock = scenery_of(ids[0]);
@@ -76,7 +76,7 @@ TEST_F(SceneryTest, WorldFileSceneryTakesItsShapeAndSettles)
     EXPECT_GT(rock->radius, 0);
     EXPECT_EQ(live_of("scenery"), ids);
     update(ids[0]);
-    EXPECT_EQ(scenery_of(ids[0])->position.y, GROUND_METRES * METRE);
+    EXPECT_EQ(scenery_of(ids[0])->position.y, SCENERY_GROUND_METRES * METRE);
     EXPECT_EQ(scenery_of(ids[0])->position.x, 12 * METRE);
 }
 }  // namespace

@@ -27,9 +27,9 @@
 #include "simclass/ground/scenery.h"
 #include "simclass/munitions/projectile.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int16_t GROUND_METRES = 15;
 
 class BuildingsTest : public BuildingTest {

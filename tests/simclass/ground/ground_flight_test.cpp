@@ -40,14 +40,14 @@
 #include "simclass/ground/tank.h"
 #include "simclass/ground/turret.h"
 #include "test_support.h"
+#include "kit/metre.h"
+#include "kit/mission_slot.h"
 
 namespace {
 namespace fs = std::filesystem;
-constexpr int16_t slot = 2;
 constexpr int16_t defend_mine = 1;
 constexpr int16_t mine = 0;
-constexpr int32_t metre = 1024;
-constexpr int32_t player_height = 10000 * metre;
+constexpr int32_t player_height = 10000 * METRE;
 // A late turn: the raid comes at level 2 or more, with tanks of its own.
 constexpr int16_t late_turn = 20;
 // Fifteen seconds of 20 ms frames.
@@ -187,8 +187,8 @@ TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
     base_of(player_ship_id)->position.y = player_height;
     for (size_t k = 0; k < tanks.size(); ++k) {
         const turret_instance* const near = turret_of(turrets[k % turrets.size()]);
-        tank_of(tanks[k])->position.x = near->position.x + 300 * metre;
-        tank_of(tanks[k])->position.z = near->position.z + 100 * metre;
+        tank_of(tanks[k])->position.x = near->position.x + 300 * METRE;
+        tank_of(tanks[k])->position.z = near->position.z + 100 * METRE;
     }
     const auto hurt = [](const std::vector<int32_t>& ids) {
         for (const int32_t id : ids) {
@@ -239,7 +239,7 @@ TEST_F(GroundFlight, ARaidersTransportPutsItsTroopsDownAndTheyTakeTheBase)
     base_of(player_ship_id)->position.y = player_height;
     const base_instance* const base = base_of(buildings.front());
     transport_instance* const transport = transport_of(transports.front());
-    transport->position = {base->position.x + 600 * metre, base->position.y + 600 * metre, base->position.z};
+    transport->position = {base->position.x + 600 * METRE, base->position.y + 600 * METRE, base->position.z};
     const size_t tanks_before = live(tank_of).size();
     size_t most_tanks = tanks_before;
     const gamecon_instance* const controller = static_cast<gamecon_instance*>(object_instance(gamecon_id));

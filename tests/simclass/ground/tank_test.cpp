@@ -36,7 +36,7 @@ bool listed(const ListNode* list, int32_t id)
     return false;
 }
 
-std::string class_name(int32_t id)
+std::string tank_class_name(int32_t id)
 {
     char name[64] = "?";
     send_message1(id, getsym("get_class_name"), reinterpret_cast<intptr_t>(name));
@@ -74,7 +74,7 @@ TEST_F(Tank, ANewTankTakesItsRowAndJoinsTheFlight)
     ASSERT_NE(id, 0);
     const tank_instance* const unit = tank_of(id);
     EXPECT_EQ(unit->type_index, 5);
-    EXPECT_EQ(class_name(id), "msam ve");
+    EXPECT_EQ(tank_class_name(id), "msam ve");
     EXPECT_EQ(unit->team, 5);
     EXPECT_EQ(unit->parent, command);
     EXPECT_EQ(unit->strength, TANK_STRENGTH);

@@ -29,7 +29,7 @@ std::string class_name(int32_t id)
     return name;
 }
 
-bool alive(int32_t id)
+bool turret_alive(int32_t id)
 {
     const base_instance* const b = base_of(id);
     return b && !(b->flags & BASE_KILL_PENDING);
@@ -274,9 +274,9 @@ TEST_F(RotatingTurret, BreakingAPartTakesWhatItCarries)
         const int32_t table = unit()->turntable_part;
         step(id, 50);
         break_part(c.turntable ? table : gun);
-        EXPECT_FALSE(alive(mount)) << c.name << ": the gun mount goes";
-        EXPECT_FALSE(alive(gun)) << c.name;
-        EXPECT_EQ(alive(table), !c.turntable) << c.name;
+        EXPECT_FALSE(turret_alive(mount)) << c.name << ": the gun mount goes";
+        EXPECT_FALSE(turret_alive(gun)) << c.name;
+        EXPECT_EQ(turret_alive(table), !c.turntable) << c.name;
         EXPECT_EQ(unit()->gun_hardpoint, 0) << c.name;
         EXPECT_EQ(unit()->gun_part, 0) << c.name;
         EXPECT_EQ(unit()->turntable_part, c.turntable ? 0 : table) << c.name;
@@ -284,7 +284,7 @@ TEST_F(RotatingTurret, BreakingAPartTakesWhatItCarries)
         // Without its gun it stands as a target and does nothing more.
         sent().clear();
         EXPECT_EQ(step(id, 50), 0) << c.name;
-        EXPECT_TRUE(alive(id)) << c.name;
+        EXPECT_TRUE(turret_alive(id)) << c.name;
         EXPECT_TRUE(sent("child_dies").empty()) << c.name;
     }
 }

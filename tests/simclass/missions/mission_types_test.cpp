@@ -53,10 +53,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int16_t offer_slot = 2;
-constexpr int16_t mine = 0;
-constexpr int16_t intercept_at_mine = LOCATION_INTERCEPT + mine;
-constexpr uint32_t seed = 2024;
-constexpr uint32_t frame_ms = 20;
+constexpr int16_t types_mine = 0;
+constexpr int16_t intercept_at_mine = LOCATION_INTERCEPT + types_mine;
+constexpr uint32_t types_seed = 2024;
+constexpr uint32_t types_frame_ms = 20;
 // Five seconds of flight before the outcome is forced.
 constexpr int opening_frames = 250;
 // The verdict follows a kill within a few frames; the end of the flight within the longest countdown
@@ -68,9 +68,9 @@ constexpr int32_t overwhelming = 10000000;
 constexpr int strikes_at_most = 4;
 // A sensor sweep takes at most 70 s.
 constexpr int sweep_frames = 4000;
-constexpr int32_t no_result_yet = -7;
+constexpr int32_t types_no_result_yet = -7;
 // The heaviest player's ship: it outlives a few seconds of any opening.
-constexpr int16_t gunship = 4;
+constexpr int16_t types_gunship = 4;
 // A turn halfway through a campaign, the aliens there for five turns.
 constexpr int16_t mid_campaign = 12;
 constexpr int16_t settled_aliens = 5;
@@ -110,11 +110,11 @@ struct MissionRow {
 // recons at the alien ages where what they look for changes, and the final encounter both late and at
 // its weakest level (the first turn's cap).
 const MissionRow rows[] = {
-    {"DefendMineAgainstAPlanet", MISSION_DEFEND_MINE, SIDE_MARS, SIDE_EARTH, mine, true, Win::kill_opposing,
+    {"DefendMineAgainstAPlanet", MISSION_DEFEND_MINE, SIDE_MARS, SIDE_EARTH, types_mine, true, Win::kill_opposing,
      Lose::primaries_lost},
-    {"DefendMineAgainstAliens", MISSION_DEFEND_MINE, SIDE_ALIENS, SIDE_EARTH, mine, true, Win::kill_opposing,
+    {"DefendMineAgainstAliens", MISSION_DEFEND_MINE, SIDE_ALIENS, SIDE_EARTH, types_mine, true, Win::kill_opposing,
      Lose::primaries_lost},
-    {"CaptureMine", MISSION_CAPTURE_MINE, SIDE_VENUS, SIDE_MARS, mine, true, Win::kill_opposing_guards,
+    {"CaptureMine", MISSION_CAPTURE_MINE, SIDE_VENUS, SIDE_MARS, types_mine, true, Win::kill_opposing_guards,
      Lose::primaries_lost},
     {"AttackConvoy", MISSION_ATTACK_CONVOY, SIDE_UPN, SIDE_EARTH, LOCATION_ASTEROID_BELT, false, Win::kill_primaries,
      Lose::ship_only},
@@ -124,8 +124,8 @@ const MissionRow rows[] = {
      Win::kill_opposing, Lose::primaries_lost},
     {"DefendConvoyAgainstAliens", MISSION_DEFEND_CONVOY, SIDE_ALIENS, SIDE_EARTH, LOCATION_ASTEROID_BELT, false,
      Win::kill_opposing, Lose::primaries_lost},
-    {"AttackInfestation", MISSION_ATTACK_INFESTATION, SIDE_EARTH, SIDE_ALIENS, mine, true, Win::kill_opposing_guards,
-     Lose::primaries_lost},
+    {"AttackInfestation", MISSION_ATTACK_INFESTATION, SIDE_EARTH, SIDE_ALIENS, types_mine, true,
+     Win::kill_opposing_guards, Lose::primaries_lost},
     {"AttackPirateBase", MISSION_ATTACK_PIRATE_BASE, SIDE_UPN, SIDE_PIRATES, LOCATION_ASTEROID_BELT, false,
      Win::kill_primaries, Lose::ship_only},
     {"InterceptConvoyRaiders", MISSION_INTERCEPT_CONVOY, SIDE_UPN, SIDE_VENUS, LOCATION_ASTEROID_BELT, false,
@@ -138,7 +138,7 @@ const MissionRow rows[] = {
      Lose::ship_only},
     {"InterceptAlienMineRaiders", MISSION_INTERCEPT_MINE, SIDE_UPN, SIDE_ALIENS, intercept_at_mine, false,
      Win::kill_primaries, Lose::ship_only},
-    {"InterceptInfestation", MISSION_INTERCEPT_INFESTATION, SIDE_UPN, SIDE_ALIENS, mine, true,
+    {"InterceptInfestation", MISSION_INTERCEPT_INFESTATION, SIDE_UPN, SIDE_ALIENS, types_mine, true,
      Win::kill_opposing_guards, Lose::ship_only},
     {"ReconOfNewcomers", MISSION_RECON, SIDE_UPN, SIDE_ALIENS, LOCATION_DEEP_SPACE, false, Win::sensor_sweep,
      Lose::ship_only, 4, 2},
@@ -276,8 +276,8 @@ protected:
     static void set_mine_on_a_moon()
     {
         constexpr int moon = 7;
-        campaign_state[mine_offset(mine) + MI_MOON] = static_cast<uint8_t>(moon);
-        campaign_state[mine_offset(mine) + MI_MOON + 1] = 0;
+        campaign_state[mine_offset(types_mine) + MI_MOON] = static_cast<uint8_t>(moon);
+        campaign_state[mine_offset(types_mine) + MI_MOON + 1] = 0;
         const char name[] = "Callisto";
         for (size_t i = 0; i < MN_NAME_SIZE; ++i)
             campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
@@ -286,15 +286,15 @@ protected:
     // The row's mission, generated and placed, with its briefing left.
     void start(const MissionRow& row)
     {
-        random_seed(seed);
+        random_seed(types_seed);
         const int16_t slot = slot_of(row);
         set_mission(slot, row.type, row.location);
         const size_t record = mission_slot_record(slot);
         campaign_write_i16(record + MR_ATTACKER, row.attacker);
         campaign_write_i16(record + MR_DEFENDER, row.defender);
         campaign_write_i16(record + MR_SPONSOR, row.defender < SIDE_UPN ? row.defender : row.attacker);
-        campaign_write_i32(record + MR_RESULT, no_result_yet);
-        campaign_write_i16(CS_PLAYER_SHIP_TYPE, gunship);
+        campaign_write_i32(record + MR_RESULT, types_no_result_yet);
+        campaign_write_i16(CS_PLAYER_SHIP_TYPE, types_gunship);
         campaign_write_i16(CS_CAMPAIGN_TURN, row.turn);
         campaign_write_i32(CS_ALIEN_STATE, aliens_present);
         campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, static_cast<int16_t>(row.turn - row.alien_age + 1));
@@ -308,7 +308,7 @@ protected:
     {
         int frame = 0;
         while (frame < limit && holds()) {
-            kit_set_clock(frame_ms, 2, 0);
+            kit_set_clock(types_frame_ms, 2, 0);
             sim_frame();
             ++frame;
         }

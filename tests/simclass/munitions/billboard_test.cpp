@@ -16,7 +16,7 @@
 #include "simclass/appendage/lights.h"
 
 namespace {
-constexpr Vector3 ORIGIN{0, 0, 0};
+constexpr Vector3 BILLBOARD_ORIGIN{0, 0, 0};
 const uint8_t BLUE[4] = {200, 0, 0, 0};
 const uint8_t BLACK[4] = {0, 0, 0, 255};
 
@@ -24,7 +24,8 @@ class Billboard : public EffectsTest {
 protected:
     static int32_t puff(int32_t life, int32_t interval, int32_t start_scale = 1024, int32_t rescale = 1024)
     {
-        return new_billboard_effect("smoke.fsd", &ORIGIN, nullptr, start_scale, life, interval, 0, nullptr, rescale);
+        return new_billboard_effect("smoke.fsd", &BILLBOARD_ORIGIN, nullptr, start_scale, life, interval, 0, nullptr,
+                                    rescale);
     }
     // The first point's x in world units (the points are kept at the element's shift).
     static int32_t size_of(int32_t id)
@@ -96,7 +97,7 @@ TEST_F(Billboard, MovesFacingTheViewer)
 {
     set_frame(20);
     const Vector3 velocity{10, 0, -5};
-    const int32_t id = new_billboard("smoke.fsd", &ORIGIN, &velocity, 1024, 1000, 100, 0, nullptr);
+    const int32_t id = new_billboard("smoke.fsd", &BILLBOARD_ORIGIN, &velocity, 1024, 1000, 100, 0, nullptr);
     EXPECT_EQ(anim_billboard_of(id)->moving, 1);
     EXPECT_EQ(anim_billboard_of(id)->rescale, 1024);
     matrix_rotate_x(&view_viewer_matrix, 8192);
@@ -109,7 +110,7 @@ TEST_F(Billboard, MovesFacingTheViewer)
 
 TEST_F(Billboard, CarriesALightOfAColourAndASoundOfASample)
 {
-    const int32_t lit = new_billboard("smoke.fsd", &ORIGIN, nullptr, 1024, 1000, 100, 7, BLUE);
+    const int32_t lit = new_billboard("smoke.fsd", &BILLBOARD_ORIGIN, nullptr, 1024, 1000, 100, 7, BLUE);
     ASSERT_NE(lit, 0);
     int lights = 0;
     int sounds = 0;
@@ -127,7 +128,7 @@ TEST_F(Billboard, CarriesALightOfAColourAndASoundOfASample)
     }
     EXPECT_EQ(lights, 1);
     EXPECT_EQ(sounds, 1);
-    const int32_t dark = new_billboard("smoke.fsd", &ORIGIN, nullptr, 1024, 1000, 100, 0, BLACK);
+    const int32_t dark = new_billboard("smoke.fsd", &BILLBOARD_ORIGIN, nullptr, 1024, 1000, 100, 0, BLACK);
     EXPECT_TRUE(appendages(dark).empty());
 }
 
@@ -135,7 +136,7 @@ TEST_F(Billboard, NothingWithoutASourceOrAShape)
 {
     EXPECT_EQ(new_billboard("smoke.fsd", nullptr, nullptr, 1024, 1000, 100, 0, nullptr), 0);
     const int32_t before = list_count(world_list);
-    EXPECT_EQ(new_billboard("nil", &ORIGIN, nullptr, 1024, 1000, 100, 0, BLUE), 0);
+    EXPECT_EQ(new_billboard("nil", &BILLBOARD_ORIGIN, nullptr, 1024, 1000, 100, 0, BLUE), 0);
     EXPECT_EQ(list_count(world_list), before);
     flush_world_lists();
     EXPECT_TRUE(ids(app_light_list()).empty());

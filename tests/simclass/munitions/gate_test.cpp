@@ -13,10 +13,9 @@
 #include "graphics/shape/shape.h"
 #include "graphics/view/view.h"
 #include "simclass/base/owshape.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-
 class Gate : public EffectsTest {
 protected:
     // A leaving unit with a radius and a draw state, at the origin heading along +z.

@@ -17,9 +17,9 @@
 #include "sim/ai/colldetc.h"
 #include "simclass/base/owshape.h"
 #include "simclass/munitions/cage.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t FAR_OFF = 1 << 30;
 
 class Landmine : public MunitionsTest {

@@ -18,8 +18,8 @@
 #include "simclass/player/decoy.h"
 
 namespace {
-constexpr int32_t WEAPON = 5;
-constexpr int32_t TURN_RATE_VALUE = 10 - 1;
+constexpr int32_t MISSILE_WEAPON = 5;
+constexpr int32_t MISSILE_TURN_RATE_VALUE = 10 - 1;
 constexpr int32_t SEEKER_VALUE = 11 - 1;
 
 class Missile : public MunitionsTest {
@@ -30,8 +30,8 @@ protected:
         std::memcpy(saved_wso, wso_table, sizeof saved_wso);
         ship = make_target(0, 0, 0);
         list_clear(collider_list);
-        set_weapon(WEAPON, 100, 100, 100000);
-        weapon_table[WEAPON].value[TURN_RATE_VALUE] = 20;
+        set_weapon(MISSILE_WEAPON, 100, 100, 100000);
+        weapon_table[MISSILE_WEAPON].value[MISSILE_TURN_RATE_VALUE] = 20;
         seeker(10);
     }
     void TearDown() override
@@ -40,10 +40,10 @@ protected:
         MunitionsTest::TearDown();
     }
 
-    static void seeker(uint32_t degrees) { weapon_table[WEAPON].value[SEEKER_VALUE] = degrees; }
+    static void seeker(uint32_t degrees) { weapon_table[MISSILE_WEAPON].value[SEEKER_VALUE] = degrees; }
     int32_t missile_at(int32_t target)
     {
-        const int32_t id = fire_missile(ship, WEAPON, target);
+        const int32_t id = fire_missile(ship, MISSILE_WEAPON, target);
         EXPECT_NE(id, 0);
         return id;
     }

@@ -25,38 +25,39 @@
 #include "simclass/player/decoy.h"
 
 namespace {
-struct FixtureState {
+struct MunitionsFixtureState {
     std::vector<std::string> sent;
     std::map<int32_t, TargetAnswers> answers;
     std::map<int32_t, int32_t> lure_parents;
 };
-FixtureState fixture;
+MunitionsFixtureState munitions_fixture;
 
 void* id_item(intptr_t id) { return reinterpret_cast<void*>(id); }
 
-int32_t note(const std::string& line, int32_t answer)
+int32_t munitions_note(const std::string& line, int32_t answer)
 {
-    fixture.sent.push_back(line);
+    munitions_fixture.sent.push_back(line);
     return answer;
 }
 
 int32_t target_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
 {
-    return note("hit " + std::to_string(id) + " " + std::to_string(attacker) + " " + std::to_string(damage),
-                fixture.answers[id].hit);
+    return munitions_note("hit " + std::to_string(id) + " " + std::to_string(attacker) + " " + std::to_string(damage),
+                          munitions_fixture.answers[id].hit);
 }
 int32_t target_capture(int32_t id, intptr_t what, intptr_t, intptr_t)
 {
-    return note("capture " + std::to_string(id) + " " + std::to_string(what), fixture.answers[id].capture);
+    return munitions_note("capture " + std::to_string(id) + " " + std::to_string(what),
+                          munitions_fixture.answers[id].capture);
 }
-int32_t target_team(int32_t id, intptr_t, intptr_t, intptr_t) { return fixture.answers[id].team; }
+int32_t target_team(int32_t id, intptr_t, intptr_t, intptr_t) { return munitions_fixture.answers[id].team; }
 int32_t tally_player_hit(int32_t id, intptr_t weapon, intptr_t, intptr_t)
 {
-    return note("player_hit " + std::to_string(weapon), id);
+    return munitions_note("player_hit " + std::to_string(weapon), id);
 }
-int32_t lure_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return fixture.lure_parents[id]; }
+int32_t lure_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return munitions_fixture.lure_parents[id]; }
 
-class_record* declare(const char* name, const char* parent)
+class_record* munitions_declare(const char* name, const char* parent)
 {
     class_record* const base = find_class(parent);
     return new_class(sizeof(class_record), name, base->instance_size, base);
@@ -71,7 +72,7 @@ const char* const shape_names[] = {
 void MunitionsTest::SetUp()
 {
     AppendageTest::SetUp();
-    fixture = FixtureState{};
+    munitions_fixture = MunitionsFixtureState{};
     std::memcpy(saved_fx, weapon_fx, sizeof saved_fx);
     for (weapon_fx_row& row : weapon_fx)
         row = weapon_fx_row{};
@@ -90,17 +91,17 @@ void MunitionsTest::SetUp()
     declare_missile_class();
     declare_harpcapt_class();
     declare_landmine_class();
-    class_record* const target = declare("target", "owobject");
+    class_record* const target = munitions_declare("target", "owobject");
     declare_method(target, "hit", 3, target_hit);
     declare_method(target, "capture", 2, target_capture);
     declare_method(target, "get_team", 1, target_team);
-    class_record* const tally_class = declare("tally", "owmobile");
+    class_record* const tally_class = munitions_declare("tally", "owmobile");
     declare_method(tally_class, "player_hit", 2, tally_player_hit);
-    class_record* const eye = declare("eye", "owmobile");
+    class_record* const eye = munitions_declare("eye", "owmobile");
     declare_method(eye, "is_camera", 1, answer_one);
-    class_record* const mount = declare("mount", "appendage");
+    class_record* const mount = munitions_declare("mount", "appendage");
     declare_method(mount, "is_hardpoint", 1, answer_one);
-    class_record* const lure = declare("lure", "owmobile");
+    class_record* const lure = munitions_declare("lure", "owmobile");
     declare_method(lure, "get_parent", 1, lure_parent);
     tally = make("tally");
     gamecon_id = tally;
@@ -123,7 +124,7 @@ void MunitionsTest::TearDown()
     option_set = 0;
     surface_mission = 0;
     frame_phase4 = 0;
-    fixture = FixtureState{};
+    munitions_fixture = MunitionsFixtureState{};
     AppendageTest::TearDown();
 }
 
@@ -148,7 +149,7 @@ int32_t MunitionsTest::make_lure(int32_t parent, int32_t x, int32_t y, int32_t z
 {
     const int32_t id = make("lure");
     base_of(id)->position = {x, y, z};
-    fixture.lure_parents[id] = parent;
+    munitions_fixture.lure_parents[id] = parent;
     list_push_back(id_item(id), decoy_list);
     return id;
 }
@@ -168,13 +169,13 @@ void MunitionsTest::set_weapon(int32_t weapon, uint32_t strength, uint32_t speed
     row.trail = trail;
 }
 
-TargetAnswers& MunitionsTest::answers(int32_t target) { return fixture.answers[target]; }
-std::vector<std::string>& MunitionsTest::sent() { return fixture.sent; }
+TargetAnswers& MunitionsTest::answers(int32_t target) { return munitions_fixture.answers[target]; }
+std::vector<std::string>& MunitionsTest::sent() { return munitions_fixture.sent; }
 
 std::vector<std::string> MunitionsTest::sent(const std::string& prefix)
 {
     std::vector<std::string> found;
-    for (const std::string& line : fixture.sent)
+    for (const std::string& line : munitions_fixture.sent)
         if (line.compare(0, prefix.size(), prefix) == 0)
             found.push_back(line);
     return found;

@@ -34,7 +34,7 @@
 #include "simclass/munitions/munitions.h"
 
 namespace {
-constexpr int32_t WEAPON = 3;
+constexpr int32_t PROJECTILE_WEAPON = 3;
 constexpr int32_t AREA_RADIUS_VALUE = 5 - 1;
 
 class Projectile : public MunitionsTest {
@@ -44,7 +44,7 @@ protected:
         MunitionsTest::SetUp();
         shooter = make_target(0, 0, -100000);
         list_clear(collider_list);
-        set_weapon(WEAPON, 100, 100, 1000);
+        set_weapon(PROJECTILE_WEAPON, 100, 100, 1000);
     }
 
     // A bullet of the shooter's at the origin flying along +z.
@@ -52,7 +52,7 @@ protected:
     {
         Matrix ahead = identity_matrix;
         base_of(shooter)->position = {0, 0, 0};
-        const int32_t id = new_bullet(shooter, &ahead, shooter, WEAPON);
+        const int32_t id = new_bullet(shooter, &ahead, shooter, PROJECTILE_WEAPON);
         EXPECT_NE(id, 0);
         base_of(shooter)->position = {0, 0, -100000};
         return id;
@@ -116,7 +116,7 @@ TEST_F(Projectile, TheCampaignScalesTheDamageByARandomPercentage)
                           {1, -20, 1, 1},    {1, 20, 1, 1},   {0, 0, 100, 100}};
     for (const Case& c : cases) {
         option_set = c.option;
-        set_weapon(WEAPON, c.strength, 100, 1000);
+        set_weapon(PROJECTILE_WEAPON, c.strength, 100, 1000);
         const int32_t id = shot();
         const int32_t target = make_target(0, 0, 500);
         {
@@ -140,8 +140,8 @@ TEST_F(Projectile, AreaDamageHalvesTheStrengthAndThePlayersHitsAreReportedWhatev
     wso_record& officer = wso_table[static_cast<uint16_t>(campaign_read_i16(CS_WSO_INDEX)) % WSO_COUNT];
     const wso_record saved = officer;
     officer.attribute[2] = 5;
-    weapon_table[WEAPON].value[AREA_RADIUS_VALUE] = 3000;
-    set_weapon(WEAPON, 1, 100, 1000, 0, 4, 1);
+    weapon_table[PROJECTILE_WEAPON].value[AREA_RADIUS_VALUE] = 3000;
+    set_weapon(PROJECTILE_WEAPON, 1, 100, 1000, 0, 4, 1);
     const int32_t id = shot();
     const int32_t target = make_target(0, 0, 500);
     const int32_t beside = make_target(2000, 0, 500);
@@ -168,7 +168,7 @@ TEST_F(Projectile, OnlyThePlayersShotsAreReported)
 
 TEST_F(Projectile, AViewerFacingShotTakesTheViewersAxesAndSpins)
 {
-    set_weapon(WEAPON, 100, 100, 1000, FX_B_FACES_VIEWER);
+    set_weapon(PROJECTILE_WEAPON, 100, 100, 1000, FX_B_FACES_VIEWER);
     view_viewer_matrix = identity_matrix;
     matrix_rotate_y(&view_viewer_matrix, 16384);
     const int32_t id = shot();
@@ -203,7 +203,7 @@ TEST_F(Projectile, TheTextureCellsRunInFourColumnsAndNeverWrap)
 
 TEST_F(Projectile, AnAnimatedShotHasItsOwnDrawStateAndShowsTheNextCellEvery8Milliseconds)
 {
-    set_weapon(WEAPON, 100, 1, 100000, FX_B_ANIMATED | FX_B_FACES_VIEWER);
+    set_weapon(PROJECTILE_WEAPON, 100, 1, 100000, FX_B_ANIMATED | FX_B_FACES_VIEWER);
     const int32_t id = shot();
     const ViewElement* const element = projectile_of(id)->draw_state;
     ASSERT_NE(element, nullptr);
@@ -250,8 +250,8 @@ TEST_F(Projectile, TheLaunchLightTakesTheRowsColourOrTheOwnersTeamColour)
     };
     for (const Case& c : cases) {
         answers(shooter).team = c.team;
-        std::snprintf(weapon_fx[WEAPON].name, sizeof weapon_fx[WEAPON].name, "%s", c.name);
-        std::memcpy(weapon_fx[WEAPON].colour, c.colour, 4);
+        std::snprintf(weapon_fx[PROJECTILE_WEAPON].name, sizeof weapon_fx[PROJECTILE_WEAPON].name, "%s", c.name);
+        std::memcpy(weapon_fx[PROJECTILE_WEAPON].colour, c.colour, 4);
         const int32_t id = shot();
         const owobject_instance* const o = owobject_of(id);
         int32_t light = 0;
@@ -270,7 +270,7 @@ TEST_F(Projectile, TheLaunchLightTakesTheRowsColourOrTheOwnersTeamColour)
 TEST_F(Projectile, TheLaunchLoopIsALoopingSoundAtTheEffectsVolume)
 {
     player_ship_id = make_target(0, 0, 0);
-    weapon_fx[WEAPON].second_sound = gatein_sample;
+    weapon_fx[PROJECTILE_WEAPON].second_sound = gatein_sample;
     const int32_t id = shot();
     const ListNode* const sounds = app_sound_list();
     ASSERT_EQ(list_count(sounds), 1);
@@ -362,7 +362,7 @@ TEST_F(Impact, TheFlashFollowsTheWeaponsTrailAndTheTargetsAnswer)
         {TRAIL_YELLOW, 0, 0, 0, -1}, {TRAIL_YELLOW, 4, 1, 0, -1},
     };
     for (const Case& c : cases) {
-        set_weapon(WEAPON, 100, 100, 1000, 0, c.size, c.trail);
+        set_weapon(PROJECTILE_WEAPON, 100, 100, 1000, 0, c.size, c.trail);
         answers(target).hit = c.answer;
         const Outcome outcome = strike(target);
         EXPECT_EQ(outcome.flashes, c.flashes) << c.trail << " " << c.size << " " << c.answer;
@@ -374,7 +374,7 @@ TEST_F(Impact, ThePlayersShipStruckInTheCockpitViewOnlySoundsTheExplosion)
 {
     player_ship_id = make_target(0, 0, 500);
     kit_answers().effect_handle = gatein_sample;
-    set_weapon(WEAPON, 100, 100, 1000, 0, 4, TRAIL_YELLOW);
+    set_weapon(PROJECTILE_WEAPON, 100, 100, 1000, 0, 4, TRAIL_YELLOW);
     const int32_t cockpit = make("eye");
     chase_camera_id = make("eye");
     const int32_t tracking = make("eye");

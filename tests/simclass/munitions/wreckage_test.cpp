@@ -17,9 +17,9 @@
 #include "simclass/munitions/bang.h"
 #include "simclass/munitions/billboard.h"
 #include "simclass/munitions/explode.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 const Vector3 ALONG_X{10, 0, 0};
 const Vector3 NO_SPIN{0, 0, 0};
 

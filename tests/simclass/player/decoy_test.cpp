@@ -11,13 +11,13 @@
 #include "sim/frame/missionstart.h"
 #include "sim/text/simtext.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t OWN_TEAM = 1;
 constexpr int32_t OTHER_TEAM = 3;
 
-void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* decoy_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 class DecoyTest : public AppendageTest {
 protected:
@@ -47,7 +47,7 @@ protected:
     {
         const int32_t id = make_unit(x, y, z);
         active_of(id)->team = team;
-        list_push_front(item(id), team_list[team]);
+        list_push_front(decoy_item(id), team_list[team]);
         return id;
     }
     int32_t launch(int32_t speed)
@@ -96,8 +96,8 @@ TEST_F(DecoyTest, JoinsTheDecoyListAtTheBackAndItsTeamAtTheFront)
     const int32_t first = launch(0);
     const int32_t second = launch(0);
     EXPECT_EQ(ids(decoy_list), (std::vector<int32_t>{first, second}));
-    EXPECT_EQ(list_first(team_list[OWN_TEAM]), item(second));
-    EXPECT_TRUE(list_contains(item(first), world_list));
+    EXPECT_EQ(list_first(team_list[OWN_TEAM]), decoy_item(second));
+    EXPECT_TRUE(list_contains(decoy_item(first), world_list));
 }
 
 TEST_F(DecoyTest, AGoneLauncherMakesNoDecoy)
@@ -122,7 +122,7 @@ TEST_F(DecoyTest, ShrinksOverTheLastSecondAndIsThenKilled)
         decoy_of(id)->life = c.life_after + 20;
         update(id);
         EXPECT_EQ(decoy_of(id)->life, c.life_after);
-        EXPECT_EQ(list_contains(item(id), decoy_list) == 0, c.killed) << c.life_after;
+        EXPECT_EQ(list_contains(decoy_item(id), decoy_list) == 0, c.killed) << c.life_after;
         EXPECT_EQ((base_of(id)->flags & BASE_KILL_PENDING) != 0, c.killed) << c.life_after;
         if (!c.killed) {
             EXPECT_EQ(decoy_of(id)->fade_scale, c.fade_scale) << c.life_after;
@@ -143,7 +143,7 @@ TEST_F(DecoyTest, GathersOtherTeamsWithinTwoKilometresAndKeepsThem)
     update(id);
     update(id);
     EXPECT_EQ(ids(decoy_of(id)->targets), (std::vector<int32_t>{edge, near})) << "each unit joins once and stays";
-    EXPECT_FALSE(list_contains(item(friendly), decoy_of(id)->targets));
+    EXPECT_FALSE(list_contains(decoy_item(friendly), decoy_of(id)->targets));
 }
 
 TEST_F(DecoyTest, ADeadDecoyLeavesItsListsSoNoRecycledIdInheritsThem)
@@ -151,8 +151,8 @@ TEST_F(DecoyTest, ADeadDecoyLeavesItsListsSoNoRecycledIdInheritsThem)
     const int32_t id = launch(0);
     send_message0(id, getsym("kill"));
     flush_world_lists();
-    EXPECT_FALSE(list_contains(item(id), team_list[OWN_TEAM]));
-    EXPECT_FALSE(list_contains(item(id), decoy_list));
+    EXPECT_FALSE(list_contains(decoy_item(id), team_list[OWN_TEAM]));
+    EXPECT_FALSE(list_contains(decoy_item(id), decoy_list));
 }
 
 TEST_F(DecoyTest, AnswersItsDisplayName)

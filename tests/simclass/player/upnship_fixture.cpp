@@ -32,7 +32,7 @@ struct WatcherState {
 };
 WatcherState watch;
 
-std::string words(const char* selector, int32_t id, std::initializer_list<intptr_t> arguments)
+std::string upn_words(const char* selector, int32_t id, std::initializer_list<intptr_t> arguments)
 {
     std::string line = std::string(selector) + " " + std::to_string(id);
     for (const intptr_t a : arguments)
@@ -40,40 +40,40 @@ std::string words(const char* selector, int32_t id, std::initializer_list<intptr
     return line;
 }
 
-int32_t logged(int32_t id, const std::string& line)
+int32_t upn_logged(int32_t id, const std::string& line)
 {
     watch.log.push_back(line);
     return id;
 }
 
 template <const char* Name>
-int32_t log_plain(int32_t id, intptr_t, intptr_t, intptr_t)
+int32_t upn_log_plain(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    return logged(id, words(Name, id, {}));
+    return upn_logged(id, upn_words(Name, id, {}));
 }
 template <const char* Name>
-int32_t log_one(int32_t id, intptr_t a, intptr_t, intptr_t)
+int32_t upn_log_one(int32_t id, intptr_t a, intptr_t, intptr_t)
 {
-    return logged(id, words(Name, id, {a}));
+    return upn_logged(id, upn_words(Name, id, {a}));
 }
 template <const char* Name>
-int32_t log_two(int32_t id, intptr_t a, intptr_t b, intptr_t)
+int32_t upn_log_two(int32_t id, intptr_t a, intptr_t b, intptr_t)
 {
-    return logged(id, words(Name, id, {a, b}));
+    return upn_logged(id, upn_words(Name, id, {a, b}));
 }
 
 int32_t set_position(int32_t id, intptr_t block, intptr_t, intptr_t)
 {
     const auto* const p = reinterpret_cast<const int32_t*>(block);
-    return logged(id, words("set_position", id, {p[0], p[1], p[2]}));
+    return upn_logged(id, upn_words("set_position", id, {p[0], p[1], p[2]}));
 }
 
 int32_t answer_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return watch.answers[id].parent; }
 int32_t answer_radius(int32_t id, intptr_t, intptr_t, intptr_t) { return watch.answers[id].radius; }
-int32_t answer_team(int32_t id, intptr_t, intptr_t, intptr_t) { return watch.answers[id].team; }
+int32_t upn_answer_team(int32_t id, intptr_t, intptr_t, intptr_t) { return watch.answers[id].team; }
 int32_t answer_damage(int32_t id, intptr_t, intptr_t, intptr_t) { return watch.answers[id].damage; }
 
-int scripted(int, int)
+int upn_scripted(int, int)
 {
     if (watch.script.empty())
         return 0;
@@ -89,28 +89,28 @@ constexpr char SET_TARGET[] = "set_target";
 constexpr char TOGGLE_HUD[] = "toggle_hud";
 constexpr char SET_VIEWER[] = "set_viewer";
 constexpr char TAILING[] = "tailing";
-constexpr char HIT[] = "hit";
+constexpr char UPN_HIT[] = "hit";
 constexpr char SET_DAMAGE[] = "set_damage";
-constexpr char UPDATE[] = "update";
+constexpr char UPN_UPDATE[] = "update";
 
 void declare_watcher()
 {
     class_record* const parent = find_class("owmobile");
     class_record* const watcher = new_class(sizeof(class_record), "watcher", parent->instance_size, parent);
-    declare_method(watcher, "player_dies", 1, log_plain<PLAYER_DIES>);
-    declare_method(watcher, "player_gate", 1, log_plain<PLAYER_GATE>);
-    declare_method(watcher, "player_eject", 1, log_plain<PLAYER_EJECT>);
+    declare_method(watcher, "player_dies", 1, upn_log_plain<PLAYER_DIES>);
+    declare_method(watcher, "player_gate", 1, upn_log_plain<PLAYER_GATE>);
+    declare_method(watcher, "player_eject", 1, upn_log_plain<PLAYER_EJECT>);
     declare_method(watcher, "set_position", 2, set_position);
-    declare_method(watcher, "set_target", 2, log_one<SET_TARGET>);
-    declare_method(watcher, "toggle_hud", 2, log_one<TOGGLE_HUD>);
-    declare_method(watcher, "set_viewer", 2, log_one<SET_VIEWER>);
-    declare_method(watcher, "tailing", 2, log_one<TAILING>);
-    declare_method(watcher, "hit", 3, log_two<HIT>);
-    declare_method(watcher, "set_damage", 2, log_one<SET_DAMAGE>);
-    declare_method(watcher, "update", 1, log_plain<UPDATE>);
+    declare_method(watcher, "set_target", 2, upn_log_one<SET_TARGET>);
+    declare_method(watcher, "toggle_hud", 2, upn_log_one<TOGGLE_HUD>);
+    declare_method(watcher, "set_viewer", 2, upn_log_one<SET_VIEWER>);
+    declare_method(watcher, "tailing", 2, upn_log_one<TAILING>);
+    declare_method(watcher, "hit", 3, upn_log_two<UPN_HIT>);
+    declare_method(watcher, "set_damage", 2, upn_log_one<SET_DAMAGE>);
+    declare_method(watcher, "update", 1, upn_log_plain<UPN_UPDATE>);
     declare_method(watcher, "get_parent", 1, answer_parent);
     declare_method(watcher, "get_radius", 1, answer_radius);
-    declare_method(watcher, "get_team", 1, answer_team);
+    declare_method(watcher, "get_team", 1, upn_answer_team);
     declare_method(watcher, "get_damage", 1, answer_damage);
 }
 
@@ -214,5 +214,5 @@ void PlayerShipTest::script_random(const std::vector<int>& values)
 {
     watch.script = values;
     watch.next = 0;
-    random_set_range_source(scripted);
+    random_set_range_source(upn_scripted);
 }

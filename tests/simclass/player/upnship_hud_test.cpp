@@ -28,8 +28,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int16_t convoy = 3;
-constexpr int16_t space = 99;
+constexpr int16_t hud_convoy = 3;
+constexpr int16_t hud_space = 99;
 
 // What the HUD drew in a frame: "texels x y w h ...", "poly n alpha", "text x y [text]", "line".
 std::vector<std::string> drawn;
@@ -97,7 +97,7 @@ protected:
     void fly_to_the_cockpit()
     {
         simclass_link_install();
-        set_mission(2, convoy, space);
+        set_mission(2, hud_convoy, hud_space);
         start_flight(2);
         ASSERT_NE(player_ship_id, 0);
         const int32_t boarding = named_camera_ids[CAMERA_BOARDING - 1];
@@ -147,7 +147,7 @@ TEST_F(UpnshipHud, TheFirstSampleLayoutDrawsFromTheCockpit)
     EXPECT_FALSE(has("text 112 132 [" + std::string(sim_text_line(51)) + "]")) << "no readout power rows";
     EXPECT_TRUE(has_prefix("text ") && panel_state == PANEL_OBJECTIVES);
     const bool objectives = std::any_of(drawn.begin(), drawn.end(), [](const std::string& e) {
-        return e.find(" 415 [" + std::string(sim_mission_type_names[convoy]) + "]") != std::string::npos;
+        return e.find(" 415 [" + std::string(sim_mission_type_names[hud_convoy]) + "]") != std::string::npos;
     });
     EXPECT_TRUE(objectives) << "the panel's objectives start at y 415";
     drawn.clear();

@@ -31,16 +31,16 @@
 #include "simclass/base/classtable.h"
 #include "simclass/player/decoy.h"
 #include "simclass/player/upnship.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t GUN = 0;       // an energy weapon in these tests
 constexpr int32_t LAUNCHER = 5;  // a weapon with rounds
 constexpr int32_t GUIDED = 7;
 constexpr int32_t ENERGY_COST = 10;
-const char* const triangle_fsd = "2 QXTShape 1\n102400 3\n0 0 0\n2048 0 0\n0 2048 0\n1\n7 3 0 1 2\n";
+const char* const upnweapons_triangle_fsd = "2 QXTShape 1\n102400 3\n0 0 0\n2048 0 0\n0 2048 0\n1\n7 3 0 1 2\n";
 
-void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* upnweapons_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 // Every shot a hardpoint made: the hardpoint and its target.
 struct Shot {
@@ -57,7 +57,7 @@ int32_t record_shot(int32_t hardpoint, int32_t, int32_t target)
 
 // A scripted random source: answers from the script, then the lowest value.
 std::vector<int> random_script;
-int scripted(int a, int)
+int upnweapons_scripted(int a, int)
 {
     if (random_script.empty())
         return a;
@@ -93,7 +93,7 @@ protected:
         saved_dir = set_shape_dir(shapes);
         saved_texture_dir = set_texture_dir(shapes);
         for (const char* name : {"decscout.fsd", "dec_mist.fsd", "decaldou.fsd"})
-            std::ofstream(temp / "data" / "shapes" / name, std::ios::binary) << triangle_fsd;
+            std::ofstream(temp / "data" / "shapes" / name, std::ios::binary) << upnweapons_triangle_fsd;
         for (ListNode*& list : team_list)
             list = list_create();
         std::memcpy(saved_weapons, weapon_table, sizeof saved_weapons);
@@ -105,7 +105,7 @@ protected:
         set_weapon(GUIDED, -1, 1000);
         shots.clear();
         random_script.clear();
-        random_set_range_source(scripted);
+        random_set_range_source(upnweapons_scripted);
         simtext_load();
         kit_set_clock(20, 2, 0);
         class_record* const active = find_class("active");
@@ -159,7 +159,7 @@ protected:
     {
         ListNode* const list = list_create();
         for (const int32_t n : numbers)
-            list_push_back(item(n), list);
+            list_push_back(upnweapons_item(n), list);
         lists.push_back(list);
         return list;
     }
@@ -256,7 +256,7 @@ TEST_F(PlayerWeapons, MountingOffsetsFollowTheNumberOfHardpoints)
     for (const auto& c : cases) {
         ListNode* const list = items({});
         for (int32_t i = 0; i < c.count; ++i)
-            list_push_back(item(LAUNCHER), list);
+            list_push_back(upnweapons_item(LAUNCHER), list);
         const int32_t ship = new_player_ship(1, list);
         std::vector<int32_t> made = mounts(LAUNCHER);
         ASSERT_EQ(made.size(), c.offsets.size()) << c.count;
@@ -384,11 +384,11 @@ TEST_F(PlayerWeapons, AWeaponOutOfAmmunitionLeavesTheList)
     const int32_t ship = make_ship(1, {LAUNCHER, LAUNCHER});
     ship_of(ship)->current_weapon = LAUNCHER;
     send(ship, "fire", 0);
-    EXPECT_TRUE(list_contains(item(LAUNCHER), ship_of(ship)->weapon_list)) << "one round is left";
+    EXPECT_TRUE(list_contains(upnweapons_item(LAUNCHER), ship_of(ship)->weapon_list)) << "one round is left";
     for (const int32_t h : mounts(LAUNCHER))
         hardpoint_of(h)->delay_countdown = 0;
     send(ship, "fire", 0);
-    EXPECT_FALSE(list_contains(item(LAUNCHER), ship_of(ship)->weapon_list));
+    EXPECT_FALSE(list_contains(upnweapons_item(LAUNCHER), ship_of(ship)->weapon_list));
     send(ship, "next_weapon");
     EXPECT_EQ(ship_of(ship)->current_weapon, 0) << "next_weapon skips it";
 }
@@ -400,7 +400,7 @@ TEST_F(PlayerWeapons, EnergyAndUnlimitedWeaponsNeverLeaveTheList)
     for (const int32_t weapon : {GUN, GUIDED}) {
         ship_of(ship)->current_weapon = static_cast<int16_t>(weapon);
         send(ship, "fire", 0);
-        EXPECT_TRUE(list_contains(item(weapon), ship_of(ship)->weapon_list)) << weapon;
+        EXPECT_TRUE(list_contains(upnweapons_item(weapon), ship_of(ship)->weapon_list)) << weapon;
     }
     EXPECT_EQ(shots.size(), 2u);
     EXPECT_EQ(ship_of(ship)->weapon_energy, 1000 - ENERGY_COST) << "the laser's shot was paid";
@@ -611,8 +611,8 @@ TEST_F(PlayerWeapons, ChangingSidesMovesTheShipToTheNewTeamOnly)
     send(ship, "set_allegience", 2);
     send(ship, "set_allegience", 5);
     EXPECT_EQ(ship_of(ship)->team, 5);
-    EXPECT_FALSE(list_contains(item(ship), team_list[2]));
-    EXPECT_EQ(list_first(team_list[5]), item(ship));
+    EXPECT_FALSE(list_contains(upnweapons_item(ship), team_list[2]));
+    EXPECT_EQ(list_first(team_list[5]), upnweapons_item(ship));
 }
 
 TEST_F(PlayerWeapons, PresetsAndTheDisplayName)

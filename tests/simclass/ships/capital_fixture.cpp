@@ -19,14 +19,14 @@
 namespace {
 const char* const team_letter_pairs[] = {"up", "al", "pi", "me", "ve", "ea", "ma"};
 
-struct FixtureState {
+struct CapitalFixtureState {
     std::vector<std::pair<int32_t, int32_t>> commands;  // (id, parent answer)
     std::vector<std::pair<int32_t, int32_t>> teams;     // (id, team)
 };
-FixtureState fixture;
+CapitalFixtureState capital_fixture;
 
-int32_t note(int32_t id, const std::string& line) { return UnitTest::log_sent(id, line); }
-std::string words(std::initializer_list<intptr_t> values) { return UnitTest::sent_words(values); }
+int32_t capital_note(int32_t id, const std::string& line) { return UnitTest::log_sent(id, line); }
+std::string capital_words(std::initializer_list<intptr_t> values) { return UnitTest::sent_words(values); }
 
 int32_t answer_of(const std::vector<std::pair<int32_t, int32_t>>& answers, int32_t id)
 {
@@ -36,29 +36,29 @@ int32_t answer_of(const std::vector<std::pair<int32_t, int32_t>>& answers, int32
     return 0;
 }
 
-int32_t command_get_team(int32_t id, intptr_t, intptr_t, intptr_t) { return answer_of(fixture.teams, id); }
-int32_t command_get_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return answer_of(fixture.commands, id); }
+int32_t command_get_team(int32_t id, intptr_t, intptr_t, intptr_t) { return answer_of(capital_fixture.teams, id); }
+int32_t command_get_parent(int32_t id, intptr_t, intptr_t, intptr_t) { return answer_of(capital_fixture.commands, id); }
 int32_t command_new_child(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    return note(id, "new_child" + words({id, child}));
+    return capital_note(id, "new_child" + capital_words({id, child}));
 }
 int32_t command_request_orders(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    return note(id, "request_orders" + words({id, child}));
+    return capital_note(id, "request_orders" + capital_words({id, child}));
 }
 int32_t command_new_orders(int32_t id, intptr_t order, intptr_t argument, intptr_t)
 {
-    return note(id, "new_orders" + words({id, order, argument}));
+    return capital_note(id, "new_orders" + capital_words({id, order, argument}));
 }
 
 // The formation constructor of the registry: a new command under the parent, of the parent's team.
 int32_t record_new_formation(int32_t parent, int32_t type)
 {
-    note(0, "new_formation" + words({parent, type}));
-    return CapitalTest::make_command(answer_of(fixture.teams, parent), parent);
+    capital_note(0, "new_formation" + capital_words({parent, type}));
+    return CapitalTest::make_command(answer_of(capital_fixture.teams, parent), parent);
 }
 
-void declare_test_classes()
+void declare_capital_classes()
 {
     class_record* const command = CapitalTest::declare_test_class("command", "owmobile");
     declare_method(command, "get_team", 1, command_get_team);
@@ -70,7 +70,7 @@ void declare_test_classes()
 
 // One type block: a laser on a hardpoint line, a missile on a weapon line, a turret line (which the
 // capital ships do not fit), two components, one strobe and the engine sound.
-std::string type_block(const std::string& name, const std::string& stem, int32_t cargo)
+std::string capital_type_block(const std::string& name, const std::string& stem, int32_t cargo)
 {
     char text[1024];
     std::snprintf(text, sizeof text,
@@ -90,7 +90,7 @@ std::string type_block(const std::string& name, const std::string& stem, int32_t
 void CapitalTest::SetUp()
 {
     UnitTest::SetUp();
-    fixture = FixtureState{};
+    capital_fixture = CapitalFixtureState{};
     saved_link = place_link;
     saved_turn = campaign_read_i16(CS_CAMPAIGN_TURN);
     mode_upd_load();
@@ -98,7 +98,7 @@ void CapitalTest::SetUp()
     declare_innership_class();
     declare_destroyer_class();
     declare_transport_class();
-    declare_test_classes();
+    declare_capital_classes();
     place_link.new_formation = record_new_formation;
     for (const char* name : {"part.fsd", "partd.fsd", "strobe.fsd"})
         write_shape(name);
@@ -107,14 +107,14 @@ void CapitalTest::SetUp()
     for (int32_t type = 0; type < DESTROYER_TYPE_COUNT; ++type) {
         char stem[8];
         std::snprintf(stem, sizeof stem, "d%02dxx", type);
-        destroyers << type_block("Destroyer " + std::to_string(type), stem, 0);
+        destroyers << capital_type_block("Destroyer " + std::to_string(type), stem, 0);
         for (const char* letters : team_letter_pairs)
             write_shape(std::string(stem, 3) + letters + "a.fsd");
     }
     std::ofstream transports(language / "transpor.dat", std::ios::binary);
     for (int32_t type = 0; type < TRANSPORT_TYPE_COUNT; ++type) {
         const std::string stem = "tra" + std::to_string(type);
-        transports << type_block("Transport " + std::to_string(type), stem, CARGO[type]);
+        transports << capital_type_block("Transport " + std::to_string(type), stem, CARGO[type]);
         write_shape(stem + "a.fsd");
     }
     destroyers.close();
@@ -133,7 +133,7 @@ void CapitalTest::TearDown()
     UnitTest::TearDown();
     place_link = saved_link;
     campaign_write_i16(CS_CAMPAIGN_TURN, saved_turn);
-    fixture = FixtureState{};
+    capital_fixture = CapitalFixtureState{};
 }
 
 void CapitalTest::forget_unit_classes()
@@ -145,8 +145,8 @@ void CapitalTest::forget_unit_classes()
 int32_t CapitalTest::make_command(int32_t team, int32_t above)
 {
     const int32_t id = make("command");
-    fixture.teams.emplace_back(id, team);
-    fixture.commands.emplace_back(id, above);
+    capital_fixture.teams.emplace_back(id, team);
+    capital_fixture.commands.emplace_back(id, above);
     return id;
 }
 

@@ -16,13 +16,13 @@
 #include "simclass/camera/camera.h"
 #include "simclass/ships/destroyer.h"
 #include "simclass/ships/transport.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 // A mission type whose sample missions hold transports: defend a convoy.
-constexpr int16_t defend_convoy = 4;
-constexpr int16_t space = 99;
-constexpr int frames = 40;
+constexpr int16_t capital_defend_convoy = 4;
+constexpr int16_t capital_space = 99;
+constexpr int capital_frames = 40;
 
 class CapitalFlight : public SimTest {
 protected:
@@ -50,7 +50,7 @@ protected:
 TEST_F(CapitalFlight, AConvoyMissionFliesItsTransports)
 {
     simclass_link_install();
-    set_mission(slot, defend_convoy, space);
+    set_mission(slot, capital_defend_convoy, capital_space);
     start_flight(slot);
     ASSERT_NE(player_ship_id, 0);
     const std::vector<int32_t> transports = live(transport_of);
@@ -58,7 +58,7 @@ TEST_F(CapitalFlight, AConvoyMissionFliesItsTransports)
     std::vector<Vector3> start;
     for (const int32_t id : transports)
         start.push_back(base_of(id)->position);
-    for (int frame = 0; frame < frames; ++frame)
+    for (int frame = 0; frame < capital_frames; ++frame)
         sim_frame();
     // Each transport still there took its orders from its formation and moved.
     for (size_t k = 0; k < transports.size(); ++k) {

@@ -24,11 +24,10 @@
 #include "simclass/munitions/billboard.h"
 #include "ships/capital_fixture.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-
-void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* destroyer_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 class Destroyer : public CapitalTest {
 protected:
@@ -104,9 +103,9 @@ TEST_F(Destroyer, ANewDestroyerTakesItsTypeAndJoinsTheBattle)
     EXPECT_EQ(ship->rethink, 15u);
     EXPECT_EQ(ship->smoke_countdown, 0);
     EXPECT_EQ(ship->draw_flags, 0u);
-    EXPECT_TRUE(list_contains(item(id), team_list[5]));
-    EXPECT_TRUE(list_contains(item(id), collider_list));
-    EXPECT_TRUE(list_contains(item(id), world_list));
+    EXPECT_TRUE(list_contains(destroyer_item(id), team_list[5]));
+    EXPECT_TRUE(list_contains(destroyer_item(id), collider_list));
+    EXPECT_TRUE(list_contains(destroyer_item(id), world_list));
     EXPECT_EQ(sent("new_child"),
               (std::vector<std::string>{"new_child " + std::to_string(command) + " " + std::to_string(id)}));
     char name[CAPITAL_CLASS_NAME_SIZE] = {};

@@ -31,9 +31,9 @@
 #include "simclass/player/upnship.h"
 #include "simclass/ships/fighter.h"
 #include "simclass/sample_tables.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 constexpr int16_t defend_convoy = MISSION_DEFEND_CONVOY;
 constexpr int16_t deep_space = 99;
 // The heaviest player's ship, so that the raid is over before it is.

@@ -33,6 +33,7 @@
 #include "simclass/player/upnship.h"
 #include "simclass/ships/fighter.h"
 #include "simclass/sample_tables.h"
+#include "kit/mission_slot.h"
 
 namespace {
 
@@ -46,11 +47,10 @@ bool is_active(int32_t id)
     return false;
 }
 
-constexpr int16_t slot = 2;
-constexpr int16_t deep_space = 99;
+constexpr int16_t pirate_deep_space = 99;
 constexpr int16_t osprey = 1;
-constexpr uint32_t seed = 1999;
-constexpr uint32_t frame_ms = 20;
+constexpr uint32_t pirate_seed = 1999;
+constexpr uint32_t pirate_frame_ms = 20;
 // The pirates' light fighter, and where it starts: 150 m behind the ship.
 constexpr int32_t gamma = 11;
 constexpr int32_t behind = 150 * 1024;
@@ -66,7 +66,7 @@ int missile_damage = 0;
 constexpr int32_t first_missile = 23;
 constexpr int32_t last_missile = 26;
 
-int32_t count_strike(int32_t id, intptr_t attacker, intptr_t damage, intptr_t a3)
+int32_t pirate_count_strike(int32_t id, intptr_t attacker, intptr_t damage, intptr_t a3)
 {
     if (const projectile_instance* const shot = projectile_of(static_cast<int32_t>(attacker)))
         (shot->weapon >= first_missile && shot->weapon <= last_missile ? missile_damage : gun_damage) +=
@@ -98,8 +98,8 @@ protected:
     // type, put behind the ship and facing the way it flies: the fighter's id, or 0.
     int32_t start_duel(int32_t fighter_type)
     {
-        random_seed(seed);
-        set_mission(slot, MISSION_DEFEND_CONVOY, deep_space);
+        random_seed(pirate_seed);
+        set_mission(slot, MISSION_DEFEND_CONVOY, pirate_deep_space);
         const size_t record = mission_slot_record(slot);
         campaign_write_i16(record + MR_ATTACKER, SIDE_PIRATES);
         campaign_write_i16(record + MR_DEFENDER, SIDE_MERCURY);
@@ -134,7 +134,7 @@ protected:
         std::memcpy(shooter->matrix, ship->matrix, sizeof *ship->matrix);
         const int32_t hit = selector_number(getsym("hit"));
         player_hit = upnship_class->methods[hit];
-        upnship_class->methods[hit] = count_strike;
+        upnship_class->methods[hit] = pirate_count_strike;
         return pirate;
     }
 
@@ -143,7 +143,7 @@ protected:
     {
         for (int frame = 0; frame < frames && upnship_of(player_ship_id); ++frame) {
             upnship_of(player_ship_id)->demanded_speed = upnship_of(player_ship_id)->max_speed;
-            kit_set_clock(frame_ms, 2, 0);
+            kit_set_clock(pirate_frame_ms, 2, 0);
             kit_set_frame_count(static_cast<uint32_t>(frame));
             sim_frame();
         }

@@ -12,8 +12,8 @@
 #include "ships_fixture.h"
 
 namespace {
-constexpr int32_t GROUND = 5000;
-int32_t ground_everywhere(const world_instance*) { return GROUND; }
+constexpr int32_t SHIP_GROUND = 5000;
+int32_t ground_everywhere(const world_instance*) { return SHIP_GROUND; }
 
 class ShipTest : public ShipsTest {};
 
@@ -52,7 +52,7 @@ TEST_F(ShipTest, AnAiShipTouchingTheGroundCrashesWithoutAKillForThePlayer)
     unit(ship)->speed = 50;
     step(ship);
     EXPECT_LE(unit(ship)->strength, 0);
-    EXPECT_EQ(unit(ship)->position.y, GROUND + unit(ship)->radius);
+    EXPECT_EQ(unit(ship)->position.y, SHIP_GROUND + unit(ship)->radius);
     EXPECT_EQ(lines("child_dies"),
               std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " + std::to_string(ship)});
     EXPECT_TRUE(lines("player_kill").empty());

@@ -43,7 +43,7 @@ std::string words(const char* selector, int32_t id, std::initializer_list<intptr
     return line;
 }
 
-int32_t logged(int32_t id, const std::string& line)
+int32_t ships_logged(int32_t id, const std::string& line)
 {
     fixture.log.push_back(line);
     return id;
@@ -52,17 +52,17 @@ int32_t logged(int32_t id, const std::string& line)
 template <const char* Name>
 int32_t log_plain(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    return logged(id, words(Name, id, {}));
+    return ships_logged(id, words(Name, id, {}));
 }
 template <const char* Name>
 int32_t log_one(int32_t id, intptr_t a, intptr_t, intptr_t)
 {
-    return logged(id, words(Name, id, {a}));
+    return ships_logged(id, words(Name, id, {a}));
 }
 template <const char* Name>
 int32_t log_two(int32_t id, intptr_t a, intptr_t b, intptr_t)
 {
-    return logged(id, words(Name, id, {a, b}));
+    return ships_logged(id, words(Name, id, {a, b}));
 }
 
 constexpr char PLAYER_KILL[] = "player_kill";
@@ -82,12 +82,12 @@ int32_t answer_team(int32_t id, intptr_t, intptr_t, intptr_t) { return fixture.a
 int32_t answer_weapon(int32_t id, intptr_t, intptr_t, intptr_t) { return fixture.answers[id].weapon; }
 int32_t answer_permission(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    logged(id, words("fire_permission", id, {child}));
+    ships_logged(id, words("fire_permission", id, {child}));
     return fixture.answers[id].permission;
 }
 int32_t answer_fire(int32_t id, intptr_t target, intptr_t, intptr_t)
 {
-    logged(id, words("fire", id, {target}));
+    ships_logged(id, words("fire", id, {target}));
     return fixture.answers[id].fired;
 }
 
@@ -102,15 +102,15 @@ int scripted(int, int)
 
 int32_t stepper_update(int32_t id, intptr_t, intptr_t, intptr_t) { return ai_unit_step(id, fixture.hooks); }
 
-class_record* declare(const char* name, const char* parent)
+class_record* ships_declare(const char* name, const char* parent)
 {
     class_record* const base = find_class(parent);
     return new_class(sizeof(class_record), name, base->instance_size, base);
 }
 
-void declare_test_classes()
+void declare_ships_classes()
 {
-    class_record* const watcher = declare("watcher", "owmobile");
+    class_record* const watcher = ships_declare("watcher", "owmobile");
     declare_method(watcher, "player_kill", 2, log_one<PLAYER_KILL>);
     declare_method(watcher, "child_dies", 2, log_one<CHILD_DIES>);
     declare_method(watcher, "child_escapes", 2, log_one<CHILD_ESCAPES>);
@@ -126,7 +126,7 @@ void declare_test_classes()
     declare_method(watcher, "fire", 2, answer_fire);
     declare_method(watcher, "get_team", 1, answer_team);
     declare_method(watcher, "get_weapon", 1, answer_weapon);
-    class_record* const stepper = declare("stepper", "innership");
+    class_record* const stepper = ships_declare("stepper", "innership");
     declare_method(stepper, "update", 1, stepper_update);
     declare_method(stepper, "fire", 2, log_one<FIRE>);
     fixture.hooks = AiStepHooks{};
@@ -141,7 +141,7 @@ void ShipsTest::SetUp()
     saved_shape_dir = set_shape_dir(shapes);
     simclass_link_install();
     sim_declare_classes();
-    declare_test_classes();
+    declare_ships_classes();
     gamecon_id = make_watcher();
     kit_set_clock(20, 2, 0);
 }

@@ -24,13 +24,12 @@
 #include "simclass/ships/destroyer.h"
 #include "ships/capital_fixture.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
+void* transport_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
-void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
-
-std::string words(std::initializer_list<intptr_t> values)
+std::string transport_words(std::initializer_list<intptr_t> values)
 {
     std::string line;
     for (const intptr_t v : values)
@@ -89,9 +88,9 @@ TEST_F(Transport, ANewTransportKeepsItsTypeAndCarriesItsCargo)
     EXPECT_EQ(send0(id, "is_transport"), 1);
     EXPECT_EQ(list_count(ship->hardpoints), 2);
     EXPECT_EQ(list_count(ship->appendages), 2 + 2 + 2 + 1) << "mounts, parts, strobe and its light, engine sound";
-    EXPECT_TRUE(list_contains(item(id), team_list[5]));
-    EXPECT_TRUE(list_contains(item(id), collider_list));
-    EXPECT_EQ(sent("new_child"), (std::vector<std::string>{"new_child " + words({command, id})}));
+    EXPECT_TRUE(list_contains(transport_item(id), team_list[5]));
+    EXPECT_TRUE(list_contains(transport_item(id), collider_list));
+    EXPECT_EQ(sent("new_child"), (std::vector<std::string>{"new_child " + transport_words({command, id})}));
     char name[CAPITAL_CLASS_NAME_SIZE] = {};
     send_message1(id, getsym("get_class_name"), reinterpret_cast<intptr_t>(name));
     EXPECT_STREQ(name, "Transport 2");
@@ -225,8 +224,8 @@ TEST_F(Transport, AHitAlarmsTheEscortsOnceInFiftySeconds)
     set_ticks(5001);
     EXPECT_EQ(send2(id, "hit", shot, 10), 0);
     // The newest escort first; the attacker is the shot's shooter.
-    EXPECT_EQ(sent("under_attack"), (std::vector<std::string>{"under_attack " + words({second, id, enemy}),
-                                                              "under_attack " + words({first, id, enemy})}));
+    EXPECT_EQ(sent("under_attack"), (std::vector<std::string>{"under_attack " + transport_words({second, id, enemy}),
+                                                              "under_attack " + transport_words({first, id, enemy})}));
     EXPECT_EQ(send0(id, "get_attacker"), enemy);
     set_ticks(5001 + 4000);
     send2(id, "hit", shot, 10);
@@ -275,11 +274,11 @@ TEST_F(Transport, UnloadsEveryTwelveSecondsIntoOneTroopFormation)
     EXPECT_EQ(ship->cargo, 0);
     const std::vector<std::string> formations = sent("new_formation");
     ASSERT_EQ(formations.size(), 1u) << "every vehicle joins the same troop formation";
-    EXPECT_EQ(formations[0], "new_formation " + words({wave, TROOP_FORMATION_TYPE}))
+    EXPECT_EQ(formations[0], "new_formation " + transport_words({wave, TROOP_FORMATION_TYPE}))
         << "under the parent of the transport's own formation";
     EXPECT_NE(ship->troop_formation, 0);
     EXPECT_EQ(sent("new_orders"),
-              (std::vector<std::string>{"new_orders " + words({ship->troop_formation, ORDER_CAPT, target})}));
+              (std::vector<std::string>{"new_orders " + transport_words({ship->troop_formation, ORDER_CAPT, target})}));
 }
 
 TEST_F(Transport, WithoutCargoItPutsNothingDown)
@@ -317,7 +316,7 @@ TEST_F(Transport, BoardingCapturesOnceWhenTheTotalPassesTheLimit)
         ASSERT_EQ(send2(id, "boarding", boarder, 250), 0) << frame;
     EXPECT_EQ(transport_of(id)->boarding_total, 10000);
     EXPECT_EQ(sent("under_attack").size(), 40u);
-    EXPECT_EQ(sent("under_attack")[0], "under_attack " + words({guard, id, boarder}));
+    EXPECT_EQ(sent("under_attack")[0], "under_attack " + transport_words({guard, id, boarder}));
     EXPECT_TRUE(sent("child_captured").empty());
     // The frame that passes the limit captures it; it leaves through a jump.
     EXPECT_EQ(send2(id, "boarding", boarder, 1), 1);

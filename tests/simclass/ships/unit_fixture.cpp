@@ -15,10 +15,10 @@
 #include "test_support.h"
 
 namespace {
-struct FixtureState {
+struct UnitFixtureState {
     std::vector<std::string> sent;
 };
-FixtureState fixture;
+UnitFixtureState unit_fixture;
 
 int32_t guard_under_attack(int32_t id, intptr_t defended, intptr_t attacker, intptr_t)
 {
@@ -41,7 +41,7 @@ int32_t tally_player_kill(int32_t id, intptr_t child, intptr_t, intptr_t)
 void UnitTest::SetUp()
 {
     EffectsTest::SetUp();
-    fixture = FixtureState{};
+    unit_fixture = UnitFixtureState{};
     saved_option = option_set;
     unittypes_tidyup();
     declare_app_component_class();
@@ -69,18 +69,18 @@ void UnitTest::TearDown()
     unittypes_tidyup();
     option_set = saved_option;
     gamecon_id = 0;
-    fixture = FixtureState{};
+    unit_fixture = UnitFixtureState{};
     EffectsTest::TearDown();
 }
 
 int32_t UnitTest::make_guard() { return make("guard"); }
 
-std::vector<std::string>& UnitTest::sent() { return fixture.sent; }
+std::vector<std::string>& UnitTest::sent() { return unit_fixture.sent; }
 
 std::vector<std::string> UnitTest::sent(const std::string& prefix)
 {
     std::vector<std::string> found;
-    for (const std::string& line : fixture.sent)
+    for (const std::string& line : unit_fixture.sent)
         if (line.compare(0, prefix.size(), prefix) == 0)
             found.push_back(line);
     return found;
@@ -88,7 +88,7 @@ std::vector<std::string> UnitTest::sent(const std::string& prefix)
 
 int32_t UnitTest::log_sent(int32_t id, const std::string& line)
 {
-    fixture.sent.push_back(line);
+    unit_fixture.sent.push_back(line);
     return id;
 }
 

@@ -16,13 +16,13 @@
 #include "simclass/base/classtable.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/ships/wingman.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
-constexpr int16_t attack_convoy = 3;
-constexpr int16_t space = 99;
+constexpr int16_t wingman_attack_convoy = 3;
+constexpr int16_t wingman_space = 99;
 constexpr int16_t ship_type = 2;
-constexpr int frames = 20;
+constexpr int wingman_frames = 20;
 
 class WingmanFlight : public SimTest {
 protected:
@@ -32,7 +32,7 @@ protected:
         simclass_link_install();
         campaign_write_i32(CS_WINGMAN_FLAG, 1);
         campaign_write_i16(CS_PLAYER_SHIP_TYPE, ship_type);
-        set_mission(slot, attack_convoy, space);
+        set_mission(slot, wingman_attack_convoy, wingman_space);
         start_flight(slot);
     }
 };
@@ -51,7 +51,7 @@ TEST_F(WingmanFlight, StartsBesideThePlayerAndItsDeathDecidesItsFate)
     EXPECT_EQ(wingman->order, WINGMAN_COVER);
     EXPECT_EQ(wingman->order_arg, player_ship_id);
 
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < wingman_frames; ++i) {
         kit_set_clock(50, 5, 0);
         sim_frame();
     }

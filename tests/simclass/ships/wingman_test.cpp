@@ -197,29 +197,29 @@ struct Watch {
     std::vector<std::string> radio;
     std::map<int32_t, int32_t> teams;
 };
-Watch watch;
+Watch wingman_watch;
 
-int32_t logged(int32_t id, const std::string& line)
+int32_t wingman_logged(int32_t id, const std::string& line)
 {
-    watch.log.push_back(line);
+    wingman_watch.log.push_back(line);
     return id;
 }
 int32_t watcher_child_dies(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    return logged(id, "child_dies " + std::to_string(id) + " " + std::to_string(child));
+    return wingman_logged(id, "child_dies " + std::to_string(id) + " " + std::to_string(child));
 }
-int32_t watcher_team(int32_t id, intptr_t, intptr_t, intptr_t) { return watch.teams[id]; }
+int32_t watcher_team(int32_t id, intptr_t, intptr_t, intptr_t) { return wingman_watch.teams[id]; }
 
-void radio_cue(int32_t line) { watch.radio.push_back("cue " + std::to_string(line)); }
-void radio_now(int32_t line) { watch.radio.push_back("now " + std::to_string(line)); }
+void radio_cue(int32_t line) { wingman_watch.radio.push_back("cue " + std::to_string(line)); }
+void radio_now(int32_t line) { wingman_watch.radio.push_back("now " + std::to_string(line)); }
 constexpr WingmanRadio RECORDING_RADIO = {radio_cue, radio_now};
 
 int32_t item_id(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
-void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* wingman_id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
-bool same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool wingman_same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-std::vector<int32_t> ids(const ListNode* list)
+std::vector<int32_t> wingman_ids(const ListNode* list)
 {
     std::vector<int32_t> found;
     if (list)
@@ -233,7 +233,7 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        watch = Watch{};
+        wingman_watch = Watch{};
         // A test lays its own ground: the terrain window an earlier flight left is put back after it.
         saved_window = tile_window;
         saved_origin_x = window_origin_x;
@@ -303,7 +303,7 @@ protected:
         option_set = 0;
         set_shape_dir(saved_shape_dir);
         fileio_free_path(shapes);
-        watch = Watch{};
+        wingman_watch = Watch{};
         SimTest::TearDown();
     }
 
@@ -339,7 +339,7 @@ protected:
         foe->position = position;
         foe->strength = foe->value = 100;
         attach_object(id);
-        list_push_back(id_item(id), team_list[team]);
+        list_push_back(wingman_id_item(id), team_list[team]);
         return id;
     }
 
@@ -385,19 +385,19 @@ TEST_F(WingmanTest, IsMadeEscortingThePlayerWithTheShipTypesFigures)
     EXPECT_EQ(w->age, static_cast<uint32_t>(id));
     EXPECT_EQ(w->parent, 0);
     EXPECT_EQ(w->team, 0);
-    EXPECT_TRUE(same(w->position, {0, 0, 0}));
+    EXPECT_TRUE(wingman_same(w->position, {0, 0, 0}));
     ASSERT_NE(w->shape, nullptr);
     EXPECT_GT(w->radius, 0);
     EXPECT_TRUE(base_of(id)->flags & BASE_ATTACHED);
-    EXPECT_EQ(ids(collider_list), std::vector<int32_t>{id});
+    EXPECT_EQ(wingman_ids(collider_list), std::vector<int32_t>{id});
     // Three hardpoints of kind 0 with the type's weapons, newest first on the list.
     std::vector<int32_t> weapons;
-    for (const int32_t hardpoint : ids(w->hardpoints))
+    for (const int32_t hardpoint : wingman_ids(w->hardpoints))
         weapons.push_back(send_message0(hardpoint, getsym("get_weapon")));
     EXPECT_EQ(weapons, (std::vector<int32_t>{25, 21, 21}));
     // Joins no team's list until the player's ship passes its team on.
     for (const ListNode* const list : team_list)
-        EXPECT_TRUE(ids(list).empty());
+        EXPECT_TRUE(wingman_ids(list).empty());
 }
 
 TEST_F(WingmanTest, OtherShipTypesAreNotMade)
@@ -426,7 +426,7 @@ TEST_F(WingmanTest, CommandsAreStoredAnsweredAndRethoughtAtTheNextStep)
     // Above the re-think limit, so that the very next step re-thinks.
     EXPECT_GT(w->rethink, ACTIVE_RETHINK_LIMIT);
     EXPECT_EQ(wingman_panel_ms, 5000);
-    EXPECT_EQ(watch.radio, std::vector<std::string>{"cue 68"});
+    EXPECT_EQ(wingman_watch.radio, std::vector<std::string>{"cue 68"});
 }
 
 TEST_F(WingmanTest, LinesArePlayedAtOnceWhileTheWingmanScreenIsUp)
@@ -437,7 +437,7 @@ TEST_F(WingmanTest, LinesArePlayedAtOnceWhileTheWingmanScreenIsUp)
     orders(id, WINGMAN_CONTINUE);
     sim_screen_state = SIM_STATE_MAP;
     orders(id, WINGMAN_GATE_OUT);
-    EXPECT_EQ(watch.radio, (std::vector<std::string>{"now 66", "cue 69"}));
+    EXPECT_EQ(wingman_watch.radio, (std::vector<std::string>{"now 66", "cue 69"}));
 }
 
 TEST_F(WingmanTest, StatusReportTellsTheStrengthAndKeepsTheMode)
@@ -449,9 +449,9 @@ TEST_F(WingmanTest, StatusReportTellsTheStrengthAndKeepsTheMode)
     } rows[] = {{4000, "cue 73"}, {1360, "cue 74"}, {1320, "cue 75"}};
     for (const auto& row : rows) {
         unit(id)->strength = row.strength;
-        watch.radio.clear();
+        wingman_watch.radio.clear();
         orders(id, WINGMAN_STATUS);
-        EXPECT_EQ(watch.radio, std::vector<std::string>{row.line}) << row.strength;
+        EXPECT_EQ(wingman_watch.radio, std::vector<std::string>{row.line}) << row.strength;
     }
     EXPECT_EQ(unit(id)->order, WINGMAN_STATUS);
     EXPECT_EQ(unit(id)->ai_mode, MODE_ESCT);
@@ -465,7 +465,7 @@ TEST_F(WingmanTest, AttackMyTargetIsRefusedForItselfAndThePlayer)
         EXPECT_EQ(unit(id)->order, WINGMAN_COVER);
         EXPECT_EQ(unit(id)->order_arg, player_ship_id);
     }
-    EXPECT_TRUE(watch.radio.empty());
+    EXPECT_TRUE(wingman_watch.radio.empty());
     EXPECT_EQ(wingman_panel_ms, 0);
     // Without a target it is taken, against object 0.
     EXPECT_EQ(orders(id, WINGMAN_MY_TARGET, 0), id);
@@ -474,21 +474,21 @@ TEST_F(WingmanTest, AttackMyTargetIsRefusedForItselfAndThePlayer)
     const int32_t enemy = make_watcher();
     EXPECT_EQ(orders(id, WINGMAN_MY_TARGET, enemy), id);
     EXPECT_EQ(unit(id)->order_arg, enemy);
-    EXPECT_EQ(watch.radio, (std::vector<std::string>{"cue 70", "cue 70"}));
+    EXPECT_EQ(wingman_watch.radio, (std::vector<std::string>{"cue 70", "cue 70"}));
 }
 
 TEST_F(WingmanTest, ChangesTeamListsWithThePlayer)
 {
     const int32_t id = new_wingman(0);
     const int32_t other = make_watcher();
-    list_push_front(id_item(other), team_list[2]);
+    list_push_front(wingman_id_item(other), team_list[2]);
     EXPECT_EQ(send_message1(id, getsym("set_allegience"), 2), id);
     EXPECT_EQ(unit(id)->team, 2);
-    EXPECT_EQ(ids(team_list[2]), (std::vector<int32_t>{id, other}));
+    EXPECT_EQ(wingman_ids(team_list[2]), (std::vector<int32_t>{id, other}));
     send_message1(id, getsym("set_allegience"), 5);
     EXPECT_EQ(unit(id)->team, 5);
-    EXPECT_EQ(ids(team_list[2]), std::vector<int32_t>{other});
-    EXPECT_EQ(ids(team_list[5]), std::vector<int32_t>{id});
+    EXPECT_EQ(wingman_ids(team_list[2]), std::vector<int32_t>{other});
+    EXPECT_EQ(wingman_ids(team_list[5]), std::vector<int32_t>{id});
 }
 
 TEST_F(WingmanTest, IsPlacedBesideThePlayerWhenHired)
@@ -497,10 +497,10 @@ TEST_F(WingmanTest, IsPlacedBesideThePlayerWhenHired)
     const int32_t position[3] = {1000, 2000, 3000};
     const int32_t angles[3] = {0, 16384, 0};
     place_wingman_beside(position, angles);
-    EXPECT_TRUE(same(unit(wingman_id)->position, {0, 0, 0}));
+    EXPECT_TRUE(wingman_same(unit(wingman_id)->position, {0, 0, 0}));
     campaign_write_i32(CS_WINGMAN_FLAG, 1);
     place_wingman_beside(position, angles);
-    EXPECT_TRUE(same(unit(wingman_id)->position, {1000 + 200 * 1024, 2000 + 10 * 1024, 3000 - 30 * 1024}));
+    EXPECT_TRUE(wingman_same(unit(wingman_id)->position, {1000 + 200 * 1024, 2000 + 10 * 1024, 3000 - 30 * 1024}));
     Matrix expected{};
     matrix_from_angles(&expected, angles);
     EXPECT_EQ(std::memcmp(unit(wingman_id)->matrix, &expected, sizeof expected), 0);
@@ -520,7 +520,7 @@ TEST_F(WingmanTest, DeathInFrontLeavesADriftingHulkAndAFlashInSpace)
         const int32_t id = new_wingman(0);
         unit(id)->view_position.z = row.depth;
         unit(id)->velocity = {1, 2, 3};
-        watch.log.clear();
+        wingman_watch.log.clear();
         EXPECT_EQ(send_message0(id, getsym("death")), id);
         const std::vector<int32_t> hulks = objects_of("wreckage");
         EXPECT_EQ(hulks.size(), row.hulks) << row.depth;
@@ -528,7 +528,7 @@ TEST_F(WingmanTest, DeathInFrontLeavesADriftingHulkAndAFlashInSpace)
             EXPECT_EQ(wreckage_of(hulk)->mode, WRECK_FALLING) << row.depth;
         EXPECT_EQ(objects_of("Bang").size(), row.flashes) << row.depth;
         EXPECT_TRUE(base_of(id)->flags & BASE_KILL_PENDING);
-        EXPECT_EQ(watch.log,
+        EXPECT_EQ(wingman_watch.log,
                   std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " + std::to_string(id)});
         clear_world();
         gamecon_id = make_watcher();
@@ -630,7 +630,7 @@ TEST_F(WingmanTest, AHighScoreFightsUnlessAttackingThePlayersTarget)
     const int32_t id = new_wingman(0);
     // 50 for the range, -10 as a new target, 25 for targeting the wingman: 65, above 60.
     const int32_t foe = make_foe(3, {0, 0, 10240});
-    list_push_front(id_item(id), active_of(foe)->targets);
+    list_push_front(wingman_id_item(id), active_of(foe)->targets);
     active_instance* const w = unit(id);
     w->order = WINGMAN_HELP;
     wingman_choose_mode(id);
@@ -727,7 +727,7 @@ TEST_F(WingmanTest, AKillingHitEndsInTheWingmansOwnDeath)
     EXPECT_EQ(send_message2(id, getsym("hit"), enemy, 5000), 1);
     EXPECT_TRUE(base_of(id)->flags & BASE_KILL_PENDING);
     EXPECT_EQ(objects_of("wreckage").size(), 1u);
-    EXPECT_EQ(watch.log,
+    EXPECT_EQ(wingman_watch.log,
               std::vector<std::string>{"child_dies " + std::to_string(gamecon_id) + " " + std::to_string(id)});
 }
 

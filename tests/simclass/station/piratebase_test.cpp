@@ -20,18 +20,18 @@
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/station/station.h"
 #include "station/station_fixture.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
-constexpr int32_t PIRATES = 3;
+constexpr int32_t BASE_PIRATES = 3;
 
-void* item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+void* base_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 class PirateBase : public StationTest {
 protected:
     int32_t make_base(int32_t x = 0, int32_t y = 0, int32_t z = 0)
     {
-        post = make_post(PIRATES);
+        post = make_post(BASE_PIRATES);
         return new_pirate_base(post, x, y, z);
     }
     static int32_t send0(int32_t id, const char* selector) { return send_message0(id, getsym(selector)); }
@@ -46,14 +46,14 @@ TEST_F(PirateBase, TheBaseIsMadeFromItsOneRecord)
     EXPECT_EQ(object_handle_of(id)->klass, pirate_base_class());
     EXPECT_EQ(base->position.y, 3 * METRE) << "the height is in metres like the rest";
     EXPECT_EQ(base->position.z, -2 * METRE);
-    EXPECT_EQ(base->team, PIRATES);
+    EXPECT_EQ(base->team, BASE_PIRATES);
     EXPECT_EQ(base->type_index, 0);
     EXPECT_EQ(base->strength, BASE_STRENGTH);
     EXPECT_EQ(base->value, BASE_STRENGTH);
     EXPECT_EQ(base->rethink, 1u);
     EXPECT_EQ(base->shape, find_object_shape("forta.fsd"));
-    EXPECT_TRUE(list_contains(item(id), team_list[PIRATES]));
-    EXPECT_TRUE(list_contains(item(id), collider_list));
+    EXPECT_TRUE(list_contains(base_item(id), team_list[BASE_PIRATES]));
+    EXPECT_TRUE(list_contains(base_item(id), collider_list));
     char name[STATION_CLASS_NAME_SIZE] = {};
     EXPECT_EQ(send_message1(id, getsym("get_class_name"), reinterpret_cast<intptr_t>(name)), id);
     EXPECT_STREQ(name, "Pirate Base");

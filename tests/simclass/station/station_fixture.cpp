@@ -16,40 +16,40 @@
 #include "test_support.h"
 
 namespace {
-struct FixtureState {
+struct StationFixtureState {
     std::vector<std::pair<int32_t, int32_t>> teams;  // (post, team)
     std::vector<int32_t> refusing;                   // posts that refuse the fire permission
 };
-FixtureState fixture;
+StationFixtureState station_fixture;
 
 int32_t note(int32_t id, const std::string& line) { return UnitTest::log_sent(id, line); }
-std::string words(std::initializer_list<intptr_t> values) { return UnitTest::sent_words(values); }
+std::string station_words(std::initializer_list<intptr_t> values) { return UnitTest::sent_words(values); }
 
 int32_t post_get_team(int32_t id, intptr_t, intptr_t, intptr_t)
 {
-    for (const auto& [post, team] : fixture.teams)
+    for (const auto& [post, team] : station_fixture.teams)
         if (post == id)
             return team;
     return 0;
 }
 int32_t post_new_child(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    return note(id, "new_child" + words({id, child}));
+    return note(id, "new_child" + station_words({id, child}));
 }
 int32_t post_fire_permission(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    note(id, "fire_permission" + words({id, child}));
-    for (const int32_t refusing : fixture.refusing)
+    note(id, "fire_permission" + station_words({id, child}));
+    for (const int32_t refusing : station_fixture.refusing)
         if (refusing == id)
             return 0;
     return 1;
 }
 int32_t post_no_fire(int32_t id, intptr_t child, intptr_t, intptr_t)
 {
-    return note(id, "no_fire" + words({id, child}));
+    return note(id, "no_fire" + station_words({id, child}));
 }
 
-void declare_test_classes()
+void declare_station_classes()
 {
     class_record* const post = StationTest::declare_test_class("post", "owmobile");
     declare_method(post, "get_team", 1, post_get_team);
@@ -90,13 +90,13 @@ std::string base_block()
 void StationTest::SetUp()
 {
     UnitTest::SetUp();
-    fixture = FixtureState{};
+    station_fixture = StationFixtureState{};
     declare_projectile_class();
     declare_hemi_hardpoint_class();
     declare_space_station_class();
     declare_pirate_base_class();
     declare_scenery_class();
-    declare_test_classes();
+    declare_station_classes();
     for (const char* name : {"sat1.fsd", "sat2.fsd", "turret.fsd", "ringpa.fsd", "ringca.fsd", "sspapd.fsd",
                              "sspacd.fsd", "forta.fsd", "panel.fsd", "paned.fsd", "pir_cana.fsd", "pir_cand.fsd"})
         write_shape(name);
@@ -113,15 +113,15 @@ void StationTest::forget_unit_classes()
 {
     station_reset_for_tests();
     pirate_base_reset_for_tests();
-    fixture = FixtureState{};
+    station_fixture = StationFixtureState{};
 }
 
 int32_t StationTest::make_post(int32_t team, bool granting)
 {
     const int32_t id = make("post");
-    fixture.teams.emplace_back(id, team);
+    station_fixture.teams.emplace_back(id, team);
     if (!granting)
-        fixture.refusing.push_back(id);
+        station_fixture.refusing.push_back(id);
     return id;
 }
 

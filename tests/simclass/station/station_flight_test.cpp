@@ -22,14 +22,14 @@
 #include "simclass/appendage/hardpoint.h"
 #include "simclass/station/piratebase.h"
 #include "simclass/station/station.h"
+#include "kit/metre.h"
+#include "kit/mission_slot.h"
 
 namespace {
-constexpr int16_t slot = 2;
 constexpr int16_t capture_mine = 2;
 constexpr int16_t attack_pirate_base = 6;
 // Stations score their targets at the latest four seconds after they were made.
 constexpr int frames = 400;
-constexpr int32_t METRE = 1024;
 
 // The weapons the installations mount, and the sample table's row of the heavy laser that every one of
 // them fires here: the kit reads no weapon table.

@@ -25,13 +25,13 @@
 #include "simclass/munitions/bang.h"
 #include "station/station_fixture.h"
 #include "test_support.h"
+#include "kit/metre.h"
 
 namespace {
-constexpr int32_t METRE = 1024;
 constexpr int32_t PIRATES = 3;
 constexpr int32_t VENUS = 5;
 
-std::string words(std::initializer_list<intptr_t> values)
+std::string station_test_words(std::initializer_list<intptr_t> values)
 {
     std::string line;
     for (const intptr_t v : values)
@@ -137,7 +137,7 @@ TEST_F(Station, ANewStationStandsWhereItWasPlacedAndJoinsTheFlight)
     EXPECT_NE(unit->draw_state, nullptr);
     EXPECT_TRUE(list_contains(item(id), team_list[VENUS]));
     EXPECT_TRUE(list_contains(item(id), collider_list));
-    EXPECT_EQ(sent("new_child"), std::vector<std::string>{"new_child" + words({post, id})});
+    EXPECT_EQ(sent("new_child"), std::vector<std::string>{"new_child" + station_test_words({post, id})});
     char name[STATION_CLASS_NAME_SIZE] = {};
     EXPECT_EQ(send1(id, "get_class_name", reinterpret_cast<intptr_t>(name)), id);
     EXPECT_STREQ(name, "Ring Station");
@@ -213,8 +213,9 @@ TEST_F(Station, HitsAlarmTheEscortsOnceInTwoSecondsAndBeforeTheDamage)
     set_ticks(201);
     EXPECT_EQ(send2(id, "hit", shot, 10), 0);
     // The newest escort first; the attacker is the shot's shooter.
-    EXPECT_EQ(sent("under_attack"), (std::vector<std::string>{"under_attack" + words({second, id, enemy}),
-                                                              "under_attack" + words({first, id, enemy})}));
+    EXPECT_EQ(sent("under_attack"),
+              (std::vector<std::string>{"under_attack" + station_test_words({second, id, enemy}),
+                                        "under_attack" + station_test_words({first, id, enemy})}));
     EXPECT_EQ(send0(id, "get_attacker"), enemy);
     set_ticks(401);
     send2(id, "hit", shot, 10);
@@ -247,8 +248,8 @@ TEST_F(Station, TheKillingHitReportsThePlayersKillAndTheStationDies)
     station_of(id)->strength = 100;
     EXPECT_EQ(send2(id, "hit", shot, 99), 0);
     EXPECT_EQ(send2(id, "hit", shot, 1), 1);
-    EXPECT_EQ(sent("player_kill"), std::vector<std::string>{"player_kill" + words({id})});
-    EXPECT_EQ(sent("child_dies"), std::vector<std::string>{"child_dies" + words({id})});
+    EXPECT_EQ(sent("player_kill"), std::vector<std::string>{"player_kill" + station_test_words({id})});
+    EXPECT_EQ(sent("child_dies"), std::vector<std::string>{"child_dies" + station_test_words({id})});
     EXPECT_TRUE(killed(id));
     EXPECT_EQ(live_of("Bang").size(), 1u) << "one flash";
     EXPECT_TRUE(live_of("scenery").empty()) << "a satellite leaves no ruin";
@@ -301,7 +302,8 @@ TEST_F(Station, TheFirePermissionGatesShotsAtThePlayerAndIsGivenBack)
     const int32_t mount = arm_with_mount(refused);
     aim_at(refused, player_ship_id);
     step(refused, 100);
-    EXPECT_EQ(sent("fire_permission"), std::vector<std::string>{"fire_permission" + words({refused_post, refused})});
+    EXPECT_EQ(sent("fire_permission"),
+              std::vector<std::string>{"fire_permission" + station_test_words({refused_post, refused})});
     EXPECT_TRUE(lines("fire").empty()) << "refused: no shot at the player";
 
     const int32_t granted = make_station(STATION_DEFENSE_SAT1, VENUS, 0, 0, 100);
@@ -315,7 +317,7 @@ TEST_F(Station, TheFirePermissionGatesShotsAtThePlayerAndIsGivenBack)
     // Out of reach: nothing fires and the permission goes back.
     set_weapon(WEAPON, 1, 1);
     step(granted, 100);
-    EXPECT_EQ(sent("no_fire"), std::vector<std::string>{"no_fire" + words({post, granted})});
+    EXPECT_EQ(sent("no_fire"), std::vector<std::string>{"no_fire" + station_test_words({post, granted})});
     EXPECT_EQ(lines("fire").size(), 1u);
 
     // Another target needs no permission; a station aiming elsewhere gives it back.
@@ -330,7 +332,7 @@ TEST_F(Station, TheFirePermissionGatesShotsAtThePlayerAndIsGivenBack)
     const std::vector<std::string> shots = lines("fire");
     ASSERT_GE(shots.size(), 2u);
     EXPECT_EQ(shots[shots.size() - 2], "fire " + std::to_string(mount) + " " + std::to_string(enemy));
-    EXPECT_EQ(sent("no_fire").back(), "no_fire" + words({post, granted}));
+    EXPECT_EQ(sent("no_fire").back(), "no_fire" + station_test_words({post, granted}));
 }
 
 TEST_F(Station, HardpointsMoveOnOnceAFrame)
