@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test twice: in the normal build (gcc), and in
 # one clang build with AddressSanitizer + UndefinedBehaviorSanitizer that also holds the fuzz targets,
-# which then run briefly side by side. Every test program also runs whole, in one process. Prints how
-# long each stage took and ends with ctest's summary lines.
+# which then run briefly side by side. In the normal build every test runs in a process of its own
+# and every test program also runs whole, in one process; under the sanitizers each suite runs in a
+# process of its own. Prints how long each stage took and ends with ctest's summary lines.
+# The benchmarks are not built here: scripts/run.sh and a plain build make them.
 #
 # DROV_JOBS bounds the parallel jobs (default: the number of processors); DROV_FUZZ_SECONDS bounds
 # the wall time of the fuzz stage (default 120).
@@ -37,12 +39,19 @@ run_ctest() {  # label, build dir
   rm -f "$log"
 }
 
+# The tests make and remove thousands of small files in their temporary folders: in memory when the
+# machine has room there.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+   [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 2000000 ]; then
+  export TMPDIR=/dev/shm
+fi
+
 begin "set-up"
 scripts/setup.sh
 end
 
 begin "configure"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROV_BENCH=OFF >/dev/null
 # One clang build for the sanitizer tests and the fuzz targets: the libraries carry the fuzzing
 # coverage hooks, only the fuzz programs get libFuzzer's main.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDROV_SANITIZE=ON -DDROV_FUZZ=ON \
