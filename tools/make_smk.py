@@ -113,7 +113,8 @@ def write_header_tree(bits, used):
         bits.bit(1)
         write_byte_tree(bits, byte_values)
         bits.bit(0)
-    escapes = [e for e in range(0xFFFF, 0, -1) if e not in values][:3]
+    taken = set(values)
+    escapes = [e for e in range(0xFFFF, 0, -1) if e not in taken][:3]
     for escape in escapes:
         bits.value(escape, 16)
     write_big_tree(bits, values, balanced_codes(lows), balanced_codes(highs))

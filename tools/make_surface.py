@@ -18,6 +18,7 @@ TYPE is "indexed" or "bgra"; STORAGE 0 raw, 1 run-length planes, 2 run-length ro
 written as raw data, for refusal tests). Each format gets its own data block.
 """
 import argparse
+import re
 import struct
 
 
@@ -44,18 +45,21 @@ def palette_planes():
 def rle(values):
     """Run-length codes bytes: runs of 2 to 63 as (0xC0 | n, v), a single value above 192 as (193, v)."""
     out = bytearray()
-    i = 0
-    while i < len(values):
-        v = values[i]
-        n = 1
-        while i + n < len(values) and values[i + n] == v and n < 63:
-            n += 1
-        if n == 1 and v <= 192:
-            out.append(v)
-        else:
-            out += bytes([0xC0 | n, v])
-        i += n
+    for run in RUNS.finditer(bytes(values)):
+        v = run.group()[0]
+        length = run.end() - run.start()
+        while length:
+            n = min(length, 63)
+            if n == 1 and v <= 192:
+                out.append(v)
+            else:
+                out += bytes([0xC0 | n, v])
+            length -= n
     return bytes(out)
+
+
+# Runs of one byte value.
+RUNS = re.compile(rb"(.)\1*", re.DOTALL)
 
 
 def level_sizes(width, height, mips):
