@@ -136,9 +136,11 @@ void hud_in_flight(const fs::path& folder)
     ASSERT_EQ(i16(after, CS_HUD_LAYOUT_INDEX), 0);
     EXPECT_EQ(i16(after, hud_offset(0, hud_slot)), ground_map_type);
     EXPECT_EQ(i16(after, hud_offset(0, hud_slot) + 2), 0);
-    for (int slot = 0; slot < HUD_SLOTS; ++slot)
-        if (slot != hud_slot)
+    for (int slot = 0; slot < HUD_SLOTS; ++slot) {
+        if (slot != hud_slot) {
             EXPECT_EQ(i16(after, hud_offset(0, slot)), i16(before, hud_offset(0, slot))) << "slot " << slot;
+        }
+    }
     const std::vector<HudGauge> was = flight_gauges(before), is = flight_gauges(after);
     EXPECT_EQ(is.size(), was.size() + 1) << "every instrument of the layout is still flown";
     const HudGaugeType* const ground_map = hud_gauge_type(ground_map_type);

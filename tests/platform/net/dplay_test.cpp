@@ -702,9 +702,11 @@ TEST_F(LoopbackTest, SessionsOnTheLoopbackNetworkBindLoopbackAddressesOnly)
         ASSERT_EQ(IDirectPlay3A_Open(joiner, &joined, DPOPEN_JOIN), DP_OK);
         const std::set<uint32_t> now = own_udp_addresses();
         EXPECT_GE(now.size(), 1u);
-        for (const uint32_t address : now)
-            if (!earlier.count(address))
+        for (const uint32_t address : now) {
+            if (!earlier.count(address)) {
                 EXPECT_TRUE(on_loopback(address)) << std::hex << address;
+            }
+        }
         EXPECT_FALSE(now.count(INADDR_ANY));
         IDirectPlay3A_Release(joiner);
         IDirectPlay3A_Release(host);
