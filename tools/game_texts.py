@@ -235,7 +235,8 @@ GUI_TEXTS = [
     "Not saved: the earlier save is kept.",           # 36
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
     "The autosave could not be written.",             # 38
-] + ["(not used)"] * 6 + [                            # 39 to 44
+    "The hall of fame could not be written.",         # 39
+] + ["(not used)"] * 5 + [                            # 40 to 44
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47

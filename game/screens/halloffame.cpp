@@ -25,6 +25,10 @@
 hall_of_fame* fame_table = nullptr;
 
 namespace {
+struct FameState {
+    bool write_failed = false;  // a write failed and the player has not been told yet
+};
+FameState state;
 
 // One entry as the file holds it.
 struct FameEntry {
@@ -177,14 +181,16 @@ bool write_table(fileio_file* file, const hall_of_fame* table)
 }
 
 // Writes the table whole or not at all, so that a failed write leaves the earlier file whole; a
-// failure is reported on standard error.
+// failure is reported on standard error and kept for the hub to tell.
 void save_table(const hall_of_fame* table)
 {
     const auto write = [](fileio_file* file, const void* context) {
         return write_table(file, static_cast<const hall_of_fame*>(context));
     };
-    if (!sfwrite_whole(save_folder_path(), FAME_FILE, write, table))
-        std::fprintf(stderr, "drov: %s: could not be written: the new hall of fame entry is lost\n", FAME_FILE);
+    if (sfwrite_whole(save_folder_path(), FAME_FILE, write, table))
+        return;
+    std::fprintf(stderr, "drov: %s: could not be written: the new hall of fame entry is lost\n", FAME_FILE);
+    state.write_failed = true;
 }
 
 int find_game(const hall_of_fame* table, int32_t game_id)
@@ -320,4 +326,11 @@ void fame_free()
     if (fame_table)
         block_free(fame_table, sizeof(hall_of_fame));
     fame_table = nullptr;
+}
+
+bool fame_take_write_failure()
+{
+    const bool failed = state.write_failed;
+    state.write_failed = false;
+    return failed;
 }

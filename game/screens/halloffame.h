@@ -44,3 +44,5 @@ int fame_get_entry(int n, char* name_out, int32_t* score_out, int32_t* turn_out)
 int32_t fame_next_free_game_id(int32_t serial);
 // Frees the table when it is loaded.
 void fame_free();
+// True once after a write of "drov.hof" failed (the player is then told at the hub); the call clears it.
+bool fame_take_write_failure();

@@ -563,9 +563,14 @@ int32_t controller_init_screen(int32_t id, intptr_t code, intptr_t, intptr_t)
     if (!has_instance(id))
         return 0;
     init_screen(static_cast<int32_t>(code));
-    // The hub is the screen after every turn: an autosave that could not be written is told there, once.
-    if (code == hub_screen_code && strat_take_autosave_failure())
-        show_save_result(GUI_TEXT_AUTOSAVE_FAILED);
+    // The hub is the screen after every turn: an autosave or a hall of fame that could not be written is
+    // told there, once (one pop-up at a time: its OK enters the hub again, which tells the next).
+    if (code == hub_screen_code) {
+        if (strat_take_autosave_failure())
+            show_save_result(GUI_TEXT_AUTOSAVE_FAILED);
+        else if (fame_take_write_failure())
+            show_save_result(GUI_TEXT_FAME_SAVE_FAILED);
+    }
     return id;
 }
 

@@ -8,11 +8,12 @@ constexpr int SAVE_SLOT_COUNT = 10;
 // GUI texts of a slot that cannot be shown: the file is too short, the checksum fails.
 constexpr int GUI_TEXT_SLOT_SHORT = 7;
 constexpr int GUI_TEXT_SLOT_DAMAGED = 8;
-// The GUI texts the save screen shows after a save was made or could not be written, and the one the hub
-// shows after a turn whose autosave could not be written.
+// The GUI texts the save screen shows after a save was made or could not be written, and those the hub
+// shows after a turn whose autosave, or a result whose hall of fame, could not be written.
 constexpr int GUI_TEXT_SAVE_MADE = 35;
 constexpr int GUI_TEXT_SAVE_FAILED = 36;
 constexpr int GUI_TEXT_AUTOSAVE_FAILED = 38;
+constexpr int GUI_TEXT_FAME_SAVE_FAILED = 39;
 
 // The slot's file name ("Drov000.sav" to "Drov009.sav") into out (at least 12 bytes); 0 for a slot
 // outside 0 to 9.

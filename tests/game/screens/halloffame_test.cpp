@@ -269,6 +269,7 @@ TEST_F(HallOfFameTest, AFailedWriteKeepsTheEarlierFile)
 {
     current_game_id = 1;
     fame_submit("First", 100, 2);
+    EXPECT_FALSE(fame_take_write_failure());
     const std::string before = read_hof();
     for (const unsigned failure : {VFS_FAIL_WRITES, VFS_FAIL_RENAMES}) {
         SCOPED_TRACE(failure);
@@ -278,6 +279,9 @@ TEST_F(HallOfFameTest, AFailedWriteKeepsTheEarlierFile)
         EXPECT_EQ(fame_submit("Second", 200, 3), 0);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
+        // The failure is kept for the hub to tell, once.
+        EXPECT_TRUE(fame_take_write_failure());
+        EXPECT_FALSE(fame_take_write_failure());
         EXPECT_EQ(read_hof(), before);
         EXPECT_FALSE(std::filesystem::exists(hof().string() + ".tmp"));
     }

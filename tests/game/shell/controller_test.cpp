@@ -21,6 +21,7 @@
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
+#include "game/screens/halloffame.h"
 #include "game/shell/saveslots.h"
 #include "game/shell/cfgfolder.h"
 #include "game/shell/gfxconfig.h"
@@ -672,6 +673,32 @@ TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
             EXPECT_NE(read_controller_file(autosave), earlier);
         }
     }
+}
+
+// A result the hall of fame could not keep (its file cannot be written) is told at the hub, once, in
+// the save pop-up; an autosave failure of the same turn is told first, the hall of fame's on the OK.
+TEST_F(ControllerSaves, AHallOfFameThatCannotBeWrittenIsToldAtTheHubOnce)
+{
+    port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off"});
+    fs::create_directory(temp / "save" / "drov.hof.tmp");
+    testing::internal::CaptureStderr();
+    fame_submit("Ann", 500, 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("drov.hof: could not be written"), std::string::npos);
+    fs::create_directory(temp / "save" / "autosave.sav.tmp");
+    testing::internal::CaptureStderr();
+    send("update_strat", UPDATE_NEXT_TURN);
+    testing::internal::GetCapturedStderr();
+    for (const int text : {GUI_TEXT_AUTOSAVE_FAILED, GUI_TEXT_FAME_SAVE_FAILED}) {
+        port->calls.clear();
+        send("init_screen", 3);
+        EXPECT_TRUE(port->was_sent("save_game_result", "GUI_enter")) << text;
+        EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[text]);
+    }
+    port->calls.clear();
+    send("init_screen", 3);
+    EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
+    fs::remove(temp / "save" / "drov.hof.tmp");
+    fs::remove(temp / "save" / "autosave.sav.tmp");
 }
 
 TEST_F(ControllerSaves, SlotsOutsideZeroToNineAndTitlesThatAreNoneAreIgnored)
