@@ -1,12 +1,15 @@
-// The host program's sample scene, headless, per frame: frames per second at 640 x 480 and 1024 x 768 in
-// both 16-bit pixel layouts, with the time split into the render pass (without the rasteriser), the
-// rasteriser (the driver's draw-polygon entry) and presenting. The engine starts once through the
+// The host program's sample scene, headless, per frame: frames per second of CPU time at 640 x 480 and
+// 1024 x 768 in both 16-bit pixel layouts, with the thread's CPU time split into the render pass
+// (without the rasteriser), the rasteriser (the driver's draw-polygon entry) and presenting; five runs
+// each, reported by their median and their minimum. The engine starts once through the
 // framework, as the program does; the benchmarks run inside its start hook and change the screen
 // through the graphics interface between them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
@@ -18,6 +21,7 @@
 #include "host/hostapp.h"
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
+#include "bench_timing.h"
 
 namespace {
 struct BenchState {
@@ -75,6 +79,9 @@ BENCHMARK(BM_HostFrame)
     ->Args({640, 480, 6})
     ->Args({1024, 768, 5})
     ->Args({1024, 768, 6})
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 // The host's start hook, then the benchmarks, then the end of the program.
@@ -89,6 +96,7 @@ void start_then_measure()
 int app_register_hooks()
 {
     host_register_hooks();
+    host_set_timing_clock(bench_timing::thread_cpu_seconds);
     bench.host_start = app_hooks.start_hook;
     app_hooks.start_hook = start_then_measure;
     return 1;

@@ -45,7 +45,11 @@
 #include "platform/core/vfs.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+// Seconds on the monotonic wall clock: the timings' clock unless a benchmark sets a CPU clock.
+double wall_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 using DrawPolygon = void (*)(int32_t count, const ScreenVertex* vertices);
 
 constexpr const char* help_line =
@@ -65,15 +69,16 @@ struct HostState {
     bool timing = false;
     HostTimings timings{};
     double raster_seconds = 0;           // of the frame being drawn
+    double (*seconds)() = wall_seconds;  // the timings' clock
     DrawPolygon draw_polygon = nullptr;  // the driver's entry behind the timing wrapper
 };
 HostState host;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds_since(double start) { return host.seconds() - start; }
 
 void timed_draw_polygon(int32_t count, const ScreenVertex* vertices)
 {
-    const Clock::time_point start = Clock::now();
+    const double start = host.seconds();
     host.draw_polygon(count, vertices);
     host.raster_seconds += seconds_since(start);
 }
@@ -256,7 +261,7 @@ void render_view()
     if (host.timing)
         wrap_draw_polygon();
     host.raster_seconds = 0;
-    const Clock::time_point start = Clock::now();
+    const double start = host.seconds();
     view_render(nullptr, nullptr);
     if (host.timing) {
         host.timings.raster += host.raster_seconds;
@@ -430,7 +435,7 @@ void host_draw_frame()
 
 void host_present_frame()
 {
-    const Clock::time_point start = Clock::now();
+    const double start = host.seconds();
     gfx_flip();
     if (host.timing) {
         host.timings.present += seconds_since(start);
@@ -443,6 +448,8 @@ void host_start_timing()
     host.timing = true;
     host.timings = HostTimings{};
 }
+
+void host_set_timing_clock(double (*seconds)()) { host.seconds = seconds ? seconds : wall_seconds; }
 
 const HostTimings& host_timings() { return host.timings; }
 

@@ -48,6 +48,9 @@ void host_draw_frame();
 void host_present_frame();
 // Measures the stages of every frame from now on.
 void host_start_timing();
+// The clock of the timings, in seconds (a thread's CPU time, say); null gives back the monotonic wall
+// clock.
+void host_set_timing_clock(double (*seconds)());
 const HostTimings& host_timings();
 // The frames drawn so far.
 int32_t host_frame_number();
