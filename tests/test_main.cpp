@@ -3,7 +3,8 @@
 // "--isolate=test" (or "--isolate=suite") runs each selected test (or each suite) in a child process
 // of its own, forked before any test has run: as isolated as starting the program once per test,
 // without paying each time for the program's start (loading its hundred-odd shared libraries). A
-// child that runs longer than DROV_TEST_SECONDS (default 300) is stopped and counts as failed.
+// child that runs longer than DROV_TEST_SECONDS (default 300) is stopped and counts as failed. Only
+// the output of the children that failed is shown, then the list of those that failed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -155,6 +156,17 @@ std::string wait_for_child(pid_t child, int seconds)
     }
 }
 
+// Copies a failed child's output to the runner's.
+void show_output(std::FILE* output)
+{
+    std::rewind(output);
+    char buffer[4096];
+    size_t size = 0;
+    while ((size = std::fread(buffer, 1, sizeof buffer, output)) > 0)
+        std::fwrite(buffer, 1, size, stdout);
+    std::fflush(stdout);
+}
+
 // Runs the tests one child per filter, the children one after another; lists those that failed.
 int run_isolated(Isolation isolation)
 {
@@ -169,6 +181,13 @@ int run_isolated(Isolation isolation)
     for (const std::string& filter : filters) {
         std::cout.flush();
         std::fflush(nullptr);
+        // A child's output is kept aside and shown only when it fails, so that a failure is not lost in
+        // thousands of lines of passing tests.
+        std::FILE* const output = std::tmpfile();
+        if (!output) {
+            std::perror("tmpfile");
+            return 1;
+        }
         const pid_t child = fork();
         if (child < 0) {
             std::perror("fork");
@@ -177,12 +196,17 @@ int run_isolated(Isolation isolation)
         if (child == 0) {
             setpgid(0, 0);
             sigprocmask(SIG_SETMASK, &before, nullptr);
+            dup2(fileno(output), STDOUT_FILENO);
+            dup2(fileno(output), STDERR_FILENO);
             GTEST_FLAG_SET(filter, filter);
             std::exit(RUN_ALL_TESTS());
         }
         const std::string how = wait_for_child(child, seconds);
-        if (!how.empty())
+        if (!how.empty()) {
             failed.push_back(filter + " (" + how + ")");
+            show_output(output);
+        }
+        std::fclose(output);
     }
     std::cout << "[ISOLATED] " << filters.size() << (isolation == Isolation::test ? " tests" : " suites")
               << ", each in a process of its own; " << failed.size() << " failed\n";
