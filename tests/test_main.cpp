@@ -11,13 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -178,6 +181,7 @@ int run_isolated(Isolation isolation)
     sigaddset(&chld, SIGCHLD);
     sigprocmask(SIG_BLOCK, &chld, &before);
     std::vector<std::string> failed;
+    std::vector<std::pair<long long, std::string>> times;  // milliseconds, filter
     for (const std::string& filter : filters) {
         std::cout.flush();
         std::fflush(nullptr);
@@ -201,7 +205,9 @@ int run_isolated(Isolation isolation)
             GTEST_FLAG_SET(filter, filter);
             std::exit(RUN_ALL_TESTS());
         }
+        const long long start = monotonic_nanoseconds();
         const std::string how = wait_for_child(child, seconds);
+        times.emplace_back((monotonic_nanoseconds() - start) / 1000000, filter);
         if (!how.empty()) {
             failed.push_back(filter + " (" + how + ")");
             show_output(output);
@@ -210,6 +216,11 @@ int run_isolated(Isolation isolation)
     }
     std::cout << "[ISOLATED] " << filters.size() << (isolation == Isolation::test ? " tests" : " suites")
               << ", each in a process of its own; " << failed.size() << " failed\n";
+    // The slowest children, for whoever looks for where a run's time goes.
+    const size_t shown = std::min<size_t>(times.size(), 5);
+    std::partial_sort(times.begin(), times.begin() + shown, times.end(), std::greater<>());
+    for (size_t i = 0; i < shown; ++i)
+        std::cout << "[ISOLATED] slow " << times[i].first << " ms " << times[i].second.substr(0, 100) << "\n";
     for (const std::string& name : failed)
         std::cout << "[ISOLATED] FAILED " << name << "\n";
     return failed.empty() ? 0 : 1;
@@ -222,7 +233,9 @@ int main(int argc, char** argv)
     platform_set_exit_handler(throw_exit);
     const Isolation isolation = take_isolation_flag(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    if (isolation == Isolation::none || GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    return run_isolated(isolation);
+    run_shared_dir_claim();
+    const int status =
+        isolation == Isolation::none || GTEST_FLAG_GET(list_tests) ? RUN_ALL_TESTS() : run_isolated(isolation);
+    run_shared_dir_remove();
+    return status;
 }

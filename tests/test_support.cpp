@@ -44,6 +44,31 @@ std::string make_temp_dir()
 }
 
 namespace {
+pid_t run_pid = 0;  // the test entry's process; forked children inherit it
+
+std::filesystem::path run_shared_path()
+{
+    return std::filesystem::temp_directory_path() /
+           ("drovtest-" + std::to_string(run_pid ? run_pid : ::getpid()) + "-shared");
+}
+}  // namespace
+
+std::string run_shared_dir()
+{
+    const std::filesystem::path dir = run_shared_path();
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void run_shared_dir_claim() { run_pid = ::getpid(); }
+
+void run_shared_dir_remove()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(run_shared_path(), ignored);
+}
+
+namespace {
 uint64_t fnv1a(uint64_t hash, const std::string& bytes)
 {
     for (const char c : bytes) {

@@ -21,6 +21,14 @@ bool built_with_sanitizers();
 std::string source_path(const std::string& relative);
 std::string make_temp_dir();
 
+// A folder shared by every process of one test run (the test entry and the children it forks), made
+// on first use and removed when the run ends: for what one test may hand to the next.
+std::string run_shared_dir();
+// Called by the test entry before it runs anything: this process is the run.
+void run_shared_dir_claim();
+// Called by the test entry when the run ends.
+void run_shared_dir_remove();
+
 // Runs a fixture generator once per command and per state of the generators' sources (tools/):
 // "{out}" in the command names the folder it writes. Later calls, in this test process or another,
 // find the folder made before. Returns the folder, which callers copy from and never change.

@@ -78,6 +78,8 @@ void GuiBench::bench_tear_down()
     screen_flips = saved_flips;
     fileio_tidyup();
     vfs_set_current_folder(saved_folder.c_str());
+    if (keep_temp)
+        keep_temp(temp);
     std::filesystem::remove_all(temp);
     free_symbols();
     stop_reset_for_tests();

@@ -48,6 +48,9 @@ public:
 
     int32_t manager = 0;  // a Probe_Manager, or a Gui_Manager with real_manager
     std::filesystem::path temp;
+    // When set, the tear-down hands the temporary folder to it (last, after everything else that may
+    // still use the folder) before removing whatever is left of it.
+    void (*keep_temp)(const std::filesystem::path& folder) = nullptr;
 
 private:
     std::string saved_folder;

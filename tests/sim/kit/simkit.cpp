@@ -25,6 +25,7 @@
 #include "graphics/shape/shape.h"
 #include "graphics/shape/shapeworld.h"
 #include "graphics/view/render.h"
+#include "kit/kit_tree.h"
 #include "platform/audio/qmix.h"
 #include "platform/audio/qmix_record.h"
 #include "sim/backdrop/horizon.h"
@@ -185,10 +186,11 @@ void SimTest::SetUp()
         std::snprintf(type.second_shape, sizeof type.second_shape, "nil");
     }
     recorder = Recorder{};
-    fs::copy(fixture_tree(), temp, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // The forces of a mission come from the sample data's own mission tables.
-    fs::copy(sample_missions(), temp / "data" / "missions", fs::copy_options::recursive);
-    fs::copy_file(sample_missions().parent_path() / "position.dat", temp / "data" / "position.dat");
+    kit_tree_fill(temp, {{fixture_tree(), ""},
+                         {sample_missions(), fs::path("data") / "missions"},
+                         {sample_missions().parent_path() / "position.dat", fs::path("data") / "position.dat"}});
+    keep_temp = kit_tree_keep;
     main_root = fileio_define_root(GameFolders::windows(temp).c_str(), nullptr);
     data_root = fileio_define_root(GameFolders::windows(temp / "data").c_str(), nullptr);
     gui_root = fileio_define_root(GameFolders::windows(temp / "gui_data").c_str(), nullptr);
