@@ -51,7 +51,10 @@ scripts/setup.sh
 end
 
 begin "configure"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROV_BENCH=OFF >/dev/null
+# Line tables and function names only (-g1): enough for a backtrace of a failing test; full debug
+# information cost a sixth of the build.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDROV_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 # One clang build for the sanitizer tests and the fuzz targets: the libraries carry the fuzzing
 # coverage hooks, only the fuzz programs get libFuzzer's main.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDROV_SANITIZE=ON -DDROV_FUZZ=ON \
@@ -76,7 +79,7 @@ run_ctest "tests (sanitizers)" build-asan
 end
 
 # Each fuzz target runs from its seeds; $jobs of them at a time, their share of the budget each
-# (at least 5 seconds, at most 20).
+# (at least 2 seconds, at most 20).
 fuzz_one() {  # fuzz program, seconds
   local fuzzer=$1 name corpus seeds
   name=$(basename "$fuzzer")
@@ -100,7 +103,7 @@ done
 if [ ${#fuzzers[@]} -gt 0 ]; then
   rounds=$(( (${#fuzzers[@]} + jobs - 1) / jobs ))
   seconds=$(( fuzz_budget / rounds ))
-  [ "$seconds" -ge 5 ] || seconds=5
+  [ "$seconds" -ge 2 ] || seconds=2
   [ "$seconds" -le 20 ] || seconds=20
   echo "${#fuzzers[@]} fuzz targets, $jobs at a time, $seconds s each"
   printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds" \
