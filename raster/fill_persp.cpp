@@ -241,16 +241,14 @@ inline __m128i blue8(__m128i w)
     return _mm_and_si128(w, _mm_set1_epi16(static_cast<int16_t>(LayoutBits<L>::blue)));
 }
 
-// Eight pixels of the keyed, average or additive mode at once, bit for bit put_texel: t the texels, d
-// the pixels before; pixels whose texel has a clear flag keep d.
+// Eight pixels of the keyed or a translucent mode whose texels t have the flag set, bit for bit
+// put_texel; d the pixels before.
 template <PixelLayout L, SpanMode M, class G>
-inline __m128i put_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
+inline __m128i flagged_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
 {
     using namespace row_batch_detail;
     using B = LayoutBits<L>;
     const __m128i colour = _mm_set1_epi16(static_cast<int16_t>(B::colour));
-    const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::flag))),
-                                         _mm_setzero_si128());
     __m128i out;
     if constexpr (M == SpanMode::keyed) {
         if constexpr (G::shaded)
@@ -265,7 +263,7 @@ inline __m128i put_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __
         else
             out = m;
     } else {
-        static_assert(M == SpanMode::additive, "opaque and smoothing rows take their own passes");
+        static_assert(M == SpanMode::additive, "smoothing takes its own pass");
         const __m128i dc = _mm_and_si128(d, colour);
         __m128i r, g, b;
         if constexpr (G::shaded) {
@@ -285,46 +283,84 @@ inline __m128i put_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __
         r = _mm_min_epi16(r, top), g = _mm_min_epi16(g, top), b = _mm_min_epi16(b, top);
         out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, B::red_pos), _mm_slli_epi16(g, B::green_pos)), b);
     }
-    return pick(keep, d, out);
+    return out;
 }
 
-// Blends n gathered texels into the row at dst in the keyed, average or additive mode.
+// Eight pixels of any mode but smoothing at once, bit for bit put_texel: t the texels, d the pixels
+// before; in the keyed and translucent modes pixels whose texel has a clear flag keep d.
 template <PixelLayout L, SpanMode M, class G>
-inline void put_texel_run(const SpanContext& c, const row_batch_detail::ShadeCounts& s, uint16_t* dst,
-                          const uint16_t* texels, int32_t n)
+inline __m128i put_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
+{
+    using B = LayoutBits<L>;
+    if constexpr (M == SpanMode::opaque) {
+        if constexpr (G::shaded)
+            return row_batch_detail::shade_word8<L, G>(s, _mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::colour))));
+        else
+            return t;
+    } else {
+        const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::flag))),
+                                             _mm_setzero_si128());
+        return row_batch_detail::pick(keep, d, flagged_texels8<L, M, G>(s, t, d));
+    }
+}
+
+// Writes n pixels to dst from n texels, eight at a time; the last few go through a small copy, so
+// that nothing past the row's end is read or written. The texels may be the row itself (the opaque
+// mode shading its stored texels in place).
+template <PixelLayout L, SpanMode M, class G>
+inline void put_texel_run(const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* texels, int32_t n)
 {
     int32_t k = 0;
     for (; k + 8 <= n; k += 8) {
         __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
-        const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels + k));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + k));
         _mm_storeu_si128(p, put_texels8<L, M, G>(s, t, _mm_loadu_si128(p)));
     }
-    for (; k < n; ++k)
-        put_texel<L, M, G>(c, dst + k, texels[k], dst[k]);
+    if (k < n) {
+        alignas(16) uint16_t t[8] = {}, d[8] = {};
+        for (int32_t j = 0; j < n - k; ++j)
+            t[j] = texels[k + j], d[j] = dst[k + j];
+        _mm_store_si128(reinterpret_cast<__m128i*>(d),
+                        put_texels8<L, M, G>(s, _mm_load_si128(reinterpret_cast<const __m128i*>(t)),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(d))));
+        for (int32_t j = 0; j < n - k; ++j)
+            dst[k + j] = d[j];
+    }
 }
 
-// Writes n smoothed pixels to dst from the gathered texels and their blend partners.
+// Eight smoothed pixels from their texels and blend partners, bit for bit put_smoothed.
 template <PixelLayout L, class G>
-inline void put_smoothed_run(const SpanContext& c, const row_batch_detail::ShadeCounts& s, uint16_t* dst,
-                             const uint16_t* own, const uint16_t* blend, int32_t n)
+inline __m128i smoothed8(const row_batch_detail::ShadeCounts& s, __m128i own, __m128i blend)
 {
-    using B = LayoutBits<L>;
-    const __m128i half = _mm_set1_epi16(static_cast<int16_t>(B::half));
+    const __m128i half = _mm_set1_epi16(static_cast<int16_t>(LayoutBits<L>::half));
+    const __m128i f = halved_sum8(_mm_and_si128(own, half), _mm_and_si128(blend, half));
+    if constexpr (G::shaded)
+        return row_batch_detail::shade_word8<L, G>(s, f);
+    else
+        return f;
+}
+
+// Writes n smoothed pixels to dst from the gathered texels and their blend partners (16-byte
+// aligned), eight at a time, the last few through a small copy.
+template <PixelLayout L, class G>
+inline void put_smoothed_run(const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* own,
+                             const uint16_t* blend, int32_t n)
+{
     int32_t k = 0;
     for (; k + 8 <= n; k += 8) {
-        const __m128i p = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(own + k)), half);
-        const __m128i q = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(blend + k)), half);
-        __m128i f = halved_sum8(p, q);
-        if constexpr (G::shaded)
-            f = row_batch_detail::shade_word8<L, G>(s, f);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), f);
+        const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(own + k));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(blend + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), smoothed8<L, G>(s, o, b));
     }
-    for (; k < n; ++k) {
-        const uint32_t f = ((own[k] & B::half) + (blend[k] & B::half)) >> 1;
-        if constexpr (G::shaded)
-            dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, f));
-        else
-            dst[k] = static_cast<uint16_t>(f);
+    if (k < n) {
+        alignas(16) uint16_t o[8] = {}, b[8] = {};
+        for (int32_t j = 0; j < n - k; ++j)
+            o[j] = own[k + j], b[j] = blend[k + j];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o),
+                        smoothed8<L, G>(s, _mm_load_si128(reinterpret_cast<const __m128i*>(o)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(b))));
+        for (int32_t j = 0; j < n - k; ++j)
+            dst[k + j] = o[j];
     }
 }
 
@@ -355,14 +391,14 @@ void draw_opaque_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
         const ShadeCounts counts = shade_counts(c);
         for (int i = 0; i < batch_rows; ++i)
             if (r.n[i] > 0)
-                shade_in_place<L, G>(c, counts, r.dst[i], r.n[i]);
+                put_texel_run<L, SpanMode::opaque, G>(counts, r.dst[i], r.dst[i], r.n[i]);
     }
 }
 
 // The keyed and translucent modes: each round gathers the texels of up to lane_chunk pixels of every
 // lane, then blends them into the rows eight pixels at a time.
 template <PixelLayout L, SpanMode M, class G>
-void draw_blended_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
+void draw_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
 {
     using namespace row_batch_detail;
     const ShadeCounts counts = shade_counts(c);
@@ -380,12 +416,12 @@ void draw_blended_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
         for (int i = 0; i < batch_rows; ++i) {
             const int32_t n = (r.n[i] < end ? r.n[i] : end) - first;
             if (n > 0)
-                put_texel_run<L, M, G>(c, counts, r.dst[i] + first, texels[i], n);
+                put_texel_run<L, M, G>(counts, r.dst[i] + first, texels[i], n);
         }
     }
 }
 
-// The smoothing mode, gathered and blended in rounds as the keyed and translucent modes are.
+// The smoothing mode, gathered and written in rounds as the other modes are.
 template <PixelLayout L, class G>
 void draw_smoothed_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
 {
@@ -407,7 +443,7 @@ void draw_smoothed_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
         for (int i = 0; i < batch_rows; ++i) {
             const int32_t n = (r.n[i] < end ? r.n[i] : end) - first;
             if (n > 0)
-                put_smoothed_run<L, G>(c, counts, r.dst[i] + first, own[i], blend[i], n);
+                put_smoothed_run<L, G>(counts, r.dst[i] + first, own[i], blend[i], n);
         }
     }
 }
@@ -496,7 +532,7 @@ void perspective_flush(const SpanContext& c, PerspectiveBatch& b)
     else if constexpr (M == SpanMode::smoothing)
         draw_smoothed_lanes<L, G>(c, s, lanes);
     else
-        draw_blended_lanes<L, M, G>(c, s, lanes);
+        draw_lanes<L, M, G>(c, s, lanes);
 }
 
 template <PixelLayout L, SpanMode M, int Group>
