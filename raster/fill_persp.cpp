@@ -1,10 +1,12 @@
-// Perspective triangle set-up, edge walk and the two perspective span loops.
+// Perspective triangle set-up, edge walk, the two single-row perspective span loops and four rows
+// stepped side by side in SSE lanes.
 #include "raster/fill_persp.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
+#include "raster/affine_span.h"
 #include "raster/span_ops.h"
 #include "raster/triangle_walk.h"
 
@@ -122,6 +124,430 @@ void perspective_row(const SpanContext& c, int32_t row, const EdgeCursor& left, 
         perspective_span<L, M, G>(c, s);
 }
 
+#if defined(__SSE2__)
+// The two sides (x, u, v, w) of up to four rows as the walk gives them: side a is the short edge, b the
+// long one, which is the left side on a tie.
+struct PerspectiveBatch {
+    alignas(16) float a[batch_rows][4];
+    alignas(16) float b[batch_rows][4];
+    int32_t row[batch_rows];
+    int count = 0;
+};
+
+inline void perspective_batch_add(PerspectiveBatch& b, int32_t row, const EdgeCursor& a, const EdgeCursor& side_b)
+{
+    const int i = b.count++;
+    _mm_store_ps(b.a[i], _mm_setr_ps(a.x, a.u, a.v, a.w));
+    _mm_store_ps(b.b[i], _mm_setr_ps(side_b.x, side_b.u, side_b.v, side_b.w));
+    b.row[i] = row;
+}
+
+// The lanes' values while their rows are stepped: u·w, v·w, w and the 1/w in use, their steps, and
+// the texture's masks and row shift.
+struct LaneSteps {
+    __m128 u, v, w, z;
+    __m128 du, dv, dw;
+    __m128i um, vm, sh;
+};
+
+// The lanes' rows: the address of pixel 0 and the count of pixels written of each (0 for a lane
+// without a row), their least and greatest count.
+struct LaneRows {
+    uint16_t* dst[batch_rows];
+    int32_t n[batch_rows];
+    int32_t n_min, n_max;
+};
+
+// Pixels per round of the passes that gather texels first and blend them into the rows afterwards.
+constexpr int32_t lane_chunk = 256;
+
+// The texel index of every lane's sample (u, v).
+inline row_batch_detail::LaneValues texel_indices(const LaneSteps& s, __m128 u, __m128 v)
+{
+    const __m128i iu = _mm_and_si128(_mm_cvtps_epi32(u), s.um);
+    const __m128i iv = _mm_and_si128(_mm_cvtps_epi32(v), s.vm);
+    return row_batch_detail::lane_values(_mm_add_epi32(_mm_sll_epi32(iv, s.sh), iu));
+}
+
+// Steps every lane over two pixels, as the single row does: pixels 2j and 2j + 1 use 1/w of pixel
+// 2j - 1 (pixels 0 and 1 that of pixel 0); t0 and t1 get their texel indices.
+inline void step_pair(LaneSteps& s, row_batch_detail::LaneValues& t0, row_batch_detail::LaneValues& t1)
+{
+    const __m128 u0 = _mm_mul_ps(s.u, s.z), v0 = _mm_mul_ps(s.v, s.z);
+    s.u = _mm_add_ps(s.u, s.du);
+    s.v = _mm_add_ps(s.v, s.dv);
+    s.w = _mm_add_ps(s.w, s.dw);
+    const __m128 u1 = _mm_mul_ps(s.u, s.z), v1 = _mm_mul_ps(s.v, s.z);
+    s.z = _mm_div_ps(_mm_set1_ps(1.0f), s.w);
+    s.u = _mm_add_ps(s.u, s.du);
+    s.v = _mm_add_ps(s.v, s.dv);
+    s.w = _mm_add_ps(s.w, s.dw);
+    t0 = texel_indices(s, u0, v0);
+    t1 = texel_indices(s, u1, v1);
+}
+
+// Steps every lane over one pixel of the smoothing mode (one reciprocal per pixel): `own` gets the
+// index of the pixel's texel, `blend` that of the neighbour put_smoothed blends it with, or the
+// texel's own index where it blends with none (a texel blended with itself is unchanged).
+inline void step_smoothed(LaneSteps& s, __m128i& own, __m128i& blend)
+{
+    const __m128 four = _mm_set1_ps(4.0f);
+    const __m128i fu = _mm_cvtps_epi32(_mm_mul_ps(four, _mm_mul_ps(s.u, s.z)));
+    const __m128i fv = _mm_cvtps_epi32(_mm_mul_ps(four, _mm_mul_ps(s.v, s.z)));
+    s.u = _mm_add_ps(s.u, s.du);
+    s.v = _mm_add_ps(s.v, s.dv);
+    s.w = _mm_add_ps(s.w, s.dw);
+    s.z = _mm_div_ps(_mm_set1_ps(1.0f), s.w);
+    // Whole texels modulo 256 within the masks, as the single row takes them.
+    const __m128i low = _mm_set1_epi32(255);
+    const __m128i column = _mm_and_si128(_mm_and_si128(_mm_srli_epi32(fu, 2), low), s.um);
+    const __m128i row = _mm_and_si128(_mm_and_si128(_mm_srli_epi32(fv, 2), low), s.vm);
+    // Quarter 0 steps to the previous texel, quarter 3 to the next one.
+    const __m128i three = _mm_set1_epi32(3), zero = _mm_setzero_si128();
+    const __m128i qu = _mm_and_si128(fu, three), qv = _mm_and_si128(fv, three);
+    const __m128i ncol = _mm_add_epi32(column, _mm_sub_epi32(_mm_cmpeq_epi32(qu, zero), _mm_cmpeq_epi32(qu, three)));
+    const __m128i nrow = _mm_add_epi32(row, _mm_sub_epi32(_mm_cmpeq_epi32(qv, zero), _mm_cmpeq_epi32(qv, three)));
+    // Never across a texture border: the neighbour lies in 0 .. mask on both axes.
+    const __m128i outside =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(ncol, zero), _mm_cmpgt_epi32(ncol, s.um)),
+                     _mm_or_si128(_mm_cmplt_epi32(nrow, zero), _mm_cmpgt_epi32(nrow, s.vm)));
+    own = _mm_add_epi32(_mm_sll_epi32(row, s.sh), column);
+    blend = row_batch_detail::pick(outside, own, _mm_add_epi32(_mm_sll_epi32(nrow, s.sh), ncol));
+}
+
+// (a + b) >> 1 of 16-bit lanes, without the carry out of bit 15 that the 16-bit sum would lose.
+inline __m128i halved_sum8(__m128i a, __m128i b)
+{
+    return _mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(a, 1), _mm_srli_epi16(b, 1)),
+                         _mm_and_si128(_mm_and_si128(a, b), _mm_set1_epi16(1)));
+}
+
+// A channel of eight colour words as numbers 0 .. 31.
+template <PixelLayout L>
+inline __m128i red8(__m128i w)
+{
+    return _mm_srli_epi16(_mm_and_si128(w, _mm_set1_epi16(static_cast<int16_t>(LayoutBits<L>::red))),
+                          LayoutBits<L>::red_pos);
+}
+template <PixelLayout L>
+inline __m128i green8(__m128i w)
+{
+    return _mm_srli_epi16(_mm_and_si128(w, _mm_set1_epi16(static_cast<int16_t>(LayoutBits<L>::green))),
+                          LayoutBits<L>::green_pos);
+}
+template <PixelLayout L>
+inline __m128i blue8(__m128i w)
+{
+    return _mm_and_si128(w, _mm_set1_epi16(static_cast<int16_t>(LayoutBits<L>::blue)));
+}
+
+// Eight pixels of the keyed or a translucent mode whose texels t have the flag set, bit for bit
+// put_texel; d the pixels before.
+template <PixelLayout L, SpanMode M, class G>
+inline __m128i flagged_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
+{
+    using namespace row_batch_detail;
+    using B = LayoutBits<L>;
+    const __m128i colour = _mm_set1_epi16(static_cast<int16_t>(B::colour));
+    __m128i out;
+    if constexpr (M == SpanMode::keyed) {
+        if constexpr (G::shaded)
+            out = shade_word8<L, G>(s, _mm_and_si128(t, colour));
+        else
+            out = t;
+    } else if constexpr (M == SpanMode::average) {
+        const __m128i half = _mm_set1_epi16(static_cast<int16_t>(B::half));
+        const __m128i m = halved_sum8(_mm_and_si128(t, half), _mm_and_si128(d, half));
+        if constexpr (G::shaded)
+            out = shade_word8<L, G>(s, m);
+        else
+            out = m;
+    } else {
+        static_assert(M == SpanMode::additive, "smoothing takes its own pass");
+        const __m128i dc = _mm_and_si128(d, colour);
+        __m128i r, g, b;
+        if constexpr (G::shaded) {
+            const __m128i x = _mm_and_si128(t, colour);
+            r = shade_value8<G::red_pair>(_mm_add_epi16(red8<L>(x), red8<L>(dc)), s.red_single, s.red_a, s.red_b);
+            g = shade_value8<G::green_pair>(_mm_add_epi16(green8<L>(x), green8<L>(dc)), s.green_single, s.green_a,
+                                            s.green_b);
+            b = shade_value8<G::blue_pair>(_mm_add_epi16(blue8<L>(x), blue8<L>(dc)), s.blue_single, s.blue_a,
+                                           s.blue_b);
+        } else {
+            const __m128i h = _mm_and_si128(_mm_srli_epi16(t, 1), _mm_set1_epi16(static_cast<int16_t>(B::halve)));
+            r = _mm_add_epi16(red8<L>(h), red8<L>(dc));
+            g = _mm_add_epi16(green8<L>(h), green8<L>(dc));
+            b = _mm_add_epi16(blue8<L>(h), blue8<L>(dc));
+        }
+        const __m128i top = _mm_set1_epi16(31);
+        r = _mm_min_epi16(r, top), g = _mm_min_epi16(g, top), b = _mm_min_epi16(b, top);
+        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, B::red_pos), _mm_slli_epi16(g, B::green_pos)), b);
+    }
+    return out;
+}
+
+// Eight pixels of any mode but smoothing at once, bit for bit put_texel: t the texels, d the pixels
+// before; in the keyed and translucent modes pixels whose texel has a clear flag keep d.
+template <PixelLayout L, SpanMode M, class G>
+inline __m128i put_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
+{
+    using B = LayoutBits<L>;
+    if constexpr (M == SpanMode::opaque) {
+        if constexpr (G::shaded)
+            return row_batch_detail::shade_word8<L, G>(s, _mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::colour))));
+        else
+            return t;
+    } else {
+        const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::flag))),
+                                             _mm_setzero_si128());
+        return row_batch_detail::pick(keep, d, flagged_texels8<L, M, G>(s, t, d));
+    }
+}
+
+// Writes n pixels to dst from n texels, eight at a time; the last few go through a small copy, so
+// that nothing past the row's end is read or written. The texels may be the row itself (the opaque
+// mode shading its stored texels in place).
+template <PixelLayout L, SpanMode M, class G>
+inline void put_texel_run(const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* texels, int32_t n)
+{
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + k));
+        _mm_storeu_si128(p, put_texels8<L, M, G>(s, t, _mm_loadu_si128(p)));
+    }
+    if (k < n) {
+        alignas(16) uint16_t t[8] = {}, d[8] = {};
+        for (int32_t j = 0; j < n - k; ++j)
+            t[j] = texels[k + j], d[j] = dst[k + j];
+        _mm_store_si128(reinterpret_cast<__m128i*>(d),
+                        put_texels8<L, M, G>(s, _mm_load_si128(reinterpret_cast<const __m128i*>(t)),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(d))));
+        for (int32_t j = 0; j < n - k; ++j)
+            dst[k + j] = d[j];
+    }
+}
+
+// Eight smoothed pixels from their texels and blend partners, bit for bit put_smoothed.
+template <PixelLayout L, class G>
+inline __m128i smoothed8(const row_batch_detail::ShadeCounts& s, __m128i own, __m128i blend)
+{
+    const __m128i half = _mm_set1_epi16(static_cast<int16_t>(LayoutBits<L>::half));
+    const __m128i f = halved_sum8(_mm_and_si128(own, half), _mm_and_si128(blend, half));
+    if constexpr (G::shaded)
+        return row_batch_detail::shade_word8<L, G>(s, f);
+    else
+        return f;
+}
+
+// Writes n smoothed pixels to dst from the gathered texels and their blend partners (16-byte
+// aligned), eight at a time, the last few through a small copy.
+template <PixelLayout L, class G>
+inline void put_smoothed_run(const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* own,
+                             const uint16_t* blend, int32_t n)
+{
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(own + k));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(blend + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), smoothed8<L, G>(s, o, b));
+    }
+    if (k < n) {
+        alignas(16) uint16_t o[8] = {}, b[8] = {};
+        for (int32_t j = 0; j < n - k; ++j)
+            o[j] = own[k + j], b[j] = blend[k + j];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o),
+                        smoothed8<L, G>(s, _mm_load_si128(reinterpret_cast<const __m128i*>(o)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(b))));
+        for (int32_t j = 0; j < n - k; ++j)
+            dst[k + j] = o[j];
+    }
+}
+
+// The opaque mode: texels stored straight into the rows (a lane past its row's end stores to a spare
+// pixel), shaded in place afterwards.
+template <PixelLayout L, class G>
+void draw_opaque_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
+{
+    using namespace row_batch_detail;
+    LaneValues t0, t1;
+    int32_t k = 0;
+    for (; k + 2 <= r.n_min; k += 2) {
+        step_pair(s, t0, t1);
+        for (int i = 0; i < batch_rows; ++i) {
+            lane_pixel<L, SpanMode::opaque, G>(c, r.dst[i] + k, t0.at[i], 0);
+            lane_pixel<L, SpanMode::opaque, G>(c, r.dst[i] + k + 1, t1.at[i], 0);
+        }
+    }
+    uint16_t spare = 0;
+    for (; k < r.n_max; k += 2) {
+        step_pair(s, t0, t1);
+        for (int i = 0; i < batch_rows; ++i) {
+            lane_pixel<L, SpanMode::opaque, G>(c, k < r.n[i] ? r.dst[i] + k : &spare, t0.at[i], 0);
+            lane_pixel<L, SpanMode::opaque, G>(c, k + 1 < r.n[i] ? r.dst[i] + k + 1 : &spare, t1.at[i], 0);
+        }
+    }
+    if constexpr (G::shaded) {
+        const ShadeCounts counts = shade_counts(c);
+        for (int i = 0; i < batch_rows; ++i)
+            if (r.n[i] > 0)
+                put_texel_run<L, SpanMode::opaque, G>(counts, r.dst[i], r.dst[i], r.n[i]);
+    }
+}
+
+// The keyed and translucent modes: each round gathers the texels of up to lane_chunk pixels of every
+// lane, then blends them into the rows eight pixels at a time.
+template <PixelLayout L, SpanMode M, class G>
+void draw_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
+{
+    using namespace row_batch_detail;
+    const ShadeCounts counts = shade_counts(c);
+    alignas(16) uint16_t texels[batch_rows][lane_chunk];
+    LaneValues t0, t1;
+    for (int32_t first = 0; first < r.n_max; first += lane_chunk) {
+        const int32_t end = r.n_max - first < lane_chunk ? r.n_max : first + lane_chunk;
+        for (int32_t k = first; k < end; k += 2) {  // lane_chunk is even: pairs never straddle rounds
+            step_pair(s, t0, t1);
+            for (int i = 0; i < batch_rows; ++i) {
+                texels[i][k - first] = c.texels[t0.at[i]];
+                texels[i][k - first + 1] = c.texels[t1.at[i]];
+            }
+        }
+        for (int i = 0; i < batch_rows; ++i) {
+            const int32_t n = (r.n[i] < end ? r.n[i] : end) - first;
+            if (n > 0)
+                put_texel_run<L, M, G>(counts, r.dst[i] + first, texels[i], n);
+        }
+    }
+}
+
+// The smoothing mode, gathered and written in rounds as the other modes are.
+template <PixelLayout L, class G>
+void draw_smoothed_lanes(const SpanContext& c, LaneSteps& s, const LaneRows& r)
+{
+    using namespace row_batch_detail;
+    const ShadeCounts counts = shade_counts(c);
+    alignas(16) uint16_t own[batch_rows][lane_chunk];
+    alignas(16) uint16_t blend[batch_rows][lane_chunk];
+    for (int32_t first = 0; first < r.n_max; first += lane_chunk) {
+        const int32_t end = r.n_max - first < lane_chunk ? r.n_max : first + lane_chunk;
+        for (int32_t k = first; k < end; ++k) {
+            __m128i own_index, blend_index;
+            step_smoothed(s, own_index, blend_index);
+            const LaneValues o = lane_values(own_index), b = lane_values(blend_index);
+            for (int i = 0; i < batch_rows; ++i) {
+                own[i][k - first] = c.texels[o.at[i]];
+                blend[i][k - first] = c.texels[b.at[i]];
+            }
+        }
+        for (int i = 0; i < batch_rows; ++i) {
+            const int32_t n = (r.n[i] < end ? r.n[i] : end) - first;
+            if (n > 0)
+                put_smoothed_run<L, G>(counts, r.dst[i] + first, own[i], blend[i], n);
+        }
+    }
+}
+
+// Draws the rows gathered in b, each row in one SSE lane performing exactly the single row's
+// operations (the same adds, products, reciprocals and conversions), and empties the batch. Rows
+// starting left of the target take the single row, which steps over the pixels outside.
+template <PixelLayout L, SpanMode M, class G>
+void perspective_flush(const SpanContext& c, PerspectiveBatch& b)
+{
+    using namespace row_batch_detail;
+    const int rows = b.count;
+    b.count = 0;
+    if (rows == 0)
+        return;
+    for (int i = rows; i < batch_rows; ++i) {
+        _mm_store_ps(b.a[i], _mm_setzero_ps());
+        _mm_store_ps(b.b[i], _mm_setzero_ps());
+    }
+    __m128 ax = _mm_load_ps(b.a[0]), au = _mm_load_ps(b.a[1]), av = _mm_load_ps(b.a[2]), aw = _mm_load_ps(b.a[3]);
+    __m128 bx = _mm_load_ps(b.b[0]), bu = _mm_load_ps(b.b[1]), bv = _mm_load_ps(b.b[2]), bw = _mm_load_ps(b.b[3]);
+    _MM_TRANSPOSE4_PS(ax, au, av, aw);
+    _MM_TRANSPOSE4_PS(bx, bu, bv, bw);
+    const __m128 a_left = _mm_cmplt_ps(ax, bx);
+    const __m128 xl_f = pick(a_left, ax, bx), xr_f = pick(a_left, bx, ax);
+    const __m128 ul = pick(a_left, au, bu), ur = pick(a_left, bu, au);
+    const __m128 vl = pick(a_left, av, bv), vr = pick(a_left, bv, av);
+    const __m128 wl = pick(a_left, aw, bw), wr = pick(a_left, bw, aw);
+    const __m128i xl = _mm_cvtps_epi32(xl_f), xr = _mm_cvtps_epi32(xr_f);
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i n, stepped;
+    if constexpr (is_translucent(M)) {
+        n = _mm_sub_epi32(xr, xl);
+        stepped = _mm_cmpgt_epi32(n, _mm_setzero_si128());
+        n = pick(stepped, n, one);  // no step: one pixel
+    } else {
+        n = _mm_add_epi32(_mm_sub_epi32(xr, xl), one);
+        stepped = _mm_cmpgt_epi32(n, one);
+    }
+    // Lanes without a step divide by 1 (and drop the result), never by 0 or a negative count.
+    const __m128 unit = _mm_set1_ps(1.0f);
+    const __m128 r = _mm_div_ps(unit, _mm_cvtepi32_ps(pick(stepped, n, one)));
+    const __m128 step_mask = _mm_castsi128_ps(stepped);
+    const __m128 du = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(ur, ul), r));
+    const __m128 dv = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(vr, vl), r));
+    const __m128 dw = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(wr, wl), r));
+
+    alignas(16) int32_t xl_i[batch_rows];
+    LaneRows lanes;
+    _mm_store_si128(reinterpret_cast<__m128i*>(xl_i), xl);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes.n), n);
+    lanes.n_min = INT32_MAX;
+    lanes.n_max = 0;
+    for (int i = 0; i < batch_rows; ++i) {
+        int32_t& count = lanes.n[i];
+        lanes.dst[i] = nullptr;
+        if (i >= rows) {
+            count = 0;
+        } else if (xl_i[i] < 0) {
+            alignas(16) float sides[8][batch_rows];
+            _mm_store_ps(sides[0], xl_f), _mm_store_ps(sides[1], ul), _mm_store_ps(sides[2], vl);
+            _mm_store_ps(sides[3], wl), _mm_store_ps(sides[4], xr_f), _mm_store_ps(sides[5], ur);
+            _mm_store_ps(sides[6], vr), _mm_store_ps(sides[7], wr);
+            const EdgeCursor left{sides[0][i], sides[1][i], sides[2][i], sides[3][i]};
+            const EdgeCursor right{sides[4][i], sides[5][i], sides[6][i], sides[7][i]};
+            perspective_row<L, M, G>(c, b.row[i], left, right);
+            count = 0;
+        } else {
+            // A row reaching past the target's right side stops at it, as the single row does.
+            const int32_t room = c.width - xl_i[i];
+            count = count < room ? count : (room > 0 ? room : 0);
+            if (count > 0)
+                lanes.dst[i] = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(b.row[i]) * c.pitch) + xl_i[i];
+        }
+        lanes.n_min = count < lanes.n_min ? count : lanes.n_min;
+        lanes.n_max = count > lanes.n_max ? count : lanes.n_max;
+    }
+    if (lanes.n_max == 0)
+        return;
+
+    LaneSteps s{ul, vl, wl, _mm_div_ps(unit, wl), du, dv, dw,
+                _mm_set1_epi32(static_cast<int32_t>(c.u_mask)), _mm_set1_epi32(static_cast<int32_t>(c.v_mask)),
+                _mm_cvtsi32_si128(c.row_shift)};
+    if constexpr (M == SpanMode::opaque)
+        draw_opaque_lanes<L, G>(c, s, lanes);
+    else if constexpr (M == SpanMode::smoothing)
+        draw_smoothed_lanes<L, G>(c, s, lanes);
+    else
+        draw_lanes<L, M, G>(c, s, lanes);
+}
+
+template <PixelLayout L, SpanMode M, int Group>
+void triangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& e)
+{
+    using G = ShadingOfGroup<Group>;
+    PerspectiveBatch batch;
+    walk_triangle_sides<true>(a, b, e, c.height, [&](int32_t row, const EdgeCursor& s, const EdgeCursor& l) {
+        perspective_batch_add(batch, row, s, l);
+        if (batch.count == batch_rows)
+            perspective_flush<L, M, G>(c, batch);
+    });
+    perspective_flush<L, M, G>(c, batch);
+}
+#else
 template <PixelLayout L, SpanMode M, int Group>
 void triangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& e)
 {
@@ -130,6 +556,7 @@ void triangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecor
         perspective_row<L, M, G>(c, row, l, r);
     });
 }
+#endif
 
 using VariantFn = void (*)(const SpanContext&, const EdgeRecord&, const EdgeRecord&, const EdgeRecord&);
 constexpr size_t variant_count = span_mode_count * shading_group_count;

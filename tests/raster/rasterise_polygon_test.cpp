@@ -122,11 +122,11 @@ TEST(RasterisePolygon, VerticesOutsideTheTargetNeverWriteOutsideIt)
         run_random(seed, 300, true);
 }
 
-// Large affine triangles and quads on a wide target: long spans and many rows in every span mode and
-// shading case, some rows reaching past the target's right side.
-TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading)
+// Large triangles and quads on a wide target: long spans and many rows in every span mode and shading
+// case, some rows reaching past the target's right side. Perspective ones get corners of spread depths.
+void check_large_polygons(bool perspective, uint32_t seed)
 {
-    RandomScene r(77);
+    RandomScene r(seed);
     const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
     int drawn = 0;
     for (const bool layout565 : {false, true}) {
@@ -140,7 +140,7 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
                 scene.in.span_keyed = mode == 1;
                 scene.in.smooth_switch = mode == 2;
                 scene.in.shade_switch = it % 3 != 0;
-                scene.in.features = 0x84E1u;
+                scene.in.features = perspective ? 0x84F1u : 0x84E1u;
                 Canvas canvas(300, 120);
                 for (uint16_t& p : canvas.buffer)
                     p = static_cast<uint16_t>(r.in(0, 0xFFFF));
@@ -169,6 +169,8 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
                     v.colour[vertex_green] = levels[r.in(0, 7)];
                     v.colour[vertex_blue] = levels[r.in(0, 7)];
                     v.flags = vertex_flag_shaded;
+                    if (perspective)
+                        v.depth = r.in(50, 3000);
                 }
                 scene.apply(canvas);
                 rasterise_polygon(n, poly.data());
@@ -179,7 +181,17 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
             }
         }
     }
-    EXPECT_GT(drawn, 200);  // most polygons cover large areas
+    EXPECT_GT(drawn, perspective ? 160 : 200);  // most polygons cover large areas
+}
+
+TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading)
+{
+    check_large_polygons(false, 77);
+}
+
+TEST(RasterisePolygon, LargePerspectivePolygonsMatchTheReferenceInEveryModeAndShading)
+{
+    check_large_polygons(true, 78);
 }
 
 // Screen-aligned rectangles (the HUD's boxes), 1:1, magnified, shrunk and with any texture mapping,
