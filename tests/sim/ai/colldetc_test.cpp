@@ -189,6 +189,86 @@ TEST_F(CollDetc, TheSearchFindsWhatThePlainScanFinds)
     EXPECT_GT(hits, 20);
 }
 
+// One crowd changed between searches the way a flight changes it: colliders move (a little or far),
+// grow and shrink, die and are born, are listed twice, taken off the list, and the list is sorted or
+// replaced by a copy; many shots of random headings search after every change, with and without an
+// object to ignore. Every search finds what the plain scan of the list as it is now finds, hit point
+// too: whatever a search keeps between searches must never go stale.
+TEST_F(CollDetc, TheSearchStaysExactAsTheCrowdChangesBetweenSearches)
+{
+    std::mt19937 rng(11);
+    const auto in = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    const auto any_of = [&in](const std::vector<int32_t>& v) {
+        return v[static_cast<size_t>(in(0, static_cast<int32_t>(v.size()) - 1))];
+    };
+    const auto place = [&in]() {
+        const int32_t spread = in(0, 2) ? 40000 : 4000;
+        return Vector3{in(-spread, spread), in(-spread, spread), in(-spread, spread)};
+    };
+    std::vector<int32_t> colliders;
+    for (int i = 0; i < 150; ++i)
+        colliders.push_back(collider(place(), in(1, 40) * 50));
+    std::vector<int32_t> shots;
+    for (int i = 0; i < 12; ++i) {
+        const int32_t shot = make_unit(1, place(), 10);
+        const int32_t angles[3] = {in(0, 4095), in(0, 4095), in(0, 4095)};
+        mobile_of(shot)->matrix = &mobile_of(shot)->orientation;
+        matrix_from_angles(&mobile_of(shot)->orientation, angles);
+        shots.push_back(shot);
+        if (i % 4 == 0)
+            list_push_front(target_item(shot), collider_list);  // a shot that can itself be hit
+    }
+    int hits = 0;
+    for (int round = 0; round < 150; ++round) {
+        for (int change = in(1, 6); change > 0; --change) {
+            world_instance* const moved = world_of(any_of(colliders));
+            switch (in(0, 9)) {
+            case 0: moved->position = place(); break;
+            case 1: moved->radius = in(1, 40) * 50; break;
+            case 2: list_push_back(target_item(any_of(colliders)), collider_list); break;
+            case 3: list_remove(target_item(any_of(colliders)), collider_list); break;
+            case 4: delete_object(any_of(colliders)); break;
+            case 5: colliders.push_back(collider(place(), in(1, 40) * 50)); break;
+            case 6: target_unit(any_of(colliders))->parent_id = any_of(colliders); break;
+            case 7: list_sort(collider_list, [](const void* a, const void* b) { return a > b ? 1 : 0; }); break;
+            case 8: {
+                ListNode* const old = collider_list;
+                collider_list = list_copy(old);
+                list_destroy(old);
+                break;
+            }
+            default:
+                moved->position.x += in(-300, 300);
+                moved->position.z += in(-300, 300);
+                break;
+            }
+            // Live colliders only: a deleted one's record is gone.
+            std::erase_if(colliders, [](int32_t id) { return !object_handle_of(id); });
+        }
+        for (const int32_t shot : shots) {
+            world_of(shot)->position.z += in(-500, 500);
+            const int32_t ignore = in(0, 2) ? any_of(colliders) : 0;
+            const int32_t length = in(1, 60) * 500;
+            Vector3 want{};
+            const int32_t expected = scanned_hit(shot, ignore, length, &want);
+            for (const bool simple : {true, false}) {
+                Vector3 got{};
+                const int32_t found = simple ? colldetc_find_hit_simple(shot, ignore, length, &got)
+                                             : colldetc_find_hit(shot, ignore, length, &got);
+                ASSERT_EQ(found, expected) << "round " << round << " shot " << shot << (simple ? " simple" : "");
+                if (expected) {
+                    EXPECT_EQ(got.x, want.x);
+                    EXPECT_EQ(got.y, want.y);
+                    EXPECT_EQ(got.z, want.z);
+                }
+            }
+            hits += expected != 0;
+        }
+        ASSERT_FALSE(colliders.empty());
+    }
+    EXPECT_GT(hits, 200);
+}
+
 TEST_F(CollDetc, ThePlayersShotsGetTheWsosBonus)
 {
     const int32_t player = make_unit(1, {0, 0, -100000}, 500);
