@@ -8,4 +8,15 @@ function(drov_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  drov_library_pch(${name})
+endfunction()
+
+# drov_library_pch(name): with DROV_PCH (clang), the standard headers most of the library's files
+# include are precompiled once for the library, which about halves its compile time. gcc's
+# precompiled headers cost more to load than they save; its builds keep plain includes, so a file that
+# forgets one of these includes still fails there.
+function(drov_library_pch name)
+  if(DROV_PCH)
+    target_precompile_headers(${name} PRIVATE <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <string> <vector>)
+  endif()
 endfunction()
