@@ -63,7 +63,7 @@ inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
 
 // n pixels from src to dst (no overlap), eight at a time: the first eight, then eights from the first
 // 16-byte boundary of dst on (no store splits a cache line), the last eight overlapping the ones before.
-inline void pixels_copy(uint16_t* dst, const uint16_t* src, int32_t n)
+[[gnu::always_inline]] inline void pixels_copy(uint16_t* dst, const uint16_t* src, int32_t n)
 {
     const auto copy8 = [&](int32_t k) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
@@ -197,25 +197,33 @@ inline void plan_draw(const SpanContext& c, const RectanglePlan& p, Take take)
     const ShadeCounts counts = shade_counts(c);
     const uint32_t vm = c.v_mask;
     const uint32_t sh = static_cast<uint32_t>(c.row_shift);
-    const int32_t count = p.count;
+    // Everything the rows use is held in registers (pixels_copy is inlined for that too): the pixel
+    // stores may alias any memory, so a value kept in memory is loaded again on every row, and a load
+    // whose address matches a pending store's in its low 12 bits waits for that store, which itself
+    // waits for its cache line to arrive.
+    uint8_t* const target = c.target;
+    const intptr_t pitch = c.pitch;
+    const uint16_t* const texture = c.texels;
+    const int32_t x = p.x, count = p.count, first = p.first, end = p.end;
+    const float dv = p.dv;
     float v = p.v;
     uint32_t last_texel_row = 0;
-    for (int32_t row = p.first; row < p.end; ++row, v += p.dv) {
-        uint8_t* const line = c.target + static_cast<intptr_t>(row) * c.pitch;
-        uint16_t* const dst = reinterpret_cast<uint16_t*>(line) + p.x;
+    for (int32_t row = first; row < end; ++row, v += dv) {
+        uint8_t* const line = target + row * pitch;
+        uint16_t* const dst = reinterpret_cast<uint16_t*>(line) + x;
         const uint32_t texel_row = (static_cast<uint32_t>(to_int_down(v)) & vm) << sh;
-        const bool same_texels = row != p.first && texel_row == last_texel_row;
+        const bool same_texels = row != first && texel_row == last_texel_row;
         last_texel_row = texel_row;
         if constexpr (M == SpanMode::opaque) {
             if (same_texels) {
-                pixels_copy(dst, reinterpret_cast<const uint16_t*>(line - c.pitch) + p.x, count);
+                pixels_copy(dst, reinterpret_cast<const uint16_t*>(line - pitch) + x, count);
                 continue;
             }
-            take(dst, c.texels + texel_row);
+            take(dst, texture + texel_row);
             if constexpr (G::shaded)
                 shade_in_place<L, G>(c, counts, dst, count);
         } else {
-            texels_put<L, M, G>(c, counts, dst, take(c.texels + texel_row, same_texels), count);
+            texels_put<L, M, G>(c, counts, dst, take(texture + texel_row, same_texels), count);
         }
     }
 }
