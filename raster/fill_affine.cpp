@@ -8,6 +8,7 @@
 
 #include "raster/affine_span.h"
 #include "raster/polygon_split.h"
+#include "raster/rectangle_rows.h"
 #include "raster/span_ops.h"
 #include "raster/stepped_row.h"
 #include "raster/triangle_walk.h"
@@ -50,7 +51,8 @@ void quad_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b
 }
 
 // A quad whose two slanted edges are vertical: a rectangle on screen. The rows are walked as the quad
-// filler walks them, each drawn alone with its coordinates stepped in integer runs.
+// filler walks them; where every row takes the same texture columns, the columns are found once for
+// all rows, else each row is drawn alone with its coordinates stepped in integer runs.
 template <PixelLayout L, SpanMode M, int Group>
 void rectangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& e)
 {
@@ -64,6 +66,10 @@ void rectangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeReco
         cursor_load<false>(cb, *b.top);
         // Side a is the left one where its x is the smaller; b wins a tie (as in the row batches).
         const bool a_left = ca.x < cb.x;
+        if (rectangle_same_columns(a, b)) {
+            rectangle_rows<L, M, G>(c, y0, y1, a_left ? ca : cb, a_left ? cb : ca, a.dV);
+            return;
+        }
         RowMemo memo;
         for (int32_t row = y0; row < y1 && row < c.height; ++row) {
             if (a_left)

@@ -9,6 +9,7 @@ struct Module {
     RasterState state;
     TargetLockHook lock_hook = nullptr;
     std::vector<uint16_t> span_copy;
+    std::vector<uint32_t> span_columns;
 };
 Module m;
 
@@ -45,8 +46,10 @@ void raster_set_target_lock(uint8_t* base, int32_t pitch, int32_t width, int32_t
     lock.layout = layout;
     lock.locked = usable;
     // A translucent span is at most one row wide; the copy grows with the widest target seen.
-    if (usable && m.span_copy.size() < static_cast<size_t>(width))
+    if (usable && m.span_copy.size() < static_cast<size_t>(width)) {
         m.span_copy.resize(static_cast<size_t>(width));
+        m.span_columns.resize(static_cast<size_t>(width));
+    }
 }
 
 void raster_release_target_lock() { m.state.target_lock = TargetLock{}; }
@@ -85,6 +88,7 @@ void raster_set_shading(const ShadingState& shading) { m.state.shading = shading
 void raster_set_texture_magnified(int32_t magnified) { m.state.texture_magnified = magnified; }
 
 uint16_t* raster_span_copy() { return m.span_copy.data(); }
+uint32_t* raster_span_columns() { return m.span_columns.data(); }
 
 void raster_reset()
 {

@@ -93,6 +93,8 @@ void raster_set_texture_magnified(int32_t magnified);
 
 // The destination copy of a translucent span: room for one whole row of the locked target.
 uint16_t* raster_span_copy();
+// Room for one texture column index per pixel of a whole row of the locked target.
+uint32_t* raster_span_columns();
 
 // Back to the state of a program start (tests).
 void raster_reset();

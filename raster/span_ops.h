@@ -50,6 +50,7 @@ struct SpanContext {
     uint32_t v_mask = 0;
     int32_t row_shift = 0;
     uint16_t* span_copy = nullptr;
+    uint32_t* span_columns = nullptr;
     ChannelShifts red, green, blue;
 };
 
@@ -111,6 +112,7 @@ inline SpanContext make_span_context(const RasterState& state)
     c.v_mask = x.v_mask;
     c.row_shift = x.row_shift;
     c.span_copy = raster_span_copy();
+    c.span_columns = raster_span_columns();
     c.red = channel_shifts(state.shading.red);
     c.green = channel_shifts(state.shading.green);
     c.blue = channel_shifts(state.shading.blue);

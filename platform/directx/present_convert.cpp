@@ -35,7 +35,25 @@ inline uint32_t convert_pixel(uint32_t p, const Layout& l)
     return (red << 16) | (green << 8) | blue;
 }
 
+template <bool Copy>
+void convert_pixels(const uint16_t* from, uint32_t* to, uint16_t* copy, int count, const Layout& l)
+{
+    for (int x = 0; x < count; ++x) {
+        if constexpr (Copy)
+            copy[x] = from[x];
+        to[x] = convert_pixel(from[x], l);
+    }
+}
+
 #if defined(__SSE2__)
+// The pixels to convert one by one before the output reaches a multiple of `bytes` (a power of two),
+// at most width: the wide stores after them never split a cache line.
+inline int head_to_boundary(const uint32_t* to, int width, uintptr_t bytes)
+{
+    const int head = static_cast<int>(((bytes - (reinterpret_cast<uintptr_t>(to) & (bytes - 1))) & (bytes - 1)) / 4);
+    return head < width ? head : width;
+}
+
 // Eight pixels: the three widened fields in 16-bit lanes, green and blue joined, then interleaved
 // with red into 32-bit pixels.
 // With Copy, the source pixels are stored to copy as they are loaded.
@@ -59,11 +77,7 @@ void convert_row_sse2(const uint16_t* from, uint32_t* to, uint16_t* copy, int wi
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(green_blue, red));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(green_blue, red));
     }
-    for (; x < width; ++x) {
-        if constexpr (Copy)
-            copy[x] = from[x];
-        to[x] = convert_pixel(from[x], l);
-    }
+    convert_pixels<Copy>(from + x, to + x, Copy ? copy + x : nullptr, width - x, l);
 }
 
 // Sixteen pixels at a time where the processor has AVX2 (checked at run time). The quarters are put in
@@ -78,7 +92,8 @@ template <bool Copy>
     const __m256i green_factor = _mm256_set1_epi16(static_cast<short>(l.green_factor));
     const __m256i blue_times = _mm256_set1_epi16(static_cast<short>(blue_factor));
     constexpr int quarters_0213 = 0xD8;
-    int x = 0;
+    int x = head_to_boundary(to, width, 32);
+    convert_pixels<Copy>(from, to, copy, x, l);
     for (; x + 16 <= width; x += 16) {
         const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
         if constexpr (Copy)
@@ -107,7 +122,8 @@ template <bool Copy>
     const __m512i blue_times = _mm512_set1_epi16(static_cast<short>(blue_factor));
     const __m512i eighths = _mm512_set_epi64(7, 3, 6, 2, 5, 1, 4, 0);
     constexpr __mmask8 all_lanes = 0xFF;
-    int x = 0;
+    int x = head_to_boundary(to, width, 64);
+    convert_pixels<Copy>(from, to, copy, x, l);
     for (; x + 32 <= width; x += 32) {
         const __m512i loaded = _mm512_loadu_si512(from + x);
         if constexpr (Copy)
@@ -152,11 +168,7 @@ void convert_row(const uint16_t* from, uint32_t* to, uint16_t* copy, int width, 
     else
         convert_row_sse2<Copy>(from, to, copy, width, l);
 #else
-    for (int x = 0; x < width; ++x) {
-        if constexpr (Copy)
-            copy[x] = from[x];
-        to[x] = convert_pixel(from[x], l);
-    }
+    convert_pixels<Copy>(from, to, copy, width, l);
 #endif
 }
 }  // namespace

@@ -194,16 +194,21 @@ TEST(RasterisePolygon, LargePerspectivePolygonsMatchTheReferenceInEveryModeAndSh
     check_large_polygons(true, 78);
 }
 
-// Screen-aligned rectangles (the HUD's boxes), 1:1, magnified, shrunk and with any texture mapping,
-// partly outside the target or not, corners in either turning order, in every mode and shading case.
+// Screen-aligned rectangles (the HUD's boxes), 1:1, magnified, shrunk, mirrored and with any texture
+// mapping, starting at the texture's edge or not, partly outside the target or not, corners in either
+// turning order, in every mode and shading case; some with the texture sheared along the rows, so
+// that the rows take different texture columns.
 TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndShading)
 {
     RandomScene r(91);
     const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+    // Widths of whole eights, one pixel either side of them, and powers of two (one texel per pixel
+    // exactly on translucent spans).
+    const int32_t widths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 32, 64, 127, 128, 129, 256};
     int drawn = 0;
     for (const bool layout565 : {false, true}) {
         for (int mode = 0; mode < 5; ++mode) {
-            for (int it = 0; it < 60; ++it) {
+            for (int it = 0; it < 120; ++it) {
                 Scene scene(it % 2 ? 256 : 64, 64, layout565);
                 for (uint16_t& t : scene.in.texels)
                     t = static_cast<uint16_t>(r.in(0, 0xFFFF));
@@ -219,14 +224,16 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
                 Canvas expected = canvas;
                 const Canvas before = canvas;
                 const int32_t x0 = r.in(-40, canvas.width), y0 = r.in(-10, canvas.height);
-                const int32_t x1 = x0 + r.in(1, 320), y1 = y0 + r.in(1, 100);
-                // Texture corners: a whole-texel square (scaled by a power of two or not), or anything.
+                const int32_t x1 = x0 + (r.chance(30) ? widths[r.in(0, 14)] : r.in(1, 320)), y1 = y0 + r.in(1, 100);
+                // Texture corners: a whole-texel square (scaled by a power of two or not, mirrored or not,
+                // from anywhere up to the texture's last column), or anything.
                 const int32_t texel = 65536 / scene.in.tex_width;
                 int32_t u0, u1, v0, v1;
                 if (r.chance(60)) {
-                    const int32_t scales[] = {1, 2, 3, 4};
-                    const int32_t su = scales[r.in(0, 3)], sv = scales[r.in(0, 3)];
-                    u0 = r.in(0, 40) * texel, v0 = r.in(0, 40) * (65536 / 64);
+                    const int32_t scales[] = {1, 2, 3, 4, -2, -1};
+                    const int32_t su = scales[r.in(0, r.chance(80) ? 3 : 5)], sv = scales[r.in(0, 3)];
+                    u0 = (r.chance(20) ? scene.in.tex_width - r.in(1, 9) : r.in(0, 40)) * texel;
+                    v0 = r.in(0, r.chance(20) ? 63 : 40) * (65536 / 64);
                     // The spans of the modes that are not translucent reach one pixel further: with that
                     // pixel's texels too, one texel per pixel is exact.
                     const int32_t extra = r.in(0, 1);
@@ -235,11 +242,12 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
                     u0 = r.in(-0x30000, 0x30000), u1 = r.in(-0x30000, 0x30000);
                     v0 = r.in(-0x30000, 0x30000), v1 = r.in(-0x30000, 0x30000);
                 }
+                const int32_t shear = r.chance(15) ? r.in(-0x8000, 0x8000) : 0;
                 std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
                 poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
                 poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0;
-                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1, poly[2].v = v1;
-                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
+                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1 + shear, poly[2].v = v1;
+                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0 + shear, poly[3].v = v1;
                 if (r.chance(50))
                     std::reverse(poly.begin(), poly.end());
                 if (r.chance(50))
@@ -259,7 +267,7 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
             }
         }
     }
-    EXPECT_GT(drawn, 400);
+    EXPECT_GT(drawn, 800);
 }
 
 TEST(RasterisePolygon, RestoresTheCallersRoundingMode)

@@ -84,6 +84,31 @@ TEST_P(PresentConvert, ConvertingWithTheCopyFillsBoth)
                 << x << "," << y;
 }
 
+// Output rows starting at every 4-byte place of a 64-byte line: the pixels before the wide stores'
+// first boundary convert one by one, and every start gives the same pixels and the same copy.
+TEST_P(PresentConvert, EveryOutputPlaceGivesTheSamePixels)
+{
+    constexpr int width = 100;
+    std::vector<uint16_t> source(width);
+    for (int i = 0; i < width; ++i)
+        source[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 2654435761u >> 9);
+    std::vector<uint32_t> want(width);
+    table_convert(source.data(), width, width, 1, want.data(), width);
+    for (int place = 0; place < 16; ++place) {
+        std::vector<uint32_t> out(width + 32, 0xDEADBEEF);
+        std::vector<uint16_t> copy(width + 32, 0xBEEF);
+        present_convert_and_copy(source.data(), width, width, 1, out.data() + place, width, copy.data() + place, width,
+                                 GetParam().layout_555);
+        for (int i = 0; i < width + 32; ++i) {
+            const bool inside = i >= place && i < place + width;
+            ASSERT_EQ(out[static_cast<size_t>(i)], inside ? want[static_cast<size_t>(i - place)] : 0xDEADBEEF)
+                << "place " << place << " pixel " << i;
+            ASSERT_EQ(copy[static_cast<size_t>(i)], inside ? source[static_cast<size_t>(i - place)] : 0xBEEF)
+                << "place " << place << " pixel " << i;
+        }
+    }
+}
+
 // Without a window the display keeps the frame as it came and converts it when it is read: what is
 // read is the last frame shown, even after its source has been drawn over.
 TEST_P(PresentConvert, TheHeadlessDisplayReadsTheLastFrameShown)

@@ -1,0 +1,276 @@
+// Rectangles whose rows all take the same texture columns (both sides keep their u, both sides share
+// their v): the columns are found once, as the first row's stepped coordinates give them, and every row
+// then only picks its texture row, takes the texels by runs of neighbours or by the column list, and
+// applies the span mode eight pixels at a time with the scalar operations' own integer arithmetic.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/affine_span.h"
+#include "raster/stepped_row.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+// The texture columns of one row, as runs of neighbouring texels.
+struct ColumnRuns {
+    static constexpr int max_runs = 16;
+    struct Run {
+        int32_t at, first, length;  // pixels at .. at + length - 1 take columns first ..
+    };
+    Run runs[max_runs];
+    int32_t count = 0;  // 0: more runs than max_runs, the column list is used
+};
+
+// The column of each of the row's count pixels from u on, stepped by du: the float loop's values,
+// found by integer adds inside a binade (stepped_row's runs) and by float adds elsewhere.
+inline void columns_find(float u, float du, uint32_t u_mask, int32_t count, uint32_t* columns)
+{
+    int32_t k = 0;
+    while (k < count) {
+        BinadeRun ru;
+        if (!binade_run(u, du, ru)) {
+            columns[k++] = static_cast<uint32_t>(to_int_down(u)) & u_mask;
+            u += du;
+            continue;
+        }
+        const int64_t room = (ru.adds < INT32_MAX ? ru.adds : int64_t{INT32_MAX}) + 1;
+        const int32_t m = room < count - k ? static_cast<int32_t>(room) : count - k;
+        uint32_t mu = ru.mantissa;
+        for (int32_t i = 0; i < m; ++i, mu += static_cast<uint32_t>(ru.step))
+            columns[k + i] = (mu >> ru.shift) & u_mask;
+        u = binade_value(ru, mu - static_cast<uint32_t>(ru.step)) + du;
+        k += m;
+    }
+}
+
+// The runs of neighbouring columns (a run ends where the texture wraps).
+inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
+{
+    r.count = 0;
+    int32_t start = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (i < count && columns[i] == columns[i - 1] + 1)
+            continue;
+        if (r.count == ColumnRuns::max_runs) {
+            r.count = 0;
+            return;
+        }
+        r.runs[r.count++] = {start, static_cast<int32_t>(columns[start]), i - start};
+        start = i;
+    }
+}
+
+// n pixels from src to dst (no overlap), eight at a time: the first eight, then eights from the first
+// 16-byte boundary of dst on (no store splits a cache line), the last eight overlapping the ones before.
+[[gnu::always_inline]] inline void pixels_copy(uint16_t* dst, const uint16_t* src, int32_t n)
+{
+    const auto copy8 = [&](int32_t k) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
+    };
+    if (n >= 8) {
+        copy8(0);
+        int32_t k = static_cast<int32_t>(((16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15) >> 1);
+        for (; k + 16 <= n; k += 16) {
+            copy8(k);
+            copy8(k + 8);
+        }
+        if (k + 8 <= n)
+            copy8(k), k += 8;
+        if (k < n)
+            copy8(n - 8);
+        return;
+    }
+    if (n >= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 4, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + n - 4, &b, 8);
+        return;
+    }
+    for (int32_t k = 0; k < n; ++k)
+        dst[k] = src[k];
+}
+
+// The row's texels from one texture row: by runs when there are few, else column by column.
+inline void texels_take(uint16_t* dst, const uint16_t* texture_row, const ColumnRuns& runs, const uint32_t* columns,
+                        int32_t count)
+{
+    if (runs.count == 0) {
+        for (int32_t k = 0; k < count; ++k)
+            dst[k] = texture_row[columns[k]];
+        return;
+    }
+    for (int32_t i = 0; i < runs.count; ++i) {
+        const ColumnRuns::Run& r = runs.runs[i];
+        pixels_copy(dst + r.at, texture_row + r.first, r.length);
+    }
+}
+
+// Eight pixels of a mode from their texels t and the destination d: put_texel's arithmetic in 16-bit
+// lanes (every intermediate value fits), pixels whose texel the mode skips keep d.
+template <PixelLayout L, SpanMode M, class G>
+inline __m128i texels8_put(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
+{
+    using namespace row_batch_detail;
+    using B = LayoutBits<L>;
+    const auto mask = [](uint32_t bits) { return _mm_set1_epi16(static_cast<int16_t>(bits)); };
+    __m128i value;
+    if constexpr (M == SpanMode::opaque || M == SpanMode::keyed) {
+        if constexpr (G::shaded)
+            value = shade_word8<L, G>(s, _mm_and_si128(t, mask(B::colour)));
+        else
+            value = t;
+        if constexpr (M == SpanMode::opaque)
+            return value;
+    } else if constexpr (M == SpanMode::average) {
+        // (a + b) >> 1 without the seventeenth bit: the rounded-up average less the dropped low bit.
+        const __m128i ta = _mm_and_si128(t, mask(B::half)), da = _mm_and_si128(d, mask(B::half));
+        const __m128i low = _mm_and_si128(_mm_xor_si128(ta, da), _mm_set1_epi16(1));
+        const __m128i m = _mm_sub_epi16(_mm_avg_epu16(ta, da), low);
+        if constexpr (G::shaded)
+            value = shade_word8<L, G>(s, m);
+        else
+            value = m;
+    } else {
+        static_assert(M == SpanMode::additive, "smoothing has no eight-pixel form");
+        const __m128i dc = _mm_and_si128(d, mask(B::colour));
+        const __m128i x =
+            G::shaded ? _mm_and_si128(t, mask(B::colour)) : _mm_and_si128(_mm_srli_epi16(t, 1), mask(B::halve));
+        __m128i r = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::red)), B::red_pos),
+                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::red)), B::red_pos));
+        __m128i g = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::green)), B::green_pos),
+                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::green)), B::green_pos));
+        __m128i b = _mm_add_epi16(_mm_and_si128(x, mask(B::blue)), _mm_and_si128(dc, mask(B::blue)));
+        if constexpr (G::shaded) {
+            r = shade_value8<G::red_pair>(r, s.red_single, s.red_a, s.red_b);
+            g = shade_value8<G::green_pair>(g, s.green_single, s.green_a, s.green_b);
+            b = shade_value8<G::blue_pair>(b, s.blue_single, s.blue_a, s.blue_b);
+        }
+        const __m128i limit = _mm_set1_epi16(31);
+        r = _mm_min_epi16(r, limit), g = _mm_min_epi16(g, limit), b = _mm_min_epi16(b, limit);
+        value = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, B::red_pos), _mm_slli_epi16(g, B::green_pos)), b);
+    }
+    const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, mask(B::flag)), _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, value));
+}
+
+// n pixels of a mode (not smoothing) at dst from the texels at src, as put_texel draws them one by one.
+template <PixelLayout L, SpanMode M, class G>
+inline void texels_put(const SpanContext& c, const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* src,
+                       int32_t n)
+{
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        const __m128i d = M == SpanMode::opaque ? t : _mm_loadu_si128(p);
+        _mm_storeu_si128(p, texels8_put<L, M, G>(s, t, d));
+    }
+    for (; k < n; ++k)
+        put_texel<L, M, G>(c, dst + k, src[k], dst[k]);
+}
+
+// Whether every row of the rectangle between sides a and b takes the same texture columns and a
+// single texture row: both sides keep their u from row to row and step the same v from the same start.
+inline bool rectangle_same_columns(const EdgeRecord& a, const EdgeRecord& b)
+{
+    return a.dU == 0.0f && b.dU == 0.0f && a.top->V == b.top->V && a.dV == b.dV;
+}
+
+// Where the rows of a rectangle go: rows first .. end - 1 of the target, count pixels from column x,
+// the first row's v and its step from row to row.
+struct RectanglePlan {
+    int32_t first, end, x, count;
+    float v, dv;
+};
+
+// The plan's rows. An opaque row takes its texels with take(row pixels, texture row), or copies the
+// row above when its texture row is the same; the other modes' rows read their texels from
+// source(texture row, whether it is the row above's).
+template <PixelLayout L, SpanMode M, class G, class Take>
+inline void plan_draw(const SpanContext& c, const RectanglePlan& p, Take take)
+{
+    using namespace row_batch_detail;
+    const ShadeCounts counts = shade_counts(c);
+    const uint32_t vm = c.v_mask;
+    const uint32_t sh = static_cast<uint32_t>(c.row_shift);
+    // Everything the rows use is held in registers (pixels_copy is inlined for that too): the pixel
+    // stores may alias any memory, so a value kept in memory is loaded again on every row, and a load
+    // whose address matches a pending store's in its low 12 bits waits for that store, which itself
+    // waits for its cache line to arrive.
+    uint8_t* const target = c.target;
+    const intptr_t pitch = c.pitch;
+    const uint16_t* const texture = c.texels;
+    const int32_t x = p.x, count = p.count, first = p.first, end = p.end;
+    const float dv = p.dv;
+    float v = p.v;
+    uint32_t last_texel_row = 0;
+    for (int32_t row = first; row < end; ++row, v += dv) {
+        uint8_t* const line = target + row * pitch;
+        uint16_t* const dst = reinterpret_cast<uint16_t*>(line) + x;
+        const uint32_t texel_row = (static_cast<uint32_t>(to_int_down(v)) & vm) << sh;
+        const bool same_texels = row != first && texel_row == last_texel_row;
+        last_texel_row = texel_row;
+        if constexpr (M == SpanMode::opaque) {
+            if (same_texels) {
+                pixels_copy(dst, reinterpret_cast<const uint16_t*>(line - pitch) + x, count);
+                continue;
+            }
+            take(dst, texture + texel_row);
+            if constexpr (G::shaded)
+                shade_in_place<L, G>(c, counts, dst, count);
+        } else {
+            texels_put<L, M, G>(c, counts, dst, take(texture + texel_row, same_texels), count);
+        }
+    }
+}
+
+// Rows y0 .. y1 - 1 (up to the target's height) between the left and the right cursor, whose u stay
+// and whose v, the same on both sides, steps by dv from row to row. Rows of one or two runs of
+// neighbouring texels copy them with the runs held in registers.
+template <PixelLayout L, SpanMode M, class G>
+void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCursor& left, const EdgeCursor& right,
+                    float dv)
+{
+    static_assert(M != SpanMode::smoothing, "smoothing steps quarter texels");
+    AffineRowStart s;
+    if (!affine_row_start<M>(c, left, right, s))
+        return;
+    const int32_t count = s.k1 - s.k0;
+    const uint32_t* const columns = c.span_columns;
+    columns_find(s.u, s.du, c.u_mask, count, c.span_columns);
+    ColumnRuns runs;
+    runs_find(columns, count, runs);
+    // The row's v is the left side's: the span's own step of v is zero.
+    const RectanglePlan p{y0, y1 < c.height ? y1 : c.height, s.xl + s.k0, count, left.v, dv};
+    const int32_t first0 = runs.runs[0].first;  // the first run is there: count is at least one
+    if constexpr (M == SpanMode::opaque) {
+        if (runs.count == 1) {
+            plan_draw<L, M, G>(c, p, [=](uint16_t* d, const uint16_t* t) { pixels_copy(d, t + first0, count); });
+        } else if (runs.count == 2) {
+            const int32_t length0 = runs.runs[0].length, first1 = runs.runs[1].first;
+            plan_draw<L, M, G>(c, p, [=](uint16_t* d, const uint16_t* t) {
+                pixels_copy(d, t + first0, length0);
+                pixels_copy(d + length0, t + first1, count - length0);
+            });
+        } else {
+            plan_draw<L, M, G>(c, p, [&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
+        }
+    } else {
+        uint16_t* const texels = c.span_copy;  // the row's texels, when not read straight from the texture
+        if (runs.count == 1) {
+            plan_draw<L, M, G>(c, p, [=](const uint16_t* t, bool) { return t + first0; });
+        } else {
+            plan_draw<L, M, G>(c, p, [&](const uint16_t* t, bool same) {
+                if (!same)
+                    texels_take(texels, t, runs, columns, count);
+                return static_cast<const uint16_t*>(texels);
+            });
+        }
+    }
+}
+
+#endif

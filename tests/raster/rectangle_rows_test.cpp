@@ -1,0 +1,92 @@
+// The rectangle rows' pieces: the eight-pixel span operations against put_texel in every mode and
+// shading group, and the pixel copy at every length and alignment.
+#include "raster/rectangle_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+namespace {
+
+// Random shifts of each channel: a single one and a pair, as the shading levels give them.
+SpanContext random_shading(std::mt19937& rng)
+{
+    static constexpr ChannelShifts pairs[] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}};
+    SpanContext c;
+    for (ChannelShifts* s : {&c.red, &c.green, &c.blue}) {
+        *s = pairs[rng() % 3];
+        s->single = rng() % 6;
+    }
+    return c;
+}
+
+// Rows of every length up to 40 (whole eights and tails), random texels (with the flag bit or not)
+// and destinations: texels_put leaves exactly the pixels put_texel leaves one by one.
+template <PixelLayout L, SpanMode M, int Group>
+void rows_match(std::mt19937& rng)
+{
+    using G = ShadingOfGroup<Group>;
+    for (int round = 0; round < 300; ++round) {
+        const SpanContext c = random_shading(rng);
+        const int32_t n = static_cast<int32_t>(rng() % 41);
+        std::vector<uint16_t> texels(static_cast<size_t>(n)), pixels(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) {
+            texels[static_cast<size_t>(k)] = static_cast<uint16_t>(rng());
+            pixels[static_cast<size_t>(k)] = static_cast<uint16_t>(rng());
+        }
+        std::vector<uint16_t> expected = pixels;
+        for (int32_t k = 0; k < n; ++k) {
+            uint16_t& p = expected[static_cast<size_t>(k)];
+            put_texel<L, M, G>(c, &p, texels[static_cast<size_t>(k)], p);
+        }
+        texels_put<L, M, G>(c, row_batch_detail::shade_counts(c), pixels.data(), texels.data(), n);
+        ASSERT_EQ(pixels, expected) << "mode " << static_cast<int>(M) << " group " << Group << " length " << n;
+    }
+}
+
+template <PixelLayout L, SpanMode M, int... Group>
+void every_group(std::mt19937& rng, std::integer_sequence<int, Group...>)
+{
+    (rows_match<L, M, Group>(rng), ...);
+}
+
+template <PixelLayout L>
+void every_mode()
+{
+    std::mt19937 rng(L == PixelLayout::rgb565 ? 565 : 555);
+    const auto groups = std::make_integer_sequence<int, shading_group_count>{};
+    every_group<L, SpanMode::opaque>(rng, groups);
+    every_group<L, SpanMode::keyed>(rng, groups);
+    every_group<L, SpanMode::average>(rng, groups);
+    every_group<L, SpanMode::additive>(rng, groups);
+}
+
+TEST(RectangleRows, EightPixelOperationsMatchThePixelOperation555) { every_mode<PixelLayout::rgb555>(); }
+TEST(RectangleRows, EightPixelOperationsMatchThePixelOperation565) { every_mode<PixelLayout::rgb565>(); }
+
+TEST(RectangleRows, PixelCopyWritesExactlyItsPixelsAtEveryLengthAndAlignment)
+{
+    std::vector<uint16_t> source(200);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    for (int32_t at = 0; at < 8; ++at) {
+        for (int32_t from = 0; from < 8; ++from) {
+            for (int32_t n = 0; n <= 150; ++n) {
+                std::vector<uint16_t> target(200, 0xABCD);
+                pixels_copy(target.data() + at + 8, source.data() + from, n);
+                for (int32_t i = 0; i < 200; ++i) {
+                    const bool inside = i >= at + 8 && i < at + 8 + n;
+                    ASSERT_EQ(target[static_cast<size_t>(i)],
+                              inside ? source[static_cast<size_t>(i - at - 8 + from)] : 0xABCD)
+                        << "at " << at << " from " << from << " length " << n << " pixel " << i;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+#endif
