@@ -253,6 +253,54 @@ inline void lane_pixel(const SpanContext& c, uint16_t* dst, uint32_t fu, uint32_
         put_texel<L, M, G>(c, dst, c.texels[fu], is_translucent(M) ? uint32_t{*dst} : 0u);
     }
 }
+// Up to four rows' sides, one row per lane (a row's sides as one vector each: x, u, v and, for
+// perspective rows, w), sorted into left and right as the scalar row sorts them; with each row's pixel
+// count and its steps across the row.
+struct LaneSides {
+    __m128 xl_f, xr_f, ul, ur, vl, vr, wl, wr;
+    __m128i xl, n;      // left pixel and pixel count per row
+    __m128 du, dv, dw;  // steps per pixel; zero in rows of one pixel
+};
+
+// Lanes from `rows` gathered rows; the lanes without a row are zeroed in the batch first.
+template <SpanMode M>
+inline LaneSides lane_sides(float (&a)[batch_rows][4], float (&b)[batch_rows][4], int rows)
+{
+    for (int i = rows; i < batch_rows; ++i) {
+        _mm_store_ps(a[i], _mm_setzero_ps());
+        _mm_store_ps(b[i], _mm_setzero_ps());
+    }
+    __m128 ax = _mm_load_ps(a[0]), au = _mm_load_ps(a[1]), av = _mm_load_ps(a[2]), aw = _mm_load_ps(a[3]);
+    __m128 bx = _mm_load_ps(b[0]), bu = _mm_load_ps(b[1]), bv = _mm_load_ps(b[2]), bw = _mm_load_ps(b[3]);
+    _MM_TRANSPOSE4_PS(ax, au, av, aw);
+    _MM_TRANSPOSE4_PS(bx, bu, bv, bw);
+    LaneSides s;
+    const __m128 a_left = _mm_cmplt_ps(ax, bx);
+    s.xl_f = pick(a_left, ax, bx), s.xr_f = pick(a_left, bx, ax);
+    s.ul = pick(a_left, au, bu), s.ur = pick(a_left, bu, au);
+    s.vl = pick(a_left, av, bv), s.vr = pick(a_left, bv, av);
+    s.wl = pick(a_left, aw, bw), s.wr = pick(a_left, bw, aw);
+    s.xl = _mm_cvtps_epi32(s.xl_f);
+    const __m128i xr = _mm_cvtps_epi32(s.xr_f);
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i stepped;
+    if constexpr (is_translucent(M)) {
+        s.n = _mm_sub_epi32(xr, s.xl);
+        stepped = _mm_cmpgt_epi32(s.n, _mm_setzero_si128());
+        s.n = pick(stepped, s.n, one);  // no step: one pixel
+    } else {
+        s.n = _mm_add_epi32(_mm_sub_epi32(xr, s.xl), one);
+        stepped = _mm_cmpgt_epi32(s.n, one);
+    }
+    // Lanes without a step divide by 1 (and drop the result), never by 0 or a negative count.
+    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_cvtepi32_ps(pick(stepped, s.n, one)));
+    const __m128 step_mask = _mm_castsi128_ps(stepped);
+    s.du = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(s.ur, s.ul), r));
+    s.dv = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(s.vr, s.vl), r));
+    s.dw = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(s.wr, s.wl), r));
+    return s;
+}
+
 }  // namespace row_batch_detail
 
 // Draws the rows gathered in b and empties it.
@@ -264,35 +312,10 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     b.count = 0;
     if (rows == 0)
         return;
-    // Rows to lanes; lanes without a row hold zeros.
-    for (int i = rows; i < batch_rows; ++i) {
-        _mm_store_ps(b.a[i], _mm_setzero_ps());
-        _mm_store_ps(b.b[i], _mm_setzero_ps());
-    }
-    __m128 ax = _mm_load_ps(b.a[0]), au = _mm_load_ps(b.a[1]), av = _mm_load_ps(b.a[2]), aw = _mm_load_ps(b.a[3]);
-    __m128 bx = _mm_load_ps(b.b[0]), bu = _mm_load_ps(b.b[1]), bv = _mm_load_ps(b.b[2]), bw = _mm_load_ps(b.b[3]);
-    _MM_TRANSPOSE4_PS(ax, au, av, aw);
-    _MM_TRANSPOSE4_PS(bx, bu, bv, bw);
-    const __m128 a_left = _mm_cmplt_ps(ax, bx);
-    const __m128 xl_f = pick(a_left, ax, bx), xr_f = pick(a_left, bx, ax);
-    const __m128 ul = pick(a_left, au, bu), ur = pick(a_left, bu, au);
-    const __m128 vl = pick(a_left, av, bv), vr = pick(a_left, bv, av);
-    const __m128i xl = _mm_cvtps_epi32(xl_f), xr = _mm_cvtps_epi32(xr_f);
-    const __m128i one = _mm_set1_epi32(1);
-    __m128i n, stepped;
-    if constexpr (is_translucent(M)) {
-        n = _mm_sub_epi32(xr, xl);
-        stepped = _mm_cmpgt_epi32(n, _mm_setzero_si128());
-        n = pick(stepped, n, one);  // no step: one pixel
-    } else {
-        n = _mm_add_epi32(_mm_sub_epi32(xr, xl), one);
-        stepped = _mm_cmpgt_epi32(n, one);
-    }
-    // Lanes without a step divide by 1 (and drop the result), never by 0 or a negative count.
-    const __m128 r = _mm_div_ps(_mm_set1_ps(1.0f), _mm_cvtepi32_ps(pick(stepped, n, one)));
-    const __m128 step_mask = _mm_castsi128_ps(stepped);
-    const __m128 du = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(ur, ul), r));
-    const __m128 dv = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(vr, vl), r));
+    const LaneSides sides = lane_sides<M>(b.a, b.b, rows);
+    const __m128 xl_f = sides.xl_f, xr_f = sides.xr_f, ul = sides.ul, ur = sides.ur, vl = sides.vl, vr = sides.vr;
+    const __m128i xl = sides.xl, n = sides.n;
+    const __m128 du = sides.du, dv = sides.dv;
 
     alignas(16) int32_t xl_i[batch_rows], n_i[batch_rows];
     _mm_store_si128(reinterpret_cast<__m128i*>(xl_i), xl);

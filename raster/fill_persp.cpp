@@ -125,14 +125,9 @@ void perspective_row(const SpanContext& c, int32_t row, const EdgeCursor& left, 
 }
 
 #if defined(__SSE2__)
-// The two sides (x, u, v, w) of up to four rows as the walk gives them: side a is the short edge, b the
-// long one, which is the left side on a tie.
-struct PerspectiveBatch {
-    alignas(16) float a[batch_rows][4];
-    alignas(16) float b[batch_rows][4];
-    int32_t row[batch_rows];
-    int count = 0;
-};
+// The two sides (x, u, v, w) of up to four rows as the walk gives them, in the affine rows' batch: side
+// a is the short edge, b the long one, which is the left side on a tie.
+using PerspectiveBatch = RowBatch;
 
 inline void perspective_batch_add(PerspectiveBatch& b, int32_t row, const EdgeCursor& a, const EdgeCursor& side_b)
 {
@@ -208,9 +203,8 @@ inline void step_smoothed(LaneSteps& s, __m128i& own, __m128i& blend)
     const __m128i ncol = _mm_add_epi32(column, _mm_sub_epi32(_mm_cmpeq_epi32(qu, zero), _mm_cmpeq_epi32(qu, three)));
     const __m128i nrow = _mm_add_epi32(row, _mm_sub_epi32(_mm_cmpeq_epi32(qv, zero), _mm_cmpeq_epi32(qv, three)));
     // Never across a texture border: the neighbour lies in 0 .. mask on both axes.
-    const __m128i outside =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(ncol, zero), _mm_cmpgt_epi32(ncol, s.um)),
-                     _mm_or_si128(_mm_cmplt_epi32(nrow, zero), _mm_cmpgt_epi32(nrow, s.vm)));
+    const __m128i outside = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(ncol, zero), _mm_cmpgt_epi32(ncol, s.um)),
+                                         _mm_or_si128(_mm_cmplt_epi32(nrow, zero), _mm_cmpgt_epi32(nrow, s.vm)));
     own = _mm_add_epi32(_mm_sll_epi32(row, s.sh), column);
     blend = row_batch_detail::pick(outside, own, _mm_add_epi32(_mm_sll_epi32(nrow, s.sh), ncol));
 }
@@ -271,8 +265,7 @@ inline __m128i flagged_texels8(const row_batch_detail::ShadeCounts& s, __m128i t
             r = shade_value8<G::red_pair>(_mm_add_epi16(red8<L>(x), red8<L>(dc)), s.red_single, s.red_a, s.red_b);
             g = shade_value8<G::green_pair>(_mm_add_epi16(green8<L>(x), green8<L>(dc)), s.green_single, s.green_a,
                                             s.green_b);
-            b = shade_value8<G::blue_pair>(_mm_add_epi16(blue8<L>(x), blue8<L>(dc)), s.blue_single, s.blue_a,
-                                           s.blue_b);
+            b = shade_value8<G::blue_pair>(_mm_add_epi16(blue8<L>(x), blue8<L>(dc)), s.blue_single, s.blue_a, s.blue_b);
         } else {
             const __m128i h = _mm_and_si128(_mm_srli_epi16(t, 1), _mm_set1_epi16(static_cast<int16_t>(B::halve)));
             r = _mm_add_epi16(red8<L>(h), red8<L>(dc));
@@ -294,12 +287,13 @@ inline __m128i put_texels8(const row_batch_detail::ShadeCounts& s, __m128i t, __
     using B = LayoutBits<L>;
     if constexpr (M == SpanMode::opaque) {
         if constexpr (G::shaded)
-            return row_batch_detail::shade_word8<L, G>(s, _mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::colour))));
+            return row_batch_detail::shade_word8<L, G>(
+                s, _mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::colour))));
         else
             return t;
     } else {
-        const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::flag))),
-                                             _mm_setzero_si128());
+        const __m128i keep =
+            _mm_cmpeq_epi16(_mm_and_si128(t, _mm_set1_epi16(static_cast<int16_t>(B::flag))), _mm_setzero_si128());
         return row_batch_detail::pick(keep, d, flagged_texels8<L, M, G>(s, t, d));
     }
 }
@@ -459,37 +453,12 @@ void perspective_flush(const SpanContext& c, PerspectiveBatch& b)
     b.count = 0;
     if (rows == 0)
         return;
-    for (int i = rows; i < batch_rows; ++i) {
-        _mm_store_ps(b.a[i], _mm_setzero_ps());
-        _mm_store_ps(b.b[i], _mm_setzero_ps());
-    }
-    __m128 ax = _mm_load_ps(b.a[0]), au = _mm_load_ps(b.a[1]), av = _mm_load_ps(b.a[2]), aw = _mm_load_ps(b.a[3]);
-    __m128 bx = _mm_load_ps(b.b[0]), bu = _mm_load_ps(b.b[1]), bv = _mm_load_ps(b.b[2]), bw = _mm_load_ps(b.b[3]);
-    _MM_TRANSPOSE4_PS(ax, au, av, aw);
-    _MM_TRANSPOSE4_PS(bx, bu, bv, bw);
-    const __m128 a_left = _mm_cmplt_ps(ax, bx);
-    const __m128 xl_f = pick(a_left, ax, bx), xr_f = pick(a_left, bx, ax);
-    const __m128 ul = pick(a_left, au, bu), ur = pick(a_left, bu, au);
-    const __m128 vl = pick(a_left, av, bv), vr = pick(a_left, bv, av);
-    const __m128 wl = pick(a_left, aw, bw), wr = pick(a_left, bw, aw);
-    const __m128i xl = _mm_cvtps_epi32(xl_f), xr = _mm_cvtps_epi32(xr_f);
-    const __m128i one = _mm_set1_epi32(1);
-    __m128i n, stepped;
-    if constexpr (is_translucent(M)) {
-        n = _mm_sub_epi32(xr, xl);
-        stepped = _mm_cmpgt_epi32(n, _mm_setzero_si128());
-        n = pick(stepped, n, one);  // no step: one pixel
-    } else {
-        n = _mm_add_epi32(_mm_sub_epi32(xr, xl), one);
-        stepped = _mm_cmpgt_epi32(n, one);
-    }
-    // Lanes without a step divide by 1 (and drop the result), never by 0 or a negative count.
+    const LaneSides sides = lane_sides<M>(b.a, b.b, rows);
+    const __m128 xl_f = sides.xl_f, xr_f = sides.xr_f, ul = sides.ul, ur = sides.ur, vl = sides.vl, vr = sides.vr;
+    const __m128 wl = sides.wl, wr = sides.wr;
+    const __m128i xl = sides.xl, n = sides.n;
+    const __m128 du = sides.du, dv = sides.dv, dw = sides.dw;
     const __m128 unit = _mm_set1_ps(1.0f);
-    const __m128 r = _mm_div_ps(unit, _mm_cvtepi32_ps(pick(stepped, n, one)));
-    const __m128 step_mask = _mm_castsi128_ps(stepped);
-    const __m128 du = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(ur, ul), r));
-    const __m128 dv = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(vr, vl), r));
-    const __m128 dw = _mm_and_ps(step_mask, _mm_mul_ps(_mm_sub_ps(wr, wl), r));
 
     alignas(16) int32_t xl_i[batch_rows];
     LaneRows lanes;
@@ -516,7 +485,8 @@ void perspective_flush(const SpanContext& c, PerspectiveBatch& b)
             const int32_t room = c.width - xl_i[i];
             count = count < room ? count : (room > 0 ? room : 0);
             if (count > 0)
-                lanes.dst[i] = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(b.row[i]) * c.pitch) + xl_i[i];
+                lanes.dst[i] =
+                    reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(b.row[i]) * c.pitch) + xl_i[i];
         }
         lanes.n_min = count < lanes.n_min ? count : lanes.n_min;
         lanes.n_max = count > lanes.n_max ? count : lanes.n_max;
@@ -524,8 +494,15 @@ void perspective_flush(const SpanContext& c, PerspectiveBatch& b)
     if (lanes.n_max == 0)
         return;
 
-    LaneSteps s{ul, vl, wl, _mm_div_ps(unit, wl), du, dv, dw,
-                _mm_set1_epi32(static_cast<int32_t>(c.u_mask)), _mm_set1_epi32(static_cast<int32_t>(c.v_mask)),
+    LaneSteps s{ul,
+                vl,
+                wl,
+                _mm_div_ps(unit, wl),
+                du,
+                dv,
+                dw,
+                _mm_set1_epi32(static_cast<int32_t>(c.u_mask)),
+                _mm_set1_epi32(static_cast<int32_t>(c.v_mask)),
                 _mm_cvtsi32_si128(c.row_shift)};
     if constexpr (M == SpanMode::opaque)
         draw_opaque_lanes<L, G>(c, s, lanes);

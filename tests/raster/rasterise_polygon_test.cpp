@@ -184,10 +184,7 @@ void check_large_polygons(bool perspective, uint32_t seed)
     EXPECT_GT(drawn, perspective ? 160 : 200);  // most polygons cover large areas
 }
 
-TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading)
-{
-    check_large_polygons(false, 77);
-}
+TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading) { check_large_polygons(false, 77); }
 
 TEST(RasterisePolygon, LargePerspectivePolygonsMatchTheReferenceInEveryModeAndShading)
 {

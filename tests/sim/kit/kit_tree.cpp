@@ -28,7 +28,7 @@ struct Entry {
 };
 
 struct KitTree {
-    std::vector<KitTreeSource> sources;  // what the tree holds
+    std::vector<KitTreeSource> sources;    // what the tree holds
     std::map<std::string, Entry> entries;  // by path relative to the tree; parents sort before children
 } tree;
 
@@ -158,9 +158,9 @@ void write_index(const fs::path& path)
         out << source.from.string() << "\t" << source.to.string() << "\n";
     for (const auto& [relative, entry] : tree.entries) {
         const struct stat& s = entry.seen;
-        out << relative << "\t" << entry.source.string() << "\t" << s.st_ino << " " << s.st_dev << " "
-            << s.st_mode << " " << s.st_size << " " << s.st_nlink << " " << s.st_mtim.tv_sec << " "
-            << s.st_mtim.tv_nsec << " " << s.st_ctim.tv_sec << " " << s.st_ctim.tv_nsec << "\n";
+        out << relative << "\t" << entry.source.string() << "\t" << s.st_ino << " " << s.st_dev << " " << s.st_mode
+            << " " << s.st_size << " " << s.st_nlink << " " << s.st_mtim.tv_sec << " " << s.st_mtim.tv_nsec << " "
+            << s.st_ctim.tv_sec << " " << s.st_ctim.tv_nsec << "\n";
     }
     if (!out.flush())
         throw fs::filesystem_error("write", path, std::make_error_code(std::errc::io_error));
@@ -200,8 +200,8 @@ bool read_index(const fs::path& path, const std::vector<KitTreeSource>& sources)
 void kit_tree_fill(const fs::path& folder, const std::vector<KitTreeSource>& sources)
 {
     const fs::path kept = kept_tree();
-    const bool known = (!tree.entries.empty() && same_sources(sources, tree.sources)) ||
-                       read_index(kept_index(), sources);
+    const bool known =
+        (!tree.entries.empty() && same_sources(sources, tree.sources)) || read_index(kept_index(), sources);
     if (known && fs::is_directory(kept)) {
         move_contents(kept, folder);
         repair(folder);
