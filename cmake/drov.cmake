@@ -11,12 +11,25 @@ function(drov_library name)
   drov_library_pch(${name})
 endfunction()
 
-# drov_library_pch(name): with DROV_PCH (clang), the standard headers most of the library's files
-# include are precompiled once for the library, which about halves its compile time. gcc's
-# precompiled headers cost more to load than they save; its builds keep plain includes, so a file that
-# forgets one of these includes still fails there.
+# drov_library_pch(name): with DROV_LIBRARY_PCH, the standard headers most of the library's files
+# include are precompiled once for the library: about a third less compile time with gcc, half with
+# clang. (A build with it off finds a file that forgets one of them.)
 function(drov_library_pch name)
-  if(DROV_PCH)
+  if(DROV_LIBRARY_PCH)
     target_precompile_headers(${name} PRIVATE <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <string> <vector>)
+    drov_pch_launcher(${name})
+  endif()
+endfunction()
+
+# drov_pch_launcher(target): what a target with a precompiled header needs of the compiler and of
+# ccache, which caches such compiles only when told to overlook what a precompiled header changes.
+function(drov_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+  if(launcher MATCHES "ccache$")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${launcher}")
   endif()
 endfunction()

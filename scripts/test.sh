@@ -98,7 +98,7 @@ export -f fuzz_one
 begin "fuzz targets"
 fuzzers=()
 for fuzzer in build-asan/tests/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
 done
 if [ ${#fuzzers[@]} -gt 0 ]; then
   rounds=$(( (${#fuzzers[@]} + jobs - 1) / jobs ))
