@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test twice: in the normal build (gcc), and in
 # one clang build with AddressSanitizer + UndefinedBehaviorSanitizer that also holds the fuzz targets,
-# which then run briefly side by side. In the normal build every test runs in a process of its own
-# and every test program also runs whole, in one process; under the sanitizers each suite runs in a
-# process of its own. Prints how long each stage took and ends with ctest's summary lines.
+# which then run briefly side by side. In the normal build every test runs in a process of its own;
+# under the sanitizers every test program runs whole, in one process (the host program's tests, which
+# start other programs, one each there and whole in the normal build). Prints how long each stage took
+# and ends with ctest's summary lines.
 # The benchmarks are not built here: scripts/run.sh and a plain build make them.
 #
 # DROV_JOBS bounds the parallel jobs (default: the number of processors); DROV_FUZZ_SECONDS bounds
