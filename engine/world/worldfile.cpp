@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/files/fileio.h"
 #include "engine/files/filenote.h"
@@ -419,6 +420,12 @@ int32_t param_find_keyword(param_block* block, const char* keyword)
     if (!block || !keyword)
         return 0;
     block->position = 0;
+    // A token equal to the keyword is the keyword's characters in a row in the text: where they are
+    // not, no token is (most searches of a block ask for keywords it does not hold).
+    const bool sane = block->length >= 0 && block->length < PARAM_BLOCK_CAPACITY;
+    if (sane &&
+        std::string_view(block->text, static_cast<size_t>(block->length)).find(keyword) == std::string_view::npos)
+        return 0;
     char token[PARAM_BLOCK_SIZE];
     for (;;) {
         const int32_t more = param_next_token(block, token, sizeof token);

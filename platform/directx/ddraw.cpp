@@ -432,9 +432,14 @@ HRESULT IDirectDrawSurface_Blt(LPDIRECTDRAWSURFACE destination, const RECT* dest
         if (!fx)
             return DDERR_INVALIDPARAMS;
         if (surface_rect(destination, destination_rect, &to)) {
+            // The first row is filled, the others copied from it: a row copy is as fast as the fill,
+            // and far faster where every store is checked (the sanitizer build).
             const uint16_t value = static_cast<uint16_t>(fx->dwFillColor);
-            for (LONG y = to.top; y < to.bottom; ++y)
-                std::fill_n(pixel_at(destination, to.left, y), to.right - to.left, value);
+            const size_t width = static_cast<size_t>(to.right - to.left);
+            const uint16_t* first = pixel_at(destination, to.left, to.top);
+            std::fill_n(pixel_at(destination, to.left, to.top), width, value);
+            for (LONG y = to.top + 1; y < to.bottom; ++y)
+                std::memcpy(pixel_at(destination, to.left, y), first, 2 * width);
         }
     } else {
         if (!source)

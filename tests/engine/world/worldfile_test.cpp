@@ -315,6 +315,16 @@ TEST_F(WorldFileTest, BlockKeywordsAndIntegers)
     EXPECT_EQ(value, -1);
     EXPECT_EQ(param_find_keyword(&last, "5"), 0);  // found as the last token
 
+    // Only a whole token is the keyword: inside a longer one, or across two, it is not; a quoted
+    // token's blanks are its own.
+    param_block inside = block_of(":areas 4 :ar ea 5 \"a b\" 6 ");
+    EXPECT_EQ(param_find_keyword(&inside, ":area"), 0);
+    EXPECT_EQ(inside.position, 0);
+    EXPECT_EQ(param_find_keyword(&inside, ":ar ea"), 0);
+    EXPECT_EQ(param_find_keyword(&inside, "a b"), 1);
+    EXPECT_EQ(param_read_int(&inside, &value), 1);
+    EXPECT_EQ(value, 6);
+
     const struct {
         std::string text;
         int32_t value;
