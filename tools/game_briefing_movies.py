@@ -127,7 +127,7 @@ def movie_bytes(kind):
         width, height = SIZE
         blocks = []
         for image in movie_pictures(kind):
-            data = list(image.getdata())
+            data = image.tobytes()
             blocks.append(make_smk.blocks_from_pixels([data[y * width:(y + 1) * width] for y in range(height)]))
         palette = game_media.six_bit(game_media.PALETTE, 255)
         ENCODED[kind] = make_smk.encode(width, height, blocks, [palette] * FRAMES, RATE_MS, 0, None, 0)

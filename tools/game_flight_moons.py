@@ -14,6 +14,7 @@ tools/make_terrain.py's sample patch, tinted per folder.
 
 The numbers of the folders are those the location files of tools/game_flight_backdrop.py use.
 """
+import functools
 import math
 import os
 import tempfile
@@ -55,19 +56,34 @@ def ground_word(style, bx, bz):
     return texture | ((bx + bz) & 3) << 14 | (1 if h < 45 else 2 if h < 85 else 0) << 12
 
 
-def through_file(name, writer):
-    """The bytes a make_terrain writer puts in a file of that name."""
+def through_files(names, writer):
+    """The bytes a make_terrain writer puts in files of those names."""
     with tempfile.TemporaryDirectory() as folder:
         writer(folder)
-        with open(os.path.join(folder, name), "rb") as f:
-            return f.read()
+        contents = []
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as f:
+                contents.append(f.read())
+        return contents
 
 
-def tile_bytes(style, fx, fz, extension):
+def through_file(name, writer):
+    """The bytes a make_terrain writer puts in a file of that name."""
+    return through_files([name], writer)[0]
+
+
+@functools.lru_cache(maxsize=None)
+def tile_files(style, fx, fz):
+    """The heights (".FTD") and texture words (".FTC") of one tile file by extension: written together."""
     def write(folder):
         make_terrain.write_tile(folder, fx, fz, lambda gx, gz: ground_height(style, gx, gz),
                                 lambda bx, bz: ground_word(style, bx, bz), TILE_METRES)
-    return through_file(make_terrain.tile_name(fx, fz, extension), write)
+    extensions = ("FTD", "FTC")
+    return dict(zip(extensions, through_files([make_terrain.tile_name(fx, fz, e) for e in extensions], write)))
+
+
+def tile_bytes(style, fx, fz, extension):
+    return tile_files(style, fx, fz)[extension]
 
 
 def placements_bytes():
@@ -75,20 +91,39 @@ def placements_bytes():
                         lambda folder: make_terrain.write_placements(folder, 0, 0, 2, []))
 
 
+@functools.lru_cache(maxsize=None)
 def tinted(colour, tint):
     return bytes([min(255, colour[i] * tint[i] // 100) for i in range(3)] + [colour[3]])
 
 
+# The untinted texels of the atlases and the distance texture, row by row: every texture folder tints the same.
+
+@functools.lru_cache(maxsize=None)
+def atlas_texels(size):
+    return [make_terrain.texture_colour(x // size, x % size, y, size, SHADES)
+            for y in range(size) for x in range(size * TEXTURE_COUNT)]
+
+
+@functools.lru_cache(maxsize=None)
+def distance_texels():
+    return [make_terrain.texture_colour(((x // 64) + 2 * (y // 64)) % 3, x % 64, y % 64, 64, SHADES)
+            for y in range(128) for x in range(128)]
+
+
 def atlas_bytes(tint, size):
+    texels = atlas_texels(size)
+
     def pixel(x, y):
-        return tinted(make_terrain.texture_colour(x // size, x % size, y, size, SHADES), tint)
+        return tinted(texels[y * size * TEXTURE_COUNT + x], tint)
     return through_file("atlas.sur", lambda folder: make_terrain.write_surface(
         os.path.join(folder, "atlas.sur"), size * TEXTURE_COUNT, size, pixel, 1))
 
 
 def distance_bytes(tint):
+    texels = distance_texels()
+
     def pixel(x, y):
-        return tinted(make_terrain.texture_colour(((x // 64) + 2 * (y // 64)) % 3, x % 64, y % 64, 64, SHADES), tint)
+        return tinted(texels[y * 128 + x], tint)
     return through_file("dist.sur", lambda folder: make_terrain.write_surface(
         os.path.join(folder, "dist.sur"), 128, 128, pixel, 1))
 
@@ -112,7 +147,9 @@ def cloud_level(x, y):
     return max(0, min(255, (value - 96) * 2))
 
 
+@functools.lru_cache(maxsize=None)
 def cloud_bytes():
+    """The same in every texture folder."""
     def pixel(x, y):
         level = cloud_level(x, y)
         grey = 180 + level * 75 // 255

@@ -7,7 +7,9 @@ pop-up looks up. Each object is written from a readable record (Obj) and checked
 authoring rules of data/game/README.md before a byte is written, so a broken script fails the generator
 rather than the game.
 """
+import functools
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -652,6 +654,7 @@ def add_screen(name, file, backdrop, heading, enter_steps, objects, header):
     STRATEGY_SCREENS.append(screen)
     CAMPAIGN_SCREENS.append(screen)
     FILES["gui_data/data/" + file] = script_maker(file)
+    check_scripts.cache_clear()
 
 
 # Names the program looks up, with their classes: start-up, the manager's sounds, the intro chain, the
@@ -694,11 +697,14 @@ def block_length(text):
     """Characters the block reader takes after the record's "(", its closing parenthesis included."""
     start = text.index("(") + 1
     depth = 1
-    for k in range(start, len(text)):
-        depth += {"(": 1, ")": -1}.get(text[k], 0)
+    for parenthesis in PARENTHESES.finditer(text, start):
+        depth += 1 if parenthesis.group() == "(" else -1
         if depth == 0:
-            return k - start + 1
+            return parenthesis.end() - start
     raise AssertionError("unbalanced block")
+
+
+PARENTHESES = re.compile(r"[()]")
 
 
 def inline_length(obj):
@@ -770,8 +776,10 @@ def check_region(obj, defined, where):
     assert obj.key(":MLButtonUp") is None, (obj.name, "commands go on :MLButtonClk")
 
 
+@functools.lru_cache(maxsize=None)
 def check_scripts():
-    """Every rule that can be checked before the game runs; returns the objects by name."""
+    """Every rule that can be checked before the game runs; returns the objects by name. The scripts are
+    complete once every generator module is imported, so every file's writer shares one check."""
     defined = {}
     for file, objects in script_order():
         for obj in objects:

@@ -232,6 +232,7 @@ def build_palette():
 PALETTE, INDEX = build_palette()
 
 
+@functools.lru_cache(maxsize=None)
 def shade(name, level):
     """Entry of a ramp at level 0.0 (first) to 1.0 (last)."""
     count = RAMPS[name][2]
@@ -275,12 +276,31 @@ def stars(image, seed, count, top=0, bottom=None):
 
 def planet(image, cx, cy, radius, ramp_name, light=(-0.6, -0.7)):
     """A lit ball in rings of one ramp, with a thin bright rim on the lit side."""
-    pixels = image.load()
+    box = visible_box(image, cx, cy, radius)
+    stamp, mask = planet_disc(radius, ramp_name, tuple(light), box)
+    image.paste(stamp, (cx + box[0], cy + box[1]), mask)
+
+
+def visible_box(image, cx, cy, radius):
+    """The part of the square around a disc's centre that lies in the picture: offsets from the centre,
+    (left, top, right, bottom), right and bottom excluded."""
     width, height = image.size
+    return (max(0, cx - radius) - cx, max(0, cy - radius) - cy,
+            min(width, cx + radius + 1) - cx, min(height, cy + radius + 1) - cy)
+
+
+@functools.lru_cache(maxsize=None)
+def planet_disc(radius, ramp_name, light, box):
+    """The planet's pixels in the box around its centre (see visible_box) as a picture, and a mask of the
+    pixels it covers: drawn once for every picture that has that planet in the same place."""
+    left, top, right, bottom = box
+    stamp = Image.new("P", (max(0, right - left), max(0, bottom - top)), 0)
+    mask = Image.new("1", stamp.size, 0)
+    pixels, covered = stamp.load(), mask.load()
     lx, ly = light
-    for y in range(max(0, cy - radius), min(height, cy + radius + 1)):
-        for x in range(max(0, cx - radius), min(width, cx + radius + 1)):
-            dx, dy = (x - cx) / radius, (y - cy) / radius
+    for y in range(top, bottom):
+        for x in range(left, right):
+            dx, dy = x / radius, y / radius
             d2 = dx * dx + dy * dy
             if d2 > 1.0:
                 continue
@@ -289,7 +309,9 @@ def planet(image, cx, cy, radius, ramp_name, light=(-0.6, -0.7)):
             level = round(min(1.0, 0.08 + 0.85 * lit) * 8) / 8  # banded: long runs in the file
             if d2 > 0.96 and lit > 0.4:
                 level = 1.0
-            pixels[x, y] = shade(ramp_name, level)
+            pixels[x - left, y - top] = shade(ramp_name, level)
+            covered[x - left, y - top] = 255
+    return stamp, mask
 
 
 def triangle(image, corners, colour):
@@ -386,7 +408,7 @@ def sur(image, name):
     """The picture as a surface file; one with see-through pixels gets the colour-key flag, and then no
     other pixel may be so dark that a 16-bit screen packs it to the key's value 0."""
     width, height = image.size
-    indexes = list(image.getdata())
+    indexes = image.tobytes()  # one palette index a pixel, row by row
     keyed = 0 in indexes
     if keyed:
         assert all(not (r < 8 and g < 4 and b < 8) for r, g, b in (PALETTE[i] for i in set(indexes) - {0})), name
@@ -542,7 +564,7 @@ def movie(pictures, rate_ms):
     frames = []
     for image in pictures:
         width, height = image.size
-        data = list(image.getdata())
+        data = image.tobytes()
         frames.append(make_smk.blocks_from_pixels([data[y * width:(y + 1) * width] for y in range(height)]))
     width, height = pictures[0].size
     return make_smk.encode(width, height, frames, fade_palettes(len(frames)), rate_ms, 0, None, 0)

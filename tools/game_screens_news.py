@@ -33,13 +33,14 @@ belt, deep space and moon screens. News clips: the news records name their pictu
 movies (video/news, 160 x 120 shown doubled; the aliens' arrival full-screen) and sounds (sound/news, IMA
 ADPCM) here (news_clip), and make_game_data's "news.dat" writes them.
 """
+import functools
 import math
 import os
 import subprocess
 import sys
 import tempfile
 
-from PIL import ImageDraw
+from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_gui  # noqa: E402
@@ -94,7 +95,7 @@ def tone(name, level):
 def sur(image, name):
     """A picture of the extended palette as a surface file (colour-keyed when it has see-through pixels)."""
     width, height = image.size
-    indexes = list(image.getdata())
+    indexes = image.tobytes()  # one palette index a pixel, row by row
     keyed = 0 in indexes
     if keyed:
         assert all(not (r < 8 and g < 4 and b < 8) for r, g, b in (PALETTE[i] for i in set(indexes) - {0})), name
@@ -108,15 +109,29 @@ def register(file, size, opaque):
 
 def ball(image, cx, cy, radius, ramp_name):
     """A lit ball in bands of one ramp, lit from the upper left."""
-    pixels = image.load()
-    for y in range(max(0, cy - radius), min(image.size[1], cy + radius + 1)):
-        for x in range(max(0, cx - radius), min(image.size[0], cx + radius + 1)):
-            dx, dy = (x + 0.5 - cx) / radius, (y + 0.5 - cy) / radius
+    box = game_media.visible_box(image, cx, cy, radius)
+    stamp, mask = ball_disc(radius, ramp_name, box)
+    image.paste(stamp, (cx + box[0], cy + box[1]), mask)
+
+
+@functools.lru_cache(maxsize=None)
+def ball_disc(radius, ramp_name, box):
+    """The ball's pixels in the box around its centre (see game_media.visible_box) as a picture, and a mask
+    of the pixels it covers: drawn once for every picture that has that ball in the same place."""
+    left, top, right, bottom = box
+    stamp = Image.new("P", (max(0, right - left), max(0, bottom - top)), 0)
+    mask = Image.new("1", stamp.size, 0)
+    pixels, covered = stamp.load(), mask.load()
+    for y in range(top, bottom):
+        for x in range(left, right):
+            dx, dy = (x + 0.5) / radius, (y + 0.5) / radius
             d2 = dx * dx + dy * dy
             if d2 > 1.0:
                 continue
             lit = max(0.0, -0.6 * dx - 0.7 * dy + 0.35 * (1.0 - d2) ** 0.5)
-            pixels[x, y] = tone(ramp_name, round(min(1.0, 0.12 + 0.85 * lit) * 6) / 6)
+            pixels[x - left, y - top] = tone(ramp_name, round(min(1.0, 0.12 + 0.85 * lit) * 6) / 6)
+            covered[x - left, y - top] = 255
+    return stamp, mask
 
 
 def lettered(image, text, font, y, colour):
@@ -304,7 +319,7 @@ def news_movie(kind, fade=True, frames=NEWS_MOVIE_FRAMES):
         pictures.append(image)
     blocks = []
     for image in pictures:
-        data = list(image.getdata())
+        data = image.tobytes()
         blocks.append(make_smk.blocks_from_pixels([data[y * width:(y + 1) * width] for y in range(height)]))
     return make_smk.encode(width, height, blocks, movie_palettes(frames, fade), 80, 0, None, 0)
 
@@ -548,7 +563,10 @@ def moon_picture(colour, size):
 def flc_animation(images, speed_ms):
     """An FLC loop of the pictures (of the extended palette), with its ring frame."""
     width, height = images[0].size
-    rows = [[list(image.getdata())[y * width:(y + 1) * width] for y in range(height)] for image in images]
+    rows = []
+    for image in images:
+        data = list(image.getdata())
+        rows.append([data[y * width:(y + 1) * width] for y in range(height)])
     records = [make_flc.frame_record([make_flc.palette_chunk(PALETTE), make_flc.byte_run_chunk(rows[0])])]
     for f in range(1, len(rows)):
         records.append(make_flc.frame_record([make_flc.word_delta_chunk(rows[f - 1], rows[f])]))
@@ -1298,8 +1316,10 @@ for _planet in STATUS_PLANETS:
 
 # ---- checks of the reloading screens' widgets files and their writing
 
+@functools.lru_cache(maxsize=None)
 def check_reloading():
-    """The rules of screens that reload: their objects after every start-up and kept script."""
+    """The rules of screens that reload: their objects after every start-up and kept script (checked once
+    for all of their files)."""
     defined = dict(game_gui.check_scripts())
     for screen, file, objects, _ in RELOADING:
         assert len(file) <= game_gui.WIDGETS_NAME_LIMIT, file

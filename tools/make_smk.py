@@ -32,6 +32,8 @@ usage: make_smk.py OUTPUT [--width W] [--height H] [--frames N] [--rate R] [--ri
        make_smk.py OUTPUT --sample
 """
 import argparse
+import functools
+import itertools
 import math
 import os
 import struct
@@ -59,12 +61,16 @@ class BitWriter:
         self.bits.extend(bits)
 
     def data(self, align=1):
-        out = bytearray((len(self.bits) + 7) // 8)
-        for i, b in enumerate(self.bits):
-            out[i // 8] |= b << (i % 8)
+        # Bit i is bit i % 8 of byte i // 8: the bits, last first, are the digits of a little-endian number.
+        digits = bytes(self.bits).translate(BINARY_DIGITS)[::-1]
+        out = bytearray(int(digits or b"0", 2).to_bytes((len(self.bits) + 7) // 8, "little"))
         while len(out) % align:
             out.append(0)
         return bytes(out)
+
+
+# Bit values 0 and 1 as the digits "0" and "1".
+BINARY_DIGITS = bytes.maketrans(b"\0\1", b"01")
 
 
 def balanced_codes(values, prefix=()):
@@ -114,7 +120,7 @@ def write_header_tree(bits, used):
         write_byte_tree(bits, byte_values)
         bits.bit(0)
     taken = set(values)
-    escapes = [e for e in range(0xFFFF, 0, -1) if e not in taken][:3]
+    escapes = list(itertools.islice((e for e in range(0xFFFF, 0, -1) if e not in taken), 3))
     for escape in escapes:
         bits.value(escape, 16)
     write_big_tree(bits, values, balanced_codes(lows), balanced_codes(highs))
@@ -331,23 +337,38 @@ def sample_pixels(frame):
     return pixels
 
 
+# The 16 pixels of a solid block, and its colour.
+SOLID_BLOCKS = {bytes([colour]) * 16: colour for colour in range(256)}
+# Per colour: a translation of a block's pixels to "1" where they have that colour, else "0".
+COLOUR_DIGITS = [b"0" * colour + b"1" + b"0" * (255 - colour) for colour in range(256)]
+
+
 def blocks_from_pixels(pixels):
-    """Block descriptors of a picture: solid, two-colour or full 4 x 4 blocks."""
-    blocks = []
-    for by in range(len(pixels) // 4):
-        row = []
-        for bx in range(len(pixels[0]) // 4):
-            block = [pixels[4 * by + r][4 * bx + c] for r in range(4) for c in range(4)]
-            colours = sorted(set(block))
-            if len(colours) == 1:
-                row.append(("fill", colours[0]))
-            elif len(colours) == 2:
-                bits = sum(1 << i for i, v in enumerate(block) if v == colours[1])
-                row.append(("mono", colours[0], colours[1], bits))
-            else:
-                row.append(("full", tuple(block)))
-        blocks.append(row)
-    return blocks
+    """Block descriptors of a picture (rows of palette indexes): solid, two-colour or full 4 x 4 blocks."""
+    rows = [bytes(row) for row in pixels]
+    width = len(rows[0])
+    return [band_blocks(b"".join(rows[4 * by:4 * by + 4]), width) for by in range(len(rows) // 4)]
+
+
+@functools.lru_cache(maxsize=4096)
+def band_blocks(band, width):
+    """The block descriptors of one band of four rows of width pixels (the frames of a movie share most)."""
+    row = []
+    for x in range(0, width // 4 * 4, 4):
+        block = band[x:x + 4] + band[width + x:width + x + 4] + band[2 * width + x:2 * width + x + 4] + \
+            band[3 * width + x:3 * width + x + 4]
+        solid = SOLID_BLOCKS.get(block)
+        if solid is not None:
+            row.append(("fill", solid))
+            continue
+        colours = sorted(set(block))
+        if len(colours) == 2:
+            # bit i set where pixel i has the second colour
+            bits = int(block.translate(COLOUR_DIGITS[colours[1]])[::-1], 2)
+            row.append(("mono", colours[0], colours[1], bits))
+        else:
+            row.append(("full", tuple(block)))
+    return tuple(row)
 
 
 def sample_sound(samples_per_frame):

@@ -18,7 +18,6 @@ TYPE is "indexed" or "bgra"; STORAGE 0 raw, 1 run-length planes, 2 run-length ro
 written as raw data, for refusal tests). Each format gets its own data block.
 """
 import argparse
-import re
 import struct
 
 
@@ -44,39 +43,54 @@ def palette_planes():
 
 def rle(values):
     """Run-length codes bytes: runs of 2 to 63 as (0xC0 | n, v), a single value above 192 as (193, v)."""
+    data = bytes(values)
     out = bytearray()
-    for run in RUNS.finditer(bytes(values)):
-        v = run.group()[0]
-        length = run.end() - run.start()
-        while length:
-            n = min(length, 63)
-            if n == 1 and v <= 192:
-                out.append(v)
-            else:
-                out += bytes([0xC0 | n, v])
-            length -= n
+    start = 0
+    for length in run_lengths(data):
+        v = data[start]
+        start += length
+        while length > 63:
+            out += RUN_CODES[v][63]
+            length -= 63
+        out += RUN_CODES[v][length]
     return bytes(out)
 
 
-# Runs of one byte value.
-RUNS = re.compile(rb"(.)\1*", re.DOTALL)
+# The code of a run of n (1 to 63) bytes of value v: RUN_CODES[v][n].
+RUN_CODES = [[b""] + [bytes([v]) if n == 1 and v <= 192 else bytes([0xC0 | n, v]) for n in range(1, 64)]
+             for v in range(256)]
+# Per byte value: "0" for 0, "1" for any other.
+ZERO_OR_NOT = b"0" + b"1" * 255
+
+
+def run_lengths(data):
+    """The lengths of the runs of one byte value that make up data, in order."""
+    if not data:
+        return []
+    # Byte i of the exclusive or of the data and the data one byte on is 0 where bytes i and i + 1 are equal:
+    # the runs end where it is not.
+    changes = (int.from_bytes(data[:-1], "big") ^ int.from_bytes(data[1:], "big")).to_bytes(len(data) - 1, "big")
+    return [len(same) + 1 for same in changes.translate(ZERO_OR_NOT).split(b"1")]
 
 
 def level_sizes(width, height, mips):
     return [(width >> k, height >> k) for k in range(mips + 1)]
 
 
-def plane_bytes(kind, w, h, level, plane):
-    """Byte plane of one level: the indexes, or byte `plane` of every BGRA pixel."""
-    if kind == "indexed":
-        return bytes(pixel_index(x, y, level) for y in range(h) for x in range(w))
-    return bytes(pixel_bgra(x, y, level)[plane] for y in range(h) for x in range(w))
-
-
-def row_plane(kind, w, y, level, plane):
+def row_pixels(kind, w, y, level):
+    """The pixels of one row of a level: an index byte each, or the four BGRA bytes each."""
     if kind == "indexed":
         return bytes(pixel_index(x, y, level) for x in range(w))
-    return bytes(pixel_bgra(x, y, level)[plane] for x in range(w))
+    return b"".join(pixel_bgra(x, y, level) for x in range(w))
+
+
+def level_pixels(kind, w, h, level):
+    return b"".join(row_pixels(kind, w, y, level) for y in range(h))
+
+
+def plane_bytes(pixels, planes, plane):
+    """Byte plane `plane` of pixels of that many planes: the indexes, or one of the BGRA bytes."""
+    return pixels[plane::planes]
 
 
 def pixel_data(version, kind, storage, width, height, mips):
@@ -93,11 +107,13 @@ def pixel_data(version, kind, storage, width, height, mips):
     for level, (w, h) in enumerate(sizes):
         if storage == 2:
             for y in range(h):
+                row = row_pixels(kind, w, y, level)
                 for p in range(planes):
-                    out += rle(row_plane(kind, w, y, level, p))
+                    out += rle(plane_bytes(row, planes, p))
         else:
+            pixels = level_pixels(kind, w, h, level)
             for p in range(planes):
-                data = plane_bytes(kind, w, h, level, p)
+                data = plane_bytes(pixels, planes, p)
                 out += rle(data) if storage == 1 else data
     return bytes(out)
 

@@ -58,8 +58,8 @@ def header(size, gap):
 def write_tile(folder, fx, fz, height_of, word_of, gap, size=FILE_SIZE, ftc=True, truncate=0):
     data = bytearray(header(size, gap))
     for z in range(FILE_SIZE):
-        for x in range(FILE_SIZE):
-            data += struct.pack("<h", height_of(fx * FILE_SIZE + x, fz * FILE_SIZE + z))
+        row = [height_of(fx * FILE_SIZE + x, fz * FILE_SIZE + z) for x in range(FILE_SIZE)]
+        data += struct.pack("<%dh" % FILE_SIZE, *row)
     if truncate:
         data = data[: len(data) - truncate]
     with open(os.path.join(folder, tile_name(fx, fz, "FTD")), "wb") as f:
