@@ -249,10 +249,18 @@ def canvas(width, height, fill=None):
 
 
 def sky(image, top=0.0, bottom=1.0):
+    image.paste(sky_picture(image.size, top, bottom))
+
+
+@functools.lru_cache(maxsize=None)
+def sky_picture(size, top, bottom):
+    """The sky of a picture of that size: drawn once for every picture that has it."""
+    image = canvas(*size)
     draw = ImageDraw.Draw(image)
-    width, height = image.size
+    width, height = size
     for y in range(height):
         draw.line([(0, y), (width - 1, y)], fill=shade("sky", top + (bottom - top) * y / max(1, height - 1)))
+    return image
 
 
 def stars(image, seed, count, top=0, bottom=None):
@@ -322,40 +330,51 @@ def triangle(image, corners, colour):
     if area == 0:
         return
     sign = 1 if area > 0 else -1
+    # Each edge in doubled coordinates: its start and its direction.
+    edges = [(2 * p0, 2 * p1, 2 * q0 - 2 * p0, 2 * q1 - 2 * p1)
+             for (p0, p1), (q0, q1) in (((ax, ay), (bx, by)), ((bx, by), (cx, cy)), ((cx, cy), (ax, ay)))]
     for y in range(max(0, min(ay, by, cy)), min(image.size[1], max(ay, by, cy) + 1)):
         for x in range(max(0, min(ax, bx, cx)), min(image.size[0], max(ax, bx, cx) + 1)):
             px, py = 2 * x + 1, 2 * y + 1
-            inside = all(sign * ((2 * q0 - 2 * p0) * (py - 2 * p1) - (2 * q1 - 2 * p1) * (px - 2 * p0)) >= 0
-                         for (p0, p1), (q0, q1) in (((ax, ay), (bx, by)), ((bx, by), (cx, cy)), ((cx, cy), (ax, ay))))
+            inside = all(sign * (ex * (py - sy) - ey * (px - sx)) >= 0 for sx, sy, ex, ey in edges)
             if inside:
                 pixels[x, y] = colour
 
 
+@functools.lru_cache(maxsize=None)
 def glyph_bitmap(font, char, magnify=1):
     rows, y_offset = font_glyph(font, char)
-    return [[c == "#" for c in row for _ in range(magnify)] for row in rows for _ in range(magnify)], y_offset * magnify
+    grid = tuple(tuple(c == "#" for c in row for _ in range(magnify)) for row in rows for _ in range(magnify))
+    return grid, y_offset * magnify
 
 
 def lettering(image, text, font, x, y, colour_of_row, magnify=1, outline=True):
     """Draws text with the font's glyphs (each dot magnify x magnify), coloured by row, with a dark outline."""
     pixels = image.load()
+    dots, edge = lettering_dots(text, font, magnify)
+    if outline:
+        for dx, dy in edge:
+            pixels[x + dx, y + dy] = INDEX["outline"]
+    for dx, dy, row in dots:
+        pixels[x + dx, y + dy] = colour_of_row(row)
+
+
+@functools.lru_cache(maxsize=None)
+def lettering_dots(text, font, magnify):
+    """The dots of a text's glyphs as (x, y, glyph row) from the start of the text, and the pixels of their
+    outline (next to a dot, or up to two below it) as (x, y), each once."""
     _, _, spacing, _ = FONTS[font]
     dots = []
-    pen = x
+    pen = 0
     for char in text:
         grid, y_offset = glyph_bitmap(font, char, magnify)
         for gy, row in enumerate(grid):
             for gx, on in enumerate(row):
                 if on:
-                    dots.append((pen + gx, y + y_offset + gy, y_offset + gy))
+                    dots.append((pen + gx, y_offset + gy, y_offset + gy))
         pen += len(grid[0]) + spacing * magnify
-    if outline:
-        for px, py, _ in dots:
-            for dx in (-1, 0, 1):
-                for dy in (-1, 0, 1, 2):
-                    pixels[px + dx, py + dy] = INDEX["outline"]
-    for px, py, row in dots:
-        pixels[px, py] = colour_of_row(row)
+    edge = {(px + dx, py + dy) for px, py, _ in dots for dx in (-1, 0, 1) for dy in (-1, 0, 1, 2)}
+    return tuple(dots), tuple(sorted(edge))
 
 
 def lettering_width(text, font, magnify=1):

@@ -164,20 +164,22 @@ def frame_blocks(previous, current):
     """The frame's block codes as (type word, payload) pairs; payload: list of (tree, value)."""
     flat_prev = [b for row in previous for b in row] if previous else None
     flat = [b for row in current for b in row]
+    # 1 for each block that is the same as in the previous frame, else 0
+    unchanged = bytes(p == b for p, b in zip(flat_prev, flat)) if flat_prev is not None else bytes(len(flat))
     out = []
     i = 0
     while i < len(flat):
         block = flat[i]
-        if flat_prev is not None and flat_prev[i] == block:
-            j = i
-            while j < len(flat) and flat_prev[j] == flat[j]:
-                j += 1
+        if unchanged[i]:
+            j = unchanged.find(0, i)
+            if j < 0:
+                j = len(flat)
             for length in block_runs(j - i):
                 out.append((2 | (BLOCK_RUNS.index(length) << 2), []))
             i = j
         elif block[0] == "fill":
             j = i
-            while j < len(flat) and flat[j] == block and (flat_prev is None or flat_prev[j] != flat[j]):
+            while j < len(flat) and flat[j] == block and not unchanged[j]:
                 j += 1
             for length in block_runs(j - i):
                 out.append((3 | (BLOCK_RUNS.index(length) << 2) | (block[1] << 8), []))
@@ -337,8 +339,8 @@ def sample_pixels(frame):
     return pixels
 
 
-# The 16 pixels of a solid block, and its colour.
-SOLID_BLOCKS = {bytes([colour]) * 16: colour for colour in range(256)}
+# A row of a solid block's pixels as a little-endian number.
+SOLID_QUADS = {colour * 0x01010101 for colour in range(256)}
 # Per colour: a translation of a block's pixels to "1" where they have that colour, else "0".
 COLOUR_DIGITS = [b"0" * colour + b"1" + b"0" * (255 - colour) for colour in range(256)]
 
@@ -353,14 +355,14 @@ def blocks_from_pixels(pixels):
 @functools.lru_cache(maxsize=4096)
 def band_blocks(band, width):
     """The block descriptors of one band of four rows of width pixels (the frames of a movie share most)."""
+    # Each row of the band as the numbers of its blocks' rows of four pixels (little-endian).
+    quads = [struct.unpack_from("<%dI" % (width // 4), band, r * width) for r in range(4)]
     row = []
-    for x in range(0, width // 4 * 4, 4):
-        block = band[x:x + 4] + band[width + x:width + x + 4] + band[2 * width + x:2 * width + x + 4] + \
-            band[3 * width + x:3 * width + x + 4]
-        solid = SOLID_BLOCKS.get(block)
-        if solid is not None:
-            row.append(("fill", solid))
+    for q0, q1, q2, q3 in zip(*quads):
+        if q0 == q1 == q2 == q3 and q0 in SOLID_QUADS:
+            row.append(("fill", q0 & 0xFF))
             continue
+        block = struct.pack("<4I", q0, q1, q2, q3)
         colours = sorted(set(block))
         if len(colours) == 2:
             # bit i set where pixel i has the second colour
