@@ -436,8 +436,8 @@ HRESULT IDirectDrawSurface_Blt(LPDIRECTDRAWSURFACE destination, const RECT* dest
             // and far faster where every store is checked (the sanitizer build).
             const uint16_t value = static_cast<uint16_t>(fx->dwFillColor);
             const size_t width = static_cast<size_t>(to.right - to.left);
-            const uint16_t* first = pixel_at(destination, to.left, to.top);
-            std::fill_n(pixel_at(destination, to.left, to.top), width, value);
+            uint16_t* const first = pixel_at(destination, to.left, to.top);
+            std::fill_n(first, width, value);
             for (LONG y = to.top + 1; y < to.bottom; ++y)
                 std::memcpy(pixel_at(destination, to.left, y), first, 2 * width);
         }
