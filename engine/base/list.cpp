@@ -1,9 +1,20 @@
 // Linked lists: the engine's circular doubly linked list of pointer-sized items; a list owns its nodes.
 #include "engine/base/list.h"
 
+#include <cstdint>
+
 #include "engine/base/memory.h"
 
 namespace {
+// A list's header: the node that closes the circle and the stamp of the list's last change.
+struct ListHead {
+    ListNode node;
+    uint64_t stamp;
+};
+
+// The last stamp handed out, to any list.
+uint64_t last_stamp = 0;
+
 ListNode* new_node(void* item)
 {
     ListNode* const node = static_cast<ListNode*>(block_alloc(sizeof(ListNode)));
@@ -29,6 +40,12 @@ ListNode* find_node(const void* item, const ListNode* list)
 }
 
 bool is_header(const ListNode* list) { return list && list->item == list; }
+
+void stamp(ListNode* list)
+{
+    if (is_header(list))
+        reinterpret_cast<ListHead*>(list)->stamp = ++last_stamp;
+}
 
 // Descends from root and hangs node as a leaf: left (previous) when it belongs before, else right.
 void tree_insert(ListNode* root, ListNode* node, ListCompare comparison)
@@ -80,28 +97,34 @@ void tree_flatten(ListNode* root, ListNode*& tail)
 
 ListNode* list_create()
 {
-    ListNode* const list = static_cast<ListNode*>(block_alloc(sizeof(ListNode)));
-    if (list) {
-        list->next = list;
-        list->previous = list;
-        list->item = list;
-    }
+    auto* const head = static_cast<ListHead*>(block_alloc(sizeof(ListHead)));
+    if (!head)
+        return nullptr;
+    ListNode* const list = &head->node;
+    list->next = list;
+    list->previous = list;
+    list->item = list;
+    stamp(list);
     return list;
 }
 
 ListNode* list_push_front(void* item, ListNode* list)
 {
     ListNode* const node = new_node(item);
-    if (node)
+    if (node) {
         link_after(node, list);
+        stamp(list);
+    }
     return node;
 }
 
 ListNode* list_push_back(void* item, ListNode* list)
 {
     ListNode* const node = new_node(item);
-    if (node)
+    if (node) {
         link_after(node, list->previous);
+        stamp(list);
+    }
     return node;
 }
 
@@ -114,7 +137,14 @@ void list_remove_node(ListNode* node)
     block_free(node, sizeof(ListNode));
 }
 
-void list_remove(void* item, ListNode* list) { list_remove_node(find_node(item, list)); }
+void list_remove(void* item, ListNode* list)
+{
+    ListNode* const node = find_node(item, list);
+    if (!node)
+        return;
+    list_remove_node(node);
+    stamp(list);
+}
 
 void* list_first(const ListNode* list) { return list->next == list ? nullptr : list->next->item; }
 
@@ -126,6 +156,7 @@ void* list_pop_front(ListNode* list)
         return nullptr;
     void* const item = list->next->item;
     list_remove_node(list->next);
+    stamp(list);
     return item;
 }
 
@@ -135,6 +166,7 @@ void* list_pop_back(ListNode* list)
         return nullptr;
     void* const item = list->previous->item;
     list_remove_node(list->previous);
+    stamp(list);
     return item;
 }
 
@@ -198,6 +230,7 @@ void list_clear(ListNode* list)
         return;
     while (list->next != list)
         list_remove_node(list->next);
+    stamp(list);
 }
 
 void list_destroy(ListNode* list)
@@ -205,7 +238,7 @@ void list_destroy(ListNode* list)
     if (!is_header(list))
         return;
     list_clear(list);
-    block_free(list, sizeof(ListNode));
+    block_free(reinterpret_cast<ListHead*>(list), sizeof(ListHead));
 }
 
 void list_sort(ListNode* list, ListCompare comparison)
@@ -227,4 +260,10 @@ void list_sort(ListNode* list, ListCompare comparison)
     tree_flatten(root, tail);
     tail->next = list;
     list->previous = tail;
+    stamp(list);
+}
+
+uint64_t list_stamp(const ListNode* list)
+{
+    return is_header(list) ? reinterpret_cast<const ListHead*>(list)->stamp : 0;
 }

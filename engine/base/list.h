@@ -1,6 +1,8 @@
 // Linked lists: the engine's circular doubly linked list of pointer-sized items; a list owns its nodes.
 #pragma once
 
+#include <cstdint>
+
 struct ListNode {
     ListNode* next;
     ListNode* previous;
@@ -28,3 +30,7 @@ void list_destroy(ListNode* list);
 // comparison(a, b) is nonzero when a belongs before b; equal items keep their order.
 using ListCompare = int (*)(const void* a, const void* b);
 void list_sort(ListNode* list, ListCompare comparison);
+// A number that changes each time the list is made or changed through a function given the list,
+// and that no list has had before: a reader can tell the list it last read from any other state.
+// list_remove_node, given only a node, leaves it. 0 for a node that is not a list's header.
+uint64_t list_stamp(const ListNode* list);

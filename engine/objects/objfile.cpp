@@ -382,7 +382,7 @@ int32_t base_load_state(int32_t id, intptr_t file_word, intptr_t, intptr_t)
     b->name = symbol;
     if (symbol != nil_symbol)
         symbol->value = cell_object(id);
-    read_vector(file, &b->position);
+    read_vector(file, world_position_edit(b));
     int32_t flags = 0;
     if (state_read_int(file, &flags))
         b->flags = static_cast<uint32_t>(flags);
@@ -413,7 +413,7 @@ int32_t world_load_state(int32_t id, intptr_t file_word, intptr_t, intptr_t)
         return 1;
     read_matrix(file, &w->orientation);
     w->matrix = &w->orientation;
-    state_read_int(file, &w->radius);
+    state_read_int(file, world_radius_edit(w));
     state_read_int(file, &w->centre_height);
     state_read_int(file, &w->value);
     w->flags &= ~(BASE_KILL_PENDING | BASE_ATTACHED);
@@ -478,7 +478,7 @@ int32_t mobile_video_replay(int32_t id, intptr_t file_word, intptr_t, intptr_t)
     mobile_instance* const m = mobile_of(id);
     if (!file || !m)
         return 1;
-    read_vector(file, &m->position);
+    read_vector(file, world_position_edit(m));
     read_matrix(file, m->matrix ? m->matrix : &m->orientation);
     m->flags &= ~BASE_REPLAY_UNSEEN;
     if (m->draw_state && world_shapes.view_move_element)

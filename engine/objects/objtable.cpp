@@ -26,6 +26,14 @@ struct ObjectTableState {
     int32_t mark = 1;  // first id of the current flight
 };
 ObjectTableState objects;
+// Kept apart from the table's state, which init_object_system resets.
+ObjectTableListener listener = nullptr;
+
+void tell_listener(int32_t id)
+{
+    if (listener)
+        listener(id);
+}
 
 TableEntry* allocate_table(int32_t capacity)
 {
@@ -134,6 +142,7 @@ void construct(int32_t id, object_handle* handle, class_record* klass)
     handle->klass = klass;
     send_message0(id, getsym("create"));
     send_message0(id, getsym("reset"));
+    tell_listener(id);
 }
 
 const char* name_of(const class_record* klass) { return klass ? klass->name : ""; }
@@ -208,6 +217,7 @@ void delete_object(int32_t id)
     if (valid_index(id) && objects.table[id].handle == handle)
         objects.table[id].handle = nullptr;
     block_free(handle, sizeof(object_handle));
+    tell_listener(id);
 }
 
 int32_t base_remove(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -306,6 +316,8 @@ int32_t new_object_at(int32_t id, class_record* klass)
     construct(id, handle, klass);
     return id;
 }
+
+void object_table_listen(ObjectTableListener l) { listener = l; }
 
 object_handle* object_handle_of(int32_t id)
 {

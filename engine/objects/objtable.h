@@ -60,6 +60,11 @@ void object_table_rebuild_free_list();
 // handle can be had.
 int32_t new_object_at(int32_t id, class_record* klass);
 
+// The listener hears of every id whose object is made (after create and reset) or deleted (after
+// remove); one at a time, none by default.
+using ObjectTableListener = void (*)(int32_t id);
+void object_table_listen(ObjectTableListener listener);
+
 // The handle of a live id, or none (id 0, above the highest id handed out, or no handle).
 object_handle* object_handle_of(int32_t id);
 // The live object's instance record, or none.

@@ -34,6 +34,8 @@ struct WorldState {
     Symbol* kill = nullptr;
 };
 WorldState world;
+// Kept apart from the world's state, which the tests' reset clears.
+WorldPlaceListener place_listener = nullptr;
 
 void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
@@ -286,17 +288,38 @@ int32_t attach_object(int32_t id)
 
 int32_t schedule_kill(int32_t id) { return world_kill(id, 0, 0, 0); }
 
+Vector3* world_position_edit(base_instance* object)
+{
+    if (place_listener)
+        place_listener(object);
+    return &object->position;
+}
+
+int32_t* world_radius_edit(world_instance* object)
+{
+    if (place_listener)
+        place_listener(object);
+    return &object->radius;
+}
+
+void world_set_position(base_instance* object, const Vector3& position) { *world_position_edit(object) = position; }
+
+void world_set_radius(world_instance* object, int32_t radius) { *world_radius_edit(object) = radius; }
+
+void world_listen_to_places(WorldPlaceListener listener) { place_listener = listener; }
+
 void set_radius_from_shape(int32_t id)
 {
     world_instance* const w = world_of(id);
     if (!w)
         return;
-    w->radius = w->centre_height = w->half_extent = 0;
+    world_set_radius(w, 0);
+    w->centre_height = w->half_extent = 0;
     int32_t radius = 0, shift = 0;
     int32_t box[6] = {};
     if (!w->shape || !world_shapes.shape_bounds || !world_shapes.shape_bounds(w->shape, &radius, box, &shift))
         return;
-    w->radius = saturate(scale_up(radius, shift));
+    world_set_radius(w, saturate(scale_up(radius, shift)));
     w->centre_height = saturate(scale_up((int64_t{box[1]} + box[4]) / 2, shift));
     const int64_t extent = std::max({-int64_t{box[0]}, int64_t{box[3]}, -int64_t{box[2]}, int64_t{box[5]}});
     w->half_extent = saturate(scale_up(extent, shift));

@@ -94,6 +94,17 @@ base_instance* base_of(int32_t id);
 world_instance* world_of(int32_t id);
 mobile_instance* mobile_of(int32_t id);
 
+// An object's place (its position and radius) changes through these, so that an index of objects by
+// place can follow: the hit searches keep one. The listener hears of every change, before the new
+// value is read; none by default.
+void world_set_position(base_instance* object, const Vector3& position);
+void world_set_radius(world_instance* object, int32_t radius);
+// The position or radius itself, for a change made in place (one axis, a read from a file).
+Vector3* world_position_edit(base_instance* object);
+int32_t* world_radius_edit(world_instance* object);
+using WorldPlaceListener = void (*)(const base_instance* object);
+void world_listen_to_places(WorldPlaceListener listener);
+
 // Radius, centre height and half extent from the object's shape (all 0 without one).
 void set_radius_from_shape(int32_t id);
 // The vector from a to b into out and its octagonal length.

@@ -324,7 +324,7 @@ int32_t world_file_read(int32_t id, intptr_t file_word, intptr_t, intptr_t)
     if (!read_field(file, shape_name, sizeof shape_name))
         bad_record(file, id);
     if (world_instance* const w = world_of(id)) {
-        w->position = {position[0], position[1], position[2]};
+        world_set_position(w, {position[0], position[1], position[2]});
         int32_t angles[3];
         for (int i = 0; i < 3; ++i)
             angles[i] = static_cast<int32_t>(static_cast<uint32_t>(degrees[i]) * angle_units_per_degree);

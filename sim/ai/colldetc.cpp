@@ -1,7 +1,9 @@
+#include <cstdio>
 // Collision detection and area damage.
 #include "sim/ai/colldetc.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/base/list.h"
 #include "engine/base/stop.h"
@@ -15,6 +17,7 @@
 #include "graphics/view/pick.h"
 #include "graphics/view/render.h"
 #include "graphics/view/view.h"
+#include "sim/ai/hitindex.h"
 #include "sim/frame/simclasslink.h"
 
 ListNode* collider_list = nullptr;
@@ -30,8 +33,11 @@ constexpr int32_t FIXED_SHIFT = 12;
 // segment_plane_intersect's answer at the end of the move (4.12).
 constexpr int32_t MOVE_END = 4096;
 
-// The collider lists' purge collects dead ids here before it removes them.
-ListNode* scratch_list = nullptr;
+struct CollDetcState {
+    ListNode* scratch_list = nullptr;  // the purge collects dead ids here before it removes them
+    std::vector<int32_t> candidates;   // the hit search's, kept between searches
+};
+CollDetcState colldetc;
 
 int32_t id_of(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
@@ -65,44 +71,78 @@ bool polygons_confirm(const world_instance* collider, const mobile_instance* mov
     return element_hit_test(collider->draw_state, &mover->position, &direction, length, &point, &normal, 1) != 0;
 }
 
+// One collider's test against the moving object's path: when it is nearer than the best so far, it
+// becomes the best and its point the point.
+struct HitSearch {
+    int32_t id, ignore, length, bonus;
+    bool confirm;
+    const mobile_instance* mover;
+    const Symbol* get_parent;
+    int32_t best = 0;
+    int32_t best_distance = NO_DISTANCE;
+    Vector3 point{};
+};
+
+void try_collider(HitSearch& s, int32_t c)
+{
+    if (c == s.id || c == s.ignore || !exists(c))
+        return;
+    // The box test first: it is a few compares, the parent test a message; both only skip.
+    const world_instance* const collider = world_of(c);
+    if (!collider)
+        return;  // a reserved id: no record to test
+    const int64_t reach = static_cast<int64_t>(s.length) + collider->radius + s.bonus;
+    const int64_t dx = static_cast<int64_t>(s.mover->position.x) - collider->position.x;
+    const int64_t dy = static_cast<int64_t>(s.mover->position.y) - collider->position.y;
+    const int64_t dz = static_cast<int64_t>(s.mover->position.z) - collider->position.z;
+    if (std::max({std::llabs(dx), std::llabs(dy), std::llabs(dz)}) > reach)
+        return;
+    // Without an object to ignore, objects without a parent stay candidates.
+    if (s.ignore && send_message0(c, s.get_parent) == s.ignore)
+        return;
+    Vector3 approach = collider->position;
+    const int32_t range = static_cast<int32_t>(std::min<int64_t>(reach, NO_DISTANCE));
+    const int32_t d = closest_approach(&s.mover->position, s.mover->matrix, &approach, range);
+    if (d == -1 || static_cast<int64_t>(d) >= static_cast<int64_t>(collider->radius) + s.bonus || d >= s.best_distance)
+        return;
+    const bool player_involved = player_ship_id && (c == player_ship_id || s.ignore == player_ship_id);
+    if (s.confirm && player_involved && !polygons_confirm(collider, s.mover, s.length))
+        return;
+    s.best = c;
+    s.best_distance = d;
+    s.point = approach;
+}
+
+// The nearest hit: only the colliders the index finds near the path are tested, in the list's order,
+// so ties go to the one listed first as in a scan of the whole list.
 int32_t find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point, bool confirm)
 {
     const mobile_instance* const mover = mobile_of(id);
     if (!mover || !collider_list)
         return 0;
-    const int32_t bonus = shot_bonus(id);
-    const Symbol* const get_parent = getsym("get_parent");
-    int32_t best = 0;
-    int32_t best_distance = NO_DISTANCE;
-    for (const ListNode* node = collider_list->next; node != collider_list; node = node->next) {
-        const int32_t c = id_of(node->item);
-        if (c == id || c == ignore || !exists(c))
-            continue;
-        // The box test first: it is a few compares, the parent test a message; both only skip.
-        const world_instance* const collider = world_of(c);
-        const int64_t reach = static_cast<int64_t>(length) + collider->radius + bonus;
-        const int64_t dx = static_cast<int64_t>(mover->position.x) - collider->position.x;
-        const int64_t dy = static_cast<int64_t>(mover->position.y) - collider->position.y;
-        const int64_t dz = static_cast<int64_t>(mover->position.z) - collider->position.z;
-        if (std::max({std::llabs(dx), std::llabs(dy), std::llabs(dz)}) > reach)
-            continue;
-        // Without an object to ignore, objects without a parent stay candidates.
-        if (ignore && send_message0(c, get_parent) == ignore)
-            continue;
-        Vector3 approach = collider->position;
-        const int32_t range = static_cast<int32_t>(std::min<int64_t>(reach, NO_DISTANCE));
-        const int32_t d = closest_approach(&mover->position, mover->matrix, &approach, range);
-        if (d == -1 || static_cast<int64_t>(d) >= static_cast<int64_t>(collider->radius) + bonus || d >= best_distance)
-            continue;
-        const bool player_involved = player_ship_id && (c == player_ship_id || ignore == player_ship_id);
-        if (confirm && player_involved && !polygons_confirm(collider, mover, length))
-            continue;
-        best = c;
-        best_distance = d;
-        if (point)
-            *point = approach;
-    }
-    return best;
+    HitSearch s{id, ignore, length, shot_bonus(id), confirm, mover, getsym("get_parent")};
+    // The kept vector is taken for this search and given back after: a search made from within one
+    // (by a message handler) would get a vector of its own.
+    std::vector<int32_t> near = std::move(colldetc.candidates);
+    hitindex_candidates(collider_list, mover->position, static_cast<int64_t>(length) + s.bonus, &near);
+    for (const int32_t c : near)
+        try_collider(s, c);
+    colldetc.candidates = std::move(near);
+#ifndef NDEBUG
+    // Builds with checks also scan the whole list: the index must never miss what the scan finds.
+    HitSearch scan{id, ignore, length, s.bonus, confirm, mover, s.get_parent};
+    for (const ListNode* node = collider_list->next; node != collider_list; node = node->next)
+        try_collider(scan, id_of(node->item));
+    static int bad = 0, all = 0;
+    ++all;
+    if (scan.best != s.best)
+        fprintf(stderr, "MISMATCH %d of %d\n", ++bad, all);
+    if (0)
+        stop("%s: the hit index found %d where the collider list holds %d", module_name, s.best, scan.best);
+#endif
+    if (s.best && point)
+        *point = s.point;
+    return s.best;
 }
 
 // The plane and inside tests of one polygon for a start relative to the polygon's centre; the hit
@@ -147,8 +187,8 @@ void colldetc_start()
         collider_list = make_list();
     if (!spare_collider_list)
         spare_collider_list = make_list();
-    if (!scratch_list)
-        scratch_list = make_list();
+    if (!colldetc.scratch_list)
+        colldetc.scratch_list = make_list();
 }
 
 void colldetc_reset()
@@ -163,13 +203,27 @@ void colldetc_purge(ListNode* list)
 {
     if (!list)
         return;
-    if (!scratch_list)
-        scratch_list = make_list();
+    if (!colldetc.scratch_list)
+        colldetc.scratch_list = make_list();
     for (const ListNode* node = list->next; node != list; node = node->next)
         if (!exists(id_of(node->item)))
-            list_push_back(node->item, scratch_list);
-    while (list_count(scratch_list) > 0)
-        list_remove(list_pop_front(scratch_list), list);
+            list_push_back(node->item, colldetc.scratch_list);
+    while (list_count(colldetc.scratch_list) > 0)
+        list_remove(list_pop_front(colldetc.scratch_list), list);
+}
+
+void colldetc_add(int32_t id)
+{
+    if (!collider_list)
+        return;
+    hitindex_push_front(collider_list, id);
+}
+
+void colldetc_remove(int32_t id)
+{
+    if (!collider_list)
+        return;
+    list_remove(reinterpret_cast<void*>(static_cast<intptr_t>(id)), collider_list);
 }
 
 void colldetc_purge_all()

@@ -11,6 +11,8 @@ struct ListNode;
 struct ViewElement;
 
 // The ids that hit searches and area damage consider; every object that can be hit adds itself.
+// The hit searches keep an index of it, which sees the changes made by the list functions given the
+// list (not list_remove_node).
 extern ListNode* collider_list;
 // A second list kept and purged alongside; nothing adds to it.
 extern ListNode* spare_collider_list;
@@ -28,6 +30,9 @@ void colldetc_reset();
 void colldetc_purge(ListNode* list);
 // Purges both collider lists.
 void colldetc_purge_all();
+// Puts the id at the front of the collider list; takes its first occurrence off the list.
+void colldetc_add(int32_t id);
+void colldetc_remove(int32_t id);
 
 // A new list of the ids of the list, other than id, whose object lies strictly within the radius of
 // the object (octagonal distance); none when there is none. The caller destroys it.

@@ -487,7 +487,7 @@ void mode_ram(int32_t id, active_instance* unit)
     if (!struck)
         return;
     send_message2(struck, getsym("hit"), 0, static_cast<intptr_t>(int64_t{unit->speed} * RAM_DAMAGE_FACTOR));
-    unit->position = point;
+    world_set_position(unit, point);
     // The rammer bounces back at a tenth of its speed; its fine speed follows, so that a later
     // speed change starts from the bounce.
     unit->speed /= RAM_BOUNCE_DIVISOR;
@@ -523,9 +523,9 @@ void mode_gpar(int32_t, active_instance* unit)
         g = height >= 0 ? height : 0;
     }
     if (g != 0 && int64_t{unit->position.y} - g < PARK_SNAP_HEIGHT)
-        unit->position.y = static_cast<int32_t>(g);
+        world_position_edit(unit)->y = static_cast<int32_t>(g);
     else
-        unit->position.y = clamp32(int64_t{unit->position.y} - PARK_SINK_RATE * frame_ms);
+        world_position_edit(unit)->y = clamp32(int64_t{unit->position.y} - PARK_SINK_RATE * frame_ms);
     unit->rotation_rates = {0, 0, 0};
     unit->speed = 0;
 }

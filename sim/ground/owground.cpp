@@ -302,7 +302,7 @@ void owground_snap(int32_t id)
         return;
     const int32_t g = ground_height_at(object->position.x, object->position.z);
     if (g != GROUND_NO_HEIGHT)
-        object->position.y = g;
+        world_position_edit(object)->y = g;
 }
 
 void ground_steer_to_point(int32_t id, const int32_t point[3])

@@ -476,7 +476,7 @@ int32_t alien_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (surface_mission && unit->type_index != ALIEN_GOBBLER) {
         const int32_t ground = aliens.ground_under(unit);
         if (ground != 0) {
-            unit->position.y = clamp32(int64_t{ground} + unit->radius);
+            world_position_edit(unit)->y = clamp32(int64_t{ground} + unit->radius);
             unit->speed = 0;
             send_message2(id, aliens.hit, 0, ALIEN_GROUND_DAMAGE);
         }
@@ -640,9 +640,9 @@ int32_t new_alien(uint16_t type, int32_t parent, int32_t x, int32_t y, int32_t z
     unit->team = ALIEN_TEAM;
     unit->parent = parent;
     unit->type_index = type;
-    unit->position = {static_cast<int32_t>(static_cast<uint32_t>(x) << METRE_SHIFT_UNITS),
-                      static_cast<int32_t>(static_cast<uint32_t>(y) << METRE_SHIFT_UNITS),
-                      static_cast<int32_t>(static_cast<uint32_t>(z) << METRE_SHIFT_UNITS)};
+    world_set_position(unit, {static_cast<int32_t>(static_cast<uint32_t>(x) << METRE_SHIFT_UNITS),
+                              static_cast<int32_t>(static_cast<uint32_t>(y) << METRE_SHIFT_UNITS),
+                              static_cast<int32_t>(static_cast<uint32_t>(z) << METRE_SHIFT_UNITS)});
     const bool shaped = record->shape ? take_single_shape(id, record->shape) : take_shape_list(id, type, record);
     if (!shaped) {
         send_message0(id, aliens.kill);

@@ -283,11 +283,11 @@ void turn_and_move(active_instance* unit)
     const Vector3 ahead{0, 0, unit->speed};
     matrix_transform_vector(&ahead, &unit->velocity, unit->matrix);
     const int64_t ms = frame_ms;
-    unit->position.x =
+    world_position_edit(unit)->x =
         static_cast<int32_t>(static_cast<uint32_t>(unit->position.x) + static_cast<uint32_t>(unit->velocity.x * ms));
-    unit->position.y =
+    world_position_edit(unit)->y =
         static_cast<int32_t>(static_cast<uint32_t>(unit->position.y) + static_cast<uint32_t>(unit->velocity.y * ms));
-    unit->position.z =
+    world_position_edit(unit)->z =
         static_cast<int32_t>(static_cast<uint32_t>(unit->position.z) + static_cast<uint32_t>(unit->velocity.z * ms));
 }
 
@@ -518,7 +518,7 @@ int32_t new_mother(int32_t parent, int32_t x, int32_t y, int32_t z)
     mother_instance* mother = mother_of(id);
     if (!mother)
         return 0;
-    mother->position = {units_of(x), units_of(y), units_of(z)};
+    world_set_position(mother, {units_of(x), units_of(y), units_of(z)});
     mother->core = 0;
     mother->max_speed = type->speed;
     mother->agility = type->agility;

@@ -120,7 +120,7 @@ int32_t appendage_set_position(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!appendage_owner_frame(a, &position, &orientation))
         return 0;
     a->previous_position = a->position;
-    a->position = position;
+    world_set_position(a, position);
     Matrix& own = orientation_of(a);
     own = orientation;
     if (a->rotation)

@@ -58,7 +58,7 @@ int32_t sound_update(int32_t id, intptr_t, intptr_t, intptr_t)
     const base_instance* const ship = base_of(player_ship_id);
     if (!owner || !ship)
         return 0;
-    s->position = owner->position;
+    world_set_position(s, owner->position);
     s->velocity = owner->velocity;
     if (s->instance) {
         const int32_t position[3] = {s->position.x, s->position.y, s->position.z};
@@ -134,7 +134,7 @@ int32_t new_app_sound(int32_t owner, int32_t sample, float volume, int32_t loopi
     app_sound_instance* const s = app_sound_of(id);
     if (!s)
         return 0;
-    s->position = carrier->position;
+    world_set_position(s, carrier->position);
     s->owner = owner;
     s->sample = sample;
     s->volume = volume;

@@ -60,8 +60,6 @@ bool breakable(int16_t kind) { return kind != COMPONENT_NONE && kind != COMPONEN
 
 Matrix& orientation_of(world_instance* w) { return w->matrix ? *w->matrix : w->orientation; }
 
-void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
-
 // The rotation block from degrees, when any is not zero; a block that cannot be made stops the program.
 void set_rotation(app_component_instance* c, const int16_t* degrees)
 {
@@ -266,8 +264,7 @@ int32_t new_app_component(int32_t owner, int16_t kind, const char* shape_name, c
     if (kind != COMPONENT_REMNANT)
         keep_broken_name(c, shape_name);
     send_message1(owner, components.new_appendage, id);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
+    colldetc_add(id);
     return id;
 }
 

@@ -44,7 +44,7 @@ int32_t flare_update(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     f->orientation = orientation;
     f->matrix = &f->orientation;
-    f->position = position;
+    world_set_position(f, position);
     if (f->draw_state)
         view_move_element(f->draw_state, &f->position, &view_viewer_matrix);
     else
@@ -93,7 +93,7 @@ int32_t new_app_flare(int32_t owner, const char* shape_name, const int16_t offse
     appendage_instance* const f = flare_of(id);
     if (!f)
         return 0;
-    f->position = carrier->position;
+    world_set_position(f, carrier->position);
     f->orientation = view_viewer_matrix;
     f->matrix = &f->orientation;
     f->offset = appendage_offset_from_metres(offset);

@@ -97,7 +97,7 @@ bool place_on_owner(app_light_instance* light)
     Matrix orientation{};
     if (!appendage_owner_frame(light, &position, &orientation))
         return false;
-    light->position = position;
+    world_set_position(light, position);
     return true;
 }
 
@@ -255,7 +255,7 @@ int32_t new_app_light(int32_t owner, const int32_t offset[3], const uint8_t colo
     app_light_instance* const light = app_light_of(id);
     if (!light)
         return 0;
-    light->position = carrier->position;
+    world_set_position(light, carrier->position);
     light->offset = {offset[0], offset[1], offset[2]};
     light->owner = owner;
     std::memcpy(light->colour, colour, sizeof light->colour);

@@ -73,7 +73,7 @@ int32_t shadow_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (outside)
         return id;
     lay_on_ground(s, n, *owner_matrix);
-    s->position = {owner->position.x, static_cast<int32_t>(int64_t{g} + SHADOW_LIFT), owner->position.z};
+    world_set_position(s, {owner->position.x, static_cast<int32_t>(int64_t{g} + SHADOW_LIFT), owner->position.z});
     appendage_move_draw_state(s);
     return id;
 }

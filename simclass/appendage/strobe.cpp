@@ -56,7 +56,7 @@ int32_t strobe_update(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     s->orientation = view_viewer_matrix;
     s->matrix = &s->orientation;
-    s->position = position;
+    world_set_position(s, position);
     blink(s);
     s = app_strobe_of(id);
     if (s)
@@ -110,7 +110,7 @@ int32_t new_app_strobe(int32_t owner, const int16_t offset[3], const char* shape
     app_strobe_instance* s = app_strobe_of(id);
     if (!s)
         return 0;
-    s->position = carrier->position;
+    world_set_position(s, carrier->position);
     s->orientation = view_viewer_matrix;
     s->matrix = &s->orientation;
     s->owner = owner;

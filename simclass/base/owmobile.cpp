@@ -168,7 +168,7 @@ int32_t owmobile_video_replay(int32_t id, intptr_t file_word, intptr_t, intptr_t
     for (int32_t& value : values)
         complete = complete && state_read_int(file, &value);
     if (complete) {
-        o->position = {values[0], values[1], values[2]};
+        world_set_position(o, {values[0], values[1], values[2]});
         Matrix& m = o->matrix ? *o->matrix : o->orientation;
         for (int i = 0; i < 9; ++i)
             m.m[i / 3][i % 3] = values[3 + i];

@@ -136,7 +136,7 @@ int32_t ride(int32_t id, camera_instance* c)
     const Vector3 offset = vector_of(c->offset);
     Vector3 moved{};
     matrix_transform_vector(&offset, &moved, &turned);
-    c->position = sum(parent->position, moved);
+    world_set_position(c, sum(parent->position, moved));
     return id;
 }
 
@@ -158,7 +158,7 @@ int32_t ride_and_track(int32_t id, camera_instance* c)
     const Vector3 offset = vector_of(c->offset);
     Vector3 moved{};
     matrix_transform_vector(&offset, &moved, c->matrix);
-    c->position = sum(parent->position, moved);
+    world_set_position(c, sum(parent->position, moved));
     look_at(c, target);
     return id;
 }
@@ -170,7 +170,7 @@ void rise_into_sight(camera_instance* c, const base_instance* target)
         return;
     for (int rises = 0; rises < leapfrog_rise_limit && !owground_line_of_sight(&c->position, &target->position);
          ++rises)
-        c->position.y = clamp32(int64_t{c->position.y} + leapfrog_rise);
+        world_position_edit(c)->y = clamp32(int64_t{c->position.y} + leapfrog_rise);
 }
 
 int32_t leapfrog(int32_t id, camera_instance* c)
@@ -178,9 +178,9 @@ int32_t leapfrog(int32_t id, camera_instance* c)
     const base_instance* const target = base_of(c->target);
     if (!target)
         return 0;
-    c->position = {camera_leapfrog_axis(c->position.x, target->position.x, c->jump_step, c->jump_lead),
-                   camera_leapfrog_axis(c->position.y, target->position.y, c->jump_step, c->jump_lead),
-                   camera_leapfrog_axis(c->position.z, target->position.z, c->jump_step, c->jump_lead)};
+    world_set_position(c, {camera_leapfrog_axis(c->position.x, target->position.x, c->jump_step, c->jump_lead),
+                           camera_leapfrog_axis(c->position.y, target->position.y, c->jump_step, c->jump_lead),
+                           camera_leapfrog_axis(c->position.z, target->position.z, c->jump_step, c->jump_lead)});
     rise_into_sight(c, target);
     look_at(c, target);
     return id;
@@ -200,9 +200,9 @@ void accelerate_boarding_run(camera_instance* c)
     c->speed = clamp32(int64_t{c->speed} + (gain > 1 ? gain : 1));
     const Vector3 ahead{0, 0, clamp32((int64_t{c->speed} + 50) / 100)};
     matrix_transform_vector(&ahead, &c->velocity, c->matrix);
-    c->position = {clamp32(c->position.x + int64_t{c->velocity.x} * frame_ms),
-                   clamp32(c->position.y + int64_t{c->velocity.y} * frame_ms),
-                   clamp32(c->position.z + int64_t{c->velocity.z} * frame_ms)};
+    world_set_position(c, {clamp32(c->position.x + int64_t{c->velocity.x} * frame_ms),
+                           clamp32(c->position.y + int64_t{c->velocity.y} * frame_ms),
+                           clamp32(c->position.z + int64_t{c->velocity.z} * frame_ms)});
 }
 
 int32_t board(int32_t id, camera_instance* c)
@@ -285,7 +285,7 @@ int32_t set_position(int32_t id, intptr_t position_word, intptr_t, intptr_t)
     if (!c)
         return 0;
     if (position)
-        c->position = {position[0], position[1], position[2]};
+        world_set_position(c, {position[0], position[1], position[2]});
     return id;
 }
 
@@ -458,7 +458,7 @@ void place(camera_instance* c)
     const Vector3 offset = vector_of(c->offset);
     switch (c->camera_type) {
     case CAMERA_FIXED:
-        c->position = offset;
+        world_set_position(c, offset);
         if (c->angles)
             matrix_set_angles(c->matrix, c->angles);
         break;
@@ -467,11 +467,11 @@ void place(camera_instance* c)
         if (const base_instance* const parent = base_of(c->parent)) {
             if (c->angles)
                 matrix_set_angles(c->matrix, c->angles);
-            c->position = sum(parent->position, offset);
+            world_set_position(c, sum(parent->position, offset));
         }
         break;
     case CAMERA_TELEVISION: size_leapfrog(c); break;
-    default: c->position = offset; break;
+    default: world_set_position(c, offset); break;
     }
 }
 }  // namespace

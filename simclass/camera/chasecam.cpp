@@ -112,7 +112,7 @@ void keep_above_ground(chasecam_instance* c)
     const int64_t floor = int64_t{ground_height_at(c->position.x, c->position.z)} + ground_clearance;
     if (c->position.y >= floor)
         return;
-    c->position.y = clamp32(floor);
+    world_position_edit(c)->y = clamp32(floor);
     if (c->cam_velocity[1] < 0)
         c->cam_velocity[1] = 0;
 }
@@ -146,9 +146,9 @@ void spring_step(chasecam_instance* c, const world_instance* object, const Chase
     for (int axis = 0; axis < 3; ++axis)
         c->cam_velocity[axis] = clamp32(v[axis]);
     chase_damp(c->cam_velocity, damping_rate, damping_drag, s);
-    c->position = {clamp32(c->position.x + shift_magnitude(int64_t{c->cam_velocity[0]} * s, velocity_shift)),
-                   clamp32(c->position.y + shift_magnitude(int64_t{c->cam_velocity[1]} * s, velocity_shift)),
-                   clamp32(c->position.z + shift_magnitude(int64_t{c->cam_velocity[2]} * s, velocity_shift))};
+    world_set_position(c, {clamp32(c->position.x + shift_magnitude(int64_t{c->cam_velocity[0]} * s, velocity_shift)),
+                           clamp32(c->position.y + shift_magnitude(int64_t{c->cam_velocity[1]} * s, velocity_shift)),
+                           clamp32(c->position.z + shift_magnitude(int64_t{c->cam_velocity[2]} * s, velocity_shift))});
 }
 
 int32_t fly_to(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -159,7 +159,7 @@ int32_t fly_to(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     const ChaseDistances k = chase_distances();
     if (c->snap) {
-        c->position = point_off(object, {chase_side, chase_rise, -k.back});
+        world_set_position(c, point_off(object, {chase_side, chase_rise, -k.back}));
         c->cam_velocity[0] = c->cam_velocity[1] = c->cam_velocity[2] = 0;
         keep_above_ground(c);
         return id;
@@ -270,9 +270,9 @@ int32_t padlock(int32_t id, intptr_t, intptr_t, intptr_t)
     const int64_t dist = octagonal(d);
     if (dist < padlock_nearest || dist > padlock_farthest)
         return 0;
-    c->position = {clamp32(object->position.x - d[0] * padlock_back / dist),
-                   clamp32(object->position.y - d[1] * padlock_back / dist + padlock_rise),
-                   clamp32(object->position.z - d[2] * padlock_back / dist)};
+    world_set_position(c, {clamp32(object->position.x - d[0] * padlock_back / dist),
+                           clamp32(object->position.y - d[1] * padlock_back / dist + padlock_rise),
+                           clamp32(object->position.z - d[2] * padlock_back / dist)});
     keep_above_ground(c);
     return 1;
 }
@@ -367,7 +367,7 @@ int32_t camera_change_mode(int32_t id, intptr_t mode_word, intptr_t, intptr_t)
     }
     const world_instance* const object = world_of(c->chased);
     if (c->mode == CHASE_START && object) {
-        c->position = point_off(object, {chase_side, chase_rise, chase_distances().back});
+        world_set_position(c, point_off(object, {chase_side, chase_rise, chase_distances().back}));
         keep_above_ground(c);
     }
     if (c->mode != CHASE_OFF && !is_viewer(id))

@@ -371,7 +371,7 @@ int32_t formation_position_update(int32_t id, intptr_t, intptr_t, intptr_t)
     Vector3 centre{};
     if (id_list_empty(f->members) || !controller_centre(lists, 1, &centre))
         return id;
-    f->position = centre;
+    world_set_position(f, centre);
     send_message0(f->parent, sim_selector(SEL_POSITION_UPDATE));
     if (const formation_instance* const same = formation_record(id); same && offers_progress(same->type))
         offer_progress(same);

@@ -164,7 +164,7 @@ void update_centre(int32_t id, team_instance* t)
     const ListNode* const lists[] = {t->core_waves, t->combat_waves, t->hunters};
     Vector3 centre{};
     if (controller_centre(lists, 3, &centre))
-        t->position = centre;
+        world_set_position(t, centre);
 }
 
 int32_t team_update(int32_t id, intptr_t, intptr_t, intptr_t)

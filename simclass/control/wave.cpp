@@ -229,7 +229,7 @@ int32_t wave_position_update(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     const ListNode* const lists[] = {w->protected_formations, w->fighting_formations};
     Vector3 centre{};
-    w->position = controller_centre(lists, 2, &centre) ? centre : Vector3{0, 0, 0};
+    world_set_position(w, controller_centre(lists, 2, &centre) ? centre : Vector3{0, 0, 0});
     return id;
 }
 

@@ -293,8 +293,7 @@ void join_flight(int32_t id, int32_t team)
 {
     attach_object(id);
     replay_record_create(id);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
+    colldetc_add(id);
     if (team >= 0 && team < TEAM_COUNT && team_list[team])
         list_push_front(id_item(id), team_list[team]);
     send_message1(gamecon_id, sim_selector(SEL_NEW_PRIMARY_CHILD), id);
@@ -306,7 +305,7 @@ int32_t building_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!b)
         return 0;
     const object_description* const type = building_type(b->type_index);
-    b->position.y = UNSETTLED_HEIGHT;
+    world_position_edit(b)->y = UNSETTLED_HEIGHT;
     // A building whose type or shape cannot be had is killed before its base counts it.
     if (!type || !attach_building_shape(id, type))
         return kill_half_made(id);

@@ -125,7 +125,7 @@ int32_t new_ruin(const char* shape_name, int32_t source)
         return 0;
     // Over terrain the ruin settles at its first update; in space it stays where the source was.
     const bool over_ground = ground_height_at(place.x, place.z) != GROUND_NO_HEIGHT;
-    ruin->position = {place.x, over_ground ? UNSETTLED_HEIGHT : place.y, place.z};
+    world_set_position(ruin, {place.x, over_ground ? UNSETTLED_HEIGHT : place.y, place.z});
     ruin->orientation = identity_matrix;
     ruin->matrix = &ruin->orientation;
     shape* const s =

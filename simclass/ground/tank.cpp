@@ -218,7 +218,7 @@ int32_t new_tank(int32_t kind, int32_t parent, int32_t x, int32_t y, int32_t z)
         return 0;
     }
     unit->type_index = type;
-    unit->position = {units(x), units(y), units(z)};
+    world_set_position(unit, {units(x), units(y), units(z)});
     if (!aiunit_take_shape(id, record->shape))
         return 0;
     aiunit_take_figures(tank_of(id), record);

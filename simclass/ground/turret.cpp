@@ -251,7 +251,7 @@ int32_t make_turret(class_record* klass, int32_t type, int32_t parent, int32_t x
     if (!unit)
         return 0;
     unit->type_index = type;
-    unit->position = {units(x), TURRET_NOT_GROUNDED, units(z)};
+    world_set_position(unit, {units(x), TURRET_NOT_GROUNDED, units(z)});
     if (!aiunit_take_shape(id, shape_name))
         return 0;
     unit = turret_of(id);

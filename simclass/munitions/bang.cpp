@@ -125,9 +125,9 @@ int32_t bang_update(int32_t id, intptr_t, intptr_t, intptr_t)
         matrix_rotate_z(&b->orientation, b->turn);
     if (b->moving) {
         b->previous_position = b->position;
-        b->position.x += b->velocity.x * static_cast<int32_t>(frame_ms);
-        b->position.y += b->velocity.y * static_cast<int32_t>(frame_ms);
-        b->position.z += b->velocity.z * static_cast<int32_t>(frame_ms);
+        world_position_edit(b)->x += b->velocity.x * static_cast<int32_t>(frame_ms);
+        world_position_edit(b)->y += b->velocity.y * static_cast<int32_t>(frame_ms);
+        world_position_edit(b)->z += b->velocity.z * static_cast<int32_t>(frame_ms);
     }
     move_effect_element(id);
     update_effect_appendages(id);
@@ -265,7 +265,7 @@ int32_t new_bang(int32_t colour, const Vector3* place, const Vector3* velocity, 
     bang_instance* b = bang_of(id);
     if (!b)
         return 0;
-    b->position = *place;
+    world_set_position(b, *place);
     b->moving = 0;
     if (velocity) {
         b->velocity = *velocity;

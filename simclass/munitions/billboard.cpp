@@ -68,9 +68,9 @@ int32_t billboard_update(int32_t id, intptr_t, intptr_t, intptr_t)
     effect_face_viewer(b);
     if (b->moving) {
         b->previous_position = b->position;
-        b->position.x += b->velocity.x * static_cast<int32_t>(frame_ms);
-        b->position.y += b->velocity.y * static_cast<int32_t>(frame_ms);
-        b->position.z += b->velocity.z * static_cast<int32_t>(frame_ms);
+        world_position_edit(b)->x += b->velocity.x * static_cast<int32_t>(frame_ms);
+        world_position_edit(b)->y += b->velocity.y * static_cast<int32_t>(frame_ms);
+        world_position_edit(b)->z += b->velocity.z * static_cast<int32_t>(frame_ms);
     }
     move_effect_element(id);
     update_effect_appendages(id);
@@ -143,7 +143,7 @@ int32_t new_billboard_effect(const char* shape_name, const Vector3* source, cons
     anim_billboard_instance* b = anim_billboard_of(id);
     if (!b)
         return 0;
-    b->position = *source;
+    world_set_position(b, *source);
     b->moving = 0;
     if (velocity) {
         b->velocity = *velocity;

@@ -37,7 +37,7 @@ int32_t cage_update(int32_t id, intptr_t, intptr_t, intptr_t)
     }
     c->orientation = orientation_of(target);
     c->matrix = &c->orientation;
-    c->position = target->position;
+    world_set_position(c, target->position);
     if (c->draw_state) {
         if (c->rescale_pending) {
             scale_draw_state(id, c->draw_state, target->radius);
@@ -68,7 +68,7 @@ int32_t new_cage(int32_t target, int32_t kind)
     cage_instance* const c = cage_of(id);
     if (!c)
         return 0;
-    c->position = caged->position;
+    world_set_position(c, caged->position);
     c->orientation = orientation_of(caged);
     c->matrix = &c->orientation;
     c->target = target;

@@ -68,9 +68,9 @@ int32_t piece_update(int32_t id, intptr_t, intptr_t, intptr_t)
         return id;
     const int32_t ms = static_cast<int32_t>(frame_ms);
     p->previous_position = p->position;
-    p->position.x += p->velocity.x * ms;
-    p->position.y += p->velocity.y * ms;
-    p->position.z += p->velocity.z * ms;
+    world_position_edit(p)->x += p->velocity.x * ms;
+    world_position_edit(p)->y += p->velocity.y * ms;
+    world_position_edit(p)->z += p->velocity.z * ms;
     p->flash_position = p->position;
     const int32_t angles[3] = {p->rotation_rates.x, p->rotation_rates.y, p->rotation_rates.z};
     matrix_rotate_angles(p->matrix, angles);
@@ -117,7 +117,7 @@ void make_piece(ViewElement* element, const Vector3* velocity, int32_t speed, in
         return;
     }
     p->shape = nullptr;
-    p->radius = radius;
+    world_set_radius(p, radius);
     p->draw_state = element;
     element->centre = {0, 0, 0};
     element->matrix = p->matrix;
@@ -150,7 +150,7 @@ int32_t new_explode_piece(const Vector3* position, const Vector3* direction, int
     explode_instance* const p = explode_of(id);
     if (!p)
         return 0;
-    p->position = *position;
+    world_set_position(p, *position);
     Vector3 unit = *direction;
     vector_normalise(&unit);
     p->velocity = {static_cast<int32_t>((static_cast<int64_t>(unit.x) * speed) >> UNIT_SHIFT),

@@ -165,11 +165,11 @@ int32_t new_gate(int32_t subject, int32_t start, int32_t end)
     g->matrix = &g->orientation;
     if (subject > 0) {
         g->subject = subject;
-        g->position = ahead_of(object, g->orientation, &g->approach);
+        world_set_position(g, ahead_of(object, g->orientation, &g->approach));
     } else {
         const int32_t half_turn[3] = {0, HALF_TURN, 0};
         matrix_rotate_angles(&g->orientation, half_turn);
-        g->position = object->position;
+        world_set_position(g, object->position);
     }
     g->scale = start == 1 ? SHAPE_SCALE_ONE : size_scale(start);
     g->growth = size_scale(end);

@@ -137,7 +137,7 @@ int32_t new_landmine(int32_t x, int32_t y, int32_t z)
     owobject_instance* const mine = mine_of(id);
     if (!mine)
         return 0;
-    mine->position = {units_of(x), units_of(y), units_of(z)};
+    world_set_position(mine, {units_of(x), units_of(y), units_of(z)});
     mine->strength = ARMED;
     mine->value = ARMED;
     mine->shape = load_object_shape(id, MINE_SHAPE, SHARED_DRAW, 0);
@@ -150,8 +150,7 @@ int32_t new_landmine(int32_t x, int32_t y, int32_t z)
     mine->draw_flags = 0;
     attach_object(id);
     replay_record_create(id);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
+    colldetc_add(id);
     return id;
 }
 

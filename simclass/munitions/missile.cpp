@@ -191,8 +191,7 @@ int32_t fire_missile(int32_t firer, int32_t weapon, int32_t target)
     launch_finish(id);
     list_push_front(id_item(id), missiles.missiles);
     hud_add_contact(id, MISSILE_CONTACT_FLAGS);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
+    colldetc_add(id);
     return id;
 }
 

@@ -203,8 +203,9 @@ int32_t shot_owner(int32_t firer)
 void projectile_fly(projectile_instance* p)
 {
     const int64_t t = frame_ms;
-    p->position = {clamp_to_int32(p->position.x + p->velocity.x * t), clamp_to_int32(p->position.y + p->velocity.y * t),
-                   clamp_to_int32(p->position.z + p->velocity.z * t)};
+    world_set_position(p, {clamp_to_int32(p->position.x + p->velocity.x * t),
+                           clamp_to_int32(p->position.y + p->velocity.y * t),
+                           clamp_to_int32(p->position.z + p->velocity.z * t)});
 }
 
 void smoke_puff(const Vector3* place, int32_t scale, int32_t life, int32_t frame_interval)
@@ -228,7 +229,7 @@ int32_t launch_begin(class_record* klass, int32_t firer, int32_t weapon, LaunchV
     }
     const mobile_instance* const from = mobile_of(firer);
     p->weapon = static_cast<uint16_t>(weapon);
-    p->position = from->position;
+    world_set_position(p, from->position);
     p->orientation = orientation_of(from);
     p->matrix = &p->orientation;
     p->owner = owner;
@@ -330,7 +331,7 @@ int32_t new_bullet(int32_t owner, const Matrix* orientation, int32_t source, int
         return 0;
     }
     p->weapon = static_cast<uint16_t>(weapon);
-    p->position = mobile_of(source)->position;
+    world_set_position(p, mobile_of(source)->position);
     p->orientation = *orientation;
     p->matrix = &p->orientation;
     p->owner = owner;
@@ -374,8 +375,8 @@ int32_t harpoon_hit_test(int32_t id)
     const auto half_way = [](int32_t from, int32_t to) {
         return static_cast<int32_t>(from + (int64_t{to} - from) / 2);
     };
-    p->position = {half_way(p->position.x, point.x), half_way(p->position.y, point.y),
-                   half_way(p->position.z, point.z)};
+    world_set_position(
+        p, {half_way(p->position.x, point.x), half_way(p->position.y, point.y), half_way(p->position.z, point.z)});
     const uint16_t weapon = p->weapon;
     const int32_t owner = p->owner;
     if (send_message1(struck, munitions.capture, weapon))

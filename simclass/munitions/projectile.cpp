@@ -291,8 +291,8 @@ int32_t projectile_move(int32_t id, int32_t simple)
     const int32_t struck = search_hit(id, p, simple, &point);
     if (!struck)
         return 0;
-    p->position = {half_way(p->position.x, point.x), half_way(p->position.y, point.y),
-                   half_way(p->position.z, point.z)};
+    world_set_position(
+        p, {half_way(p->position.x, point.x), half_way(p->position.y, point.y), half_way(p->position.z, point.z)});
     if (option_set == CAMPAIGN)
         p->strength = campaign_strength(p->strength);
     const int32_t strength = p->strength;

@@ -59,8 +59,8 @@ void place(stardust_instance* p, const world_instance* ship)
     const Vector3 offset{x, y, z};
     Vector3 turned{};
     matrix_transform_vector(&offset, &turned, &orientation_of(ship));
-    p->position = {clamp32(int64_t{ship->position.x} + turned.x), clamp32(int64_t{ship->position.y} + turned.y),
-                   clamp32(int64_t{ship->position.z} + turned.z)};
+    world_set_position(p, {clamp32(int64_t{ship->position.x} + turned.x), clamp32(int64_t{ship->position.y} + turned.y),
+                           clamp32(int64_t{ship->position.z} + turned.z)});
 }
 
 void new_roll(stardust_instance* p) { p->rotation_rates.z = random_in_range(0, LARGEST_ROLL); }

@@ -65,8 +65,6 @@ struct WreckageState {
 };
 WreckageState wrecks;
 
-void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
-
 int32_t clamp32(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
 
 // A diving wreck aims at the point on y = 0 as far ahead horizontally as it is high: about 45
@@ -144,7 +142,7 @@ int32_t wreckage_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (surface_mission) {
         const int32_t h = owground_height_under(w);
         if (h != 0) {
-            w->position.y = w->radius + h;
+            world_position_edit(w)->y = w->radius + h;
             send_message0(id, wrecks.death);
         }
     }
@@ -162,9 +160,9 @@ int32_t wreckage_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!w)
         return 0;
     w->previous_position = w->position;
-    w->position.x += w->velocity.x * ms;
-    w->position.y += w->velocity.y * ms;
-    w->position.z += w->velocity.z * ms;
+    world_position_edit(w)->x += w->velocity.x * ms;
+    world_position_edit(w)->y += w->velocity.y * ms;
+    world_position_edit(w)->z += w->velocity.z * ms;
     move_effect_element(id);
     return id;
 }
@@ -241,7 +239,7 @@ int32_t new_wreckage(shape* s, int32_t mode, const Vector3* source, const Vector
     wreckage_instance* const w = wreckage_of(id);
     if (!w)
         return 0;
-    w->position = *source;
+    world_set_position(w, *source);
     w->velocity = *velocity;
     set_spin(w, mode, spin);
     if (mode == WRECK_DIVING) {
@@ -265,8 +263,7 @@ int32_t new_wreckage(shape* s, int32_t mode, const Vector3* source, const Vector
     set_radius_from_shape(id);
     attach_object(id);
     replay_record_create(id);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
+    colldetc_add(id);
     return id;
 }
 

@@ -120,8 +120,8 @@ int32_t decoy_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (d->life < 0 && d->draw_state)
         fade(id, d);
     const int32_t ms = static_cast<int32_t>(frame_ms);
-    d->position = {moved(d->position.x, d->velocity.x * ms), moved(d->position.y, d->velocity.y * ms),
-                   moved(d->position.z, d->velocity.z * ms)};
+    world_set_position(d, {moved(d->position.x, d->velocity.x * ms), moved(d->position.y, d->velocity.y * ms),
+                           moved(d->position.z, d->velocity.z * ms)});
     if (d->draw_state)
         view_move_element(d->draw_state, &d->position, d->matrix);
     else
@@ -163,7 +163,7 @@ const active_instance* launcher_of(int32_t id)
 // Position, orientation, life, launcher, team and motion from the launcher.
 void launch_from(decoy_instance* d, const active_instance* launcher, int32_t launcher_id)
 {
-    d->position = launcher->position;
+    world_set_position(d, launcher->position);
     d->orientation = launcher->matrix ? *launcher->matrix : launcher->orientation;
     d->matrix = &d->orientation;
     d->life = DECOY_LIFE;

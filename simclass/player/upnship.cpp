@@ -373,7 +373,7 @@ void surface_start(upnship_instance* ship)
     } else {
         height = ground - code;
     }
-    ship->position.y = clamp32(height);
+    world_position_edit(ship)->y = clamp32(height);
     send_position(named_camera(CAMERA_BOARDING), offset_from_ship(ship, BOARDING_OFFSET_M));
 }
 
@@ -390,13 +390,13 @@ void dying_step(int32_t id, upnship_instance* ship)
             ship->draw_state = nullptr;
         }
         ship->shape = nullptr;
-        ship->radius = 0;
+        world_set_radius(ship, 0);
         return;
     }
     const int64_t ms = frame_ms;
-    ship->position = {clamp32(ship->position.x + ship->velocity.x * ms),
-                      clamp32(ship->position.y + ship->velocity.y * ms),
-                      clamp32(ship->position.z + ship->velocity.z * ms)};
+    world_set_position(ship, {clamp32(ship->position.x + ship->velocity.x * ms),
+                              clamp32(ship->position.y + ship->velocity.y * ms),
+                              clamp32(ship->position.z + ship->velocity.z * ms)});
     if (ship->draw_state)
         view_move_element(ship->draw_state, &ship->position, ship->matrix);
 }
@@ -477,7 +477,7 @@ void ground_contact(int32_t id, upnship_instance* ship)
     play_effect(ship, "clang", effects_volume);
     ship->demanded_speed = 0;
     bounce(ship);
-    ship->position.y = clamp32(floor + 1);
+    world_position_edit(ship)->y = clamp32(floor + 1);
 }
 
 // Contact with another object: both are hit by the impact and the ship bounces without moving.
@@ -533,9 +533,9 @@ void movement(int32_t id, upnship_instance* ship, int32_t start_speed)
     ground_contact(id, ship);
     if (object_contact(id, ship, element, point, normal, dir, std::llabs(step), start_speed))
         return;
-    ship->position = {clamp32(ship->position.x + ship->velocity.x * ms),
-                      clamp32(ship->position.y + ship->velocity.y * ms),
-                      clamp32(ship->position.z + ship->velocity.z * ms)};
+    world_set_position(ship, {clamp32(ship->position.x + ship->velocity.x * ms),
+                              clamp32(ship->position.y + ship->velocity.y * ms),
+                              clamp32(ship->position.z + ship->velocity.z * ms)});
 }
 
 // Leaving: the gate is passed when the distance to it grows, or at once when it is gone.
@@ -553,8 +553,7 @@ void exit_gate_step(int32_t id, upnship_instance* ship)
             return;
     }
     ship->gated_out = 1;
-    if (collider_list)
-        list_remove(item_of(id), collider_list);
+    colldetc_remove(id);
     if (ship->team >= 0 && ship->team < TEAM_COUNT && team_list[ship->team])
         list_remove(item_of(id), team_list[ship->team]);
     screen_flash_queue(FLASH_SHORT);
@@ -1055,8 +1054,7 @@ int32_t new_player_ship(uint16_t type, ListNode* loadout)
     send_message0(id, upn.sel.reset_power);
     attach_object(id);
     replay_record_create(id);
-    if (collider_list)
-        list_push_front(item_of(id), collider_list);
+    colldetc_add(id);
     forcefb_set(FORCE_DAMPER, 0, 0, 0);
     return id;
 }
@@ -1066,7 +1064,7 @@ void place_player_ship(const int32_t position[3], const int32_t angles[3], int32
     upnship_instance* const ship = upnship_of(player_ship_id);
     if (!ship)
         stop("%s %d", "Upnship", PLACE_WITHOUT_SHIP_LINE);
-    ship->position = {position[0], position[1], position[2]};
+    world_set_position(ship, {position[0], position[1], position[2]});
     matrix_from_angles(ship->matrix, angles);
     place_wingman_beside(position, angles);
     set_listener(player_ship_id, ship);

@@ -40,8 +40,9 @@ void move(active_instance* unit)
     const Vector3 ahead{0, 0, unit->speed};
     matrix_transform_vector(&ahead, &unit->velocity, unit->matrix);
     const int64_t ms = frame_ms;
-    unit->position = {moved(unit->position.x, unit->velocity.x * ms), moved(unit->position.y, unit->velocity.y * ms),
-                      moved(unit->position.z, unit->velocity.z * ms)};
+    world_set_position(unit,
+                       {moved(unit->position.x, unit->velocity.x * ms), moved(unit->position.y, unit->velocity.y * ms),
+                        moved(unit->position.z, unit->velocity.z * ms)});
 }
 
 void follow_with_view(active_instance* unit)

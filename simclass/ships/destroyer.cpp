@@ -377,7 +377,7 @@ int32_t new_destroyer(int32_t type, int32_t parent, int32_t x, int32_t y, int32_
     ship->type_index = destroyer_final_type(type, ship->team);
     const object_description* const record = type_record(ship->type_index);
     capital_engine_sample(record);
-    ship->position = {capital_units(x), capital_units(y), capital_units(z)};
+    world_set_position(ship, {capital_units(x), capital_units(y), capital_units(z)});
     // A type the table lacks has no shape either: the half-made ship goes.
     char name[CAPITAL_CLASS_NAME_SIZE];
     if (!aiunit_take_shape(id, team_shape_of(record, ship->team, name, sizeof name) ? name : nullptr))

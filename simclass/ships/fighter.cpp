@@ -481,9 +481,9 @@ int32_t new_fighter(int32_t type, int32_t parent, int32_t x, int32_t y, int32_t 
         stop("fighter.dat - no type %d", unit->type_index);
     load_engine_sample(unit->type_index, record);
     unit = fighter_of(id);
-    unit->position = {static_cast<int32_t>(static_cast<uint32_t>(x) << METRE_SHIFT_UNITS),
-                      static_cast<int32_t>(static_cast<uint32_t>(y) << METRE_SHIFT_UNITS),
-                      static_cast<int32_t>(static_cast<uint32_t>(z) << METRE_SHIFT_UNITS)};
+    world_set_position(unit, {static_cast<int32_t>(static_cast<uint32_t>(x) << METRE_SHIFT_UNITS),
+                              static_cast<int32_t>(static_cast<uint32_t>(y) << METRE_SHIFT_UNITS),
+                              static_cast<int32_t>(static_cast<uint32_t>(z) << METRE_SHIFT_UNITS)});
     if (!take_shape(id, record, team))
         return 0;
     take_figures(fighter_of(id), record, id);

@@ -171,8 +171,7 @@ void innership_join_flight(int32_t id, int32_t team, int32_t parent)
     replay_record_create(id);
     if (team >= 0 && team < TEAM_COUNT && team_list[team])
         list_push_front(item, team_list[team]);
-    if (collider_list)
-        list_push_front(item, collider_list);
+    colldetc_add(id);
     hud_add_contact(id, AI_SHIP_CONTACT_KIND);
     send_message1(parent, sim_selector(SEL_NEW_CHILD), id);
 }

@@ -35,7 +35,7 @@ int32_t ship_update(int32_t id, intptr_t, intptr_t, intptr_t)
     if (ground == 0)
         return id;
     // Touching the ground: the ship sits on it, stops and is destroyed by its own hit.
-    unit->position.y = static_cast<int32_t>(int64_t{ground} + unit->radius);
+    world_position_edit(unit)->y = static_cast<int32_t>(int64_t{ground} + unit->radius);
     unit->speed = 0;
     send_message2(id, ships.hit, 0, SHIP_GROUND_CRASH_DAMAGE);
     return id;

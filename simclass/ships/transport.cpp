@@ -286,7 +286,7 @@ int32_t new_transport(int32_t type, int32_t parent, int32_t x, int32_t y, int32_
     ship->type_index = type;
     const object_description* const record = type_record(type);
     capital_engine_sample(record);
-    ship->position = {capital_units(x), capital_units(y), capital_units(z)};
+    world_set_position(ship, {capital_units(x), capital_units(y), capital_units(z)});
     // Like every other unit, a transport whose shape cannot be had is not left half made.
     char name[CAPITAL_CLASS_NAME_SIZE];
     if (!aiunit_take_shape(id, type_shape_name(record, name, sizeof name) ? name : nullptr))

@@ -188,7 +188,7 @@ void height_from_ground(int32_t, active_instance* unit)
     const int32_t ground = ground_height_at(unit->position.x, unit->position.z);
     if (ground == NO_GROUND_HEIGHT)
         return;
-    unit->position.y = clamp32(int64_t{ground} - unit->position.y);
+    world_position_edit(unit)->y = clamp32(int64_t{ground} - unit->position.y);
 }
 
 // In both game modes, by the frame's hundredths of a second, from half strength up.
@@ -403,7 +403,7 @@ int32_t new_wingman(int32_t ship_type)
     active_instance* unit = wingman_of(id);
     if (!unit)
         return 0;
-    unit->position = {0, 0, 0};
+    world_set_position(unit, {0, 0, 0});
     take_shape(id, unit, player_ships[ship_type]);
     take_figures(unit, ship_type);
     unit->rethink = ACTIVE_RETHINK_LIMIT;
@@ -417,8 +417,7 @@ int32_t new_wingman(int32_t ship_type)
         return 0;
     attach_object(id);
     replay_record_create(id);
-    if (collider_list)
-        list_push_front(id_item(id), collider_list);
+    colldetc_add(id);
     hud_add_contact(id, CONTACT_UNIT);
     return id;
 }
@@ -428,7 +427,7 @@ void place_wingman(const int32_t position[3], const int32_t angles[3])
     active_instance* const unit = wingman_of(wingman_id);
     if (!unit)
         return;
-    unit->position = {position[0], position[1], position[2]};
+    world_set_position(unit, {position[0], position[1], position[2]});
     matrix_from_angles(unit->matrix, angles);
 }
 

@@ -163,7 +163,8 @@ void float_above_surface(station_instance* unit)
     if (!surface_mission || unit->position.y > 0)
         return;
     const PositionTable& table = position_table();
-    unit->position.y = clamp32(int64_t{random_in_range(table.station_min, table.station_max)} * METRE_UNITS);
+    world_position_edit(unit)->y =
+        clamp32(int64_t{random_in_range(table.station_min, table.station_max)} * METRE_UNITS);
     if (unit->draw_state)
         view_move_element(unit->draw_state, &unit->position, unit->matrix);
 }
@@ -269,7 +270,7 @@ int32_t station_make(class_record* klass, int32_t parent, const int32_t position
     station_instance* const unit = station_of(id);
     if (!unit)
         return 0;
-    unit->position = {position[0], position[1], position[2]};
+    world_set_position(unit, {position[0], position[1], position[2]});
     // A missing shape leaves a half-made installation: it goes. Its file is looked for first (loading
     // a missing shape would stop the program); beyond the shape's range the draw state is none, which
     // is no fault.

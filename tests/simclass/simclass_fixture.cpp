@@ -122,7 +122,7 @@ int32_t SimClassTest::make(const char* class_name)
 int32_t SimClassTest::make_unit(int32_t x, int32_t y, int32_t z)
 {
     const int32_t id = make("unit");
-    base_of(id)->position = {x, y, z};
+    world_set_position(base_of(id), {x, y, z});
     return id;
 }
 

@@ -1,7 +1,10 @@
-// Linked lists: order, searches with wrap-around, removal, copying, clearing and the stable sort.
+// Linked lists: order, searches with wrap-around, removal, copying, clearing, the stable sort and
+// the stamps that tell a list's changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "engine/base/list.h"
@@ -134,5 +137,45 @@ TEST(List, SortIsStableAndHandlesSortedInput)
     EXPECT_EQ(list_count(empty), 0);
     for (ListNode* l : {list, records, long_list, empty})
         list_destroy(l);
+}
+// A reader that kept a list's stamp can tell any change made through the list functions, and a new
+// list made where a destroyed one was is never taken for it.
+TEST(List, EveryChangeGivesTheListAStampNoListHadBefore)
+{
+    ListNode* list = make_list({1, 2, 3});
+    std::set<uint64_t> seen{list_stamp(list)};
+    const std::vector<std::pair<const char*, std::function<void(ListNode*)>>> changes = {
+        {"push front", [](ListNode* l) { list_push_front(item(4), l); }},
+        {"push back", [](ListNode* l) { list_push_back(item(5), l); }},
+        {"remove", [](ListNode* l) { list_remove(item(2), l); }},
+        {"pop front", [](ListNode* l) { list_pop_front(l); }},
+        {"pop back", [](ListNode* l) { list_pop_back(l); }},
+        {"add unique", [](ListNode* l) { list_add_unique(item(9), l); }},
+        {"sort", [](ListNode* l) { list_sort(l, less_int); }},
+        {"clear", [](ListNode* l) { list_clear(l); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change(list);
+        EXPECT_TRUE(seen.insert(list_stamp(list)).second) << name;
+    }
+    // Reading, and asking for what is not there, change nothing.
+    list_push_back(item(1), list);
+    const uint64_t kept = list_stamp(list);
+    seen.insert(kept);
+    list_remove(item(8), list);
+    list_add_unique(item(1), list);
+    (void)list_count(list);
+    (void)list_contains(item(1), list);
+    ListNode* const copy = list_copy(list);
+    EXPECT_EQ(list_stamp(list), kept);
+    EXPECT_TRUE(seen.insert(list_stamp(copy)).second);
+    EXPECT_EQ(list_stamp(list->next), 0u);
+    for (int round = 0; round < 4; ++round) {
+        list_destroy(list);
+        list = make_list({1, 2, 3});
+        EXPECT_TRUE(seen.insert(list_stamp(list)).second) << round;
+    }
+    list_destroy(copy);
+    list_destroy(list);
 }
 }  // namespace

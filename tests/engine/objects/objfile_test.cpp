@@ -12,7 +12,7 @@ protected:
     {
         const int32_t id = make_probe();
         mobile_instance* const m = mobile_of(id);
-        m->position = position;
+        world_set_position(m, position);
         if (name) {
             m->name = getsym(name);
             getsym(name)->value = cell_object(id);
@@ -38,7 +38,7 @@ TEST_F(ObjFileTest, SnapshotHoldsOneRecordPerId)
     const int32_t a = make_mobile({1, 2, -3}, "alpha");
     mobile_instance* const m = mobile_of(a);
     m->shape = stub_get_shape("ship.fsd");
-    m->radius = 80;
+    world_set_radius(m, 80);
     m->value = 7;
     m->velocity = {4, 5, 6};
     m->rotation_rates = {-1, 0, 1};
@@ -95,7 +95,7 @@ TEST_F(ObjFileTest, ObjectsOutsideTheSnapshotKeepTheirIds)
 {
     const int32_t a = make_mobile({1, 1, 1});
     ASSERT_EQ(write_objects_file("take.sav"), 1);
-    mobile_of(a)->position.x = 50;
+    world_position_edit(mobile_of(a))->x = 50;
     const int32_t gui = new_object(base_class);  // made after the snapshot: its record is NIL
     const int32_t high = new_object_at(150, base_class);
     world_log.clear();
@@ -151,16 +151,16 @@ TEST_F(ObjFileTest, ARecordedTakePlaysBackFrameByFrame)
     int32_t c = 0;
     for (int32_t frame = 1; frame <= 6; ++frame) {
         EXPECT_EQ(replay_write_frame(frame), 1);
-        mobile_of(a)->position.z += 100 * frame;
+        world_position_edit(mobile_of(a))->z += 100 * frame;
         mobile_of(a)->orientation.m[0][1] = frame;
         if (object_handle_of(b))
-            mobile_of(b)->position.x -= 7;
+            world_position_edit(mobile_of(b))->x -= 7;
         if (frame == 3) {
             c = make_mobile({5, 5, 5});
             replay_record_create(c);
         }
         if (c && object_handle_of(c))
-            mobile_of(c)->position.y += 3;
+            world_position_edit(mobile_of(c))->y += 3;
         if (frame == 4) {
             replay_record_kill(b);
             schedule_kill(b);

@@ -39,6 +39,25 @@ TEST_F(ObjectTable, FirstObjectsGetIdsOneTwoThreeAfterCreateAndReset)
     EXPECT_EQ(object_handle_of(2)->klass, keeper);
 }
 
+std::vector<std::string>* heard_log = nullptr;
+void hear_object(int32_t id) { heard_log->push_back("heard " + std::to_string(id)); }
+
+// The listener hears of an id once its object is made (after reset) and once it is deleted (after
+// remove), whichever way the object is made; the life log shows where.
+TEST_F(ObjectTable, TheListenerHearsOfEveryObjectMadeAndDeleted)
+{
+    heard_log = &life_log;
+    object_table_listen(hear_object);
+    const int32_t a = new_object(reuser);
+    delete_object(a);
+    EXPECT_EQ(new_object_at(7, keeper), 7);
+    delete_object(99);  // no object there: nothing heard
+    object_table_listen(nullptr);
+    new_object(keeper);
+    EXPECT_EQ(life_log, (std::vector<std::string>{"create 1", "reset 1", "heard 1", "destroy 1", "remove 1", "heard 1",
+                                                  "create 7", "reset 7", "heard 7", "create 1", "reset 1"}));
+}
+
 TEST_F(ObjectTable, TheHundredthObjectGrowsTheTableBy128)
 {
     create(keeper, 99);

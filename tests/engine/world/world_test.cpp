@@ -1,4 +1,6 @@
 // World: the engine classes, the update, draw and flush passes, and the distance and ray helpers.
+#include <functional>
+
 #include "engine/base/frameclock.h"
 #include "engine/world/world_fixture.h"
 
@@ -168,7 +170,7 @@ TEST_F(WorldTest, DrawGoesFromTheLastAttachedAndMarksTheElement)
     const int32_t b = make_probe();
     world_of(b)->shape = stub_get_shape("ship.fsd");
     world_of(b)->draw_flags = 0x42;
-    world_of(b)->position = {5, 6, 7};
+    world_set_position(world_of(b), {5, 6, 7});
     draw_world();
     EXPECT_EQ(world_log, (std::vector<std::string>{"draw " + std::to_string(b), "draw " + std::to_string(a)}));
     auto* const element = reinterpret_cast<StubElement*>(world_of(b)->draw_state);
@@ -218,11 +220,57 @@ TEST_F(WorldTest, RadiusFromTheShapeIsScaledByItsShift)
     EXPECT_EQ(world_of(a)->radius, 0);
 }
 
+struct HeardPlace {
+    const base_instance* object;
+    Vector3 position;  // as it was when the listener heard
+    int32_t radius;
+};
+std::vector<HeardPlace> heard_places;
+void hear_place(const base_instance* object)
+{
+    const auto* const w = static_cast<const world_instance*>(object);
+    heard_places.push_back({object, w->position, w->radius});
+}
+
+// Every way of changing a place is heard, before the change: an index can tell the object to look
+// at again and read its new place then.
+TEST_F(WorldTest, EveryChangeOfPlaceIsHeardBeforeItIsMade)
+{
+    const int32_t a = make_probe();
+    world_instance* const w = world_of(a);
+    world_set_position(w, {1, 2, 3});
+    world_set_radius(w, 40);
+    world_listen_to_places(hear_place);
+    heard_places.clear();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"set position", [w] { world_set_position(w, {4, 5, 6}); }},
+        {"set radius", [w] { world_set_radius(w, 50); }},
+        {"edit position", [w] { world_position_edit(w)->y = 7; }},
+        {"edit radius", [w] { *world_radius_edit(w) += 1; }},
+        {"radius from the shape", [a] { set_radius_from_shape(a); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const Vector3 before = w->position;
+        const int32_t radius_before = w->radius;
+        heard_places.clear();
+        change();
+        ASSERT_FALSE(heard_places.empty());
+        EXPECT_EQ(heard_places.front().object, w);
+        EXPECT_EQ(heard_places.front().position.y, before.y);
+        EXPECT_EQ(heard_places.front().radius, radius_before);
+    }
+    EXPECT_EQ(w->position.x, 4);
+    EXPECT_EQ(w->position.y, 7);
+    EXPECT_EQ(w->radius, 0);  // no shape
+    world_listen_to_places(nullptr);
+}
+
 TEST_F(WorldTest, DistanceIsTheOctagonalLength)
 {
     const int32_t a = make_probe();
     const int32_t b = make_probe();
-    world_of(b)->position = {-100, 41, 7};
+    world_set_position(world_of(b), {-100, 41, 7});
     Vector3 delta;
     EXPECT_EQ(object_distance(a, b, &delta), 100 + 10 + 1);
     EXPECT_EQ(delta.x, -100);
@@ -254,11 +302,11 @@ TEST_F(WorldTest, PickOnRay)
     const int32_t tie = make_probe();
     const int32_t behind = make_probe();
     const int32_t wide = make_probe();
-    world_of(first)->position = {300, 0, 5000};
-    world_of(tie)->position = {-300, 0, 8000};
-    world_of(behind)->position = {0, 200, -3000};
-    world_of(wide)->position = {900, 0, 2000};
-    world_of(wide)->radius = 2000;
+    world_set_position(world_of(first), {300, 0, 5000});
+    world_set_position(world_of(tie), {-300, 0, 8000});
+    world_set_position(world_of(behind), {0, 200, -3000});
+    world_set_position(world_of(wide), {900, 0, 2000});
+    world_set_radius(world_of(wide), 2000);
     for (const int32_t id : {self, first, tie})
         list_push_back(reinterpret_cast<void*>(static_cast<intptr_t>(id)), list);
     EXPECT_EQ(pick_object_on_ray(self, 0, &identity_matrix, list, 100000, 1000, &distance, &point), first);

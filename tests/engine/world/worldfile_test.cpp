@@ -235,7 +235,7 @@ TEST_F(WorldFileTest, FileWriteRoundsAndReadsBack)
         SCOPED_TRACE(c.version);
         const int32_t id = new_object(world_class);
         world_instance* const w = world_of(id);
-        w->position = c.position;
+        world_set_position(w, c.position);
         matrix_set_angles(&w->orientation, c.angles);
         w->shape = stub_get_shape("ship.fsd");
         worldfile_version = c.version;

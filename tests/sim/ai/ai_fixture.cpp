@@ -86,7 +86,7 @@ int32_t AiTest::make(const char* class_name, int32_t x, int32_t y, int32_t z)
     const int32_t id = new_object(find_class(class_name));
     EXPECT_NE(id, 0) << class_name;
     attach_object(id);
-    base_of(id)->position = {x, y, z};
+    world_set_position(base_of(id), {x, y, z});
     return id;
 }
 

@@ -190,10 +190,11 @@ TEST_F(CollDetc, TheSearchFindsWhatThePlainScanFinds)
 }
 
 // One crowd changed between searches the way a flight changes it: colliders move (a little or far),
-// grow and shrink, die and are born, are listed twice, taken off the list, and the list is sorted or
-// replaced by a copy; many shots of random headings search after every change, with and without an
-// object to ignore. Every search finds what the plain scan of the list as it is now finds, hit point
-// too: whatever a search keeps between searches must never go stale.
+// grow and shrink (some to hundreds of metres), die and are born, get twins, are listed twice, taken
+// off the list, and the list is sorted or replaced by a copy; ids are taken by new objects. Many shots
+// of random headings search after every change, with and without an object to ignore. Every search
+// finds what the plain scan of the list as it is now finds, hit point too: whatever a search keeps
+// between searches must never go stale.
 TEST_F(CollDetc, TheSearchStaysExactAsTheCrowdChangesBetweenSearches)
 {
     std::mt19937 rng(11);
@@ -201,13 +202,20 @@ TEST_F(CollDetc, TheSearchStaysExactAsTheCrowdChangesBetweenSearches)
     const auto any_of = [&in](const std::vector<int32_t>& v) {
         return v[static_cast<size_t>(in(0, static_cast<int32_t>(v.size()) - 1))];
     };
-    const auto place = [&in]() {
-        const int32_t spread = in(0, 2) ? 40000 : 4000;
+    // Crowds, sizes and paths of every scale, from metres to kilometres (evenly spread over the
+    // powers of two), so that whatever a search files them by meets them on every side of its edges.
+    const auto scaled = [&in](int lowest, int highest) {
+        const int32_t scale = 1 << in(lowest, highest);
+        return in(scale / 2, scale);
+    };
+    const auto place = [&in, &scaled]() {
+        const int32_t spread = scaled(12, 22);
         return Vector3{in(-spread, spread), in(-spread, spread), in(-spread, spread)};
     };
+    const auto size = [&scaled]() { return scaled(5, 19); };
     std::vector<int32_t> colliders;
     for (int i = 0; i < 150; ++i)
-        colliders.push_back(collider(place(), in(1, 40) * 50));
+        colliders.push_back(collider(place(), size()));
     std::vector<int32_t> shots;
     for (int i = 0; i < 12; ++i) {
         const int32_t shot = make_unit(1, place(), 10);
@@ -222,13 +230,13 @@ TEST_F(CollDetc, TheSearchStaysExactAsTheCrowdChangesBetweenSearches)
     for (int round = 0; round < 150; ++round) {
         for (int change = in(1, 6); change > 0; --change) {
             world_instance* const moved = world_of(any_of(colliders));
-            switch (in(0, 9)) {
-            case 0: moved->position = place(); break;
-            case 1: moved->radius = in(1, 40) * 50; break;
+            switch (in(0, 19)) {
+            case 0: world_set_position(moved, place()); break;
+            case 1: world_set_radius(moved, size()); break;
             case 2: list_push_back(target_item(any_of(colliders)), collider_list); break;
             case 3: list_remove(target_item(any_of(colliders)), collider_list); break;
             case 4: delete_object(any_of(colliders)); break;
-            case 5: colliders.push_back(collider(place(), in(1, 40) * 50)); break;
+            case 5: colliders.push_back(collider(place(), size())); break;
             case 6: target_unit(any_of(colliders))->parent_id = any_of(colliders); break;
             case 7: list_sort(collider_list, [](const void* a, const void* b) { return a > b ? 1 : 0; }); break;
             case 8: {
@@ -237,18 +245,47 @@ TEST_F(CollDetc, TheSearchStaysExactAsTheCrowdChangesBetweenSearches)
                 list_destroy(old);
                 break;
             }
-            default:
-                moved->position.x += in(-300, 300);
-                moved->position.z += in(-300, 300);
+            case 9: {
+                // A twin in the same place, put in front the way a flight adds colliders: ties go to it.
+                const int32_t twin = make_unit(2, moved->position, moved->radius);
+                colldetc_add(twin);
+                colliders.push_back(twin);
                 break;
+            }
+            case 10: {
+                // An id handed out again (as a take's playback does) to an object elsewhere that is not
+                // listed: the list names the id until the purge, and a search sees the new object there.
+                const int32_t gone = any_of(colliders);
+                delete_object(gone);
+                make_unit(2, place(), size());  // may take the record the gone object had
+                set_forced_ids(1);
+                set_next_forced_id(gone);
+                make_unit(2, place(), size());
+                set_forced_ids(0);
+                break;
+            }
+            default: {
+                const int32_t step = in(0, 1) ? 300 : 60000;
+                world_position_edit(moved)->x += in(-step, step);
+                world_position_edit(moved)->z += in(-step, step);
+                break;
+            }
             }
             // Live colliders only: a deleted one's record is gone.
             std::erase_if(colliders, [](int32_t id) { return !object_handle_of(id); });
         }
         for (const int32_t shot : shots) {
-            world_of(shot)->position.z += in(-500, 500);
+            world_position_edit(world_of(shot))->z += in(-500, 500);
+            // Every other search starts near a collider, within about its radius: its box edges matter.
+            if (in(0, 1)) {
+                const world_instance* const near = world_of(any_of(colliders));
+                const int32_t r = std::max(near->radius, 1);
+                world_set_position(world_of(shot), {near->position.x + in(-r - r / 4, r + r / 4),
+                                                    near->position.y + in(-r - r / 4, r + r / 4),
+                                                    near->position.z + in(-r - r / 4, r + r / 4)});
+            }
             const int32_t ignore = in(0, 2) ? any_of(colliders) : 0;
-            const int32_t length = in(1, 60) * 500;
+            const int32_t length = scaled(8, 21);
             Vector3 want{};
             const int32_t expected = scanned_hit(shot, ignore, length, &want);
             for (const bool simple : {true, false}) {
@@ -267,6 +304,96 @@ TEST_F(CollDetc, TheSearchStaysExactAsTheCrowdChangesBetweenSearches)
         ASSERT_FALSE(colliders.empty());
     }
     EXPECT_GT(hits, 200);
+}
+
+// Paths that end exactly at the edge of an object's reach, and one unit beyond it, along each axis and
+// both ways, for objects and paths of every scale moved about between searches: the first find the
+// object, the second do not, as the scan of the list does. The crowd is large, as a big battle's is,
+// so whatever a search keeps per object is crowded too.
+TEST_F(CollDetc, APathEndingAtTheEdgeOfItsReachFindsTheObject)
+{
+    constexpr int crowd_size = 1500;
+    std::mt19937 rng(23);
+    const auto in = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    const auto scaled = [&in](int lowest, int highest) {
+        const int32_t scale = 1 << in(lowest, highest);
+        return in(scale / 2, scale);
+    };
+    std::vector<int32_t> crowd;
+    for (int i = 0; i < crowd_size; ++i) {
+        const int32_t spread = scaled(12, 22);
+        crowd.push_back(collider({in(-spread, spread), in(-spread, spread), in(-spread, spread)}, scaled(5, 19)));
+    }
+    const int32_t shot = make_unit(1, {0, 0, 0}, 10);
+    mobile_instance* const mover = mobile_of(shot);
+    mover->matrix = &mover->orientation;
+    int found = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int32_t target = crowd[static_cast<size_t>(in(0, crowd_size - 1))];
+        const int32_t spread = scaled(12, 22);
+        const Vector3 centre{in(-spread, spread), in(-spread, spread), in(-spread, spread)};
+        const int32_t radius = scaled(5, 19);
+        world_set_position(world_of(target), centre);
+        world_set_radius(world_of(target), radius);
+        const int axis = in(0, 2);
+        const int32_t sign = in(0, 1) ? 1 : -1;
+        const int32_t length = scaled(8, 21);
+        mover->orientation = identity_matrix;
+        mover->orientation.m[2][0] = mover->orientation.m[2][1] = mover->orientation.m[2][2] = 0;
+        mover->orientation.m[2][axis] = sign * 4096;
+        for (const int32_t beyond : {0, 1}) {
+            const int64_t back = int64_t{length} + radius + beyond;
+            int32_t start[3] = {centre.x, centre.y, centre.z};
+            start[axis] = static_cast<int32_t>(start[axis] - sign * back);
+            world_set_position(mover, {start[0], start[1], start[2]});
+            Vector3 want{}, got{};
+            const int32_t expected = scanned_hit(shot, 0, length, &want);
+            if (!beyond) {
+                EXPECT_EQ(expected, target) << "round " << round;
+            }
+            ASSERT_EQ(colldetc_find_hit_simple(shot, 0, length, &got), expected)
+                << "round " << round << (beyond ? " beyond" : "");
+            found += expected == target;
+        }
+    }
+    EXPECT_GT(found, 300);
+}
+
+// Objects at one place are hit at one distance: the one listed first is hit, whether the list was read
+// whole or the newest was put in front of it since.
+TEST_F(CollDetc, OfObjectsAtOnePlaceTheOneListedFirstIsHit)
+{
+    const int32_t shot = make_unit(1, {0, 0, 0}, 10);
+    const int32_t older = collider({300, 0, 5000}, 500);
+    Vector3 point{};
+    EXPECT_EQ(colldetc_find_hit_simple(shot, 0, 10000, &point), older);
+    const int32_t newer = make_unit(2, {300, 0, 5000}, 500);
+    colldetc_add(newer);
+    EXPECT_EQ(colldetc_find_hit_simple(shot, 0, 10000, &point), newer);
+    collider({300, 0, 5000}, 500);  // listed last
+    EXPECT_EQ(colldetc_find_hit_simple(shot, 0, 10000, &point), newer);
+    colldetc_remove(newer);
+    EXPECT_EQ(colldetc_find_hit_simple(shot, 0, 10000, &point), older);
+}
+
+// The list names an id until the purge; an object made again at that id (as a take's playback makes
+// them) is searched where the new object is, whether or not it has the old one's record.
+TEST_F(CollDetc, AnIdMadeAgainIsSearchedWhereItsNewObjectIs)
+{
+    const int32_t shot = make_unit(1, {0, 0, 0}, 10);
+    const int32_t gone = collider({0, 0, 900000}, 500);
+    Vector3 point{};
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), 0);
+    delete_object(gone);
+    new_object(unit_class);  // takes the freed record, if the memory is handed out again, and stays put
+    set_forced_ids(1);
+    set_next_forced_id(gone);
+    const int32_t again = new_object(unit_class);
+    set_forced_ids(0);
+    ASSERT_EQ(again, gone);
+    // Only the radius is set: the new object stays where it was made, at the origin.
+    world_set_radius(world_of(again), 500);
+    EXPECT_EQ(colldetc_find_hit(shot, 0, 10000, &point), gone);
 }
 
 TEST_F(CollDetc, ThePlayersShotsGetTheWsosBonus)

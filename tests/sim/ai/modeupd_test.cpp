@@ -182,7 +182,7 @@ TEST_F(Modes, FighterDefendingADriftedObjectSwitchesToInterceptAtOnce)
     EXPECT_EQ(unit(id)->fine_speed, 500);
 
     // Within the leash the fighter attacks; without the defended object it asks for orders.
-    base_of(defended)->position.z = 24000 * 128;
+    world_position_edit(base_of(defended))->z = 24000 * 128;
     unit(id)->ai_mode = MODE_FTR;
     unit(id)->mode_arg = target;
     steering_log.clear();
@@ -282,7 +282,7 @@ TEST_F(Modes, EscapeFleesFromTheParentsEnemyAlongADirectionKeptOnce)
     const int32_t from[3] = {1000 * METRE, 0, -1000 * METRE};
     const int32_t to[3] = {0, 0, 0};
     heading_pitch_to(from, to, away);
-    base_of(enemy)->position = {0, 5000 * METRE, 0};
+    world_set_position(base_of(enemy), {0, 5000 * METRE, 0});
     run(id);
     EXPECT_EQ(steered(), (std::vector<std::string>{"angles " + triple(away), "angles " + triple(away)}));
     drop_angles(id);
@@ -361,7 +361,7 @@ TEST_F(Modes, EvasionKeepsToTheParentAndTheBattleArea)
     drop_angles(id);
 
     // Under an engaging order with a live target the leash is 1536000.
-    base_of(boss)->position.z = 1536001;
+    world_position_edit(base_of(boss))->z = 1536001;
     const int32_t target = make("aiunit");
     unit(id)->order = ORDER_INT;
     unit(id)->order_arg = target;
@@ -421,9 +421,9 @@ TEST_F(Modes, CaptureFollowsTheTargetAndBoardsWhenClose)
     const int32_t target = make("aiunit", 0, 0, 1000);
     unit(target)->speed = 40;
     unit(target)->agility = 10;
-    unit(target)->radius = 2000;
+    world_set_radius(unit(target), 2000);
     const int32_t id = make_unit(MODE_CAPT, target);
-    unit(id)->radius = 2000;
+    world_set_radius(unit(id), 2000);
     run(id);
     // Towards 40 with the target's agility 10: (200 + 50) / 100 = 2 tenths.
     EXPECT_EQ(unit(id)->fine_speed, 498);
@@ -431,7 +431,7 @@ TEST_F(Modes, CaptureFollowsTheTargetAndBoardsWhenClose)
     EXPECT_EQ(lines("boarding"),
               std::vector<std::string>{"boarding " + std::to_string(target) + " " + std::to_string(id) + " 20"});
     // Boarding reach: ((2000 + 2000) >> 7) x 2 = 62 coarse units.
-    base_of(target)->position.z = 62 * 128;
+    world_position_edit(base_of(target))->z = 62 * 128;
     run(id);
     EXPECT_EQ(lines("boarding").size(), 1u);
 }
@@ -472,11 +472,11 @@ TEST_F(Modes, LeavingFlashesOnlyWhenSeenNearby)
 TEST_F(Modes, RammingHitsBouncesAndSpins)
 {
     const int32_t target = make("aiunit", 0, 0, 500);
-    unit(target)->radius = 1000;
+    world_set_radius(unit(target), 1000);
     collider_list = list_create();
     list_push_back(reinterpret_cast<void*>(intptr_t{target}), collider_list);
     const int32_t id = make_unit(MODE_RAM, target);
-    unit(id)->radius = 1000;
+    world_set_radius(unit(id), 1000);
     run(id);
     // Speed 51 after this frame's step: the hit is worth 510; the rammer bounces at -5.
     EXPECT_EQ(lines("hit"), std::vector<std::string>{"hit " + std::to_string(target) + " 0 510"});
@@ -531,7 +531,7 @@ TEST_F(Modes, TowPullsTowardsThePlayerWhateverTheTopSpeed)
     EXPECT_EQ(unit(id)->speed, 50);
     EXPECT_EQ(steered(), std::vector<std::string>{"object " + std::to_string(player_ship_id)});
     // 1600 coarse units away: a pull of 100 along z plus the velocity of 50, past the top speed of 100.
-    base_of(player_ship_id)->position.z = 1600 * 128;
+    world_position_edit(base_of(player_ship_id))->z = 1600 * 128;
     for (const int32_t top : {100, 200, 0}) {
         unit(id)->max_speed = top;
         run(id);

@@ -237,7 +237,7 @@ TEST_F(Steering, EngageRangeBySizeAndStealth)
         kit_stealth = row.stealth;
         const int32_t viewer = make("aiunit");
         const int32_t target = make("aiunit", 0, 0, row.z);
-        unit(target)->radius = row.radius;
+        world_set_radius(unit(target), row.radius);
         player_ship_id = row.player ? target : 0;
         int32_t distance = -1;
         EXPECT_EQ(can_engage(viewer, target, &distance), row.engage) << row.radius << " " << row.z;
@@ -264,21 +264,21 @@ TEST_F(Steering, TheWsoDetectsBySkillSensorsAndSize)
     // (25 x (4 + 2) + 750) x 4096 = 3686400, and the least random step of 50 m.
     random_set_range_source(first_of_range);
     const int32_t target = make("aiunit", 0, 0, 3686400 + 51200);
-    unit(target)->radius = 20000;
+    world_set_radius(unit(target), 20000);
     EXPECT_EQ(wso_detect(ship, target, 0), 1);
     EXPECT_EQ(lines("wso_action"), std::vector<std::string>{"wso_action 1 3737600"});
-    base_of(target)->position.z += 1;
+    world_position_edit(base_of(target))->z += 1;
     EXPECT_EQ(wso_detect(ship, target, 0), 0);
     // A kept contact is seen 500 m farther and is not reported again.
-    base_of(target)->position.z += 512000 - 1;
+    world_position_edit(base_of(target))->z += 512000 - 1;
     EXPECT_EQ(wso_detect(ship, target, 1), 1);
     EXPECT_EQ(lines("wso_action").size(), 1u);
     // A large target 500 m farther; the random step reaches 500 m.
-    unit(target)->radius = 60000;
-    base_of(target)->position.z = 3686400 + 512000 + 512000;
+    world_set_radius(unit(target), 60000);
+    world_position_edit(base_of(target))->z = 3686400 + 512000 + 512000;
     random_set_range_source(last_of_range);
     EXPECT_EQ(wso_detect(ship, target, 0), 1);
-    base_of(target)->position.z += 1;
+    world_position_edit(base_of(target))->z += 1;
     EXPECT_EQ(wso_detect(ship, target, 0), 0);
     EXPECT_EQ(wso_detect(ship, 9999, 0), 0);
     gamecon_id = 0;

@@ -173,8 +173,8 @@ protected:
     {
         const int32_t id = new_object(klass ? klass : unit_class);
         target_test_unit* const unit = target_unit(id);
-        unit->position = position;
-        unit->radius = radius;
+        world_set_position(unit, position);
+        world_set_radius(unit, radius);
         unit->team = team;
         unit->targets = list_create();
         list_push_back(target_item(id), team_list[team]);

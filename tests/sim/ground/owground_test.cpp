@@ -285,7 +285,7 @@ TEST_F(Ground, AnUnchangedSetIsNotSentAgain)
     ground_set_rings(12, 12, 12, 12, 0);
     owground_select_lod();
     EXPECT_EQ(ground_rings[0], 12);  // the same set as last time: the engine keeps what it has
-    base_of(player_ship_id)->position.y = 1000 * METRE;
+    world_position_edit(base_of(player_ship_id))->y = 1000 * METRE;
     owground_select_lod();
     EXPECT_EQ(ground_rings[0], 7);
 }
@@ -324,8 +324,8 @@ TEST_F(Ground, HeightUnderAnObjectOnlyWhenItTouches)
     };
     for (const auto& c : cases) {
         world_instance object{};
-        object.position = {c.x, c.y, c.z};
-        object.radius = c.radius;
+        world_set_position(&object, {c.x, c.y, c.z});
+        world_set_radius(&object, c.radius);
         EXPECT_EQ(owground_height_under(&object), c.height) << c.what;
     }
 }

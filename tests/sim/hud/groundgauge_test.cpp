@@ -23,7 +23,7 @@ protected:
         groundgauge_ops = GroundGaugeOps{ground_at, ground_normal_at};
         fake_ground = 0;
         surface_mission = 1;
-        ship->radius = 100;
+        world_set_radius(ship, 100);
         tick_step = 5;
         altimeter_init(0);
     }
@@ -35,7 +35,7 @@ protected:
     // Flies the ship at an altitude in metres and draws the altimeter.
     void fly_at(int32_t metres)
     {
-        ship->position.y = metres * METRE + ship->radius + fake_ground;
+        world_position_edit(ship)->y = metres * METRE + ship->radius + fake_ground;
         status_log.clear();
         altimeter_draw(ship, anchor, 0);
     }
@@ -113,7 +113,7 @@ TEST_F(GroundGauges, ClimbIndicatorIsTheMeanOfTenSamplesClampedToAHundred)
 TEST_F(GroundGauges, NoGroundOutsideTheTerrainWindowCountsAsGroundZero)
 {
     fake_ground = GROUND_NO_HEIGHT;
-    ship->position.y = 500 * METRE + ship->radius;
+    world_position_edit(ship)->y = 500 * METRE + ship->radius;
     altimeter_draw(ship, anchor, 0);
     EXPECT_EQ(ship->altitude_m, 500);
     EXPECT_EQ(groundgauge_height(INT32_MIN, 100, INT32_MAX), INT32_MIN) << "kept within 32 bits";
@@ -154,7 +154,7 @@ TEST_F(GroundGauges, TapeShowsTheQuadStrictlyInsideItsRangeAndNoNumbersBelowZero
     };
     for (const auto& row : table) {
         status_log.clear();
-        ship->position.y = row.metres * METRE + ship->radius;
+        world_position_edit(ship)->y = row.metres * METRE + ship->radius;
         altitude_tape_draw(ship, anchor, 0);
         const std::vector<std::string> quads = logged("poly");
         if (row.quad)
@@ -163,14 +163,14 @@ TEST_F(GroundGauges, TapeShowsTheQuadStrictlyInsideItsRangeAndNoNumbersBelowZero
             EXPECT_TRUE(quads.empty()) << row.metres;
     }
     status_log.clear();
-    ship->position.y = ship->radius;
+    world_position_edit(ship)->y = ship->radius;
     altitude_tape_draw(ship, anchor, 0);
     EXPECT_EQ(logged("text"),
               (std::vector<std::string>{"text 502 236 '0000' 4 0,200,0,255", "text 502 216 '0025' 4 0,200,0,255",
                                         "text 502 196 '0050' 4 0,200,0,255"}));
     // At 60 m: 50 m is the nearest step, 8 design units below the reading.
     status_log.clear();
-    ship->position.y = 60 * METRE + ship->radius;
+    world_position_edit(ship)->y = 60 * METRE + ship->radius;
     altitude_tape_draw(ship, anchor, 0);
     EXPECT_EQ(logged("text").front(), "text 502 244 '0050' 4 0,200,0,255");
     EXPECT_EQ(logged("text").back(), "text 502 284 '0000' 4 0,200,0,255");

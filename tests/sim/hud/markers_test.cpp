@@ -80,7 +80,7 @@ TEST_F(Markers, BoxSizesByDistanceAndForTheTargetBySizeWithinLimits)
     } by_size[] = {{0, 100, 8}, {2, 102400, 10}, {4, 2048, 1000}, {1, 1023, 500}, {1000, 100, 53}};
     for (const auto& row : by_size) {
         hud_contact* const c = seen(4, 320, 240, row.distance);
-        hud_unit(c->id)->radius = row.radius;
+        world_set_radius(hud_unit(c->id), row.radius);
         EXPECT_EQ(hud_box_half_size(c, 1), std::min(row.e, 53)) << row.radius << " at " << row.distance;
     }
 }
@@ -202,7 +202,7 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     ship->current_weapon = 0;
     hud_contact* const c = seen(4, 300, 200, 1000);
     c->distance = 1000 * METRE;
-    hud_unit(c->id)->position = Vector3{0, 0, 1000 * METRE};
+    world_set_position(hud_unit(c->id), Vector3{0, 0, 1000 * METRE});
     hud_unit(c->id)->velocity = Vector3{10, 0, 0};
     hud_lead_indicator(ship, c);
     // n = 1024000 / 100 = 10240 ms: 102400 units right; shifted by 6: (1600, 0, 16000); u = 31.
@@ -211,7 +211,7 @@ TEST_F(Markers, LeadIndicatorPredictsFromTheWeaponSpeedAndMarksOnlyInFront)
     EXPECT_EQ(status_log,
               (std::vector<std::string>{"line 367 245 377 235 216,216,0,255", "line 367 235 377 245 216,216,0,255"}));
     status_log.clear();
-    hud_unit(c->id)->position = Vector3{0, 0, -1000 * METRE};
+    world_set_position(hud_unit(c->id), Vector3{0, 0, -1000 * METRE});
     hud_unit(c->id)->velocity = Vector3{0, 0, 0};
     hud_lead_indicator(ship, c);
     EXPECT_EQ(aim_point.x, 320) << "set even behind the viewer";
@@ -240,7 +240,7 @@ TEST_F(Markers, LeadIndicatorOfAStillTargetLandsOnItsProjectedPixel)
         view_zoom_1024 = static_cast<int32_t>(row.zoom * 1024.8f);
         hud_contact* const c = seen(4, 300, 200, row.z_m);
         c->distance = row.z_m * METRE;
-        hud_unit(c->id)->position = Vector3{row.x_m * METRE, row.y_m * METRE, row.z_m * METRE};
+        world_set_position(hud_unit(c->id), Vector3{row.x_m * METRE, row.y_m * METRE, row.z_m * METRE});
         hud_unit(c->id)->velocity = Vector3{0, 0, 0};
         hud_lead_indicator(ship, c);
         // The depth is divided down to a whole number first, which costs up to 4 % at the nearest row.

@@ -190,11 +190,11 @@ TEST_F(Radar, GroundMapPlotsAroundTheShipAndDropsThePanelEdge)
     surface_mission = 1;
     const int32_t percent = 65536;
     const int32_t inside = make_contact(4, {0, 0, 100});
-    hud_unit(inside)->position = Vector3{10 * percent, 0, 20 * percent};
+    world_set_position(hud_unit(inside), Vector3{10 * percent, 0, 20 * percent});
     const int32_t edge = make_contact(5, {0, 0, 100});
-    hud_unit(edge)->position = Vector3{46 * percent, 0, 0};
+    world_set_position(hud_unit(edge), Vector3{46 * percent, 0, 0});
     const int32_t over = make_contact(6, {0, 0, 100});
-    hud_unit(over)->position = Vector3{47 * percent, 0, 0};
+    world_set_position(hud_unit(over), Vector3{47 * percent, 0, 0});
     hud_refresh_contacts();
     player_target_id = inside;
     status_log.clear();

@@ -36,7 +36,7 @@ protected:
     hud_contact* aim_at(int32_t team, int32_t distance_m)
     {
         hud_contact* const c = unit_contact(team, {0, 0, distance_m * METRE}, distance_m);
-        hud_unit(c->id)->position = Vector3{0, 0, distance_m * METRE};
+        world_set_position(hud_unit(c->id), Vector3{0, 0, distance_m * METRE});
         hud_unit(c->id)->value = 100;
         hud_unit(c->id)->strength = 80;
         player_target_id = c->id;

@@ -43,7 +43,7 @@ protected:
     static void place(int32_t id, int32_t x, int32_t y, int32_t z)
     {
         world_instance* const w = world_of(id);
-        w->position = {x, y, z};
+        world_set_position(w, {x, y, z});
     }
 
     static Vector3 position(int32_t id) { return world_of(id)->position; }

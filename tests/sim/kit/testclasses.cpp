@@ -112,7 +112,7 @@ int32_t new_ship(uint16_t type, ListNode*)
         return logged(0, "new_player_ship none");
     const int32_t id = make("upnship", true);
     if (world_instance* const ship = world_of(id))
-        ship->radius = kit.answers.ship_radius;
+        world_set_radius(ship, kit.answers.ship_radius);
     return logged(id, "new_player_ship " + std::to_string(type));
 }
 int32_t ship_shake(int32_t) { return kit.answers.ship_shake; }

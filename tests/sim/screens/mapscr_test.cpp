@@ -252,7 +252,7 @@ TEST_F(MapScreen, TheSelectedObjectsFiveLines)
     answers.name = "Raider";
     const int32_t id = overlay_probe_new(answers);
     viewer_id = overlay_probe_new({});
-    world_of(id)->position = {100 * 1024, 0, 0};
+    world_set_position(world_of(id), {100 * 1024, 0, 0});
     world_of(id)->value = 200;
     world_of(id)->strength = 150;
     const std::vector<std::string> texts = map_selection_texts(id);

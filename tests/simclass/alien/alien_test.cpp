@@ -471,7 +471,7 @@ TEST_F(AlienStep, TheDecisionByOrder)
             // A lost object: an id that names nothing.
             a->order_arg = row.gone ? 0x7fff0 : make_watcher(there);
             a = alien(id);
-            a->radius = 2048;
+            world_set_radius(a, 2048);
         }
         a->order = row.order;
         EXPECT_EQ(alien_choose_mode(id, a), row.mode);

@@ -298,7 +298,7 @@ protected:
     int32_t make_target(int32_t x_m, int32_t radius)
     {
         const int32_t target = make_watcher({x_m * METRE, 0, 0});
-        world_of(target)->radius = radius;
+        world_set_radius(world_of(target), radius);
         return target;
     }
 };

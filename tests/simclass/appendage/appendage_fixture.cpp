@@ -77,7 +77,7 @@ void AppendageTest::write_shape(const std::string& name) const
 int32_t AppendageTest::carrier_at(int32_t x, int32_t y, int32_t z)
 {
     const int32_t id = make("carrier");
-    base_of(id)->position = {x, y, z};
+    world_set_position(base_of(id), {x, y, z});
     return id;
 }
 

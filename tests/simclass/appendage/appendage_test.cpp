@@ -283,7 +283,7 @@ TEST_F(Appendage, PlacementMatchesTheReference)
 {
     for (const PlacementCase& c : placement_cases) {
         const int32_t owner = make("carrier");
-        base_of(owner)->position = OWNER_POSITION;
+        world_set_position(base_of(owner), OWNER_POSITION);
         *world_of(owner)->matrix = owner_turn(c.owner);
         const int32_t id = make_appendage(owner, c.offset);
         if (c.rotated) {
@@ -307,7 +307,7 @@ TEST_F(Appendage, PlacementKeepsThePreviousPosition)
     const int32_t owner = make("carrier");
     const int32_t id = make_appendage(owner, {0, 1024, 0});
     send_message0(id, getsym("update"));
-    base_of(owner)->position = {5000, 0, 0};
+    world_set_position(base_of(owner), {5000, 0, 0});
     send_message0(id, getsym("update"));
     EXPECT_EQ(appendage_of(id)->previous_position.x, 0);
     EXPECT_EQ(appendage_of(id)->previous_position.y, 1024);
@@ -353,8 +353,8 @@ TEST_F(Appendage, AnAppendageThatDoesNotFollowStaysPut)
 {
     const int32_t owner = make("carrier");
     const int32_t id = make_appendage(owner, {0, 0, 4096}, 0);
-    base_of(id)->position = {7, 8, 9};
-    base_of(owner)->position = {1000, 2000, 3000};
+    world_set_position(base_of(id), {7, 8, 9});
+    world_set_position(base_of(owner), {1000, 2000, 3000});
     matrix_rotate_y(world_of(owner)->matrix, QUARTER);
     EXPECT_EQ(send_message0(id, getsym("update")), id);
     EXPECT_EQ(appendage_of(id)->position.x, 7);

@@ -25,7 +25,7 @@ protected:
     }
     static int32_t update(int32_t id) { return send_message0(id, getsym("update")); }
     static int32_t playing(int32_t id) { return app_sound_of(id)->instance; }
-    static void move(int32_t id, int32_t x) { base_of(id)->position.x = x; }
+    static void move(int32_t id, int32_t x) { world_position_edit(base_of(id))->x = x; }
 };
 
 TEST_F(AppSound, OneShotSoundsBeyond600MetresAlongXAreNotMade)

@@ -114,7 +114,7 @@ TEST_F(Component, PartsWithoutStrengthAndStaticParts)
     const int32_t fixed = part(ship, COMPONENT_STATIC, 50);
     const int32_t riding = part(ship, COMPONENT_CARGO, 50);
     EXPECT_EQ(component_of(fixed)->follows, 0);
-    base_of(ship)->position = {0, 0, 204800};
+    world_set_position(base_of(ship), {0, 0, 204800});
     send_message0(fixed, getsym("update"));
     send_message0(riding, getsym("update"));
     EXPECT_EQ(component_of(fixed)->position.z, 5 * 1024);

@@ -52,7 +52,7 @@ protected:
     int32_t light_at(int32_t x, int32_t z = 0)
     {
         const int32_t carrier = make("carrier");
-        base_of(carrier)->position = {x, 0, z};
+        world_set_position(base_of(carrier), {x, 0, z});
         const int32_t zero[3] = {0, 0, 0};
         const int32_t id = new_app_light(carrier, zero, WHITE, RANGE);
         EXPECT_NE(id, 0);
@@ -67,7 +67,7 @@ protected:
         return on;
     }
     static void frame() { update_lights(); }
-    void move_camera(int32_t x, int32_t z = 0) const { base_of(camera)->position = {x, 0, z}; }
+    void move_camera(int32_t x, int32_t z = 0) const { world_set_position(base_of(camera), {x, 0, z}); }
 
     int32_t camera = 0;
 };
@@ -110,7 +110,7 @@ TEST_F(Lights, WithATargetFiveNearTheCameraAndFiveNearTheTargetAreOn)
     for (int i = 0; i < 8; ++i)
         by_target.push_back(light_at(50 * SPACING + i * SPACING));
     player_target_id = make("carrier");
-    base_of(player_target_id)->position = {50 * SPACING, 0, 0};
+    world_set_position(base_of(player_target_id), {50 * SPACING, 0, 0});
     frame();
     EXPECT_EQ(lit(by_camera), std::vector<int32_t>(by_camera.begin(), by_camera.begin() + 5));
     EXPECT_EQ(lit(by_target), std::vector<int32_t>(by_target.begin(), by_target.begin() + 5));
@@ -210,7 +210,7 @@ TEST_F(Lights, ALightFollowsItsOwnerAndItsViewLightGoesWithIt)
     matrix_rotate_y(world_of(carrier)->matrix, 16384);
     const int32_t offset[3] = {0, 0, 2048};
     const int32_t id = new_app_light(carrier, offset, WHITE, RANGE);
-    base_of(carrier)->position = {10000, 20000, 30000};
+    world_set_position(base_of(carrier), {10000, 20000, 30000});
     EXPECT_EQ(send_message0(id, getsym("update")), id);
     const Vector3 p = app_light_of(id)->position;
     EXPECT_EQ(p.x, 10000 - 2048);  // a quarter turn to the left takes the owner's z to -x

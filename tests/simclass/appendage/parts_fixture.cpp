@@ -88,7 +88,7 @@ void PartsTest::TearDown()
 int32_t PartsTest::make_gunship(int32_t x, int32_t y, int32_t z)
 {
     const int32_t id = make("gunship");
-    base_of(id)->position = {x, y, z};
+    world_set_position(base_of(id), {x, y, z});
     return id;
 }
 

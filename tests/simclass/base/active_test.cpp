@@ -378,7 +378,7 @@ TEST_F(Active, FireSkipsDeadTargetsUnarmedHardpointsAndTargetsOutOfReach)
     EXPECT_EQ(active_of(id)->rethink, rethink + 1);
     EXPECT_TRUE(lines("fire").empty());
     // Just within reach it fires.
-    base_of(far)->position.z = 1000 << 7;
+    world_position_edit(base_of(far))->z = 1000 << 7;
     EXPECT_EQ(send_message1(id, getsym("fire"), 0), 1);
 }
 
@@ -407,7 +407,7 @@ TEST_F(Active, IsTailingWithin800Metres)
     active_of(a)->velocity = {0, 0, 50};
     active_of(b)->velocity = {0, 0, 50};
     EXPECT_EQ(is_tailing(a, b), 1);
-    base_of(b)->position.z = TAILING_LIMIT_FOR_TEST + 1;
+    world_position_edit(base_of(b))->z = TAILING_LIMIT_FOR_TEST + 1;
     EXPECT_EQ(is_tailing(a, b), 0);
     EXPECT_EQ(is_tailing(a, 4000), 0);
 }

@@ -54,8 +54,8 @@ protected:
     {
         const int32_t id = make("boss");
         owmobile_instance* const o = owmobile_of(id);
-        o->position = {x, y, z};
-        o->radius = radius;
+        world_set_position(o, {x, y, z});
+        world_set_radius(o, radius);
         return id;
     }
 
@@ -168,12 +168,12 @@ TEST_F(Owmobile, DrawTestHidesWhatTheCloudBandCovers)
     owmobile_instance* const o = owmobile_of(id);
     for (const SkyCase& c : cases) {
         view_viewer_position.y = c.viewer;
-        o->position.y = c.y;
+        world_position_edit(o)->y = c.y;
         EXPECT_EQ(sim_draw_test(id, o), c.drawn) << c.what;
     }
     player_target_id = id;
     view_viewer_position.y = 3000;
-    o->position.y = 0;
+    world_position_edit(o)->y = 0;
     o->view_position.z = -100000;
     EXPECT_EQ(sim_draw_test(id, o), 1) << "the player's target is always drawn";
 }

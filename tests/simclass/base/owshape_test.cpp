@@ -87,8 +87,8 @@ protected:
         const int32_t id = make("boss");
         owmobile_instance* const o = owmobile_of(id);
         o->shape = load_object_shape(id, "tri.fsd", sharing, 0);
-        o->position = {0, 0, 20480};
-        o->radius = 2048;
+        world_set_position(o, {0, 0, 20480});
+        world_set_radius(o, 2048);
         o->draw_flags = 0x4;
         send_message0(id, getsym("relative_update"));
         return id;
@@ -163,7 +163,7 @@ TEST_F(Owshape, DrawReleasesTheDrawStateOnceTheObjectIsBehind)
     const int32_t id = make_drawn(1);
     send_message0(id, getsym("draw"));
     ASSERT_NE(owmobile_of(id)->draw_state, nullptr);
-    owmobile_of(id)->position.z = -20480;
+    world_position_edit(owmobile_of(id))->z = -20480;
     send_message0(id, getsym("relative_update"));
     EXPECT_EQ(send_message0(id, getsym("draw")), id);
     EXPECT_EQ(owmobile_of(id)->draw_state, nullptr);

@@ -81,7 +81,7 @@ int32_t CameraTest::make_hudlog(int32_t x, int32_t y, int32_t z)
 
 std::vector<int32_t>& CameraTest::hud_sends() { return hudlog.sends; }
 
-void CameraTest::place(int32_t id, int32_t x, int32_t y, int32_t z) { base_of(id)->position = {x, y, z}; }
+void CameraTest::place(int32_t id, int32_t x, int32_t y, int32_t z) { world_set_position(base_of(id), {x, y, z}); }
 
 Vector3 CameraTest::position_of(int32_t id) { return base_of(id)->position; }
 

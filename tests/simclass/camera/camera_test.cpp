@@ -104,7 +104,7 @@ TEST_F(Camera, LeapfrogMatchesTheReference)
 
 TEST_F(Camera, ATelevisionCameraSevenRadiiAwayJumpsOnThatAxisOnly)
 {
-    world_of(ship)->radius = 1000;
+    world_set_radius(world_of(ship), 1000);
     place(ship, 10000, -20000, 30000);
     const int32_t tv = make("Tracking Camera", 0, ship, CAMERA_TELEVISION);
     EXPECT_EQ(cam(tv)->jump_step, 6000);
@@ -120,7 +120,7 @@ TEST_F(Camera, ATelevisionCameraSevenRadiiAwayJumpsOnThatAxisOnly)
 
 TEST_F(Camera, ATelevisionCameraOnATargetWithoutSizeStaysPut)
 {
-    world_of(ship)->radius = 0;
+    world_set_radius(world_of(ship), 0);
     const int32_t tv = make("TV", 0, ship, CAMERA_TELEVISION);
     place(tv, 50000, 0, 0);
     viewer_id = tv;
@@ -133,7 +133,7 @@ TEST_F(Camera, ATelevisionCameraOnATargetWithoutSizeStaysPut)
 TEST_F(Camera, SetTargetSizesTheTelevisionCell)
 {
     const int32_t tv = make("TV", 0, 0, CAMERA_TELEVISION);
-    world_of(ship)->radius = 500;
+    world_set_radius(world_of(ship), 500);
     EXPECT_EQ(send(tv, "set_target", ship), tv);
     EXPECT_EQ(cam(tv)->target, ship);
     EXPECT_EQ(cam(tv)->jump_step, 3000);

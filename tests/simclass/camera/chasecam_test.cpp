@@ -238,9 +238,9 @@ void place_at_angles(int32_t id, double yaw_degrees, double pitch_degrees)
     const double pitch = pitch_degrees * 3.141592653589793 / 180.0;
     const double range = 102400.0;
     const double horizontal = range * std::cos(pitch);
-    base_of(id)->position = {static_cast<int32_t>(-horizontal * std::sin(yaw)),
-                             static_cast<int32_t>(range * std::sin(pitch)),
-                             static_cast<int32_t>(horizontal * std::cos(yaw))};
+    world_set_position(base_of(id), {static_cast<int32_t>(-horizontal * std::sin(yaw)),
+                                     static_cast<int32_t>(range * std::sin(pitch)),
+                                     static_cast<int32_t>(horizontal * std::cos(yaw))});
 }
 
 TEST_F(Chasecam, YawRateHasHysteresisBetweenFourAndSixDegrees)

@@ -60,7 +60,7 @@ TEST_F(FlightView, AFlightLooksThroughTheBoardingCamera)
     EXPECT_EQ(flight_control_on, 0);
     // With the ship 45 m from it the camera begins its run, reaches the ship and hands the view
     // and the controls to the pilot in the cockpit.
-    base_of(player_ship_id)->position = {at.x, at.y, at.z - 45 * 1024};
+    world_set_position(base_of(player_ship_id), {at.x, at.y, at.z - 45 * 1024});
     int frames = 0;
     while (viewer_id == boarding && frames < 1000) {
         sim_frame();

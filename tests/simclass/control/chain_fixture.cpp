@@ -77,7 +77,7 @@ void ChainTest::make_teams(int32_t own_orders, int32_t enemy_orders)
 int32_t ChainTest::member(int32_t formation, int32_t x, int32_t y, int32_t z, const char* klass)
 {
     const int32_t id = make(klass);
-    base_of(id)->position = {x, y, z};
+    world_set_position(base_of(id), {x, y, z});
     active_of(id)->parent = formation;
     active_of(id)->team = send(formation, "get_team");
     send(formation, "new_child", id);

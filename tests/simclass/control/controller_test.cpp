@@ -35,7 +35,7 @@ TEST_F(Controller, SelectorsAnswerTheFieldsAndNothingForOtherObjects)
 {
     make_teams(ORDER_WITHDRAW);
     const int32_t wave = new_wave(own_team, WAVE_COMBAT, 4);
-    base_of(wave)->position = {7, -8, 9};
+    world_set_position(base_of(wave), {7, -8, 9});
     controller_record(wave)->group_value = 12;
     EXPECT_EQ(send(wave, "get_type"), WAVE_COMBAT);
     EXPECT_EQ(send(wave, "get_team"), 1);

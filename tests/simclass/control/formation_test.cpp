@@ -21,7 +21,7 @@ protected:
         wave = new_wave(own_team, WAVE_CORE, 1);
     }
 
-    static void place(int32_t id, int32_t x, int32_t y, int32_t z) { base_of(id)->position = {x, y, z}; }
+    static void place(int32_t id, int32_t x, int32_t y, int32_t z) { world_set_position(base_of(id), {x, y, z}); }
     static intptr_t point(int32_t x, int32_t y, int32_t z)
     {
         return reinterpret_cast<intptr_t>(active_new_position(x, y, z));

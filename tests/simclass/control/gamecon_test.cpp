@@ -476,8 +476,8 @@ TEST_F(Gamecon, TheDeathViewLooksAtTheShipFromBesideIt)
     set_type(3);
     player_ship_id = make_unit();
     world_instance* const ship = world_of(player_ship_id);
-    ship->radius = 100;
-    ship->position = {1000, -2000, 3000};
+    world_set_radius(ship, 100);
+    world_set_position(ship, {1000, -2000, 3000});
     // A quarter turn: x goes to -z, z to x.
     ship->orientation = {{{0, 0, -4096}, {0, 4096, 0}, {4096, 0, 0}}, 0, 0, 0};
     ship->matrix = &ship->orientation;

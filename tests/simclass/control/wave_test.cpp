@@ -164,12 +164,12 @@ TEST_F(Wave, ArrivalIsAnnouncedOnceWhenLessThan960MsAway)
     const int32_t wave = new_wave(own_team, WAVE_CORE, 3);
     group(wave, FORMATION_CONVOY);
     mobile_of(wave)->speed = 2;
-    base_of(wave)->position = {0, 0, 0};
+    world_set_position(base_of(wave), {0, 0, 0});
     send(wave, "new_orders", ORDER_MOVE, reinterpret_cast<intptr_t>(active_new_position(0, 0, 1920 * 128)));
     skip_centre(wave);
     send(wave, "update");
     EXPECT_EQ(message_count(), 0) << "coarse 1920 is not less than 960 x 2";
-    base_of(wave)->position = {0, 0, 128};
+    world_set_position(base_of(wave), {0, 0, 128});
     send(wave, "update");
     ASSERT_EQ(message_count(), 1);
     const auto* const message = static_cast<const TimedMessage*>(list_first(message_list));

@@ -137,7 +137,7 @@ void BuildingTest::make_base(int32_t x, int32_t y, int32_t z)
     team = create_team(1, ORDER_ATTACK);
     wave = new_wave(team, WAVE_CORE, -1);
     base = new_formation(wave, FORMATION_INSTALLATIONS);
-    base_of(base)->position = {x, y, z};
+    world_set_position(base_of(base), {x, y, z});
     set_building_base(base, wave);
 }
 

@@ -182,8 +182,8 @@ TEST_F(BuildingsTest, NearestProtectedFormationWithinReachIsJoined)
         new_formation(wave, FORMATION_INSTALLATIONS);
         const std::vector<int32_t> listed = ids(wave_protected_formations(wave));
         ASSERT_EQ(listed.size(), 2u);
-        base_of(listed[0])->position = {c.first_x * METRE, -METRE, 0};
-        base_of(listed[1])->position = {c.second_x * METRE, -METRE, 0};
+        world_set_position(base_of(listed[0]), {c.first_x * METRE, -METRE, 0});
+        world_set_position(base_of(listed[1]), {c.second_x * METRE, -METRE, 0});
         set_building_base(listed[0], wave);
         const int32_t id = load_one("STORAGE_1", c.building_x, 0);
         ASSERT_NE(building_of(id), nullptr);

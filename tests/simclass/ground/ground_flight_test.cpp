@@ -184,11 +184,11 @@ TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
         for (const int32_t id : live_of_class(ships))
             send_message0(id, getsym("kill"));
     flush_world_lists();
-    base_of(player_ship_id)->position.y = player_height;
+    world_position_edit(base_of(player_ship_id))->y = player_height;
     for (size_t k = 0; k < tanks.size(); ++k) {
         const turret_instance* const near = turret_of(turrets[k % turrets.size()]);
-        tank_of(tanks[k])->position.x = near->position.x + 300 * METRE;
-        tank_of(tanks[k])->position.z = near->position.z + 100 * METRE;
+        world_position_edit(tank_of(tanks[k]))->x = near->position.x + 300 * METRE;
+        world_position_edit(tank_of(tanks[k]))->z = near->position.z + 100 * METRE;
     }
     const auto hurt = [](const std::vector<int32_t>& ids) {
         for (const int32_t id : ids) {
@@ -236,10 +236,10 @@ TEST_F(GroundFlight, ARaidersTransportPutsItsTroopsDownAndTheyTakeTheBase)
         for (const int32_t id : live_of_class(units))
             send_message0(id, getsym("kill"));
     flush_world_lists();
-    base_of(player_ship_id)->position.y = player_height;
+    world_position_edit(base_of(player_ship_id))->y = player_height;
     const base_instance* const base = base_of(buildings.front());
     transport_instance* const transport = transport_of(transports.front());
-    transport->position = {base->position.x + 600 * METRE, base->position.y + 600 * METRE, base->position.z};
+    world_set_position(transport, {base->position.x + 600 * METRE, base->position.y + 600 * METRE, base->position.z});
     const size_t tanks_before = live(tank_of).size();
     size_t most_tanks = tanks_before;
     const gamecon_instance* const controller = static_cast<gamecon_instance*>(object_instance(gamecon_id));
@@ -247,7 +247,7 @@ TEST_F(GroundFlight, ARaidersTransportPutsItsTroopsDownAndTheyTakeTheBase)
     for (int frame = 0; frame < raid_frames && controller->primaries_captured == 0; ++frame) {
         kit_set_clock(20, 2, 0);
         kit_set_frame_count(static_cast<uint32_t>(frame));
-        base_of(player_ship_id)->position.y = player_height;
+        world_position_edit(base_of(player_ship_id))->y = player_height;
         sim_frame();
         most_tanks = std::max(most_tanks, live(tank_of).size());
     }

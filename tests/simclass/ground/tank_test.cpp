@@ -248,10 +248,10 @@ TEST_F(TankDecision, HighAboveTheGroundItComesDownWhateverItsOrder)
     const int32_t enemy = other(6, 500);
     order(ORDER_ENG, enemy);
     // 20 m above the ground is not too high; one unit more is.
-    unit()->position.y = (GROUND_METRES + 20) * METRE;
+    world_position_edit(unit())->y = (GROUND_METRES + 20) * METRE;
     tank_choose_mode(id);
     EXPECT_EQ(unit()->ai_mode, MODE_GINT);
-    unit()->position.y += 1;
+    world_position_edit(unit())->y += 1;
     tank_choose_mode(id);
     EXPECT_EQ(unit()->ai_mode, MODE_GPAR);
     EXPECT_EQ(unit()->mode_arg, 0);

@@ -166,7 +166,7 @@ TEST_F(Turret, TheExplosionFlashesOnTheViewersSideOfTheTurret)
 {
     const int32_t id = make_turret(TURRET_SAM, 5, 160, 0);
     step(id, 50);
-    base_of(viewer)->position = {0, GROUND_METRES * METRE, 0};
+    world_set_position(base_of(viewer), {0, GROUND_METRES * METRE, 0});
     const int32_t bangs = count_of("Bang");
     EXPECT_EQ(send_message0(id, getsym("death")), id);
     EXPECT_EQ(count_of("Bang"), bangs + 1);

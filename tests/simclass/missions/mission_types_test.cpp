@@ -397,7 +397,7 @@ protected:
         const base_instance* const target = base_of(id);
         base_instance* const ship = base_of(player_ship_id);
         if (target && ship)
-            ship->position = {target->position.x, target->position.y + 100 * 1024, target->position.z};
+            world_set_position(ship, {target->position.x, target->position.y + 100 * 1024, target->position.z});
     }
 
     // Something of the opposing side (or the player's own) shoots the player's ship to pieces.

@@ -33,7 +33,7 @@ protected:
         owobject_instance* const o = owobject_of(id);
         o->shape = get_shape(name);
         o->shared_draw = 0;
-        o->radius = 5000;
+        world_set_radius(o, 5000);
         o->draw_state = attach_shape(id, o->shape, o, o->matrix, nullptr);
         return id;
     }
@@ -148,7 +148,7 @@ TEST_F(Explode, ClosingFlashBySourceAndRadiusOneInThree)
     const int32_t source = carrier_at(0, 0, 0);
     for (const auto& c : cases) {
         const int32_t piece = piece_of(source);
-        explode_of(piece)->radius = c.radius;
+        world_set_radius(explode_of(piece), c.radius);
         const int32_t flash = expire(piece, 0);
         ASSERT_NE(flash, 0) << c.radius;
         EXPECT_EQ(bang_of(flash)->size, c.size) << c.radius;
@@ -156,7 +156,7 @@ TEST_F(Explode, ClosingFlashBySourceAndRadiusOneInThree)
     }
     // Once the source is gone the flash is small whatever the radius.
     const int32_t orphan = piece_of(source);
-    explode_of(orphan)->radius = 16384;
+    world_set_radius(explode_of(orphan), 16384);
     send_message0(source, getsym("kill"));
     flush_world_lists();
     const int32_t small = expire(orphan, 0);

@@ -24,7 +24,7 @@ protected:
         const int32_t id = make_unit();
         active_instance* const unit = active_of(id);
         unit->speed = speed;
-        unit->radius = radius;
+        world_set_radius(unit, radius);
         unit->shape = get_shape("smoke.fsd");
         unit->draw_state = attach_shape(id, unit->shape, unit, unit->matrix, nullptr);
         return id;
@@ -82,13 +82,13 @@ TEST_F(Gate, GrowsAsTheShipClosesInAndShrinksOnceItHasGoneThrough)
     EXPECT_EQ(gate_of(id)->scale, 1024);
     EXPECT_EQ(gate_of(id)->rotation_rates.z, 100 * GATE_SPIN);
     // 125 metres out (1000 eighths), 800 eighths closed in of 1800.
-    active_of(ship_id)->position.z = 100 * METRE;
+    world_position_edit(active_of(ship_id))->z = 100 * METRE;
     update(id);
     const int32_t grown = (10239 * 800 + 900) / 1800 + 1024;
     EXPECT_EQ(gate_of(id)->scale, grown);
     ASSERT_NE(gate_of(id)->draw_state, nullptr);
     // At the ring it has its full size.
-    active_of(ship_id)->position.z = 225 * METRE;
+    world_position_edit(active_of(ship_id))->z = 225 * METRE;
     update(id);
     EXPECT_EQ(gate_of(id)->scale, 1024 + 10239);
     // Gone through (no draw state): a third less each 100 ms.

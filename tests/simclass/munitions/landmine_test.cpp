@@ -33,7 +33,7 @@ protected:
             EXPECT_NE(id, 0);
             if (!id || static_cast<uint32_t>(id % MINE_PHASES) == phase)
                 return id;
-            base_of(id)->position.y = FAR_OFF;
+            world_position_edit(base_of(id))->y = FAR_OFF;
         }
     }
 };
@@ -140,7 +140,7 @@ TEST_F(Cage, FollowsItsTargetAndDiesWithIt)
 {
     const int32_t alien = make_target(0, 0, 5000, 2048);
     const int32_t id = new_cage(alien, 11);
-    base_of(alien)->position = {100, 200, 5300};
+    world_set_position(base_of(alien), {100, 200, 5300});
     update(id);
     EXPECT_EQ(base_of(id)->position.z, 5300);
     EXPECT_EQ(base_of(id)->position.y, 200);

@@ -86,7 +86,7 @@ TEST_F(Missile, OnceLockedItKeepsChasingTheTargetOutOfTheConeWhileThereAreNoDeco
     const int32_t id = missile_at(target);
     update(id);
     ASSERT_EQ(missile_of(id)->chase, target);
-    base_of(target)->position = {200000, 0, 0};
+    world_set_position(base_of(target), {200000, 0, 0});
     const Matrix before = mobile_of(id)->orientation;
     update(id);
     EXPECT_EQ(missile_of(id)->chase, target);
@@ -170,7 +170,7 @@ TEST_F(Missile, HomesOnAMovingTargetAndStrikesIt)
     const int32_t id = missile_at(target);
     int frames = 0;
     for (; frames < 200 && alive(id); ++frames) {
-        base_of(target)->position.x += 20 * 20;
+        world_position_edit(base_of(target))->x += 20 * 20;
         update(id);
     }
     EXPECT_FALSE(alive(id));

@@ -131,8 +131,8 @@ void MunitionsTest::TearDown()
 int32_t MunitionsTest::make_target(int32_t x, int32_t y, int32_t z, int32_t radius)
 {
     const int32_t id = make("target");
-    world_of(id)->position = {x, y, z};
-    world_of(id)->radius = radius;
+    world_set_position(world_of(id), {x, y, z});
+    world_set_radius(world_of(id), radius);
     list_push_back(id_item(id), collider_list);
     return id;
 }
@@ -141,14 +141,14 @@ int32_t MunitionsTest::make_mount(int32_t carrier)
 {
     const int32_t id = make("mount");
     appendage_of(id)->owner = carrier;
-    appendage_of(id)->position = base_of(carrier)->position;
+    world_set_position(appendage_of(id), base_of(carrier)->position);
     return id;
 }
 
 int32_t MunitionsTest::make_lure(int32_t parent, int32_t x, int32_t y, int32_t z)
 {
     const int32_t id = make("lure");
-    base_of(id)->position = {x, y, z};
+    world_set_position(base_of(id), {x, y, z});
     munitions_fixture.lure_parents[id] = parent;
     list_push_back(id_item(id), decoy_list);
     return id;

@@ -189,7 +189,7 @@ protected:
         Munitions::SetUp();
         ship = make_target(0, 0, -100000);
         list_clear(collider_list);
-        base_of(ship)->position = {0, 0, 0};
+        world_set_position(base_of(ship), {0, 0, 0});
     }
     int32_t ship = 0;
 };
@@ -213,7 +213,7 @@ TEST_F(Harpoon, ACaptureIsReportedToThePlayersShipOnlyWhenTheStruckObjectAccepts
     list_clear(collider_list);
     for (const int32_t accepts : {0, 1}) {
         const int32_t id = harpoon(10);
-        base_of(ship)->position = {0, 0, 0};
+        world_set_position(base_of(ship), {0, 0, 0});
         const int32_t alien = make_target(0, 0, 500);
         answers(alien).capture = accepts;
         update(id);

@@ -51,10 +51,10 @@ protected:
     int32_t shot()
     {
         Matrix ahead = identity_matrix;
-        base_of(shooter)->position = {0, 0, 0};
+        world_set_position(base_of(shooter), {0, 0, 0});
         const int32_t id = new_bullet(shooter, &ahead, shooter, PROJECTILE_WEAPON);
         EXPECT_NE(id, 0);
-        base_of(shooter)->position = {0, 0, -100000};
+        world_set_position(base_of(shooter), {0, 0, -100000});
         return id;
     }
 
@@ -79,7 +79,7 @@ TEST_F(Projectile, LivesWhileItsLifeLastsAndNotBelowTheGroundOfAMoon)
         surface_mission = c.surface;
         const int32_t id = shot();
         projectile_of(id)->life = c.life;
-        projectile_of(id)->position.y = c.y;
+        world_position_edit(projectile_of(id))->y = c.y;
         EXPECT_EQ(update(id), id);
         EXPECT_EQ(alive(id), c.lives) << c.life << " " << c.frame << " " << c.surface << " " << c.y;
     }
@@ -318,7 +318,7 @@ protected:
     Outcome strike(int32_t struck)
     {
         const int32_t id = shot();
-        base_of(struck)->position = {0, 0, 500};
+        world_set_position(base_of(struck), {0, 0, 500});
         list_clear(collider_list);
         list_push_back(reinterpret_cast<void*>(static_cast<intptr_t>(struck)), collider_list);
         const int32_t sounds_before = one_shot_sounds();

@@ -72,13 +72,13 @@ TEST_F(Stardust, PlacedAheadOfTheShipInItsAxes)
 TEST_F(Stardust, RecycledAheadOnceTheShipHasPassed)
 {
     const int32_t id = particle_at(0, 0, 102400);
-    active_of(pilot)->position.z += 102400;
+    world_position_edit(active_of(pilot))->z += 102400;
     {
         ScriptedRandom none(std::vector<int>{});
         update(id);
     }
     EXPECT_EQ(stardust_of(id)->position.z, 3000 + 102400);
-    active_of(pilot)->position.z += 1;
+    world_position_edit(active_of(pilot))->z += 1;
     ScriptedRandom draws({ScriptedRandom::in_range(102400, 204800, 204800),
                           ScriptedRandom::in_range(-51200, 51200, 51200), ScriptedRandom::in_range(-51200, 51200, 0),
                           ScriptedRandom::in_range(0, 65520, 16384)});

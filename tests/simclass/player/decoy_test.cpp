@@ -63,7 +63,7 @@ protected:
 
 TEST_F(DecoyTest, FliesAheadOfItsLauncherAtHalfItsSpeedPlusALittle)
 {
-    base_of(launcher)->position = {5000, 6000, 7000};
+    world_set_position(base_of(launcher), {5000, 6000, 7000});
     const int32_t id = launch(300);
     const decoy_instance* const d = decoy_of(id);
     EXPECT_EQ(d->speed, 275);
@@ -138,8 +138,8 @@ TEST_F(DecoyTest, GathersOtherTeamsWithinTwoKilometresAndKeepsThem)
     const int32_t id = launch(0);
     update(id);
     EXPECT_EQ(ids(decoy_of(id)->targets), (std::vector<int32_t>{near}));
-    base_of(near)->position.z = 9000 * METRE;
-    base_of(edge)->position.x = 100 * METRE;
+    world_position_edit(base_of(near))->z = 9000 * METRE;
+    world_position_edit(base_of(edge))->x = 100 * METRE;
     update(id);
     update(id);
     EXPECT_EQ(ids(decoy_of(id)->targets), (std::vector<int32_t>{edge, near})) << "each unit joins once and stays";

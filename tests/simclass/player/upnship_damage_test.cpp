@@ -197,7 +197,7 @@ TEST_F(ShipDamage, ADyingShipDriftsAndStopsNoFreedSound)
 TEST_F(ShipDamage, TheExitGateIsPassedWhenItsDistanceGrows)
 {
     upnship_instance* const s = ship_record();
-    s->position = {0, 0, 0};
+    world_set_position(s, {0, 0, 0});
     const int32_t gate = make_watcher({0, 0, 40 * 1024});
     s->exit_gate = gate;
     int frames = 0;
@@ -308,7 +308,7 @@ TEST_F(ShipDamage, TheGroundBouncesTheShipBackAboveItsClearance)
     mode_upd_load();
     surface_mission = 1;
     upnship_instance* const s = ship_record();
-    s->position = {0, 5 * 1024, 0};  // below the 8 m clearance of type 0 over ground at 0
+    world_set_position(s, {0, 5 * 1024, 0});  // below the 8 m clearance of type 0 over ground at 0
     s->speed = 50;
     s->fine_speed = 500;
     s->demanded_speed = 50;

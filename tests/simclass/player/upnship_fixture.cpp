@@ -173,7 +173,7 @@ int32_t PlayerShipTest::make_watcher(Vector3 position, Vector3 velocity)
 {
     const int32_t id = new_object(find_class("watcher"));
     mobile_instance* const m = mobile_of(id);
-    m->position = position;
+    world_set_position(m, position);
     m->velocity = velocity;
     attach_object(id);
     return id;

@@ -102,7 +102,7 @@ protected:
         ASSERT_NE(player_ship_id, 0);
         const int32_t boarding = named_camera_ids[CAMERA_BOARDING - 1];
         const Vector3 at = base_of(boarding)->position;
-        base_of(player_ship_id)->position = {at.x, at.y, at.z - 45 * 1024};
+        world_set_position(base_of(player_ship_id), {at.x, at.y, at.z - 45 * 1024});
         for (int frames = 0; viewer_id != cockpit_camera_id && frames < 1000; ++frames)
             sim_frame();
         ASSERT_EQ(viewer_id, cockpit_camera_id);

@@ -153,7 +153,7 @@ TEST_F(PlayerShip, PlacementWithoutAShipStops)
 TEST_F(PlayerShip, AnUpdateFliesAlongTheNose)
 {
     upnship_instance* const s = ship_record();
-    s->position = {0, 0, 0};
+    world_set_position(s, {0, 0, 0});
     update(20);
     EXPECT_EQ(s->velocity.x, 0);
     EXPECT_EQ(s->velocity.z, s->speed);

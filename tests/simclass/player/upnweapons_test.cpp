@@ -192,7 +192,7 @@ protected:
     static int32_t unit_at(int32_t x, int32_t y, int32_t z, int32_t type = 0)
     {
         const int32_t id = new_object(find_class("fighter"));
-        base_of(id)->position = {x, y, z};
+        world_set_position(base_of(id), {x, y, z});
         static_cast<active_instance*>(object_instance(id))->type_index = type;
         attach_object(id);
         return id;
@@ -479,7 +479,7 @@ TEST_F(PlayerWeapons, ASweepEndsInFourWays)
         ASSERT_EQ(ship_of(ship)->sweep_target, target);
         switch (c.end) {
         case RETARGETED: player_target_id = unit_at(0, 0, 0); break;
-        case FLEW_AWAY: base_of(target)->position.z = 301 * METRE; break;
+        case FLEW_AWAY: world_position_edit(base_of(target))->z = 301 * METRE; break;
         case GONE:
             send_message0(target, getsym("kill"));
             flush_world_lists();
@@ -548,7 +548,7 @@ TEST_F(PlayerWeapons, MissilesClosingInAreWarnedAboutOnce)
     const int32_t ship = make_ship(1, {});
     const auto missile_at = [&](int32_t z, int32_t target) {
         const int32_t id = new_object(find_class("testmissile"));
-        base_of(id)->position = {0, 0, z};
+        world_set_position(base_of(id), {0, 0, z});
         attach_object(id);
         missile_answers[id].target = target;
         return id;

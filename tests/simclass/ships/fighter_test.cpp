@@ -265,7 +265,7 @@ TEST_F(FighterTest, DecisionMovesToThePositionAndStopsThere)
     EXPECT_EQ(fighter_choose_mode(id), MODE_CRUI);
     EXPECT_EQ(unit(id)->mode_arg, reinterpret_cast<intptr_t>(far)) << "the mode shares the order's block";
     EXPECT_EQ(unit(id)->order, ORDER_MOVE);
-    unit(id)->position = {0, 0, 10240000 - 1024};
+    world_set_position(unit(id), {0, 0, 10240000 - 1024});
     unit(id)->fine_speed = 900;
     EXPECT_EQ(fighter_choose_mode(id), 0);
     EXPECT_EQ(unit(id)->order, 0);

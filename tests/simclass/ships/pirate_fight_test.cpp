@@ -130,7 +130,8 @@ protected:
         Vector3 back{0, 0, -behind};
         Vector3 offset{};
         matrix_transform_vector(&back, &offset, ship->matrix);
-        shooter->position = {ship->position.x + offset.x, ship->position.y + offset.y, ship->position.z + offset.z};
+        world_set_position(shooter,
+                           {ship->position.x + offset.x, ship->position.y + offset.y, ship->position.z + offset.z});
         std::memcpy(shooter->matrix, ship->matrix, sizeof *ship->matrix);
         const int32_t hit = selector_number(getsym("hit"));
         player_hit = upnship_class->methods[hit];

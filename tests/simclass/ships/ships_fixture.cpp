@@ -161,7 +161,7 @@ void ShipsTest::TearDown()
 int32_t ShipsTest::make_watcher(Vector3 position)
 {
     const int32_t id = new_object(find_class("watcher"));
-    mobile_of(id)->position = position;
+    world_set_position(mobile_of(id), position);
     attach_object(id);
     return id;
 }
@@ -173,8 +173,8 @@ int32_t ShipsTest::make_stepper(int32_t strength, Vector3 position)
     s->strength = s->value = strength;
     s->max_speed = 100;
     s->agility = 50;
-    s->radius = 2048;
-    s->position = position;
+    world_set_radius(s, 2048);
+    world_set_position(s, position);
     s->parent = make_watcher();
     attach_object(id);
     return id;

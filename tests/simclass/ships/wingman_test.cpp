@@ -310,7 +310,7 @@ protected:
     static int32_t make_watcher(Vector3 position = {0, 0, 0})
     {
         const int32_t id = new_object(find_class("wingwatch"));
-        mobile_of(id)->position = position;
+        world_set_position(mobile_of(id), position);
         attach_object(id);
         return id;
     }
@@ -336,7 +336,7 @@ protected:
         const int32_t id = new_object(find_class("wingfoe"));
         active_instance* const foe = active_of(id);
         foe->team = team;
-        foe->position = position;
+        world_set_position(foe, position);
         foe->strength = foe->value = 100;
         attach_object(id);
         list_push_back(wingman_id_item(id), team_list[team]);
@@ -541,7 +541,7 @@ TEST_F(WingmanTest, LowOverAMoonTheHulkFallsForAHundredSeconds)
     surface_mission = 1;
     const int32_t id = new_wingman(0);
     unit(id)->view_position.z = 100;
-    unit(id)->position.y = 1000;
+    world_position_edit(unit(id))->y = 1000;
     send_message0(id, getsym("death"));
     const std::vector<int32_t> hulks = objects_of("wreckage");
     ASSERT_EQ(hulks.size(), 1u);
@@ -709,7 +709,7 @@ TEST_F(WingmanTest, OverAMoonANegativeHeightIsTakenAboveTheGround)
     active_instance* const w = unit(id);
     w->ai_mode = AI_MODE_COUNT;
     w->order = WINGMAN_STATUS;
-    w->position = {500000, -200000, 500000};
+    world_set_position(w, {500000, -200000, 500000});
     step(id);
     EXPECT_EQ(unit(id)->position.y, ground + 200000);
     // A height above 0 is kept.

@@ -97,7 +97,7 @@ protected:
     {
         const base_instance* const target = base_of(installation);
         base_instance* const ship = base_of(player_ship_id);
-        ship->position = {target->position.x, target->position.y, target->position.z - metres * METRE};
+        world_set_position(ship, {target->position.x, target->position.y, target->position.z - metres * METRE});
     }
     // Runs frames until an installation has fired; the number of mounts that fired then.
     static int32_t fly_until_fired(const std::vector<int32_t>& installations)

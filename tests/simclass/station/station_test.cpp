@@ -263,7 +263,7 @@ TEST_F(Station, TheKillingHitReportsThePlayersKillAndTheStationDies)
 TEST_F(Station, TheFlashLiesFifteenSixteenthsOfTheWayFromTheViewer)
 {
     const int32_t id = make_station(STATION_DEFENSE_SAT1, VENUS, 16, -32, 0);
-    base_of(viewer)->position = {0, 0, 7};
+    world_set_position(base_of(viewer), {0, 0, 7});
     send0(id, "death");
     const std::vector<int32_t> bangs = live_of("Bang");
     ASSERT_EQ(bangs.size(), 1u);
