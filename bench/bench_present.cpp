@@ -1,6 +1,6 @@
 // Presenting a 16-bit frame at 640x480 and 1024x768 in both layouts, against a plain memcpy of the
-// frame: the blit to the primary on the headless display (which keeps the frame and converts only when
-// it is read), the conversion to XRGB8888 on its own, and the conversion with the copy into the primary
+// frame: the blit to the primary on the headless display (which reads the frame from the primary and
+// converts only when it is read), the conversion to XRGB8888 on its own, and the conversion with the copy into the primary
 // that a window's present does in one pass; ends with the ratios (the slower layout).
 #include <benchmark/benchmark.h>
 

@@ -85,8 +85,16 @@ DirectDrawSurfaceObject* new_surface(DirectDrawObject* owner, DWORD caps, int wi
     return surface;
 }
 
+// The headless display reads the frame last shown where it lies: a surface about to be written
+// without being shown again, or freed, has it copied first when it holds it.
+void before_writing(const DirectDrawSurfaceObject* surface)
+{
+    display_keep_shown_from(surface->pixels.data(), surface->pixels.size());
+}
+
 void destroy_surface(DirectDrawSurfaceObject* surface)
 {
+    before_writing(surface);
     if (surface->back)
         IDirectDrawSurface_Release(surface->back);
     if (surface->clipper)
@@ -399,6 +407,7 @@ HRESULT IDirectDrawSurface_Lock(LPDIRECTDRAWSURFACE surface, const RECT* rect, D
                  rect->left > rect->right || rect->top > rect->bottom))
         return DDERR_INVALIDRECT;
     area = rect ? *rect : RECT{0, 0, surface->width, surface->height};
+    before_writing(surface);
     ++surface->locks;
     description->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT | DDSD_CAPS;
     description->dwWidth = static_cast<DWORD>(area.right - area.left);
@@ -427,6 +436,10 @@ HRESULT IDirectDrawSurface_Blt(LPDIRECTDRAWSURFACE destination, const RECT* dest
         return DDERR_INVALIDPARAMS;
     if (is_lost(destination) || is_lost(source))
         return DDERR_SURFACELOST;
+    // A primary that is shown is shown again below, from its new rows.
+    ShownArea shown;
+    if (!(destination->caps & DDSCAPS_PRIMARYSURFACE) || !shown_area(destination, &shown))
+        before_writing(destination);
     RECT to;
     if (flags & DDBLT_COLORFILL) {
         if (!fx)

@@ -12,7 +12,11 @@
 namespace {
 struct DisplayState {
     int frames_shown = 0;
-    std::vector<uint16_t> frame;     // headless: the last frame shown, as it came
+    // Headless: the last frame shown, where it lies (the rows it was shown from, or copied to), or in
+    // kept once the owner of those rows has asked for a copy.
+    const uint16_t* shown = nullptr;
+    int shown_stride = 0;
+    std::vector<uint16_t> kept;
     std::vector<uint32_t> readable;  // headless: that frame converted, once something reads it
     bool readable_current = false;
     bool frame_555 = false;
@@ -167,22 +171,36 @@ void display_show(HWND window, bool full_screen, const uint16_t* source, int sou
     ++display_state.frames_shown;
     SDL_Window* const sdl_window = sdl_window_of(window);
     if (sdl_window) {
+        display_state.shown = nullptr;
         show_in_window(sdl_window, source, source_stride, width, height, layout_555, copy_to, copy_stride);
         return;
     }
-    // Without a window the frame is only kept: display_read converts it if anything asks.
-    display_state.frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // Without a window the frame is only noted where it lies: display_read converts it from there if
+    // anything asks.
+    if (copy_to)
+        copy_rows(source, source_stride, width, height, copy_to, copy_stride);
+    display_state.shown = copy_to ? copy_to : source;
+    display_state.shown_stride = copy_to ? copy_stride : source_stride;
     display_state.frame_width = width;
     display_state.frame_height = height;
     display_state.frame_555 = layout_555;
     display_state.readable_current = false;
-    uint16_t* const kept = display_state.frame.data();
-    for (int y = 0; y < height; ++y) {
-        const uint16_t* const row = source + static_cast<ptrdiff_t>(y) * source_stride;
-        std::memcpy(kept + static_cast<ptrdiff_t>(y) * width, row, static_cast<size_t>(width) * 2);
-        if (copy_to)
-            std::memmove(copy_to + static_cast<ptrdiff_t>(y) * copy_stride, row, static_cast<size_t>(width) * 2);
-    }
+}
+
+void display_keep_shown_from(const uint16_t* begin, size_t count)
+{
+    const uint16_t* const shown = display_state.shown;
+    // Compared as addresses: the rows may lie in any memory.
+    const auto at = reinterpret_cast<uintptr_t>(shown);
+    const auto first = reinterpret_cast<uintptr_t>(begin);
+    if (!shown || shown == display_state.kept.data() || at < first || at >= first + count * sizeof(uint16_t))
+        return;
+    const int width = display_state.frame_width;
+    std::vector<uint16_t> kept(static_cast<size_t>(width) * static_cast<size_t>(display_state.frame_height));
+    copy_rows(display_state.shown, display_state.shown_stride, width, display_state.frame_height, kept.data(), width);
+    display_state.kept = std::move(kept);
+    display_state.shown = display_state.kept.data();
+    display_state.shown_stride = width;
 }
 
 void display_set_full_screen(HWND window, bool on, int mode_width, int mode_height)
@@ -226,13 +244,13 @@ bool display_read(std::vector<uint32_t>* pixels, int* width, int* height)
         *height = h;
         return true;
     }
-    if (display_state.frames_shown == 0 || display_state.frame.empty())
+    if (display_state.frames_shown == 0 || !display_state.shown)
         return false;
     if (!display_state.readable_current) {
         const int w = display_state.frame_width;
-        display_state.readable.resize(display_state.frame.size());
-        convert(display_state.frame.data(), w, w, display_state.frame_height, display_state.readable.data(), w,
-                display_state.frame_555);
+        display_state.readable.resize(static_cast<size_t>(w) * static_cast<size_t>(display_state.frame_height));
+        convert(display_state.shown, display_state.shown_stride, w, display_state.frame_height,
+                display_state.readable.data(), w, display_state.frame_555);
         display_state.readable_current = true;
     }
     *pixels = display_state.readable;

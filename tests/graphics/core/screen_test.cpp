@@ -167,6 +167,46 @@ TEST_F(ScreenTest, WindowedPresentShowsTheFrame)
     EXPECT_EQ(pixels[4 * 64 + 3], 0x0000ffu);
 }
 
+// The first pixel of the frame last shown, as the display reads it.
+uint32_t shown_pixel()
+{
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ddraw_read_display(&pixels, &width, &height));
+    return pixels.empty() ? 0 : pixels[0];
+}
+
+// The display reads the frame last shown, whatever is drawn meanwhile and wherever: into the back
+// buffer after a page swap or a window's blit, into the front page before the vertical blank; and
+// after the surfaces are gone.
+TEST_F(ScreenTest, TheFrameLastShownIsReadWhateverIsDrawnAfterIt)
+{
+    const uint8_t blue[4] = {255, 0, 0, 255};
+    for (const int flags : {0x2 | 0x80, 0}) {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(open_screen(64, 48, 6, flags));
+        driver_slots.drv_clear_screen(red);
+        gfx_flip();
+        EXPECT_EQ(shown_pixel(), 0xff0000u);
+        driver_slots.drv_clear_screen(blue);
+        EXPECT_EQ(shown_pixel(), 0xff0000u);
+        gfx_flip();
+        EXPECT_EQ(shown_pixel(), 0x0000ffu);
+        driver_slots.drv_clear_screen(red);
+        EXPECT_EQ(shown_pixel(), 0x0000ffu);
+        // A point drawn into the front page through its lock shows at the vertical blank.
+        ASSERT_EQ(driver_slots.drv_draw_to_front(1), 1);
+        driver_slots.drv_point(0, 0, red);
+        software_release_target_lock();
+        EXPECT_EQ(shown_pixel(), 0x0000ffu);
+        driver_slots.drv_wait_vblank();
+        EXPECT_EQ(shown_pixel(), 0xff0000u);
+        ASSERT_EQ(driver_slots.drv_draw_to_front(0), 1);
+        gfx_tidy_screen();
+        EXPECT_EQ(shown_pixel(), 0xff0000u);
+    }
+}
+
 TEST_F(ScreenTest, LostSurfacesAreRestoredOnTheNextFrame)
 {
     ASSERT_TRUE(open_screen(64, 48));

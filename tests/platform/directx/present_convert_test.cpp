@@ -109,8 +109,8 @@ TEST_P(PresentConvert, EveryOutputPlaceGivesTheSamePixels)
     }
 }
 
-// Without a window the display keeps the frame as it came and converts it when it is read: what is
-// read is the last frame shown, even after its source has been drawn over.
+// Without a window the display converts the frame when it is read, from where it was copied to: what
+// is read is the last frame shown, even after its source has been drawn over.
 TEST_P(PresentConvert, TheHeadlessDisplayReadsTheLastFrameShown)
 {
     constexpr int width = 21, height = 5, stride = 24;
