@@ -1,4 +1,3 @@
-#include <cstdio>
 // Collision detection and area damage.
 #include "sim/ai/colldetc.h"
 
@@ -133,11 +132,7 @@ int32_t find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point, boo
     HitSearch scan{id, ignore, length, s.bonus, confirm, mover, s.get_parent};
     for (const ListNode* node = collider_list->next; node != collider_list; node = node->next)
         try_collider(scan, id_of(node->item));
-    static int bad = 0, all = 0;
-    ++all;
     if (scan.best != s.best)
-        fprintf(stderr, "MISMATCH %d of %d\n", ++bad, all);
-    if (0)
         stop("%s: the hit index found %d where the collider list holds %d", module_name, s.best, scan.best);
 #endif
     if (s.best && point)
