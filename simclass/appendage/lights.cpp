@@ -1,7 +1,10 @@
 // Lights and the light manager: class app_light and the per-frame choice of the lit set.
 #include "simclass/appendage/lights.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -36,6 +39,7 @@ struct LightState {
     Symbol* light_activate = nullptr;
     Symbol* light_deactivate = nullptr;
     Symbol* new_appendage = nullptr;
+    std::vector<std::pair<int32_t, void*>> order;  // the sort's distances and items, kept between sorts
 };
 LightState lights;
 
@@ -65,12 +69,19 @@ int32_t sort_distance(const void* item)
     return light->active ? light->distance : LIGHT_INACTIVE_DISTANCE;
 }
 
-int nearer(const void* a, const void* b) { return sort_distance(a) < sort_distance(b) ? 1 : 0; }
-
+// Nearest first, inactive lights last, lights at one distance in their order: each light's distance
+// is read once, and the list laid out again in the new order.
 void sort_by_distance_to(int32_t object)
 {
     send_to_lights(lights.set_distance, object);
-    list_sort(lights.lights, nearer);
+    std::vector<std::pair<int32_t, void*>>& order = lights.order;
+    order.clear();
+    for (const ListNode* node = lights.lights->next; node != lights.lights; node = node->next)
+        order.emplace_back(sort_distance(node->item), node->item);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list_clear(lights.lights);
+    for (const auto& [distance, item] : order)
+        list_push_back(item, lights.lights);
 }
 
 void choose_lit_set()
