@@ -147,6 +147,20 @@ FlightRun run;
 
 double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
+// The rasteriser's calls are timed on the monotonic clock: the thread's CPU clock costs a system call,
+// about as much as a small polygon, and thousands of calls a frame made it a tenth of the frame. A call
+// lasts microseconds, so on a core of its own its elapsed time is its CPU time.
+struct CallClock {
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+};
+
+double call_seconds_since(double start) { return CallClock::now() - start; }
+
 // The stage counter reads the thread's CPU time in nanoseconds (the headless counter is the virtual
 // clock's).
 uint64_t real_counter() { return static_cast<uint64_t>(Clock::now() * 1e9); }
@@ -160,18 +174,18 @@ void timed_draw_polygon(int32_t count, const ScreenVertex* vertices)
         run.draw_polygon(count, vertices);
         return;
     }
-    const Clock::time_point start = Clock::now();
+    const double start = CallClock::now();
     run.draw_polygon(count, vertices);
-    run.raster_seconds += seconds_since(start);
+    run.raster_seconds += call_seconds_since(start);
 }
 
 // The flight frame clears the screen before its stages begin (the arrival's frame, not timed, clears
 // it again inside the scene): the clearing counts as the render pass's.
 void timed_clear_rows(int32_t y0, int32_t y1, const uint8_t* colour)
 {
-    const Clock::time_point start = Clock::now();
+    const double start = CallClock::now();
     run.clear_rows(y0, y1, colour);
-    run.clear_seconds += seconds_since(start);
+    run.clear_seconds += call_seconds_since(start);
 }
 
 // The wrappers go back in after every screen change, which refills the driver table.
