@@ -76,11 +76,13 @@ HostState host;
 
 double seconds_since(double start) { return host.seconds() - start; }
 
+// Polygon calls are timed on the monotonic clock whatever clock times the frame: a call lasts
+// microseconds, and a CPU-time clock costs a system call per reading, as much as a small polygon.
 void timed_draw_polygon(int32_t count, const ScreenVertex* vertices)
 {
-    const double start = host.seconds();
+    const double start = wall_seconds();
     host.draw_polygon(count, vertices);
-    host.raster_seconds += seconds_since(start);
+    host.raster_seconds += wall_seconds() - start;
 }
 
 // The wrapper goes back in after every screen change, which refills the driver table.
