@@ -33,13 +33,39 @@ std::string source_path(const std::string& relative)
     return std::string(root ? root : DROV_SOURCE_DIR_FALLBACK) + "/" + relative;
 }
 
+namespace {
+// The temporary folders this process made: removed when it exits, so that a test that does not clean
+// up after itself leaves nothing behind. A forked child inherits the list and removes only its own.
+struct TempFolder {
+    pid_t maker;
+    std::filesystem::path path;
+};
+std::vector<TempFolder>& temp_folders()
+{
+    static std::vector<TempFolder> folders;
+    return folders;
+}
+
+void remove_temp_folders()
+{
+    std::error_code ignored;
+    for (const TempFolder& folder : temp_folders())
+        if (folder.maker == ::getpid())
+            std::filesystem::remove_all(folder.path, ignored);
+}
+}  // namespace
+
 std::string make_temp_dir()
 {
     static int counter = 0;
+    // The list is made before the removal is registered, so that it is destroyed after the removal runs.
+    static const bool removal_registered = (temp_folders(), std::atexit(remove_temp_folders) == 0);
+    (void)removal_registered;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("drovtest-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    temp_folders().push_back({::getpid(), dir});
     return dir.string();
 }
 

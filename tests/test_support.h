@@ -17,7 +17,8 @@ std::string expect_exit(const std::function<void()>& fn, int* code = nullptr);
 // generator, say) run in the normal build only.
 bool built_with_sanitizers();
 
-// Folder of the source tree (for checked-in fixtures) and a fresh temporary folder per call.
+// Folder of the source tree (for checked-in fixtures) and a fresh temporary folder per call (removed,
+// with what is in it, when the process that made it exits).
 std::string source_path(const std::string& relative);
 std::string make_temp_dir();
 
