@@ -70,8 +70,7 @@ bool polygons_confirm(const world_instance* collider, const mobile_instance* mov
     return element_hit_test(collider->draw_state, &mover->position, &direction, length, &point, &normal, 1) != 0;
 }
 
-// One collider's test against the moving object's path: when it is nearer than the best so far, it
-// becomes the best and its point the point.
+// A hit search's question (the mover, its path's length, what it ignores) and its best answer so far.
 struct HitSearch {
     int32_t id, ignore, length, bonus;
     bool confirm;
@@ -82,6 +81,8 @@ struct HitSearch {
     Vector3 point{};
 };
 
+// One collider's test against the moving object's path: when it is nearer than the best so far, it
+// becomes the best and its point the point.
 void try_collider(HitSearch& s, int32_t c)
 {
     if (c == s.id || c == s.ignore || !exists(c))
