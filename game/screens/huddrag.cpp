@@ -160,15 +160,18 @@ int32_t hud_drag_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
     return result;
 }
 
-// A number outside the list is refused: -1 (an empty layout slot's value) and anything above the last
-// item alike.
+// n past the item count is refused, and so is -1 (an empty layout slot's value), which would index
+// outside the list. n equal to the count keeps the current item and shows it again.
 int32_t hud_drag_pick_sub(int32_t id, intptr_t n, intptr_t, intptr_t)
 {
     hud_drag_instance* const h = hud_drag_of(id);
-    if (!h || n < 0 || n >= hud_drag_item_count(id))
+    const int32_t count = hud_drag_item_count(id);
+    if (!h || n < 0 || n > count)
         return 0;
-    h->current = static_cast<int32_t>(n);
-    show_current(id);
+    if (n < count)
+        h->current = static_cast<int32_t>(n);
+    if (h->current != NO_ITEM)
+        show_current(id);
     return 1;
 }
 

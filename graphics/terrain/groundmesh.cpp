@@ -25,12 +25,13 @@ int ground_textures_pending = 0;
 GroundTextureCallback ground_texture_callback = nullptr;
 
 namespace {
-// Ring counts beyond these would overrun the 32 x 32 normal table or reach past the tile window (the
-// viewer stays within 64 tiles of the window's centre); the shape cache holds (N0 + 2) squared tiles.
-constexpr int32_t largest_ring = 28;
-constexpr int32_t largest_coarse_ring = 15;
-constexpr int32_t largest_fine_ring = 13;
+// Every ring must fit the 32 x 32 cells of its level's normal table. The finest ring places the ground
+// shapes of up to (N0 + 2) squared tiles, each of which may need an instance of its own: past 13 they
+// could outnumber the instance cache's entries, and a new instance would find no entry to take.
 constexpr int32_t normal_window = 32;
+constexpr int32_t largest_ring = normal_window;
+constexpr int32_t largest_fine_ring = 13;
+static_assert((largest_fine_ring + 2) * (largest_fine_ring + 2) <= GROUND_SHAPE_CACHE_SIZE);
 constexpr int32_t scale_bound = 262144;
 
 struct CellNormals {
@@ -494,9 +495,9 @@ int ground_set_rings(int32_t n0, int32_t n1, int32_t n2, int32_t n3, int force)
     if (n0 == 1 || n0 < 0 || (n1 != 0 && (2 * n1 - 2 - n0) / 2 <= 2) || (n1 == 0 && n2 != 0 && n0 != 0) ||
         (n2 != 0 && (2 * n2 - 2 - n1) / 2 <= 2) || (n2 == 0 && n3 != 0) || (n3 != 0 && (2 * n3 - 2 - n2) / 2 <= 2))
         return 0;
-    // Bounds of the tables the rings index, and a ground with at least one level.
+    // Bounds of the tables the rings fill, and a ground with at least one level.
     if ((n0 | n1 | n2 | n3) == 0 || n0 > largest_fine_ring || n1 > largest_ring || n2 > largest_ring ||
-        n3 > largest_coarse_ring)
+        n3 > largest_ring)
         return 0;
     ground_rings[0] = n0;
     ground_rings[1] = n1;

@@ -2,6 +2,7 @@
 #include "sim/ground/owground.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/base/stop.h"
@@ -48,9 +49,10 @@ constexpr uint32_t WIDE_SCREEN = 700;
 constexpr int32_t RING_BASE_OFFSET = 8;
 constexpr int64_t RING_ALTITUDE = 512000;
 constexpr int64_t RING_ALTITUDE_STEP = 102400;
-// The ground engine refuses a finest ring of 1 cell, and rings beyond the tables it keeps per level.
-constexpr int32_t REFUSED_FINEST_RING = 1;
-constexpr int32_t LARGEST_FINEST_RING = 13;
+// A ring set is valid when no ring is a single cell, each ring is 2 to 7 cells more than twice as
+// wide as the ring inside it, and the active rings are contiguous.
+constexpr int32_t SINGLE_CELL_RING = 1;
+constexpr uint32_t RING_WIDTH_SLACK = 4;
 constexpr int32_t FORCE_REBUILD = 1;
 // Switches of the ground's texture pieces and the view: the renderer kind that keeps its edge seams.
 constexpr int32_t EDGE_SEAMS_KEPT_RENDERER = 4;
@@ -178,25 +180,25 @@ int64_t player_altitude()
     return ship ? ship->position.y : RING_ALTITUDE;
 }
 
-// The finest ring for the altitude, within what the ground engine accepts: at most its largest
-// finest ring, and 0 (the finest level off) in place of the single cell it refuses.
+// The finest ring for the altitude: the base ring at 500 m, one more for each 100 m lower, never below 0.
 int32_t finest_ring(int32_t base_ring, int64_t altitude)
 {
     const int64_t ring = base_ring + (RING_ALTITUDE - altitude) / RING_ALTITUDE_STEP;
-    const int32_t bounded = static_cast<int32_t>(std::clamp<int64_t>(ring, 0, LARGEST_FINEST_RING));
-    return bounded == REFUSED_FINEST_RING ? 0 : bounded;
+    return static_cast<int32_t>(std::clamp<int64_t>(ring, 0, INT32_MAX));
 }
 
-// The smallest ring the ground engine accepts around an inner ring of `inner` cells: an outer cell is
-// twice an inner one, and (2 x outer - 2 - inner) / 2 must exceed 2.
-int32_t smallest_ring_around(int32_t inner) { return (inner + 9) / 2; }
-
-// The next ring outwards: as small as the engine allows when the inner ring left the base size,
-// else the base size (grown only when the base is too small for the inner ring).
-int32_t next_ring(int32_t inner, int32_t base_ring)
+// Whether an outer ring of q cells fits around an inner one of p cells; an outer ring narrower than
+// the inner wraps to a large number and counts as fitting, as a ring of 0 (switched off) does.
+bool ring_fits_around(int32_t p, int32_t q)
 {
-    const int32_t smallest = smallest_ring_around(inner);
-    return inner != base_ring ? smallest : std::max(base_ring, smallest);
+    const uint32_t slack = (2u * static_cast<uint32_t>(q) - 2u - static_cast<uint32_t>(p)) & ~1u;
+    return q == 0 || slack > RING_WIDTH_SLACK;
+}
+
+bool ring_set_valid(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    return a != SINGLE_CELL_RING && ring_fits_around(a, b) && ring_fits_around(b, c) && ring_fits_around(c, d) &&
+           !(b == 0 && c != 0) && !(c == 0 && d != 0);
 }
 }  // namespace
 
@@ -241,19 +243,21 @@ void owground_detail_base()
     terrain_detail_base = s;
 }
 
-// The rings follow the altitude band by band, but every set is built from the
-// ground engine's own acceptance rule, so that the engine takes each set it is sent: a set the engine
-// refused would still count as sent and the ground would keep its old rings for the whole mission.
+// The finest ring follows the altitude; the next two shrink from the base as far as a valid set allows.
+// The set counts as sent whether or not the ground engine takes it: a set it refuses leaves it with its
+// earlier rings.
 void owground_select_lod()
 {
     if (terrain_detail_base < 0)
         owground_detail_base();
     const int32_t b = terrain_detail_base + RING_BASE_OFFSET;
-    int32_t rings[GROUND_RING_COUNT];
-    rings[0] = finest_ring(b, player_altitude());
-    rings[1] = next_ring(rings[0], b);
-    rings[2] = next_ring(rings[1], b);
-    rings[3] = std::max(b, smallest_ring_around(rings[2]));
+    int32_t rings[GROUND_RING_COUNT] = {finest_ring(b, player_altitude()), b, b, b};
+    if (rings[0] != b)
+        while (ring_set_valid(rings[0], rings[1] - 1, b, b))
+            --rings[1];
+    if (rings[1] != b && rings[1] != 0)
+        while (ring_set_valid(rings[0], rings[1], rings[2] - 1, b))
+            --rings[2];
     if (std::equal(rings, rings + GROUND_RING_COUNT, state.last_rings))
         return;
     ground_set_rings(rings[0], rings[1], rings[2], rings[3], FORCE_REBUILD);

@@ -30,7 +30,7 @@ TEST_F(HudDragTest, WithoutItemZeroThereAreNoItems)
     EXPECT_EQ(hud_drag_item_count(named("hud")), 0);
     EXPECT_EQ(picked(), -1);
     EXPECT_EQ(send("hud", "change_item", 0), named("hud"));
-    EXPECT_EQ(send("hud", "pick_sub", 0), 0);
+    EXPECT_EQ(send("hud", "pick_sub", 0), 1);  // n equal to the count: taken, but nothing to show
     EXPECT_EQ(picked(), -1);
     EXPECT_TRUE(heard().empty());
 }
@@ -44,8 +44,8 @@ TEST_F(HudDragTest, PickSubTable)
         int32_t picked_after;  // starting from item 1 (or none)
     };
     const Case cases[] = {
-        {1, -1, 0, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}, {3, -1, 0, 1},
-        {3, 0, 1, 0},  {3, 2, 1, 2}, {3, 3, 0, 1}, {3, 4, 0, 1}, {0, 0, 0, -1},
+        {1, -1, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}, {1, 2, 0, 0},  {3, -1, 0, 1}, {3, 0, 1, 0},
+        {3, 2, 1, 2},  {3, 3, 1, 1}, {3, 4, 0, 1}, {0, 0, 1, -1}, {0, 1, 0, -1},
     };
     const char* const names[] = {"a0", "a1", "a2"};
     int number = 0;
@@ -60,8 +60,11 @@ TEST_F(HudDragTest, PickSubTable)
         clear_heard();
         EXPECT_EQ(send(name.c_str(), "pick_sub", c.n), c.result) << c.items << " items, n " << c.n;
         EXPECT_EQ(picked(name.c_str()), c.picked_after) << c.items << " items, n " << c.n;
+        // A taken number shows the item current afterwards (n itself, or the kept one for n == count).
         const std::vector<std::string> shown =
-            c.result ? std::vector<std::string>{std::string("pic reload ") + names[c.n]} : std::vector<std::string>{};
+            c.result && c.picked_after >= 0
+                ? std::vector<std::string>{std::string("pic reload ") + names[c.picked_after]}
+                : std::vector<std::string>{};
         EXPECT_EQ(heard(), shown) << c.items << " items, n " << c.n;
     }
 }

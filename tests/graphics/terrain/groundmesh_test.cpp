@@ -15,12 +15,14 @@ TEST(GroundRings, CountsAreAcceptedOrRejectedAsAWhole)
         int32_t n[4];
         int accepted;
     } const cases[] = {
-        {{12, 12, 12, 12}, 1}, {{0, 12, 12, 12}, 1}, {{12, 12, 0, 0}, 1},   {{12, 12, 0, 12}, 0}, {{1, 12, 12, 12}, 0},
-        {{-2, 12, 12, 12}, 0}, {{12, 7, 12, 12}, 0}, {{12, 16, 12, 12}, 1}, {{0, 0, 0, 0}, 0},  // no level at all
-        {{14, 16, 16, 16}, 0},  // more level-0 tiles than the shape cache holds
-        {{12, 12, 12, 16}, 0},  // the coarsest ring would reach past the tile window
-        {{12, 12, 30, 0}, 0},   // beyond the normal table
-        {{13, 16, 20, 15}, 1},
+        {{12, 12, 12, 12}, 1}, {{0, 12, 12, 12}, 1},  {{12, 12, 0, 0}, 1},
+        {{12, 12, 0, 12}, 0},  {{1, 12, 12, 12}, 0},  {{-2, 12, 12, 12}, 0},
+        {{12, 7, 12, 12}, 0},  {{12, 16, 12, 12}, 1}, {{0, 0, 0, 0}, 0},  // no level at all
+        {{14, 16, 16, 16}, 0},                        // more level-0 tiles than the shape cache holds
+        {{12, 12, 12, 16}, 1},                        // the coarsest ring may reach past the tile window
+        {{12, 12, 32, 0}, 1},  {{12, 12, 33, 0}, 0},  // the normal table holds 32 cells a side
+        {{13, 16, 20, 32}, 1}, {{13, 16, 20, 33}, 0}, {{12, 12, 12, 12}, 1},
+        {{17, 12, 12, 12}, 0},  // (2 x 12 - 2 - 17) / 2 is 2
     };
     for (const Case& c : cases) {
         const int32_t before[4] = {ground_rings[0], ground_rings[1], ground_rings[2], ground_rings[3]};
