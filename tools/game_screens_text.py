@@ -31,14 +31,19 @@ ENTRY_HEIGHT = 38  # two lines of the text font: the name, then the score
 ENTRY_MARGIN = 20
 
 
+# The first entry's own text, which stays while the hall of fame has no entry to put in its place.
+EMPTY_TEXT = "No scores above 0 yet."
+
+
 def entry(number):
     """An entry: a see-through text region that the controller fills when it is entered."""
     name = "fame_entry_%d" % number
+    empty = ((":text", 0, 0, game_gui.quoted(EMPTY_TEXT)),) if number == 0 else ()
     return Obj("sRegion", name,
                (":area", PANEL_X + ENTRY_MARGIN, ENTRY_TOP + ENTRY_HEIGHT * number, PANEL_W - 2 * ENTRY_MARGIN,
                 ENTRY_HEIGHT),
                (":parent", SCREEN_NAME), (":trans",), (":font", "text_font"), (":text_colour",) + game_gui.BODY,
-               actions(":Enter", ("get_fame_name", CONTROLLER, number, SELF)))
+               *empty, actions(":Enter", ("get_fame_name", CONTROLLER, number, SELF)))
 
 
 WIDGETS = [

@@ -78,10 +78,10 @@ TEMPLATES = [
     ("Capture_Mine_Obj", "Take the mine on %moon%"),
     ("Attack_Convoy_Brief", "Convoy %convoy_code% of %owner_side% is running ore past the UPN checkpoints. "
      "%sponsor_name% wants it stopped.\\n%urgency%"),
-    ("Attack_Convoy_Obj", "Destroy convoy %convoy_code%"),
+    ("Attack_Convoy_Obj", "Destroy the ore convoy"),
     ("Defend_Convoy_Brief", "Convoy %convoy_code% carries %sponsor_name%'s ore home, and %attack_size% "
      "band of %attacker_side% is waiting for it.\\n%urgency%"),
-    ("Defend_Convoy_Obj", "Escort convoy %convoy_code% home"),
+    ("Defend_Convoy_Obj", "Escort the convoy home"),
     ("Attack_Infestation_Brief", "The aliens have taken root in the mine on %moon% of %world%. %patron% "
      "wants the infestation burned out before it spreads."),
     ("Attack_Infestation_Obj", "Clear %moon% of aliens"),
@@ -119,9 +119,9 @@ TEMPLATES = [
      "%gain_words%."),
     ("Capture_Mine_Epilogue_Failure", "The attempt on %moon% has failed and %sponsor_name% is embarrassed."),
     ("Attack_Convoy_Prologue", "Ore is leaving the belt in the holds of %owner_side%, far beyond any quota."),
-    ("Attack_Convoy_Story", "%sponsor_name% has ordered a strike on convoy %convoy_code%."),
-    ("Attack_Convoy_Epilogue_Success", "Convoy %convoy_code% never arrived. %sponsor_name% is pleased."),
-    ("Attack_Convoy_Epilogue_Failure", "Convoy %convoy_code% got through. %sponsor_name% is not pleased."),
+    ("Attack_Convoy_Story", "%sponsor_name% has ordered a strike on an ore convoy."),
+    ("Attack_Convoy_Epilogue_Success", "The convoy never arrived. %sponsor_name% is pleased."),
+    ("Attack_Convoy_Epilogue_Failure", "The convoy got through. %sponsor_name% is not pleased."),
     ("Defend_Convoy_Prologue", "Scouts report %attacker_side% on the ore lanes to %defender_name%."),
     ("Defend_Convoy_Story", "A convoy bound for %defender_name% is under attack by %attacker_side%!"),
     ("Defend_Convoy_Epilogue", "The convoy was lost. %defender_name%'s markets react %loss_words%."),
@@ -140,8 +140,8 @@ TEMPLATES = [
     ("Capture_Mine_Failure", "The mine on %moon% stays in %defender_name%'s hands."),
     ("Capture_Mine_Success", "The mine on %moon% was taken for %sponsor_name%."),
     ("Capture_Mine_Not_Flown", "The claim on %moon% was never pressed."),
-    ("Attack_Convoy_Failure", "Convoy %convoy_code% escaped."),
-    ("Attack_Convoy_Success", "Convoy %convoy_code% was destroyed."),
+    ("Attack_Convoy_Failure", "The convoy escaped."),
+    ("Attack_Convoy_Success", "The convoy was destroyed."),
     ("Attack_Convoy_Not_Flown", "The convoy passed unchallenged."),
     ("Defend_Convoy_Failure", "The convoy was destroyed."),
     ("Defend_Convoy_Success", "The convoy arrived safely."),
@@ -165,11 +165,15 @@ FIELD = re.compile(r"%([^%]*)%")
 
 def check_fields():
     names = [name for name, _, _ in SUBSTITUTIONS]
+    # A field drawn at random is drawn again at every expansion: a mission's objective, story and results
+    # are expanded apart from its briefing, so only the briefing may hold one (one number per mission).
+    drawn = {name for name, variables, _ in SUBSTITUTIONS if any(v == "rand1000_1999" for v, _ in variables)}
     for template, text in TEMPLATES:
         assert text.count("%") % 2 == 0, template
         for field in FIELD.findall(text):
             matches = [n for n in names if n.lower().startswith(field.lower())]
             assert matches and matches[0] == field, f"field %{field}% of {template} is not its own entry's"
+            assert field not in drawn or template.endswith("_Brief"), f"{template} draws %{field}% again"
 
 
 def sub_str_dat():
