@@ -246,6 +246,13 @@ def hud_objects():
 
 RESEARCH_BUTTONS = 6
 FIGURE_X = 380               # the figures stand right of their labels
+# The button of the third project in development stays hidden until the aliens arrive: it takes the
+# bottom row, so that the rows shown before then have no gap between them.
+RESEARCH_ROWS = [1, 2, 4, 5, 6, 3]
+
+
+def research_row_y(n):
+    return 74 + 44 * RESEARCH_ROWS.index(n)
 
 
 def research_objects():
@@ -256,7 +263,7 @@ def research_objects():
                Obj("r_d_group", "rd_projects_group", (":area", 16, 66, w + 4, 330), (":parent", parent), (":trans",),
                    (":aval",))]
     for n in range(1, RESEARCH_BUTTONS + 1):
-        y = 74 + 44 * (n - 1)
+        y = research_row_y(n)
         objects.append(value("rd_project_%d_overlay" % n, parent, (24, y + 8, w - 12, 16), " ", font="small_font"))
     for name, text, y in (("contributions_level", "CONTRIBUTIONS", 70), ("project_allocation", "FUNDING", 250),
                           ("project_status", "STATUS", 280), ("alloction_pool", "POOL", 310)):
@@ -269,7 +276,7 @@ def research_objects():
                        (":use_text_buffer",)))
     # The buttons clear the texts above while they are read, so the texts come first.
     for n in range(1, RESEARCH_BUTTONS + 1):
-        y = 74 + 44 * (n - 1)
+        y = research_row_y(n)
         objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 18, y, w, h),
                            (":parent", "rd_projects_group"), (":trans",), (":active_area",), (":radio",),
                            (":dummy", n), (":on", "rd_button_bit"), (":off", "rd_button_bit")))

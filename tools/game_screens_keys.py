@@ -333,11 +333,32 @@ ROLES = {
 }
 
 
-def stat_lines(category):
+# How the player's weapons are fed, by record ("weapons.dat"): the lasers and the pulse gun draw on the
+# ship's energy (their rounds figure is a marker, not a count), the harpoon and captor hold without
+# rounds, and the equipment items have no shots at all; the others carry rounds.
+ENERGY_WEAPONS = {0, 1, 2, 4}
+HOLDING_WEAPONS = {10, 11}
+EQUIPMENT = {12, 13, 14, 15}
+
+
+def weapon_rows(record):
+    """The statistics a weapon's page shows: only the figures that mean something for how it is fed."""
+    if record in EQUIPMENT:
+        return [("HARDPOINTS", "\\%hardpoints")]
+    if record in HOLDING_WEAPONS:
+        return [("HARDPOINTS", "\\%hardpoints"), ("AMMUNITION", "UNLIMITED"), ("RANGE", "\\%range M")]
+    ammo = "SHIP'S ENERGY" if record in ENERGY_WEAPONS else "\\%ammo"
+    rows = [("HARDPOINTS", "\\%hardpoints"), ("SHOTS A MINUTE", "\\%rof"), ("AMMUNITION", ammo),
+            ("DAMAGE", "\\%damage")]
+    if record in ENERGY_WEAPONS:
+        rows.append(("ENERGY A SHOT", "\\%energy"))
+    return rows + [("RANGE", "\\%range M")]
+
+
+def stat_lines(category, record=None):
     """The statistics part of a description: one line per statistic, the value at the tab stop."""
     if category == "weapon":
-        rows = [("HARDPOINTS", "\\%hardpoints"), ("SHOTS A MINUTE", "\\%rof"), ("AMMUNITION", "\\%ammo"),
-                ("DAMAGE", "\\%damage"), ("ENERGY A SHOT", "\\%energy"), ("RANGE", "\\%range M")]
+        rows = weapon_rows(record)
     elif category == "NULL":
         return []
     else:
@@ -349,7 +370,7 @@ def stat_lines(category):
     return ["%s:\\t%s\\n" % (name, value) for name, value in rows]
 
 
-def description_text(category, name, blurb, detail=None):
+def description_text(category, name, blurb, detail=None, record=None):
     """The file: category and name (a quoted title for "NULL"), then the text with its escapes."""
     head = '%s "%s"' % (category, name) if category == "NULL" else "%s %s" % (category, name)
     lines = [head, blurb + "\\n", "\\n"]
@@ -361,7 +382,7 @@ def description_text(category, name, blurb, detail=None):
                   "SPEED:\\t\\%speed_med_detail\\n", "AGILITY:\\t\\%agility_med_detail\\n",
                   "MATERIAL:\\t\\%material\\n"]
     else:
-        lines += stat_lines(category)
+        lines += stat_lines(category, record)
     for text in lines:
         assert '"' not in text or text is head, text
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
@@ -371,8 +392,8 @@ def intel_files():
     files = {}
     for file, category, name, _ in INNER + PIRATES + SHIPS:
         files[file] = lambda c=category, n=name: description_text(c, n, ROLES[c])
-    for file, name, _, _ in WEAPONS:
-        files[file] = lambda n=name: description_text("weapon", n, ROLES["weapon"])
+    for file, name, record, _ in WEAPONS:
+        files[file] = lambda n=name, r=record: description_text("weapon", n, ROLES["weapon"], record=r)
     for _, name, stem in ALIENS:
         for detail in DETAILS:
             blurb = ROLES["alien"] + {"l": " LITTLE IS KNOWN YET.", "m": " FIELD REPORTS GIVE ROUGH FIGURES.",
@@ -438,14 +459,18 @@ def intel_back(name, window):
     return back_button(name, *steps, ("GUI_enter", INTEL_MENU))
 
 
-def intel_screen(name, file, heading, window, group_number, entries, enter_steps, header):
-    """entries: (button name, label) in the controller's index order."""
+def intel_screen(name, file, heading, window, group_number, entries, enter_steps, header, gated=()):
+    """entries: (button name, label) in the controller's index order. gated: the buttons the screen's
+    entry hides until research makes them known; they take the last places, so that the buttons shown
+    from the start stand together with no gap between them."""
     group = name + "_choices"
     objects = window_objects(name, window, name + "_title", "CHOOSE A TYPE")
     objects.append(choices_group(name, group, entries))
     columns = (len(entries) + 15) // 16
+    places = sorted(range(len(entries)), key=lambda k: (entries[k][0] in gated, k))
     for k, (button_name, text) in enumerate(entries):
-        objects.append(choice(button_name, name, group, choice_at(k, columns), text, group_number, k))
+        at = choice_at(places.index(k), columns)
+        objects.append(choice(button_name, name, group, at, text, group_number, k))
     objects.append(intel_back(name, window))
     game_gui.add_screen(name, file, "intelsel.sur", heading, enter_steps, objects, header)
 
@@ -470,7 +495,8 @@ def add_intel_screens():
                         intel_objects(), "The intelligence menu: the type database of each side.")
     inner = [(INNER_BUTTONS.get(file, "inner_%d_onoff" % k), text) for k, (file, _, _, text) in enumerate(INNER)]
     intel_screen("inner_intel_screen", "intinner.dat", "INNER PLANETS", "inner_text", 1, inner,
-                 [("init_screen", CONTROLLER, 11)], "The inner planets' ships and installations.")
+                 [("init_screen", CONTROLLER, 11)], "The inner planets' ships and installations.",
+                 gated=set(INNER_BUTTONS.values()))
     pirates = [("pirate_%d_onoff" % k, text) for k, (_, _, _, text) in enumerate(PIRATES)]
     intel_screen("pirate_intel_screen", "intpirat.dat", "PIRATES", "pirate_text", 0, pirates,
                  [("init_screen", CONTROLLER, 15)], "The pirates' ships and installations.")
@@ -480,7 +506,8 @@ def add_intel_screens():
     weapons = [(button_name or "weapon_%d_onoff" % k, game_screens_drag.WEAPON_SHORT_NAMES[record])
                for k, (_, _, record, button_name) in enumerate(WEAPONS)]
     intel_screen("weapon_intel_screen", "intweap.dat", "WEAPONS", "weapon_text", 3, weapons,
-                 [("init_screen", CONTROLLER, 12)], "The weapons: research makes the later ones known.")
+                 [("init_screen", CONTROLLER, 12)], "The weapons: research makes the later ones known.",
+                 gated={button_name for _, _, _, button_name in WEAPONS if button_name})
     alien_screen()
 
 
