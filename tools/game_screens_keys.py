@@ -559,16 +559,52 @@ def tab_group(name):
     return Obj("Group", name, (":area", x, y, w, h), (":parent", OPTIONS), (":trans",), (":disabled",))
 
 
-def onoff_lamp(name, parent, at, text, steps, radio=False):
-    """An on/off choice: a lamp and its text; the steps run on a click."""
+def lamp_row_width(text):
+    return 28 + game_media.text_width("lith10pt", text)
+
+
+def greyed_lamp_row_picture(text, name):
+    """A lamp choice that cannot be taken now: a dark lamp and its text in dull grey, on see-through
+    ground (a greyed region draws no text of its own)."""
+    image = canvas(lamp_row_width(text), 20, fill=0)
+    game_media.disc(image, 8, 8, 7, INDEX["outline"])
+    game_media.disc(image, 8, 8, 6, shade("panel", 0.3))
+    top = (20 - game_media.text_height("lith10pt")) // 2
+    game_media.lettering(image, text, "lith10pt", 26, top, lambda row: shade("grey", 0.45))
+    return sur(image, name)
+
+
+def detail_track_picture(width, levels, name):
+    """The groove the detail slider runs in, with a tick at each level the slider stops at."""
+    image = canvas(width, 20, fill=0)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((6, 8, width - 7, 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
+    for level in range(levels + 1):
+        x = 8 + level * (width - 16) // levels
+        draw.line([(x, 3), (x, 16)], fill=shade("grey", 0.45))
+    return sur(image, name)
+
+
+def greyed_lamp_row(file, text):
+    """Registers the greyed picture of a lamp choice and gives its file name."""
+    size = (lamp_row_width(text), 20)
+    PICTURES[file] = (size + (False,), lambda: greyed_lamp_row_picture(text, file[:-4]))
+    game_media.GUI_PICTURES[file] = size + (False,)
+    return file
+
+
+def onoff_lamp(name, parent, at, text, steps, radio=False, greyed=None):
+    """An on/off choice: a lamp and its text; the steps run on a click anywhere on them. greyed: the
+    picture shown while the choice is greyed."""
     x, y = at
-    w = 28 + game_media.text_width("lith10pt", text)
-    keys = [(":area", x, y, w, 20), (":parent", parent), (":trans",)]
+    keys = [(":area", x, y, lamp_row_width(text), 20), (":parent", parent), (":trans",), (":active_area",)]
     if radio:
         keys.append((":radio",))
     keys += [(":font", "text_font"), (":text", 26, (20 - game_media.text_height("lith10pt")) // 2, quoted(text)),
              (":text_colour",) + LABEL, (":on", "option_lamp_bit"), (":off", "option_lamp_off_bit"),
              actions(":MLButtonClk", *steps)]
+    if greyed:
+        keys.append((":graphic_grayed", greyed))
     return Obj("OnOff", name, *keys)
 
 
@@ -679,8 +715,9 @@ def graphics_tab_objects():
     objects.append(Obj("Group", "gfx_res_choice", (":area", x0 + 146, y0 + 84, 320, 24), (":parent", GRAPHICS),
                        (":trans",), (":max", 1)))
     for k, (name, text, code) in enumerate((("res640x480", "640 X 480", 8), ("res800x600", "800 X 600", 9))):
+        greyed = picture(name + "_grey_bit", greyed_lamp_row("reslamp%d.sur" % k, text), trans=True)
         objects.append(onoff_lamp(name, "gfx_res_choice", (x0 + 150 + 160 * k, y0 + 86), text, [gfxcfg(code)],
-                                  radio=True))
+                                  radio=True, greyed=greyed))
     w, h = KEY_BUTTON
     track_x, track_w = x0 + 150 + w + 8, 7 * 24
     objects.append(Obj("sButton", "detail_butleft", (":area", x0 + 150, y0 + 120, w, h), (":parent", GRAPHICS),
@@ -689,8 +726,11 @@ def graphics_tab_objects():
                         quoted("LESS")),
                        (":text_colour",) + LABEL, actions(":MLButtonClk", ("GUI_change", "detail_scroller", -1)),
                        (":graphic", "key_button_face")))
+    PICTURES["dettrack.sur"] = ((track_w, 20, False), lambda: detail_track_picture(track_w, DETAIL_LEVELS, "dettrack"))
+    game_media.GUI_PICTURES["dettrack.sur"] = (track_w, 20, False)
     objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124, track_w, 20), (":parent", GRAPHICS),
-                       (":trans",), (":start", 0, 2), (":finish", track_w - 16, 2), (":max_pos", DETAIL_LEVELS),
+                       (":trans",), (":graphic", picture("detail_track_bit", "dettrack.sur", trans=True)),
+                       (":start", 0, 2), (":finish", track_w - 16, 2), (":max_pos", DETAIL_LEVELS),
                        actions(":Changed", gfxcfg(14)),
                        (":slider", picture("detail_slider_bit", "optlamp.sur", trans=True))))
     objects.append(Obj("sButton", "detail_butright", (":area", track_x + track_w + 8, y0 + 120, w, h),

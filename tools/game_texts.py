@@ -248,7 +248,7 @@ GUI_TEXTS = [
     "Software with MMX",                              # 49
     "Reference drawing",                              # 50
     "3D card, third kind",                            # 51
-    "3D card, fourth kind",                           # 52
+    "Software (this build's renderer)",               # 52: -arp
 ]
 
 GUI_FORMAT_NUMBERS = {23: 2, 24: 2, 25: 1}
