@@ -38,6 +38,7 @@ constexpr int detail_more_x = 470, detail_more_y = 230;
 constexpr int gfx_apply_x = 76, gfx_apply_y = 286;
 constexpr int done_ok_x = 320, done_ok_y = 292;  // the "saved" pop-up's OK
 constexpr int helper_on_x = 428, helper_off_x = 500, helper_row_y = 120;
+constexpr int general_midi_text_x = 150, general_midi_y = 224;  // the sound tab's fourth choice, its words
 
 std::string text_of(const fs::path& file) { return read_file(file); }
 
@@ -234,7 +235,7 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
 
 // The graphics tab edits the flights' screen settings: the space configuration's detail, one step more
 // and applied, is written to "gfxcfg.dat" (its seventh number); the game tab lights the choice that holds.
-TEST(HubEffects, TheGraphicsTabAppliesItsSettingsAndTheGameTabLightsTheChoiceThatHolds)
+TEST(HubEffects, TheGraphicsTabAppliesItsSettingsTheGameTabLightsTheChoiceThatHoldsAndAChoicesNameTakesAClick)
 {
     const fs::path folder = fresh_folder();
     Script s;
@@ -251,10 +252,14 @@ TEST(HubEffects, TheGraphicsTabAppliesItsSettingsAndTheGameTabLightsTheChoiceTha
     s.click(410, helper_on_x, helper_row_y);
     s.click(420, 320, 440);
     s.key(430, "F12");
-    alt_x(s, 450);
-    s.frame = 500;
+    // The sound tab: a click on the words "GENERAL MIDI", right of the lamp, picks that format.
+    s.click(440, tab_x0, tab_y);
+    s.click(460, general_midi_text_x, general_midi_y);
+    alt_x(s, 480);
+    s.frame = 530;
     const RunResult run = run_in(folder, s);
     ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(config_value(folder, 3), "3") << "the music format: general MIDI";
     std::vector<std::string> numbers;
     {
         std::istringstream words(text_of(folder / "save" / "gfxcfg.dat"));
