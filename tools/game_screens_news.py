@@ -13,7 +13,7 @@ Kept screens are added with game_gui.add_screen at import (their widgets load at
 - "news_archive_screen" (newsarch.dat): "news_history_list" (Hist_list), "News_clip_player_history", the
   count "news_archive_x_of_y" (update_screen 7) and "News_arch_interesting_video" (init_screen 7).
 - "planet_status_screen" (status.dat): the inner planets' lights "earth_status_ST" ... "venus_status_EV"
-  (gui_inn), "status_mercury_suceed" ..., and the sixteen scale objects "earth_ST_graph_bground" ...
+  (gui_inn), "status_mercury_suceed" ..., and the sixteen history graph objects (a well and a StabGraph of the planet for each light) "earth_ST_graph_bground" ...
   "mars_EV_graph" (update_screen 26).
 - "belt_screen" (belt.dat): "belt_group" (BeltGrp) of twenty convoy panels and the two pirate base panels
   (BeltInfo), their text box and buttons.
@@ -396,7 +396,6 @@ LIGHT_FILES = {"red": "innred.sur", "yellow": "innyel.sur", "green": "inngrn.sur
 LIGHT_RAMPS = {"red": "rust", "yellow": "amber", "green": "green"}
 for _file in LIGHT_FILES.values():
     register(_file, LIGHT, True)
-register("innscale.sur", LIGHT, True)
 
 
 def light_picture(colour):
@@ -407,18 +406,6 @@ def light_picture(colour):
     for k in range(1, 13):
         draw.line([(8 * k + 3, 0), (8 * k + 3, LIGHT[1] - 1)], fill=tone(LIGHT_RAMPS[colour], 0.35))
     return sur(image, LIGHT_FILES[colour][:-4])
-
-
-def scale_picture():
-    """The lights' scale: red below 4, yellow from 4 to 6, green from 7, one step every 8 pixels."""
-    image = canvas(*LIGHT)
-    draw = ImageDraw.Draw(image)
-    for k in range(13):
-        colour = "red" if k < 4 else "yellow" if k < 7 else "green"
-        x0 = 0 if k == 0 else 8 * k - 4
-        draw.rectangle((x0, 0, min(LIGHT[0] - 1, 8 * k + 3), LIGHT[1] - 1), fill=tone(LIGHT_RAMPS[colour], 0.7))
-        draw.line([(8 * k + 3, 0), (8 * k + 3, 4)], fill=INDEX["outline"])
-    return sur(image, "innscale")
 
 
 # Panel icons of the belt and deep space screens.
@@ -844,13 +831,16 @@ def archive_enter_steps():
 STATUS_PLANETS = ["mercury", "venus", "earth", "mars"]  # the lights' dummies: the inner planet 0 to 3
 STATUS_KINDS = [("ST", "STABILITY", 190), ("EV", "ECONOMY", 360)]
 STATUS_ROW_Y, STATUS_ROW_STEP = 128, 64
+# The history page's graphs: as high as a row allows, over every turn of a campaign, values up to the
+# top of the lights' scale and a little more.
+HISTORY_RISE, HISTORY_HEIGHT = 16, 44
+HISTORY_TURNS, HISTORY_TOP = 29, 15
 
 
 def status_objects():
     parent = "planet_status_screen"
     objects = [picture("status_%s_bit" % colour, file) for colour, file in LIGHT_FILES.items()]
-    objects += [picture("status_scale_bit", "innscale.sur"),
-                label("status_planet_title", parent, (30, 84, 140, 20), "text_font", "PLANET", LABEL, left=True)]
+    objects += [label("status_planet_title", parent, (30, 84, 140, 20), "text_font", "PLANET", LABEL, left=True)]
     for kind, title, x in STATUS_KINDS:
         objects.append(label("status_%s_title" % kind, parent, (x - 10, 84, 160, 20), "text_font", title, LABEL,
                              left=True))
@@ -860,11 +850,18 @@ def status_objects():
         objects.append(label("status_%s_name" % planet, parent, (30, y - 4, 140, 20), "text_font", planet.upper(),
                              LABEL, left=True))
         for kind, _, x in STATUS_KINDS:
-            objects.append(Obj("sRegion", "%s_%s_graph_bground" % (planet, kind), (":area", x - 2, y - 2, 104, 16),
+            # The history page: in place of each light, the planet's own line over the campaign's turns.
+            gx, gy, gw, gh = x, y - HISTORY_RISE, LIGHT[0], HISTORY_HEIGHT
+            objects.append(Obj("sRegion", "%s_%s_graph_bground" % (planet, kind), (":area", gx - 2, gy - 2, gw + 4,
+                                                                                     gh + 4),
                                (":parent", parent), (":trans",), (":disabled",),
-                               (":graphic", Obj("Bitmap", "nil", (":area", 0, 0, 104, 16), (":file", "innwell.sur")))))
-            objects.append(Obj("sRegion", "%s_%s_graph" % (planet, kind), (":area", x, y) + LIGHT, (":parent", parent),
-                               (":disabled",), (":graphic", "status_scale_bit")))
+                               (":graphic", Obj("Bitmap", "nil", (":area", 0, 0, gw + 4, gh + 4),
+                                                (":file", "histwell.sur")))))
+            chart = Obj("StabGraph", "status_%s_%s_chart" % (planet, kind), (":area", 0, 0, gw, gh),
+                        (":max_y", HISTORY_TOP), (":number_turns_displayed", HISTORY_TURNS), (":single", planet),
+                        *([(":EV",)] if kind == "EV" else []))
+            objects.append(Obj("sRegion", "%s_%s_graph" % (planet, kind), (":area", gx, gy, gw, gh),
+                               (":parent", parent), (":trans",), (":disabled",), (":graphic", chart)))
             objects.append(Obj("gui_inn", "%s_status_%s" % (planet, kind), (":area", x, y) + LIGHT,
                                (":parent", parent), (":trans",), (":dummy", k), (":red", "status_red_bit"),
                                (":yellow", "status_yellow_bit"), (":green", "status_green_bit"),
@@ -875,19 +872,20 @@ def status_objects():
         label("status_hint", parent, (30, 380, 420, 16), "small_font", "GREEN STEADY, YELLOW UNEASY, RED IN DANGER",
               BODY, left=True),
         small_button("status_lights", parent, (360, 426), "LIGHTS", ("update_screen", CONTROLLER, 26, 1)),
-        small_button("status_scale", parent, (490, 426), "SCALE", ("update_screen", CONTROLLER, 26, 2)),
+        small_button("status_scale", parent, (490, 426), "HISTORY", ("update_screen", CONTROLLER, 26, 2)),
         button("status_back", parent, (20, 424), "BACK", ("GUI_enter", HUB)),
     ]
     return objects
 
 
-register("innwell.sur", (104, 16), True)
+register("histwell.sur", (LIGHT[0] + 4, HISTORY_HEIGHT + 4), True)
 
 
 def status_well_picture():
-    image = canvas(104, 16)
-    well(image, (0, 0, 103, 15))
-    return sur(image, "innwell")
+    width, height = LIGHT[0] + 4, HISTORY_HEIGHT + 4
+    image = canvas(width, height)
+    well(image, (0, 0, width - 1, height - 1))
+    return sur(image, "histwell")
 
 
 def status_enter_steps():
@@ -1385,9 +1383,8 @@ FILES.update({"gui_data/graphics/news/" + file: (lambda f=file: news_picture(f))
 FILES.update({"gui_data/video/news/" + file: (lambda k=kind: news_movie(k)) for file, kind in NEWS_MOVIES.items()})
 FILES.update({"gui_data/sound/news/" + file: (lambda f=file: news_sound(f)) for file in NEWS_SOUNDS})
 FILES.update({"gui_data/graphics/" + file: (lambda c=colour: light_picture(c)) for colour, file in LIGHT_FILES.items()})
-FILES["gui_data/graphics/innscale.sur"] = scale_picture
 FILES["gui_data/graphics/newssel.sur"] = selected_picture
-FILES["gui_data/graphics/innwell.sur"] = status_well_picture
+FILES["gui_data/graphics/histwell.sur"] = status_well_picture
 FILES.update({"gui_data/graphics/" + file: (lambda k=kind, s=state: panel_icon(k, s))
               for (kind, state), file in PANEL_FILES.items()})
 FILES.update({"gui_data/graphics/" + file: (lambda k=kind, d=detail: alien_picture(k, d))
