@@ -1021,7 +1021,7 @@ def alien_objects():
 # -- the moon maps and the moon panels (widgets loaded at each entry)
 
 OUTER_SHORT = {"Jupiter": "jup", "Saturn": "sat", "Uranus": "ura", "Neptune": "nep", "Pluto": "plu"}
-MAP_CENTRE = (234, 238)
+MAP_CENTRE = (234, 232)
 MAP_PLANET_RADIUS = 54
 MAP_OWNERS = [("mercury", "MERCURY'S MINE"), ("venus", "VENUS'S MINE"), ("earth", "EARTH'S MINE"),
               ("mars", "MARS'S MINE")]
@@ -1034,11 +1034,19 @@ def moon_positions(count):
     places = []
     for k in range(count):
         ring, index, size = (0, k, inner) if k < inner else (1, k - inner, count - inner)
-        rx, ry = (110, 92) if ring == 0 else (190, 150)
+        rx, ry = (110, 90) if ring == 0 else (190, 140)
         a = 2 * math.pi * index / size + (0.3 if ring else 0.0) - math.pi / 2
         places.append((MAP_CENTRE[0] + round(rx * math.cos(a)) - MOON[0] // 2,
                        MAP_CENTRE[1] + round(ry * math.sin(a)) - MOON[1] // 2))
     return places
+
+
+MAP_HINT = "CHOOSE A MOON TO SEE ITS MINE"
+MAP_HINT_BOX = (LEFT_PANEL[0] + 8, LEFT_PANEL[3] - 18, game_media.text_width("hud", MAP_HINT) + 2, 12)
+
+
+def boxes_meet(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
 def nil_marker(kind):
@@ -1083,11 +1091,14 @@ def moon_map_objects(planet, moons, minor):
                            (":warning_marker", nil_marker("warning"))))
         text = moon.upper()
         width = game_media.text_width("hud", text) + 2
-        objects.append(label("%s_moon_%d_name" % (short, k + 1), parent, (mx + 14 - width // 2, my + 29, width, 10),
-                             "small_font", text, DIM))
+        name_box = (mx + 14 - width // 2, my + 29, width, 10)
+        # Every moon and its name lie inside the panel, clear of its border and of the hint.
+        for box in ((mx, my) + MOON, name_box):
+            assert x0 + 4 <= box[0] and box[0] + box[2] <= x1 - 4 and y0 + 4 <= box[1], (planet, moon, box)
+            assert box[1] + box[3] <= y1 - 4 and not boxes_meet(box, MAP_HINT_BOX), (planet, moon, box)
+        objects.append(label("%s_moon_%d_name" % (short, k + 1), parent, name_box, "small_font", text, DIM))
     objects += [
-        label(short + "_map_hint", parent, (x0 + 8, y1 - 22, 300, 16), "small_font",
-              "CHOOSE A MOON TO SEE ITS MINE", BODY, left=True),
+        label(short + "_map_hint", parent, MAP_HINT_BOX, "small_font", MAP_HINT, BODY, left=True),
         small_button(short + "_moon_files", parent, (260, 426), "FILES",
                      ("GUI_enter", "%s_info_screen" % planet.lower())),
         button(short + "_moon_back", parent, (20, 424), "BACK", ("GUI_enter", SITUATION)),
