@@ -498,6 +498,15 @@ def button_picture(size, name):
     return sur(image, name)
 
 
+def lit_button_picture(size, name):
+    """The face of the choice that holds among buttons of which one holds: brighter, with an amber line."""
+    image = canvas(*size)
+    bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", 0.75), shade("panel", 1.0), INDEX["outline"],
+          shade("amber", 1.0))
+    cut_corners(image, 3)
+    return sur(image, name)
+
+
 def popup_picture():
     image = canvas(*POPUP)
     bevel(image, (0, 0, POPUP[0] - 1, POPUP[1] - 1), shade("panel", 0.2), shade("panel", 0.8), INDEX["outline"],
@@ -837,7 +846,8 @@ def aliens_movie():
 GUI_PICTURES = {
     "title.sur": SCREEN + (True,), "start.sur": SCREEN + (True,), "introbg.sur": SCREEN + (True,),
     "endbg.sur": SCREEN + (True,), "popup.sur": POPUP + (True,), "button.sur": BUTTON + (False,),
-    "buttonsm.sur": SMALL_BUTTON + (False,), "cursor.sur": CURSOR_SIZE + (False,),
+    "buttonsm.sur": SMALL_BUTTON + (False,), "buttonsl.sur": SMALL_BUTTON + (False,),
+    "cursor.sur": CURSOR_SIZE + (False,),
     "buttongr.sur": BUTTON + (False,), "strategy.sur": SCREEN + (True,), "situatn.sur": SCREEN + (True,),
     "debrief.sur": SCREEN + (True,), "politdeb.sur": SCREEN + (True,), "briefing.sur": SCREEN + (True,),
     "bar.sur": BAR + (True,), "barown.sur": BAR + (True,), "activity.sur": LAMP + (False,),
@@ -860,6 +870,7 @@ FILES = {
     "gui_data/graphics/endbg.sur": end_picture,
     "gui_data/graphics/button.sur": lambda: button_picture(BUTTON, "button"),
     "gui_data/graphics/buttonsm.sur": lambda: button_picture(SMALL_BUTTON, "buttonsm"),
+    "gui_data/graphics/buttonsl.sur": lambda: lit_button_picture(SMALL_BUTTON, "buttonsl"),
     "gui_data/graphics/popup.sur": popup_picture,
     "gui_data/graphics/cursor.sur": cursor_picture,
     "gui_data/sound/highlight.wav": lambda: sox_sound("highlight.wav"),

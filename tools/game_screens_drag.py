@@ -234,10 +234,23 @@ def hud_objects():
                           small=True))
     objects.append(button("hud_next_picture", parent, (232 + small + 8, buttons_y), "NEXT",
                           ("change_item", "hud_palette", 0), small=True))
+    # The four layouts: radio buttons, the one in use lit (the screen's entry lights it).
+    objects.append(picture("hud_layout_lit_face", "buttonsl.sur", trans=True))
+    objects.append(Obj("Group", "hud_config_group", (":area", 232, buttons_y + 38, 3 * small + 16, 38 + 32),
+                       (":parent", parent), (":trans",), (":max", 1)))
+    w, h = game_media.SMALL_BUTTON
     for layout in range(4):
-        at = (232 + (small + 8) * (layout % 3), buttons_y + 38 + 38 * (layout // 3))
-        objects.append(button("hud_layout_%d" % (layout + 1), parent, at, "LAYOUT %d" % (layout + 1),
-                              ("set_hud_config", CONTROLLER, layout), small=True))
+        x, y = 232 + (small + 8) * (layout % 3), buttons_y + 38 + 38 * (layout // 3)
+        text = "LAYOUT %d" % (layout + 1)
+        objects.append(Obj("OnOff", "hud_config_%d_button" % (layout + 1), (":area", x, y, w, h),
+                           (":parent", "hud_config_group"), (":trans",), (":active_area",), (":radio",),
+                           (":font", "button_font"),
+                           (":text", (w - game_media.text_width(game_gui.FONT_FILES["button_font"], text)) // 2,
+                            (h - game_media.text_height(game_gui.FONT_FILES["button_font"])) // 2,
+                            game_gui.quoted(text)),
+                           (":text_colour",) + game_gui.LABEL, (":on", "hud_layout_lit_face"),
+                           (":off", "small_button_face"),
+                           actions(":MLButtonClk", ("set_hud_config", CONTROLLER, layout))))
     objects.append(back_button(parent))
     return objects
 
@@ -413,7 +426,7 @@ def add_screen(name, *arguments):
             objects.append(screen)
 
 
-add_screen(HUD_SCREEN, "hudcfg.dat", "hudcfg.sur", "HUD LAYOUT", [], hud_objects(),
+add_screen(HUD_SCREEN, "hudcfg.dat", "hudcfg.sur", "HUD LAYOUT", [("init_screen", CONTROLLER, 18)], hud_objects(),
                     "The HUD layout: instruments dragged onto the slots of the current layout.")
 add_screen(RESEARCH_SCREEN, "research.dat", "research.sur", "RESEARCH", [], research_objects(),
                     "Research: the projects in development and their share of the funding.")

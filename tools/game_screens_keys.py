@@ -1014,6 +1014,7 @@ LOAD_SCREEN = "GUI_controller_load_game"
 SAVE_SLOTS = 10
 SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
 SLOT_TEXT = 24  # the slot descriptions' size
+LOAD_NUMBER_W = 40  # the load screen's slot numbers
 
 PICTURES["saves.sur"] = (game_media.SCREEN + (True,), backdrop(83, [(40, 58, 599, 412)], "saves"))
 game_media.GUI_PICTURES["saves.sur"] = PICTURES["saves.sur"][0]
@@ -1042,7 +1043,11 @@ def load_objects():
     objects = []
     for slot in range(SAVE_SLOTS):
         name = slot_name("load", slot)
-        box = (SLOT_X, SLOT_TOP + SLOT_STEP * slot, 500, 28)
+        y = SLOT_TOP + SLOT_STEP * slot
+        # The slot's number stands left of it, also while the slot holds nothing to load.
+        objects.append(label(name + "_number", LOAD_SCREEN, (SLOT_X, y + 4, LOAD_NUMBER_W, 20), "text_font",
+                             "%d." % (slot + 1), HEADING, left=True))
+        box = (SLOT_X + LOAD_NUMBER_W + 10, y, 500 - LOAD_NUMBER_W - 10, 28)
         objects.append(Obj("sButton", name, (":area",) + box, (":parent", LOAD_SCREEN), (":trans",),
                            (":active_area",), (":font", "text_font"),
                            (":text", 0, (box[3] - game_media.text_height("lith10pt")) // 2, quoted("-")),
