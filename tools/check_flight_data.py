@@ -7,12 +7,21 @@ usage: check_flight_data.py DATA_FOLDER    (the "Data" folder: "3dfont.dat", "PC
 
 Rules:
 - Every character of a text the flight draws has a glyph in "3dfont.dat" (letters, digits, the symbols,
-  "." and the accented letters), and every glyph is distinct from its neighbours: no two glyphs draw
-  pictures that differ in fewer than 2 pixels in the font's own cell or the cell of any screen size
-  from 512 pixels wide up (the 4-pixel cells of the smallest screens put every segment on 3 x 3 points,
-  where some digits cannot differ), and no letter or digit draws a bracket's picture without the side of
-  the cell that would close it (it reads as the bracket: a "D" of top, bottom, centre and right side
-  reads as "]"), unless it draws both brackets and neither side, as the symmetric "I" does.
+  "." and the accented letters), and every glyph reads as itself beside every other glyph, drawn as the
+  flight draws it (the same end points and the same line stepping) in the font's own cell and the cell
+  of every screen size. The measure: two glyphs differ in a whole stroke when, along one of the cell's
+  24 strokes (a short or a long segment, as drawn at that size), one glyph lights at least STROKE
+  pixels that the other leaves dark, STROKE being the cell's half step (the smaller of its horizontal
+  and vertical step in pixels) and never less than 2. So a "D" drawn as a box whose top and bottom
+  stop a pixel or three short of the right side differs from "O" by a gap of fewer pixels than a
+  stroke and fails. This holds in every cell whose vertical half step is 3 pixels or more (the screens
+  from 512 x 480 up, and the 5 x 7 cell the font starts with). The cells of the smaller screens put
+  the glyphs on half steps of 2 pixels, where a short stroke between two others has a single pixel of
+  its own: there two glyphs must differ in 2 pixels or more (5-pixel-wide cells), or at all (the
+  4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column).
+  No letter or digit draws a bracket's picture without the side of the cell that would close it (it
+  reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
+  brackets and neither side, as the symmetric "I" does.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
   cells, the panel texts stay inside their panels, and the central text panel and the timed messages
   keep clear of the panels of each layout.
@@ -53,8 +62,11 @@ BRACKET_ENTRIES = (2, 3)  # "(" "[" "{" drawn as one picture, and ")" "]" "}"
 LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
 ACCENTED = {chr(c) for c in (192, 196, 200, 201, 204, 209, 211, 214, 217, 218, 219, 220, 223,
                              224, 228, 232, 233, 236, 241, 243, 246, 249, 250, 251, 252)}
+# The fewest pixels of one stroke that tell two glyphs apart (see the rules above), and the pixels two
+# glyphs must differ in where the half steps are 2 pixels: in 5-pixel-wide cells, in 4-pixel-wide ones.
+SHORTEST_STROKE = 2
 NEAR_PIXELS = 2
-SMALLEST_DISTINCT_CELL = 5
+NEAR_PIXELS_NARROW = 1
 
 
 def merged(mask):
@@ -88,15 +100,62 @@ def font_cell(width, height):
 
 
 def line_pixels(x0, y0, x1, y1):
-    steps = max(abs(x1 - x0), abs(y1 - y0))
-    if steps == 0:
-        return {(x0, y0)}
-    return {(x0 + round((x1 - x0) * i / steps), y0 + round((y1 - y0) * i / steps)) for i in range(steps + 1)}
+    """The pixels of a line as the flight's 2D lines light them: a row or a column from end to end,
+    anything else stepped from the end with the smaller x along the longer axis, the error starting at
+    half that axis's length."""
+    if y0 == y1:
+        return {(x, y0) for x in range(min(x0, x1), max(x0, x1) + 1)}
+    if x0 == x1:
+        return {(x0, y) for y in range(min(y0, y1), max(y0, y1) + 1)}
+    if x1 < x0:
+        x0, y0, x1, y1 = x1, y1, x0, y0
+    dx, dy = x1 - x0, abs(y1 - y0)
+    row_step = 1 if y1 >= y0 else -1
+    x, y = x0, y0
+    pixels = set()
+    if dy < dx:
+        error = dx >> 1
+        for _ in range(dx + 1):
+            pixels.add((x, y))
+            x += 1
+            error -= dy
+            if error < 0:
+                y += row_step
+                error += dx
+    else:
+        error = dy >> 1
+        for _ in range(dy + 1):
+            pixels.add((x, y))
+            y += row_step
+            error -= dx
+            if error < 0:
+                x += 1
+                error += dy
+    return pixels
+
+
+def half_steps(cell):
+    return (cell[0] - 1) // 2, (cell[1] - 1) // 2
+
+
+def stroke_pixels(cell):
+    """The pixels of each of the 24 strokes in a cell."""
+    sx, sy = half_steps(cell)
+    return [line_pixels(x1 * sx, y1 * sy, x2 * sx, y2 * sy) for x1, y1, x2, y2 in SEGMENTS]
+
+
+def stroke_length(cell):
+    """STROKE of the rules above: the cell's half step, at least SHORTEST_STROKE."""
+    return max(SHORTEST_STROKE, min(half_steps(cell)))
+
+
+def stroke_difference(a, b, strokes):
+    """The most pixels along one stroke that one of two pictures lights and the other does not."""
+    return max(max(len((a - b) & s), len((b - a) & s)) for s in strokes)
 
 
 def glyph_picture(mask, cell):
-    w, h = cell
-    sx, sy = (w - 1) // 2, (h - 1) // 2
+    sx, sy = half_steps(cell)
     pixels = set()
     for k, (x1, y1, x2, y2) in enumerate(SEGMENTS):
         if mask & (1 << k):
@@ -113,6 +172,19 @@ def font_glyphs(masks):
     return glyphs
 
 
+def glyph_pair_fault(a, b, cell, strokes):
+    """Why two glyph pictures in a cell do not read apart, or None when they do."""
+    if half_steps(cell)[1] >= 3:
+        most = stroke_difference(a, b, strokes)
+        if most < stroke_length(cell):
+            return "%d pixels of one stroke differ, a stroke is %d" % (most, stroke_length(cell))
+        return None
+    least = NEAR_PIXELS if cell[0] >= 5 else NEAR_PIXELS_NARROW
+    if len(a ^ b) < least:
+        return "%d pixels differ, fewer than %d" % (len(a ^ b), least)
+    return None
+
+
 def check_font(masks, texts, faults):
     for where, text in texts:
         for c in text.upper():
@@ -120,18 +192,20 @@ def check_font(masks, texts, faults):
                 faults.append("%s: the character %r has no glyph in 3dfont.dat" % (where, c))
     glyphs = font_glyphs(masks)
     names = sorted(glyphs)
-    cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES if font_cell(w, h)[0] >= SMALLEST_DISTINCT_CELL} |
-                   {(5, 7)})
+    cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES} | {(5, 7)})
     for cell in cells:
         pictures = {n: glyph_picture(glyphs[n], cell) for n in names}
+        strokes = stroke_pixels(cell)
         for i, a in enumerate(names):
             if a == "symbol 8":  # the space draws nothing
                 continue
             for b in names[i + 1:]:
                 if b == "symbol 8":
                     continue
-                if len(pictures[a] ^ pictures[b]) < NEAR_PIXELS:
-                    faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell" % (a, b, cell[0], cell[1]))
+                fault = glyph_pair_fault(pictures[a], pictures[b], cell, strokes)
+                if fault:
+                    faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
+                                  % (a, b, cell[0], cell[1], fault))
     for c in LETTERS + DIGITS:
         mask = unmerged(glyphs[c])
         symmetric = not mask & (LEFT_SIDE | RIGHT_SIDE) and all(

@@ -22,6 +22,11 @@ TEXTS = "language/english/simtext.txt"
 # that bracket with no left side.
 BRACKET = (1 << 0) | (1 << 4) | (1 << 11) | (1 << 14)
 BRACKET_D = BRACKET | (1 << 1) | (1 << 6) | (1 << 13) | (1 << 15)
+# A "D" and a "B" drawn as a box whose top and bottom stop short of the right side: beside "O" and "8"
+# they differ by a gap at each right corner, one pixel in the cells of 640 x 480, three in 1024 x 768.
+LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
+BOX_D = LEFT_SIDE | RIGHT_SIDE | (1 << 0) | (1 << 14)
+BOX_B = BOX_D | (1 << 7) | (1 << 8)
 
 
 class FlightDataCheck(unittest.TestCase):
@@ -83,6 +88,26 @@ class FlightDataCheck(unittest.TestCase):
         masks = check_flight_data.read_font(self.path("3dfont.dat"))
         self.set_glyph(18, masks[26 + 5])  # "S" as "5"
         self.assert_caught(["5 and S draw alike"])
+
+    def test_glyphs_that_differ_by_less_than_a_stroke(self):
+        self.set_glyph(3, BOX_D)  # "D"
+        self.set_glyph(1, BOX_B)  # "B"
+        self.assert_caught(["D and O draw alike in a 6 x 8 cell", "1 pixels of one stroke differ, a stroke is 2"])
+        self.assert_caught(["D and O draw alike in a 10 x 13 cell", "3 pixels of one stroke differ, a stroke is 4"])
+        self.assert_caught(["8 and B draw alike in a 8 x 10 cell", "2 pixels of one stroke differ, a stroke is 3"])
+
+    def test_a_whole_stroke_tells_glyphs_apart(self):
+        # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.
+        faults = self.faults()
+        self.assertFalse(any(" E and F " in f for f in faults), faults)
+        self.assertEqual(check_flight_data.stroke_length((10, 13)), 4)
+        self.assertEqual(check_flight_data.stroke_length((5, 7)), 2)
+
+    def test_lines_step_as_the_flight_draws_them(self):
+        # From the end with the smaller x, the error starting at half the longer axis.
+        self.assertEqual(check_flight_data.line_pixels(2, 0, 0, 1), {(0, 1), (1, 1), (2, 0)})
+        self.assertEqual(check_flight_data.line_pixels(4, 0, 2, 3), {(2, 3), (3, 2), (3, 1), (4, 0)})
+        self.assertEqual(check_flight_data.line_pixels(0, 3, 4, 3), {(x, 3) for x in range(5)})
 
     def test_a_power_label_longer_than_its_room(self):
         self.edit(TEXTS, '"WPN"  # 45', '"WEAPONS"  # 45')
