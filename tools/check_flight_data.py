@@ -29,6 +29,12 @@ Rules:
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
   pictures) has the colour-key flag and key-coloured corners.
+- The HUD's texts stand out from every sky a moon's location file gives ("moons/data/*.dat"): the HUD
+  draws its texts in plain lines of one colour over the view, so the colour the flight starts with (the
+  first colour of "hud_cols.dat") has a contrast ratio of at least 4.5 (the ratio of the relative
+  luminances plus 0.05 each, as for text on screens) with each colour behind them: the distance colour,
+  and with a sky the fog colour (the sky and its haze) and the cloud layers as brightly as the sun lights
+  them (the cloud texture's brightest texel times the sun's colour, half the fog colour plus 127).
 - The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which fills
   each of its triangles opaque in one colour, the average of its corners' colours whatever their alpha,
   taken in steps of 32: no triangle comes out brighter than the first step in any channel, so the mist
@@ -622,6 +628,132 @@ def check_mist(folder, faults):
                                   (name, " ".join("%d,%d" % corner for corner in corners), level, colour))
 
 
+# ---- the HUD's text colour over the moons' skies
+
+MIN_CONTRAST = 4.5
+
+
+def relative_luminance(colour):
+    def linear(level):
+        c = level / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(level) for level in colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast_ratio(a, b):
+    light, dark = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+def read_hud_text_colour(path):
+    """The first colour of the first pair of "hud_cols.dat" as red, green, blue; None when short."""
+    numbers = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            numbers += [int(word) for word in line.split("#")[0].split()]
+    return tuple(numbers[1:4]) if len(numbers) >= 4 else None
+
+
+def read_location(path):
+    """(texture folder, distance colour, cloud texture name or None, fog colour or None) of a location
+    file; None when it does not parse."""
+    words = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            if not line.lstrip().startswith("#"):
+                words += line.replace('"', ' " ').split()
+    try:
+        at = 3
+        textures = int(words[2])
+        distance = tuple(int(w) for w in words[at:at + 3])
+        at += 3
+        clouds = None
+        if words[at] == "ON":
+            end = words.index('"', at + 2)
+            clouds = " ".join(words[at + 2:end])
+            at = end + 3
+        else:
+            at += 1
+        fog = tuple(int(w) for w in words[at + 3:at + 6]) if words[at] == "ON" else None
+        return textures, distance, clouds, fog
+    except (IndexError, ValueError):
+        return None
+
+
+def unpack_rle_from(data, at, count):
+    """unpack_rle from an offset: the bytes and the offset after them."""
+    out = bytearray()
+    while len(out) < count and at < len(data):
+        b = data[at]
+        if b > 192:
+            out += bytes([data[at + 1]]) * (b & 0x3F)
+            at += 2
+        else:
+            out.append(b)
+            at += 1
+    return bytes(out[:count]), at
+
+
+def brightest_texel(path):
+    """The red, green and blue of the brightest texel of a 32-bit surface file; None for other files."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"SSURFACE" or len(data) < 256 + 6 + 22:
+        return None
+    width, height = struct.unpack_from("<HH", data, 26)
+    at = 256 + 6
+    bits = struct.unpack_from("<H", data, at + 2)[0]
+    storage = struct.unpack_from("<H", data, at + 20)[0]
+    if bits != 32 or storage not in (0, 1):
+        return None
+    at += 22
+    planes = []
+    for _ in range(4):
+        if storage == 1:
+            plane, at = unpack_rle_from(data, at, width * height)
+        else:
+            plane, at = data[at:at + width * height], at + width * height
+        planes.append(plane)
+    texels = [(planes[2][i], planes[1][i], planes[0][i]) for i in range(min(len(p) for p in planes))]
+    return max(texels, key=relative_luminance) if texels else None
+
+
+def sun_colour(fog):
+    return tuple(min(255, level // 2 + 127) for level in (fog or (0, 0, 0)))
+
+
+def check_sky_contrast(folder, faults):
+    text = read_hud_text_colour(os.path.join(folder, "hud_cols.dat"))
+    if text is None:
+        faults.append("hud_cols.dat: no first colour")
+        return
+    locations = os.path.join(folder, "moons", "data")
+    for name in sorted(os.listdir(locations)) if os.path.isdir(locations) else []:
+        where = "moons/data/" + name
+        location = read_location(os.path.join(locations, name))
+        if location is None:
+            faults.append("%s: not a location file" % where)
+            continue
+        textures, distance, clouds, fog = location
+        behind = [("distance colour", distance)]
+        if fog:
+            behind.append(("fog colour", fog))
+        if clouds:
+            texture = "moons/Textures/Text%02d/%s" % (textures, clouds)
+            texel = brightest_texel(os.path.join(folder, texture))
+            if texel is None:
+                faults.append("%s: the cloud texture %s is missing or not a 32-bit surface" % (where, texture))
+            else:
+                lit = tuple(t * s // 255 for t, s in zip(texel, sun_colour(fog)))
+                behind.append(("clouds (%s lit by the sun)" % texture, lit))
+        for what, colour in behind:
+            ratio = contrast_ratio(text, colour)
+            if ratio < MIN_CONTRAST:
+                faults.append("%s: the HUD's text colour %d %d %d has a contrast of %.1f with the %s %d %d %d, "
+                              "below %.1f" % ((where,) + text + (ratio, what) + colour + (MIN_CONTRAST,)))
+
+
 def check(folder):
     faults = []
     tables = read_sim_texts(os.path.join(folder, "language/english/simtext.txt"))
@@ -636,6 +768,7 @@ def check(folder):
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
     check_pictures(folder, faults)
     check_mist(folder, faults)
+    check_sky_contrast(folder, faults)
     return faults
 
 

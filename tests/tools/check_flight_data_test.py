@@ -38,8 +38,14 @@ class FlightDataCheck(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in check_flight_data.SEE_THROUGH:
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
-        for name in check_flight_data.MIST_FILES:
+        for name in check_flight_data.MIST_FILES + ["hud_cols.dat"]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
+        shutil.copytree(os.path.join(SAMPLE, "moons/data"), self.path("moons/data"))
+        for folder in os.listdir(os.path.join(SAMPLE, "moons/Textures")):
+            if folder.startswith("Text"):
+                os.makedirs(self.path("moons/Textures/" + folder))
+                shutil.copy(os.path.join(SAMPLE, "moons/Textures", folder, "clouds.sur"),
+                            self.path("moons/Textures/%s/clouds.sur" % folder))
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -134,6 +140,25 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"Protect the convoy"',
                   '"Protect the convoy of freighters all the way from the mine to the jump gate"')
         self.assert_caught(["at 640 x 480", "attitude ball (slot 8) overlaps the text panel"])
+
+    def test_a_sky_too_light_for_the_hud_text(self):
+        # Titan's haze as light as it once was: the HUD's green text did not stand out from it.
+        self.edit("moons/data/titan.dat", "200 2200 120 75 35", "200 2200 170 130 80")
+        self.assert_caught(["moons/data/titan.dat", "0 255 0", "contrast of 2.5 with the fog colour 170 130 80"])
+        self.assertFalse(any("io.dat" in f for f in self.faults()))
+
+    def test_clouds_lit_too_brightly_for_the_hud_text(self):
+        # Titan's clouds in white: its sun (half the haze plus 127) lights them to 187 164 144.
+        width = height = 4
+        head = bytearray(256)
+        head[0:8] = b"SSURFACE"
+        struct.pack_into("<HHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0)
+        struct.pack_into("<HHHHHH", head, 26, width, height, 0, 1, 1, 0)
+        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + bytes([255] * 4 * width * height)
+        with open(self.path("moons/Textures/Text01/clouds.sur"), "wb") as f:
+            f.write(bytes(head) + struct.pack("<HI", 2, 256 + 6) + block)
+        self.assert_caught(["moons/data/titan.dat",
+                            "clouds (moons/Textures/Text01/clouds.sur lit by the sun) 187 164 144"])
 
     def test_see_through_pictures_need_the_key(self):
         path = self.path("graphics/jupiter.sur")
