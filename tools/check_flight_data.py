@@ -7,12 +7,21 @@ usage: check_flight_data.py DATA_FOLDER    (the "Data" folder: "3dfont.dat", "PC
 
 Rules:
 - Every character of a text the flight draws has a glyph in "3dfont.dat" (letters, digits, the symbols,
-  "." and the accented letters), and every glyph is distinct from its neighbours: no two glyphs draw
-  pictures that differ in fewer than 2 pixels in the font's own cell or the cell of any screen size
-  from 512 pixels wide up (the 4-pixel cells of the smallest screens put every segment on 3 x 3 points,
-  where some digits cannot differ), and no letter or digit draws a bracket's picture without the side of
-  the cell that would close it (it reads as the bracket: a "D" of top, bottom, centre and right side
-  reads as "]"), unless it draws both brackets and neither side, as the symmetric "I" does.
+  "." and the accented letters), and every glyph reads as itself beside every other glyph, drawn as the
+  flight draws it (the same end points and the same line stepping) in the font's own cell and the cell
+  of every screen size. The measure: two glyphs differ in a whole stroke when, along one of the cell's
+  24 strokes (a short or a long segment, as drawn at that size), one glyph lights at least STROKE
+  pixels that the other leaves dark, STROKE being the cell's half step (the smaller of its horizontal
+  and vertical step in pixels) and never less than 2. So a "D" drawn as a box whose top and bottom
+  stop a pixel or three short of the right side differs from "O" by a gap of fewer pixels than a
+  stroke and fails. This holds in every cell whose vertical half step is 3 pixels or more (the screens
+  from 512 x 480 up, and the 5 x 7 cell the font starts with). The cells of the smaller screens put
+  the glyphs on half steps of 2 pixels, where a short stroke between two others has a single pixel of
+  its own: there two glyphs must differ in 2 pixels or more (5-pixel-wide cells), or at all (the
+  4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column).
+  No letter or digit draws a bracket's picture without the side of the cell that would close it (it
+  reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
+  brackets and neither side, as the symmetric "I" does.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
   cells, the panel texts stay inside their panels, and the central text panel and the timed messages
   keep clear of the panels of each layout.
@@ -20,6 +29,12 @@ Rules:
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
   pictures) has the colour-key flag and key-coloured corners.
+- The HUD's texts stand out from every sky a moon's location file gives ("moons/data/*.dat"): the HUD
+  draws its texts in plain lines of one colour over the view, so the colour the flight starts with (the
+  first colour of "hud_cols.dat") has a contrast ratio of at least 4.5 (the ratio of the relative
+  luminances plus 0.05 each, as for text on screens) with each colour behind them: the distance colour,
+  and with a sky the fog colour (the sky and its haze) and the cloud layers as brightly as the sun lights
+  them (the cloud texture's brightest texel times the sun's colour, half the fog colour plus 127).
 - The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which fills
   each of its triangles opaque in one colour, the average of its corners' colours whatever their alpha,
   taken in steps of 32: no triangle comes out brighter than the first step in any channel, so the mist
@@ -53,8 +68,11 @@ BRACKET_ENTRIES = (2, 3)  # "(" "[" "{" drawn as one picture, and ")" "]" "}"
 LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
 ACCENTED = {chr(c) for c in (192, 196, 200, 201, 204, 209, 211, 214, 217, 218, 219, 220, 223,
                              224, 228, 232, 233, 236, 241, 243, 246, 249, 250, 251, 252)}
+# The fewest pixels of one stroke that tell two glyphs apart (see the rules above), and the pixels two
+# glyphs must differ in where the half steps are 2 pixels: in 5-pixel-wide cells, in 4-pixel-wide ones.
+SHORTEST_STROKE = 2
 NEAR_PIXELS = 2
-SMALLEST_DISTINCT_CELL = 5
+NEAR_PIXELS_NARROW = 1
 
 
 def merged(mask):
@@ -88,15 +106,62 @@ def font_cell(width, height):
 
 
 def line_pixels(x0, y0, x1, y1):
-    steps = max(abs(x1 - x0), abs(y1 - y0))
-    if steps == 0:
-        return {(x0, y0)}
-    return {(x0 + round((x1 - x0) * i / steps), y0 + round((y1 - y0) * i / steps)) for i in range(steps + 1)}
+    """The pixels of a line as the flight's 2D lines light them: a row or a column from end to end,
+    anything else stepped from the end with the smaller x along the longer axis, the error starting at
+    half that axis's length."""
+    if y0 == y1:
+        return {(x, y0) for x in range(min(x0, x1), max(x0, x1) + 1)}
+    if x0 == x1:
+        return {(x0, y) for y in range(min(y0, y1), max(y0, y1) + 1)}
+    if x1 < x0:
+        x0, y0, x1, y1 = x1, y1, x0, y0
+    dx, dy = x1 - x0, abs(y1 - y0)
+    row_step = 1 if y1 >= y0 else -1
+    x, y = x0, y0
+    pixels = set()
+    if dy < dx:
+        error = dx >> 1
+        for _ in range(dx + 1):
+            pixels.add((x, y))
+            x += 1
+            error -= dy
+            if error < 0:
+                y += row_step
+                error += dx
+    else:
+        error = dy >> 1
+        for _ in range(dy + 1):
+            pixels.add((x, y))
+            y += row_step
+            error -= dx
+            if error < 0:
+                x += 1
+                error += dy
+    return pixels
+
+
+def half_steps(cell):
+    return (cell[0] - 1) // 2, (cell[1] - 1) // 2
+
+
+def stroke_pixels(cell):
+    """The pixels of each of the 24 strokes in a cell."""
+    sx, sy = half_steps(cell)
+    return [line_pixels(x1 * sx, y1 * sy, x2 * sx, y2 * sy) for x1, y1, x2, y2 in SEGMENTS]
+
+
+def stroke_length(cell):
+    """STROKE of the rules above: the cell's half step, at least SHORTEST_STROKE."""
+    return max(SHORTEST_STROKE, min(half_steps(cell)))
+
+
+def stroke_difference(a, b, strokes):
+    """The most pixels along one stroke that one of two pictures lights and the other does not."""
+    return max(max(len((a - b) & s), len((b - a) & s)) for s in strokes)
 
 
 def glyph_picture(mask, cell):
-    w, h = cell
-    sx, sy = (w - 1) // 2, (h - 1) // 2
+    sx, sy = half_steps(cell)
     pixels = set()
     for k, (x1, y1, x2, y2) in enumerate(SEGMENTS):
         if mask & (1 << k):
@@ -113,6 +178,19 @@ def font_glyphs(masks):
     return glyphs
 
 
+def glyph_pair_fault(a, b, cell, strokes):
+    """Why two glyph pictures in a cell do not read apart, or None when they do."""
+    if half_steps(cell)[1] >= 3:
+        most = stroke_difference(a, b, strokes)
+        if most < stroke_length(cell):
+            return "%d pixels of one stroke differ, a stroke is %d" % (most, stroke_length(cell))
+        return None
+    least = NEAR_PIXELS if cell[0] >= 5 else NEAR_PIXELS_NARROW
+    if len(a ^ b) < least:
+        return "%d pixels differ, fewer than %d" % (len(a ^ b), least)
+    return None
+
+
 def check_font(masks, texts, faults):
     for where, text in texts:
         for c in text.upper():
@@ -120,18 +198,20 @@ def check_font(masks, texts, faults):
                 faults.append("%s: the character %r has no glyph in 3dfont.dat" % (where, c))
     glyphs = font_glyphs(masks)
     names = sorted(glyphs)
-    cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES if font_cell(w, h)[0] >= SMALLEST_DISTINCT_CELL} |
-                   {(5, 7)})
+    cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES} | {(5, 7)})
     for cell in cells:
         pictures = {n: glyph_picture(glyphs[n], cell) for n in names}
+        strokes = stroke_pixels(cell)
         for i, a in enumerate(names):
             if a == "symbol 8":  # the space draws nothing
                 continue
             for b in names[i + 1:]:
                 if b == "symbol 8":
                     continue
-                if len(pictures[a] ^ pictures[b]) < NEAR_PIXELS:
-                    faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell" % (a, b, cell[0], cell[1]))
+                fault = glyph_pair_fault(pictures[a], pictures[b], cell, strokes)
+                if fault:
+                    faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
+                                  % (a, b, cell[0], cell[1], fault))
     for c in LETTERS + DIGITS:
         mask = unmerged(glyphs[c])
         symmetric = not mask & (LEFT_SIDE | RIGHT_SIDE) and all(
@@ -548,6 +628,132 @@ def check_mist(folder, faults):
                                   (name, " ".join("%d,%d" % corner for corner in corners), level, colour))
 
 
+# ---- the HUD's text colour over the moons' skies
+
+MIN_CONTRAST = 4.5
+
+
+def relative_luminance(colour):
+    def linear(level):
+        c = level / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(level) for level in colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast_ratio(a, b):
+    light, dark = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+def read_hud_text_colour(path):
+    """The first colour of the first pair of "hud_cols.dat" as red, green, blue; None when short."""
+    numbers = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            numbers += [int(word) for word in line.split("#")[0].split()]
+    return tuple(numbers[1:4]) if len(numbers) >= 4 else None
+
+
+def read_location(path):
+    """(texture folder, distance colour, cloud texture name or None, fog colour or None) of a location
+    file; None when it does not parse."""
+    words = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            if not line.lstrip().startswith("#"):
+                words += line.replace('"', ' " ').split()
+    try:
+        at = 3
+        textures = int(words[2])
+        distance = tuple(int(w) for w in words[at:at + 3])
+        at += 3
+        clouds = None
+        if words[at] == "ON":
+            end = words.index('"', at + 2)
+            clouds = " ".join(words[at + 2:end])
+            at = end + 3
+        else:
+            at += 1
+        fog = tuple(int(w) for w in words[at + 3:at + 6]) if words[at] == "ON" else None
+        return textures, distance, clouds, fog
+    except (IndexError, ValueError):
+        return None
+
+
+def unpack_rle_from(data, at, count):
+    """unpack_rle from an offset: the bytes and the offset after them."""
+    out = bytearray()
+    while len(out) < count and at < len(data):
+        b = data[at]
+        if b > 192:
+            out += bytes([data[at + 1]]) * (b & 0x3F)
+            at += 2
+        else:
+            out.append(b)
+            at += 1
+    return bytes(out[:count]), at
+
+
+def brightest_texel(path):
+    """The red, green and blue of the brightest texel of a 32-bit surface file; None for other files."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"SSURFACE" or len(data) < 256 + 6 + 22:
+        return None
+    width, height = struct.unpack_from("<HH", data, 26)
+    at = 256 + 6
+    bits = struct.unpack_from("<H", data, at + 2)[0]
+    storage = struct.unpack_from("<H", data, at + 20)[0]
+    if bits != 32 or storage not in (0, 1):
+        return None
+    at += 22
+    planes = []
+    for _ in range(4):
+        if storage == 1:
+            plane, at = unpack_rle_from(data, at, width * height)
+        else:
+            plane, at = data[at:at + width * height], at + width * height
+        planes.append(plane)
+    texels = [(planes[2][i], planes[1][i], planes[0][i]) for i in range(min(len(p) for p in planes))]
+    return max(texels, key=relative_luminance) if texels else None
+
+
+def sun_colour(fog):
+    return tuple(min(255, level // 2 + 127) for level in (fog or (0, 0, 0)))
+
+
+def check_sky_contrast(folder, faults):
+    text = read_hud_text_colour(os.path.join(folder, "hud_cols.dat"))
+    if text is None:
+        faults.append("hud_cols.dat: no first colour")
+        return
+    locations = os.path.join(folder, "moons", "data")
+    for name in sorted(os.listdir(locations)) if os.path.isdir(locations) else []:
+        where = "moons/data/" + name
+        location = read_location(os.path.join(locations, name))
+        if location is None:
+            faults.append("%s: not a location file" % where)
+            continue
+        textures, distance, clouds, fog = location
+        behind = [("distance colour", distance)]
+        if fog:
+            behind.append(("fog colour", fog))
+        if clouds:
+            texture = "moons/Textures/Text%02d/%s" % (textures, clouds)
+            texel = brightest_texel(os.path.join(folder, texture))
+            if texel is None:
+                faults.append("%s: the cloud texture %s is missing or not a 32-bit surface" % (where, texture))
+            else:
+                lit = tuple(t * s // 255 for t, s in zip(texel, sun_colour(fog)))
+                behind.append(("clouds (%s lit by the sun)" % texture, lit))
+        for what, colour in behind:
+            ratio = contrast_ratio(text, colour)
+            if ratio < MIN_CONTRAST:
+                faults.append("%s: the HUD's text colour %d %d %d has a contrast of %.1f with the %s %d %d %d, "
+                              "below %.1f" % ((where,) + text + (ratio, what) + colour + (MIN_CONTRAST,)))
+
+
 def check(folder):
     faults = []
     tables = read_sim_texts(os.path.join(folder, "language/english/simtext.txt"))
@@ -562,6 +768,7 @@ def check(folder):
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
     check_pictures(folder, faults)
     check_mist(folder, faults)
+    check_sky_contrast(folder, faults)
     return faults
 
 

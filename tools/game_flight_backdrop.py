@@ -160,11 +160,14 @@ def moon_names():
     return [moon for _, _, majors, minors in make_game_data.OUTER_PLANETS for moon in majors + minors]
 
 
+# The HUD draws its texts in plain lines over the view, so a sky stays dark enough for the HUD's green
+# to stand out (tools/check_flight_data.py): the fog colour is the sky and the haze, and the clouds are
+# lit by a sun of half the fog colour plus 127.
 SKIES = {
     # moon: (distance colour, cloud height in metres, fog near and far in metres, fog colour)
-    "Titan": ((150, 110, 60), 900, (200, 2200), (170, 130, 80)),
-    "Io": ((180, 160, 60), 1200, (400, 4000), (200, 180, 90)),
-    "Triton": ((120, 140, 170), 700, (300, 2400), (150, 170, 200)),
+    "Titan": ((100, 65, 30), 900, (200, 2200), (120, 75, 35)),
+    "Io": ((100, 88, 32), 1200, (400, 4000), (110, 95, 35)),
+    "Triton": ((55, 65, 90), 700, (300, 2400), (60, 75, 105)),
 }
 
 

@@ -9,7 +9,7 @@ counts ground at height 0 or below as no ground at all.
 
 Texture folder "Textures/TextNN": the four ground texture atlases ("GNDTEXA.SUR" finest to
 "GNDTEXD.SUR"), the distance texture "GNDDIST.SUR", the texture list "GNDTEX.FTI" and the cloud layers'
-texture "clouds.sur" (white cover whose alpha is the cloud), in the layout of
+texture "clouds.sur" (grey cover whose alpha is the cloud), in the layout of
 tools/make_terrain.py's sample patch, tinted per folder.
 
 The numbers of the folders are those the location files of tools/game_flight_backdrop.py use.
@@ -128,6 +128,10 @@ def distance_bytes(tint):
         os.path.join(folder, "dist.sur"), 128, 128, pixel, 1))
 
 
+# The cloud texture's grey levels, from the thinnest cover to the thickest.
+CLOUD_GREY, CLOUD_GREY_SPAN = 100, 40
+
+
 def cloud_level(x, y):
     """Soft cloud cover 0 to 255 from three octaves of a fixed lattice of values, wrapping at 128."""
     def lattice(ix, iz, period):
@@ -149,10 +153,11 @@ def cloud_level(x, y):
 
 @functools.lru_cache(maxsize=None)
 def cloud_bytes():
-    """The same in every texture folder."""
+    """The same in every texture folder. Mid-grey: lit by the sun the layers stay dark enough for the
+    HUD's texts drawn over them (tools/check_flight_data.py)."""
     def pixel(x, y):
         level = cloud_level(x, y)
-        grey = 180 + level * 75 // 255
+        grey = CLOUD_GREY + level * CLOUD_GREY_SPAN // 255
         return bytes([grey, grey, grey, level])
     return through_file("clouds.sur", lambda folder: make_terrain.write_surface(
         os.path.join(folder, "clouds.sur"), 128, 128, pixel, 1))

@@ -22,6 +22,11 @@ TEXTS = "language/english/simtext.txt"
 # that bracket with no left side.
 BRACKET = (1 << 0) | (1 << 4) | (1 << 11) | (1 << 14)
 BRACKET_D = BRACKET | (1 << 1) | (1 << 6) | (1 << 13) | (1 << 15)
+# A "D" and a "B" drawn as a box whose top and bottom stop short of the right side: beside "O" and "8"
+# they differ by a gap at each right corner, one pixel in the cells of 640 x 480, three in 1024 x 768.
+LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
+BOX_D = LEFT_SIDE | RIGHT_SIDE | (1 << 0) | (1 << 14)
+BOX_B = BOX_D | (1 << 7) | (1 << 8)
 
 
 class FlightDataCheck(unittest.TestCase):
@@ -33,8 +38,14 @@ class FlightDataCheck(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in check_flight_data.SEE_THROUGH:
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
-        for name in check_flight_data.MIST_FILES:
+        for name in check_flight_data.MIST_FILES + ["hud_cols.dat"]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
+        shutil.copytree(os.path.join(SAMPLE, "moons/data"), self.path("moons/data"))
+        for folder in os.listdir(os.path.join(SAMPLE, "moons/Textures")):
+            if folder.startswith("Text"):
+                os.makedirs(self.path("moons/Textures/" + folder))
+                shutil.copy(os.path.join(SAMPLE, "moons/Textures", folder, "clouds.sur"),
+                            self.path("moons/Textures/%s/clouds.sur" % folder))
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -84,6 +95,26 @@ class FlightDataCheck(unittest.TestCase):
         self.set_glyph(18, masks[26 + 5])  # "S" as "5"
         self.assert_caught(["5 and S draw alike"])
 
+    def test_glyphs_that_differ_by_less_than_a_stroke(self):
+        self.set_glyph(3, BOX_D)  # "D"
+        self.set_glyph(1, BOX_B)  # "B"
+        self.assert_caught(["D and O draw alike in a 6 x 8 cell", "1 pixels of one stroke differ, a stroke is 2"])
+        self.assert_caught(["D and O draw alike in a 10 x 13 cell", "3 pixels of one stroke differ, a stroke is 4"])
+        self.assert_caught(["8 and B draw alike in a 8 x 10 cell", "2 pixels of one stroke differ, a stroke is 3"])
+
+    def test_a_whole_stroke_tells_glyphs_apart(self):
+        # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.
+        faults = self.faults()
+        self.assertFalse(any(" E and F " in f for f in faults), faults)
+        self.assertEqual(check_flight_data.stroke_length((10, 13)), 4)
+        self.assertEqual(check_flight_data.stroke_length((5, 7)), 2)
+
+    def test_lines_step_as_the_flight_draws_them(self):
+        # From the end with the smaller x, the error starting at half the longer axis.
+        self.assertEqual(check_flight_data.line_pixels(2, 0, 0, 1), {(0, 1), (1, 1), (2, 0)})
+        self.assertEqual(check_flight_data.line_pixels(4, 0, 2, 3), {(2, 3), (3, 2), (3, 1), (4, 0)})
+        self.assertEqual(check_flight_data.line_pixels(0, 3, 4, 3), {(x, 3) for x in range(5)})
+
     def test_a_power_label_longer_than_its_room(self):
         self.edit(TEXTS, '"WPN"  # 45', '"WEAPONS"  # 45')
         self.assert_caught(["layout 0 at 640 x 480", "power distribution (slot 11)", "'WEAPONS'", "does not fit"])
@@ -109,6 +140,25 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"Protect the convoy"',
                   '"Protect the convoy of freighters all the way from the mine to the jump gate"')
         self.assert_caught(["at 640 x 480", "attitude ball (slot 8) overlaps the text panel"])
+
+    def test_a_sky_too_light_for_the_hud_text(self):
+        # Titan's haze as light as it once was: the HUD's green text did not stand out from it.
+        self.edit("moons/data/titan.dat", "200 2200 120 75 35", "200 2200 170 130 80")
+        self.assert_caught(["moons/data/titan.dat", "0 255 0", "contrast of 2.5 with the fog colour 170 130 80"])
+        self.assertFalse(any("io.dat" in f for f in self.faults()))
+
+    def test_clouds_lit_too_brightly_for_the_hud_text(self):
+        # Titan's clouds in white: its sun (half the haze plus 127) lights them to 187 164 144.
+        width = height = 4
+        head = bytearray(256)
+        head[0:8] = b"SSURFACE"
+        struct.pack_into("<HHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0)
+        struct.pack_into("<HHHHHH", head, 26, width, height, 0, 1, 1, 0)
+        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + bytes([255] * 4 * width * height)
+        with open(self.path("moons/Textures/Text01/clouds.sur"), "wb") as f:
+            f.write(bytes(head) + struct.pack("<HI", 2, 256 + 6) + block)
+        self.assert_caught(["moons/data/titan.dat",
+                            "clouds (moons/Textures/Text01/clouds.sur lit by the sun) 187 164 144"])
 
     def test_see_through_pictures_need_the_key(self):
         path = self.path("graphics/jupiter.sur")

@@ -126,17 +126,26 @@ std::set<std::pair<int32_t, int32_t>> picture_of(const char* text)
     return pixels;
 }
 
-// On the HUD the sample's letters read as themselves: a "D" is closed on its left (it is not a "]"
-// with a stroke beside it), and no two characters the HUD writes draw the same picture.
+// On the HUD the sample's letters read as themselves: "D" and "B" are the readouts' "d" and "b", a
+// bowl on the lower half with the stem on its own side, so each lacks a whole side of "O" and "8" (not a
+// pixel at a corner, as a box with gaps at its right corners did, which read as "[I"); "D" is not a "]"
+// with a stroke beside it; and no two characters the HUD writes draw the same picture.
 TEST_F(VectorFont, SampleGlyphsReadAsTheirCharacters)
 {
     const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
     std::ifstream in(sample, std::ios::binary);
     write_font(std::string(std::istreambuf_iterator<char>(in), {}));
     vfont3d_init(6, 8, 1);
-    const auto d = picture_of("D"), bracket = picture_of("]");
-    for (int32_t y = 0; y <= 6; ++y)
-        EXPECT_TRUE(d.count({0, y})) << "the left side of D at row " << y;
+    const auto d = picture_of("D"), bracket = picture_of("]"), o = picture_of("O");
+    const auto b = picture_of("B"), eight = picture_of("8");
+    for (int32_t y = 0; y <= 6; ++y) {
+        EXPECT_TRUE(d.count({4, y})) << "the stem of D at row " << y;
+        EXPECT_TRUE(b.count({0, y})) << "the stem of B at row " << y;
+    }
+    for (int32_t y = 1; y <= 2; ++y) {
+        EXPECT_TRUE(o.count({0, y}) && !d.count({0, y})) << "O's upper left side, not D's, at row " << y;
+        EXPECT_TRUE(eight.count({4, y}) && !b.count({4, y})) << "8's upper right side, not B's, at row " << y;
+    }
     EXPECT_FALSE(std::includes(d.begin(), d.end(), bracket.begin(), bracket.end())) << "D holds the whole ]";
     const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+()*/=_%";
     for (size_t i = 0; i < characters.size(); ++i)
