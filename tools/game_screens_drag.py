@@ -365,6 +365,8 @@ def crew_objects():
 # ---- "weapon_loadout_screen" (loadout.dat): weapons dragged onto the ship's hardpoint frame.
 
 HARDPOINT_LIGHTS = 14  # the most hardpoints of a ship (upnships.dat)
+WEAPON_INFO = (244, 310, 364, 60)  # the weapon's name and description, below the ship's frame
+SELF = -6666  # an action argument that stands for the object whose script holds the action
 FRAME_SLOTS = 12
 
 
@@ -401,7 +403,11 @@ def loadout_objects():
         objects.append(Obj("Drag", "weapon_item_%d" % w, (":area", 36 + 80 * column, 74 + 40 * row) + WEAPON_ICON,
                            (":parent", "weapon_list_group"), (":trans",), (":active_area",), (":radio",),
                            (":dummy", w), (":drag", "loadout_cursor"), (":on", "weapon_%d_bit" % w),
-                           (":off", "weapon_%d_bit" % w)))
+                           (":off", "weapon_%d_bit" % w), actions(":MLButtonClk", ("weapon_text", CONTROLLER, SELF))))
+    # A click on a weapon (without dragging it) puts its name and description here.
+    objects.append(label("weapon_text_info", parent, (WEAPON_INFO[0], WEAPON_INFO[1], WEAPON_INFO[2], WEAPON_INFO[3]),
+                         "small_font", "CLICK A WEAPON TO READ ABOUT IT", game_gui.BODY,
+                         keys=[(":text_buf", 256)], left=True))
     objects.append(Obj("weap_grp", "load_out_group", (":area", 236, 66, 380, 300), (":parent", parent), (":trans",),
                        (":active_area",), (":max", FRAME_SLOTS), (":weap_xy", 296, 90)))
     for k in range(1, FRAME_SLOTS + 1):
@@ -459,13 +465,36 @@ def crew_blocks():
     return blocks
 
 
+# What each of the player's weapons is for, in weapon number order.
+WEAPON_USES = [
+    "A LIGHT LASER ON THE SHIP'S ENERGY: NEVER DRY.",
+    "A FASTER, HARDER LASER ON THE SHIP'S ENERGY.",
+    "A HEAVY TWIN LASER: SLOW TO CYCLE, HITS HARD.",
+    "A RAPID CANNON WITH ITS OWN ROUNDS.",
+    "A PULSE GUN: THE HEAVIEST ENERGY WEAPON.",
+    "A SEEKING MISSILE: LOCK ON, THEN FIRE.",
+    "A HEAVY MISSILE FOR CAPITAL SHIPS.",
+    "A PACK OF UNGUIDED ROCKETS, A SMALL BLAST.",
+    "A SLOW TORPEDO THAT BREAKS A CAPITAL HULL.",
+    "A SCATTER PACK: A CLOUD OF SHOT AHEAD.",
+    "A TOW LINE FOR A CONTAINER OR A WRECK.",
+    "A CAPTURE BEAM THAT HOLDS A SHIP.",
+    "DECOYS THAT DRAW OFF LOCKED MISSILES.",
+    "A PROBE THAT SCANS WHAT THE MISSION NEEDS.",
+    "A CLOAK: UNSEEN UNTIL ITS CHARGE RUNS OUT.",
+    "A SPARE CELL FOR THE SHIP'S ENERGY.",
+]
+
+
 def weapon_blocks():
     import make_game_data
     blocks = []
     for number, (name, values, fire) in enumerate(make_game_data.WEAPONS[:WEAPON_KINDS]):
         hardpoints = values[1]
-        blocks.append([name.upper(), "FIRES AS " + fire,
+        blocks.append([name.upper(), WEAPON_USES[number],
                        "TAKES %d HARDPOINT%s" % (hardpoints, "" if hardpoints == 1 else "S")])
+    # Each line fits the load-out's text box in one line.
+    assert all(game_media.text_width("hud", text) <= WEAPON_INFO[2] for block in blocks for text in block)
     return blocks
 
 

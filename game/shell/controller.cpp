@@ -24,11 +24,11 @@
 #include "game/shell/guiport.h"
 #include "game/shell/inteltext.h"
 #include "game/screens/keycfg.h"
+#include "game/screens/weapgrp.h"
 #include "game/shell/optionstabs.h"
 #include "game/shell/saveslots.h"
 #include "game/shell/screenclasses.h"
 #include "game/shell/screenflow.h"
-#include "game/shell/weaponinfo.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/offers.h"
 #include "game/texts/guitext.h"
@@ -420,12 +420,13 @@ int32_t controller_weapon_text(int32_t id, intptr_t object, intptr_t, intptr_t)
     const char* const name = gui_name_of(static_cast<int32_t>(object));
     if (!name)
         return id;
+    // The texts are the load-out's weapon descriptions, read from "wpndesc.txt" while its group is on screen.
     const int32_t index = gui_get_dummy(name);
-    if (index < 0 || index >= WEAPON_INFO_COUNT)
+    if (index < 0 || index >= WEAPON_DESCRIPTION_COUNT || !weapon_descriptions.loaded)
         return id;
+    const screen_text_block& lines = weapon_descriptions.weapon[index];
     char text[weapon_text_size];
-    std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s", weapon_info_text[index][0], weapon_info_text[index][1],
-                  weapon_info_text[index][2]);
+    std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s", lines.line[0], lines.line[1], lines.line[2]);
     gui_set_text(campaign_mode() ? "weapon_text_info" : "arcade_weapon_text_info", text);
     return id;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@
 #include "game/shell/cfgfolder.h"
 #include "game/shell/gfxconfig.h"
 #include "game/shell/screenclasses.h"
-#include "game/shell/weaponinfo.h"
+#include "game/screens/weapgrp.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/offers.h"
 #include "game/texts/guitext.h"
@@ -428,20 +429,28 @@ TEST_F(ControllerDebrief, GivesTheCrewTheirInjuriesAndStartsTheArcadeDebriefInTh
 
 // ---- texts ----
 
+// The weapon's own three lines of the load-out's descriptions ("wpndesc.txt"), by the button's weapon number.
 TEST_F(ControllerTest, WeaponTextJoinsTheWeaponsThreeLinesIntoTheCampaignsOrTheArcadesBox)
 {
     const int32_t button = object("le800_button");
     port->add({"weapon_text_info", "arcade_weapon_text_info"});
-    port->answer("le800_button", "GUI_get_dummy", 2);
+    port->answer("le800_button", "GUI_get_dummy", 1);
+    weapon_descriptions = {};
     send("weapon_text", button);
-    const std::string expected =
-        std::string(weapon_info_text[2][0]) + "\r\n" + weapon_info_text[2][1] + "\r\n" + weapon_info_text[2][2];
-    EXPECT_EQ(port->text_of("weapon_text_info"), expected);
+    EXPECT_FALSE(port->was_sent("weapon_text_info", "GUI_set_text")) << "no descriptions loaded";
+    const char* const lines[] = {"LE-FL800 LASER", "A FASTER LASER", "TAKES 1 HARDPOINT"};
+    for (int k = 0; k < 3; ++k)
+        std::snprintf(weapon_descriptions.weapon[1].line[k], SCREEN_TEXT_LINE_SIZE, "%s", lines[k]);
+    std::snprintf(weapon_descriptions.weapon[0].line[0], SCREEN_TEXT_LINE_SIZE, "LE-550 LASER");
+    weapon_descriptions.loaded = 1;
+    send("weapon_text", button);
+    EXPECT_EQ(port->text_of("weapon_text_info"), "LE-FL800 LASER\r\nA FASTER LASER\r\nTAKES 1 HARDPOINT");
     option_set = OPTION_SET_ARCADE;
     port->answer("le800_button", "GUI_get_dummy", 16);
     send("weapon_text", button);
     send("weapon_text", 0);
     EXPECT_FALSE(port->was_sent("arcade_weapon_text_info", "GUI_set_text"));
+    weapon_descriptions = {};
 }
 
 TEST_F(ControllerTest, IntelligenceTextsSetTheFileOfTheGroupsWindowAndReloadIt)
