@@ -15,6 +15,9 @@ Rules:
   centre ones take middle (centre) gauges.
 - GUI texts: the texts that the program reads by number say what the program means by that number.
 - Names: every object that the program looks up by name exists in the script of the screen it works on.
+- Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
+- Overlaps: two texts shown together on a screen do not cover one another.
+- Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number).
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -396,7 +399,106 @@ def check_names(data):
     return faults
 
 
-RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names]
+# ---- lists with entries hidden until later, overlapping texts, intelligence figures
+
+# The entries each list hides at first (research not yet done, the aliens not yet arrived), and the
+# group that holds the list: the hidden ones must take the list's last places (column by column), so
+# that no empty place opens between the entries shown.
+HIDDEN_LATER = {
+    "intinner.dat": ("inner_intel_screen_choices",
+                     ["superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff"]),
+    "intweap.dat": ("weapon_intel_screen_choices",
+                    ["cloak_onoff", "harpoon_onoff", "le800_onoff", "pw220_onoff", "glq414_onoff", "captor_onoff",
+                     "torva_onoff", "vip_onoff"]),
+    "research.dat": ("rd_projects_group", ["rd_project_button_3"]),
+}
+
+
+def place(obj):
+    area = obj["keys"][":area"]
+    return int(area[0]), int(area[1])
+
+
+def check_list_gaps(data):
+    faults = []
+    for script, (group, hidden) in HIDDEN_LATER.items():
+        members = sorted((o for o in data.scripts.get(script, []) if o["keys"].get(":area") and
+                          (o["keys"].get(":parent") or [None])[0] == group), key=place)
+        shown = [k for k, o in enumerate(members) if o["name"] not in hidden]
+        for k, obj in enumerate(members):
+            if obj["name"] in hidden and shown and k < shown[-1]:
+                faults.append("%s: %s is hidden at first but stands before %s: an empty place opens in the list"
+                              % (script, obj["name"], members[shown[-1]]["name"]))
+    return faults
+
+
+def text_box(data, obj):
+    """The box a region's own text covers on the screen, or None."""
+    text, area = obj["keys"].get(":text"), obj["keys"].get(":area")
+    font = data.fonts.get((obj["keys"].get(":font") or [None])[0])
+    if not text or len(text) < 3 or not area or font is None or not unquote(text[2]).strip():
+        return None
+    x, y = int(area[0]) + int(text[0]), int(area[1]) + int(text[1])
+    return x, y, font.width(unquote(text[2])), font.height()
+
+
+def check_overlaps(data):
+    """Two texts shown together (same parent, neither disabled) must not cover one another."""
+    faults = []
+    for script, objects in data.scripts.items():
+        boxes = [(o, text_box(data, o)) for o in objects if ":disabled" not in o["keys"]]
+        boxes = [(o, b) for o, b in boxes if b]
+        for i, (a, ab) in enumerate(boxes):
+            for b, bb in boxes[i + 1:]:
+                if a["keys"].get(":parent") != b["keys"].get(":parent"):
+                    continue
+                if ab[0] < bb[0] + bb[2] and bb[0] < ab[0] + ab[2] and ab[1] < bb[1] + bb[3] and bb[1] < ab[1] + ab[3]:
+                    faults.append("%s: the texts of %s and %s overlap" % (script, a["name"], b["name"]))
+    return faults
+
+
+# The weapon records the intelligence texts name ("weapon" files), by the type name.
+WEAPON_RECORDS = {"le550": 0, "lefl800": 1, "glq_414": 2, "armac": 3, "pw220": 4, "sky_bolt": 5, "footfall": 6,
+                  "mantis": 7, "torva": 8, "vip": 9, "harpoon": 10, "captor": 11, "decoy_pod": 12, "recon_pod": 13,
+                  "cloak": 14, "power_pack": 15}
+
+
+def weapon_figures(numbers):
+    """The figures an intelligence text shows for a weapon record's eleven numbers, as the page works
+    them out."""
+    return {"hardpoints": numbers[1], "rof": 60000 // numbers[2] if numbers[2] else 0, "ammo": numbers[3],
+            "damage": int(numbers[5] / 100), "energy": numbers[6],
+            "range": int((numbers[8] * numbers[7] // 1000 + 50) / 100) * 100}
+
+
+def check_intel_figures(data):
+    """A figure on an intelligence page is a count or a measure: never below 0 (a marker value such as an
+    energy weapon's rounds must not be shown as a number)."""
+    language = os.path.join(data.game, "data/language/english")
+    weapons_file, intel = os.path.join(language, "weapons.dat"), os.path.join(language, "intel")
+    if not os.path.exists(weapons_file) or not os.path.isdir(intel):
+        return []
+    with open(weapons_file, "rb") as f:
+        rows = re.findall(r'^"[^"]*"((?:\s+-?\d+){11})', f.read().decode("latin-1"), re.M)
+    records = [[int(n) for n in row.split()] for row in rows]
+    faults = []
+    for file in sorted(os.listdir(intel)):
+        with open(os.path.join(intel, file), "rb") as f:
+            words = f.read().decode("latin-1").split(None, 2)
+        if len(words) < 3 or words[0].lower() != "weapon":
+            continue
+        record = WEAPON_RECORDS.get(words[1].lower())
+        if record is None or record >= len(records):
+            continue
+        figures = weapon_figures(records[record])
+        for key in re.findall(r"\\%(\w+)", words[2]):
+            if figures.get(key.lower(), 0) < 0:
+                faults.append("intel/%s: %s shows %d, below 0" % (file, key, figures[key.lower()]))
+    return faults
+
+
+RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names, check_list_gaps, check_overlaps,
+         check_intel_figures]
 
 
 def check(source, game=None, code_texts=None):

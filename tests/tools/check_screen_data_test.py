@@ -25,8 +25,9 @@ class ScreenDataCheck(unittest.TestCase):
         for part in ("gui_data/data", "gui_data/fonts"):
             shutil.copytree(os.path.join(SAMPLE, part), os.path.join(self.folder, part))
         os.makedirs(os.path.join(self.folder, LANGUAGE))
-        for name in ("guitext.txt", "dptable.dat"):
+        for name in ("guitext.txt", "dptable.dat", "weapons.dat"):
             shutil.copy(os.path.join(SAMPLE, LANGUAGE, name), os.path.join(self.folder, LANGUAGE))
+        shutil.copytree(os.path.join(SAMPLE, LANGUAGE, "intel"), os.path.join(self.folder, LANGUAGE, "intel"))
         self.code = {}
 
     def tearDown(self):
@@ -116,6 +117,21 @@ class ScreenDataCheck(unittest.TestCase):
         self.assertFault(r'text 10 "Complete" does not say what RD_TEXT_NOT_STARTED means')
         self.edit_code("game/screens/rdalloc.h", "RD_TEXT_STAGE_FIRST = 13", "RD_TEXT_STAGE_FIRST = 12")
         self.assertFault(r"does not say what RD_TEXT_STAGE_FIRST\+0 means")
+
+    def test_an_entry_hidden_at_first_before_shown_ones(self):
+        # The third project's button (hidden until the aliens come) moved to the top of the list.
+        self.script("research.dat", "r_d_onoff rd_project_button_3 (\r\n    :area 18 294",
+                    "r_d_onoff rd_project_button_3 (\r\n    :area 18 60")
+        self.assertFault(r"research.dat: rd_project_button_3 is hidden at first but stands before")
+
+    def test_two_texts_that_overlap(self):
+        self.script("uramoons.dat", "sRegion ura_map_hint (\r\n    :area 20 394", "sRegion ura_map_hint (\r\n    :area 20 384")
+        self.assertFault(r"uramoons.dat: the texts of ura_moon_\d+_name and ura_map_hint overlap")
+
+    def test_a_weapon_figure_below_zero(self):
+        # An energy weapon's rounds (a marker, -2) shown as a number.
+        self.edit(os.path.join(LANGUAGE, "intel/le550.txt"), "AMMUNITION:\\tSHIP'S ENERGY", "AMMUNITION:\\t\\%ammo")
+        self.assertFault(r"intel/le550.txt: ammo shows -2, below 0")
 
     def test_a_name_the_code_looks_up_is_missing(self):
         self.script("loadout.dat", "weap_grp load_out_group (", "weap_grp loadout_group (")
