@@ -121,27 +121,29 @@ class Craft:
         return unit(cross(sub(p[1], p[0]), sub(p[2], p[0])))
 
 
-def loft(craft, sections, profile, cap_front=None, cap_back=None, closed=True):
+def loft(craft, sections, profile, cap_front=None, cap_back=None, closed=True, last_material=None):
     """A hull through sections (z, centre x, centre y, half width, half height, and optionally a lift in
     metres of the profile's upper points, for a canopy's hump) from front to back, each a ring of the
     profile's unit points; a section of zero size is a point. The caps close the first and
     last rings with a material (None leaves them open); an open profile (closed False) leaves out the side
-    from its last point back to its first."""
+    from its last point back to its first. last_material gives the sides between the last two sections
+    a material (an engine's nozzle)."""
     rings = []
     for section in sections:
         z, cx, cy, w, h = section[:5]
         lift = section[5] if len(section) > 5 else 0.0
         rings.append([(cx + px * w, cy + py * h + (lift if py > 0.5 else 0.0), z) for px, py in profile])
     n = len(profile)
-    for s0, s1, a, b in zip(sections, sections[1:], rings, rings[1:]):
+    for step, (s0, s1, a, b) in enumerate(zip(sections, sections[1:], rings, rings[1:])):
         (z0, cx0, cy0), (z1, cx1, cy1) = s0[:3], s1[:3]
+        material = last_material if step == len(sections) - 2 else None
         centre = ((cx0 + cx1) / 2, (cy0 + cy1) / 2, (z0 + z1) / 2)
         for k in range(n if closed else n - 1):
             quad = [a[k], a[(k + 1) % n], b[(k + 1) % n], b[k]]
             mid = tuple(sum(c) / 4 for c in zip(*quad))
             outward = sub(mid, centre)
             outward = (outward[0], outward[1], 0.0)
-            craft.face(quad, outward)
+            craft.face(quad, outward, material)
     for ring, material, direction in ((rings[0], cap_front, 1), (rings[-1], cap_back, -1)):
         if material is None:
             continue
@@ -423,11 +425,11 @@ def build(design, range_m):
     front, back = d.canopy
     tail = 0.55 if d.pods else 0.85  # with pods the hull tapers to a small dark tail
     sections = [(h, 0, d.nose * h, 0, 0), (0.7 * h, 0, 0.02 * h, 0.45 * w, 0.5 * t), (0.35 * h, 0, 0, 0.85 * w, 0.9 * t),
-                (0.0, 0, 0, w, t), (-0.6 * h, 0, 0, 1.05 * w, 0.95 * t), (-0.92 * h, 0, 0, tail * w, tail * t)]
+                (0.0, 0, 0, w, t), (-0.6 * h, 0, 0, 1.05 * w, 0.95 * t), (-0.9 * h, 0, 0, tail * w, tail * t), (-0.97 * h, 0, 0, 0.7 * tail * w, 0.7 * tail * t)]
     lifts = {front: 0.0, front - 0.3 * (front - back): 0.6 * t, back: 0.45 * t, back - 0.3: 0.0}
     sections += [hull_section(sections, z * h, lift) for z, lift in lifts.items()]
     sections.sort(key=lambda section: -section[0])
-    loft(craft, sections, HULL, cap_back="glow" if not d.pods else "dark")
+    loft(craft, sections, HULL, cap_back="glow" if not d.pods else "dark", last_material="dark")
     lead0, trail0, lead1, trail1 = d.wing
     mirrored_wings(craft, (0.8 * w, lead0 * h, trail0 * h, 0), (d.tip_x, lead1 * h, trail1 * h, 0), d.wing_y,
                    d.dihedral)
