@@ -478,7 +478,7 @@ def paint(design, craft, size, insignia=True):
             atlas.view_disc("plan", x, z, 0.3 * r, colour("mark", 30))
     # The canopy: dark glass with a bright streak, framed.
     front, back = d.canopy
-    cw = 0.55 * d.width
+    cw = 0.85 * d.width  # as wide as the hump, whose sloping sides take the plan view
     atlas.view_polygon("plan", [(0, front * h), (cw, (front - 0.3 * (front - back)) * h), (cw, back * h),
                                 (-cw, back * h), (-cw, (front - 0.3 * (front - back)) * h)], colour("dark", 6))
     atlas.view_polygon("plan", [(0, (front - 0.05) * h), (0.8 * cw, (front - 0.3 * (front - back)) * h),
