@@ -4,9 +4,13 @@ offer's briefing shows and replays a picture.
 
 The movie choice names a movie by the offer's sponsor, type and sides from the program's tables
 (mirrored below); the movies of one mission type share their pictures: a transmission from command over
-the type's scene, with the mission's kind lettered across it. They are 320 x 240, the size of the
-briefing screens' movie box, and play once: the last frame stays until REPLAY starts them again.
+the type's scene on a tactical grid. Over five seconds the line of orders types itself out, craft cross
+the scene leaving dotted trails (ours cyan, theirs red), the sights close in on the objective and then
+blink round it with its name, and a reconnaissance sweep finds its contacts. They are 320 x 240, the
+size of the briefing screens' movie box, and play once: the last frame stays until REPLAY starts them
+again. Only what moves changes from frame to frame, so the movies stay small.
 """
+import functools
 import os
 import sys
 
@@ -18,8 +22,8 @@ import make_smk  # noqa: E402
 from game_media import INDEX, canvas, centred, planet, shade, stars, triangle  # noqa: E402
 
 SIZE = (320, 240)
-FRAMES = 8
-RATE_MS = 120
+FRAMES = 50
+RATE_MS = 100
 FOLDER = "gui_data/video"
 
 # The movie tables by sponsor team (UPN 1, Mercury 4, Venus 5, Earth 6, Mars 7): defend mine, capture
@@ -73,49 +77,218 @@ def situation_movies():
     return names
 
 
-def scene(image, kind, frame):
-    """The mission type's scene at a frame: ships and bodies moving a little each frame."""
-    width, height = image.size
+# What the transmission types out under its header, by mission type.
+TYPE_LINES = {1: "RAIDERS CLOSING ON THE MINE", 2: "ESCORT THE BOARDING CRAFT IN", 3: "CONVOY ON THE MARKED ROUTE",
+              4: "HOSTILES INBOUND ON THE CONVOY", 5: "INFESTATION REPORTED AT THE MINE",
+              6: "PIRATE BASE LOCATED", 10: "SWEEP THE SECTOR AND REPORT", 11: "ALIEN CRAFT SIGHTED",
+              12: "ALIEN MOTHERSHIP AHEAD"}
+ZOOM_FRAMES = 16  # the sights close in on the objective over the first frames
+LETTER_FRAMES = 1  # frames per letter of the typed line
+BLINK_FRAMES = 5  # markers blink on and off at this many frames
+TRAIL_STEP = 8  # pixels between the dots a craft leaves behind
+FRIEND, FOE, NEUTRAL = INDEX["cyan"], INDEX["red"], shade("grey", 0.8)
+
+
+def along(start, end, t):
+    return tuple(round(a + (b - a) * t) for a, b in zip(start, end))
+
+
+class Craft:
+    """A craft crossing the picture: from start to end (pixels) between two frames, drawn as a dart
+    ("dart") or a freighter ("freighter") in a colour, with a dotted trail behind it."""
+
+    def __init__(self, start, end, first, last, colour, form="dart"):
+        self.start, self.end, self.first, self.last = start, end, first, last
+        self.colour, self.form = colour, form
+
+    def progress(self, frame):
+        return max(0.0, min(1.0, (frame - self.first) / (self.last - self.first)))
+
+    def place(self, frame):
+        return along(self.start, self.end, self.progress(frame))
+
+    def draw(self, image, frame):
+        if frame < self.first:
+            return
+        draw = ImageDraw.Draw(image)
+        x0, y0 = self.start
+        x, y = self.place(frame)
+        dx, dy = self.end[0] - x0, self.end[1] - y0
+        length = max(1.0, (dx * dx + dy * dy) ** 0.5)
+        ux, uy = dx / length, dy / length
+        travelled = ((x - x0) ** 2 + (y - y0) ** 2) ** 0.5
+        for k in range(int(travelled // TRAIL_STEP)):
+            tx, ty = round(x0 + ux * k * TRAIL_STEP), round(y0 + uy * k * TRAIL_STEP)
+            draw.point((tx, ty), fill=shade("panel", 0.9) if self.colour == FRIEND else shade("rust", 0.6))
+        if self.form == "freighter":
+            draw.rectangle((x - 12, y - 4, x + 12, y + 4), fill=shade("grey", 0.7))
+            draw.rectangle((x - 12, y - 4, x - 8, y + 4), fill=shade("grey", 0.45))
+            draw.rectangle((x + 12, y - 2, x + 15, y + 2), fill=shade("amber", 0.9))
+            return
+        nose = (round(x + ux * 7), round(y + uy * 7))
+        left = (round(x - ux * 5 - uy * 5), round(y - uy * 5 + ux * 5))
+        right = (round(x - ux * 5 + uy * 5), round(y - uy * 5 - ux * 5))
+        triangle(image, [nose, left, right], self.colour)
+
+
+class Scene:
+    """A mission type's briefing: the still picture's bodies, the craft that move, and the objective
+    the sights close on (a fixed place, or a craft's)."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.crafts = []
+        self.objective = (160, 120)
+        self.objective_craft = None
+        self.label = "TARGET"
+        self.contacts = []  # (x, y) shown once the reconnaissance sweep passes them
+
+    def objective_at(self, frame):
+        return self.objective_craft.place(frame) if self.objective_craft else self.objective
+
+
+def make_scene(kind):
+    scene = Scene(kind)
+    add = scene.crafts.append
+    if kind in (1, 2):  # a mine on a moon; raiders close in, or our boarding craft go in
+        scene.objective, scene.label = (160, 147), "MINE"
+        for k in range(3):
+            colour = FOE if kind == 1 else FRIEND
+            add(Craft((-10, 52 + 16 * k), (118 + 4 * k, 112 + 8 * k), 6 + 5 * k, FRAMES - 4, colour))
+        for k in range(2):
+            colour = FRIEND if kind == 1 else FOE
+            add(Craft((330, 70 + 30 * k), (214, 112 + 14 * k), 14 + 6 * k, FRAMES - 8, colour))
+    elif kind in (3, 4):  # freighters along their route through the belt
+        for k in range(3):
+            add(Craft((40 + 34 * k, 150 - 10 * k), (130 + 34 * k, 120 - 10 * k), 0, FRAMES - 1, NEUTRAL, "freighter"))
+        scene.objective_craft, scene.label = scene.crafts[2], "CONVOY"
+        for k in range(3):
+            if kind == 3:
+                add(Craft((40 + 20 * k, 206), (150 + 24 * k, 146 - 4 * k), 10 + 4 * k, FRAMES - 6, FRIEND))
+            else:
+                add(Craft((330, 40 + 18 * k), (232, 96 + 8 * k), 8 + 5 * k, FRAMES - 6, FOE))
+        if kind == 4:
+            add(Craft((60, 190), (170, 150), 4, FRAMES - 10, FRIEND))
+    elif kind == 6:  # the pirate base; our flight goes in
+        scene.objective, scene.label = (214, 104), "BASE"
+        for k in range(3):
+            add(Craft((-10, 150 + 14 * k), (150 + 6 * k, 118 + 6 * k), 4 + 4 * k, FRAMES - 6, FRIEND))
+        add(Craft((214, 104), (176, 70), 24, FRAMES - 2, FOE))
+    elif kind == 10:  # reconnaissance: a sweep finds three contacts
+        scene.objective, scene.label = (236, 150), "CONTACT"
+        scene.contacts = [(92, 86), (172, 176), (236, 150)]
+        add(Craft((-10, 200), (120, 132), 2, FRAMES - 1, FRIEND))
+    else:  # aliens: a swarm round a moon (and their mothership in the final encounter)
+        scene.objective, scene.label = (230, 110), "ALIENS" if kind != 12 else "MOTHERSHIP"
+        for k in range(8):
+            add(Craft((330 + (k * 23) % 40, 40 + (k * 37) % 150), (200 + (k * 19) % 60, 70 + (k * 31) % 90),
+                      (k * 3) % 12, FRAMES - 2, FOE))
+    return scene
+
+
+@functools.lru_cache(maxsize=None)
+def still_picture(kind):
+    """The picture behind the moving parts: sky, stars, a faint grid, the scene's bodies and the header."""
+    width, height = SIZE
+    image = canvas(width, height)
+    game_media.sky(image, 0.0, 0.7)
+    stars(image, 40 + kind, 60)
     draw = ImageDraw.Draw(image)
-    shift = 6 * frame
-    if kind in (1, 2):  # a mine on a moon, ships closing in
+    for x in range(40, width, 40):
+        draw.line([(x, 24), (x, height - 30)], fill=shade("sky", 0.55))
+    for y in range(40, height - 30, 40):
+        draw.line([(0, y), (width - 1, y)], fill=shade("sky", 0.55))
+    if kind in (1, 2):
         planet(image, 160, 300, 150, "grey")
         draw.rectangle((150, 142, 170, 152), fill=shade("amber", 0.8))
-        for k in range(3):
-            x = 40 + shift + 30 * k
-            triangle(image, [(x, 70 + 14 * k), (x - 16, 63 + 14 * k), (x - 16, 77 + 14 * k)], shade("grey", 0.9))
-    elif kind in (3, 4):  # freighters crossing the belt
-        for k in range(6):
-            planet(image, (k * 57) % width, 40 + (k * 37) % 120, 5 + k % 3, "rust")
-        for k in range(3):
-            x = 60 + shift + 70 * k
-            draw.rectangle((x - 18, 110 + 8 * k, x + 18, 122 + 8 * k), fill=shade("grey", 0.7))
-    elif kind == 6:  # the pirate base
-        planet(image, 230, 110, 40, "rust")
-        x = 40 + 2 * shift
-        triangle(image, [(x, 150), (x - 18, 142), (x - 18, 158)], INDEX["red"])
-    else:  # aliens: a glowing swarm round a moon
-        planet(image, 110, 120, 50, "planet")
-        for k in range(10):
-            x, y = 200 + (k * 19 + shift) % 100, 50 + (k * 31) % 140
-            draw.rectangle((x, y, x + 2, y + 2), fill=INDEX["red"])
+        draw.rectangle((156, 136, 160, 142), fill=shade("amber", 0.6))
+    elif kind in (3, 4):
+        for k in range(9):
+            planet(image, (k * 57 + 13) % width, 36 + (k * 37) % 150, 4 + k % 4, "rust")
+        for x in range(30, 300, 10):
+            draw.point((x, round(153 - (x - 30) * 30 / 120)), fill=shade("amber", 0.6))
+    elif kind == 6:
+        planet(image, 230, 118, 40, "rust")
+        draw.rectangle((206, 98, 222, 108), fill=shade("grey", 0.35))
+        draw.rectangle((210, 94, 214, 98), fill=shade("grey", 0.5))
+    elif kind == 10:
+        planet(image, 60, 190, 30, "planet")
+    else:
+        planet(image, 110, 130, 50, "planet")
+        if kind == 12:
+            oval(image, (230, 110), 16, 10, INDEX["red"])
+            oval(image, (230, 110), 14, 8, shade("rust", 0.5))
+    draw.rectangle((0, 0, width - 1, 22), fill=shade("panel", 0.3))
+    centred(image, "TRANSMISSION", "hud", 6, shade("amber", 1.0))
+    draw.rectangle((0, height - 28, width - 1, height - 1), fill=shade("panel", 0.2))
+    centred(image, TYPE_TITLES[kind], "hud", height - 22, shade("grey", 1.0))
+    draw.rectangle((0, 0, width - 1, height - 1), outline=shade("panel", 0.9))
+    return image
+
+
+def oval(image, centre, rx, ry, colour):
+    """Fills the pixels whose centres lie in the ellipse (drawn here, not by PIL, so that every PIL
+    draws it alike)."""
+    pixels = image.load()
+    cx, cy = centre
+    for y in range(cy - ry, cy + ry + 1):
+        for x in range(cx - rx, cx + rx + 1):
+            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0:
+                pixels[x, y] = colour
+
+
+def sights(image, box, colour):
+    """Four corner brackets round a box."""
+    draw = ImageDraw.Draw(image)
+    x0, y0, x1, y1 = box
+    leg = 8
+    for cx, cy, sx, sy in ((x0, y0, 1, 1), (x1, y0, -1, 1), (x0, y1, 1, -1), (x1, y1, -1, -1)):
+        draw.line([(cx, cy), (cx + sx * leg, cy)], fill=colour)
+        draw.line([(cx, cy), (cx, cy + sy * leg)], fill=colour)
+
+
+def picture(scene, frame):
+    """One frame: the still picture, the craft so far, the sights closing on the objective and then
+    blinking with its label, the reconnaissance sweep, the typed line and the live light."""
+    width, height = SIZE
+    image = still_picture(scene.kind).copy()
+    draw = ImageDraw.Draw(image)
+    if scene.kind == 10:
+        sweep = 8 + (width - 16) * frame // (FRAMES - 1)
+        draw.line([(sweep, 24), (sweep, height - 30)], fill=INDEX["cyan"])
+        for x, y in scene.contacts:
+            if sweep >= x:
+                draw.rectangle((x - 3, y - 3, x + 3, y + 3), outline=shade("amber", 1.0))
+    for craft in scene.crafts:
+        craft.draw(image, frame)
+    ox, oy = scene.objective_at(frame)
+    t = min(1.0, frame / ZOOM_FRAMES)
+    ease = 1 - (1 - t) * (1 - t)
+    box = (round(8 + (ox - 20 - 8) * ease), round(26 + (oy - 16 - 26) * ease),
+           round(width - 9 + (ox + 20 - width + 9) * ease), round(height - 32 + (oy + 16 - height + 32) * ease))
+    on = (frame // BLINK_FRAMES) % 2 == 0
+    if frame < ZOOM_FRAMES or on:
+        sights(image, box, INDEX["cyan"] if frame < ZOOM_FRAMES else shade("amber", 1.0))
+    found = scene.kind != 10 or 8 + (width - 16) * frame // (FRAMES - 1) >= ox
+    if frame >= ZOOM_FRAMES and found:
+        lettering = scene.label
+        game_media.lettering(image, lettering, "hud", min(width - 8 - game_media.lettering_width(lettering, "hud"),
+                                                          ox + 24), oy - 20, lambda row: shade("amber", 0.9))
+    line = TYPE_LINES[scene.kind]
+    typed = line[:frame // LETTER_FRAMES]
+    if typed:
+        game_media.lettering(image, typed, "hud", 8, 28, lambda row: INDEX["cyan"])
+    if len(typed) < len(line) or on:
+        x = 8 + game_media.lettering_width(typed, "hud") + (2 if typed else 0)
+        draw.rectangle((x, 29, x + 5, 37), fill=INDEX["cyan"])
+    if on:
+        oval(image, (11, 10), 4, 4, INDEX["red"])
+    return image
 
 
 def movie_pictures(kind):
-    width, height = SIZE
-    pictures = []
-    for frame in range(FRAMES):
-        image = canvas(width, height)
-        game_media.sky(image, 0.0, 0.7)
-        stars(image, 40 + kind, 60)
-        scene(image, kind, frame)
-        draw = ImageDraw.Draw(image)
-        draw.rectangle((0, 0, width - 1, 22), fill=shade("panel", 0.3))
-        centred(image, "TRANSMISSION", "hud", 6, shade("amber", 1.0))
-        centred(image, TYPE_TITLES[kind], "hud", height - 24, shade("grey", 1.0))
-        draw.rectangle((0, 0, width - 1, height - 1), outline=shade("panel", 0.9))
-        pictures.append(image)
-    return pictures
+    scene = make_scene(kind)
+    return [picture(scene, frame) for frame in range(FRAMES)]
 
 
 ENCODED = {}

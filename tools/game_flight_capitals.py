@@ -25,9 +25,9 @@ SHAPES = "data/shapes/"
 TEAM_LETTERS = ["  ", "up", "al", "pi", "me", "ve", "ea", "ma"]
 TEAM_ACCENT = {"up": ("panel", 0.9), "al": ("planet", 0.8), "pi": ("rust", 0.7), "me": ("amber", 0.6),
                "ve": ("amber", 0.95), "ea": ("planet", 0.5), "ma": ("rust", 0.95)}
-HULL_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.45)]
-DECK_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.6)]
-PART_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.55)]
+HULL_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.75)]
+DECK_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.9)]
+PART_COLOUR = game_media.PALETTE[game_media.shade("grey", 0.8)]
 BROKEN_COLOUR = game_media.PALETTE[game_media.shade("rust", 0.15)]
 
 # The final destroyer types each team can fly (requested types 0, 5 and 6 through the team's table,

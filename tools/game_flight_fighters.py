@@ -7,9 +7,11 @@ and the fighters' shadows name, and the fighters' engine sample "f_engine.wav" w
 A fighter's shape completes its type's stem as the flight does: the fourth and fifth characters become
 the team's two letters and "a.fsd" follows ("dltxx" for the pirates: "dltpia.fsd"). Which types a team
 flies follows the flight's choice of the final type from the requested kind ("delta", "catapult", "gamma",
-"hornisse") and the team, with and without the teams' super variants. Each fighter is a small dart of
-triangles in its team's colour; each wreck piece a bent plate of hull in the same colour, darker.
-Shapes are textured (game_shapes); sounds are made with sox like game_flight_sounds.py's.
+"hornisse") and the team, with and without the teams' super variants. Each fighter is built and painted
+by game_craft (a hull with a canopy, wings, fins and engines, its picture in the team's colours), as long
+as the type's wing lights and engine glow are placed (about 12 metres, wing tips 5 metres out); each
+wreck piece is a bent plate of hull in the team's colour, darker (game_shapes' panel textures).
+Sounds are made with sox like game_flight_sounds.py's.
 """
 import os
 import subprocess
@@ -20,9 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_media  # noqa: E402
 import game_unit_tables  # noqa: E402
 import game_shapes  # noqa: E402
+import game_craft  # noqa: E402
 
 RATE = "22050"
-FIGHTER_LENGTH_M = 9
 RANGE_M = 4000  # the shapes are seen out to this many metres
 
 # Team letters by team id 0 to 7.
@@ -30,11 +32,19 @@ TEAM_LETTERS = ["  ", "up", "al", "pi", "me", "ve", "ea", "ma"]
 TEAMS = range(1, 8)
 # Requested kinds: delta, catapult, gamma, hornisse.
 REQUESTED = [0, 5, 11, 12]
-# A team's hull colour.
-TEAM_COLOURS = {
+PICTURE_SIZE = 128
+# A team's hull colour (the wreck pieces' too).
+TEAM_HULLS = {
     1: game_media.shade("grey", 0.8), 2: game_media.shade("planet", 0.7), 3: game_media.shade("rust", 0.7),
     4: game_media.shade("amber", 0.5), 5: game_media.shade("amber", 0.9), 6: game_media.shade("panel", 0.9),
     7: game_media.INDEX["red"],
+}
+# A team's fighters: the hull's brightest colour and the markings' (UPN blue, aliens' teal, pirates' rust,
+# Mercury amber, Venus yellow, Earth green, Mars red).
+TEAM_COLOURS = {
+    1: ((226, 230, 238), (64, 128, 240)), 2: ((190, 222, 212), (40, 200, 170)), 3: ((206, 190, 172), (220, 84, 36)),
+    4: ((230, 220, 200), (236, 160, 40)), 5: ((236, 232, 206), (240, 216, 60)), 6: ((210, 220, 234), (70, 180, 90)),
+    7: ((226, 206, 200), (210, 44, 40)),
 }
 
 
@@ -76,28 +86,45 @@ def fighter_names():
     return names
 
 
-def fighter_shape(team, size):
-    """A dart: a nose ahead (+z), swept wings, a tail fin; about size metres long."""
-    s = game_shapes.Shape(RANGE_M)
-    colour = game_media.PALETTE[TEAM_COLOURS[team]]
-    nose, tail = (0, 0, size * 0.6), (0, 0, -size * 0.4)
-    left, right = (-size * 0.45, 0, -size * 0.35), (size * 0.45, 0, -size * 0.35)
-    top, bottom = (0, size * 0.12, -size * 0.2), (0, -size * 0.08, -size * 0.1)
-    fin = (0, size * 0.3, -size * 0.4)
-    for wing in (left, right):
-        s.face([nose, wing, top], (wing[0], 1, 1), colour)
-        s.face([nose, wing, bottom], (wing[0], -1, 1), colour)
-        s.face([tail, wing, top], (wing[0], 1, -1), colour)
-        s.face([tail, wing, bottom], (wing[0], -1, -1), colour)
-    s.face([top, tail, fin], (1, 0, 0), colour)
-    s.face([top, tail, fin], (-1, 0, 0), colour)
-    return s
+# A fighter's build by the stem's first three letters (game_craft.Design): length, span, body half width
+# and half height in metres, then the wings and fittings. Deltas are darts on a delta wing, catapults
+# heavier with engine pods on straight wings, the gamma has forward-swept wings, the hornisse a fat hull
+# with stubby drooping wings; the super types carry canards and more fins.
+def fighter_design(stem):
+    if stem == "dlt":
+        return game_craft.Design(12, 10, 1.1, 0.7, (0.35, -0.9, -0.82, -0.96), 5.0, wing_y=-0.1,
+                                 canopy=(0.6, 0.2))
+    if stem == "sdl":
+        return game_craft.Design(13, 10.5, 1.2, 0.75, (0.4, -0.9, -0.8, -0.95), 5.2, wing_y=-0.1, fins="twin",
+                                 fin_height=1.0, canards=(0.62, 0.45, 0.5, 0.42, 2.4))
+    if stem == "cat":
+        return game_craft.Design(13, 10, 1.3, 0.8, (0.05, -0.55, -0.12, -0.58), 5.0, fins="twin", fin_height=1.1,
+                                 pods="wing", pod_radius=0.5)
+    if stem == "sct":
+        return game_craft.Design(14, 11, 1.4, 0.85, (0.05, -0.55, -0.15, -0.6), 5.5, fins="triple",
+                                 fin_height=1.2, pods="wing", pod_radius=0.55, canards=(0.6, 0.42, 0.48, 0.4, 2.6))
+    if stem == "gam":
+        return game_craft.Design(11, 9.5, 0.95, 0.6, (-0.15, -0.8, 0.2, -0.2), 4.75, wing_y=-0.05,
+                                 canopy=(0.65, 0.25))
+    return game_craft.Design(12, 9, 1.7, 1.0, (0.1, -0.6, -0.25, -0.65), 4.5, wing_y=-0.3, dihedral=-0.6,
+                             fins="twin", fin_height=1.0, pods="body", pod_radius=0.55, canopy=(0.55, 0.15))
+
+
+def fighter_files(name, team):
+    """A fighter's shape, texture definitions and picture in the team's colours."""
+    design = fighter_design(name[:3])
+    craft = game_craft.build(design, RANGE_M)
+    atlas = game_craft.paint(design, craft, PICTURE_SIZE)
+    hull, team_colour = TEAM_COLOURS[team]
+    belly = tuple(c * 7 // 8 for c in hull)
+    picture = "f_%s.pcx" % name[:-4]
+    return game_craft.files(name, craft, atlas, picture, [(picture, game_craft.craft_palette(hull, belly, team_colour))])
 
 
 def wreck_piece(team, piece):
     """A bent plate of hull, a little different for each of the three pieces."""
     s = game_shapes.Shape(RANGE_M)
-    colour = game_media.PALETTE[TEAM_COLOURS[team]]
+    colour = game_media.PALETTE[TEAM_HULLS[team]]
     w = 1.0 + 0.4 * piece
     corners = [(-w, 0, -w * 0.7), (w, 0.2 * piece, -w * 0.5), (w * 0.6, 0, w), (-w * 0.8, 0.3, w * 0.6)]
     ridge = (0, 0.5 + 0.2 * piece, 0)
@@ -147,7 +174,7 @@ def adpcm_sound(name):
 
 FILES = {}
 for _name, _team in fighter_names().items():
-    FILES.update(game_shapes.shape_files(_name, lambda team=_team: fighter_shape(team, FIGHTER_LENGTH_M)))
+    FILES.update({path: (lambda data=data: data) for path, data in fighter_files(_name, _team).items()})
 for _team in TEAMS:
     for _piece in (1, 2, 3):
         FILES.update(game_shapes.shape_files("owrk%s%d.fsd" % (TEAM_LETTERS[_team], _piece),

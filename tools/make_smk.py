@@ -16,7 +16,8 @@ significant bit of each byte up: per run of 4 × 4 blocks a code from the type t
 type: 0 two-colour, 1 full, 2 unchanged, 3 solid; bits 2-7 the run length's index; bits 8-15 a solid
 block's colour) and, for two-colour blocks, a colour pair and a 16-bit map, for full blocks eight
 pixel pairs. Each tree is a "big" tree of 16-bit leaves whose low and high bytes are coded by two
-8-bit trees, with three escape values; this writer uses balanced trees over exactly the values used.
+8-bit trees, with three escape values; this writer codes the 16-bit values by a Huffman tree of how
+often each is used, and their bytes by balanced trees over exactly the bytes used.
 
 The pictures: solid blocks of a background colour, a solid block that moves one block to the right per
 frame, two-colour blocks whose pattern changes every second frame, and a full block that changes in
@@ -32,7 +33,9 @@ usage: make_smk.py OUTPUT [--width W] [--height H] [--frames N] [--rate R] [--ri
        make_smk.py OUTPUT --sample
 """
 import argparse
+import collections
 import functools
+import heapq
 import itertools
 import math
 import os
@@ -94,21 +97,45 @@ def write_byte_tree(bits, values):
     write_byte_tree(bits, values[half:])
 
 
-def write_big_tree(bits, values, low_codes, high_codes):
-    if len(values) == 1:
+def huffman_tree(counts):
+    """A Huffman tree over the values by how often they are used: a value is a leaf, a pair (first bit 0,
+    first bit 1) a branch. Ties go to the value or branch made first, so every run builds the same tree."""
+    heap = [(count, k, value) for k, (value, count) in enumerate(sorted(counts.items()))]
+    heapq.heapify(heap)
+    made = len(heap)
+    while len(heap) > 1:
+        count_a, _, a = heapq.heappop(heap)
+        count_b, _, b = heapq.heappop(heap)
+        heapq.heappush(heap, (count_a + count_b, made, (a, b)))
+        made += 1
+    return heap[0][2]
+
+
+def tree_codes(tree, prefix=()):
+    """The code of every leaf of a tree, as lists of bits."""
+    if not isinstance(tree, tuple):
+        return {tree: list(prefix)}
+    codes = tree_codes(tree[0], prefix + (0,))
+    codes.update(tree_codes(tree[1], prefix + (1,)))
+    return codes
+
+
+def write_big_tree(bits, tree, low_codes, high_codes):
+    if not isinstance(tree, tuple):
         bits.bit(0)
-        bits.code(low_codes[values[0] & 0xFF])
-        bits.code(high_codes[values[0] >> 8])
+        bits.code(low_codes[tree & 0xFF])
+        bits.code(high_codes[tree >> 8])
         return
-    half = len(values) // 2
     bits.bit(1)
-    write_big_tree(bits, values[:half], low_codes, high_codes)
-    write_big_tree(bits, values[half:], low_codes, high_codes)
+    write_big_tree(bits, tree[0], low_codes, high_codes)
+    write_big_tree(bits, tree[1], low_codes, high_codes)
 
 
 def write_header_tree(bits, used):
-    """Writes one tree (present bit included); returns (codes of the values, table size for the header)."""
-    values = sorted(set(used))
+    """Writes one tree (present bit included), a Huffman tree over the values by their use; returns (codes
+    of the values, table size for the header)."""
+    counts = collections.Counter(used)
+    values = sorted(counts)
     if not values:
         bits.bit(0)
         return {}, 0
@@ -123,9 +150,10 @@ def write_header_tree(bits, used):
     escapes = list(itertools.islice((e for e in range(0xFFFF, 0, -1) if e not in taken), 3))
     for escape in escapes:
         bits.value(escape, 16)
-    write_big_tree(bits, values, balanced_codes(lows), balanced_codes(highs))
+    tree = huffman_tree(counts)
+    write_big_tree(bits, tree, balanced_codes(lows), balanced_codes(highs))
     bits.bit(0)
-    return balanced_codes(values), 4 * (2 * len(values) + 2)
+    return tree_codes(tree) if isinstance(tree, tuple) else {tree: []}, 4 * (2 * len(values) + 2)
 
 
 def six_bit_palette(shift):

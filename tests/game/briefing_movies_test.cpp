@@ -1,12 +1,15 @@
 // The sample tree's briefing movies: every movie the briefing screens' region can name for an offer is
-// there, and each plays a picture into the movie box from its first frame, and again after a rewind.
+// there, and each plays a picture into the movie box from its first frame, and again after a rewind,
+// and keeps moving for several seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/arcade/fmvchoice.h"
@@ -122,5 +125,46 @@ TEST_F(BriefingMovies, TheFirstFrameShowsInTheBoxAndARewindShowsItAgain)
         surface = nullptr;
     }
     EXPECT_EQ(types.size(), 9u) << "a movie for every type that has one";
+}
+
+// A briefing reads as a scene that moves: each type's movie plays for several seconds and its picture
+// changes in every second of it, not only at the start.
+TEST_F(BriefingMovies, EachMovieKeepsMovingForSeveralSeconds)
+{
+    constexpr uint32_t least_ms = 3000;
+    std::set<int16_t> types;
+    for (const auto& [name, type] : situation_movies()) {
+        if (!types.insert(type).second)
+            continue;
+        SCOPED_TRACE(name);
+        surface = create_surface(0, box_width, box_height, 0, 0, 0, nullptr, nullptr);
+        ASSERT_NE(surface, nullptr);
+        movie_handle* const movie = movie_open(video, name.c_str(), 0);
+        ASSERT_NE(movie, nullptr);
+        ASSERT_EQ(movie_start(movie, surface, 0, 0, 0, box_width, box_height, 0), 1);
+        ASSERT_EQ(movie_frame(movie), 1);
+        const uint32_t ms = static_cast<uint32_t>(movie->ms_per_frame);
+        ASSERT_GT(ms, 0u);
+        std::vector<uint16_t> last = surface_pixels(surface);
+        uint32_t shown = 1, last_change = 0, longest_still = 0;
+        for (; shown < 400; ++shown) {
+            headless_clock_advance_ms(static_cast<DWORD>(ms));
+            if (!movie_frame(movie))
+                break;
+            std::vector<uint16_t> now = surface_pixels(surface);
+            if (now != last) {
+                longest_still = std::max(longest_still, (shown - last_change) * ms);
+                last_change = shown;
+                last = std::move(now);
+            }
+        }
+        EXPECT_GE(shown * ms, least_ms) << shown << " frames of " << ms << " ms";
+        EXPECT_GE(last_change * ms, least_ms - 1000) << "still moving in its last seconds";
+        EXPECT_LE(longest_still, 1000u) << "no second without a change";
+        movie_close(movie);
+        free_surface(surface);
+        surface = nullptr;
+    }
+    EXPECT_EQ(types.size(), 9u);
 }
 }  // namespace
