@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,13 +28,17 @@ constexpr int sponsor_earth_x = 340, sponsor_earth_y = 234;
 constexpr int build_mission_x = 508, build_mission_y = 441;
 
 // The frames after the briefing is left that the boarding run's hand-over to the cockpit lies between
-// (about 240 frames after it on the sample data); every frame between them is grabbed.
-constexpr int handover_first = 190, handover_last = 290;
+// (about 240 frames after it on the sample data); every frame between them is grabbed. Then R picks the
+// nearest object as the target, and the target view (layout 0's slot 5, the right-hand column's upper
+// panel) is grabbed.
+constexpr int handover_first = 190, handover_last = 290, target_frame = 310;
+constexpr int panel_x = 529, panel_y = 129, panel_size = 100;
 
 struct SurfaceRun {
     fs::path folder;
-    // The flight's grabs in order.
+    // The flight's grabs in order: the hand-over's, then the target view's.
     std::vector<fs::path> handover;
+    fs::path target;
 };
 SurfaceRun surface;
 
@@ -65,7 +70,9 @@ Script surface_road()
     const int flight = f + 140;
     s.key(flight, "Space");
     grab_each(s, flight + handover_first, flight + handover_last);
-    s.frame = flight + handover_last + 10;
+    s.key(flight + target_frame - 10, "R");
+    s.key(flight + target_frame, "F12");
+    s.frame = flight + target_frame + 10;
     return s;
 }
 
@@ -73,7 +80,8 @@ class SurfaceFlightRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        surface.folder = run_game(surface_road());
+        // A renderer that tints the HUD's pictures (the software renderer's "-arp" draws them as they are).
+        surface.folder = run_game(surface_road(), "-ar3");
         std::vector<fs::path> grabs;
         const fs::path screens = surface.folder / "save" / "screens";
         for (int n = 0; n < 1000; ++n) {
@@ -81,6 +89,10 @@ protected:
             std::snprintf(name, sizeof name, "grab%04d.pcx", n);
             if (fs::exists(screens / name))
                 grabs.push_back(screens / name);
+        }
+        if (!grabs.empty()) {
+            surface.target = grabs.back();
+            grabs.pop_back();
         }
         surface.handover = grabs;
     }
@@ -136,6 +148,26 @@ TEST_F(SurfaceFlightRun, TheBoardingRunHandsOverToTheCockpitWithoutAFrameOfOneCo
     }
     EXPECT_TRUE(boarding_seen) << "the grabs start after the hand-over";
     EXPECT_TRUE(cockpit_seen) << "the grabs end before the hand-over";
+}
+// The target view's background is the target team's emblem tinted with the HUD's colour (green): over
+// the panel, no pixel keeps the picture's own greys, and the emblem's ground and device show green.
+TEST_F(SurfaceFlightRun, TheTargetViewsEmblemTakesTheHudsColour)
+{
+    const Picture p = decode_pcx(read_file(surface.target));
+    ASSERT_EQ(p.width, 640) << read_file(surface.folder / "run.log");
+    int grey = 0, green = 0;
+    for (int y = panel_y; y < panel_y + panel_size; ++y) {
+        for (int x = panel_x; x < panel_x + panel_size; ++x) {
+            const uint8_t* const c = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+            const int r = c[0], g = c[1], b = c[2];
+            if (r > 24 && std::abs(r - g) < 12 && std::abs(g - b) < 12)
+                ++grey;
+            if (g > r + 8 && g > b + 8)
+                ++green;
+        }
+    }
+    EXPECT_EQ(grey, 0) << "pixels of the emblem's own greys";
+    EXPECT_GT(green, panel_size * panel_size / 2) << "the emblem is not drawn in the HUD's colour";
 }
 #endif
 }  // namespace
