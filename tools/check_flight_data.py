@@ -35,6 +35,10 @@ Rules:
   luminances plus 0.05 each, as for text on screens) with each colour behind them: the distance colour,
   and with a sky the fog colour (the sky and its haze) and the cloud layers as brightly as the sun lights
   them (the cloud texture's brightest texel times the sun's colour, half the fog colour plus 127).
+- The damage report's hardpoint places keep apart: the weapon pictures ("w00.sur" to "w11.sur") and the
+  hardpoint selection frames ("sel10.sur" to "sel21.sur"), each drawn at its place's centre less 33,
+  cover boxes (of their pixels that are not see-through) that meet no other place's weapon box, so that
+  no box hides a neighbour's weapon or its number.
 - The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which fills
   each of its triangles opaque in one colour, the average of its corners' colours whatever their alpha,
   taken in steps of 32: no triangle comes out brighter than the first step in any channel, so the mist
@@ -567,6 +571,62 @@ def check_pictures(folder, faults):
             faults.append("graphics/%s: drawn see-through but its corners are not the key colour" % name)
 
 
+# ---- the damage report's hardpoint boxes
+
+# The program's hardpoint places: the centres, the pictures drawn at centre less 33 (66 x 66 pictures).
+HARDPOINT_CENTRES = [(493, 109), (549, 141), (493, 169), (549, 199), (493, 229), (549, 259), (493, 289),
+                     (549, 319), (493, 349), (549, 379), (493, 409), (549, 439)]
+HARDPOINT_HALF = 33
+WEAPON_PICTURES = ["w%02d.sur" % n for n in range(12)]
+HARDPOINT_SELECTIONS = ["sel%d.sur" % (10 + k) for k in range(len(HARDPOINT_CENTRES))]
+
+
+def drawn_box(surface):
+    """(x0, y0, x1, y1) around a picture's pixels that are drawn (all of them without the colour key), or
+    None when it draws none."""
+    flags, width, height, indexes = surface
+    keyed = flags & COLOUR_KEY
+    xs, ys = [], []
+    for y in range(height):
+        row = indexes[y * width:(y + 1) * width]
+        drawn = [x for x, i in enumerate(row) if not keyed or i != 0]
+        if drawn:
+            xs += [drawn[0], drawn[-1]]
+            ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def check_hardpoint_boxes(folder, faults):
+    def box_of(name):
+        path = os.path.join(folder, "graphics", name)
+        surface = read_indexed_surface(path) if os.path.exists(path) else None
+        if surface is None:
+            faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
+        return drawn_box(surface) if surface else None
+
+    weapon_boxes = [b for b in (box_of(name) for name in WEAPON_PICTURES) if b]
+    if not weapon_boxes:
+        return
+    # Any weapon can stand at any place: the box around every weapon picture's pixels.
+    weapon = (min(b[0] for b in weapon_boxes), min(b[1] for b in weapon_boxes),
+              max(b[2] for b in weapon_boxes), max(b[3] for b in weapon_boxes))
+
+    def placed(b, k):
+        x, y = HARDPOINT_CENTRES[k][0] - HARDPOINT_HALF, HARDPOINT_CENTRES[k][1] - HARDPOINT_HALF
+        return (x + b[0], y + b[1], x + b[2], y + b[3])
+
+    for k in range(len(HARDPOINT_CENTRES)):
+        selection = box_of(HARDPOINT_SELECTIONS[k])
+        for j in range(len(HARDPOINT_CENTRES)):
+            if j == k:
+                continue
+            if j > k and overlap(placed(weapon, k), placed(weapon, j)):
+                faults.append("damage report: the weapon boxes of hardpoint places %d and %d overlap" % (k, j))
+            if selection and overlap(placed(selection, k), placed(weapon, j)):
+                faults.append("damage report: graphics/%s at place %d overlaps the weapon box of place %d" % (
+                    HARDPOINT_SELECTIONS[k], k, j))
+
+
 # ---- the space mist
 
 MIST_FILES = ["p_mist%d.dat" % n for n in range(7)]
@@ -767,6 +827,7 @@ def check(folder):
         check_font(masks, texts, faults)
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
     check_pictures(folder, faults)
+    check_hardpoint_boxes(folder, faults)
     check_mist(folder, faults)
     check_sky_contrast(folder, faults)
     return faults

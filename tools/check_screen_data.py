@@ -18,6 +18,9 @@ Rules:
 - Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
 - Overlaps: two texts shown together on a screen do not cover one another.
 - Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number).
+- Debrief: every field of the debrief that the program writes holds the widest text it can write there
+  (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
+  place and in its font.
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -497,8 +500,76 @@ def check_intel_figures(data):
     return faults
 
 
+# ---- the debrief's fields
+
+DEBRIEF_SCRIPT = "debrief.dat"
+DEBRIEF_CODE = "game/shell/debriefstats.cpp"
+CLOSING_CODE = "simclass/control/gamecon.cpp"
+SIM_TEXTS = "data/language/english/simtext.txt"
+# The numbers at their widest: minutes ("%3d"), seconds ("%02d"), a mean lock-on time ("%1d.%1d"), a
+# detection range in metres, scores ("%7d"), counts, shares ("%d%%") and primaries ("%2d/%2d").
+DEBRIEF_NUMBERS = {
+    "mission_time_min": ["999"], "mission_time_sec": ["59"], "wso_lock_on_time": ["99.9"],
+    "wso_detection_range": ["99999"], "mision_score": ["-999999", "9999999"], "game_score": ["-999999", "9999999"],
+    "enemy_kills_totals": ["999"], "friendly_kills_totals": ["999"], "primary_targets_totals": ["99/99"],
+    "laser_hits_totals": ["100%"], "missile_hits_totals": ["100%"], "rocket_hits_totals": ["100%"],
+}
+# The fields that may also read "none" (GUI text text_none), and those that show a crew member's state.
+DEBRIEF_NONE_FIELDS = ["wso_lock_on_time", "wso_detection_range", "wingman_status"]
+DEBRIEF_CREW_FIELDS = ["wso_status", "wingman_status"]
+DEBRIEF_CREW_TEXTS = ["text_fit", "text_killed", "text_injured"]
+CLOSING_LINES = ["line_player_escaped", "line_player_died", "line_jump_failed", "line_jump_succeeded",
+                 "line_ejected"]
+
+
+def closing_texts(data):
+    """The flight's closing texts that the debrief's result shows, when the sim texts are at hand."""
+    path = os.path.join(data.game, SIM_TEXTS)
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        lines = [m for m in re.findall(r'^"([^"]*)"', f.read().decode("latin-1"), re.M)]
+    numbers = dict(re.findall(r"\b(line_\w+) = (\d+)", data.text(CLOSING_CODE)))
+    return [lines[int(numbers[n])] for n in CLOSING_LINES if n in numbers and int(numbers[n]) < len(lines)]
+
+
+def check_debrief_fields(data):
+    objects = data.objects(DEBRIEF_SCRIPT)
+    if not objects:
+        return []
+    code = dict(re.findall(r"constexpr int (text_\w+) = (\d+);", data.text(DEBRIEF_CODE)))
+    texts = data.gui_texts()
+
+    def gui_text(name):
+        number = int(code.get(name, -1))
+        return texts[number] if 0 <= number < len(texts) else None
+
+    written = {name: list(values) for name, values in DEBRIEF_NUMBERS.items()}
+    for name in DEBRIEF_NONE_FIELDS:
+        written.setdefault(name, []).append(gui_text("text_none"))
+    for name in DEBRIEF_CREW_FIELDS:
+        written.setdefault(name, []).extend(gui_text(t) for t in DEBRIEF_CREW_TEXTS)
+    written["mission_result"] = closing_texts(data)
+    faults = []
+    for name, values in written.items():
+        obj = objects.get(name)
+        if obj is None:
+            faults.append("%s: the debrief's field %s is missing" % (DEBRIEF_SCRIPT, name))
+            continue
+        place = obj["keys"].get(":text") or ["0", "0"]
+        for text in values:
+            if text is None:
+                faults.append("%s: a GUI text that %s writes into %s is missing" % (DEBRIEF_SCRIPT, DEBRIEF_CODE,
+                                                                                     name))
+                continue
+            fault = text_fits(data, obj, text.upper(), int(place[0]), int(place[1]))
+            if fault:
+                faults.append("%s: %s: %s" % (DEBRIEF_SCRIPT, name, fault))
+    return faults
+
+
 RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures]
+         check_intel_figures, check_debrief_fields]
 
 
 def check(source, game=None, code_texts=None):

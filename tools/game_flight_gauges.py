@@ -39,52 +39,62 @@ def grid():
     return sur(image, "grid")
 
 
-# Each emblem: a framed badge with its own device inside the shown rows 0-46.
+# Each emblem, in the shown rows 0-46: a dark ground with a frame down its sides and along its bottom
+# (none along the top, where the target view's first line stands), and the team's device as a faint
+# filled shape without bright strokes, so that the texts the view writes across the panel stay clear
+# of every line and read over the device.
+EMBLEM_GROUND = 0.05
+EMBLEM_FRAME = 0.6
+EMBLEM_DEVICE = 0.22
+EMBLEM_DETAIL = 0.12
+
+
 def emblem_frame(draw):
-    draw.rectangle((0, 0, 63, 46), fill=grey(0.05), outline=grey(0.7))
-    draw.rectangle((2, 2, 61, 44), outline=grey(0.35))
+    draw.rectangle((0, 0, 63, 46), fill=grey(EMBLEM_GROUND))
+    # The panel shows the texels up to the last column and row but not those: the frame's right side and
+    # bottom stand one texel inside them, and are repeated on them.
+    draw.rectangle((0, 0, 0, 46), fill=grey(EMBLEM_FRAME))
+    draw.rectangle((62, 0, 63, 46), fill=grey(EMBLEM_FRAME))
+    draw.rectangle((0, 45, 63, 46), fill=grey(EMBLEM_FRAME))
 
 
 def emblem_earth(image, draw):
-    draw.ellipse((20, 7, 43, 30), outline=grey(0.8))
-    draw.line([(20, 18), (43, 18)], fill=grey(0.6))
-    draw.line([(31, 7), (31, 30)], fill=grey(0.6))
-    draw.rectangle((16, 35, 47, 38), fill=grey(0.5))
+    draw.ellipse((18, 6, 45, 33), fill=grey(EMBLEM_DEVICE))
+    draw.rectangle((18, 18, 45, 21), fill=grey(EMBLEM_DETAIL))
+    draw.rectangle((30, 6, 33, 33), fill=grey(EMBLEM_DETAIL))
+    draw.rectangle((14, 37, 49, 40), fill=grey(EMBLEM_DEVICE))
 
 
 def emblem_mars(image, draw):
-    draw.ellipse((18, 10, 39, 31), outline=grey(0.85))
-    draw.line([(36, 13), (46, 5)], fill=grey(0.85))
-    draw.line([(40, 5), (46, 5)], fill=grey(0.85))
-    draw.line([(46, 5), (46, 11)], fill=grey(0.85))
-    draw.rectangle((14, 36, 49, 39), fill=grey(0.5))
+    draw.ellipse((16, 10, 41, 35), fill=grey(EMBLEM_DEVICE))
+    triangle(image, ((48, 6), (48, 18), (36, 6)), grey(EMBLEM_DEVICE))
+    draw.rectangle((14, 38, 49, 41), fill=grey(EMBLEM_DETAIL))
 
 
 def emblem_pirate(image, draw):
-    draw.ellipse((22, 6, 41, 25), outline=grey(0.85))
-    draw.rectangle((26, 13, 29, 16), fill=grey(0.85))
-    draw.rectangle((34, 13, 37, 16), fill=grey(0.85))
-    draw.line([(14, 29), (49, 41)], fill=grey(0.7))
-    draw.line([(14, 41), (49, 29)], fill=grey(0.7))
+    draw.ellipse((21, 5, 42, 26), fill=grey(EMBLEM_DEVICE))
+    draw.rectangle((25, 12, 29, 16), fill=grey(EMBLEM_GROUND))
+    draw.rectangle((34, 12, 38, 16), fill=grey(EMBLEM_GROUND))
+    triangle(image, ((12, 28), (16, 28), (51, 42)), grey(EMBLEM_DETAIL))
+    triangle(image, ((12, 42), (51, 28), (47, 28)), grey(EMBLEM_DETAIL))
 
 
 def emblem_venus(image, draw):
-    draw.ellipse((21, 5, 42, 26), outline=grey(0.85))
-    draw.line([(31, 26), (31, 41)], fill=grey(0.85))
-    draw.line([(24, 34), (38, 34)], fill=grey(0.85))
+    draw.ellipse((20, 4, 43, 27), fill=grey(EMBLEM_DEVICE))
+    draw.ellipse((25, 9, 38, 22), fill=grey(EMBLEM_GROUND))
+    draw.rectangle((29, 27, 34, 42), fill=grey(EMBLEM_DEVICE))
+    draw.rectangle((23, 32, 40, 36), fill=grey(EMBLEM_DEVICE))
 
 
 def emblem_merc(image, draw):
-    triangle(image, ((31, 6), (48, 40), (14, 40)), grey(0.3))
-    draw.line([(31, 6), (48, 40), (14, 40), (31, 6)], fill=grey(0.85))
-    draw.ellipse((27, 24, 35, 32), outline=WHITE)
+    triangle(image, ((31, 5), (50, 41), (12, 41)), grey(EMBLEM_DEVICE))
+    draw.ellipse((26, 24, 36, 34), fill=grey(EMBLEM_DETAIL))
 
 
 def emblem_alien(image, draw):
-    for k, radius in enumerate((17, 12, 7)):
-        draw.ellipse((31 - radius, 23 - radius, 31 + radius, 23 + radius), outline=grey(0.4 + 0.2 * k))
-    for dx, dy in ((-14, -14), (14, -14), (-14, 14), (14, 14)):
-        draw.line([(31, 23), (31 + dx, 23 + dy)], fill=grey(0.5))
+    for k, radius in enumerate((18, 13, 8, 3)):
+        level = EMBLEM_DEVICE if k % 2 == 0 else EMBLEM_DETAIL
+        draw.ellipse((31 - radius, 23 - radius, 31 + radius, 23 + radius), fill=grey(level))
 
 
 EMBLEMS = {

@@ -247,12 +247,22 @@ def pointer(name, left):
     return sur(image, name)
 
 
+# The hardpoint places stand 56 pixels apart across (x 493 and 549) and 60 down a column, 32 down from
+# one column to the other, and each place's pictures are 66 x 66: a weapon box and a selection frame
+# drawn to the picture's edges would overlap their neighbours. So the weapon box takes the picture's
+# middle 52 x 52 and the selection frame rings it 2 pixels out (58 x 58); the rest is see-through.
+WEAPON_BOX_INSET = 7
+SELECTION_INSET = 4
+
+
 def selection(number, size):
-    """The selection frame: a bright outline, the inside see-through."""
+    """The selection frame: a bright outline, the inside see-through; a hardpoint's frame rings its weapon
+    box."""
     image = canvas(*size, fill=0)
     d = ImageDraw.Draw(image)
-    d.rectangle((0, 0, size[0] - 1, size[1] - 1), outline=INDEX["cyan"])
-    d.rectangle((1, 1, size[0] - 2, size[1] - 2), outline=INDEX["deep_cyan"])
+    inset = SELECTION_INSET if size == WEAPON else 0
+    d.rectangle((inset, inset, size[0] - 1 - inset, size[1] - 1 - inset), outline=INDEX["cyan"])
+    d.rectangle((inset + 1, inset + 1, size[0] - 2 - inset, size[1] - 2 - inset), outline=INDEX["deep_cyan"])
     return sur(image, "sel%d" % number)
 
 
@@ -261,8 +271,10 @@ WEAPON_SHAPES = ["gun", "gun", "gun", "rotary", "rotary", "rocket", "rocket", "m
 
 
 def weapon_picture(number):
-    image = canvas(*WEAPON)
-    bevel(image, (0, 0, 65, 65), shade("panel", 0.25), shade("panel", 0.7), INDEX["outline"])
+    image = canvas(*WEAPON, fill=0)
+    edge = WEAPON_BOX_INSET
+    bevel(image, (edge, edge, WEAPON[0] - 1 - edge, WEAPON[1] - 1 - edge), shade("panel", 0.25),
+          shade("panel", 0.7), INDEX["outline"])
     d = ImageDraw.Draw(image)
     kind = WEAPON_SHAPES[number]
     if kind == "gun":
@@ -279,7 +291,7 @@ def weapon_picture(number):
         triangle(image, [(14, 33), (22, 24), (22, 42)], shade("grey", 0.5))
     else:
         d.rectangle((12, 31, 54, 34), fill=INDEX["cyan"])
-    label(image, str(number + 1), 4, 48, shade("amber", 0.9))
+    label(image, str(number + 1), edge + 3, edge + 2, shade("amber", 0.9))
     return sur(image, "w%02d" % number)
 
 

@@ -491,6 +491,9 @@ DEBRIEF_VALUES = [  # (label, value region, placeholder, column)
     ("DETECTION", "wso_detection_range", "-", 0), ("MISSION SCORE", "mision_score", "0", 0),
     ("WSO", "wso_status", "-", 1), ("WINGMAN", "wingman_status", "-", 1), ("TOTAL SCORE", "game_score", "0", 1),
 ]
+# The two columns of values: label x, value x and value width. The right column's values take the crew's
+# state ("KILLED IN ACTION" is the longest, 190 pixels in the text font) and end at x 620, inside the panel.
+DEBRIEF_COLUMNS = [(24, 186, 96), (286, 426, 194)]
 DEBRIEF_PRIMARY_LABELS = [("debrief_pri_lost", "LOST"), ("debrief_pri_capt", "CAPTURED"),
                           ("debrief_pri_scan", "SCANNED")]
 DEBRIEF_STAMPS = [("success", "MISSION ACCOMPLISHED", HEADING), ("failed", "MISSION FAILED", WARNING)]
@@ -523,10 +526,10 @@ def debrief_objects():
     for title, name, placeholder, column in DEBRIEF_VALUES:
         y = values_y + 26 * rows[column]
         rows[column] += 1
-        label_x, value_x = (24, 200) if column == 0 else (330, 480)
+        label_x, value_x, value_w = DEBRIEF_COLUMNS[column]
         objects.append(label(name + "_title", parent, (label_x, y, value_x - label_x - 6, 20), "text_font", title,
                              LABEL, left=True))
-        objects.append(value(name, parent, (value_x, y, 120 if column == 0 else 140, 20), placeholder))
+        objects.append(value(name, parent, (value_x, y, value_w, 20), placeholder))
         if name == "mission_time_min":
             # minutes, a colon, seconds: "%3d" and "%02d"
             objects[-1] = value(name, parent, (value_x, y, 40, 20), placeholder)
@@ -535,9 +538,10 @@ def debrief_objects():
     result_y = values_y + 26 * max(rows)
     objects.append(label("mission_result_title", parent, (24, result_y, 170, 20), "text_font", "RESULT", LABEL,
                          left=True))
-    objects.append(value("mission_result", parent, (200, result_y, 420, 20), "-", font="small_font"))
-    objects.append(label("first_place", parent, (330, values_y + 26 * 3, 290, 20), "text_font", "NEW BEST SCORE",
-                         HEADING, keys=[(":disabled",)], left=True))
+    objects.append(value("mission_result", parent, (DEBRIEF_COLUMNS[0][1], result_y, 420, 20), "-", font="small_font"))
+    first_x = DEBRIEF_COLUMNS[1][0]
+    objects.append(label("first_place", parent, (first_x, values_y + 26 * 3, 620 - first_x, 20), "text_font",
+                         "NEW BEST SCORE", HEADING, keys=[(":disabled",)], left=True))
     panel_y1 = game_media.DEBRIEF_PANEL[3]
     for name, text, colour in DEBRIEF_STAMPS:
         objects.append(label(name, parent, (12, panel_y1 - 32, 616, 28), "heading_font", text, colour,

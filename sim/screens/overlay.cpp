@@ -24,6 +24,7 @@ sSurface* overlay_work_surface = nullptr;
 
 namespace {
 constexpr int32_t hum_priority = 8;
+constexpr uint32_t copy_keyed = 1;
 // The class names of the unit tables fit with room to spare.
 constexpr size_t class_name_size = 150;
 constexpr int64_t full_percent = 100;
@@ -101,8 +102,10 @@ void overlay_free_picture(sSurface*& picture)
 
 void overlay_copy_picture(sSurface* picture, int32_t x, int32_t y, uint32_t flags)
 {
+    // A picture's see-through pixels (the pointers, the selection frames, the ground around a weapon
+    // box) leave the page showing: a copy of them would paint the key colour over their neighbours.
     if (picture)
-        copy_surface(picture, nullptr, x, y, flags);
+        copy_surface(picture, nullptr, x, y, flags | ((picture->flags & SURFACE_COLOUR_KEY) ? copy_keyed : 0));
 }
 
 void overlay_silence_flight()

@@ -35,7 +35,7 @@ sSurface* overlay_load_picture(const char* name, int32_t width, int32_t height);
 // Frees a picture (none: nothing) and forgets it.
 void overlay_free_picture(sSurface*& picture);
 // Copies a picture (none: nothing) into the current render target; flags 1 keeps its key colour
-// see-through.
+// see-through, as does a picture made with see-through pixels (its colour key) whatever the flags.
 void overlay_copy_picture(sSurface* picture, int32_t x, int32_t y, uint32_t flags = 0);
 
 // Stops the player's engine sound and silences the looping sounds of attached objects.

@@ -217,13 +217,19 @@ int32_t board(int32_t id, camera_instance* c)
         const int32_t run[3] = {clamp32(boarding_speed_scale * ship->speed), 0, boarding_approach_depth};
         c->approach_accel = fast_distance(run) / boarding_accel_divisor;
     }
-    if (c->approaching && d < boarding_reach_factor * ship_clearance()) {
+    const int32_t reach = boarding_reach_factor * ship_clearance();
+    if (c->approaching && d < reach) {
         finish_boarding(id);
         return id;
     }
     look_at(c, ship);
-    if (c->approaching)
-        accelerate_boarding_run(c);
+    if (!c->approaching)
+        return id;
+    accelerate_boarding_run(c);
+    // A step that reaches the ship hands over at once: the next frame would look from inside the reach,
+    // where the ship's hull fills the whole screen.
+    if (octagonal_distance_coarse(&c->position, &ship->position, &between) < reach)
+        finish_boarding(id);
     return id;
 }
 

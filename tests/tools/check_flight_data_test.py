@@ -36,7 +36,8 @@ class FlightDataCheck(unittest.TestCase):
         os.makedirs(os.path.join(self.folder, "graphics"))
         for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
-        for name in check_flight_data.SEE_THROUGH:
+        for name in (check_flight_data.SEE_THROUGH + check_flight_data.WEAPON_PICTURES +
+                     check_flight_data.HARDPOINT_SELECTIONS):
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
         for name in check_flight_data.MIST_FILES + ["hud_cols.dat"]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
@@ -179,6 +180,25 @@ class FlightDataCheck(unittest.TestCase):
         with open(self.path("graphics/moon2.sur"), "wb") as f:
             f.write(make_surface.indexed_surface("moon2.sur", width, height, palette, filled, flags=flags))
         self.assert_caught(["graphics/moon2.sur", "corners are not the key colour"])
+
+    def fill_picture(self, name):
+        """Rewrites a picture with every see-through pixel drawn."""
+        flags, width, height, indexes = check_flight_data.read_indexed_surface(self.path("graphics/" + name))
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        import make_surface
+        palette = [(k, k, k) for k in range(256)]
+        filled = bytes(40 if i == 0 else i for i in indexes)
+        with open(self.path("graphics/" + name), "wb") as f:
+            f.write(make_surface.indexed_surface(name, width, height, palette, filled, flags=flags))
+
+    def test_hardpoint_boxes_that_overlap(self):
+        # A weapon picture drawn to its edges (66 x 66) covers its neighbours at 56 and 60 pixels.
+        self.fill_picture("w03.sur")
+        self.assert_caught(["damage report", "weapon boxes of hardpoint places 0 and 1 overlap"])
+
+    def test_a_selection_frame_over_a_neighbours_box(self):
+        self.fill_picture("sel12.sur")
+        self.assert_caught(["damage report", "graphics/sel12.sur at place 2", "weapon box of place 1"])
 
     def test_a_mist_coloured_to_its_clear_edges(self):
         # The tint kept at the see-through edge points: the rasteriser fills the edge triangles opaque in

@@ -139,6 +139,17 @@ class ScreenDataCheck(unittest.TestCase):
         self.script("research.dat", "project_status (", "project_state (")
         self.assertFault(r"research.dat: no object project_status")
 
+    def test_debrief_fields_too_narrow_for_what_the_program_writes(self):
+        # The crew's state in a field of the old width.
+        self.script("debrief.dat", ":area 426 249 194 20", ":area 426 249 140 20")
+        self.assertFault(r'debrief.dat: wso_status: "KILLED IN ACTION" at \(0, 3\) is 190 x 14 in a box of 140 x 20')
+
+    def test_debrief_texts_the_program_reads_by_number(self):
+        # A longer GUI text for a crew member's state, and a number beyond the texts.
+        self.edit_code("game/shell/debriefstats.cpp", "text_injured = 22", "text_injured = 0")
+        self.assertFault(r'debrief.dat: wingman_status: "THE MINE ON THIS MOON HAS BEEN DESTROYED." at')
+        self.edit_code("game/shell/debriefstats.cpp", "text_none = 19", "text_none = 999")
+        self.assertFault(r"a GUI text that game/shell/debriefstats.cpp writes into wso_lock_on_time is missing")
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/app/framework.h"
+#include "engine/base/list.h"
 #include "engine/base/frameclock.h"
 #include "engine/input/mouse.h"
 #include "game/utils/campstate.h"
@@ -14,6 +17,8 @@
 #include "graphics/core/gfx.h"
 #include "graphics/view/project.h"
 #include "kit/simkit.h"
+#include "overlayprobe.h"
+#include "sim/frame/simclasslink.h"
 #include "game/shell/flightlink.h"
 #include "sim/frame/simframe.h"
 #include "sim/input/simacts.h"
@@ -272,5 +277,75 @@ TEST_F(OverlaysInAFlight, TheWingmanPageShowsWhenAWingmanFlies)
     sim_frame();
     EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
     campaign_write_i32(CS_WINGMAN_FLAG, 0);
+}
+// The damage report with twelve damaged hardpoints, weapons 0 to 11 at places 0 to 11, and the second
+// place selected: every weapon box shows whole with its number (only the damage value is written over
+// its middle), whatever its neighbours draw around it, and the selection frame rings its box.
+TEST_F(OverlaysInAFlight, TheDamageReportsHardpointBoxesShowWhole)
+{
+    constexpr int places = 12, half = 33, size = 66, value_rows = 8;
+    const int centres[places][2] = {{493, 109}, {549, 141}, {493, 169}, {549, 199}, {493, 229}, {549, 259},
+                                    {493, 289}, {549, 319}, {493, 349}, {549, 379}, {493, 409}, {549, 439}};
+    overlay_probe_declare();
+    static ListNode* hardpoints = nullptr;
+    hardpoints = list_create();
+    for (int k = 0; k < places; ++k) {
+        OverlayProbeAnswers a;
+        a.damage = -5000;
+        a.weapon = k;
+        list_push_back(reinterpret_cast<void*>(static_cast<intptr_t>(overlay_probe_new(a, false))), hardpoints);
+    }
+    const auto saved_hardpoints = sim_class_link.unit_hardpoints;
+    sim_class_link.unit_hardpoints = [](int32_t) { return hardpoints; };
+    sim_toggle_damage_screen();
+    sim_frame();
+    ASSERT_EQ(sim_screen_state, SIM_STATE_DAMAGE);
+    damage_next_system();  // the selection from system 0 to 9, then to the first and second hardpoints
+    for (int k = 0; k < 10; ++k)
+        damage_next_system();
+    sim_frame();
+    const std::vector<uint16_t> screen = grab();
+    for (int k = 0; k < places; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "w%02d.sur", k);
+        sSurface* weapon = overlay_load_picture(name, size, size);
+        ASSERT_NE(weapon, nullptr) << name;
+        const std::vector<uint16_t> pixels = pixels_of(weapon);
+        overlay_free_picture(weapon);
+        const int left = centres[k][0] - half, top = centres[k][1] - half;
+        int mismatched = 0, drawn = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const uint16_t p = pixels[static_cast<size_t>(y) * size + x];
+                if (p == 0 || std::abs(y - half) <= value_rows)
+                    continue;
+                ++drawn;
+                mismatched += screen.at(static_cast<size_t>(top + y) * 640 + left + x) != p;
+            }
+        }
+        EXPECT_GT(drawn, 0) << name;
+        EXPECT_EQ(mismatched, 0) << name << " at place " << k << " is partly covered";
+    }
+    // The selection frame at the second place shows around its box.
+    sSurface* selection = overlay_load_picture("sel11.sur", size, size);
+    ASSERT_NE(selection, nullptr);
+    const std::vector<uint16_t> ring = pixels_of(selection);
+    overlay_free_picture(selection);
+    int ring_shown = 0, ring_drawn = 0;
+    for (int y = 0; y < size; ++y) {
+        const uint16_t p = ring[static_cast<size_t>(y) * size + half];
+        if (p == 0)
+            continue;
+        ++ring_drawn;
+        ring_shown += screen.at(static_cast<size_t>(centres[1][1] - half + y) * 640 + centres[1][0]) == p;
+    }
+    EXPECT_GT(ring_drawn, 0);
+    EXPECT_EQ(ring_shown, ring_drawn) << "the selection frame is hidden";
+    sim_toggle_damage_screen();
+    sim_frame();
+    sim_class_link.unit_hardpoints = saved_hardpoints;
+    list_destroy(hardpoints);
+    hardpoints = nullptr;
+    overlay_probe_reset();
 }
 }  // namespace

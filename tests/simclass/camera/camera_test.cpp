@@ -253,6 +253,22 @@ TEST_F(Camera, TheBoardingRunStartsWithinFiftyMetresAndEndsAtTheShip)
     EXPECT_TRUE(base_of(boarding)->flags & BASE_KILL_PENDING);
 }
 
+// A step of the run that ends within the reach hands over in the same update, so that no frame looks
+// from inside the reach, where the ship's hull fills the screen.
+TEST_F(Camera, AStepIntoTheReachHandsOverAtOnce)
+{
+    kit_set_clock(20, 2, 0);
+    const int32_t boarding = make("Boarding camera", 0, ship, CAMERA_BOARDING_RUN, {0, 0, 9 * 1024});
+    viewer_id = boarding;
+    cam(boarding)->approaching = 1;
+    cam(boarding)->speed = 10000;  // 100 units a millisecond: 2000 units (about 2 m) in the frame
+    send(boarding, "update");
+    ASSERT_LT(position_of(boarding).z, 8 * 1024) << "the step ends within 8 m";
+    EXPECT_EQ(flight_control_on, 1);
+    EXPECT_EQ(pending_camera(), cockpit_camera_id);
+    EXPECT_TRUE(base_of(boarding)->flags & BASE_KILL_PENDING);
+}
+
 TEST_F(Camera, TheBoardingSpeedRisesByAtLeastOne)
 {
     kit_set_clock(1, 0, 0);
