@@ -112,13 +112,13 @@ PROJECTILES = {
 # head, so that it shows as a bright line toward the aim point from the guns (which sit off the ship's
 # centre) and as a bright dot where the head is far away. (length to the head, head width) in metres.
 TRACERS = {
-    "shell.fsd": (16.0, 1.2, (255, 200, 120)),
-    "scatter.fsd": (12.0, 1.0, (255, 255, 128)),
-    "slug.fsd": (20.0, 1.2, (255, 240, 200)),
+    "shell.fsd": (24.0, 2.0, (255, 200, 120)),
+    "scatter.fsd": (18.0, 1.6, (255, 255, 128)),
+    "slug.fsd": (30.0, 2.0, (255, 240, 200)),
 }
-LASER_TRACER = (24.0, 1.4)
+LASER_TRACER = (36.0, 2.4)
 HEAD_LENGTH_PER_WIDTH = 1.5
-NECK_PER_WIDTH = 0.3
+NECK_PER_WIDTH = 0.18
 TRACER_TEXTURE_SIZE = 16
 PROJECTILE_RANGE_M = 3000
 
@@ -149,7 +149,7 @@ def tracer_texture(colour, hot):
         if hot:
             colours.append(tuple(int(round(c + (w - c) * (0.6 + 0.3 * t))) for c, w in zip(colour, white)))
         else:
-            lit = 0.55 + 0.45 * t
+            lit = 0.7 + 0.3 * t
             colours.append(tuple(int(round(min(255, c * lit + (w - c) * 0.35 * t * t))) for c, w in zip(colour, white)))
     # Entry 0 stays unused (it is the see-through one); entry x + 1 is column x.
     image = [[x + 1 for x in range(size)] for _ in range(size)]
