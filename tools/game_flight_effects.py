@@ -77,7 +77,6 @@ FRAMES = GRID * GRID
 FIREBALL_HALF_SIDE_M = 1.0  # the fireball's full radius fills the cell: 1 m, which the game scales by size
 BLEND_HALF = 0xFD  # colour index 253: alpha code 1, the 50 per cent blend
 BLEND_ADD = 0xFF  # colour index 255: alpha code 3, added
-UNLIT_WHITE = 0x1D
 WHITE = (255, 255, 245)
 
 # Ramps by flash: the ember red, the flash's deep colour and the flash colour itself; the smoke below
@@ -169,7 +168,7 @@ def cell_pixels(frame, radius, heat, thin, seed, hot_core):
             if edge >= 1.0 or fade < thin * (0.55 + 0.6 * q):
                 row.append(0)
                 continue
-            h = heat * (1 - 0.5 * q * q) + 0.5 * (n - 0.5) - 0.15 * q ** 4
+            h = heat * (1 - 0.5 * q * q) + 0.5 * (n - 0.5) - 0.15 * (q * q) * (q * q)
             if hot_core:
                 h += max(0.0, 0.25 - q) * heat
             level = min(1.0, max(0.0, h))

@@ -446,7 +446,7 @@ TEST_F(Backdrop, SeeThroughMistLeavesTheStarsVisible)
         triangles.push_back(t);
     };
     detail_flags |= DETAIL_SPACE_MIST;
-    // Corners (0,0) 1, (1,0) 2, (0,1) 3, (1,1) 4 by their red; the triangles are 1 3 4 and 1 4 2.
+    // Corners (0,0) 1, (1,0) 2, (0,1) 3, (1,1) 4 by their grey level; the triangles are 1 3 4 and 1 4 2.
     const struct {
         const char* alphas;  // of (0,0), (1,0), (0,1), (1,1)
         std::vector<std::string> triangles;
