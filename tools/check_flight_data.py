@@ -39,10 +39,10 @@ Rules:
   hardpoint selection frames ("sel10.sur" to "sel21.sur"), each drawn at its place's centre less 33,
   cover boxes (of their pixels that are not see-through) that meet no other place's weapon box, so that
   no box hides a neighbour's weapon or its number.
-- The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which fills
-  each of its triangles opaque in one colour, the average of its corners' colours whatever their alpha,
-  taken in steps of 32: no triangle comes out brighter than the first step in any channel, so the mist
-  never covers the sky with a bright flat patch.
+- The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which leaves
+  out every triangle with a see-through corner (alpha below 255) and fills the others opaque in one
+  colour, the average of its corners' colours taken in steps of 32: no filled triangle comes out
+  brighter than the first step in any channel, so the mist never covers the sky with a bright flat patch.
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -632,6 +632,7 @@ def check_hardpoint_boxes(folder, faults):
 MIST_FILES = ["p_mist%d.dat" % n for n in range(7)]
 MIST_LEVEL_STEP = 32  # the rasteriser's colour levels: 0, 32, 64, ..., 256
 FAINT_MIST_LEVEL = MIST_LEVEL_STEP
+OPAQUE_ALPHA = 255  # a triangle with a corner below it is see-through and not drawn
 
 
 def read_mist(path):
@@ -681,6 +682,8 @@ def check_mist(folder, faults):
             continue
         rows, columns, points = mist
         for corners in mist_triangles(rows, columns):
+            if any(points[r][c][0] < OPAQUE_ALPHA for r, c in corners):
+                continue
             for channel, colour in enumerate(["red", "green", "blue"], start=1):
                 level = drawn_level([points[r][c][channel] for r, c in corners])
                 if level > FAINT_MIST_LEVEL:

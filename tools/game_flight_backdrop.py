@@ -124,12 +124,10 @@ def starposn_dat():
 
 
 # ---- "p_mist%d.dat": rows and columns (at most 10 by 5), then column by column, row by row:
-# azimuth, elevation (degrees), alpha, red, green, blue. Faint clouds, clear at their edges.
-#
-# The software rasteriser draws each mist triangle opaque, in one colour: the average of its corners'
-# colours, whatever their alpha. So the points carry the colour the mist shows over black space (the
-# tint times the alpha) and the clear edges are black: drawn opaque, the mist stays as faint as it
-# would be drawn see-through.
+# azimuth, elevation (degrees), alpha, red, green, blue. Faint clouds, clear at their edges: every
+# point see-through (alpha 90 inside, 0 at the edges), in the cloud's own tint. The software rasteriser
+# cannot lay a see-through colour over the stars (it would fill each triangle opaque, in one colour), so
+# it leaves these clouds out and the stars show; a renderer that blends by alpha shows them faintly.
 
 MIST_TINTS = [(90, 40, 120), (40, 70, 130), (120, 50, 40), (40, 110, 90), (110, 90, 40), (70, 40, 100),
               (50, 90, 120)]
@@ -147,8 +145,7 @@ def mist_dat(number):
             elevation = (r - 2) * 12 + number * 3 - 9
             edge = r in (0, rows - 1) or c in (0, columns - 1)
             alpha = 0 if edge else 90
-            shown = [level * alpha // 255 for level in (red, green, blue)]
-            lines.append(f"{azimuth} {elevation} {alpha} " + " ".join(map(str, shown)))
+            lines.append(f"{azimuth} {elevation} {alpha} {red} {green} {blue}")
     assert rows <= 10 and columns <= 5
     return text_file(lines)
 

@@ -4,14 +4,16 @@ red), the missile's tail glow "missg.fsd", the landmine "mine.fsd", the two capt
 "ballh.fsd", and one shape for every projectile shape that "weaponfx.dat" names.
 
 Shapes are "QXTShape" text files of one level of detail: the range in metres, the points (the file holds
-twice the world units, 1024 to the metre), then the polygons, each textured (game_shapes), with their
-corners in front-facing order. The cages are balls of a
-1 m radius: a cage is scaled by its target's bounding radius taken as a factor of 1/1024, so a 1 m ball
-comes out the size of the target.
+twice the world units, 1024 to the metre), then the polygons, each textured, with their corners in
+front-facing order. Most take the panel textures of game_shapes; the lasers' and the guns' tracers have
+textures of their own (a streak that brightens toward its head, and a white-hot head). The cages are
+balls of a 1 m radius: a cage is scaled by its target's bounding radius taken as a factor of 1/1024, so
+a 1 m ball comes out the size of the target.
 """
 import math
 
 import game_flight_ai_weapons
+import game_flight_effects
 import game_shapes
 
 NAME_LENGTH = 13
@@ -83,23 +85,19 @@ def mine():
     return shape
 
 
-# Projectile shapes by name: (length, width, colour, tail colour) in metres. A gun's shot leaves at
-# more than 2 km/s and is seen from behind: its tracer is wide enough to show as a bright dot a
-# hundred metres ahead, and long enough to read as a streak from the side.
+# Projectile shapes by name: (length, width, colour, tail colour) in metres. Shapes that the game turns
+# to face the viewer ("F" in "weaponfx.dat") are seen end on, as a diamond as wide as the shape.
 PROJECTILES = {
-    "shell.fsd": (6.0, 0.8, (255, 200, 120), None),
     "pulse.fsd": (1.5, 1.5, (120, 200, 255), None),
     "missile1.fsd": (3.0, 0.5, (200, 200, 210), (214, 52, 40)),
     "missile2.fsd": (4.0, 0.7, (180, 180, 200), (214, 52, 40)),
     "rocket.fsd": (2.0, 0.4, (210, 200, 180), (255, 140, 60)),
     "torpedo.fsd": (5.0, 1.2, (160, 255, 200), (80, 214, 242)),
-    "scatter.fsd": (3.0, 0.8, (255, 255, 128), None),
     "plasma.fsd": (2.0, 2.0, (128, 255, 255), None),
     "ion.fsd": (2.0, 2.0, (160, 160, 255), None),
     "chaff.fsd": (1.0, 1.0, (200, 200, 200), None),
     "harpoon.fsd": (3.0, 0.6, (200, 200, 200), (110, 110, 120)),
     "drone.fsd": (2.0, 1.0, (200, 255, 200), None),
-    "slug.fsd": (4.0, 0.8, (255, 240, 200), None),
     "spine.fsd": (2.0, 0.4, (220, 255, 160), None),
     "web.fsd": (3.0, 3.0, (200, 255, 120), None),
     "acid.fsd": (1.5, 1.5, (160, 255, 64), None),
@@ -107,8 +105,22 @@ PROJECTILES = {
     "stream.fsd": (2.0, 2.0, (96, 255, 160), None),
     "bolt.fsd": (2.0, 2.0, (96, 160, 255), None),
 }
+
+# Tracers: the gun shots and the lasers, which fly along their course (no "F" in "weaponfx.dat"). A shot
+# leaves at some 2 km/s, 40 to 50 metres a frame, and is seen from behind, from the cockpit and the
+# chase camera alike: its shape is a long streak that runs from the shot's place forward to a glowing
+# head, so that it shows as a bright line toward the aim point from the guns (which sit off the ship's
+# centre) and as a bright dot where the head is far away. (length to the head, head width) in metres.
+TRACERS = {
+    "shell.fsd": (24.0, 2.0, (255, 200, 120)),
+    "scatter.fsd": (18.0, 1.6, (255, 255, 128)),
+    "slug.fsd": (30.0, 2.0, (255, 240, 200)),
+}
+LASER_TRACER = (36.0, 2.4)
+HEAD_LENGTH_PER_WIDTH = 1.5
+NECK_PER_WIDTH = 0.18
+TRACER_TEXTURE_SIZE = 16
 PROJECTILE_RANGE_M = 3000
-LASER_RANGE_M = 3000
 
 
 def named_projectiles():
@@ -126,19 +138,81 @@ def projectile(name):
     return spindle(PROJECTILE_RANGE_M, length, width, colour, tail)
 
 
-def laser(colour):
-    return spindle(LASER_RANGE_M, 6.0, 0.8, colour)
+def tracer_texture(colour, hot):
+    """A 16 x 16 PCX with its own palette: the streak's colour from dim at column 0 (the tail end) to
+    bright at the last column (the head); the head's texture is the colour turned nearly white."""
+    size = TRACER_TEXTURE_SIZE
+    white = (255, 255, 250)
+    colours = []
+    for x in range(size):
+        t = x / (size - 1)
+        if hot:
+            colours.append(tuple(int(round(c + (w - c) * (0.6 + 0.3 * t))) for c, w in zip(colour, white)))
+        else:
+            lit = 0.7 + 0.3 * t
+            colours.append(tuple(int(round(min(255, c * lit + (w - c) * 0.35 * t * t))) for c, w in zip(colour, white)))
+    # Entry 0 stays unused (it is the see-through one); entry x + 1 is column x.
+    image = [[x + 1 for x in range(size)] for _ in range(size)]
+    return game_flight_effects.indexed_pcx(image, colours)
 
 
-missing = [name for name in named_projectiles() if name not in PROJECTILES]
+def tracer_files(name, length, width, colour):
+    """The streak: a thin cone from the tail point at the shot's place to a neck ring ahead, then a
+    head that swells to the head width and closes in a tip, unlit and opaque. Each cone face starts at
+    the tail, which takes the texture's column 0 (the cone runs dim to bright); the head is white-hot."""
+    neck_z = length - HEAD_LENGTH_PER_WIDTH * width
+    rings = [[(r, 0.0, z), (0.0, r, z), (-r, 0.0, z), (0.0, -r, z)]
+             for r, z in ((NECK_PER_WIDTH * width / 2, neck_z), (width / 2, length))]
+    tail, tip = (0.0, 0.0, 0.0), (0.0, 0.0, length + HEAD_LENGTH_PER_WIDTH * width)
+    points = [tail, tip] + rings[0] + rings[1]
+    units = [tuple(int(round(c * game_flight_effects.UNITS)) for c in p) for p in points]
+
+    def face(texture_id, corners, outward):
+        p = [units[c] for c in corners[:3]]
+        normal = game_shapes.cross(game_shapes.sub(p[1], p[0]), game_shapes.sub(p[2], p[0]))
+        if game_shapes.dot(normal, outward) < 0:
+            corners = [corners[0]] + corners[:0:-1]
+        faces.append(((texture_id << 8) | game_shapes.TEXTURED_COLOUR, corners))
+
+    faces = []
+    for k in range(4):
+        n0, n1, h0, h1 = 2 + k, 2 + (k + 1) % 4, 6 + k, 6 + (k + 1) % 4
+        side = tuple(p + q for p, q in zip(rings[1][k], rings[1][(k + 1) % 4]))
+        face(1, [0, n0, n1], (side[0], side[1], -1.0))
+        face(2, [n0, h0, h1, n1], (side[0], side[1], -0.5))
+        face(2, [1, h0, h1], (side[0], side[1], 1.0))
+    stem = name[:-4]
+    last = (TRACER_TEXTURE_SIZE - 1) << 16
+    fti = ["FTI 3"]
+    for texture_id, hot in ((1, False), (2, True)):
+        fti += ["%d 4" % texture_id, "0 0", "%d 0" % last, "%d %d" % (last, last), "0 %d" % last,
+                "%s %d %d" % (tracer_texture_name(stem, hot), TRACER_TEXTURE_SIZE, TRACER_TEXTURE_SIZE)]
+    files = {
+        game_shapes.SHAPE_FOLDER + name: lambda: game_flight_effects.fsd(PROJECTILE_RANGE_M, units, faces),
+        game_shapes.SHAPE_FOLDER + stem.upper() + ".FTI": lambda: ("\r\n".join(fti) + "\r\n").encode("ascii"),
+    }
+    for hot in (False, True):
+        files[game_shapes.SHAPE_FOLDER + tracer_texture_name(stem, hot)] = (
+            lambda hot=hot: tracer_texture(colour, hot))
+    return files
+
+
+def tracer_texture_name(stem, hot):
+    return "t%s%s.pcx" % (stem[:7], "h" if hot else "")
+
+
+missing = [name for name in named_projectiles() if name not in PROJECTILES and name not in TRACERS]
 assert not missing, "weaponfx.dat names shapes without a drawing: %s" % missing
-assert all(len(name) <= NAME_LENGTH for name in PROJECTILES)
+assert all(len(name) <= NAME_LENGTH for name in list(PROJECTILES) + list(TRACERS))
 
 FILES = {}
 for letter, colour in TEAM_LASERS:
-    FILES.update(game_shapes.shape_files("laser_%s.fsd" % letter, lambda c=colour: laser(c)))
+    FILES.update(tracer_files("laser_%s.fsd" % letter, LASER_TRACER[0], LASER_TRACER[1], colour))
 for name in named_projectiles():
-    FILES.update(game_shapes.shape_files(name, lambda n=name: projectile(n)))
+    if name in TRACERS:
+        FILES.update(tracer_files(name, *TRACERS[name]))
+    else:
+        FILES.update(game_shapes.shape_files(name, lambda n=name: projectile(n)))
 FILES.update(game_shapes.shape_files("missg.fsd", lambda: glow(2000, 1.5, (255, 200, 120))))
 FILES.update(game_shapes.shape_files("mine.fsd", mine))
 FILES.update(game_shapes.shape_files("ballc.fsd", lambda: ball(4000, 1.0, (80, 214, 242))))

@@ -60,6 +60,7 @@ constexpr int16_t location_belt = 99;
 constexpr int32_t mine_count = 58;
 constexpr int32_t degree = 182;
 constexpr int32_t full_level = 255;
+constexpr int mist_alpha_byte = 3;  // a mist colour is blue, green, red, alpha
 constexpr int32_t near_limit = 300;
 constexpr int32_t far_limit = 10240000;
 constexpr int32_t space_view_range = 0x71000000;
@@ -503,8 +504,15 @@ void draw_belt()
     }
 }
 
+// A mist triangle is see-through where a corner's alpha is below 255. The rasteriser fills a 2D polygon
+// in one colour over whatever lies behind (it reads no vertex alpha and the backdrop draws in the opaque
+// span mode), so such a triangle would come out as a flat patch hiding the stars. Only triangles whose
+// corners are all opaque are drawn; through the others the stars stay visible.
 void draw_mist_triangle(const int32_t* const points[3], const uint8_t* const colours[3])
 {
+    for (int i = 0; i < 3; ++i)
+        if (colours[i][mist_alpha_byte] < full_level)
+            return;
     backdrop_calls.gouraud_polygon(3, points, colours);
 }
 

@@ -200,14 +200,27 @@ class FlightDataCheck(unittest.TestCase):
         self.fill_picture("sel12.sur")
         self.assert_caught(["damage report", "graphics/sel12.sur at place 2", "weapon box of place 1"])
 
-    def test_a_mist_coloured_to_its_clear_edges(self):
-        # The tint kept at the see-through edge points: the rasteriser fills the edge triangles opaque in
-        # the full tint.
+    def test_an_opaque_mist_in_a_bright_tint(self):
+        # Every point opaque: the rasteriser fills the triangles in the full tint.
         text = self.read("p_mist6.dat").split("\r\n")
         text = [line if line.startswith("#") or len(line.split()) != 6 else
-                " ".join(line.split()[:3] + ["50", "90", "120"]) for line in text]
+                " ".join(line.split()[:2] + ["255", "50", "90", "120"]) for line in text]
         self.write("p_mist6.dat", "\r\n".join(text))
         self.assert_caught(["p_mist6.dat", "the triangle 0,0 0,1 1,1", "level 96 in blue", "faint mist"])
+
+    def test_a_see_through_mist_is_not_filled(self):
+        # The same tint with one see-through corner in every triangle but the first: only that one is
+        # filled.
+        text = self.read("p_mist6.dat").split("\r\n")
+        points = [k for k, line in enumerate(text) if not line.startswith("#") and len(line.split()) == 6]
+        for n, k in enumerate(points):
+            alpha = "255" if n in (0, 1, 5, 6) else "90"  # (0,0), (1,0), (0,1), (1,1) of 5 rows
+            text[k] = " ".join(text[k].split()[:2] + [alpha, "50", "90", "120"])
+        self.write("p_mist6.dat", "\r\n".join(text))
+        faults = self.faults()
+        mist = [f for f in faults if "p_mist6.dat" in f]
+        self.assertTrue(mist, faults)
+        self.assertTrue(all("the triangle 0,0 0,1 1,1 " in f or "the triangle 0,0 1,1 1,0 " in f for f in mist), mist)
 
 
 if __name__ == "__main__":

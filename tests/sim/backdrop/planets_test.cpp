@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -422,6 +423,55 @@ TEST_F(Backdrop, MistCellsDrawTheTrianglesWhoseCornersProjected)
         triangles.clear();
         planets_draw_backdrop();
         EXPECT_EQ(triangles, c.triangles);
+    }
+}
+
+// The rasteriser would fill a mist triangle opaque, in one colour, over the stars: a triangle with a
+// see-through corner (alpha below 255) is left out, so the stars stay visible through that mist; the
+// wholly opaque triangles are drawn.
+TEST_F(Backdrop, SeeThroughMistLeavesTheStarsVisible)
+{
+    static std::vector<std::string> triangles;
+    backdrop_calls.project = [](const int32_t*, int32_t* x, int32_t* y) {
+        *x = 0;
+        *y = 0;
+        return int32_t{1};
+    };
+    backdrop_calls.sprite = [](int32_t, int32_t, int32_t, int32_t, sSurface*) {};
+    backdrop_calls.textured_quad = [](const Vector3*, sSurface*) {};
+    backdrop_calls.gouraud_polygon = [](int32_t count, const int32_t* const*, const uint8_t* const* colours) {
+        std::string t;
+        for (int32_t i = 0; i < count; ++i)
+            t += std::to_string(colours[i][0]) + " ";
+        triangles.push_back(t);
+    };
+    detail_flags |= DETAIL_SPACE_MIST;
+    // Corners (0,0) 1, (1,0) 2, (0,1) 3, (1,1) 4 by their grey level; the triangles are 1 3 4 and 1 4 2.
+    const struct {
+        const char* alphas;  // of (0,0), (1,0), (0,1), (1,1)
+        std::vector<std::string> triangles;
+    } cases[] = {
+        {"255 255 255 255", {"1 3 4 ", "1 4 2 "}},
+        {"255 0 255 255", {"1 3 4 "}},
+        {"255 255 254 255", {"1 4 2 "}},
+        {"90 90 90 90", {}},
+        {"255 255 255 0", {}},
+    };
+    for (const auto& c : cases) {
+        int a[4];
+        ASSERT_EQ(std::sscanf(c.alphas, "%d %d %d %d", &a[0], &a[1], &a[2], &a[3]), 4);
+        const std::string text = "2 2  0 0 " + std::to_string(a[0]) + " 1 1 1  0 10 " + std::to_string(a[1]) +
+                                 " 2 2 2  10 0 " + std::to_string(a[2]) + " 3 3 3  10 10 " + std::to_string(a[3]) +
+                                 " 4 4 4";
+        write("data/p_mist0.dat", text);
+        script_at = 0;
+        random_script = {0, 1, 30, 0};
+        uint8_t record[312];
+        record_of(record, 98);
+        planets_build_backdrop(record);
+        triangles.clear();
+        planets_draw_backdrop();
+        EXPECT_EQ(triangles, c.triangles) << c.alphas;
     }
 }
 
