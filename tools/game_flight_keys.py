@@ -46,11 +46,11 @@ FLIGHT_KEYS = [
     ("camera_9", "Pad9", PLAIN),
     ("chase_camera", "Pad0", PLAIN),
     # The arrow keys and Q steer the ship (flight control reads them directly), so the outside views
-    # sit on four keys together that nothing else uses.
+    # sit on four punctuation keys that nothing else uses and that US and UK keyboards alike have.
     ("external_cam_1", "SemiColon", PLAIN),
     ("external_cam_2", "Quote", PLAIN),
     ("external_cam_3", "Slash", PLAIN),
-    ("external_cam_4", "Hash", PLAIN),
+    ("external_cam_4", "BackQuote", PLAIN),
     ("external_cam_5", "PadPlus", PLAIN),
     ("external_cam_6", "PadEnter", PLAIN),
     ("tracking_cam", "PadDot", PLAIN),

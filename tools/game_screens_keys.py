@@ -990,16 +990,24 @@ def memcard_objects():
     return objects
 
 
+# Reading a card waits a second without drawing. The cards are read at the screen's first timeout, once
+# the screen is on show with its cards empty, so that the click that opened it is seen to take effect
+# and the wait reads as the cards being read; read on entering, the wait would hold the previous screen.
+# Each card is forgotten first, as saving and deleting do, which has its blocks drawn again.
+MEMCARD_READ_TIMEOUT = 1
+
+
 def add_memcard_screen():
-    steps = []
-    for number, _ in CARDS:
-        card = "memcard_%d" % number
-        steps += [("mem_card_set_card_present", card, 1), ("mem_card_load_mem_card", card)]
-    game_gui.add_screen(MEMCARD, "memcard.dat", "memcard.sur", "MEMORY CARDS", steps, memcard_objects(),
+    cards = ["memcard_%d" % number for number, _ in CARDS]
+    game_gui.add_screen(MEMCARD, "memcard.dat", "memcard.sur", "MEMORY CARDS",
+                        [("mem_card_set_card_present", card, 1) for card in cards], memcard_objects(),
                         "The memory cards: their save files, and save and load through the numbered slots.")
     screen = game_gui.STRATEGY_SCREENS[-1]
-    screen.keys.insert(len(screen.keys) - 1, actions(":Exit", *[("mem_card_unload_mem_card", "memcard_%d" % n)
-                                                                for n, _ in CARDS]))
+    reads = actions("", *[(step, card) for card in cards
+                          for step in ("mem_card_unload_mem_card", "mem_card_load_mem_card")])[1:]
+    screen.keys.insert(len(screen.keys) - 1, (":Timeout", MEMCARD_READ_TIMEOUT) + reads)
+    screen.keys.insert(len(screen.keys) - 1, actions(":Exit", *[("mem_card_unload_mem_card", card)
+                                                                for card in cards]))
 
 
 # ---- the save and load screens: ten numbered slots each. A slot on the save screen saves the campaign

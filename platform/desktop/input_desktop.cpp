@@ -2,7 +2,9 @@
 // SDL, and its key codes as virtual keys.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/win32/input_backend.h"
 #include "platform/win32/windowrecord.h"
@@ -17,7 +19,8 @@ struct KeyCode {
     bool extended;
 };
 
-// Keys the keyboard reports by position; the punctuation keys by their places on a UK keyboard.
+// Keys the keyboard reports by position. A punctuation key takes the virtual key of its place on a UK
+// keyboard only when its layout puts none of the characters named below on it.
 constexpr KeyCode key_codes[] = {
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
     {SDL_SCANCODE_BACKSPACE, VK_BACK, 0x0E, false},
@@ -67,6 +70,42 @@ constexpr KeyCode key_codes[] = {
     {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, 0x34, false},
     {SDL_SCANCODE_SLASH, VK_OEM_2, 0x35, false},
 };
+
+// The punctuation keys by the character the keyboard's own layout puts on them, as the window system
+// names them: on a US keyboard the key above Enter is \ (BackSlash), on a UK one the key beside Enter is
+// # (Hash) and \ is the extra key beside the left Shift. The scan code stays the key's place.
+struct LayoutKey {
+    SDL_Keycode keycode;
+    WPARAM vk;
+};
+constexpr LayoutKey layout_keys[] = {
+    {SDLK_SEMICOLON, VK_OEM_1},    {SDLK_EQUALS, VK_OEM_PLUS},   {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},    {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_SLASH, VK_OEM_2},
+    {SDLK_QUOTE, VK_OEM_3},        {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_HASH, VK_OEM_7},        {SDLK_BACKQUOTE, VK_OEM_8},
+};
+
+// The places of the punctuation keys: only these follow the layout; letters and digits keep their
+// places.
+constexpr SDL_Scancode punctuation_places[] = {
+    SDL_SCANCODE_GRAVE,          SDL_SCANCODE_MINUS,     SDL_SCANCODE_EQUALS,    SDL_SCANCODE_LEFTBRACKET,
+    SDL_SCANCODE_RIGHTBRACKET,   SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_NONUSHASH, SDL_SCANCODE_SEMICOLON,
+    SDL_SCANCODE_APOSTROPHE,     SDL_SCANCODE_COMMA,     SDL_SCANCODE_PERIOD,    SDL_SCANCODE_SLASH,
+    SDL_SCANCODE_NONUSBACKSLASH,
+};
+
+bool layout_key(SDL_Scancode code, SDL_Keycode keycode, WPARAM* vk)
+{
+    if (std::find(std::begin(punctuation_places), std::end(punctuation_places), code) == std::end(punctuation_places))
+        return false;
+    for (const LayoutKey& key : layout_keys) {
+        if (key.keycode == keycode) {
+            *vk = key.vk;
+            return true;
+        }
+    }
+    return false;
+}
 
 // Keypad digits 1..9 then 0, and the keypad dot: the digit keys with Num Lock on, else the
 // navigation keys (keypad 5 is Clear), never extended.
@@ -134,7 +173,8 @@ void keyboard_state(BYTE* state)
         WPARAM vk = 0;
         BYTE scan = 0;
         bool extended = false;
-        if (keys[code] && platform_translate_scancode(code, num_lock, &vk, &scan, &extended))
+        if (keys[code] && platform_translate_key(code, SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code)),
+                                                 num_lock, &vk, &scan, &extended))
             state[vk & 0xFF] |= 0x80;
     }
     const auto side = [&](SDL_Scancode code, WPARAM vk) {
@@ -194,7 +234,7 @@ bool mouse_settings_readable() { return true; }
 extern const InputOps input_desktop_ops = {keyboard_state, cursor,           warp_cursor,
                                            button,         mouse_event_sent, mouse_settings_readable};
 
-bool platform_translate_scancode(int scancode, bool num_lock, WPARAM* vk, BYTE* scan, bool* extended)
+bool platform_translate_key(int scancode, int keycode, bool num_lock, WPARAM* vk, BYTE* scan, bool* extended)
 {
     const SDL_Scancode code = static_cast<SDL_Scancode>(scancode);
     *extended = false;
@@ -212,6 +252,7 @@ bool platform_translate_scancode(int scancode, bool num_lock, WPARAM* vk, BYTE* 
             *vk = key.vk;
             *scan = key.scan;
             *extended = key.extended;
+            layout_key(code, static_cast<SDL_Keycode>(keycode), vk);
             return true;
         }
     }

@@ -48,7 +48,7 @@ constexpr KeyEntry key_table[] = {
 constexpr BYTE letter_scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
                                    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
-bool translate_key(SDL_Scancode scancode, WPARAM* vk, BYTE* scan, bool* extended)
+bool translate_key(SDL_Scancode scancode, SDL_Keycode keycode, WPARAM* vk, BYTE* scan, bool* extended)
 {
     *extended = false;
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
@@ -76,7 +76,7 @@ bool translate_key(SDL_Scancode scancode, WPARAM* vk, BYTE* scan, bool* extended
         }
     }
     // Every other key of the keyboard, from the input module's table.
-    return platform_translate_scancode(scancode, (SDL_GetModState() & KMOD_NUM) != 0, vk, scan, extended);
+    return platform_translate_key(scancode, keycode, (SDL_GetModState() & KMOD_NUM) != 0, vk, scan, extended);
 }
 
 void post_key(HWND window, const SDL_KeyboardEvent& key)
@@ -84,7 +84,7 @@ void post_key(HWND window, const SDL_KeyboardEvent& key)
     WPARAM vk = 0;
     BYTE scan = 0;
     bool extended = false;
-    if (!translate_key(key.keysym.scancode, &vk, &scan, &extended))
+    if (!translate_key(key.keysym.scancode, key.keysym.sym, &vk, &scan, &extended))
         return;
     const bool down = key.type == SDL_KEYDOWN;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;

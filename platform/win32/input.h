@@ -96,9 +96,11 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, uintptr_t extra_in
 // the values without changing the system's pointer behaviour.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT update);
 
-// Platform layer only: the window system's key as a virtual key, set-1 scan code and extended bit.
-// Keypad keys give their navigation keys while Num Lock is off. False for keys without a code.
-bool platform_translate_scancode(int scancode, bool num_lock, WPARAM* vk, BYTE* scan, bool* extended);
+// Platform layer only: the window system's key (its place, and the key code the keyboard's layout
+// gives it) as a virtual key, set-1 scan code and extended bit. The punctuation keys take their virtual
+// keys from the layout's character, every other key from its place. Keypad keys give their navigation
+// keys while Num Lock is off. False for keys without a code.
+bool platform_translate_key(int scancode, int keycode, bool num_lock, WPARAM* vk, BYTE* scan, bool* extended);
 
 // ---- Headless backend ----
 // The keyboard state GetKeyboardState reports.

@@ -1,4 +1,5 @@
-// Single instance across processes: a local socket per window class under the user's runtime folder.
+// Single instance across processes: a local socket per window class and desktop under the user's runtime
+// folder.
 #include "platform/win32/instance.h"
 
 #include <fcntl.h>
@@ -33,7 +34,37 @@ struct InstanceState {
 };
 InstanceState instance_state;
 
-// "<folder>/drov-<uid>-<class>.sock", the class name reduced to letters, digits and '_'.
+// A name reduced to letters, digits and '_' (letters in lower case).
+std::string plain_name(const char* text)
+{
+    std::string name;
+    for (const char* c = text; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? static_cast<char>(std::tolower(*c)) : '_';
+    return name;
+}
+
+// The desktop a program shows on: its X display without the screen number (":1.0" is ":1") and its
+// Wayland display; empty when neither is set. Games on two displays of one user are not the same
+// desktop's.
+std::string desktop_name()
+{
+    std::string x_display;
+    if (const char* const display = std::getenv("DISPLAY")) {
+        x_display = display;
+        const size_t colon = x_display.rfind(':');
+        const size_t dot = x_display.find('.', colon == std::string::npos ? 0 : colon);
+        if (colon != std::string::npos && dot != std::string::npos)
+            x_display.erase(dot);
+    }
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string name = plain_name(x_display.c_str());
+    if (wayland && *wayland)
+        name += "-" + plain_name(wayland);
+    return name;
+}
+
+// "<folder>/drov-<uid>[-<desktop>]-<class>.sock", the desktop and class names reduced to letters,
+// digits and '_'.
 std::string socket_path(const char* class_name)
 {
     std::string folder = instance_state.folder;
@@ -41,10 +72,9 @@ std::string socket_path(const char* class_name)
         const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
         folder = runtime && *runtime ? runtime : "/tmp";
     }
-    std::string name;
-    for (const char* c = class_name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? static_cast<char>(std::tolower(*c)) : '_';
-    return folder + "/drov-" + std::to_string(::getuid()) + "-" + name + ".sock";
+    const std::string desktop = desktop_name();
+    return folder + "/drov-" + std::to_string(::getuid()) + (desktop.empty() ? "" : "-" + desktop) + "-" +
+           plain_name(class_name) + ".sock";
 }
 
 bool make_address(const std::string& path, sockaddr_un* address)

@@ -1,4 +1,5 @@
-// Single instance across processes: a local socket per window class under the user's runtime folder.
+// Single instance across processes: a local socket per window class and desktop (the X or Wayland display)
+// under the user's runtime folder.
 #pragma once
 
 // On the desktop backend always on; on the headless backend only once a folder is set (tests).

@@ -38,6 +38,7 @@
 #include "game/utils/setpaths.h"
 #include "gui/region/region.h"
 #include "gui/widgets/listbox.h"
+#include "platform/core/clock.h"
 #include "platform/core/vfs.h"
 #include "game_folders.h"
 #include "sample_gui_fixture.h"
@@ -465,10 +466,31 @@ TEST_F(KeysDataCheck, TheKeyPageShowsTheCommandsCapturesAKeyAndApplies)
     EXPECT_EQ(current_screen(), named("in_game_start"));
 }
 
-// The memory-card screen: both cards read on entry; a block selects its file's blocks.
+// The memory-card screen: it shows with its cards empty, and both cards are read (each read waits a
+// second without drawing) at the next frame; a block selects its file's blocks.
 TEST_F(KeysDataCheck, TheMemoryCardsShowTheirFilesAndSelectABlocksFile)
 {
+    const int64_t before = QueryPerformanceCounter();
     show("memcard_screen");
+    EXPECT_LT(QueryPerformanceCounter() - before, MEMCARD_READ_WAIT) << "a wait held back the screen's first frame";
+    EXPECT_EQ(send_message0(named("memcard_1"), getsym("mem_card_get_free_slots")), 15);
+    const region_instance* const block = region_of(named("mc1_block01"));
+    ASSERT_NE(block, nullptr);
+    const auto block_pixels = [&] {
+        const std::vector<uint16_t> screen = target_pixels();
+        std::vector<uint16_t> out;
+        for (int y = block->area.y; y < block->area.y + block->area.h; ++y)
+            for (int x = block->area.x; x < block->area.x + block->area.w; ++x)
+                out.push_back(screen[static_cast<size_t>(y) * render_target->width + x]);
+        return out;
+    };
+    const std::vector<uint16_t> empty = block_pixels();
+    EXPECT_EQ(gui_ref_id(block->graphic), 0);
+    advance_ticks(2);
+    frame();
+    EXPECT_GE(QueryPerformanceCounter() - before, 2 * MEMCARD_READ_WAIT);
+    EXPECT_NE(gui_ref_id(block->graphic), 0) << "the first file's picture on its block";
+    EXPECT_NE(block_pixels(), empty) << "the block is drawn again with its picture";
     EXPECT_EQ(send_message0(named("memcard_1"), getsym("mem_card_get_free_slots")), 9);
     EXPECT_EQ(send_message0(named("memcard_2"), getsym("mem_card_get_free_slots")), 8);
     click("mc1_block02");

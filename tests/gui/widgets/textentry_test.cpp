@@ -1,8 +1,10 @@
 // TextEntry: typing tables (characters, backspace and delete, the length limit, return in single- and
 // multi-line entries, escape), the mouse kept off while editing, the end of editing by focus and by
-// leaving the screen, several entries editing at once, and the keyboard hook they share.
+// leaving the screen, several entries editing at once, the keyboard hook they share, and mixed case typed
+// with Shift around each capital.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,11 @@
 #include "engine/objects/objtable.h"
 #include "gui/region/region.h"
 #include "gui/widgets/textentry.h"
+#include "platform/core/clock.h"
+#include "platform/win32/input.h"
+#include "platform/win32/msgqueue.h"
 #include "platform/win32/win32types.h"
+#include "platform/win32/window.h"
 #include "widgets/widget_fixture.h"
 
 namespace {
@@ -250,5 +256,81 @@ TEST_F(TextEntryTest, TheCaretAlwaysFitsTheBuffer)
     EXPECT_EQ(text("set"), long_text + "*");
     type("\b!");
     EXPECT_EQ(text("set"), long_text.substr(0, long_text.size() - 1) + "*");
+}
+
+// Mixed case typed as the window system sends it: each capital with Shift pressed before its key and let
+// go after, the key's character posted in one of the orders a desktop or a scripted keyboard gives
+// (between the key's press and release, after the release, after Shift's release, or with Shift let go
+// before the key). The character carries its own case: whatever the order, the capitals stay.
+LRESULT keyboard_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    keyboard_window_message(message, wparam, lparam);
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+enum class Step { shift_down, shift_up, key_down, key_up, character };
+
+struct CapitalOrder {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+const CapitalOrder capital_orders[] = {
+    {"character between the key's press and release",
+     {Step::shift_down, Step::key_down, Step::character, Step::key_up, Step::shift_up}},
+    {"character after the key's release",
+     {Step::shift_down, Step::key_down, Step::key_up, Step::character, Step::shift_up}},
+    {"character after Shift's release",
+     {Step::shift_down, Step::key_down, Step::key_up, Step::shift_up, Step::character}},
+    {"Shift let go before the key", {Step::shift_down, Step::key_down, Step::shift_up, Step::character, Step::key_up}},
+};
+
+TEST_F(TextEntryTest, MixedCaseTypedWithShiftAroundEachCapitalKeepsItsCapitals)
+{
+    constexpr BYTE left_shift_scan = 0x2A;
+    headless_windows_reset();
+    headless_queue_reset();
+    headless_input_reset();
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = keyboard_window;
+    window_class.lpszClassName = "TypingWindow";
+    ASSERT_NE(RegisterClassExA(&window_class), 0);
+    HWND const window =
+        CreateWindowExA(0, "TypingWindow", "typing", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    const std::string name = "Vera Ostrova";
+    int n = 0;
+    for (const CapitalOrder& order : capital_orders) {
+        SCOPED_TRACE(order.name);
+        const std::string entry = "t" + std::to_string(n++);
+        make(entry.c_str(), ":text_buf 20 :single_line");
+        click(entry.c_str());
+        const DWORD now = GetTickCount();
+        for (const char c : name) {
+            const int key = c == ' ' ? static_cast<int>(VK_SPACE) : std::toupper(static_cast<unsigned char>(c));
+            const std::vector<Step> plain = {Step::key_down, Step::character, Step::key_up};
+            for (const Step step : std::isupper(static_cast<unsigned char>(c)) ? order.steps : plain) {
+                switch (step) {
+                case Step::shift_down: headless_script_key(now, VK_SHIFT, left_shift_scan, false, true); break;
+                case Step::shift_up: headless_script_key(now, VK_SHIFT, left_shift_scan, false, false); break;
+                case Step::key_down: headless_script_key(now, key, 0, false, true); break;
+                case Step::key_up: headless_script_key(now, key, 0, false, false); break;
+                case Step::character: headless_script_char(now, static_cast<BYTE>(c)); break;
+                }
+            }
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        EXPECT_EQ(text(entry.c_str()), name + "*");
+        send_message0(named(entry.c_str()), gui_sel.GUI_exit);
+    }
+    DestroyWindow(window);
+    headless_windows_reset();
+    headless_queue_reset();
+    headless_input_reset();
 }
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(PlatformInput, MouseParametersAreKept)
     EXPECT_FALSE(SystemParametersInfoA(99, 0, values, 0));
 }
 
-// Key positions are USB usage numbers, which the window system's scan codes follow.
+// Key positions are USB usage numbers, which the window system's scan codes follow. The punctuation
+// keys here have no character the layout names (key code 0): they take the virtual keys of their places.
 struct KeyTranslation {
     int usage;
     bool num_lock;
@@ -184,7 +185,7 @@ TEST(PlatformKeyTranslation, Table)
         WPARAM vk = 0;
         BYTE scan = 0;
         bool extended = false;
-        ASSERT_TRUE(platform_translate_scancode(t.usage, t.num_lock, &vk, &scan, &extended)) << t.usage;
+        ASSERT_TRUE(platform_translate_key(t.usage, 0, t.num_lock, &vk, &scan, &extended)) << t.usage;
         EXPECT_EQ(vk, t.vk) << t.usage;
         EXPECT_EQ(scan, t.scan) << t.usage;
         EXPECT_EQ(extended, t.extended) << t.usage;
@@ -192,6 +193,6 @@ TEST(PlatformKeyTranslation, Table)
     WPARAM vk = 0;
     BYTE scan = 0;
     bool extended = false;
-    EXPECT_FALSE(platform_translate_scancode(0, true, &vk, &scan, &extended));
+    EXPECT_FALSE(platform_translate_key(0, 0, true, &vk, &scan, &extended));
 }
 }  // namespace

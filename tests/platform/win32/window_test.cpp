@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,67 @@ TEST_F(WindowTest, ASecondProcessRestoresAndRaisesTheFirstProcessWindow)
     EXPECT_EQ(GetActiveWindow(), first);
     DestroyWindow(first);
     EXPECT_FALSE(instance_find("Single Instance Test"));  // the claim ends with the window
+    instance_set_folder(nullptr);
+}
+
+// The check is one program per user and desktop: a second process on another X display finds no
+// other instance and claims the class itself; on the same display (whatever its screen number) it
+// finds the first.
+struct DisplayCase {
+    const char* display;
+    bool finds_first;
+};
+const DisplayCase display_cases[] = {{":46", true}, {":46.0", true}, {":47", false}, {"otherhost:46", false}};
+
+TEST_F(WindowTest, AnotherDisplayIsAnotherDesktopForTheSingleInstanceCheck)
+{
+    const std::string folder = make_temp_dir();
+    instance_set_folder(folder.c_str());
+    const char* const saved_display = std::getenv("DISPLAY");
+    const std::string display_before = saved_display ? saved_display : "";
+    const char* const saved_wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string wayland_before = saved_wayland ? saved_wayland : "";
+    setenv("DISPLAY", ":46.0", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    headless_windows_reset();
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = recording_proc;
+    window_class.lpszClassName = "Desktop Test";
+    ASSERT_NE(RegisterClassExA(&window_class), 0);
+    HWND const first = CreateWindowExA(0, "Desktop Test", "Desktop Test", WS_OVERLAPPEDWINDOW, 0, 0, 32, 32, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    for (const DisplayCase& c : display_cases) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            headless_windows_reset();
+            instance_set_folder(folder.c_str());
+            setenv("DISPLAY", c.display, 1);
+            const bool found = instance_find("Desktop Test");
+            int code = found == c.finds_first ? 0 : 10;
+            if (!found && !instance_claim("Desktop Test"))
+                code = 11;
+            instance_release("Desktop Test");
+            _exit(code);
+        }
+        int status = 0;
+        for (int i = 0; i < 2000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            usleep(1000);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << c.display;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.display;
+    }
+    DestroyWindow(first);
+    if (saved_display)
+        setenv("DISPLAY", display_before.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    if (saved_wayland)
+        setenv("WAYLAND_DISPLAY", wayland_before.c_str(), 1);
     instance_set_folder(nullptr);
 }
 }  // namespace
