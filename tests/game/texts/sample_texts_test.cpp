@@ -44,7 +44,7 @@ TEST_F(SampleTexts, GuiTextsLoad)
 {
     guitext_load();
     EXPECT_STREQ(gui_texts.text[GUI_TEXT_X_OF_Y], "%d of %d");
-    EXPECT_STREQ(gui_texts.text[52], "3D card, fourth kind");
+    EXPECT_STREQ(gui_texts.text[52], "Software (this build's renderer)");
 }
 
 TEST_F(SampleTexts, OptionSetsLoad)
