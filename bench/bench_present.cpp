@@ -1,7 +1,7 @@
 // Presenting a 16-bit frame at 640x480 and 1024x768 in both layouts, against a plain memcpy of the
 // frame: the blit to the primary on the headless display (which reads the frame from the primary and
 // converts only when it is read), the conversion to XRGB8888 on its own, and the conversion with the copy into the primary
-// that a window's present does in one pass; ends with the ratios (the slower layout).
+// that a window's present does in one pass; ends with the ratios of each layout, and the screen clear timed on a frame in and out of the cache.
 #include <benchmark/benchmark.h>
 
 #if defined(__SSE2__)
@@ -207,15 +207,14 @@ int main()
     std::printf("presenting a 16-bit frame (CPU time, medians of interleaved rounds)\n");
     std::printf("%-16s %-13s %10s %12s %12s\n", "frame", "work", "frames/s", "memcpys/s", "time/memcpy");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
-        Ratios worst;
+        Ratios r[2];
+        for (const int green_bits : {5, 6})
+            r[green_bits - 5] = present_against_memcpy(width, height, green_bits);
         for (const int green_bits : {5, 6}) {
-            const Ratios r = present_against_memcpy(width, height, green_bits);
-            worst.present = std::max(worst.present, r.present);
-            worst.convert = std::max(worst.convert, r.convert);
-            worst.convert_and_copy = std::max(worst.convert_and_copy, r.convert_and_copy);
+            const Ratios& x = r[green_bits - 5];
+            std::printf("present/memcpy at %dx%d %s: %.2f (conversion alone %.2f, with the copy %.2f)\n", width, height,
+                        green_bits == 5 ? "5-5-5" : "5-6-5", x.present, x.convert, x.convert_and_copy);
         }
-        std::printf("present/memcpy at %dx%d: %.2f (conversion alone %.2f, with the copy %.2f)\n", width, height,
-                    worst.present, worst.convert, worst.convert_and_copy);
     }
     std::printf("\nclearing a 16-bit frame (ms of CPU time per clear, medians; the better of two alternations)\n");
     std::printf("%-16s %-13s %10s %12s %8s\n", "frame", "cache", "fill", "row+copies", "ratio");

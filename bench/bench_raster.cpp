@@ -479,14 +479,14 @@ int main(int argc, char** argv)
 
     // The slowest ratio of each kind of row: triangles, rectangles.
     const Row* slowest[2] = {nullptr, nullptr};
-    double shaded_opaque = 0;
+    double shaded_opaque[2] = {0, 0};  // 5-5-5, 5-6-5
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const Row*& s = slowest[i >= first_rectangle ? 1 : 0];
         if (r.sdl > 0 && (!s || r.ratio < s->ratio))
             s = &r;
         if (i < first_rectangle && r.c.mode == opaque && r.c.shaded && r.c.side == 128)
-            shaded_opaque = shaded_opaque == 0 ? r.drov : std::min(shaded_opaque, r.drov);
+            shaded_opaque[r.c.layout == PixelLayout::rgb565 ? 1 : 0] = r.drov;
     }
     std::printf("\n");
     const char* const kinds[2] = {"triangles", "rectangles"};
@@ -497,6 +497,6 @@ int main(int argc, char** argv)
         else
             std::printf("slowest ratio against SDL2: - (%s, no SDL2 comparison)\n", kinds[k]);
     }
-    std::printf("shaded affine opaque: %.0f Mpx/s\n", shaded_opaque);
+    std::printf("shaded affine opaque: %.0f Mpx/s (5-5-5), %.0f Mpx/s (5-6-5)\n", shaded_opaque[0], shaded_opaque[1]);
     return 0;
 }
