@@ -109,54 +109,6 @@ inline void texels_take(uint16_t* dst, const uint16_t* texture_row, const Column
     }
 }
 
-// Eight pixels of a mode from their texels t and the destination d: put_texel's arithmetic in 16-bit
-// lanes (every intermediate value fits), pixels whose texel the mode skips keep d.
-template <PixelLayout L, SpanMode M, class G>
-inline __m128i texels8_put(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
-{
-    using namespace row_batch_detail;
-    using B = LayoutBits<L>;
-    const auto mask = [](uint32_t bits) { return _mm_set1_epi16(static_cast<int16_t>(bits)); };
-    __m128i value;
-    if constexpr (M == SpanMode::opaque || M == SpanMode::keyed) {
-        if constexpr (G::shaded)
-            value = shade_word8<L, G>(s, _mm_and_si128(t, mask(B::colour)));
-        else
-            value = t;
-        if constexpr (M == SpanMode::opaque)
-            return value;
-    } else if constexpr (M == SpanMode::average) {
-        // (a + b) >> 1 without the seventeenth bit: the rounded-up average less the dropped low bit.
-        const __m128i ta = _mm_and_si128(t, mask(B::half)), da = _mm_and_si128(d, mask(B::half));
-        const __m128i low = _mm_and_si128(_mm_xor_si128(ta, da), _mm_set1_epi16(1));
-        const __m128i m = _mm_sub_epi16(_mm_avg_epu16(ta, da), low);
-        if constexpr (G::shaded)
-            value = shade_word8<L, G>(s, m);
-        else
-            value = m;
-    } else {
-        static_assert(M == SpanMode::additive, "smoothing has no eight-pixel form");
-        const __m128i dc = _mm_and_si128(d, mask(B::colour));
-        const __m128i x =
-            G::shaded ? _mm_and_si128(t, mask(B::colour)) : _mm_and_si128(_mm_srli_epi16(t, 1), mask(B::halve));
-        __m128i r = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::red)), B::red_pos),
-                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::red)), B::red_pos));
-        __m128i g = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::green)), B::green_pos),
-                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::green)), B::green_pos));
-        __m128i b = _mm_add_epi16(_mm_and_si128(x, mask(B::blue)), _mm_and_si128(dc, mask(B::blue)));
-        if constexpr (G::shaded) {
-            r = shade_value8<G::red_pair>(r, s.red_single, s.red_a, s.red_b);
-            g = shade_value8<G::green_pair>(g, s.green_single, s.green_a, s.green_b);
-            b = shade_value8<G::blue_pair>(b, s.blue_single, s.blue_a, s.blue_b);
-        }
-        const __m128i limit = _mm_set1_epi16(31);
-        r = _mm_min_epi16(r, limit), g = _mm_min_epi16(g, limit), b = _mm_min_epi16(b, limit);
-        value = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, B::red_pos), _mm_slli_epi16(g, B::green_pos)), b);
-    }
-    const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, mask(B::flag)), _mm_setzero_si128());
-    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, value));
-}
-
 // n pixels of a mode (not smoothing) at dst from the texels at src, as put_texel draws them one by one.
 template <PixelLayout L, SpanMode M, class G>
 inline void texels_put(const SpanContext& c, const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* src,
