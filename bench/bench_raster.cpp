@@ -1,7 +1,8 @@
 // Rasteriser throughput for every span mode, shaded or not, affine and perspective, both layouts, small
 // and large triangles; against SDL2's software renderer drawing the same textured triangles into a
 // surface of the same 16-bit layout (its own native formats RGB555 and RGB565). Screen-aligned
-// textured rectangles (1:1 and magnified) against SDL2's rectangle copy (SDL_RenderCopy).
+// textured rectangles (1:1 and magnified) against SDL2's rectangle copy (SDL_RenderCopy), and keyed
+// texture parts magnified unevenly (the HUD's radar backgrounds) against SDL2's keyed scaled blit.
 //
 // SDL2 draws two consecutive triangles that make up an axis-aligned rectangle as a rectangle copy, a
 // cheaper and different picture: the triangles are listed so that no two in a row share a diagonal.
