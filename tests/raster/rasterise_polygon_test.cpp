@@ -186,6 +186,55 @@ void check_large_polygons(bool perspective, uint32_t seed)
 
 TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading) { check_large_polygons(false, 77); }
 
+// Affine triangles wholly inside the target with rows long enough that the four-row batches draw
+// eight pixels of every row at a time, then the rows' ends one by one: every mode, every shading
+// level of each channel (single shifts and pairs), both layouts, destinations of random pixels.
+TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
+{
+    RandomScene r(79);
+    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+    int drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 16; ++it) {
+                Scene scene(64, 64, layout565);
+                for (uint16_t& t : scene.in.texels)
+                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                scene.in.span_translucent = mode >= 3;
+                scene.in.span_additive = mode == 4;
+                scene.in.span_keyed = mode == 1;
+                scene.in.smooth_switch = mode == 2;
+                scene.in.shade_switch = it % 4 != 0;
+                scene.in.features = 0x84E1u;
+                Canvas canvas(160, 100);
+                for (uint16_t& p : canvas.buffer)
+                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                Canvas expected = canvas;
+                const Canvas before = canvas;
+                std::vector<ScreenVertex> poly(3, pixel_vertex(0, 0));
+                poly[0].x = r.in(0, 40 * 4), poly[0].y = r.in(0, 10 * 4);
+                poly[1].x = r.in(120 * 4, 159 * 4), poly[1].y = r.in(0, 99 * 4);
+                poly[2].x = r.in(0, 60 * 4), poly[2].y = r.in(90 * 4, 99 * 4);
+                for (ScreenVertex& v : poly) {
+                    v.u = r.in(-0x30000, 0x30000);
+                    v.v = r.in(-0x30000, 0x30000);
+                    v.colour[vertex_red] = levels[r.in(0, 7)];
+                    v.colour[vertex_green] = levels[r.in(0, 7)];
+                    v.colour[vertex_blue] = levels[r.in(0, 7)];
+                    v.flags = vertex_flag_shaded;
+                }
+                scene.apply(canvas);
+                rasterise_polygon(3, poly.data());
+                reference::draw_polygon(scene.in, expected.buffer, 3, poly.data());
+                drawn += differing_pixels(canvas, before) > 2000;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 120);
+}
+
 TEST(RasterisePolygon, LargePerspectivePolygonsMatchTheReferenceInEveryModeAndShading)
 {
     check_large_polygons(true, 78);
