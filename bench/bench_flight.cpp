@@ -7,9 +7,12 @@
 // own start from the copy's mission tables (their forces made 1, 2, 4 or 8 times as large), and the
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
-// debris), and after a warm-up a fixed number of flight frames is timed in CPU time of the game's
-// thread, three runs each (minimum and median); the last line sums up the 1024 x 768 flight with forces
-// four times as large. The flight is the same on every run of a screen size (the two sizes' flights
+// debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
+// median). The split of a frame into its parts is read on one clock, the monotonic one (the
+// rasteriser's calls, thousands a frame, cannot afford the thread's CPU clock, and parts read on two
+// clocks do not add up on a busy core); the frames per second are given on both clocks, and with the
+// 16 to 32-bit conversion that a window's present adds to the headless one. The last line sums up the
+// 1024 x 768 flight with forces four times as large. The flight is the same on every run of a screen size (the two sizes' flights
 // drift apart a little).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "bench/window_conversion.h"
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
 #include "engine/app/winmain.h"
@@ -58,12 +62,13 @@
 
 namespace {
 namespace fs = std::filesystem;
-// Every time is the CPU time of the game's thread: the machine may be busy with other work.
-struct CpuClock {
+// Every part of the frame is timed on the monotonic clock; the whole frame on the thread's CPU clock
+// as well (pin the benchmark to a core: elapsed time is CPU time only on a core of its own).
+struct MonotonicClock {
     using time_point = double;
-    static double now() { return bench_timing::thread_cpu_seconds(); }
+    static double now() { return bench_timing::monotonic_seconds(); }
 };
-using Clock = CpuClock;
+using Clock = MonotonicClock;
 using DrawPolygon = void (*)(int32_t count, const ScreenVertex* vertices);
 using ClearRows = void (*)(int32_t y0, int32_t y1, const uint8_t* colour);
 
@@ -94,9 +99,10 @@ constexpr int pass_limit = 3000;
 
 // What a child's flight measured, sent to the parent through a pipe: seconds summed over the timed frames.
 struct FlightTimings {
-    int32_t frames = 0;  // flight frames timed
-    int32_t failed = 0;  // a Failure below, 0 when the flight ran its frames
-    double frame = 0;    // whole main-loop passes
+    int32_t frames = 0;    // flight frames timed
+    int32_t failed = 0;    // a Failure below, 0 when the flight ran its frames
+    double frame = 0;      // whole main-loop passes
+    double frame_cpu = 0;  // the same on the thread's CPU clock
     double simulation = 0;
     double render_pass = 0;
     double raster = 0;
@@ -136,6 +142,7 @@ struct FlightRun {
     bool timing = false;
     bool frame_is_flight = false;  // the pass now running runs a frame of flight
     Clock::time_point pass_start{};
+    double pass_cpu_start = 0;
     double raster_seconds = 0;  // the scene's rasteriser time of the frame being run
     double clear_seconds = 0;   // its clearing of the screen before the scene
     DrawPolygon draw_polygon = nullptr;
@@ -147,21 +154,7 @@ FlightRun run;
 
 double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
-// The rasteriser's calls are timed on the monotonic clock: the thread's CPU clock costs a system call,
-// about as much as a small polygon, and thousands of calls a frame made it a tenth of the frame. A call
-// lasts microseconds, so on a core of its own its elapsed time is its CPU time.
-struct CallClock {
-    static double now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-};
-
-double call_seconds_since(double start) { return CallClock::now() - start; }
-
-// The stage counter reads the thread's CPU time in nanoseconds (the headless counter is the virtual
+// The stage counter reads the monotonic clock in nanoseconds (the headless counter is the virtual
 // clock's).
 uint64_t real_counter() { return static_cast<uint64_t>(Clock::now() * 1e9); }
 
@@ -174,18 +167,18 @@ void timed_draw_polygon(int32_t count, const ScreenVertex* vertices)
         run.draw_polygon(count, vertices);
         return;
     }
-    const double start = CallClock::now();
+    const double start = Clock::now();
     run.draw_polygon(count, vertices);
-    run.raster_seconds += call_seconds_since(start);
+    run.raster_seconds += seconds_since(start);
 }
 
 // The flight frame clears the screen before its stages begin (the arrival's frame, not timed, clears
 // it again inside the scene): the clearing counts as the render pass's.
 void timed_clear_rows(int32_t y0, int32_t y1, const uint8_t* colour)
 {
-    const double start = CallClock::now();
+    const double start = Clock::now();
     run.clear_rows(y0, y1, colour);
-    run.clear_seconds += call_seconds_since(start);
+    run.clear_seconds += seconds_since(start);
 }
 
 // The wrappers go back in after every screen change, which refills the driver table.
@@ -300,6 +293,7 @@ void account_pass()
     const double hud = stage_seconds(STAGE_HUD_UPDATE) + stage_seconds(STAGE_HUD_DRAW);
     const double drawing = stage_seconds(STAGE_DRAW_WORLD) + stage_seconds(STAGE_DRAW_SCENE);
     t.frame += seconds_since(run.pass_start);
+    t.frame_cpu += bench_timing::thread_cpu_seconds() - run.pass_cpu_start;
     t.hud += hud;
     t.raster += run.raster_seconds;
     t.render_pass += drawing - hud - run.raster_seconds + run.clear_seconds;
@@ -365,6 +359,7 @@ void bench_idle()
     run.clear_seconds = 0;
     Sleep(RUN_FRAME_MS);
     run.pass_start = Clock::now();
+    run.pass_cpu_start = bench_timing::thread_cpu_seconds();
 }
 
 int register_bench_hooks()
@@ -483,7 +478,7 @@ FlightTimings fly(int width, int height, int force_factor)
 // The runs of the summary's flight (1024 x 768, the summary's forces): frames per second and
 // simulation time per object and frame.
 struct SummaryRuns {
-    std::vector<double> fps, simulation_us_per_object;
+    std::vector<double> fps, fps_cpu, fps_window, simulation_us_per_object;
 };
 SummaryRuns summary_runs;
 
@@ -492,6 +487,8 @@ void BM_BusyFlight(benchmark::State& state)
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const int factor = static_cast<int>(state.range(2));
+    // The flight's screen is 5-6-5 (the headless display's default layout).
+    const double conversion_ms = bench_window::conversion_ms(width, height, false);
     FlightTimings t;
     for (auto _ : state) {
         t = fly(width, height, factor);
@@ -503,6 +500,9 @@ void BM_BusyFlight(benchmark::State& state)
     }
     const double per_frame_ms = 1000.0 / t.frames;
     state.counters["frames/s"] = t.frame > 0 ? t.frames / t.frame : 0.0;
+    state.counters["frames/s_cpu"] = t.frame_cpu > 0 ? t.frames / t.frame_cpu : 0.0;
+    const double window_frame_ms = t.frame * per_frame_ms + conversion_ms;
+    state.counters["window_frames/s"] = 1000.0 / window_frame_ms;
     state.counters["simulation_ms"] = t.simulation * per_frame_ms;
     state.counters["render_pass_ms"] = t.render_pass * per_frame_ms;
     state.counters["raster_ms"] = t.raster * per_frame_ms;
@@ -513,6 +513,8 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
     if (width == 1024 && factor == summary_force_factor && t.frame > 0 && t.objects > 0) {
         summary_runs.fps.push_back(t.frames / t.frame);
+        summary_runs.fps_cpu.push_back(t.frame_cpu > 0 ? t.frames / t.frame_cpu : 0.0);
+        summary_runs.fps_window.push_back(1000.0 / window_frame_ms);
         summary_runs.simulation_us_per_object.push_back(t.simulation * 1e6 / t.objects);
     }
 }
@@ -541,8 +543,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!summary_runs.fps.empty())
-        std::printf("flight 1024x768: %.0f fps (cpu), simulation %.2f us per object\n",
-                    bench_timing::median(summary_runs.fps),
-                    bench_timing::median(summary_runs.simulation_us_per_object));
+        std::printf(
+            "flight 1024x768: %.0f fps (monotonic), %.0f fps (cpu), %.0f fps with a window's conversion, "
+            "simulation %.2f us per object\n",
+            bench_timing::median(summary_runs.fps), bench_timing::median(summary_runs.fps_cpu),
+            bench_timing::median(summary_runs.fps_window), bench_timing::median(summary_runs.simulation_us_per_object));
     return 0;
 }

@@ -1,7 +1,9 @@
 // The host program's sample scene, headless, per frame: frames per second of CPU time at 640 x 480 and
-// 1024 x 768 in both 16-bit pixel layouts, with the thread's CPU time split into the render pass
-// (without the rasteriser), the rasteriser (the driver's draw-polygon entry) and presenting; five runs
-// each, reported by their median and their minimum. The engine starts once through the
+// 1024 x 768 in both 16-bit pixel layouts, with the frame split into the render pass (without the
+// rasteriser), the rasteriser (the driver's draw-polygon entry) and presenting, every part on the
+// monotonic clock (the polygon calls, thousands a frame, cannot afford the thread's CPU clock, and a
+// split on two clocks does not add up); with the frames per second a window would see, which also
+// converts each frame to 32 bits. Five runs each, reported by their median and their minimum. The engine starts once through the
 // framework, as the program does; the benchmarks run inside its start hook and change the screen
 // through the graphics interface between them.
 #include <benchmark/benchmark.h>
@@ -21,7 +23,8 @@
 #include "host/hostapp.h"
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
-#include "bench_timing.h"
+#include "bench/bench_timing.h"
+#include "bench/window_conversion.h"
 
 namespace {
 struct BenchState {
@@ -59,19 +62,27 @@ void BM_HostFrame(benchmark::State& state)
     host_draw_frame();  // the first frame after a change reloads the textures
     host_present_frame();
     host_start_timing();
+    double frame_seconds = 0;  // whole frames on the split's clock
     for (auto _ : state) {
+        const double start = bench_timing::monotonic_seconds();
         host_draw_frame();
         host_present_frame();
         flush_world_lists();
+        frame_seconds += bench_timing::monotonic_seconds() - start;
     }
     const HostTimings& t = host_timings();
     const double frames = t.frames ? static_cast<double>(t.frames) : 1.0;
+    const double conversion_ms = bench_window::conversion_ms(width, height, !layout_565);
+    const double frame_ms =
+        state.iterations() > 0 ? frame_seconds * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
     state.SetLabel(layout_565 ? "5-6-5" : "5-5-5");
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["render_pass_ms"] = t.render_pass * 1000.0 / frames;
     state.counters["raster_ms"] = t.raster * 1000.0 / frames;
     state.counters["present_ms"] = t.present * 1000.0 / frames;
+    state.counters["frame_ms"] = frame_ms;
+    state.counters["window_frames/s"] = frame_ms > 0 ? 1000.0 / (frame_ms + conversion_ms) : 0.0;
 }
 BENCHMARK(BM_HostFrame)
     ->ArgNames({"width", "height", "green_bits"})
@@ -96,7 +107,6 @@ void start_then_measure()
 int app_register_hooks()
 {
     host_register_hooks();
-    host_set_timing_clock(bench_timing::thread_cpu_seconds);
     bench.host_start = app_hooks.start_hook;
     app_hooks.start_hook = start_then_measure;
     return 1;

@@ -1,8 +1,12 @@
 // Presenting a 16-bit frame at 640x480 and 1024x768 in both layouts, against a plain memcpy of the
 // frame: the blit to the primary on the headless display (which reads the frame from the primary and
 // converts only when it is read), the conversion to XRGB8888 on its own, and the conversion with the copy into the primary
-// that a window's present does in one pass; ends with the ratios (the slower layout).
+// that a window's present does in one pass; ends with the ratios of each layout, and the screen clear timed on a frame in and out of the cache.
 #include <benchmark/benchmark.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include "bench/bench_timing.h"
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
+#include "platform/directx/pixel_fill.h"
 #include "platform/directx/present_convert.h"
 #include "platform/win32/window.h"
 
@@ -135,6 +140,66 @@ Ratios present_against_memcpy(int width, int height, int green_bits)
     }
     return r;
 }
+// The screen clear: a frame filled with one value, as the colour fill of a blit fills it, against
+// filling its first row and copying that row down (the fill it replaced), on a frame in the cache
+// and on one flushed out of every cache before each clear (as the flight's frame is when the next
+// frame begins). Milliseconds of CPU time per clear, the median of rounds; only the clears are timed.
+struct ClearTimes {
+    double fill = 0, row_copies = 0;
+};
+
+void row_copies(uint16_t* first, int width, int height, uint16_t value)
+{
+    std::fill_n(first, width, value);
+    for (int y = 1; y < height; ++y)
+        std::memcpy(first + static_cast<ptrdiff_t>(y) * width, first, 2 * static_cast<size_t>(width));
+}
+
+void flush_from_caches(const uint16_t* pixels, size_t count)
+{
+#if defined(__SSE2__)
+    for (size_t i = 0; i < count * 2; i += 64)
+        _mm_clflush(reinterpret_cast<const char*>(pixels) + i);
+    _mm_mfence();
+#else
+    (void)pixels, (void)count;
+#endif
+}
+
+template <class Clear>
+double clear_ms(std::vector<uint16_t>& frame, bool out_of_cache, Clear clear)
+{
+    constexpr int rounds = 9, clears = 60;
+    std::vector<double> per_clear;
+    for (int r = 0; r < rounds; ++r) {
+        double spent = 0;
+        for (int i = 0; i < clears; ++i) {
+            if (out_of_cache)
+                flush_from_caches(frame.data(), frame.size());
+            const double start = bench_timing::thread_cpu_seconds();
+            clear();
+            benchmark::ClobberMemory();
+            spent += bench_timing::thread_cpu_seconds() - start;
+        }
+        per_clear.push_back(spent / clears * 1e3);
+    }
+    return bench_timing::median(per_clear);
+}
+
+ClearTimes clear_times(int width, int height, bool out_of_cache)
+{
+    std::vector<uint16_t> frame(static_cast<size_t>(width) * height, 0x1234);
+    uint16_t value = 0;
+    ClearTimes t;
+    for (int pass = 0; pass < 2; ++pass) {  // alternated, so that a busy machine slows both alike
+        const double fill =
+            clear_ms(frame, out_of_cache, [&] { pixels_fill(frame.data(), width, width, height, ++value); });
+        const double copies = clear_ms(frame, out_of_cache, [&] { row_copies(frame.data(), width, height, ++value); });
+        t.fill = pass == 0 ? fill : std::min(t.fill, fill);
+        t.row_copies = pass == 0 ? copies : std::min(t.row_copies, copies);
+    }
+    return t;
+}
 }  // namespace
 
 int main()
@@ -142,15 +207,22 @@ int main()
     std::printf("presenting a 16-bit frame (CPU time, medians of interleaved rounds)\n");
     std::printf("%-16s %-13s %10s %12s %12s\n", "frame", "work", "frames/s", "memcpys/s", "time/memcpy");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
-        Ratios worst;
+        Ratios r[2];
+        for (const int green_bits : {5, 6})
+            r[green_bits - 5] = present_against_memcpy(width, height, green_bits);
         for (const int green_bits : {5, 6}) {
-            const Ratios r = present_against_memcpy(width, height, green_bits);
-            worst.present = std::max(worst.present, r.present);
-            worst.convert = std::max(worst.convert, r.convert);
-            worst.convert_and_copy = std::max(worst.convert_and_copy, r.convert_and_copy);
+            const Ratios& x = r[green_bits - 5];
+            std::printf("present/memcpy at %dx%d %s: %.2f (conversion alone %.2f, with the copy %.2f)\n", width, height,
+                        green_bits == 5 ? "5-5-5" : "5-6-5", x.present, x.convert, x.convert_and_copy);
         }
-        std::printf("present/memcpy at %dx%d: %.2f (conversion alone %.2f, with the copy %.2f)\n", width, height,
-                    worst.present, worst.convert, worst.convert_and_copy);
     }
+    std::printf("\nclearing a 16-bit frame (ms of CPU time per clear, medians; the better of two alternations)\n");
+    std::printf("%-16s %-13s %10s %12s %8s\n", "frame", "cache", "fill", "row+copies", "ratio");
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}})
+        for (const bool out : {false, true}) {
+            const ClearTimes t = clear_times(width, height, out);
+            std::printf("%5dx%-10d %-13s %10.3f %12.3f %8.2f\n", width, height, out ? "out of cache" : "in cache",
+                        t.fill, t.row_copies, t.row_copies / t.fill);
+        }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Rasteriser throughput for every span mode, shaded or not, affine and perspective, both layouts, small
 // and large triangles; against SDL2's software renderer drawing the same textured triangles into a
 // surface of the same 16-bit layout (its own native formats RGB555 and RGB565). Screen-aligned
-// textured rectangles (1:1 and magnified) against SDL2's rectangle copy (SDL_RenderCopy).
+// textured rectangles (1:1 and magnified) against SDL2's rectangle copy (SDL_RenderCopy), and keyed
+// texture parts magnified unevenly (the HUD's radar backgrounds) against SDL2's keyed scaled blit.
 //
 // SDL2 draws two consecutive triangles that make up an axis-aligned rectangle as a rectangle copy, a
 // cheaper and different picture: the triangles are listed so that no two in a row share a diagonal.
@@ -113,6 +114,7 @@ struct Rectangles {
     Triangles corners;  // 4 per square, clockwise from the top left
     std::vector<int32_t> texel_x, texel_y;
     int32_t texel_side = 0;
+    int32_t texel_height = 0;  // parts: the texel rectangle's height (texel_side is its width)
 };
 
 Rectangles make_rectangles(int32_t side, int32_t texels_per_pixel_x2, bool shaded, bool translucent)
@@ -146,8 +148,36 @@ struct Case {
     bool shaded;
     bool perspective;
     int32_t side;
-    int32_t rectangle_scale = 0;  // rectangles: texels per pixel times 2 (2: 1:1); 0: triangles
+    int32_t rectangle_scale = 0;     // rectangles: texels per pixel times 2 (2: 1:1); 0: triangles
+    int32_t part_w = 0, part_h = 0;  // parts: a texel rectangle of this size on each square
 };
+
+// Squares of the given side each showing a part_w x part_h texel rectangle, as the HUD draws its
+// pictures (the radar's background is 97 x 63 texels on 160 x 160 pixels): corners clockwise from the
+// top left on the square's first and last pixel, the part's texel edges on them.
+Rectangles make_parts(int32_t side, int32_t part_w, int32_t part_h, bool shaded)
+{
+    Rectangles r;
+    r.corners.corners = 4;
+    r.texel_side = part_w;
+    r.texel_height = part_h;
+    const int32_t unit = 65536 / texture_side;
+    int32_t tile = 0;
+    for (int32_t y = 0; y + side <= screen_h; y += side)
+        for (int32_t x = 0; x + side <= screen_w; x += side, ++tile) {
+            const int32_t tx = (tile * 37) % (texture_side - part_w), ty = (tile * 11) % (texture_side - part_h);
+            const int32_t u0 = tx * unit, u1 = (tx + part_w) * unit;
+            const int32_t v0 = ty * unit, v1 = (ty + part_h) * unit;
+            const int32_t right = x + side - 1, bottom = y + side - 1;
+            r.corners.vertices.push_back(bench_vertex(x, y, 300, u0, v0, shaded));
+            r.corners.vertices.push_back(bench_vertex(right, y, 300, u1, v0, shaded));
+            r.corners.vertices.push_back(bench_vertex(right, bottom, 300, u1, v1, shaded));
+            r.corners.vertices.push_back(bench_vertex(x, bottom, 300, u0, v1, shaded));
+            r.texel_x.push_back(tx);
+            r.texel_y.push_back(ty);
+        }
+    return r;
+}
 
 const char* layout_name(PixelLayout l) { return l == PixelLayout::rgb565 ? "5-6-5" : "5-5-5"; }
 
@@ -223,7 +253,9 @@ struct Primitives {
 Primitives make_primitives(const Case& c)
 {
     Primitives p;
-    if (c.rectangle_scale != 0)
+    if (c.part_w != 0)
+        p.rects = make_parts(c.side, c.part_w, c.part_h, c.shaded);
+    else if (c.rectangle_scale != 0)
         p.rects = make_rectangles(c.side, c.rectangle_scale, c.shaded, translucent(c.mode));
     else
         p.rects.corners = make_triangles(c.side, c.mode == smoothing ? 0.5 : 1.0, c.shaded);
@@ -233,7 +265,9 @@ Primitives make_primitives(const Case& c)
 #if DROV_BENCH_SDL2
 // SDL2's software renderer on a surface and texture of the layout's native format: opaque (no
 // blending), average (alpha 128), additive; tinted by the same vertex colours when shaded. Squares go
-// through SDL_RenderCopy, one call per square, tinted by the colour and alpha modulation.
+// through SDL_RenderCopy, one call per square, tinted by the colour and alpha modulation; keyed parts
+// through SDL_BlitScaled from a colour-keyed surface of the same format (the copy SDL_RenderCopy makes
+// of a keyed surface, without the renderer's conversion of the texture to one with alpha).
 struct SdlRig {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -241,6 +275,8 @@ struct SdlRig {
     SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
     std::vector<SDL_Rect> from, to;  // squares
+    bool keyed_parts = false;
+    SDL_Surface* keyed_surface = nullptr;  // keyed parts: a keyed copy of the texture
 
     SdlRig(const Case& c, const Primitives& p, const uint16_t* texels)
     {
@@ -250,19 +286,28 @@ struct SdlRig {
         texture_surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(texels), texture_side, texture_side,
                                                              16, texture_side * 2, format);
         texture = SDL_CreateTextureFromSurface(renderer, texture_surface);
+        keyed_parts = c.mode == keyed && c.part_w != 0;
         SDL_SetTextureBlendMode(texture, c.mode == opaque     ? SDL_BLENDMODE_NONE
                                          : c.mode == additive ? SDL_BLENDMODE_ADD
                                                               : SDL_BLENDMODE_BLEND);
         const Uint8 alpha = c.mode == average ? 128 : 255;
-        if (c.rectangle_scale != 0) {
+        if (c.rectangle_scale != 0 || c.part_w != 0) {
             const ScreenVertex& s = p.shapes().vertices[0];
             SDL_SetTextureColorMod(texture, s.colour[vertex_red], s.colour[vertex_green], s.colour[vertex_blue]);
             SDL_SetTextureAlphaMod(texture, alpha);
+            if (keyed_parts) {
+                keyed_surface = SDL_ConvertSurface(texture_surface, texture_surface->format, 0);
+                SDL_SetColorKey(keyed_surface, SDL_TRUE, 0x1234);
+                if (c.shaded)
+                    SDL_SetSurfaceColorMod(keyed_surface, s.colour[vertex_red], s.colour[vertex_green],
+                                           s.colour[vertex_blue]);
+            }
             for (size_t i = 0; i < p.shapes().count(); ++i) {
                 const ScreenVertex* v = p.shapes().at(i);
-                const int32_t side = (v[1].x - v[0].x) / 4;
-                from.push_back(
-                    SDL_Rect{p.rects.texel_x[i], p.rects.texel_y[i], p.rects.texel_side, p.rects.texel_side});
+                // Parts have their corners on the square's last pixels; squares one past them.
+                const int32_t side = (v[1].x - v[0].x) / 4 + (c.part_w != 0 ? 1 : 0);
+                const int32_t texel_height = c.part_w != 0 ? p.rects.texel_height : p.rects.texel_side;
+                from.push_back(SDL_Rect{p.rects.texel_x[i], p.rects.texel_y[i], p.rects.texel_side, texel_height});
                 to.push_back(SDL_Rect{v[0].x / 4, v[0].y / 4, side, side});
             }
             return;
@@ -277,6 +322,7 @@ struct SdlRig {
     }
     ~SdlRig()
     {
+        SDL_FreeSurface(keyed_surface);
         SDL_DestroyTexture(texture);
         SDL_FreeSurface(texture_surface);
         SDL_DestroyRenderer(renderer);
@@ -286,6 +332,12 @@ struct SdlRig {
     // Primitives first .. first + count - 1.
     bool draw(size_t first, size_t count)
     {
+        if (keyed_parts) {
+            for (size_t i = first; i < first + count; ++i)
+                if (SDL_BlitScaled(keyed_surface, &from[i], surface, &to[i]) != 0)
+                    return false;
+            return true;
+        }
         if (!from.empty()) {
             for (size_t i = first; i < first + count; ++i)
                 if (SDL_RenderCopy(renderer, texture, &from[i], &to[i]) != 0)
@@ -321,7 +373,8 @@ Row run_case(const Case& c)
     const bench_timing::Side ours = drov_side(c, p.shapes());
     Row row{c};
 #if DROV_BENCH_SDL2
-    const bool comparable = !c.perspective && (c.mode == opaque || c.mode == average || c.mode == additive);
+    const bool comparable = !c.perspective && (c.mode == opaque || c.mode == average || c.mode == additive ||
+                                               (c.mode == keyed && c.part_w != 0));
     if (comparable) {
         SdlRig rig(c, p, bench().texture.data());
         bool failed = false;
@@ -341,7 +394,9 @@ Row run_case(const Case& c)
 std::string case_name(const Case& c)
 {
     std::string name = std::string(mode_names[c.mode]) + (c.shaded ? " shaded" : " plain");
-    if (c.rectangle_scale == 2)
+    if (c.part_w != 0)
+        name += " " + std::to_string(c.part_w) + "x" + std::to_string(c.part_h);
+    else if (c.rectangle_scale == 2)
         name += " 1:1";
     else if (c.rectangle_scale != 0)
         name += " x" + std::to_string(2 / c.rectangle_scale);
@@ -402,6 +457,15 @@ int main(int argc, char** argv)
                         rows.push_back(run_case(c));
                         print_row(rows.back());
                     }
+    // Keyed texture parts magnified unevenly, as the HUD draws the radars' backgrounds.
+    for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
+        for (const bool shaded : {false, true}) {
+            const Case c{layout, keyed, shaded, false, 160, 0, 97, 63};
+            if (case_name(c).find(only) == std::string::npos || (only_side != 0 && only_side != c.side))
+                continue;
+            rows.push_back(run_case(c));
+            print_row(rows.back());
+        }
     std::printf("\n%-22s %5s %7s %12s\n", "perspective", "side", "layout", "Mpixel/s");
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
         for (int m = 0; m < 5; ++m)
@@ -416,14 +480,14 @@ int main(int argc, char** argv)
 
     // The slowest ratio of each kind of row: triangles, rectangles.
     const Row* slowest[2] = {nullptr, nullptr};
-    double shaded_opaque = 0;
+    double shaded_opaque[2] = {0, 0};  // 5-5-5, 5-6-5
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const Row*& s = slowest[i >= first_rectangle ? 1 : 0];
         if (r.sdl > 0 && (!s || r.ratio < s->ratio))
             s = &r;
         if (i < first_rectangle && r.c.mode == opaque && r.c.shaded && r.c.side == 128)
-            shaded_opaque = shaded_opaque == 0 ? r.drov : std::min(shaded_opaque, r.drov);
+            shaded_opaque[r.c.layout == PixelLayout::rgb565 ? 1 : 0] = r.drov;
     }
     std::printf("\n");
     const char* const kinds[2] = {"triangles", "rectangles"};
@@ -434,6 +498,6 @@ int main(int argc, char** argv)
         else
             std::printf("slowest ratio against SDL2: - (%s, no SDL2 comparison)\n", kinds[k]);
     }
-    std::printf("shaded affine opaque: %.0f Mpx/s\n", shaded_opaque);
+    std::printf("shaded affine opaque: %.0f Mpx/s (5-5-5), %.0f Mpx/s (5-6-5)\n", shaded_opaque[0], shaded_opaque[1]);
     return 0;
 }

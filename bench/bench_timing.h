@@ -19,6 +19,15 @@ inline double thread_cpu_seconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The monotonic clock, in seconds: no system call, so cheap enough to time calls thousands of times
+// a frame; on a core of its own a thread's elapsed time is its CPU time.
+inline double monotonic_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // One side of a comparison: a pass of work and the units (pixels, bytes) it is credited with.
 struct Side {
     std::function<void()> pass;
@@ -65,8 +74,15 @@ inline double timed_rate(const Side& side, int64_t passes)
     return side.units_per_pass * double(passes) / spent;
 }
 
+// Rounds of a comparison and their length: nine rounds of a tenth of a second a side. Rounds of 40 ms
+// let one row's figure move by up to half between runs (a round then holds too few passes of the
+// larger cases to even out the machine's interruptions and the caches' state).
+constexpr int default_rounds = 9;
+constexpr double default_round_seconds = 0.1;
+
 // Runs a and b in alternating rounds of about round_seconds each.
-inline Comparison compare(const Side& a, const Side& b, int rounds = 7, double round_seconds = 0.04)
+inline Comparison compare(const Side& a, const Side& b, int rounds = default_rounds,
+                          double round_seconds = default_round_seconds)
 {
     const int64_t passes_a = passes_for(a, round_seconds);
     const int64_t passes_b = passes_for(b, round_seconds);
@@ -82,7 +98,7 @@ inline Comparison compare(const Side& a, const Side& b, int rounds = 7, double r
 }
 
 // One side alone, in rounds: the median rate.
-inline double measure(const Side& a, int rounds = 7, double round_seconds = 0.04)
+inline double measure(const Side& a, int rounds = default_rounds, double round_seconds = default_round_seconds)
 {
     const int64_t passes = passes_for(a, round_seconds);
     std::vector<double> rates;

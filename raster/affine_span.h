@@ -234,6 +234,13 @@ inline void shade_in_place(const SpanContext& c, const ShadeCounts& s, uint16_t*
         dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, dst[k] & B::colour));
 }
 
+// Whether a mode's rows are drawn eight pixels at a time, the texels gathered into vectors: where the
+// pixel operation reads the destination or chooses and shades each pixel, not where it only stores
+// the texel (the opaque mode stores texels one by one faster than it gathers them, and shades them
+// afterwards eight at a time).
+template <SpanMode M, class G>
+constexpr bool gathered_by_eights = is_translucent(M) || (M == SpanMode::keyed && G::shaded);
+
 // Whether a mode's pixels are written in two passes: texels first, shaded in place afterwards.
 template <SpanMode M, class G>
 constexpr bool shaded_afterwards = M == SpanMode::opaque&& G::shaded;
@@ -301,7 +308,72 @@ inline LaneSides lane_sides(float (&a)[batch_rows][4], float (&b)[batch_rows][4]
     return s;
 }
 
+// Eight texels of each of the four lanes' rows, gathered step by step: J is the pixel within the eight.
+// The coordinates are stepped exactly as coordinates() in batch_flush steps them.
+template <int J>
+inline void gather_step(const uint16_t* tex, __m128& u, __m128& v, __m128 du, __m128 dv, __m128i um, __m128i vm,
+                        __m128i sh, __m128i (&t)[batch_rows])
+{
+    const __m128i iu = _mm_and_si128(_mm_cvtps_epi32(u), um);
+    const __m128i iv = _mm_and_si128(_mm_cvtps_epi32(v), vm);
+    const LaneValues f = lane_values(_mm_add_epi32(_mm_sll_epi32(iv, sh), iu));
+    t[0] = _mm_insert_epi16(t[0], tex[f.at[0]], J);
+    t[1] = _mm_insert_epi16(t[1], tex[f.at[1]], J);
+    t[2] = _mm_insert_epi16(t[2], tex[f.at[2]], J);
+    t[3] = _mm_insert_epi16(t[3], tex[f.at[3]], J);
+    v = _mm_add_ps(v, dv);
+    u = _mm_add_ps(u, du);
+}
+
 }  // namespace row_batch_detail
+
+// Eight pixels of a mode from their texels t and the destination d: put_texel's arithmetic in 16-bit
+// lanes (every intermediate value fits), pixels whose texel the mode skips keep d.
+template <PixelLayout L, SpanMode M, class G>
+inline __m128i texels8_put(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
+{
+    using namespace row_batch_detail;
+    using B = LayoutBits<L>;
+    const auto mask = [](uint32_t bits) { return _mm_set1_epi16(static_cast<int16_t>(bits)); };
+    __m128i value;
+    if constexpr (M == SpanMode::opaque || M == SpanMode::keyed) {
+        if constexpr (G::shaded)
+            value = shade_word8<L, G>(s, _mm_and_si128(t, mask(B::colour)));
+        else
+            value = t;
+        if constexpr (M == SpanMode::opaque)
+            return value;
+    } else if constexpr (M == SpanMode::average) {
+        // (a + b) >> 1 without the seventeenth bit: the rounded-up average less the dropped low bit.
+        const __m128i ta = _mm_and_si128(t, mask(B::half)), da = _mm_and_si128(d, mask(B::half));
+        const __m128i low = _mm_and_si128(_mm_xor_si128(ta, da), _mm_set1_epi16(1));
+        const __m128i m = _mm_sub_epi16(_mm_avg_epu16(ta, da), low);
+        if constexpr (G::shaded)
+            value = shade_word8<L, G>(s, m);
+        else
+            value = m;
+    } else {
+        static_assert(M == SpanMode::additive, "smoothing has no eight-pixel form");
+        const __m128i dc = _mm_and_si128(d, mask(B::colour));
+        const __m128i x =
+            G::shaded ? _mm_and_si128(t, mask(B::colour)) : _mm_and_si128(_mm_srli_epi16(t, 1), mask(B::halve));
+        __m128i r = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::red)), B::red_pos),
+                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::red)), B::red_pos));
+        __m128i g = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::green)), B::green_pos),
+                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::green)), B::green_pos));
+        __m128i b = _mm_add_epi16(_mm_and_si128(x, mask(B::blue)), _mm_and_si128(dc, mask(B::blue)));
+        if constexpr (G::shaded) {
+            r = shade_value8<G::red_pair>(r, s.red_single, s.red_a, s.red_b);
+            g = shade_value8<G::green_pair>(g, s.green_single, s.green_a, s.green_b);
+            b = shade_value8<G::blue_pair>(b, s.blue_single, s.blue_a, s.blue_b);
+        }
+        const __m128i limit = _mm_set1_epi16(31);
+        r = _mm_min_epi16(r, limit), g = _mm_min_epi16(g, limit), b = _mm_min_epi16(b, limit);
+        value = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, B::red_pos), _mm_slli_epi16(g, B::green_pos)), b);
+    }
+    const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, mask(B::flag)), _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, value));
+}
 
 // Draws the rows gathered in b and empties it.
 template <PixelLayout L, SpanMode M, class G>
@@ -371,6 +443,30 @@ void batch_flush(const SpanContext& c, RowBatch& b)
         u = _mm_add_ps(u, du);
     };
     int32_t k = 0;
+    // Eight pixels of every row at a time while all four rows go on: the texels gathered into one
+    // vector per row, the mode applied to the eight at once, one store per row.
+    if constexpr (gathered_by_eights<M, G>) {
+        const ShadeCounts counts = shade_counts(c);
+        const uint16_t* const tex = c.texels;
+        for (; k + 8 <= n_min; k += 8) {
+            __m128i t[batch_rows] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                                     _mm_setzero_si128()};
+            gather_step<0>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<1>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<2>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<3>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<4>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<5>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<6>(tex, u, v, du, dv, um, vm, sh, t);
+            gather_step<7>(tex, u, v, du, dv, um, vm, sh, t);
+            for (int i = 0; i < batch_rows; ++i) {
+                __m128i* const p = reinterpret_cast<__m128i*>(dst[i] + k);
+                const __m128i d = M == SpanMode::opaque ? t[i] : _mm_loadu_si128(p);
+                _mm_storeu_si128(p, texels8_put<L, M, G>(counts, t[i], d));
+            }
+        }
+    }
+    const int32_t k_eights = k;  // pixels drawn whole, already shaded
     for (; k < n_min; ++k) {
         coordinates();
         for (int i = 0; i < batch_rows; ++i)
@@ -387,8 +483,8 @@ void batch_flush(const SpanContext& c, RowBatch& b)
     if constexpr (shaded_afterwards<M, G>) {
         const ShadeCounts counts = shade_counts(c);
         for (int i = 0; i < batch_rows; ++i)
-            if (n_i[i] > 0)
-                shade_in_place<L, G>(c, counts, dst[i], n_i[i]);
+            if (n_i[i] > k_eights)
+                shade_in_place<L, G>(c, counts, dst[i] + k_eights, n_i[i] - k_eights);
     }
 }
 #else

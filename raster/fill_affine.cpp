@@ -52,7 +52,8 @@ void quad_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b
 
 // A quad whose two slanted edges are vertical: a rectangle on screen. The rows are walked as the quad
 // filler walks them; where every row takes the same texture columns, the columns are found once for
-// all rows, else each row is drawn alone with its coordinates stepped in integer runs.
+// all rows (and a row whose pixels span more than one texture row is drawn alone), else each row is
+// drawn alone with its coordinates stepped in integer runs.
 template <PixelLayout L, SpanMode M, int Group>
 void rectangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeRecord& b, const EdgeRecord& e)
 {
@@ -67,7 +68,8 @@ void rectangle_variant(const SpanContext& c, const EdgeRecord& a, const EdgeReco
         // Side a is the left one where its x is the smaller; b wins a tie (as in the row batches).
         const bool a_left = ca.x < cb.x;
         if (rectangle_same_columns(a, b)) {
-            rectangle_rows<L, M, G>(c, y0, y1, a_left ? ca : cb, a_left ? cb : ca, a.dV);
+            rectangle_rows<L, M, G>(c, y0, y1, a_left ? ca : cb, a_left ? cb : ca, a_left ? a.dV : b.dV,
+                                    a_left ? b.dV : a.dV);
             return;
         }
         RowMemo memo;

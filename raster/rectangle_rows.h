@@ -109,54 +109,6 @@ inline void texels_take(uint16_t* dst, const uint16_t* texture_row, const Column
     }
 }
 
-// Eight pixels of a mode from their texels t and the destination d: put_texel's arithmetic in 16-bit
-// lanes (every intermediate value fits), pixels whose texel the mode skips keep d.
-template <PixelLayout L, SpanMode M, class G>
-inline __m128i texels8_put(const row_batch_detail::ShadeCounts& s, __m128i t, __m128i d)
-{
-    using namespace row_batch_detail;
-    using B = LayoutBits<L>;
-    const auto mask = [](uint32_t bits) { return _mm_set1_epi16(static_cast<int16_t>(bits)); };
-    __m128i value;
-    if constexpr (M == SpanMode::opaque || M == SpanMode::keyed) {
-        if constexpr (G::shaded)
-            value = shade_word8<L, G>(s, _mm_and_si128(t, mask(B::colour)));
-        else
-            value = t;
-        if constexpr (M == SpanMode::opaque)
-            return value;
-    } else if constexpr (M == SpanMode::average) {
-        // (a + b) >> 1 without the seventeenth bit: the rounded-up average less the dropped low bit.
-        const __m128i ta = _mm_and_si128(t, mask(B::half)), da = _mm_and_si128(d, mask(B::half));
-        const __m128i low = _mm_and_si128(_mm_xor_si128(ta, da), _mm_set1_epi16(1));
-        const __m128i m = _mm_sub_epi16(_mm_avg_epu16(ta, da), low);
-        if constexpr (G::shaded)
-            value = shade_word8<L, G>(s, m);
-        else
-            value = m;
-    } else {
-        static_assert(M == SpanMode::additive, "smoothing has no eight-pixel form");
-        const __m128i dc = _mm_and_si128(d, mask(B::colour));
-        const __m128i x =
-            G::shaded ? _mm_and_si128(t, mask(B::colour)) : _mm_and_si128(_mm_srli_epi16(t, 1), mask(B::halve));
-        __m128i r = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::red)), B::red_pos),
-                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::red)), B::red_pos));
-        __m128i g = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(x, mask(B::green)), B::green_pos),
-                                  _mm_srli_epi16(_mm_and_si128(dc, mask(B::green)), B::green_pos));
-        __m128i b = _mm_add_epi16(_mm_and_si128(x, mask(B::blue)), _mm_and_si128(dc, mask(B::blue)));
-        if constexpr (G::shaded) {
-            r = shade_value8<G::red_pair>(r, s.red_single, s.red_a, s.red_b);
-            g = shade_value8<G::green_pair>(g, s.green_single, s.green_a, s.green_b);
-            b = shade_value8<G::blue_pair>(b, s.blue_single, s.blue_a, s.blue_b);
-        }
-        const __m128i limit = _mm_set1_epi16(31);
-        r = _mm_min_epi16(r, limit), g = _mm_min_epi16(g, limit), b = _mm_min_epi16(b, limit);
-        value = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, B::red_pos), _mm_slli_epi16(g, B::green_pos)), b);
-    }
-    const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(t, mask(B::flag)), _mm_setzero_si128());
-    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, value));
-}
-
 // n pixels of a mode (not smoothing) at dst from the texels at src, as put_texel draws them one by one.
 template <PixelLayout L, SpanMode M, class G>
 inline void texels_put(const SpanContext& c, const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* src,
@@ -173,30 +125,57 @@ inline void texels_put(const SpanContext& c, const row_batch_detail::ShadeCounts
         put_texel<L, M, G>(c, dst + k, src[k], dst[k]);
 }
 
-// Whether every row of the rectangle between sides a and b takes the same texture columns and a
-// single texture row: both sides keep their u from row to row and step the same v from the same start.
-inline bool rectangle_same_columns(const EdgeRecord& a, const EdgeRecord& b)
-{
-    return a.dU == 0.0f && b.dU == 0.0f && a.top->V == b.top->V && a.dV == b.dV;
-}
+// Whether every row of the rectangle between sides a and b takes the same texture columns: both sides
+// keep their u (and their x) from row to row. Their v may step differently.
+inline bool rectangle_same_columns(const EdgeRecord& a, const EdgeRecord& b) { return a.dU == 0.0f && b.dU == 0.0f; }
 
-// Where the rows of a rectangle go: rows first .. end - 1 of the target, count pixels from column x,
-// the first row's v and its step from row to row.
-struct RectanglePlan {
-    int32_t first, end, x, count;
-    float v, dv;
+// The v of a rectangle's rows: both sides' v, stepped by their own edges, and what a row's span makes
+// of them. A row whose pixels all fall in one texture row gives that texture row; any other row is
+// drawn alone by the stepped row.
+template <PixelLayout L, SpanMode M, class G>
+struct RectangleRowsV {
+    EdgeCursor left, right;
+    float left_dv, right_dv;
+    float r;       // 1 / the span's pixel count, as the span computes it
+    bool stepped;  // whether the span steps its v at all
+    int32_t k0, count;
+    RowMemo memo;
+
+    // The texture row's first texel index for this row, or -1 when the row was drawn alone; then steps
+    // both sides to the next row.
+    int64_t next(const SpanContext& c, int32_t row)
+    {
+        int64_t texel_row = -1;
+        float v = left.v;
+        bool one_row = true;
+        if (stepped && right.v != left.v) {
+            const float dv = (right.v - left.v) * r;
+            v = float_steps(v, dv, k0);
+            const float last = float_steps(v, dv, count - 1);
+            // The adds move v one way only, so the ends' texture rows bound all the others.
+            one_row = to_int_down(v) == to_int_down(last);
+        }
+        const int32_t whole = to_int_down(v);
+        if (one_row && whole != INT32_MIN)
+            texel_row = int64_t{(static_cast<uint32_t>(whole) & c.v_mask) << c.row_shift};
+        else
+            stepped_row<L, M, G>(c, row, left, right, memo);
+        left.v += left_dv;
+        right.v += right_dv;
+        return texel_row;
+    }
 };
 
-// The plan's rows. An opaque row takes its texels with take(row pixels, texture row), or copies the
-// row above when its texture row is the same; the other modes' rows read their texels from
-// source(texture row, whether it is the row above's).
+// The rows first .. end - 1 of the target, count pixels from column x, their texture rows from rows_v.
+// An opaque row takes its texels with take(row pixels, texture row), or copies the row above when its
+// texture row is the same; the other modes' rows read their texels from source(texture row, whether
+// it is the row above's).
 template <PixelLayout L, SpanMode M, class G, class Take>
-inline void plan_draw(const SpanContext& c, const RectanglePlan& p, Take take)
+inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count,
+                      RectangleRowsV<L, M, G>& rows_v, Take take)
 {
     using namespace row_batch_detail;
     const ShadeCounts counts = shade_counts(c);
-    const uint32_t vm = c.v_mask;
-    const uint32_t sh = static_cast<uint32_t>(c.row_shift);
     // Everything the rows use is held in registers (pixels_copy is inlined for that too): the pixel
     // stores may alias any memory, so a value kept in memory is loaded again on every row, and a load
     // whose address matches a pending store's in its low 12 bits waits for that store, which itself
@@ -204,16 +183,15 @@ inline void plan_draw(const SpanContext& c, const RectanglePlan& p, Take take)
     uint8_t* const target = c.target;
     const intptr_t pitch = c.pitch;
     const uint16_t* const texture = c.texels;
-    const int32_t x = p.x, count = p.count, first = p.first, end = p.end;
-    const float dv = p.dv;
-    float v = p.v;
-    uint32_t last_texel_row = 0;
-    for (int32_t row = first; row < end; ++row, v += dv) {
+    int64_t last_texel_row = -1;  // none: the row above was not drawn from one texture row
+    for (int32_t row = first; row < end; ++row) {
+        const int64_t texel_row = rows_v.next(c, row);
+        const bool same_texels = texel_row >= 0 && texel_row == last_texel_row;
+        last_texel_row = texel_row;
+        if (texel_row < 0)
+            continue;
         uint8_t* const line = target + row * pitch;
         uint16_t* const dst = reinterpret_cast<uint16_t*>(line) + x;
-        const uint32_t texel_row = (static_cast<uint32_t>(to_int_down(v)) & vm) << sh;
-        const bool same_texels = row != first && texel_row == last_texel_row;
-        last_texel_row = texel_row;
         if constexpr (M == SpanMode::opaque) {
             if (same_texels) {
                 pixels_copy(dst, reinterpret_cast<const uint16_t*>(line - pitch) + x, count);
@@ -228,12 +206,12 @@ inline void plan_draw(const SpanContext& c, const RectanglePlan& p, Take take)
     }
 }
 
-// Rows y0 .. y1 - 1 (up to the target's height) between the left and the right cursor, whose u stay
-// and whose v, the same on both sides, steps by dv from row to row. Rows of one or two runs of
+// Rows y0 .. y1 - 1 (up to the target's height) between the left and the right cursor, whose x and u
+// stay and whose v step by left_dv and right_dv from row to row. Rows of one or two runs of
 // neighbouring texels copy them with the runs held in registers.
 template <PixelLayout L, SpanMode M, class G>
 void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCursor& left, const EdgeCursor& right,
-                    float dv)
+                    float left_dv, float right_dv)
 {
     static_assert(M != SpanMode::smoothing, "smoothing steps quarter texels");
     AffineRowStart s;
@@ -244,27 +222,32 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
     columns_find(s.u, s.du, c.u_mask, count, c.span_columns);
     ColumnRuns runs;
     runs_find(columns, count, runs);
-    // The row's v is the left side's: the span's own step of v is zero.
-    const RectanglePlan p{y0, y1 < c.height ? y1 : c.height, s.xl + s.k0, count, left.v, dv};
+    // The span steps its v where it steps its u (affine_row_start's rule), by the same reciprocal.
+    const bool stepped = is_translucent(M) ? s.n >= 1 && to_int_down(right.x) - s.xl >= 1 : s.n > 1;
+    RectangleRowsV<L, M, G> rows_v{left,    right, left_dv, right_dv, 1.0f / static_cast<float>(s.n),
+                                   stepped, s.k0,  count,   RowMemo{}};
+    const int32_t first = y0, end = y1 < c.height ? y1 : c.height, x = s.xl + s.k0;
     const int32_t first0 = runs.runs[0].first;  // the first run is there: count is at least one
     if constexpr (M == SpanMode::opaque) {
         if (runs.count == 1) {
-            plan_draw<L, M, G>(c, p, [=](uint16_t* d, const uint16_t* t) { pixels_copy(d, t + first0, count); });
+            plan_draw(c, first, end, x, count, rows_v,
+                      [=](uint16_t* d, const uint16_t* t) { pixels_copy(d, t + first0, count); });
         } else if (runs.count == 2) {
             const int32_t length0 = runs.runs[0].length, first1 = runs.runs[1].first;
-            plan_draw<L, M, G>(c, p, [=](uint16_t* d, const uint16_t* t) {
+            plan_draw(c, first, end, x, count, rows_v, [=](uint16_t* d, const uint16_t* t) {
                 pixels_copy(d, t + first0, length0);
                 pixels_copy(d + length0, t + first1, count - length0);
             });
         } else {
-            plan_draw<L, M, G>(c, p, [&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
+            plan_draw(c, first, end, x, count, rows_v,
+                      [&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
         }
     } else {
         uint16_t* const texels = c.span_copy;  // the row's texels, when not read straight from the texture
         if (runs.count == 1) {
-            plan_draw<L, M, G>(c, p, [=](const uint16_t* t, bool) { return t + first0; });
+            plan_draw(c, first, end, x, count, rows_v, [=](const uint16_t* t, bool) { return t + first0; });
         } else {
-            plan_draw<L, M, G>(c, p, [&](const uint16_t* t, bool same) {
+            plan_draw(c, first, end, x, count, rows_v, [&](const uint16_t* t, bool same) {
                 if (!same)
                     texels_take(texels, t, runs, columns, count);
                 return static_cast<const uint16_t*>(texels);

@@ -23,9 +23,8 @@ struct BinadeRun {
     int64_t adds = 0;
 };
 
-// False when x is not a positive number below 2^24 with a step of fewer than 2^24 units (the float add
-// then goes one step alone).
-inline bool binade_run(float x, float step, BinadeRun& r)
+// The run's binade, mantissa and step without its count of adds; false as binade_run.
+inline bool binade_of(float x, float step, BinadeRun& r)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     const uint32_t exponent = bits >> 23;  // the sign bit set makes it too large
@@ -40,6 +39,15 @@ inline bool binade_run(float x, float step, BinadeRun& r)
     r.step = to_int_down(units);
     r.shift = 150 - exponent > 31 ? 31 : 150 - exponent;
     r.exponent_bits = bits & 0x7F800000u;
+    return true;
+}
+
+// False when x is not a positive number below 2^24 with a step of fewer than 2^24 units (the float add
+// then goes one step alone).
+inline bool binade_run(float x, float step, BinadeRun& r)
+{
+    if (!binade_of(x, step, r))
+        return false;
     if (r.step > 0)
         r.adds = (0xFFFFFF - int64_t{r.mantissa}) / r.step;
     else if (r.step < 0)
@@ -53,6 +61,31 @@ inline bool binade_run(float x, float step, BinadeRun& r)
 inline float binade_value(const BinadeRun& r, uint32_t mantissa)
 {
     return std::bit_cast<float>(r.exponent_bits | (mantissa & 0x7FFFFFu));
+}
+
+// x after n rounded-down adds of step, as the float loop leaves it: inside a binade one integer
+// multiply-add on the mantissa stands for the adds, one float add crosses into the next binade.
+inline float float_steps(float x, float step, int32_t n)
+{
+    while (n > 0) {
+        BinadeRun r;
+        if (!binade_of(x, step, r)) {
+            x += step;
+            --n;
+            continue;
+        }
+        if (r.step == 0)
+            return x;  // every add leaves x as it is
+        const int64_t end = int64_t{r.mantissa} + int64_t{r.step} * n;
+        if (end >= 0x800000 && end <= 0xFFFFFF)
+            return binade_value(r, static_cast<uint32_t>(end));
+        // The adds that stay inside the binade, then the one that leaves it.
+        const int64_t inside = r.step > 0 ? (0xFFFFFF - int64_t{r.mantissa}) / r.step
+                                          : (int64_t{r.mantissa} - 0x800000) / -int64_t{r.step};
+        x = binade_value(r, static_cast<uint32_t>(int64_t{r.mantissa} + int64_t{r.step} * inside)) + step;
+        n -= static_cast<int32_t>(inside) + 1;
+    }
+    return x;
 }
 
 // The last row drawn of a polygon whose texture row stayed the same along it. A later row of the

@@ -7,6 +7,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/directx/display.h"
+#include "platform/directx/pixel_fill.h"
 
 struct DirectDrawObject {
     int refs = 1;
@@ -445,14 +446,8 @@ HRESULT IDirectDrawSurface_Blt(LPDIRECTDRAWSURFACE destination, const RECT* dest
         if (!fx)
             return DDERR_INVALIDPARAMS;
         if (surface_rect(destination, destination_rect, &to)) {
-            // The first row is filled, the others copied from it: a row copy is as fast as the fill,
-            // and far faster where every store is checked (the sanitizer build).
-            const uint16_t value = static_cast<uint16_t>(fx->dwFillColor);
-            const size_t width = static_cast<size_t>(to.right - to.left);
-            uint16_t* const first = pixel_at(destination, to.left, to.top);
-            std::fill_n(first, width, value);
-            for (LONG y = to.top + 1; y < to.bottom; ++y)
-                std::memcpy(pixel_at(destination, to.left, y), first, 2 * width);
+            pixels_fill(pixel_at(destination, to.left, to.top), destination->width, to.right - to.left,
+                        to.bottom - to.top, static_cast<uint16_t>(fx->dwFillColor));
         }
     } else {
         if (!source)

@@ -186,6 +186,55 @@ void check_large_polygons(bool perspective, uint32_t seed)
 
 TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading) { check_large_polygons(false, 77); }
 
+// Affine triangles wholly inside the target with rows long enough that the four-row batches draw
+// eight pixels of every row at a time, then the rows' ends one by one: every mode, every shading
+// level of each channel (single shifts and pairs), both layouts, destinations of random pixels.
+TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
+{
+    RandomScene r(79);
+    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+    int drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 16; ++it) {
+                Scene scene(64, 64, layout565);
+                for (uint16_t& t : scene.in.texels)
+                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                scene.in.span_translucent = mode >= 3;
+                scene.in.span_additive = mode == 4;
+                scene.in.span_keyed = mode == 1;
+                scene.in.smooth_switch = mode == 2;
+                scene.in.shade_switch = it % 4 != 0;
+                scene.in.features = 0x84E1u;
+                Canvas canvas(160, 100);
+                for (uint16_t& p : canvas.buffer)
+                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                Canvas expected = canvas;
+                const Canvas before = canvas;
+                std::vector<ScreenVertex> poly(3, pixel_vertex(0, 0));
+                poly[0].x = r.in(0, 40 * 4), poly[0].y = r.in(0, 10 * 4);
+                poly[1].x = r.in(120 * 4, 159 * 4), poly[1].y = r.in(0, 99 * 4);
+                poly[2].x = r.in(0, 60 * 4), poly[2].y = r.in(90 * 4, 99 * 4);
+                for (ScreenVertex& v : poly) {
+                    v.u = r.in(-0x30000, 0x30000);
+                    v.v = r.in(-0x30000, 0x30000);
+                    v.colour[vertex_red] = levels[r.in(0, 7)];
+                    v.colour[vertex_green] = levels[r.in(0, 7)];
+                    v.colour[vertex_blue] = levels[r.in(0, 7)];
+                    v.flags = vertex_flag_shaded;
+                }
+                scene.apply(canvas);
+                rasterise_polygon(3, poly.data());
+                reference::draw_polygon(scene.in, expected.buffer, 3, poly.data());
+                drawn += differing_pixels(canvas, before) > 2000;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 120);
+}
+
 TEST(RasterisePolygon, LargePerspectivePolygonsMatchTheReferenceInEveryModeAndShading)
 {
     check_large_polygons(true, 78);
@@ -265,6 +314,69 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
         }
     }
     EXPECT_GT(drawn, 800);
+}
+
+// Rectangles whose two sides step v differently: a texture part magnified unevenly (rows and columns
+// by different factors) with the corners in the HUD's order, so that one side's v steps up and the
+// other's down and they part in the last bits; and parts with v sheared across the rows, so that some
+// rows span several texture rows and others one. Every mode and shading case, both layouts, partly
+// outside the target or not.
+TEST(RasterisePolygon, RectanglesWhoseSidesStepTheirVApartMatchTheReference)
+{
+    RandomScene r(93);
+    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+    int drawn = 0, sheared_drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 40; ++it) {
+                Scene scene(128, 128, layout565);
+                for (uint16_t& t : scene.in.texels)
+                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                scene.in.span_translucent = mode >= 3;
+                scene.in.span_additive = mode == 4;
+                scene.in.span_keyed = mode == 1;
+                scene.in.smooth_switch = mode == 2;
+                scene.in.shade_switch = it % 3 != 0;
+                scene.in.features = 0x84E1u;
+                Canvas canvas(r.in(40, 220), r.in(20, 200));
+                for (uint16_t& p : canvas.buffer)
+                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                Canvas expected = canvas;
+                const Canvas before = canvas;
+                const int32_t x0 = r.in(-30, canvas.width - 10), y0 = r.in(-10, canvas.height - 10);
+                const int32_t x1 = x0 + r.in(20, 170), y1 = y0 + r.in(20, 170);
+                const int32_t texel = 65536 / 128;
+                const int32_t tx0 = r.in(0, 30), ty0 = r.in(0, 64);
+                const int32_t u0 = tx0 * texel, u1 = (tx0 + r.in(5, 97)) * texel;
+                const int32_t v0 = ty0 * texel, v1 = (ty0 + r.in(3, 63)) * texel;
+                // A shear of v across the rows: none, up to a texel, or several.
+                const int32_t shear = it % 3 == 0 ? 0 : r.in(-3 * texel, 3 * texel) / (it % 3 == 1 ? 4 : 1);
+                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
+                poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
+                poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0 + shear;
+                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1, poly[2].v = v1 + shear;
+                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
+                if (r.chance(25))
+                    std::reverse(poly.begin(), poly.end());
+                const uint8_t red = levels[r.in(0, 7)], green = levels[r.in(0, 7)], blue = levels[r.in(0, 7)];
+                for (ScreenVertex& v : poly) {
+                    v.depth = 300;
+                    v.colour[vertex_red] = red, v.colour[vertex_green] = green, v.colour[vertex_blue] = blue;
+                    v.flags = vertex_flag_shaded;
+                }
+                scene.apply(canvas);
+                rasterise_polygon(4, poly.data());
+                reference::draw_polygon(scene.in, expected.buffer, 4, poly.data());
+                const bool changed = differing_pixels(canvas, before) > 0;
+                drawn += changed;
+                sheared_drawn += changed && shear != 0;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                    << "mode " << mode << " iteration " << it << " 565 " << layout565 << " shear " << shear;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 300);
+    EXPECT_GT(sheared_drawn, 200);
 }
 
 TEST(RasterisePolygon, RestoresTheCallersRoundingMode)

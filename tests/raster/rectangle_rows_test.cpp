@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfenv>
 #include <random>
 #include <utility>
 #include <vector>
@@ -66,6 +68,37 @@ void every_mode()
 
 TEST(RectangleRows, EightPixelOperationsMatchThePixelOperation555) { every_mode<PixelLayout::rgb555>(); }
 TEST(RectangleRows, EightPixelOperationsMatchThePixelOperation565) { every_mode<PixelLayout::rgb565>(); }
+
+// float_steps against the rounded-down float adds it stands for: values in and out of a binade's
+// range, steps up and down, short of a unit in the last place or many units, runs that cross binades.
+TEST(RectangleRows, FloatStepsGiveTheValueOfTheRepeatedAdds)
+{
+    const int saved = std::fegetround();
+    std::fesetround(FE_DOWNWARD);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int checked = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const float magnitudes[] = {0.0f, 1e-6f, 0.3f, 1.0f, 7.0f, 60.0f, 200.0f, 5000.0f};
+        float x = unit(rng) * magnitudes[rng() % 8];
+        if (rng() % 8 == 0)
+            x = -x;
+        const float scales[] = {1e-9f, 1e-6f, 1e-4f, 0.01f, 0.4f, 3.0f};
+        float step = unit(rng) * scales[rng() % 6];
+        if (rng() % 2)
+            step = -step;
+        const int32_t n = static_cast<int32_t>(rng() % 300);
+        volatile float expected = x;
+        for (int32_t i = 0; i < n; ++i)
+            expected = expected + step;
+        const float got = float_steps(x, step, n);
+        ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(static_cast<float>(expected)))
+            << "x " << x << " step " << step << " n " << n;
+        ++checked;
+    }
+    std::fesetround(saved);
+    EXPECT_EQ(checked, 20000);
+}
 
 TEST(RectangleRows, PixelCopyWritesExactlyItsPixelsAtEveryLengthAndAlignment)
 {

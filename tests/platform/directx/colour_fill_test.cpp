@@ -77,4 +77,14 @@ TEST_F(ColourFill, FillsTheRectangleClippedToTheSurfaceAndNothingElse)
             EXPECT_EQ(pixel(x, y), expected) << x << "," << y;
         }
 }
+// Whole rows are filled as one run: exactly rows 2 to 4, from their first pixel to their last.
+TEST_F(ColourFill, FillsABandOfWholeRowsAndNothingElse)
+{
+    ASSERT_EQ(fill(nullptr, 0x2222), DD_OK);
+    const RECT band{0, 2, width, 5};
+    ASSERT_EQ(fill(&band, 0x9c31), DD_OK);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(pixel(x, y), y >= 2 && y < 5 ? 0x9c31 : 0x2222) << x << "," << y;
+}
 }  // namespace
