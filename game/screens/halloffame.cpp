@@ -181,16 +181,17 @@ bool write_table(fileio_file* file, const hall_of_fame* table)
 }
 
 // Writes the table whole or not at all, so that a failed write leaves the earlier file whole; a
-// failure is reported on standard error and kept for the hub to tell.
-void save_table(const hall_of_fame* table)
+// failure is reported on standard error and kept for the hub to tell. True when the file was written.
+bool save_table(const hall_of_fame* table)
 {
     const auto write = [](fileio_file* file, const void* context) {
         return write_table(file, static_cast<const hall_of_fame*>(context));
     };
     if (sfwrite_whole(save_folder_path(), FAME_FILE, write, table))
-        return;
+        return true;
     std::fprintf(stderr, "drov: %s: could not be written: the new hall of fame entry is lost\n", FAME_FILE);
     state.write_failed = true;
+    return false;
 }
 
 int find_game(const hall_of_fame* table, int32_t game_id)
@@ -279,8 +280,10 @@ int fame_insert(const char* name, int32_t score, int32_t turn)
     entry.turn = turn;
     entry.game_id = current_game_id;
     put_entry(&table, position, entry);
+    // An entry the file could not keep takes no place: the table stays as the file has it.
+    if (!save_table(&table))
+        return -1;
     *fame_table = table;
-    save_table(fame_table);
     return position;
 }
 
