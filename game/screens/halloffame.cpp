@@ -19,6 +19,7 @@
 #include "game/utils/campsave.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
+#include "game/utils/keptaside.h"
 #include "game/utils/setpaths.h"
 #include "platform/core/vfs.h"
 
@@ -162,9 +163,10 @@ void read_table(fileio_file* file, hall_of_fame* table, ReadVerdict* verdict)
 void keep_aside(const std::string& file_name, const std::string& why)
 {
     const std::string aside = file_name + damaged_suffix;
-    if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str()))
+    if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", FAME_FILE, why.c_str(), FAME_FILE, damaged_suffix);
-    else
+        kept_aside_note(KEPT_HALL_OF_FAME);
+    } else
         std::fprintf(stderr, "drov: %s: %s\n", FAME_FILE, why.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "game/shell/gameopts.h"
 #include "game/shell/guiport.h"
 #include "game/utils/campstate.h"
+#include "game/utils/keptaside.h"
 #include "platform/core/vfs.h"
 
 int32_t music_volume = MUSIC_VOLUME_DEFAULT;
@@ -58,10 +59,11 @@ const char* read_values(fileio_file* file, PlayerConfig* values)
 void keep_aside(const char* file_name, const char* why)
 {
     const std::string aside = std::string(file_name) + damaged_suffix;
-    if (vfs_replace_file(file_name, aside.c_str()))
+    if (vfs_replace_file(file_name, aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", PLAYER_CONFIG_FILE, why, PLAYER_CONFIG_FILE,
                      damaged_suffix);
-    else
+        kept_aside_note(KEPT_PLAYER_CONFIG);
+    } else
         std::fprintf(stderr, "drov: %s: %s\n", PLAYER_CONFIG_FILE, why);
 }
 
