@@ -211,23 +211,6 @@ void remove_entry(hall_of_fame* table, int n)
         put_entry(table, i, entry_of(table, i + 1));
     put_entry(table, FAME_ENTRIES - 1, FameEntry{});
 }
-// The full name of a folder that stands where the file should be, under the path's first root that
-// has one; empty when none does.
-std::string folder_in_place(const fileio_path* path)
-{
-    if (!path)
-        return "";
-    const std::string below = std::string(path->name ? path->name : "") + FAME_FILE;
-    if (!path->roots)
-        return vfs_folder_exists(below.c_str()) ? below : "";
-    for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
-        const auto* const root = static_cast<const fileio_root*>(node->item);
-        const std::string candidate = std::string(root && root->folder ? root->folder : "") + below;
-        if (vfs_folder_exists(candidate.c_str()))
-            return candidate;
-    }
-    return "";
-}
 }  // namespace
 
 int fame_table_alloc()
@@ -246,9 +229,10 @@ int fame_load()
     fileio_path* const path = save_folder_path();
     fileio_file* const file = path ? sfopen(path, FAME_FILE, "rb") : nullptr;
     if (!file) {
-        const std::string folder = folder_in_place(path);
-        if (!folder.empty())
-            keep_aside(folder, "a folder, not a file");
+        int what = 0;
+        const std::string in_place = fileio_entry_in(path, FAME_FILE, &what);
+        if (what == 2)
+            keep_aside(in_place, vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
         return 1;
     }
     const std::string file_name = file->name ? file->name : "";

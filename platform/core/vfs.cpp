@@ -98,12 +98,13 @@ bool host_is_special(const std::string& host)
     return ::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-// Refuses a special file with one line naming it, so that no open waits on it.
-bool refuse_special(const char* name, const std::string& host)
+// Refuses a special file with one line naming it by its real path (the one the player can find), so that
+// no open waits on it.
+bool refuse_special(const std::string& host)
 {
     if (!host_is_special(host))
         return false;
-    std::fprintf(stderr, "drov: %s: not a regular file: not opened\n", name);
+    std::fprintf(stderr, "drov: %s: not a regular file: not opened\n", host.c_str());
     std::fflush(stderr);
     errno = EINVAL;
     return true;
@@ -403,6 +404,12 @@ int vfs_file_exists(const char* name)
     return !host.empty() && host_is_file(host);
 }
 
+int vfs_special_exists(const char* name)
+{
+    const std::string host = vfs_host_path(name);
+    return !host.empty() && host_is_special(host);
+}
+
 int vfs_make_folder(const char* name)
 {
     const std::string host = vfs_host_path(name);
@@ -481,10 +488,10 @@ FILE* vfs_fopen(const char* name, const char* mode)
     if (!name || !mode || !*mode)
         return nullptr;
     const std::string host = vfs_host_path(name);
-    if (host.empty() || refuse_special(name, host))
+    if (host.empty() || refuse_special(host))
         return nullptr;
     if (host_is_dir(host)) {
-        std::fprintf(stderr, "drov: %s: a folder, not a file: not opened\n", name);
+        std::fprintf(stderr, "drov: %s: a folder, not a file: not opened\n", host.c_str());
         std::fflush(stderr);
         errno = EISDIR;
         return nullptr;
@@ -501,7 +508,7 @@ FILE* vfs_fopen(const char* name, const char* mode)
 FILE* vfs_fopen_window(const char* name, uint64_t offset, uint64_t size)
 {
     const std::string host = vfs_host_path(name);
-    if (host.empty() || refuse_special(name, host))
+    if (host.empty() || refuse_special(host))
         return nullptr;
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

@@ -32,6 +32,8 @@ int vfs_set_current_folder(const char* name);
 
 int vfs_folder_exists(const char* name);
 int vfs_file_exists(const char* name);
+// 1 when the name holds something other than a regular file or a folder (a fifo, a device, a socket).
+int vfs_special_exists(const char* name);
 // Makes one folder (its parent must exist); 1 on success.
 int vfs_make_folder(const char* name);
 

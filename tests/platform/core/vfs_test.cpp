@@ -186,7 +186,7 @@ TEST_F(Vfs, WindowStreamsSeeOnlyTheirBytes)
 }
 
 // A fifo would hold an open (or a read) for ever: it is refused at once, in every mode, with a line
-// naming it.
+// naming it by its real path (where a Linux user finds it), and so is a folder.
 TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
 {
     ASSERT_EQ(::mkfifo((temp / "quelm.cfg").c_str(), 0600), 0);
@@ -194,12 +194,21 @@ TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
     for (const char* mode : modes) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(vfs_fopen("D:\\QUELM.CFG", mode), nullptr) << mode;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: D:\\QUELM.CFG: not a regular file: not opened\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "drov: " + (temp / "quelm.cfg").string() + ": not a regular file: not opened\n");
     }
     testing::internal::CaptureStderr();
     EXPECT_EQ(vfs_fopen_window("D:\\quelm.cfg", 0, 4), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: D:\\quelm.cfg: not a regular file: not opened\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: " + (temp / "quelm.cfg").string() + ": not a regular file: not opened\n");
     EXPECT_EQ(vfs_file_exists("D:\\quelm.cfg"), 0);
+    EXPECT_EQ(vfs_special_exists("D:\\quelm.cfg"), 1);
+    std::filesystem::create_directory(temp / "Drov000.sav");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_fopen("D:\\Drov000.sav", "rb"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: " + (temp / "Drov000.sav").string() + ": a folder, not a file: not opened\n");
+    EXPECT_EQ(vfs_special_exists("D:\\Drov000.sav"), 0);
 }
 
 TEST(VfsProgram, ProgramFileIsTheExecutableUnlessSet)
