@@ -37,7 +37,8 @@ int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(filei
     }
     const std::string written = file->name;
     bool ok = write(file, context);
-    ok = std::fflush(file->stream) == 0 && ok;
+    // On the disk before the rename: after a power loss the name never points at an empty file.
+    ok = vfs_sync_stream(file->stream) == 1 && ok;
     ok = sferror(file) == 0 && ok;
     ok = sfclose(file) == 1 && ok;
     ok = ok && vfs_replace_file(written.c_str(), beside(written, name).c_str());

@@ -464,6 +464,21 @@ FILE* open_full_stream()
 }
 
 bool mode_writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
+// Flushes the folder that holds a host path to the disk, so that a name just renamed into it stays.
+bool sync_folder_of(const std::string& host)
+{
+    if (vfs.failures & VFS_FAIL_SYNCS)
+        return false;
+    const size_t separator = host.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? "." : separator == 0 ? "/" : host.substr(0, separator);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 }  // namespace
 
 void vfs_set_failures_for_tests(unsigned failures) { vfs.failures = failures; }
@@ -474,7 +489,27 @@ int vfs_replace_file(const char* from, const char* to)
         return 0;
     const std::string host_from = vfs_host_path(from);
     const std::string host_to = vfs_host_path(to);
-    return !host_from.empty() && !host_to.empty() && ::rename(host_from.c_str(), host_to.c_str()) == 0;
+    if (host_from.empty() || host_to.empty() || ::rename(host_from.c_str(), host_to.c_str()) != 0)
+        return 0;
+    // The new file is in place whatever follows; a folder that cannot be flushed is only said.
+    if (!sync_folder_of(host_to)) {
+        std::fprintf(stderr, "drov: %s: in place, but its folder could not be flushed to the disk\n", host_to.c_str());
+        std::fflush(stderr);
+    }
+    return 1;
+}
+
+int vfs_sync_stream(FILE* stream)
+{
+    if (!stream || std::fflush(stream) != 0)
+        return 0;
+    if (vfs.failures & VFS_FAIL_SYNCS) {
+        errno = EIO;
+        return 0;
+    }
+    const int fd = ::fileno(stream);
+    // A stream of the file layer's own (a text stream, a test's full disk) has no descriptor to flush.
+    return fd < 0 || ::fsync(fd) == 0 ? 1 : 0;
 }
 
 int vfs_remove_file(const char* name)

@@ -54,6 +54,8 @@ TEST_F(WholeFileWrite, AFailedWriteKeepsTheEarlierFile)
         {"writer reports a short write", write_then_fail, VFS_FAIL_NONE},
         {"the disk refuses the bytes", write_text, VFS_FAIL_WRITES},
         {"the rename fails", write_text, VFS_FAIL_RENAMES},
+        // A file or a rename that cannot be flushed to the disk may not outlive a power loss.
+        {"the disk cannot be flushed", write_text, VFS_FAIL_SYNCS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

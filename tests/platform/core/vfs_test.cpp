@@ -211,6 +211,29 @@ TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
     EXPECT_EQ(vfs_special_exists("D:\\Drov000.sav"), 0);
 }
 
+// A written file reaches the disk before it is renamed into place and the rename after it: a stream that
+// cannot be flushed to the disk says so, and a rename whose folder cannot be flushed stays but is named.
+TEST_F(Vfs, WrittenFilesAndRenamesAreFlushedToTheDisk)
+{
+    FILE* const stream = vfs_fopen("D:\\new.tmp", "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_GE(std::fputs("bytes", stream), 0);
+    EXPECT_EQ(vfs_sync_stream(stream), 1);
+    vfs_set_failures_for_tests(VFS_FAIL_SYNCS);
+    EXPECT_EQ(vfs_sync_stream(stream), 0);
+    platform_fclose(stream);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_replace_file("D:\\new.tmp", "D:\\new.dat"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: " + (temp / "new.dat").string() + ": in place, but its folder could not be flushed to the disk\n");
+    vfs_set_failures_for_tests(VFS_FAIL_NONE);
+    EXPECT_TRUE(fs::exists(temp / "new.dat"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_replace_file("D:\\new.dat", "D:\\kept.dat"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(vfs_sync_stream(nullptr), 0);
+}
+
 TEST(VfsProgram, ProgramFileIsTheExecutableUnlessSet)
 {
     const std::string program = vfs_program_file();
