@@ -5,6 +5,11 @@
 // program at once.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -425,6 +430,53 @@ TEST(HubEffects, AltXQuitsAtOnceOnTheScreensAndInTheFlight)
         EXPECT_FALSE(fs::exists(folder / "save" / "screens")) << "a grab after Alt+X was written";
         fs::remove_all(folder);
     }
+}
+// A terminate signal ends the windowed game as a quit does: at once, with exit status 0 and the player's
+// configuration written. Run under xvfb-run; skipped where it is missing.
+TEST(HubEffects, ATerminateSignalEndsTheWindowedGameAsAQuitDoes)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run";
+    const fs::path folder = fresh_folder();
+    const fs::path runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::unsetenv("DROV_BACKEND");
+        if (::chdir(folder.c_str()) == 0)
+            ::execlp("xvfb-run", "xvfb-run", "-a", "./drovsw", "-arp", "-arw", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The game is up once it has written its graphics settings; the signal goes to the game itself.
+    const fs::path settings = folder / "save" / "gfxcfg.dat";
+    for (int wait = 0; wait < 400 && !fs::exists(settings); ++wait)
+        ::usleep(50'000);
+    ASSERT_TRUE(fs::exists(settings));
+    ::usleep(500'000);
+    pid_t game = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        pid_t parent = 0;
+        if (stat >> pid >> name >> state >> parent && parent == child && name == "(drovsw)")
+            game = static_cast<pid_t>(std::stoi(pid));
+    }
+    ASSERT_NE(game, 0);
+    EXPECT_EQ(::kill(game, SIGTERM), 0);
+    int status = -1;
+    for (int wait = 0; wait < 400 && ::waitpid(child, &status, WNOHANG) == 0; ++wait)
+        ::usleep(50'000);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        // Ended by force, so that xvfb-run ends too and takes its display server with it.
+        ::kill(game, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the game did not end on the signal";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(folder / "save" / "quelm.cfg")) << "the quit's configuration";
+    fs::remove_all(folder);
 }
 #endif
 }  // namespace
