@@ -7,6 +7,7 @@
 #include "game/program/runscript.h"
 #include "graphics/link/gfxlink.h"
 #include "platform/core/backend.h"
+#include "platform/win32/window.h"
 #include "sim/frame/flightops.h"
 #include "simclass/base/classtable.h"
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
     gfx_link_framework();
     sim_link_game();
     simclass_link_install();
+    // An interrupt or a terminate signal ends the program as a quit does, wherever it comes (on the screens
+    // or in a flight), with the tidy-up that saves the player's configuration; the window's close button
+    // still asks.
+    window_set_quit_ends_program(true);
     const std::string command_line = join_arguments(argc, argv);
     return app_run(register_program_hooks, nullptr, command_line.c_str(), SW_SHOWNORMAL);
 }

@@ -208,6 +208,24 @@ def exit_popup():
     ]
 
 
+def file_notice_popup():
+    """The pop-up that tells, on the start screen or the hub, that a player's file was found damaged and kept
+    aside: what the player finds changed and the name it is kept under, both set by the controller."""
+    x, y, w, h = POPUP_BOX
+    small_w = game_media.SMALL_BUTTON[0]
+    return [
+        Obj("PopUp", "file_notice", (":area",) + POPUP_BOX, (":load_widgets",),
+            (":graphic", picture("file_notice_picture", "popup.sur"))),
+        label("file_notice_title", "file_notice", (x, y + 4, w, 26), "text_font", "FILE DAMAGED", HEADING),
+        label("file_notice_text", "file_notice", (x + 10, y + 44, w - 20, 16), "small_font", "-", BODY,
+              keys=((":text_buf", 64),), left=True),
+        label("file_notice_kept", "file_notice", (x + 10, y + 64, w - 20, 16), "small_font", "-", BODY,
+              keys=((":text_buf", 64),), left=True),
+        button("file_notice_ok", "file_notice", (x + (w - small_w) // 2, y + h - 56), "OK",
+               ("GUI_exit", "file_notice"), small=True),
+    ]
+
+
 NAME_BOX = (START_BUTTONS_X, 168) + game_media.NAME_BOX  # the sunken box of start.sur that the name is typed in
 NAME_LIMIT = 19  # characters of a player's name: the entry's buffer keeps room for the caret and the end
 
@@ -239,7 +257,7 @@ SCREENS = [intro_screen(name, code) for name, code in INTRO_CHAIN] + [
         (":disabled",)),
     button("start_fame", "start", (START_BUTTONS_X, 282), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)),
     button("start_quit", "start", (START_BUTTONS_X, 334), "QUIT", ("GUI_enter", "exit_game_popup")),
-] + exit_popup()
+] + exit_popup() + file_notice_popup()
 
 # ---- "cmpscrns.dat": the campaign's end screens and the screen of the aliens' arrival.
 
@@ -667,7 +685,7 @@ def add_screen(name, file, backdrop, heading, enter_steps, objects, header):
 REQUIRED = {
     "title": "Screen", "intro_quavrel": "Screen", "highlight": "Sound", "click": "Sound", CONTROLLER: "GUI_Controller",
     "intro_talvo": "Screen", "title_quelm": "Screen", "full_into_quelm": "Screen", "start": "Screen",
-    "exit_game_popup": "PopUp", "aliens_video_screen": "Screen", "notop_end_screen": "Screen",
+    "exit_game_popup": "PopUp", "file_notice": "PopUp", "aliens_video_screen": "Screen", "notop_end_screen": "Screen",
     "secession_end_screen": "Screen", "sacked_end_screen": "Screen", "aliens_end_screen": "Screen",
     "victory_screen": "Screen", "in_game_start": "Screen", "debrief_screen": "Screen",
     "political_debrief_screen": "Screen", "Briefing_mission_info": "Screen", "Briefing2_mission_info": "Screen",

@@ -240,7 +240,10 @@ GUI_TEXTS = [
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
     "The autosave could not be written.",             # 38
     "The hall of fame could not be written.",         # 39
-] + ["(not used)"] * 5 + [                            # 40 to 44
+    "Key map damaged: the default keys are used.",  # 40 to 42: a player's file kept aside (one line
+    "Settings damaged: the defaults are used.",     # of the file notice: at most 44 characters)
+    "Hall of fame damaged: only part was read.",
+] + ["(not used)"] * 2 + [                            # 43 and 44
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47

@@ -354,6 +354,31 @@ fileio_file* sfopen(const fileio_path* path, const char* name, const char* mode)
     return nullptr;
 }
 
+std::string fileio_entry_in(const fileio_path* path, const char* name, int* what)
+{
+    *what = 0;
+    if (!path || !name)
+        return {};
+    const auto found = [what](const std::string& candidate) {
+        if (vfs_file_exists(candidate.c_str()))
+            *what = 1;
+        else if (vfs_folder_exists(candidate.c_str()) || vfs_special_exists(candidate.c_str()))
+            *what = 2;
+        return *what != 0;
+    };
+    if (!path->roots) {
+        const std::string candidate = std::string(path->name) + name;
+        return found(candidate) ? candidate : std::string();
+    }
+    for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
+        const auto* const root = static_cast<const fileio_root*>(node->item);
+        const std::string candidate = std::string(root ? root->folder : "") + path->name + name;
+        if (found(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 int sfclose(fileio_file* file)
 {
     if (!file)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct ListNode;
 struct fastfile_entry;
@@ -72,6 +73,10 @@ void fileio_make_path(char* out, const char* drive, const char* folder, const ch
 char* fileio_upper_extension(const char* name, char* out);
 
 fileio_file* sfopen(const fileio_path* path, const char* name, const char* mode);
+// Where sfopen would look for name under path (its roots in order): the full name of the first place that
+// holds a regular file (what there is 1), or a folder or a special file that no open takes (what there is
+// 2). Empty with what there is 0 when no place holds anything.
+std::string fileio_entry_in(const fileio_path* path, const char* name, int* what);
 int sfclose(fileio_file* file);
 
 // Shared with the archive layer: adds an opened handle to the open-files registry.

@@ -24,20 +24,27 @@ int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(filei
                   const void* context)
 {
     const std::string temporary = std::string(name) + temporary_suffix;
+    int earlier = 0;
+    fileio_entry_in(path, name, &earlier);
+    // What stays of the file after a failure: the earlier one, when there is one to keep.
+    const char* const kept = earlier == 1   ? ": the earlier file is kept"
+                             : earlier == 2 ? ": a folder or a special file stands in its place"
+                                            : ": there was no earlier file";
     fileio_file* const file = path ? sfopen(path, temporary.c_str(), "wb") : nullptr;
     if (!file) {
-        file_note(name, "could not be written (the temporary file does not open): the earlier file is kept");
+        file_note(name, "could not be written (the temporary file does not open)%s", kept);
         return 0;
     }
     const std::string written = file->name;
     bool ok = write(file, context);
-    ok = std::fflush(file->stream) == 0 && ok;
+    // On the disk before the rename: after a power loss the name never points at an empty file.
+    ok = vfs_sync_stream(file->stream) == 1 && ok;
     ok = sferror(file) == 0 && ok;
     ok = sfclose(file) == 1 && ok;
     ok = ok && vfs_replace_file(written.c_str(), beside(written, name).c_str());
     if (!ok) {
         vfs_remove_file(written.c_str());
-        file_note(name, "could not be written (a full disk or a failed write): the earlier file is kept");
+        file_note(name, "could not be written (a full disk or a failed write)%s", kept);
     }
     return ok ? 1 : 0;
 }

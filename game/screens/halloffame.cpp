@@ -19,6 +19,7 @@
 #include "game/utils/campsave.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
+#include "game/utils/keptaside.h"
 #include "game/utils/setpaths.h"
 #include "platform/core/vfs.h"
 
@@ -162,9 +163,10 @@ void read_table(fileio_file* file, hall_of_fame* table, ReadVerdict* verdict)
 void keep_aside(const std::string& file_name, const std::string& why)
 {
     const std::string aside = file_name + damaged_suffix;
-    if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str()))
+    if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", FAME_FILE, why.c_str(), FAME_FILE, damaged_suffix);
-    else
+        kept_aside_note(KEPT_HALL_OF_FAME);
+    } else
         std::fprintf(stderr, "drov: %s: %s\n", FAME_FILE, why.c_str());
 }
 
@@ -181,16 +183,17 @@ bool write_table(fileio_file* file, const hall_of_fame* table)
 }
 
 // Writes the table whole or not at all, so that a failed write leaves the earlier file whole; a
-// failure is reported on standard error and kept for the hub to tell.
-void save_table(const hall_of_fame* table)
+// failure is reported on standard error and kept for the hub to tell. True when the file was written.
+bool save_table(const hall_of_fame* table)
 {
     const auto write = [](fileio_file* file, const void* context) {
         return write_table(file, static_cast<const hall_of_fame*>(context));
     };
     if (sfwrite_whole(save_folder_path(), FAME_FILE, write, table))
-        return;
+        return true;
     std::fprintf(stderr, "drov: %s: could not be written: the new hall of fame entry is lost\n", FAME_FILE);
     state.write_failed = true;
+    return false;
 }
 
 int find_game(const hall_of_fame* table, int32_t game_id)
@@ -207,23 +210,6 @@ void remove_entry(hall_of_fame* table, int n)
     for (int i = n; i < FAME_ENTRIES - 1; ++i)
         put_entry(table, i, entry_of(table, i + 1));
     put_entry(table, FAME_ENTRIES - 1, FameEntry{});
-}
-// The full name of a folder that stands where the file should be, under the path's first root that
-// has one; empty when none does.
-std::string folder_in_place(const fileio_path* path)
-{
-    if (!path)
-        return "";
-    const std::string below = std::string(path->name ? path->name : "") + FAME_FILE;
-    if (!path->roots)
-        return vfs_folder_exists(below.c_str()) ? below : "";
-    for (const ListNode* node = path->roots->next; node != path->roots; node = node->next) {
-        const auto* const root = static_cast<const fileio_root*>(node->item);
-        const std::string candidate = std::string(root && root->folder ? root->folder : "") + below;
-        if (vfs_folder_exists(candidate.c_str()))
-            return candidate;
-    }
-    return "";
 }
 }  // namespace
 
@@ -243,9 +229,10 @@ int fame_load()
     fileio_path* const path = save_folder_path();
     fileio_file* const file = path ? sfopen(path, FAME_FILE, "rb") : nullptr;
     if (!file) {
-        const std::string folder = folder_in_place(path);
-        if (!folder.empty())
-            keep_aside(folder, "a folder, not a file");
+        int what = 0;
+        const std::string in_place = fileio_entry_in(path, FAME_FILE, &what);
+        if (what == 2)
+            keep_aside(in_place, vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
         return 1;
     }
     const std::string file_name = file->name ? file->name : "";
@@ -279,8 +266,10 @@ int fame_insert(const char* name, int32_t score, int32_t turn)
     entry.turn = turn;
     entry.game_id = current_game_id;
     put_entry(&table, position, entry);
+    // An entry the file could not keep takes no place: the table stays as the file has it.
+    if (!save_table(&table))
+        return -1;
     *fame_table = table;
-    save_table(fame_table);
     return position;
 }
 

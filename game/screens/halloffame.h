@@ -31,7 +31,8 @@ int fame_table_alloc();
 int fame_load();
 // Enters a result for the current game (the table must be loaded): the game's earlier entry goes, the
 // result takes its place by score (below equal scores) and the file is rewritten. The entry's
-// position 0 to 4, or -1 when the score does not beat the last entry (nothing changes then).
+// position 0 to 4, or -1 when the score does not beat the last entry or the file could not be written
+// (nothing changes then).
 int fame_insert(const char* name, int32_t score, int32_t turn);
 // fame_insert with the table loaded first when absent and freed afterwards.
 int fame_submit(const char* name, int32_t score, int32_t turn);

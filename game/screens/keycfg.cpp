@@ -16,6 +16,7 @@
 #include "game/shell/optionstabs.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
+#include "game/utils/keptaside.h"
 #include "game/utils/setpaths.h"
 #include "game/utils/textcase.h"
 #include "platform/core/vfs.h"
@@ -334,8 +335,11 @@ void keycfg_open()
     read_commands();
     fill_listboxes();
     keycfg_update_buttons();
-    if (damaged)
+    // The page tells a damaged map in its own pop-up: the notice the hub would give is dropped.
+    if (damaged) {
+        kept_aside_told(KEPT_PLAYER_MAP);
         gui_send(map_damaged_popup, "GUI_enter");
+    }
 }
 
 void keycfg_close()

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/base/list.h"
-#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/safewrite.h"
 #include "engine/files/stream.h"
@@ -52,8 +51,8 @@ fileio_path* config_folder_path()
         cfg.path = define_folder_path();
     }
     if (!cfg.path) {
-        file_note(folder_name, "the folder beside the program cannot be made or used (is a file in its place?)");
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(folder_name,
+                             "the folder beside the program cannot be made or used (is a file in its place?)");
     }
     return cfg.path;
 }

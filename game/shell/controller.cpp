@@ -36,6 +36,7 @@
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
+#include "game/utils/keptaside.h"
 #include "game/utils/readdata.h"
 #include "game/utils/simresult.h"
 #include "gui/core/guibase.h"
@@ -58,10 +59,16 @@ constexpr int32_t pick_mission_check_line = 337;
 constexpr int32_t hud_screen_check_line = 1134;
 
 constexpr int32_t save_slot_count = 10;
-constexpr int32_t hub_screen_code = 3;  // init_screen's code for the hub
 // The hub's pop-up that tells how a save went, and its text.
 constexpr const char* save_result_popup = "save_game_result";
 constexpr const char* save_result_text = "save_game_result_text";
+// The screens that tell what is pending, and the pop-up that tells a player's file kept aside, its two lines.
+constexpr const char* hub_screen = "in_game_start";
+constexpr const char* start_screen = "start";
+constexpr const char* file_notice_popup = "file_notice";
+constexpr const char* file_notice_text = "file_notice_text";
+constexpr const char* file_notice_kept = "file_notice_kept";
+constexpr size_t file_notice_size = 64;
 constexpr size_t game_name_size = 24;
 constexpr size_t weapon_text_size = 256;
 constexpr size_t fame_name_size = 21;
@@ -219,6 +226,28 @@ bool show_save_result(int text)
     enter(save_result_popup);
     return true;
 }
+
+// Opens the pop-up that tells a player's file kept aside: what the player finds changed, and the name
+// the file is kept under. False when no screen script holds the pop-up.
+bool show_file_notice(int file)
+{
+    if (!gui_find(file_notice_popup) || !gui_find(file_notice_text) || !gui_find(file_notice_kept))
+        return false;
+    const char* const said = gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + file];
+    gui_set_text(file_notice_text, said ? said : "");
+    char kept[file_notice_size];
+    std::snprintf(kept, sizeof kept, "Kept as %s.damaged", kept_aside_file_name(file));
+    gui_set_text(file_notice_kept, kept);
+    enter(file_notice_popup);
+    return true;
+}
+
+// True when the named screen is the one shown and no pop-up covers it.
+bool screen_is_current(const char* name)
+{
+    const int32_t screen = gui_find(name);
+    return screen != 0 && gui_current_screen() == screen;
+}
 }  // namespace
 
 void gui_controller_register()
@@ -248,7 +277,28 @@ void controller_reset()
     memory_card_selection[0] = memory_card_selection[1] = 0;
     previous_ship_type = 0;
     sim_start_flag = 0;
+    kept_aside_reset();
     screenflow_reset();
+}
+
+void controller_tell_pending()
+{
+    const bool hub = screen_is_current(hub_screen);
+    if (!hub && !screen_is_current(start_screen))
+        return;
+    // The turn's failures first, in the order they happened: the hub's save pop-up tells each.
+    if (hub && strat_take_autosave_failure()) {
+        show_save_result(GUI_TEXT_AUTOSAVE_FAILED);
+        return;
+    }
+    if (hub && fame_take_write_failure()) {
+        show_save_result(GUI_TEXT_FAME_SAVE_FAILED);
+        return;
+    }
+    if (!gui_find(file_notice_popup))
+        return;
+    if (const int file = kept_aside_take(); file >= 0)
+        show_file_notice(file);
 }
 
 int32_t controller_fd_read(int32_t id, intptr_t file, intptr_t, intptr_t)
@@ -564,14 +614,6 @@ int32_t controller_init_screen(int32_t id, intptr_t code, intptr_t, intptr_t)
     if (!has_instance(id))
         return 0;
     init_screen(static_cast<int32_t>(code));
-    // The hub is the screen after every turn: an autosave or a hall of fame that could not be written is
-    // told there, once (one pop-up at a time: its OK enters the hub again, which tells the next).
-    if (code == hub_screen_code) {
-        if (strat_take_autosave_failure())
-            show_save_result(GUI_TEXT_AUTOSAVE_FAILED);
-        else if (fame_take_write_failure())
-            show_save_result(GUI_TEXT_FAME_SAVE_FAILED);
-    }
     return id;
 }
 

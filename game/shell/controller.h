@@ -36,6 +36,14 @@ void gui_controller_register();
 // Puts every value above back as at program start (between tests).
 void controller_reset();
 
+// Called before each frame of the screens: while the hub or the start screen is shown whole (entered, no
+// pop-up over it), tells the next thing pending in a pop-up of its own, one a frame at most: on the hub a
+// turn's autosave that could not be written, then a hall of fame that could not be written; on either a
+// player's file that was found damaged and kept aside. The pop-up is entered after the screen's own
+// regions, so it lies above them from the first frame it shows; its OK gives the screen back, and the
+// next frame tells the next.
+void controller_tell_pending();
+
 // The handlers, by selector.
 int32_t controller_fd_read(int32_t id, intptr_t file, intptr_t, intptr_t);
 int32_t controller_create(int32_t id, intptr_t, intptr_t, intptr_t);

@@ -282,6 +282,7 @@ void gui_frame()
     sstage_update_replay();
     midi_update();
     if (gui_manager_id) {
+        controller_tell_pending();
         static const char* const steps[] = {"lock", "update", "GUI_construction", "draw", "GUI_tidy", "unlock"};
         for (const char* const step : steps)
             manager_send(step);

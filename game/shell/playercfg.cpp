@@ -12,6 +12,7 @@
 #include "game/shell/gameopts.h"
 #include "game/shell/guiport.h"
 #include "game/utils/campstate.h"
+#include "game/utils/keptaside.h"
 #include "platform/core/vfs.h"
 
 int32_t music_volume = MUSIC_VOLUME_DEFAULT;
@@ -58,10 +59,11 @@ const char* read_values(fileio_file* file, PlayerConfig* values)
 void keep_aside(const char* file_name, const char* why)
 {
     const std::string aside = std::string(file_name) + damaged_suffix;
-    if (vfs_replace_file(file_name, aside.c_str()))
+    if (vfs_replace_file(file_name, aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", PLAYER_CONFIG_FILE, why, PLAYER_CONFIG_FILE,
                      damaged_suffix);
-    else
+        kept_aside_note(KEPT_PLAYER_CONFIG);
+    } else
         std::fprintf(stderr, "drov: %s: %s\n", PLAYER_CONFIG_FILE, why);
 }
 
@@ -108,8 +110,18 @@ bool write_config(fileio_file* file, const void*)
 int config_load()
 {
     fileio_file* const file = sfopen(config_folder_path(), PLAYER_CONFIG_FILE, "rb");
-    if (!file)
+    if (!file) {
+        // A folder or a special file in its place would keep every later configuration from being
+        // written: it is kept aside like a damaged file.
+        int what = 0;
+        const std::string in_place = fileio_entry_in(config_folder_path(), PLAYER_CONFIG_FILE, &what);
+        if (what == 2) {
+            keep_aside(in_place.c_str(),
+                       vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
+            game_serial = fame_next_free_game_id(game_serial);
+        }
         return 0;
+    }
     const std::string file_name = file->name ? file->name : "";
     int32_t version = 0;
     PlayerConfig values;

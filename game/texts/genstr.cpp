@@ -19,6 +19,7 @@
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
 #include "game/utils/textcase.h"
+#include "platform/core/vfs.h"
 
 int16_t attacker_force_level = 0;
 int16_t defender_force_level = 0;
@@ -351,8 +352,13 @@ bool scan_templates(fileio_file* file, Visit visit, int* skipped = nullptr)
 fileio_file* open_language_file(const char* name)
 {
     fileio_file* const file = sfopen(language_path, name, "rb");
-    if (!file)
-        GAME_CHECK_FAILED();
+    if (!file) {
+        int what = 0;
+        const std::string in_place = fileio_entry_in(language_path, name, &what);
+        GAME_CHECK_FAILED_ON(name, what == 0                             ? "missing from the language folder"
+                                   : vfs_folder_exists(in_place.c_str()) ? "a folder, not a file"
+                                                                         : "not a regular file");
+    }
     return file;
 }
 

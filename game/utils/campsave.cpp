@@ -64,112 +64,181 @@ bool in_range(int value, int low, int high) { return value >= low && value <= hi
 // -1 or an index below count.
 bool index_or_none(int value, int count) { return in_range(value, -1, count - 1); }
 
-bool missions_valid(const uint8_t* image, size_t list, int count)
+// A side as the mission records name one: -1 none, an inner planet, the UPN, the aliens or the pirates.
+bool side_valid(int side) { return index_or_none(side, INNER_PLANET_COUNT) || in_range(side, SIDE_UPN, SIDE_PIRATES); }
+
+// A mission's location: -1 none, a mine slot, deep space, the asteroid belt, or an intercept aimed at a mine.
+bool location_valid(int location)
 {
-    for (int i = 0; i < count; ++i)
-        if (!in_range(image_i16(image, mission_record_offset(list, i) + MR_TYPE), MISSION_EMPTY, MISSION_TYPE_LAST))
-            return false;
-    return true;
+    return index_or_none(location, MINE_COUNT) || location == LOCATION_DEEP_SPACE ||
+           location == LOCATION_ASTEROID_BELT ||
+           in_range(location, LOCATION_INTERCEPT, LOCATION_INTERCEPT + MINE_COUNT - 1);
 }
 
-bool offer_slots_valid(const uint8_t* image)
+// The research pool is 100 less the shares counted against it, each at most the whole funding.
+constexpr int research_funding = 100;
+constexpr int research_pool_least = research_funding - RD_PROJECT_COUNT * research_funding;
+
+// Checks the fields of an image one by one and keeps the first that is out of its range, named.
+class ImageCheck {
+public:
+    explicit ImageCheck(const uint8_t* image) : image_(image) {}
+
+    const std::string& fault() const { return fault_; }
+    bool ok() const { return fault_.empty(); }
+    int16_t i16(size_t offset) const { return image_i16(image_, offset); }
+    int32_t i32(size_t offset) const { return image_i32(image_, offset); }
+    uint8_t u8(size_t offset) const { return image_[offset]; }
+
+    // Keeps "what value" as the fault when good is false and no fault was kept yet.
+    bool expect(bool good, const std::string& what, long value)
+    {
+        if (!good && fault_.empty())
+            fault_ = what + " " + std::to_string(value) + " out of range";
+        return good;
+    }
+    bool range(const std::string& what, int value, int low, int high)
+    {
+        return expect(in_range(value, low, high), what, value);
+    }
+    bool index(const std::string& what, int value, int count)
+    {
+        return expect(index_or_none(value, count), what, value);
+    }
+    // A text field must end inside its bytes.
+    bool text(const std::string& what, size_t offset, size_t size)
+    {
+        const bool ended = std::memchr(image_ + offset, 0, size) != nullptr;
+        if (!ended && fault_.empty())
+            fault_ = what + " without its end within " + std::to_string(size) + " bytes";
+        return ended;
+    }
+
+private:
+    const uint8_t* image_;
+    std::string fault_;
+};
+
+std::string numbered(const char* what, int number) { return std::string(what) + " " + std::to_string(number); }
+
+// The fields of the mission records that the later code uses to pick a side, a planet, a mine or a text.
+void check_missions(ImageCheck& check, size_t list, int count, const char* name)
 {
-    const int selected = image_i16(image, CS_SELECTED_MISSION_SLOT);
-    return (in_range(selected, no_slot, OFFER_LIST_LENGTH - 1) || selected == SLOT_SINGLE) &&
-           missions_valid(image, CS_NEXT_OFFERS, OFFER_LIST_LENGTH) &&
-           missions_valid(image, CS_CURRENT_OFFERS, OFFER_LIST_LENGTH) &&
-           missions_valid(image, CS_LAST_OFFERS, OFFER_LIST_LENGTH) && missions_valid(image, CS_SINGLE_MISSION, 1) &&
-           in_range(image_i16(image, CS_ARCADE_MISSION_COUNT), 0, ARCADE_MISSION_LIMIT) &&
-           missions_valid(image, CS_ARCADE_MISSIONS, ARCADE_MISSION_LIMIT);
+    for (int i = 0; i < count && check.ok(); ++i) {
+        const size_t record = mission_record_offset(list, i);
+        const std::string what = count == 1 ? std::string(name) : numbered(name, i);
+        check.range(what + "'s type", check.i16(record + MR_TYPE), MISSION_EMPTY, MISSION_TYPE_LAST);
+        check.expect(side_valid(check.i16(record + MR_ATTACKER)), what + "'s attacker",
+                     check.i16(record + MR_ATTACKER));
+        check.expect(side_valid(check.i16(record + MR_DEFENDER)), what + "'s defender",
+                     check.i16(record + MR_DEFENDER));
+        check.expect(side_valid(check.i16(record + MR_SPONSOR)), what + "'s sponsor", check.i16(record + MR_SPONSOR));
+        check.expect(location_valid(check.i16(record + MR_LOCATION)), what + "'s location",
+                     check.i16(record + MR_LOCATION));
+    }
 }
 
-bool campaign_values_valid(const uint8_t* image)
+void check_offer_slots(ImageCheck& check)
 {
-    return in_range(image_i16(image, CS_CAMPAIGN_TURN), 0, CAMPAIGN_TURN_LIMIT) &&
-           in_range(image_i16(image, CS_MINES_LOST), 0, mines_lost_limit) &&
-           in_range(image_i16(image, CS_ALIEN_ARRIVAL_TURN), 0, CAMPAIGN_TURN_LIMIT) &&
-           in_range(image_i32(image, CS_ALIEN_STATE), 0, alien_state_last) &&
-           in_range(image_i32(image, CS_END_STATE), 0, end_state_last) &&
-           in_range(image_i16(image, CS_SAVED_OPTION_SET), OPTION_SET_ARCADE, OPTION_SET_CAMPAIGN);
+    const int selected = check.i16(CS_SELECTED_MISSION_SLOT);
+    check.expect(in_range(selected, no_slot, OFFER_LIST_LENGTH - 1) || selected == SLOT_SINGLE, "selected mission slot",
+                 selected);
+    check_missions(check, CS_NEXT_OFFERS, OFFER_LIST_LENGTH, "next offer");
+    check_missions(check, CS_CURRENT_OFFERS, OFFER_LIST_LENGTH, "current offer");
+    check_missions(check, CS_LAST_OFFERS, OFFER_LIST_LENGTH, "last offer");
+    check_missions(check, CS_SINGLE_MISSION, 1, "single mission");
+    check.range("arcade mission count", check.i16(CS_ARCADE_MISSION_COUNT), 0, ARCADE_MISSION_LIMIT);
+    check_missions(check, CS_ARCADE_MISSIONS, ARCADE_MISSION_LIMIT, "arcade mission");
 }
 
-bool planets_valid(const uint8_t* image)
+void check_campaign_values(ImageCheck& check)
+{
+    check.text("title", CS_TITLE, CS_TITLE_SIZE);
+    check.range("turn", check.i16(CS_CAMPAIGN_TURN), 0, CAMPAIGN_TURN_LIMIT);
+    check.range("mines lost", check.i16(CS_MINES_LOST), 0, mines_lost_limit);
+    check.range("aliens' arrival turn", check.i16(CS_ALIEN_ARRIVAL_TURN), 0, CAMPAIGN_TURN_LIMIT);
+    check.range("alien state", check.i32(CS_ALIEN_STATE), 0, alien_state_last);
+    check.range("end state", check.i32(CS_END_STATE), 0, end_state_last);
+    check.range("option set", check.i16(CS_SAVED_OPTION_SET), OPTION_SET_ARCADE, OPTION_SET_CAMPAIGN);
+}
+
+void check_planets(ImageCheck& check)
 {
     for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
         for (int i = 0; i < PLANET_MINE_LIST_LENGTH; ++i)
-            if (!index_or_none(image_i16(image, planet_offset(planet) + PL_MINE_LIST + 2 * static_cast<size_t>(i)),
-                               MINE_COUNT))
-                return false;
+            check.index(numbered("planet", planet) + "'s mine list entry",
+                        check.i16(planet_offset(planet) + PL_MINE_LIST + 2 * static_cast<size_t>(i)), MINE_COUNT);
     for (int planet = 0; planet < OUTER_PLANET_COUNT; ++planet)
         for (int i = 0; i < OUTER_PLANET_MOON_LIMIT; ++i)
-            if (!index_or_none(
-                    image_i16(image, outer_planet_offset(planet) + OP_MOON_LIST + 2 * static_cast<size_t>(i)),
-                    MOON_COUNT))
-                return false;
-    return true;
+            check.index(numbered("outer planet", planet) + "'s moon list entry",
+                        check.i16(outer_planet_offset(planet) + OP_MOON_LIST + 2 * static_cast<size_t>(i)), MOON_COUNT);
 }
 
-bool moons_and_mines_valid(const uint8_t* image)
+void check_moons_and_mines(ImageCheck& check)
 {
     for (int moon = 0; moon < MOON_COUNT; ++moon) {
-        const int mine = image_i16(image, moon_offset(moon) + MN_MINE_SLOT);
-        if (!index_or_none(image_i16(image, moon_offset(moon) + MN_OUTER_PLANET), OUTER_PLANET_COUNT) ||
-            !(index_or_none(mine, MINE_COUNT) || mine == 101))
-            return false;
+        const int mine = check.i16(moon_offset(moon) + MN_MINE_SLOT);
+        check.index(numbered("moon", moon) + "'s outer planet", check.i16(moon_offset(moon) + MN_OUTER_PLANET),
+                    OUTER_PLANET_COUNT);
+        check.expect(index_or_none(mine, MINE_COUNT) || mine == 101, numbered("moon", moon) + "'s mine slot", mine);
     }
     for (int mine = 0; mine < MINE_COUNT; ++mine) {
-        const int owner = image_i16(image, mine_offset(mine) + MI_OWNER);
-        if (!index_or_none(owner, INNER_PLANET_COUNT))
-            return false;
-        if (owner >= 0 && (!in_range(image_i16(image, mine_offset(mine) + MI_MOON), 0, MOON_COUNT - 1) ||
-                           !in_range(image_i16(image, mine_offset(mine) + MI_SIZE), 1, 2)))
-            return false;
+        const int owner = check.i16(mine_offset(mine) + MI_OWNER);
+        if (!check.index(numbered("mine", mine) + "'s owner", owner, INNER_PLANET_COUNT) || owner < 0)
+            continue;
+        check.range(numbered("mine", mine) + "'s moon", check.i16(mine_offset(mine) + MI_MOON), 0, MOON_COUNT - 1);
+        check.range(numbered("mine", mine) + "'s size", check.i16(mine_offset(mine) + MI_SIZE), 1, 2);
     }
-    return true;
 }
 
-bool hud_layouts_valid(const uint8_t* image)
+void check_hud_layouts(ImageCheck& check)
 {
     for (int layout = 0; layout < HUD_LAYOUT_COUNT; ++layout)
         for (int slot = 0; slot < HUD_SLOT_COUNT; ++slot) {
             const size_t offset = hud_slot_offset(layout, slot);
-            if (!in_range(image_i16(image, offset + HUD_TYPE), -1, hud_entry_last) ||
-                !in_range(image_i16(image, offset + HUD_VALUE), -1, hud_entry_last))
-                return false;
+            const std::string what = numbered("HUD layout", layout) + numbered("'s slot", slot);
+            check.range(what + "'s type", check.i16(offset + HUD_TYPE), -1, hud_entry_last);
+            check.range(what + "'s value", check.i16(offset + HUD_VALUE), -1, hud_entry_last);
         }
-    return true;
 }
 
-bool crew_valid(const uint8_t* image)
+void check_research(ImageCheck& check)
 {
+    check.range("research pool", check.i16(CS_RESEARCH_POOL), research_pool_least, research_funding);
+    for (int project = 0; project < RD_PROJECT_COUNT; ++project) {
+        const std::string what = numbered("research project", project);
+        check.range(what + "'s share", check.i16(rd_project_offset(project) + RD_ALLOCATION), 0, research_funding);
+        check.text(what + "'s name", rd_project_offset(project) + RD_NAME, RD_NAME_SIZE);
+        check.text(what + "'s description", rd_project_offset(project) + RD_DESCRIPTION, RD_DESCRIPTION_SIZE);
+    }
+}
+
+void check_player(ImageCheck& check)
+{
+    check.text("player name", CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE);
+    check.range("cheat switch", check.i32(CS_CHEAT_SWITCH_WORD), 0, cheat_switch_last);
+    check_hud_layouts(check);
     for (int crew = 0; crew < CREW_COUNT; ++crew)
-        if (!in_range(image_i16(image, CS_CREW_INJURIES + 2 * static_cast<size_t>(crew)), injury_dead,
-                      CAMPAIGN_TURN_LIMIT))
-            return false;
-    return true;
-}
-
-bool player_valid(const uint8_t* image)
-{
-    if (!in_range(image_i32(image, CS_CHEAT_SWITCH_WORD), 0, cheat_switch_last) || !hud_layouts_valid(image) ||
-        !crew_valid(image))
-        return false;
+        check.range(numbered("crew member", crew) + "'s injury",
+                    check.i16(CS_CREW_INJURIES + 2 * static_cast<size_t>(crew)), injury_dead, CAMPAIGN_TURN_LIMIT);
     for (int ship = 0; ship < LOADOUT_SHIP_COUNT; ++ship) {
-        const int length = image[CS_LOADOUT_LENGTHS + static_cast<size_t>(ship)];
-        if (length > LOADOUT_WEAPON_LIMIT)
-            return false;
+        const int length = check.u8(CS_LOADOUT_LENGTHS + static_cast<size_t>(ship));
+        if (!check.range(numbered("ship type", ship) + "'s load-out length", length, 0, LOADOUT_WEAPON_LIMIT))
+            continue;
         for (int i = 0; i < length; ++i) {
-            const uint8_t weapon = image[loadout_weapons_offset(ship) + static_cast<size_t>(i)];
-            if (weapon >= WEAPON_COUNT && weapon != no_weapon_byte)
-                return false;
+            const uint8_t weapon = check.u8(loadout_weapons_offset(ship) + static_cast<size_t>(i));
+            check.expect(weapon < WEAPON_COUNT || weapon == no_weapon_byte,
+                         numbered("ship type", ship) + "'s load-out weapon", weapon);
         }
     }
-    const int32_t wingman_flag = image_i32(image, CS_WINGMAN_FLAG);
-    return in_range(image_i16(image, CS_HUD_LAYOUT_INDEX), 0, HUD_LAYOUT_COUNT - 1) &&
-           in_range(image_i16(image, CS_WSO_INDEX), 0, CREW_COUNT - 1) && in_range(wingman_flag, 0, 1) &&
-           index_or_none(image_i16(image, CS_WINGMAN_INDEX), CREW_COUNT) &&
-           !(wingman_flag == 1 && image_i16(image, CS_WINGMAN_INDEX) == no_wingman) &&
-           in_range(image_i16(image, CS_PLAYER_SHIP_TYPE), 0, PLAYER_SHIP_COUNT - 1);
+    const int32_t wingman_flag = check.i32(CS_WINGMAN_FLAG);
+    const int wingman = check.i16(CS_WINGMAN_INDEX);
+    check.range("HUD layout", check.i16(CS_HUD_LAYOUT_INDEX), 0, HUD_LAYOUT_COUNT - 1);
+    check.range("WSO", check.i16(CS_WSO_INDEX), 0, CREW_COUNT - 1);
+    check.range("wingman flag", wingman_flag, 0, 1);
+    check.index("wingman", wingman, CREW_COUNT);
+    check.expect(!(wingman_flag == 1 && wingman == no_wingman), "wingman flying without a wingman", wingman);
+    check.range("ship type", check.i16(CS_PLAYER_SHIP_TYPE), 0, PLAYER_SHIP_COUNT - 1);
 }
 
 // Writes a list of news numbers into a region: in list order, the rest 0xFF; more than the region
@@ -269,14 +338,14 @@ ImageRead read_image(const char* file_name, uint8_t* image)
 // Checks a read image whole; a refused one is named with what is wrong.
 bool image_accepted(const char* file_name, const uint8_t* image)
 {
-    const char* why = nullptr;
+    std::string why;
     if (image_i32(image, CS_CHECKSUM) != campaign_checksum(image))
         why = "its checksum does not match";
-    else if (!campaign_image_valid(image))
-        why = "values out of range";
-    if (why)
-        file_note(file_name, "damaged saved campaign (%s): not loaded", why);
-    return !why;
+    else if (const std::string fault = campaign_image_fault(image); !fault.empty())
+        why = fault;
+    if (!why.empty())
+        file_note(file_name, "damaged saved campaign (%s): not loaded", why.c_str());
+    return why.empty();
 }
 
 void unpack_block()
@@ -353,13 +422,19 @@ int campaign_state_verify(const uint8_t* image)
     return image_i32(image, CS_CHECKSUM) == campaign_checksum(image) ? 1 : 0;
 }
 
-int campaign_image_valid(const uint8_t* image)
+std::string campaign_image_fault(const uint8_t* image)
 {
-    return campaign_values_valid(image) && offer_slots_valid(image) && planets_valid(image) &&
-                   moons_and_mines_valid(image) && player_valid(image)
-               ? 1
-               : 0;
+    ImageCheck check(image);
+    check_campaign_values(check);
+    check_offer_slots(check);
+    check_planets(check);
+    check_moons_and_mines(check);
+    check_research(check);
+    check_player(check);
+    return check.fault();
 }
+
+int campaign_image_valid(const uint8_t* image) { return campaign_image_fault(image).empty() ? 1 : 0; }
 
 int campaign_state_save(const char* file_name, const char* title)
 {

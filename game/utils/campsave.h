@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct fileio_path;
 
@@ -26,9 +27,14 @@ uint8_t campaign_checksum(const uint8_t* image);
 // 1 when the image's stored checksum matches, else 0; either way the random generator is reseeded
 // with the image's seed.
 int campaign_state_verify(const uint8_t* image);
-// 1 when every index-like field of the image is in its range (load-out lengths, moon, mine and planet
-// indices, the lost mines, the aliens' arrival turn, the cheat switch, the HUD layouts, the crew's injuries,
-// indices, the offer slots, the turn, the HUD layout, crew, ship type, option set, mission types).
+// The first field of the image that is out of the range the code using it needs, named with its value
+// (for instance "current offer 0's attacker 30000"); empty when every field is in range. Checked: the turn and
+// campaign values, every mission record's type, sides, sponsor and location, the offer slots, the planets'
+// mine and moon lists, moons and mines, the research pool and shares, the texts (title, player name,
+// research names and descriptions) that must end inside their fields, the HUD layouts, crew, load-outs,
+// wingman and ship type.
+std::string campaign_image_fault(const uint8_t* image);
+// 1 when campaign_image_fault finds nothing, else 0.
 int campaign_image_valid(const uint8_t* image);
 
 // Packs the run-time lists into the block, draws the seed, sets the checksum and writes the block to

@@ -42,6 +42,11 @@ void game_check_failed(const char* source_file, int line)
     stop("%s %d", game_source_name(source_file).c_str(), line);
 }
 
+void game_check_failed_on(const char* source_file, int line, const char* file, const char* why)
+{
+    stop("%s %d\n%s: %s", game_source_name(source_file).c_str(), line, file ? file : "(no name)", why ? why : "");
+}
+
 fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,
                                int line)
 {

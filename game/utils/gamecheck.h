@@ -13,6 +13,10 @@ std::string game_source_name(const char* source_file);
 // Stops with "%s %d", the source's name and the line.
 [[noreturn]] void game_check_failed(const char* source_file, int line);
 #define GAME_CHECK_FAILED() game_check_failed(__FILE__, __LINE__)
+// As game_check_failed for a check about a file: a second line of the message names the file and says
+// what is wrong with it ("genstr.dat: missing"), so that the box the player sees tells what to mend.
+[[noreturn]] void game_check_failed_on(const char* source_file, int line, const char* file, const char* why);
+#define GAME_CHECK_FAILED_ON(file, why) game_check_failed_on(__FILE__, __LINE__, file, why)
 
 // Opens a data file through a path, or stops with "Can't open file %s in %s at %d".
 fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,

@@ -9,6 +9,7 @@
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gamecheck.h"
+#include "game/utils/keptaside.h"
 #include "game/utils/setpaths.h"
 #include "game/utils/textcase.h"
 #include "platform/core/vfs.h"
@@ -89,7 +90,9 @@ void keep_player_map_aside()
     const std::string folder = std::string(main_root->folder) + save_path->name;
     const std::string from = folder + player_map;
     const std::string to = folder + damaged_player_map;
-    if (!vfs_replace_file(from.c_str(), to.c_str()))
+    if (vfs_replace_file(from.c_str(), to.c_str()))
+        kept_aside_note(KEPT_PLAYER_MAP);
+    else
         file_note(player_map, "could not be renamed to %s", damaged_player_map);
 }
 

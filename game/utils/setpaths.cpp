@@ -1,6 +1,8 @@
 // Game folders: the six roots from "drov.ini" or their defaults, and the language folder of the translated tables.
 #include "game/utils/setpaths.h"
 
+#include <string>
+
 #include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
@@ -105,14 +107,14 @@ void apply_setting(const char* key, const char* value)
             continue;
         fileio_root* const root = fileio_define_root(value, nullptr);
         if (!root)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(ini_name, "a folder setting holds no usable folder");
         replace_root(entry.root, root);
         return;
     }
     if (text_same_blind(key, "Language")) {
         const int language = language_number(value);
         if (language < 0)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(ini_name, "the Language setting names no language the game knows");
         set_language(language);
         setpaths.language_set = true;
         return;
@@ -126,7 +128,7 @@ void read_ini_file(fileio_file* file)
     char word[ini_text_length + 1] = {};
     sfread_word(file, word, sizeof word);
     if (!text_same_blind(word, ini_header))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(ini_name, "damaged: it does not begin with its header");
     char key[ini_text_length + 1];
     char value[ini_text_length + 1];
     while (!sfeof(file)) {
@@ -146,8 +148,11 @@ void apply_defaults()
             continue;
         const fileio_root* const parent = entry.default_parent ? *entry.default_parent : program_root;
         *entry.root = fileio_define_root(entry.default_folder, parent);
-        if (!*entry.root)
-            GAME_CHECK_FAILED();
+        if (!*entry.root) {
+            const std::string folder =
+                std::string(parent && parent->folder ? parent->folder : "") + entry.default_folder;
+            GAME_CHECK_FAILED_ON(folder.c_str(), "missing: the game's folder for its files");
+        }
     }
 }
 }  // namespace
@@ -169,17 +174,19 @@ void setpaths_read_ini()
 
 void set_language(int language)
 {
-    if (language < 0 || language >= LANGUAGE_COUNT || !data_root)
+    if (language < 0 || language >= LANGUAGE_COUNT)
         GAME_CHECK_FAILED();
+    if (!data_root)
+        GAME_CHECK_FAILED_ON(ini_name, "a Language setting before the Data folder it lies in is known");
     free_language();
     const char* const name = language_names[language];
     setpaths.language_folder_root = fileio_define_root(language_folder, data_root);
     if (!setpaths.language_folder_root)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON((std::string(data_root->folder) + language_folder).c_str(), "missing");
     language_root = fileio_define_root(name, setpaths.language_folder_root);
     language_path = fileio_define_path(name, setpaths.language_folder_root);
     if (!language_root || !language_path)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON((std::string(setpaths.language_folder_root->folder) + name).c_str(), "missing");
 }
 
 void setpaths_tidyup()

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/files/filenote.h"
 #include "engine/base/stop.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
@@ -161,8 +160,7 @@ int32_t bitmap_graphic_load(int32_t id, intptr_t region, intptr_t, intptr_t)
     else
         b->image = create_file_surface(0, b->area.w, b->area.h, 0, 0, PALETTE_ENTRIES, b->path, b->file, 0, 0);
     if (!b->image) {
-        file_note(b->file, "the picture cannot be read (missing or damaged)");
-        STOP_HERE();
+        stop("%s %d\n%s: the picture cannot be read (missing or damaged)", __FILE__, __LINE__, b->file);
     }
     b->loaded = 1;
     return 1;

@@ -98,12 +98,13 @@ bool host_is_special(const std::string& host)
     return ::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-// Refuses a special file with one line naming it, so that no open waits on it.
-bool refuse_special(const char* name, const std::string& host)
+// Refuses a special file with one line naming it by its real path (the one the player can find), so that
+// no open waits on it.
+bool refuse_special(const std::string& host)
 {
     if (!host_is_special(host))
         return false;
-    std::fprintf(stderr, "drov: %s: not a regular file: not opened\n", name);
+    std::fprintf(stderr, "drov: %s: not a regular file: not opened\n", host.c_str());
     std::fflush(stderr);
     errno = EINVAL;
     return true;
@@ -403,6 +404,12 @@ int vfs_file_exists(const char* name)
     return !host.empty() && host_is_file(host);
 }
 
+int vfs_special_exists(const char* name)
+{
+    const std::string host = vfs_host_path(name);
+    return !host.empty() && host_is_special(host);
+}
+
 int vfs_make_folder(const char* name)
 {
     const std::string host = vfs_host_path(name);
@@ -457,6 +464,21 @@ FILE* open_full_stream()
 }
 
 bool mode_writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
+// Flushes the folder that holds a host path to the disk, so that a name just renamed into it stays.
+bool sync_folder_of(const std::string& host)
+{
+    if (vfs.failures & VFS_FAIL_SYNCS)
+        return false;
+    const size_t separator = host.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? "." : separator == 0 ? "/" : host.substr(0, separator);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 }  // namespace
 
 void vfs_set_failures_for_tests(unsigned failures) { vfs.failures = failures; }
@@ -467,7 +489,27 @@ int vfs_replace_file(const char* from, const char* to)
         return 0;
     const std::string host_from = vfs_host_path(from);
     const std::string host_to = vfs_host_path(to);
-    return !host_from.empty() && !host_to.empty() && ::rename(host_from.c_str(), host_to.c_str()) == 0;
+    if (host_from.empty() || host_to.empty() || ::rename(host_from.c_str(), host_to.c_str()) != 0)
+        return 0;
+    // The new file is in place whatever follows; a folder that cannot be flushed is only said.
+    if (!sync_folder_of(host_to)) {
+        std::fprintf(stderr, "drov: %s: in place, but its folder could not be flushed to the disk\n", host_to.c_str());
+        std::fflush(stderr);
+    }
+    return 1;
+}
+
+int vfs_sync_stream(FILE* stream)
+{
+    if (!stream || std::fflush(stream) != 0)
+        return 0;
+    if (vfs.failures & VFS_FAIL_SYNCS) {
+        errno = EIO;
+        return 0;
+    }
+    const int fd = ::fileno(stream);
+    // A stream of the file layer's own (a text stream, a test's full disk) has no descriptor to flush.
+    return fd < 0 || ::fsync(fd) == 0 ? 1 : 0;
 }
 
 int vfs_remove_file(const char* name)
@@ -481,10 +523,10 @@ FILE* vfs_fopen(const char* name, const char* mode)
     if (!name || !mode || !*mode)
         return nullptr;
     const std::string host = vfs_host_path(name);
-    if (host.empty() || refuse_special(name, host))
+    if (host.empty() || refuse_special(host))
         return nullptr;
     if (host_is_dir(host)) {
-        std::fprintf(stderr, "drov: %s: a folder, not a file: not opened\n", name);
+        std::fprintf(stderr, "drov: %s: a folder, not a file: not opened\n", host.c_str());
         std::fflush(stderr);
         errno = EISDIR;
         return nullptr;
@@ -501,7 +543,7 @@ FILE* vfs_fopen(const char* name, const char* mode)
 FILE* vfs_fopen_window(const char* name, uint64_t offset, uint64_t size)
 {
     const std::string host = vfs_host_path(name);
-    if (host.empty() || refuse_special(name, host))
+    if (host.empty() || refuse_special(host))
         return nullptr;
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

@@ -32,6 +32,8 @@ int vfs_set_current_folder(const char* name);
 
 int vfs_folder_exists(const char* name);
 int vfs_file_exists(const char* name);
+// 1 when the name holds something other than a regular file or a folder (a fifo, a device, a socket).
+int vfs_special_exists(const char* name);
 // Makes one folder (its parent must exist); 1 on success.
 int vfs_make_folder(const char* name);
 
@@ -56,18 +58,26 @@ int vfs_mode_is_binary(const char* mode);
 FILE* vfs_fopen(const char* name, const char* mode);
 
 // Renames a file over another (replaced when it exists), both by Windows name: 1 on success. The
-// rename is atomic on one file system, so a reader sees either the old file or the new one whole.
+// rename is atomic on one file system, so a reader sees either the old file or the new one whole; the
+// folder that holds the new name is flushed to the disk after it, so that the rename outlives a power
+// loss (a folder that cannot be flushed is named on the error output; the rename stays and counts).
 int vfs_replace_file(const char* from, const char* to);
+// Flushes a written stream's bytes to the disk (the C library's buffer, then the system's): 1 when both
+// held, 0 when either failed. A file renamed into place is flushed first, so that after a power loss its
+// name never points at a file that is empty or cut short.
+int vfs_sync_stream(FILE* stream);
 // Removes a file by its Windows name: 1 on success.
 int vfs_remove_file(const char* name);
 
 // Tests only: failures of the file layer set by the test. A stream opened for writing while
 // VFS_FAIL_WRITES is set accepts no bytes (each write fails as on a full disk, so a flush or close
-// reports the error); VFS_FAIL_RENAMES makes vfs_replace_file fail and change nothing.
+// reports the error); VFS_FAIL_RENAMES makes vfs_replace_file fail and change nothing; VFS_FAIL_SYNCS
+// makes every flush to the disk fail.
 enum VfsFailure : unsigned {
     VFS_FAIL_NONE = 0,
     VFS_FAIL_WRITES = 1u << 0,
     VFS_FAIL_RENAMES = 1u << 1,
+    VFS_FAIL_SYNCS = 1u << 2,  // vfs_sync_stream and the folder flush of vfs_replace_file fail
 };
 void vfs_set_failures_for_tests(unsigned failures);
 

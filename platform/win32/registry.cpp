@@ -1,6 +1,7 @@
 // The registry: string values under case-blind key paths, kept in a per-user text file.
 #include "platform/win32/registry.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,12 +148,21 @@ bool save_values(const std::vector<RegistryValue>& values)
     FILE* const file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    // On the disk before the rename, and the rename itself after it: a power loss leaves the old file or
+    // the new one whole, never a name that points at an empty file.
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
+                         ::fsync(::fileno(file)) == 0;
     if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), name.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
-    return true;
+    const size_t separator = name.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? "." : name.substr(0, separator == 0 ? 1 : separator);
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder_fd >= 0 && ::fsync(folder_fd) == 0;
+    if (folder_fd >= 0)
+        ::close(folder_fd);
+    return synced;
 }
 
 // A key exists when a value lies in it or under it.

@@ -46,7 +46,7 @@ int write_id_file(const std::string& name, uint32_t mark)
         return 0;
     const std::string written = file->name;
     bool ok = std::fprintf(file->stream, "%u\n", mark) > 0;
-    ok = std::fflush(file->stream) == 0 && ok;
+    ok = vfs_sync_stream(file->stream) == 1 && ok;  // on the disk before the rename
     ok = sfclose(file) == 1 && ok;
     const std::string target = written.substr(0, written.size() - std::strlen(temporary_suffix));
     ok = ok && vfs_replace_file(written.c_str(), target.c_str());

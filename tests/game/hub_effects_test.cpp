@@ -5,6 +5,11 @@
 // program at once.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +135,50 @@ int new_game_flown(Script& s, int f)
     return g + 260;
 }
 
+// The pop-ups of the start screen and the hub (the save pop-up, the file notice) lie in the middle of the
+// screen, their title in the heading colour along their top; the hub's own title is along the screen's top.
+constexpr int popup_left = 170, popup_right = 470, popup_title_top = 164, popup_title_bottom = 190;
+// The hub's "quit game" button, its label in the buttons' colour.
+constexpr int hub_quit_left = 210, hub_quit_right = 430, hub_quit_top = 388, hub_quit_bottom = 424;
+constexpr int notice_ok_x = 320, notice_ok_y = 280;  // the file notice's OK
+
+// Pixels of a grab in the headings' colour within a strip of rows.
+int heading_pixels(const Picture& p, int left, int right, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom && y < p.height; ++y)
+        for (int x = left; x < right && x < p.width; ++x) {
+            const uint8_t* const rgb = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+            count += rgb[0] > 200 && rgb[1] > 150 && rgb[1] < 235 && rgb[2] < 160 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels of a grab in the buttons' label colour within a box.
+int label_pixels(const Picture& p, int left, int right, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom && y < p.height; ++y)
+        for (int x = left; x < right && x < p.width; ++x) {
+            const uint8_t* const rgb = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+            count += rgb[0] > 220 && rgb[1] > 220 && rgb[2] > 235 ? 1 : 0;
+        }
+    return count;
+}
+
+Picture grab(const fs::path& folder, int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "gui%05d.pcx", n);
+    return decode_pcx(text_of(folder / "save" / "screens" / name));
+}
+
+// Whether a grab shows a pop-up whose title can be read (not covered by what lies below it).
+bool popup_title_shows(const Picture& p)
+{
+    return heading_pixels(p, popup_left, popup_right, popup_title_top, popup_title_bottom) > 20;
+}
+
 // Two games, one a run: the first types the name, the second finds it remembered. Each game takes the
 // next id, writes it into its saves and keeps its own entry in the hall of fame.
 TEST(HubEffects, TheNamedPilotsGamesEachKeepTheirIdAndTheirHallOfFameEntry)
@@ -175,7 +224,8 @@ TEST(HubEffects, TheNamedPilotsGamesEachKeepTheirIdAndTheirHallOfFameEntry)
 }
 
 // A file that cannot be used is kept under another name and named on the error output before the
-// program writes over it; a new game's id is taken past every id the hall of fame holds.
+// program writes over it, and told once in a pop-up on the start screen; a new game's id is taken past
+// every id the hall of fame holds.
 TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
 {
     const std::string old_hof = "2 \"Bo\"900 4 5 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 \"\"0 0 0 ";
@@ -207,17 +257,26 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
             write_hub_bytes(file, c.bytes);
         if (std::string(c.file) == "quelm.cfg")
             write_hub_bytes(folder / "save" / "drov.hof", old_hof);
-        // The hall of fame (which reads it), back to the start screen, a named pilot's new game, Alt+X.
+        // The start screen (a grab, the notice's OK), the hall of fame (which reads it), back to the start
+        // screen (a grab, the notice's OK), a named pilot's new game, Alt+X.
         Script s;
-        s.click(150, start_fame_x, start_fame_y);
-        s.click(180, fame_back_x, fame_back_y);
-        type_name(s, 200, "cy");
-        s.click(240, new_campaign_x, new_campaign_y);
-        alt_x(s, 300);
-        s.frame = 400;
+        s.key(150, "F12");
+        s.click(160, notice_ok_x, notice_ok_y);
+        s.click(180, start_fame_x, start_fame_y);
+        s.click(210, fame_back_x, fame_back_y);
+        s.key(225, "F12");
+        s.click(235, notice_ok_x, notice_ok_y);
+        type_name(s, 250, "cy");
+        s.click(290, new_campaign_x, new_campaign_y);
+        alt_x(s, 350);
+        s.frame = 450;
         const RunResult run = run_in(folder, s);
         ASSERT_EQ(run.status, 0) << run.log;
         EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
+        // Told once on screen too: the settings as the start screen shows, the hall of fame when it was read.
+        const bool config = std::string(c.file) == "quelm.cfg";
+        EXPECT_EQ(popup_title_shows(grab(folder, 0)), config) << "the start screen's notice";
+        EXPECT_EQ(popup_title_shows(grab(folder, 1)), !config) << "the notice after the hall of fame";
         const fs::path aside = file.string() + ".damaged";
         ASSERT_TRUE(fs::exists(aside));
         if (!c.folder) {
@@ -291,6 +350,62 @@ TEST(HubEffects, TheGraphicsTabAppliesItsSettingsTheGameTabLightsTheChoiceThatHo
         fs::remove_all(folder);
 }
 
+// A turn that could write neither its autosave nor the hall of fame: the hub tells both, one pop-up after
+// the other, each above the hub's buttons (its title readable) from the first frame it shows.
+TEST(HubEffects, BothFailuresOfATurnAreToldAboveTheHubsButtons)
+{
+    const fs::path folder = fresh_folder();
+    std::string earlier = "2 ";
+    for (int n = 0; n < 5; ++n)
+        earlier += "\"Old\"-1000 1 " + std::to_string(100 + n) + " ";
+    write_hub_bytes(folder / "save" / "drov.hof", earlier);
+    Script s;
+    type_name(s, 150, "ann");
+    s.click(190, new_campaign_x, new_campaign_y);
+    // Both files fail from the first turn's end: the new game's autosave is told and acknowledged first.
+    fs::create_directories(folder / "save" / "autosave.sav.tmp");
+    fs::create_directories(folder / "save" / "drov.hof.tmp");
+    s.click(240, save_result_ok_x, save_result_ok_y);
+    const int f = choose_last_offer_in_rows(s, 260, {belt_row});
+    s.click(f, hub_launch_x, hub_launch_y);
+    s.key(f + 40, "Space");
+    eject(s, f + 348);
+    s.click(f + 500, debrief_continue_x, debrief_continue_y);
+    s.click(f + 550, politics_skip_x, politics_skip_y);
+    const int turn_ends = f + 570;  // the political debrief's "continue"
+    s.click(turn_ends, politics_continue_x, politics_continue_y);
+    const std::vector<int> after = {2, 4, 6, 8, 12, 20, 40, 60};
+    for (const int d : after)
+        s.key(turn_ends + d, "F12");
+    s.click(turn_ends + 90, save_result_ok_x, save_result_ok_y);  // the autosave's notice
+    s.key(turn_ends + 110, "F12");
+    s.click(turn_ends + 130, save_result_ok_x, save_result_ok_y);  // the hall of fame's
+    s.key(turn_ends + 150, "F12");
+    alt_x(s, turn_ends + 170);
+    s.frame = turn_ends + 260;
+    // The grabs were asked for among the flight's steps: the script runs in frame order.
+    std::stable_sort(s.lines.begin(), s.lines.end(),
+                     [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+    const RunResult run = run_in(folder, s);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("drov.hof: could not be written"), std::string::npos) << run.log;
+    int hub_grabs = 0;
+    for (size_t n = 0; n < after.size(); ++n) {
+        SCOPED_TRACE(after[n]);
+        const Picture p = grab(folder, static_cast<int>(n));
+        ASSERT_GT(p.width, 0);
+        if (label_pixels(p, hub_quit_left, hub_quit_right, hub_quit_top, hub_quit_bottom) < 30)
+            continue;  // not the hub yet
+        ++hub_grabs;
+        EXPECT_TRUE(popup_title_shows(p)) << "the pop-up lies under the hub's buttons";
+    }
+    EXPECT_GT(hub_grabs, 4);
+    EXPECT_TRUE(popup_title_shows(grab(folder, static_cast<int>(after.size())))) << "the second failure is told";
+    EXPECT_FALSE(popup_title_shows(grab(folder, static_cast<int>(after.size()) + 1))) << "and nothing more";
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
 // Alt+X ends the program at once with exit status 0, on a campaign screen and in the flight: the grab
 // asked for a few frames later is never written.
 TEST(HubEffects, AltXQuitsAtOnceOnTheScreensAndInTheFlight)
@@ -320,6 +435,53 @@ TEST(HubEffects, AltXQuitsAtOnceOnTheScreensAndInTheFlight)
         EXPECT_FALSE(fs::exists(folder / "save" / "screens")) << "a grab after Alt+X was written";
         fs::remove_all(folder);
     }
+}
+// A terminate signal ends the windowed game as a quit does: at once, with exit status 0 and the player's
+// configuration written. Run under xvfb-run; skipped where it is missing.
+TEST(HubEffects, ATerminateSignalEndsTheWindowedGameAsAQuitDoes)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run";
+    const fs::path folder = fresh_folder();
+    const fs::path runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::unsetenv("DROV_BACKEND");
+        if (::chdir(folder.c_str()) == 0)
+            ::execlp("xvfb-run", "xvfb-run", "-a", "./drovsw", "-arp", "-arw", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The game is up once it has written its graphics settings; the signal goes to the game itself.
+    const fs::path settings = folder / "save" / "gfxcfg.dat";
+    for (int wait = 0; wait < 400 && !fs::exists(settings); ++wait)
+        ::usleep(50'000);
+    ASSERT_TRUE(fs::exists(settings));
+    ::usleep(500'000);
+    pid_t game = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        pid_t parent = 0;
+        if (stat >> pid >> name >> state >> parent && parent == child && name == "(drovsw)")
+            game = static_cast<pid_t>(std::stoi(pid));
+    }
+    ASSERT_NE(game, 0);
+    EXPECT_EQ(::kill(game, SIGTERM), 0);
+    int status = -1;
+    for (int wait = 0; wait < 400 && ::waitpid(child, &status, WNOHANG) == 0; ++wait)
+        ::usleep(50'000);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        // Ended by force, so that xvfb-run ends too and takes its display server with it.
+        ::kill(game, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the game did not end on the signal";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(folder / "save" / "quelm.cfg")) << "the quit's configuration";
+    fs::remove_all(folder);
 }
 #endif
 }  // namespace

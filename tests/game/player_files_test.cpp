@@ -18,6 +18,7 @@
 #include "engine/input/iomap.h"
 #include "game/screens/halloffame.h"
 #include "game/shell/playercfg.h"
+#include "game/utils/keptaside.h"
 #include "game_folders.h"
 
 namespace fs = std::filesystem;
@@ -85,11 +86,13 @@ protected:
         setup_symbols();
         setup_symbol_constants();
         map_setup();
+        kept_aside_reset();
     }
     void TearDown() override
     {
         map_tidyup();
         free_symbols();
+        kept_aside_reset();
     }
 
     fs::path save_folder() const { return folders.program() / "save"; }
@@ -192,10 +195,20 @@ TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
             reader.write(file);
             damage_file(file, damage.damage, seed++);
             const std::string output = captured([&reader] { reader.read(); });
+            const int told = kept_aside_take();
             if (damage.damage == Damage::folder || damage.damage == Damage::fifo) {
                 EXPECT_NE(output.find(reader.file), std::string::npos) << output;
+                // Kept aside, so that the file can be written again, and told once on screen.
+                EXPECT_TRUE(fs::exists(file.string() + ".damaged")) << output;
+                EXPECT_FALSE(fs::exists(file)) << output;
+                EXPECT_NE(told, -1);
             }
+            if (damage.damage == Damage::missing) {
+                EXPECT_EQ(told, -1) << "nothing to tell";
+            }
+            EXPECT_EQ(kept_aside_take(), -1) << "one notice at most";
             fs::remove_all(file);
+            fs::remove_all(file.string() + ".damaged");
         }
     fame_free();
 }

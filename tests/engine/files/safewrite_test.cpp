@@ -54,15 +54,49 @@ TEST_F(WholeFileWrite, AFailedWriteKeepsTheEarlierFile)
         {"writer reports a short write", write_then_fail, VFS_FAIL_NONE},
         {"the disk refuses the bytes", write_text, VFS_FAIL_WRITES},
         {"the rename fails", write_text, VFS_FAIL_RENAMES},
+        // A file or a rename that cannot be flushed to the disk may not outlive a power loss.
+        {"the disk cannot be flushed", write_text, VFS_FAIL_SYNCS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vfs_set_failures_for_tests(c.failures);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(sfwrite_whole(path, "table.dat", c.write, &fresh), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("table.dat: could not be written ("), std::string::npos);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
         EXPECT_EQ(read_host_file(temp / "table.dat"), "old");
         EXPECT_FALSE(std::filesystem::exists(temp / "table.dat.tmp"));
     }
+}
+
+// The failure's line says the earlier file is kept only where there was one.
+TEST_F(WholeFileWrite, AFailedFirstWriteDoesNotClaimAnEarlierFile)
+{
+    struct Case {
+        const char* name;
+        unsigned failures;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"table.dat", VFS_FAIL_WRITES,
+         "drov: table.dat: could not be written (a full disk or a failed write): the "
+         "earlier file is kept\n"},
+        {"new.dat", VFS_FAIL_WRITES,
+         "drov: new.dat: could not be written (a full disk or a failed write): there was "
+         "no earlier file\n"},
+        {"new.dat", VFS_FAIL_RENAMES,
+         "drov: new.dat: could not be written (a full disk or a failed write): there "
+         "was no earlier file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        vfs_set_failures_for_tests(c.failures);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(sfwrite_whole(path, c.name, write_text, &fresh), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        vfs_set_failures_for_tests(VFS_FAIL_NONE);
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "new.dat"));
 }
 
 TEST_F(WholeFileWrite, AMissingFolderOrPathWritesNothing)

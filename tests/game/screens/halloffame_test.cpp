@@ -276,7 +276,7 @@ TEST_F(HallOfFameTest, AFailedWriteKeepsTheEarlierFile)
         vfs_set_failures_for_tests(failure);
         current_game_id = 2;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(fame_submit("Second", 200, 3), 0);
+        EXPECT_EQ(fame_submit("Second", 200, 3), -1) << "no place in a file that was not written";
         EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
         vfs_set_failures_for_tests(VFS_FAIL_NONE);
         // The failure is kept for the hub to tell, once.

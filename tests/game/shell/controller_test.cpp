@@ -32,6 +32,7 @@
 #include "game/strategy/offers.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campstate.h"
+#include "game/utils/keptaside.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
@@ -652,10 +653,12 @@ TEST_F(ControllerSaves, ADamagedSlotShowsAsDamagedAndIsRefused)
 }
 
 // A turn's autosave that cannot be written (its temporary file cannot be made) is told at the hub, once,
-// in the save pop-up; the earlier autosave stays. A turn whose autosave is written shows no pop-up.
+// in the save pop-up; the earlier autosave stays. A turn whose autosave is written shows no pop-up. The
+// notice waits for the hub to be shown whole: none while another screen is, or while the hub is entering.
 TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
 {
-    port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off"});
+    port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off", "in_game_start",
+               "politics_debrief"});
     const fs::path autosave = temp / "save" / "autosave.sav";
     const std::string earlier = read_controller_file(autosave);
     ASSERT_FALSE(earlier.empty());
@@ -664,18 +667,23 @@ TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
         if (fails)
             fs::create_directory(temp / "save" / "autosave.sav.tmp");
         port->calls.clear();
+        port->current = "politics_debrief";
         testing::internal::CaptureStderr();
         send("update_strat", UPDATE_NEXT_TURN);
         const std::string log = testing::internal::GetCapturedStderr();
-        send("init_screen", 3);
+        controller_tell_pending();  // another screen shows
+        port->current = "in_game_start";
+        send("init_screen", 3);  // the hub's own entering tells nothing yet
+        EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
+        controller_tell_pending();  // the next frame, the hub shown whole
         EXPECT_EQ(port->was_sent("save_game_result", "GUI_enter"), fails);
         if (fails) {
             EXPECT_NE(log.find("autosave.sav: could not be written"), std::string::npos) << log;
             EXPECT_EQ(read_controller_file(autosave), earlier);
             EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[GUI_TEXT_AUTOSAVE_FAILED]);
-            // The pop-up's OK enters the hub again: the notice is not repeated.
+            // The pop-up's OK gives the hub back: the notice is not repeated.
             port->calls.clear();
-            send("init_screen", 3);
+            controller_tell_pending();
             EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
             fs::remove(temp / "save" / "autosave.sav.tmp");
         } else {
@@ -684,11 +692,11 @@ TEST_F(ControllerSaves, AnAutosaveThatCannotBeWrittenIsToldAtTheHubOnce)
     }
 }
 
-// A result the hall of fame could not keep (its file cannot be written) is told at the hub, once, in
-// the save pop-up; an autosave failure of the same turn is told first, the hall of fame's on the OK.
-TEST_F(ControllerSaves, AHallOfFameThatCannotBeWrittenIsToldAtTheHubOnce)
+// A turn that could write neither its autosave nor the hall of fame tells both at the hub, in the order
+// they failed, one pop-up at a time: the second when the first's OK has given the hub back.
+TEST_F(ControllerSaves, BothFailuresOfATurnAreToldAtTheHubInOrder)
 {
-    port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off"});
+    port->add({"save_game_result", "save_game_result_text", "Dome_button_on", "Dome_button_off", "in_game_start"});
     fs::create_directory(temp / "save" / "drov.hof.tmp");
     testing::internal::CaptureStderr();
     fame_submit("Ann", 500, 3);
@@ -697,17 +705,58 @@ TEST_F(ControllerSaves, AHallOfFameThatCannotBeWrittenIsToldAtTheHubOnce)
     testing::internal::CaptureStderr();
     send("update_strat", UPDATE_NEXT_TURN);
     testing::internal::GetCapturedStderr();
+    port->current = "in_game_start";
+    send("init_screen", 3);
     for (const int text : {GUI_TEXT_AUTOSAVE_FAILED, GUI_TEXT_FAME_SAVE_FAILED}) {
         port->calls.clear();
-        send("init_screen", 3);
+        controller_tell_pending();
         EXPECT_TRUE(port->was_sent("save_game_result", "GUI_enter")) << text;
         EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[text]);
+        // While the pop-up is up nothing more is told; its OK gives the hub back.
+        port->current = "save_game_result";
+        port->calls.clear();
+        controller_tell_pending();
+        EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
+        port->current = "in_game_start";
     }
     port->calls.clear();
-    send("init_screen", 3);
+    controller_tell_pending();
     EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
     fs::remove(temp / "save" / "drov.hof.tmp");
     fs::remove(temp / "save" / "autosave.sav.tmp");
+}
+
+// A player's file found damaged and kept aside is told once on screen, on the start screen or the hub,
+// in the file notice: what the player finds changed and the name it is kept under.
+TEST_F(ControllerSaves, AFileKeptAsideIsToldOnceOnTheStartScreenOrTheHub)
+{
+    port->add({"file_notice", "file_notice_text", "file_notice_kept", "start", "in_game_start", "options_screen"});
+    const struct {
+        const char* screen;
+        KeptAsideFile file;
+        const char* kept;
+    } cases[] = {
+        {"start", KEPT_PLAYER_CONFIG, "Kept as quelm.cfg.damaged"},
+        {"in_game_start", KEPT_PLAYER_MAP, "Kept as player.iom.damaged"},
+        {"start", KEPT_HALL_OF_FAME, "Kept as drov.hof.damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        kept_aside_note(c.file);
+        kept_aside_note(c.file);  // found twice before it is told: told once
+        port->calls.clear();
+        port->current = "options_screen";
+        controller_tell_pending();
+        EXPECT_FALSE(port->was_sent("file_notice", "GUI_enter")) << "told only on the start screen or the hub";
+        port->current = c.screen;
+        controller_tell_pending();
+        EXPECT_TRUE(port->was_sent("file_notice", "GUI_enter"));
+        EXPECT_EQ(port->text_of("file_notice_text"), gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + c.file]);
+        EXPECT_EQ(port->text_of("file_notice_kept"), c.kept);
+        port->calls.clear();
+        controller_tell_pending();
+        EXPECT_FALSE(port->was_sent("file_notice", "GUI_enter")) << "told once";
+    }
 }
 
 TEST_F(ControllerSaves, SlotsOutsideZeroToNineAndTitlesThatAreNoneAreIgnored)

@@ -298,3 +298,19 @@ TEST_F(DebriefStatistics, EnteringTheScreenAgainMakesNoSecondHallOfFameEntry)
     EXPECT_TRUE(std::filesystem::exists(hof));
 }
 }  // namespace
+
+// A best score the hall of fame could not keep (its file cannot be written) is no "NEW BEST SCORE": the
+// debrief shows it only for an entry the file holds.
+TEST_F(DebriefStatistics, ABestScoreThatCouldNotBeWrittenIsNotShownAsOne)
+{
+    sim_result_write_i32(SR_MISSION_SCORE, 300);
+    const std::filesystem::path save = folders.work() / "main" / "save";
+    std::filesystem::create_directories(save / (std::string(FAME_FILE) + ".tmp"));
+    testing::internal::CaptureStderr();
+    debrief_statistics();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("drov.hof: could not be written"), std::string::npos);
+    EXPECT_FALSE(enabled("first_place"));
+    EXPECT_FALSE(std::filesystem::exists(save / FAME_FILE));
+    EXPECT_TRUE(fame_take_write_failure());
+    std::filesystem::remove(save / (std::string(FAME_FILE) + ".tmp"));
+}

@@ -98,6 +98,8 @@ public:
     std::map<std::pair<std::string, std::string>, std::string> texts;
     // The graphic objects of regions by slot (GuiGraphicSlot), kept by gui_replace_graphic.
     std::map<std::pair<std::string, int32_t>, std::string> graphics;
+    // The screen the manager shows now, by name ("" none).
+    std::string current;
     // Whether the manager has a mouse object (sends to it answer 1 then).
     bool has_mouse = true;
     int32_t load_result = 1;
@@ -204,6 +206,11 @@ private:
         self().graphics[{name, slot}] = graphic;
         return 1;
     }
+    static int32_t current_screen()
+    {
+        const auto found = self().ids.find(self().current);
+        return found == self().ids.end() ? 0 : found->second;
+    }
     static int32_t send_mouse(const char* selector)
     {
         self().calls.push_back({"mouse", "", selector ? selector : "", 0});
@@ -211,6 +218,6 @@ private:
     }
 
     const GuiPortOps ops = {
-        load,  start,   send,    send2,      send_for_pointer, first_on,  name_of, find, children_of_class,
-        send3, nullptr, nullptr, graphic_of, replace_graphic,  send_mouse};
+        load,  start,          send,    send2,      send_for_pointer, first_on,  name_of, find, children_of_class,
+        send3, current_screen, nullptr, graphic_of, replace_graphic,  send_mouse};
 };

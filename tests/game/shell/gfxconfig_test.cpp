@@ -289,6 +289,9 @@ TEST_F(GfxConfigTest, ASaveFolderThatCannotBeMadeStops)
     ScreenConfig framework;
     const std::string message = expect_game_stop([&] { config_screen_hook(&framework); });
     EXPECT_EQ(message.rfind("shell\\cfgfolder ", 0), 0u) << message;
+    EXPECT_NE(message.find("\nsave: the folder beside the program cannot be made or used (is a file in its place?)"),
+              std::string::npos)
+        << message;
 }
 
 TEST_F(GfxConfigTest, AFailedWriteLeavesThePreviousFile)

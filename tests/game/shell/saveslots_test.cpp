@@ -1,6 +1,8 @@
 // Save slots: saving, loading and describing "Drov%03d.sav" in the campaign's save folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +138,17 @@ TEST_F(SaveSlotsTest, MissingShortAndDamagedSlotsAreReported)
         EXPECT_EQ(describe(c.slot, &result), c.text) << c.slot;
         EXPECT_EQ(result, 0) << c.slot;
         EXPECT_EQ(save_slot_load(c.slot), 0) << c.slot;
+    }
+    // A folder or a fifo in a slot's place is a damaged slot, not an empty one, and does not load.
+    fs::create_directories(slot_file(8));
+    ASSERT_EQ(::mkfifo(slot_file(9).c_str(), 0600), 0);
+    for (const int slot : {8, 9}) {
+        int result = 1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(describe(slot, &result), damaged_text) << slot;
+        EXPECT_EQ(result, 0) << slot;
+        EXPECT_EQ(save_slot_load(slot), 0) << slot;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(slot_file(slot).string()), std::string::npos) << slot;
     }
     int result = 1;
     EXPECT_EQ(describe(7, &result), "unchanged");

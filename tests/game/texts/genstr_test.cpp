@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -330,7 +332,32 @@ TEST_F(GeneratedTexts, BadFilesStop)
             EXPECT_EQ(message.rfind("texts\\genstr ", 0), 0u) << "an unknown field stops: " << message;
         genstr_free();
     }
-    std::filesystem::remove(folders.program() / "data/language/english/genstr.dat");
-    EXPECT_EQ(expect_game_stop(genstr_load_substitutions).rfind("texts\\genstr ", 0), 0u);
+    // A templates file that is missing, or a folder or a fifo in its place: the box names it and what is wrong.
+    const std::filesystem::path file = folders.program() / "data/language/english/genstr.dat";
+    const struct {
+        const char* damage;
+        void (*make)(const std::filesystem::path&);
+        const char* said;
+    } damages[] = {
+        {"missing", [](const std::filesystem::path& f) { std::filesystem::remove(f); },
+         "\ngenstr.dat: missing from the language folder"},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "\ngenstr.dat: a folder, not a file"},
+        {"a fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "\ngenstr.dat: not a regular file"},
+    };
+    write("sub_str.dat", substitutions);
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.damage);
+        std::filesystem::remove_all(file);
+        d.make(file);
+        testing::internal::CaptureStderr();
+        const std::string message = expect_game_stop(genstr_load_substitutions);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message.rfind("texts\\genstr ", 0), 0u) << message;
+        EXPECT_NE(message.find(d.said), std::string::npos) << message;
+        genstr_free();
+    }
+    std::filesystem::remove_all(file);
 }
 }  // namespace

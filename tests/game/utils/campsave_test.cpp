@@ -302,6 +302,93 @@ TEST_F(SavedCampaign, CraftedFilesAreLoadedOrRefusedWholeWithoutTouchingTheCampa
     EXPECT_EQ(campaign_state_load("Drov999.sav"), 0);  // missing
 }
 
+// A field out of the range the code that uses it needs, in a file whose checksum was fixed, and the name
+// the refusal gives it.
+struct OutOfRange {
+    size_t offset;
+    int value;
+    const char* named;
+};
+
+// Sides, sponsors and locations of every list of mission records, the research figures and the texts that
+// must end inside their fields: each refused like a bad checksum, the line naming the file and the field.
+TEST_F(SavedCampaign, FieldsOutOfRangeAreRefusedNamingTheFileAndTheField)
+{
+    ASSERT_EQ(campaign_state_save("Drov007.sav", "Good"), 1);
+    const SaveBytes good = read_save_file(save_file("Drov007.sav"));
+    const size_t current0 = mission_record_offset(CS_CURRENT_OFFERS, 0);
+    const OutOfRange fields[] = {
+        {current0 + MR_ATTACKER, 30000, "current offer 0's attacker 30000"},
+        {current0 + MR_SPONSOR, 30000, "current offer 0's sponsor 30000"},
+        {current0 + MR_DEFENDER, -30000, "current offer 0's defender -30000"},
+        {current0 + MR_LOCATION, 30000, "current offer 0's location 30000"},
+        {mission_record_offset(CS_CURRENT_OFFERS, 5) + MR_ATTACKER, 4, "current offer 5's attacker 4"},
+        {mission_record_offset(CS_CURRENT_OFFERS, 2) + MR_SPONSOR, 103, "current offer 2's sponsor 103"},
+        {mission_record_offset(CS_CURRENT_OFFERS, 1) + MR_DEFENDER, -2, "current offer 1's defender -2"},
+        {mission_record_offset(CS_CURRENT_OFFERS, 3) + MR_LOCATION, 58, "current offer 3's location 58"},
+        {mission_record_offset(CS_CURRENT_OFFERS, 4) + MR_LOCATION, 158, "current offer 4's location 158"},
+        {mission_record_offset(CS_NEXT_OFFERS, 3) + MR_SPONSOR, 99, "next offer 3's sponsor 99"},
+        {mission_record_offset(CS_LAST_OFFERS, 5) + MR_ATTACKER, 30000, "last offer 5's attacker 30000"},
+        {CS_SINGLE_MISSION + MR_DEFENDER, 200, "single mission's defender 200"},
+        {CS_SINGLE_MISSION + MR_LOCATION, 97, "single mission's location 97"},
+        {mission_record_offset(CS_ARCADE_MISSIONS, 9) + MR_SPONSOR, 5, "arcade mission 9's sponsor 5"},
+        {mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE, 13, "next offer 0's type 13"},
+        {CS_RESEARCH_POOL, 101, "research pool 101"},
+        {CS_RESEARCH_POOL, -1701, "research pool -1701"},
+        {rd_project_offset(3) + RD_ALLOCATION, 30000, "research project 3's share 30000"},
+        {rd_project_offset(17) + RD_ALLOCATION, -5, "research project 17's share -5"},
+    };
+    for (const OutOfRange& field : fields) {
+        SCOPED_TRACE(field.named);
+        SaveBytes image = good;
+        put_i16(image, field.offset, field.value);
+        reseal(image);
+        write_save_file(save_file("Drov007.sav"), image);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(campaign_state_load("Drov007.sav"), 0);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output, std::string("drov: Drov007.sav: damaged saved campaign (") + field.named +
+                              " out of range): not loaded\n");
+    }
+    // Texts that fill their whole field with no end: the title, the player's name, a research name.
+    const struct {
+        size_t offset, size;
+        const char* named;
+    } texts[] = {
+        {CS_TITLE, CS_TITLE_SIZE, "title without its end within 32 bytes"},
+        {CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "player name without its end within 20 bytes"},
+        {rd_project_offset(2) + RD_NAME, RD_NAME_SIZE, "research project 2's name without its end within 25 bytes"},
+    };
+    for (const auto& [offset, size, named] : texts) {
+        SCOPED_TRACE(named);
+        SaveBytes image = good;
+        std::memset(image.data() + offset, 'A', size);
+        reseal(image);
+        write_save_file(save_file("Drov007.sav"), image);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(campaign_state_load("Drov007.sav"), 0);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output, std::string("drov: Drov007.sav: damaged saved campaign (") + named + "): not loaded\n");
+    }
+    // The edges of each range still load: none, a planet, the pirates, an intercept of the last mine.
+    const std::pair<size_t, int> edges[] = {
+        {current0 + MR_ATTACKER, -1},
+        {current0 + MR_DEFENDER, 3},
+        {current0 + MR_SPONSOR, 102},
+        {current0 + MR_LOCATION, 157},
+        {current0 + MR_LOCATION, 98},
+        {CS_RESEARCH_POOL, -1700},
+        {rd_project_offset(0) + RD_ALLOCATION, 100},
+    };
+    for (const auto& [offset, value] : edges) {
+        SaveBytes image = good;
+        put_i16(image, offset, value);
+        reseal(image);
+        write_save_file(save_file("Drov007.sav"), image);
+        EXPECT_EQ(campaign_state_load("Drov007.sav"), 1) << offset << " " << value;
+    }
+}
+
 // The checksum: the exclusive-or of bytes 0 to 17,181, reseeding either way.
 TEST(CampaignChecksum, TableOfImages)
 {

@@ -93,6 +93,8 @@ TEST_F(GameIni, TextsGiveTheirRootsAndLanguageOrStop)
         if (c.stop) {
             const std::string message = expect_game_stop([] { setpaths_read_ini(); });
             EXPECT_EQ(message.rfind(c.stop, 0), 0u) << message;
+            // The box names the file and what is wrong with it, not only where the program stopped.
+            EXPECT_NE(message.find("\ndrov.ini: "), std::string::npos) << message;
             continue;
         }
         setpaths_read_ini();
@@ -112,6 +114,7 @@ TEST_F(GameIni, AMissingDefaultFolderStops)
     fs::remove_all(folders.program() / "data" / "moons");
     const std::string message = expect_game_stop([] { setpaths_read_ini(); });
     EXPECT_EQ(message.rfind("utils\\setpaths ", 0), 0u) << message;
+    EXPECT_NE(message.find("moons: missing"), std::string::npos) << message;
 }
 
 TEST_F(GameIni, TheLanguagePathOpensTheLanguagesTables)

@@ -75,6 +75,8 @@ TEST_F(BitmapTest, AMissingPictureStops)
     load("Bitmap b ( :area 0 0 5 4 :file absent.sur )");
     const std::string message = expect_exit([] { send_message1(named("b"), gui_sel.GUI_graphic_load, 1); });
     EXPECT_NE(message.find("bitmap.cpp"), std::string::npos) << message;
+    EXPECT_NE(message.find("\nabsent.sur: the picture cannot be read (missing or damaged)"), std::string::npos)
+        << message;
 }
 
 TEST_F(BitmapTest, SubPathsAreSearchedBelowTheGraphicRoot)

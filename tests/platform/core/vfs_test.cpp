@@ -186,7 +186,7 @@ TEST_F(Vfs, WindowStreamsSeeOnlyTheirBytes)
 }
 
 // A fifo would hold an open (or a read) for ever: it is refused at once, in every mode, with a line
-// naming it.
+// naming it by its real path (where a Linux user finds it), and so is a folder.
 TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
 {
     ASSERT_EQ(::mkfifo((temp / "quelm.cfg").c_str(), 0600), 0);
@@ -194,12 +194,44 @@ TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
     for (const char* mode : modes) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(vfs_fopen("D:\\QUELM.CFG", mode), nullptr) << mode;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: D:\\QUELM.CFG: not a regular file: not opened\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "drov: " + (temp / "quelm.cfg").string() + ": not a regular file: not opened\n");
     }
     testing::internal::CaptureStderr();
     EXPECT_EQ(vfs_fopen_window("D:\\quelm.cfg", 0, 4), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "drov: D:\\quelm.cfg: not a regular file: not opened\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: " + (temp / "quelm.cfg").string() + ": not a regular file: not opened\n");
     EXPECT_EQ(vfs_file_exists("D:\\quelm.cfg"), 0);
+    EXPECT_EQ(vfs_special_exists("D:\\quelm.cfg"), 1);
+    std::filesystem::create_directory(temp / "Drov000.sav");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_fopen("D:\\Drov000.sav", "rb"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: " + (temp / "Drov000.sav").string() + ": a folder, not a file: not opened\n");
+    EXPECT_EQ(vfs_special_exists("D:\\Drov000.sav"), 0);
+}
+
+// A written file reaches the disk before it is renamed into place and the rename after it: a stream that
+// cannot be flushed to the disk says so, and a rename whose folder cannot be flushed stays but is named.
+TEST_F(Vfs, WrittenFilesAndRenamesAreFlushedToTheDisk)
+{
+    FILE* const stream = vfs_fopen("D:\\new.tmp", "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_GE(std::fputs("bytes", stream), 0);
+    EXPECT_EQ(vfs_sync_stream(stream), 1);
+    vfs_set_failures_for_tests(VFS_FAIL_SYNCS);
+    EXPECT_EQ(vfs_sync_stream(stream), 0);
+    platform_fclose(stream);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_replace_file("D:\\new.tmp", "D:\\new.dat"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "drov: " + (temp / "new.dat").string() + ": in place, but its folder could not be flushed to the disk\n");
+    vfs_set_failures_for_tests(VFS_FAIL_NONE);
+    EXPECT_TRUE(fs::exists(temp / "new.dat"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vfs_replace_file("D:\\new.dat", "D:\\kept.dat"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(vfs_sync_stream(nullptr), 0);
 }
 
 TEST(VfsProgram, ProgramFileIsTheExecutableUnlessSet)

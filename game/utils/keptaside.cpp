@@ -1,0 +1,56 @@
+// Player files found damaged and kept aside under another name this run, each to be told to the player on
+// screen once (the error output has named it already).
+#include "game/utils/keptaside.h"
+
+namespace {
+constexpr const char* file_names[KEPT_ASIDE_FILE_COUNT] = {"player.iom", "quelm.cfg", "drov.hof"};
+
+struct KeptAsideState {
+    // The files still to be told, in the order they were noted.
+    int pending[KEPT_ASIDE_FILE_COUNT] = {};
+    int count = 0;
+};
+KeptAsideState kept;
+
+bool valid(int file) { return file >= 0 && file < KEPT_ASIDE_FILE_COUNT; }
+
+int find(int file)
+{
+    for (int i = 0; i < kept.count; ++i)
+        if (kept.pending[i] == file)
+            return i;
+    return -1;
+}
+
+void drop(int at)
+{
+    for (int i = at; i + 1 < kept.count; ++i)
+        kept.pending[i] = kept.pending[i + 1];
+    --kept.count;
+}
+}  // namespace
+
+void kept_aside_note(KeptAsideFile file)
+{
+    if (valid(file) && find(file) < 0)
+        kept.pending[kept.count++] = file;
+}
+
+void kept_aside_told(KeptAsideFile file)
+{
+    if (const int at = find(file); at >= 0)
+        drop(at);
+}
+
+int kept_aside_take()
+{
+    if (kept.count == 0)
+        return -1;
+    const int file = kept.pending[0];
+    drop(0);
+    return file;
+}
+
+const char* kept_aside_file_name(int file) { return valid(file) ? file_names[file] : nullptr; }
+
+void kept_aside_reset() { kept = KeptAsideState{}; }

@@ -1,0 +1,25 @@
+// Player files found damaged and kept aside under another name this run, each to be told to the player on
+// screen once (the error output has named it already).
+#pragma once
+
+// The player's files that are kept aside when they cannot be used.
+enum KeptAsideFile : int {
+    KEPT_PLAYER_MAP = 0,     // "player.iom": the default keys are used
+    KEPT_PLAYER_CONFIG = 1,  // "quelm.cfg": the settings are the defaults
+    KEPT_HALL_OF_FAME = 2,   // "drov.hof": the table holds what could be read
+    KEPT_ASIDE_FILE_COUNT = 3,
+};
+
+// The GUI texts that tell each file's loss on screen, by KeptAsideFile.
+constexpr int GUI_TEXT_KEPT_ASIDE_FIRST = 40;
+
+// Records that the file was kept aside and is still to be told (a second time before it is told counts once).
+void kept_aside_note(KeptAsideFile file);
+// Drops a file's notice: the screen that found the file has told it itself.
+void kept_aside_told(KeptAsideFile file);
+// The file kept aside that was noted first and not told yet (its notice is then dropped), or -1 when none is.
+int kept_aside_take();
+// The file's name as the player finds it in the save folder ("player.iom"), none outside the files.
+const char* kept_aside_file_name(int file);
+// Forgets every notice (between tests).
+void kept_aside_reset();
