@@ -296,6 +296,21 @@ DpMessage destroy_message(DPID id)
     return message;
 }
 
+// A member that left: when the program has not yet taken the message of its arrival, both go
+// (it never saw the member), else its leaving is queued. So the waiting messages stay below twice
+// the places of the session, however often a peer joins and leaves while the program does not read.
+void queue_leaving(UdpState* s, DPID id)
+{
+    for (auto it = s->arrived.begin(); it != s->arrived.end(); ++it) {
+        if (it->bytes.size() == DPSYS_CREATE_SIZE && read32(it->bytes.data()) == DPSYS_CREATEPLAYERORGROUP &&
+            read32(it->bytes.data() + 8) == id) {
+            s->arrived.erase(it);
+            return;
+        }
+    }
+    s->arrived.push_back(destroy_message(id));
+}
+
 DpMessage session_lost_message()
 {
     DpMessage message;
@@ -406,7 +421,7 @@ void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in&
     for (auto it = s->members.begin(); it != s->members.end(); ++it) {
         if (it->id == leave.player_id && same_address(it->address, from)) {
             s->members.erase(it);
-            s->arrived.push_back(destroy_message(leave.player_id));
+            queue_leaving(s, leave.player_id);
             return;
         }
     }
@@ -433,7 +448,7 @@ void drop_silent_members(UdpState* s, long long now)
     for (auto it = s->members.begin(); it != s->members.end();) {
         if (it->address.sin_family == AF_INET && now - it->heard_ms > member_timeout_ms()) {
             send_closed(s, it->address);
-            s->arrived.push_back(destroy_message(it->id));
+            queue_leaving(s, it->id);
             it = s->members.erase(it);
         } else {
             ++it;

@@ -187,6 +187,15 @@ public:
         return ask(host, join, WireKind::accept, &accept) ? accept.player_id : 0;
     }
 
+    void leave(const sockaddr_in& host, const GUID& instance, DPID id)
+    {
+        WireSessionMessage leave;
+        leave.kind = WireKind::leave;
+        leave.instance = instance;
+        leave.player_id = id;
+        send(host, wire_write_session_message(leave));
+    }
+
 private:
     int fd_ = -1;
     bool bound_ = false;
@@ -559,6 +568,50 @@ TEST_F(LoopbackTest, AHostThatIsNeverReadStillAnswersBrowsersAndJoiners)
     EXPECT_EQ(read32(buffer), DPSYS_CREATEPLAYERORGROUP);
     EXPECT_EQ(read32(buffer + 8), id);
     IDirectPlay3A_Release(joiner);
+    IDirectPlay3A_Release(host);
+}
+
+// The system messages waiting on an object, each taken out (bounded).
+std::vector<std::vector<uint8_t>> drain(LPDIRECTPLAY3A dp)
+{
+    std::vector<std::vector<uint8_t>> messages;
+    uint8_t buffer[256];
+    for (int i = 0; i < 10000; ++i) {
+        DPID from = 0, to = 0;
+        DWORD size = sizeof buffer;
+        if (IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size) != DP_OK)
+            break;
+        messages.emplace_back(buffer, buffer + size);
+    }
+    return messages;
+}
+
+TEST_F(LoopbackTest, APeerChurningJoinsAndLeavesLeavesNothingQueuedOnAHostThatIsNotRead)
+{
+    LPDIRECTPLAY3A host = hosting("Kilo", "Kit", 0);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer seen;
+    ASSERT_TRUE(seen.find_host(&host_address, &instance));
+    const DPID seen_id = seen.join(host_address, instance, "Seen");
+    ASSERT_NE(seen_id, 0u);
+    ASSERT_EQ(drain(host).size(), 1u);  // the program took this arrival, then stops reading
+    RawPeer churner;
+    for (int i = 0; i < 300; ++i) {
+        const DPID id = churner.join(host_address, instance, "Churn");
+        ASSERT_NE(id, 0u) << "cycle " << i;
+        churner.leave(host_address, instance, id);
+    }
+    seen.leave(host_address, instance, seen_id);
+    // A last join, answered only after the host took every datagram before it.
+    const DPID last_id = churner.join(host_address, instance, "Last");
+    ASSERT_NE(last_id, 0u);
+    const std::vector<std::vector<uint8_t>> waiting = drain(host);
+    ASSERT_EQ(waiting.size(), 2u);  // the leaving of the member the program saw, and the last arrival
+    EXPECT_EQ(read32(waiting[0].data()), DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(read32(waiting[0].data() + 8), seen_id);
+    EXPECT_EQ(read32(waiting[1].data()), DPSYS_CREATEPLAYERORGROUP);
+    EXPECT_EQ(read32(waiting[1].data() + 8), last_id);
     IDirectPlay3A_Release(host);
 }
 
