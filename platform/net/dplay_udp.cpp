@@ -7,7 +7,8 @@
 //
 // As the system's network service does, an open session is served by a thread of its own: a host
 // answers queries and joins, and drops members that fell silent, whether or not the program reads
-// its messages; a member tells its host it is alive. What they make for the program waits until the
+// its messages; a member and its host tell each other they are alive, and a member whose host
+// fell silent for the members' timeout loses the session, as a host drops a silent member. What they make for the program waits until the
 // program's Receive takes it. A join takes a handshake: the host answers an unknown address with a
 // random cookie, and only a join that brings the cookie back takes a place, so a datagram with a
 // forged sender cannot. One address takes at most half the places of a session.
@@ -107,7 +108,8 @@ struct UdpState {
     std::atomic<bool> stopping{false};
     int wake_fds[2] = {-1, -1};
     std::vector<DpMessage> arrived;  // made by the service, taken by the program's poll
-    long long alive_sent_ms = 0;
+    long long alive_sent_ms = 0;     // a member's last sign of life to its host, or a host's to its members
+    long long host_heard_ms = 0;     // a member: when its host was last heard from
 };
 
 uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -434,6 +436,16 @@ void take_alive(UdpState* s, const WireSessionMessage& alive, const sockaddr_in&
         member->heard_ms = now;
 }
 
+// A sign of life: a member's to its host (its own id), or the host's to a member (the member's id).
+void send_alive(UdpState* s, const sockaddr_in& to, DPID id)
+{
+    WireSessionMessage alive;
+    alive.kind = WireKind::alive;
+    alive.instance = s->description.guidInstance;
+    alive.player_id = id;
+    send_to(s->session_fd, to, wire_write_session_message(alive));
+}
+
 void send_closed(UdpState* s, const sockaddr_in& to)
 {
     WireSessionMessage closed;
@@ -486,17 +498,21 @@ void serve_host(UdpState* s)
         }
     }
     drop_silent_members(s, now);
+    if (now - s->alive_sent_ms >= alive_interval_ms()) {
+        for (const Member& member : s->members)
+            if (member.address.sin_family == AF_INET)
+                send_alive(s, member.address, member.id);
+        s->alive_sent_ms = now;
+    }
 }
 
 // ---- the member ----
 
-void send_alive(UdpState* s)
+void lose_session(UdpState* s)
 {
-    WireSessionMessage alive;
-    alive.kind = WireKind::alive;
-    alive.instance = s->description.guidInstance;
-    alive.player_id = s->local_id;
-    send_to(s->session_fd, s->host_address, wire_write_session_message(alive));
+    s->arrived.push_back(session_lost_message());
+    s->role = Role::none;
+    s->local_id = 0;
 }
 
 void serve_joiner(UdpState* s)
@@ -508,18 +524,25 @@ void serve_joiner(UdpState* s)
         if (size < 0)
             break;
         WireSessionMessage message;
-        if (same_address(from, s->host_address) &&
-            wire_parse_session_message(buffer, static_cast<size_t>(size), &message) &&
-            message.kind == WireKind::closed && guid_equal(message.instance, s->description.guidInstance)) {
-            s->arrived.push_back(session_lost_message());
-            s->role = Role::none;
-            s->local_id = 0;
+        if (!same_address(from, s->host_address) ||
+            !wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
+            !guid_equal(message.instance, s->description.guidInstance))
+            continue;
+        if (message.kind == WireKind::closed) {
+            lose_session(s);
             return;
         }
+        s->host_heard_ms = now_ms();
     }
     const long long now = now_ms();
-    if (s->local_id != 0 && now - s->alive_sent_ms >= alive_interval_ms()) {
-        send_alive(s);
+    if (s->local_id == 0)
+        return;
+    if (now - s->host_heard_ms > member_timeout_ms()) {
+        lose_session(s);  // the host was killed, crashed or cut off
+        return;
+    }
+    if (now - s->alive_sent_ms >= alive_interval_ms()) {
+        send_alive(s, s->host_address, s->local_id);
         s->alive_sent_ms = now;
     }
 }
@@ -828,6 +851,7 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
         s->members.push_back({answer.player_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
                               wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}, 0});
         s->alive_sent_ms = now_ms();
+        s->host_heard_ms = s->alive_sent_ms;
         if (!start_service(s)) {
             s->local_id = 0;
             s->members.pop_back();
