@@ -10,8 +10,9 @@
 // its messages; a member and its host tell each other they are alive, and a member whose host
 // fell silent for the members' timeout loses the session, as a host drops a silent member. What they make for the program waits until the
 // program's Receive takes it. A join takes a handshake: the host answers an unknown address with a
-// random cookie, and only a join that brings the cookie back takes a place, so a datagram with a
-// forged sender cannot. One address takes at most half the places of a session.
+// cookie made from the address and a secret of its own, and only a join that brings the cookie back
+// takes a place, so a datagram with a forged sender cannot; the host keeps nothing for a join until
+// it takes a place. One address takes at most half the places of a session.
 #include "platform/net/dplay_udp.h"
 
 #include <arpa/inet.h>
@@ -48,11 +49,10 @@ constexpr int DATAGRAMS_PER_POLL = 64;  // a host's drain per Receive
 constexpr int QUERY_REPEAT_MS = 1000;   // the query goes out again this often while browsing
 constexpr int JOIN_TIMEOUT_MS = 2000;
 constexpr int JOIN_REPEAT_MS = 500;
-constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;  // a member silent this long is dropped
-constexpr int ALIVE_MS = 1000;                    // a member's sign of life at least this often
-constexpr int SERVICE_TICK_MS = 100;              // the service thread looks at the clock this often
-constexpr size_t PENDING_MAX = 32;                // joins waiting for their cookie
-constexpr int PENDING_MS = JOIN_TIMEOUT_MS * 2;   // how long a cookie holds
+constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;       // a member silent this long is dropped
+constexpr int ALIVE_MS = 1000;                         // a member's sign of life at least this often
+constexpr int SERVICE_TICK_MS = 100;                   // the service thread looks at the clock this often
+constexpr int COOKIE_PERIOD_MS = JOIN_TIMEOUT_MS * 2;  // a cookie holds for one or two of these
 
 // Connection data: size, kind, broadcast address, port (four little-endian words).
 constexpr size_t CONNECTION_DATA_SIZE = 16;
@@ -70,13 +70,6 @@ struct Member {
     std::string long_name;
     sockaddr_in address;  // none (zero) for the host's own player
     long long heard_ms;   // when the member was last heard from
-};
-
-// A join from an address not yet proven: the cookie it was sent.
-struct PendingJoin {
-    sockaddr_in address;
-    uint64_t cookie;
-    long long sent_ms;
 };
 
 struct FoundSession {
@@ -101,7 +94,7 @@ struct UdpState {
     sockaddr_in host_address = {};
     DPID local_id = 0;
     DPID next_id = 0;
-    std::vector<PendingJoin> pending;
+    uint64_t cookie_key[2] = {};  // the host's secret: cookies are made from it and checked against it
     // Serves the open session; every field above is shared with it under the lock.
     std::mutex lock;
     std::thread service;
@@ -204,11 +197,60 @@ GUID random_guid()
 
 bool guid_zero(const GUID& g) { return guid_equal(g, GUID{}); }
 
-// Each cookie is drawn from the system's random source, so that one seen does not tell the next.
-uint64_t random_cookie()
+uint64_t random_word()
 {
     std::random_device device;
     return static_cast<uint64_t>(device()) << 32 | device();
+}
+
+uint64_t rotate(uint64_t v, int bits) { return v << bits | v >> (64 - bits); }
+
+// SipHash-2-4 of whole 64-bit words under a 128-bit key: a keyed hash whose outputs tell nothing
+// of the key or of other outputs.
+uint64_t keyed_hash(const uint64_t key[2], const uint64_t* words, size_t count)
+{
+    uint64_t v0 = key[0] ^ 0x736f6d6570736575ull;
+    uint64_t v1 = key[1] ^ 0x646f72616e646f6dull;
+    uint64_t v2 = key[0] ^ 0x6c7967656e657261ull;
+    uint64_t v3 = key[1] ^ 0x7465646279746573ull;
+    const auto round = [&] {
+        v0 += v1;
+        v1 = rotate(v1, 13) ^ v0;
+        v0 = rotate(v0, 32);
+        v2 += v3;
+        v3 = rotate(v3, 16) ^ v2;
+        v0 += v3;
+        v3 = rotate(v3, 21) ^ v0;
+        v2 += v1;
+        v1 = rotate(v1, 17) ^ v2;
+        v2 = rotate(v2, 32);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        v3 ^= words[i];
+        round();
+        round();
+        v0 ^= words[i];
+    }
+    const uint64_t last = static_cast<uint64_t>(count * 8) << 56;
+    v3 ^= last;
+    round();
+    round();
+    v0 ^= last;
+    v2 ^= 0xff;
+    for (int i = 0; i < 4; ++i)
+        round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The cookie of an address in a period of time: the host keeps nothing per join, and a confirm
+// proves its address by bringing back what only the host's key makes.
+uint64_t cookie_of(const UdpState& s, const sockaddr_in& from, long long period)
+{
+    const uint64_t words[2] = {
+        static_cast<uint64_t>(from.sin_addr.s_addr) << 16 | from.sin_port,
+        static_cast<uint64_t>(period),
+    };
+    return keyed_hash(s.cookie_key, words, 2);
 }
 
 bool loopback(uint32_t address) { return (address & LOOPBACK_NET_MASK) == LOOPBACK_NET; }
@@ -371,27 +413,18 @@ void send_accept(UdpState* s, const sockaddr_in& to, DPID id)
     send_to(s->session_fd, to, wire_write_session_message(accept));
 }
 
-// A join from a member is answered again; from anyone else it gets a cookie to bring back.
+// A join from a member is answered again; from anyone else it gets its address's cookie to bring
+// back, and the host remembers nothing of it, so that no number of joins can crowd out another.
 void take_join(UdpState* s, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
         send_accept(s, from, member->id);
         return;
     }
-    PendingJoin* pending = nullptr;
-    for (PendingJoin& waiting : s->pending)
-        if (same_address(waiting.address, from))
-            pending = &waiting;
-    if (!pending) {
-        if (s->pending.size() >= PENDING_MAX)
-            s->pending.erase(s->pending.begin());
-        s->pending.push_back({from, random_cookie(), now});
-        pending = &s->pending.back();
-    }
     WireSessionMessage challenge;
     challenge.kind = WireKind::challenge;
     challenge.instance = s->description.guidInstance;
-    challenge.cookie = pending->cookie;
+    challenge.cookie = cookie_of(*s, from, now / COOKIE_PERIOD_MS);
     send_to(s->session_fd, from, wire_write_session_message(challenge));
 }
 
@@ -402,12 +435,9 @@ void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr
         send_accept(s, from, member->id);
         return;
     }
-    auto waiting = s->pending.begin();
-    while (waiting != s->pending.end() && !(same_address(waiting->address, from) && waiting->cookie == confirm.cookie))
-        ++waiting;
-    if (waiting == s->pending.end())
+    const long long period = now / COOKIE_PERIOD_MS;
+    if (confirm.cookie != cookie_of(*s, from, period) && confirm.cookie != cookie_of(*s, from, period - 1))
         return;
-    s->pending.erase(waiting);
     if (session_full(*s) || address_has_its_share(*s, from)) {
         send_accept(s, from, 0);
         return;
@@ -466,8 +496,6 @@ void drop_silent_members(UdpState* s, long long now)
             ++it;
         }
     }
-    while (!s->pending.empty() && now - s->pending.front().sent_ms > PENDING_MS)
-        s->pending.erase(s->pending.begin());
 }
 
 void serve_host(UdpState* s)
@@ -621,7 +649,6 @@ HRESULT udp_close(void* state)
     close_socket(&s->session_fd);
     s->role = Role::none;
     s->members.clear();
-    s->pending.clear();
     s->arrived.clear();
     s->local_id = 0;
     return DP_OK;
@@ -765,6 +792,8 @@ HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
     s->session_name =
         wire_fit_text(description->lpszSessionNameA ? description->lpszSessionNameA : "", WIRE_SESSION_NAME_MAX);
     s->next_id = (description->guidInstance.Data1 & 0x0FFFFF00u) | 0x10000000u;
+    s->cookie_key[0] = random_word();
+    s->cookie_key[1] = random_word();
     s->role = Role::host;
     if (!start_service(s)) {
         s->role = Role::none;

@@ -733,6 +733,49 @@ TEST_F(LoopbackTest, ForgedJoinsTakeNoPlaceAndARealPlayerStillJoins)
     IDirectPlay3A_Release(host);
 }
 
+TEST_F(LoopbackTest, ARealJoinGoesThroughAFloodOfWellFormedJoins)
+{
+    LPDIRECTPLAY3A host = hosting("Mike", "Max", 0);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer real;
+    ASSERT_TRUE(real.find_host(&host_address, &instance));
+    WireSessionMessage join;
+    join.kind = WireKind::join;
+    join.instance = instance;
+    join.short_name = "Real";
+    WireSessionMessage challenge;
+    ASSERT_TRUE(real.ask(host_address, join, WireKind::challenge, &challenge));
+    // Between the real player's challenge and its answer, 128 ports send joins four times over,
+    // in batches the host can take in, each batch answered before the next.
+    constexpr int PORTS = 128;
+    constexpr int BATCH = 32;
+    std::vector<std::unique_ptr<RawPeer>> flooders;
+    for (int i = 0; i < PORTS; ++i)
+        flooders.push_back(std::make_unique<RawPeer>());
+    int challenged = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int first = 0; first < PORTS; first += BATCH) {
+            for (int i = first; i < first + BATCH; ++i)
+                flooders[i]->send(host_address, forged_join(instance, "Flood"));
+            for (int i = first; i < first + BATCH; ++i)
+                challenged += flooders[i]->receive(1000).empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GE(challenged, PORTS * 2);  // the host took the flood in
+    // The real player brings its cookie back and takes a place.
+    join.kind = WireKind::confirm;
+    join.cookie = challenge.cookie;
+    WireSessionMessage accept;
+    ASSERT_TRUE(real.ask(host_address, join, WireKind::accept, &accept));
+    EXPECT_NE(accept.player_id, 0u);
+    ASSERT_TRUE(polled.wait_for(1));
+    EXPECT_EQ(polled.messages().size(), 1u);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
 TEST_F(LoopbackTest, OneAddressTakesAtMostHalfTheSession)
 {
     LPDIRECTPLAY3A host = hosting("Hotel", "Hub", 0, 8);
