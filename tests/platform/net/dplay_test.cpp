@@ -402,6 +402,22 @@ TEST_F(DplayTest, ReceiveKeepsAMessageTooBigForTheBufferAndSaysHowBig)
     IDirectPlay3A_Release(dp);
 }
 
+TEST_F(DplayTest, AProgramPollingEveryFrameLeavesTheCallRecordBounded)
+{
+    dplay_fake_install();
+    LPDIRECTPLAY3A dp = create();
+    uint8_t buffer[16];
+    for (int i = 0; i < 20000; ++i) {
+        DPID from = 0, to = 0;
+        DWORD size = sizeof buffer;
+        ASSERT_EQ(IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size), DPERR_NOMESSAGES);
+    }
+    EXPECT_EQ(dplay_count_calls("Receive"), 20000);
+    EXPECT_LE(dplay_calls().size(), 1024u);
+    EXPECT_EQ(dplay_calls()[0], "CoCreateInstance");
+    IDirectPlay3A_Release(dp);
+}
+
 TEST_F(DplayTest, CallsNeedAConnectionFirstAndTakeItOnce)
 {
     dplay_fake_install().connections = {{"IPX", {}}};
