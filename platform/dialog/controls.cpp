@@ -738,6 +738,11 @@ LRESULT host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (disabled || character(host, wparam))
             return 0;
         break;
+    case WM_ACTIVATE:
+        // A click on another window or the desktop makes the host inactive: an open list closes.
+        if (LOWORD(wparam) == WA_INACTIVE)
+            controls_close_lists(window);
+        break;
     case WM_PAINT: {
         const LRESULT result = CallWindowProcA(next, window, message, wparam, lparam);
         controls_redraw(window);
@@ -765,6 +770,17 @@ void controls_attach_host(HWND host, WNDPROC next)
     record->next = next;
     controls_state.hosts.push_back(std::move(record));
     SetWindowLongA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(host_proc));
+}
+
+void controls_close_lists(HWND host)
+{
+    Host* const record = find_host(host);
+    if (!record)
+        return;
+    if (Control* const open = dropped_control(record)) {
+        open->dropped = false;
+        controls_redraw(host);
+    }
 }
 
 void controls_forget_host(HWND host)
@@ -1043,6 +1059,7 @@ bool control_state(HWND host, int id, ControlState* out)
     out->selection = control->selection;
     out->top = control->top;
     out->rect = control->rect;
+    out->dropped = control->dropped;
     return true;
 }
 

@@ -60,6 +60,7 @@ struct ControlState {
     int selection;  // -1: none
     int top;        // the first row a list box shows
     RECT rect;      // in the host's client area
+    bool dropped;   // a drop-down list: its list is open
 };
 bool control_state(HWND host, int id, ControlState* out);
 std::vector<int> control_ids(HWND host);
@@ -69,5 +70,7 @@ std::vector<int> control_ids(HWND host);
 void controls_attach_host(HWND host, WNDPROC next);
 void controls_redraw(HWND host);
 void controls_forget_host(HWND host);
+// Closes the open drop-down list of a host, if any (a click elsewhere, the host made inactive).
+void controls_close_lists(HWND host);
 // Forgets every host and control (tests; no messages are sent).
 void headless_controls_reset();

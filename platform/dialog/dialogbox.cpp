@@ -129,8 +129,13 @@ bool run_loop(Dialog* dialog)
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
-        if (is_input(msg.message) && msg.hwnd != window)
-            continue;  // the owner and other windows take no input while the dialog is up
+        if (is_input(msg.message) && msg.hwnd != window) {
+            // The owner and other windows take no input while the dialog is up; a press on one
+            // still closes the dialog's open list, as a press anywhere outside the list does.
+            if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN)
+                controls_close_lists(window);
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "platform/net/dplay_backend.h"
@@ -18,7 +19,8 @@ struct DirectPlayObject {
 namespace {
 struct DplayState {
     const DirectPlayOps* ops = &dplay_lan_ops;
-    std::vector<std::string> calls;
+    std::vector<std::string> calls;  // the first CALLS_KEPT since the last forgetting
+    std::map<std::string, int> call_counts;
     std::mutex calls_lock;  // objects may live on different threads (a host polled beside a browser)
     int live_objects = 0;
     int com_count = 0;
@@ -33,10 +35,15 @@ constexpr DWORD CAPS_TIMEOUT_MS = 1000;
 constexpr DWORD CAPS_HUNDRED_BAUD = 100000;  // 10 Mbit/s
 constexpr DWORD CAPS_HEADER = 20;
 
+// A program polls Receive every frame, so only the first calls are kept in order; every call is counted.
+constexpr size_t CALLS_KEPT = 1024;
+
 void note(const char* call)
 {
     const std::lock_guard<std::mutex> hold(dplay_state.calls_lock);
-    dplay_state.calls.emplace_back(call);
+    if (dplay_state.calls.size() < CALLS_KEPT)
+        dplay_state.calls.emplace_back(call);
+    ++dplay_state.call_counts[call];
 }
 
 uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -376,16 +383,15 @@ const std::vector<std::string>& dplay_calls() { return dplay_state.calls; }
 int dplay_count_calls(const char* name)
 {
     const std::lock_guard<std::mutex> hold(dplay_state.calls_lock);
-    int count = 0;
-    for (const std::string& call : dplay_state.calls)
-        count += call == name ? 1 : 0;
-    return count;
+    const auto found = dplay_state.call_counts.find(name);
+    return found == dplay_state.call_counts.end() ? 0 : found->second;
 }
 
 void dplay_forget_calls()
 {
     const std::lock_guard<std::mutex> hold(dplay_state.calls_lock);
     dplay_state.calls.clear();
+    dplay_state.call_counts.clear();
 }
 
 int dplay_live_objects() { return dplay_state.live_objects; }

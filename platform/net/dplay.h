@@ -167,8 +167,8 @@ HRESULT IDirectPlay3A_Close(LPDIRECTPLAY3A dp);
 
 // Tests: the DirectPlay calls made so far, by name ("CoInitialize", "CoCreateInstance",
 // "EnumConnections", "InitializeConnection", "GetCaps", "EnumSessions", "EnumPlayers", "Open",
-// "CreatePlayer", "DestroyPlayer", "GetPlayerCaps", "Receive", "Close", "Release", "CoUninitialize"),
-// the objects alive and COM's initialisation count.
+// "CreatePlayer", "DestroyPlayer", "GetPlayerCaps", "Receive", "Close", "Release", "CoUninitialize";
+// the first 1024 in order, every one counted), the objects alive and COM's initialisation count.
 const std::vector<std::string>& dplay_calls();
 int dplay_count_calls(const char* name);
 void dplay_forget_calls();

@@ -7,10 +7,12 @@
 //
 // As the system's network service does, an open session is served by a thread of its own: a host
 // answers queries and joins, and drops members that fell silent, whether or not the program reads
-// its messages; a member tells its host it is alive. What they make for the program waits until the
+// its messages; a member and its host tell each other they are alive, and a member whose host
+// fell silent for the members' timeout loses the session, as a host drops a silent member. What they make for the program waits until the
 // program's Receive takes it. A join takes a handshake: the host answers an unknown address with a
-// random cookie, and only a join that brings the cookie back takes a place, so a datagram with a
-// forged sender cannot. One address takes at most half the places of a session.
+// cookie made from the address and a secret of its own, and only a join that brings the cookie back
+// takes a place, so a datagram with a forged sender cannot; the host keeps nothing for a join until
+// it takes a place. One address takes at most half the places of a session.
 #include "platform/net/dplay_udp.h"
 
 #include <arpa/inet.h>
@@ -47,11 +49,10 @@ constexpr int DATAGRAMS_PER_POLL = 64;  // a host's drain per Receive
 constexpr int QUERY_REPEAT_MS = 1000;   // the query goes out again this often while browsing
 constexpr int JOIN_TIMEOUT_MS = 2000;
 constexpr int JOIN_REPEAT_MS = 500;
-constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;  // a member silent this long is dropped
-constexpr int ALIVE_MS = 1000;                    // a member's sign of life at least this often
-constexpr int SERVICE_TICK_MS = 100;              // the service thread looks at the clock this often
-constexpr size_t PENDING_MAX = 32;                // joins waiting for their cookie
-constexpr int PENDING_MS = JOIN_TIMEOUT_MS * 2;   // how long a cookie holds
+constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;       // a member silent this long is dropped
+constexpr int ALIVE_MS = 1000;                         // a member's sign of life at least this often
+constexpr int SERVICE_TICK_MS = 100;                   // the service thread looks at the clock this often
+constexpr int COOKIE_PERIOD_MS = JOIN_TIMEOUT_MS * 2;  // a cookie holds for one or two of these
 
 // Connection data: size, kind, broadcast address, port (four little-endian words).
 constexpr size_t CONNECTION_DATA_SIZE = 16;
@@ -69,13 +70,6 @@ struct Member {
     std::string long_name;
     sockaddr_in address;  // none (zero) for the host's own player
     long long heard_ms;   // when the member was last heard from
-};
-
-// A join from an address not yet proven: the cookie it was sent.
-struct PendingJoin {
-    sockaddr_in address;
-    uint64_t cookie;
-    long long sent_ms;
 };
 
 struct FoundSession {
@@ -100,14 +94,15 @@ struct UdpState {
     sockaddr_in host_address = {};
     DPID local_id = 0;
     DPID next_id = 0;
-    std::vector<PendingJoin> pending;
+    uint64_t cookie_key[2] = {};  // the host's secret: cookies are made from it and checked against it
     // Serves the open session; every field above is shared with it under the lock.
     std::mutex lock;
     std::thread service;
     std::atomic<bool> stopping{false};
     int wake_fds[2] = {-1, -1};
     std::vector<DpMessage> arrived;  // made by the service, taken by the program's poll
-    long long alive_sent_ms = 0;
+    long long alive_sent_ms = 0;     // a member's last sign of life to its host, or a host's to its members
+    long long host_heard_ms = 0;     // a member: when its host was last heard from
 };
 
 uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -202,11 +197,60 @@ GUID random_guid()
 
 bool guid_zero(const GUID& g) { return guid_equal(g, GUID{}); }
 
-// Each cookie is drawn from the system's random source, so that one seen does not tell the next.
-uint64_t random_cookie()
+uint64_t random_word()
 {
     std::random_device device;
     return static_cast<uint64_t>(device()) << 32 | device();
+}
+
+uint64_t rotate(uint64_t v, int bits) { return v << bits | v >> (64 - bits); }
+
+// SipHash-2-4 of whole 64-bit words under a 128-bit key: a keyed hash whose outputs tell nothing
+// of the key or of other outputs.
+uint64_t keyed_hash(const uint64_t key[2], const uint64_t* words, size_t count)
+{
+    uint64_t v0 = key[0] ^ 0x736f6d6570736575ull;
+    uint64_t v1 = key[1] ^ 0x646f72616e646f6dull;
+    uint64_t v2 = key[0] ^ 0x6c7967656e657261ull;
+    uint64_t v3 = key[1] ^ 0x7465646279746573ull;
+    const auto round = [&] {
+        v0 += v1;
+        v1 = rotate(v1, 13) ^ v0;
+        v0 = rotate(v0, 32);
+        v2 += v3;
+        v3 = rotate(v3, 16) ^ v2;
+        v0 += v3;
+        v3 = rotate(v3, 21) ^ v0;
+        v2 += v1;
+        v1 = rotate(v1, 17) ^ v2;
+        v2 = rotate(v2, 32);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        v3 ^= words[i];
+        round();
+        round();
+        v0 ^= words[i];
+    }
+    const uint64_t last = static_cast<uint64_t>(count * 8) << 56;
+    v3 ^= last;
+    round();
+    round();
+    v0 ^= last;
+    v2 ^= 0xff;
+    for (int i = 0; i < 4; ++i)
+        round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The cookie of an address in a period of time: the host keeps nothing per join, and a confirm
+// proves its address by bringing back what only the host's key makes.
+uint64_t cookie_of(const UdpState& s, const sockaddr_in& from, long long period)
+{
+    const uint64_t words[2] = {
+        static_cast<uint64_t>(from.sin_addr.s_addr) << 16 | from.sin_port,
+        static_cast<uint64_t>(period),
+    };
+    return keyed_hash(s.cookie_key, words, 2);
 }
 
 bool loopback(uint32_t address) { return (address & LOOPBACK_NET_MASK) == LOOPBACK_NET; }
@@ -296,6 +340,21 @@ DpMessage destroy_message(DPID id)
     return message;
 }
 
+// A member that left: when the program has not yet taken the message of its arrival, both go
+// (it never saw the member), else its leaving is queued. So the waiting messages stay below twice
+// the places of the session, however often a peer joins and leaves while the program does not read.
+void queue_leaving(UdpState* s, DPID id)
+{
+    for (auto it = s->arrived.begin(); it != s->arrived.end(); ++it) {
+        if (it->bytes.size() == DPSYS_CREATE_SIZE && read32(it->bytes.data()) == DPSYS_CREATEPLAYERORGROUP &&
+            read32(it->bytes.data() + 8) == id) {
+            s->arrived.erase(it);
+            return;
+        }
+    }
+    s->arrived.push_back(destroy_message(id));
+}
+
 DpMessage session_lost_message()
 {
     DpMessage message;
@@ -354,27 +413,18 @@ void send_accept(UdpState* s, const sockaddr_in& to, DPID id)
     send_to(s->session_fd, to, wire_write_session_message(accept));
 }
 
-// A join from a member is answered again; from anyone else it gets a cookie to bring back.
+// A join from a member is answered again; from anyone else it gets its address's cookie to bring
+// back, and the host remembers nothing of it, so that no number of joins can crowd out another.
 void take_join(UdpState* s, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
         send_accept(s, from, member->id);
         return;
     }
-    PendingJoin* pending = nullptr;
-    for (PendingJoin& waiting : s->pending)
-        if (same_address(waiting.address, from))
-            pending = &waiting;
-    if (!pending) {
-        if (s->pending.size() >= PENDING_MAX)
-            s->pending.erase(s->pending.begin());
-        s->pending.push_back({from, random_cookie(), now});
-        pending = &s->pending.back();
-    }
     WireSessionMessage challenge;
     challenge.kind = WireKind::challenge;
     challenge.instance = s->description.guidInstance;
-    challenge.cookie = pending->cookie;
+    challenge.cookie = cookie_of(*s, from, now / COOKIE_PERIOD_MS);
     send_to(s->session_fd, from, wire_write_session_message(challenge));
 }
 
@@ -385,12 +435,9 @@ void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr
         send_accept(s, from, member->id);
         return;
     }
-    auto waiting = s->pending.begin();
-    while (waiting != s->pending.end() && !(same_address(waiting->address, from) && waiting->cookie == confirm.cookie))
-        ++waiting;
-    if (waiting == s->pending.end())
+    const long long period = now / COOKIE_PERIOD_MS;
+    if (confirm.cookie != cookie_of(*s, from, period) && confirm.cookie != cookie_of(*s, from, period - 1))
         return;
-    s->pending.erase(waiting);
     if (session_full(*s) || address_has_its_share(*s, from)) {
         send_accept(s, from, 0);
         return;
@@ -406,7 +453,7 @@ void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in&
     for (auto it = s->members.begin(); it != s->members.end(); ++it) {
         if (it->id == leave.player_id && same_address(it->address, from)) {
             s->members.erase(it);
-            s->arrived.push_back(destroy_message(leave.player_id));
+            queue_leaving(s, leave.player_id);
             return;
         }
     }
@@ -417,6 +464,16 @@ void take_alive(UdpState* s, const WireSessionMessage& alive, const sockaddr_in&
     Member* const member = member_at(s, from);
     if (member && member->id == alive.player_id)
         member->heard_ms = now;
+}
+
+// A sign of life: a member's to its host (its own id), or the host's to a member (the member's id).
+void send_alive(UdpState* s, const sockaddr_in& to, DPID id)
+{
+    WireSessionMessage alive;
+    alive.kind = WireKind::alive;
+    alive.instance = s->description.guidInstance;
+    alive.player_id = id;
+    send_to(s->session_fd, to, wire_write_session_message(alive));
 }
 
 void send_closed(UdpState* s, const sockaddr_in& to)
@@ -433,14 +490,12 @@ void drop_silent_members(UdpState* s, long long now)
     for (auto it = s->members.begin(); it != s->members.end();) {
         if (it->address.sin_family == AF_INET && now - it->heard_ms > member_timeout_ms()) {
             send_closed(s, it->address);
-            s->arrived.push_back(destroy_message(it->id));
+            queue_leaving(s, it->id);
             it = s->members.erase(it);
         } else {
             ++it;
         }
     }
-    while (!s->pending.empty() && now - s->pending.front().sent_ms > PENDING_MS)
-        s->pending.erase(s->pending.begin());
 }
 
 void serve_host(UdpState* s)
@@ -471,17 +526,21 @@ void serve_host(UdpState* s)
         }
     }
     drop_silent_members(s, now);
+    if (now - s->alive_sent_ms >= alive_interval_ms()) {
+        for (const Member& member : s->members)
+            if (member.address.sin_family == AF_INET)
+                send_alive(s, member.address, member.id);
+        s->alive_sent_ms = now;
+    }
 }
 
 // ---- the member ----
 
-void send_alive(UdpState* s)
+void lose_session(UdpState* s)
 {
-    WireSessionMessage alive;
-    alive.kind = WireKind::alive;
-    alive.instance = s->description.guidInstance;
-    alive.player_id = s->local_id;
-    send_to(s->session_fd, s->host_address, wire_write_session_message(alive));
+    s->arrived.push_back(session_lost_message());
+    s->role = Role::none;
+    s->local_id = 0;
 }
 
 void serve_joiner(UdpState* s)
@@ -493,18 +552,25 @@ void serve_joiner(UdpState* s)
         if (size < 0)
             break;
         WireSessionMessage message;
-        if (same_address(from, s->host_address) &&
-            wire_parse_session_message(buffer, static_cast<size_t>(size), &message) &&
-            message.kind == WireKind::closed && guid_equal(message.instance, s->description.guidInstance)) {
-            s->arrived.push_back(session_lost_message());
-            s->role = Role::none;
-            s->local_id = 0;
+        if (!same_address(from, s->host_address) ||
+            !wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
+            !guid_equal(message.instance, s->description.guidInstance))
+            continue;
+        if (message.kind == WireKind::closed) {
+            lose_session(s);
             return;
         }
+        s->host_heard_ms = now_ms();
     }
     const long long now = now_ms();
-    if (s->local_id != 0 && now - s->alive_sent_ms >= alive_interval_ms()) {
-        send_alive(s);
+    if (s->local_id == 0)
+        return;
+    if (now - s->host_heard_ms > member_timeout_ms()) {
+        lose_session(s);  // the host was killed, crashed or cut off
+        return;
+    }
+    if (now - s->alive_sent_ms >= alive_interval_ms()) {
+        send_alive(s, s->host_address, s->local_id);
         s->alive_sent_ms = now;
     }
 }
@@ -583,7 +649,6 @@ HRESULT udp_close(void* state)
     close_socket(&s->session_fd);
     s->role = Role::none;
     s->members.clear();
-    s->pending.clear();
     s->arrived.clear();
     s->local_id = 0;
     return DP_OK;
@@ -727,6 +792,8 @@ HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
     s->session_name =
         wire_fit_text(description->lpszSessionNameA ? description->lpszSessionNameA : "", WIRE_SESSION_NAME_MAX);
     s->next_id = (description->guidInstance.Data1 & 0x0FFFFF00u) | 0x10000000u;
+    s->cookie_key[0] = random_word();
+    s->cookie_key[1] = random_word();
     s->role = Role::host;
     if (!start_service(s)) {
         s->role = Role::none;
@@ -813,6 +880,7 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
         s->members.push_back({answer.player_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
                               wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}, 0});
         s->alive_sent_ms = now_ms();
+        s->host_heard_ms = s->alive_sent_ms;
         if (!start_service(s)) {
             s->local_id = 0;
             s->members.pop_back();

@@ -7,8 +7,9 @@
 // own so that parallel runs do not see each other's sessions.
 uint16_t dplay_udp_port();
 void dplay_udp_set_port(uint16_t port);  // 0: back to the default
-// How long a host waits for a sign of life from a member before dropping it (members send one at
-// least every quarter of it); 0: back to the default of ten seconds.
+// How long a host waits for a sign of life from a member before dropping it, and a member for one
+// from its host before it loses the session (each sends one at least every quarter of it); 0: back
+// to the default of ten seconds.
 void dplay_udp_set_member_timeout(int ms);
 
 // The connection names, as EnumConnections gives them.

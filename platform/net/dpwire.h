@@ -13,6 +13,7 @@
 //   challenge: instance GUID, cookie (64 bits): the host's answer to a join from an unknown address
 //   confirm:   instance GUID, cookie, short name, long name: the join again, proving the address
 //   alive:     instance GUID, player id: a member's sign of life while it has nothing else to say
+//              (its own id), and the host's to each member (that member's id)
 // A parser takes only a whole, well-formed datagram of its kind with nothing after it.
 #pragma once
 

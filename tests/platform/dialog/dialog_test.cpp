@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/dialogdriver.h"
 #include "platform/dialog/resources.h"
@@ -253,6 +254,71 @@ TEST_F(DialogTest, AMissingTemplateOrAQuitEndsTheDialogWithMinusOne)
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(dialog_active(), nullptr);
+}
+
+namespace {
+// Whether the list was open when the probe message reached the dialog; the probe ends the dialog.
+constexpr UINT PROBE_MESSAGE = WM_USER + 1;
+bool list_open_at_probe = true;
+
+INT_PTR probing_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == PROBE_MESSAGE) {
+        ControlState combo = {};
+        control_state(dialog, COMBO, &combo);
+        list_open_at_probe = combo.dropped;
+        EndDialog(dialog, 7);
+        return TRUE;
+    }
+    return test_dialog_proc(dialog, message, wparam, lparam);
+}
+
+LRESULT plain_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+}  // namespace
+
+TEST_F(DialogTest, AnOpenListClosesOnAPressOutsideTheDialog)
+{
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = plain_window_proc;
+    window_class.lpszClassName = "Main Behind";
+    ASSERT_NE(RegisterClassExA(&window_class), 0);
+    HWND const owner = CreateWindowExA(0, "Main Behind", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> press_outside;  // then the probe
+    };
+    const Case cases[] = {
+        {"a press on the main window behind the dialog",
+         [owner](HWND d) {
+             PostMessageA(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+             PostMessageA(d, PROBE_MESSAGE, 0, 0);
+         }},
+        {"a press on the desktop, which makes the dialog inactive",
+         [](HWND) {
+             headless_script_activation(GetTickCount(), false, false);
+             headless_script_message(GetTickCount() + 1, PROBE_MESSAGE, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list_open_at_probe = true;
+        bool opened = false;
+        headless_dialog_script([&](HWND d) {
+            ASSERT_TRUE(dialog_driver_click(d, COMBO));
+            opened = state(d, COMBO).dropped;
+            c.press_outside(d);
+        });
+        EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(TEST_DIALOG), owner, probing_dialog_proc, 0), 7);
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(list_open_at_probe);
+    }
+    DestroyWindow(owner);
 }
 
 TEST_F(DialogTest, AClosedDropDownListLeavesNoRowOverWhatItCovered)

@@ -101,13 +101,19 @@ BOOL collect_player(DPID id, DWORD, const DPNAME* name, DWORD, void* context)
 // as another program (or a forger) would. Every wait is bounded.
 class RawPeer {
 public:
-    explicit RawPeer(const char* address = "127.0.0.1")
+    // A port of 0 is any; a given port is shared, as hosts share the discovery port.
+    explicit RawPeer(const char* address = "127.0.0.1", uint16_t port = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        if (port != 0) {
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        }
         sockaddr_in local = {};
         local.sin_family = AF_INET;
+        local.sin_port = htons(port);
         ::inet_pton(AF_INET, address, &local.sin_addr);
         bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
     }
@@ -185,6 +191,15 @@ public:
         join.cookie = challenge.cookie;
         WireSessionMessage accept;
         return ask(host, join, WireKind::accept, &accept) ? accept.player_id : 0;
+    }
+
+    void leave(const sockaddr_in& host, const GUID& instance, DPID id)
+    {
+        WireSessionMessage leave;
+        leave.kind = WireKind::leave;
+        leave.instance = instance;
+        leave.player_id = id;
+        send(host, wire_write_session_message(leave));
     }
 
 private:
@@ -387,6 +402,22 @@ TEST_F(DplayTest, ReceiveKeepsAMessageTooBigForTheBufferAndSaysHowBig)
     IDirectPlay3A_Release(dp);
 }
 
+TEST_F(DplayTest, AProgramPollingEveryFrameLeavesTheCallRecordBounded)
+{
+    dplay_fake_install();
+    LPDIRECTPLAY3A dp = create();
+    uint8_t buffer[16];
+    for (int i = 0; i < 20000; ++i) {
+        DPID from = 0, to = 0;
+        DWORD size = sizeof buffer;
+        ASSERT_EQ(IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size), DPERR_NOMESSAGES);
+    }
+    EXPECT_EQ(dplay_count_calls("Receive"), 20000);
+    EXPECT_LE(dplay_calls().size(), 1024u);
+    EXPECT_EQ(dplay_calls()[0], "CoCreateInstance");
+    IDirectPlay3A_Release(dp);
+}
+
 TEST_F(DplayTest, CallsNeedAConnectionFirstAndTakeItOnce)
 {
     dplay_fake_install().connections = {{"IPX", {}}};
@@ -537,6 +568,88 @@ TEST_F(LoopbackTest, AJoinerLearnsWhenTheHostEndsTheSession)
     IDirectPlay3A_Release(host);
 }
 
+// The system messages waiting on an object, each taken out (bounded).
+std::vector<std::vector<uint8_t>> drain(LPDIRECTPLAY3A dp)
+{
+    std::vector<std::vector<uint8_t>> messages;
+    uint8_t buffer[256];
+    for (int i = 0; i < 10000; ++i) {
+        DPID from = 0, to = 0;
+        DWORD size = sizeof buffer;
+        if (IDirectPlay3A_Receive(dp, &from, &to, DPRECEIVE_ALL, buffer, &size) != DP_OK)
+            break;
+        messages.emplace_back(buffer, buffer + size);
+    }
+    return messages;
+}
+
+TEST_F(LoopbackTest, AJoinerWhoseHostFallsSilentLosesTheSession)
+{
+    dplay_udp_set_member_timeout(300);
+    // A host that answers one query and the join's handshake, then says nothing more, as a host
+    // killed or cut off does.
+    RawPeer listener("127.255.255.255", dplay_udp_port());
+    RawPeer host;
+    ASSERT_TRUE(listener.bound() && host.bound());
+    const GUID instance = {0x0A0B0C0D, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    std::thread serving([&] {
+        sockaddr_in browser = {};
+        GUID application;
+        std::vector<uint8_t> bytes = listener.receive(2000, &browser);
+        if (!wire_parse_query(bytes.data(), bytes.size(), &application))
+            return;
+        WireReply reply;
+        reply.application = APP;
+        reply.instance = instance;
+        reply.max_players = 4;
+        reply.current_players = 1;
+        reply.session_name = "Lima";
+        reply.players.push_back({7, "Lee", ""});
+        host.send(browser, wire_write_reply(reply));
+        for (int i = 0; i < 20; ++i) {
+            sockaddr_in from = {};
+            bytes = host.receive(500, &from);
+            WireSessionMessage message;
+            if (!wire_parse_session_message(bytes.data(), bytes.size(), &message))
+                continue;
+            WireSessionMessage answer;
+            answer.instance = instance;
+            if (message.kind == WireKind::join) {
+                answer.kind = WireKind::challenge;
+                answer.cookie = 42;
+            } else if (message.kind == WireKind::confirm) {
+                answer.kind = WireKind::accept;
+                answer.player_id = 8;
+            } else {
+                continue;
+            }
+            host.send(from, wire_write_session_message(answer));
+            if (answer.kind == WireKind::accept)
+                return;
+        }
+    });
+    LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    const Browse found = browse(joiner, APP, 400);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    DPSESSIONDESC2 d = found.sessions[0].description;
+    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
+    const DPNAME name = {sizeof(DPNAME), 0, "Mo", nullptr};
+    DPID id = 0;
+    ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    EXPECT_EQ(id, 8u);
+    serving.join();
+    // The host stays silent: within a few timeouts the joiner is told the session is lost.
+    std::vector<std::vector<uint8_t>> messages;
+    for (int i = 0; i < 200 && messages.empty(); ++i) {
+        messages = drain(joiner);
+        if (messages.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(read32(messages[0].data()), DPSYS_SESSIONLOST);
+    IDirectPlay3A_Release(joiner);
+}
+
 TEST_F(LoopbackTest, AHostThatIsNeverReadStillAnswersBrowsersAndJoiners)
 {
     // Nothing calls Receive on the host: its program is in the background.
@@ -559,6 +672,35 @@ TEST_F(LoopbackTest, AHostThatIsNeverReadStillAnswersBrowsersAndJoiners)
     EXPECT_EQ(read32(buffer), DPSYS_CREATEPLAYERORGROUP);
     EXPECT_EQ(read32(buffer + 8), id);
     IDirectPlay3A_Release(joiner);
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, APeerChurningJoinsAndLeavesLeavesNothingQueuedOnAHostThatIsNotRead)
+{
+    LPDIRECTPLAY3A host = hosting("Kilo", "Kit", 0);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer seen;
+    ASSERT_TRUE(seen.find_host(&host_address, &instance));
+    const DPID seen_id = seen.join(host_address, instance, "Seen");
+    ASSERT_NE(seen_id, 0u);
+    ASSERT_EQ(drain(host).size(), 1u);  // the program took this arrival, then stops reading
+    RawPeer churner;
+    for (int i = 0; i < 300; ++i) {
+        const DPID id = churner.join(host_address, instance, "Churn");
+        ASSERT_NE(id, 0u) << "cycle " << i;
+        churner.leave(host_address, instance, id);
+    }
+    seen.leave(host_address, instance, seen_id);
+    // A last join, answered only after the host took every datagram before it.
+    const DPID last_id = churner.join(host_address, instance, "Last");
+    ASSERT_NE(last_id, 0u);
+    const std::vector<std::vector<uint8_t>> waiting = drain(host);
+    ASSERT_EQ(waiting.size(), 2u);  // the leaving of the member the program saw, and the last arrival
+    EXPECT_EQ(read32(waiting[0].data()), DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(read32(waiting[0].data() + 8), seen_id);
+    EXPECT_EQ(read32(waiting[1].data()), DPSYS_CREATEPLAYERORGROUP);
+    EXPECT_EQ(read32(waiting[1].data() + 8), last_id);
     IDirectPlay3A_Release(host);
 }
 
@@ -603,6 +745,49 @@ TEST_F(LoopbackTest, ForgedJoinsTakeNoPlaceAndARealPlayerStillJoins)
     ASSERT_TRUE(polled.wait_for(1));
     EXPECT_EQ(polled.messages().size(), 1u);
     IDirectPlay3A_Release(joiner);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, ARealJoinGoesThroughAFloodOfWellFormedJoins)
+{
+    LPDIRECTPLAY3A host = hosting("Mike", "Max", 0);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer real;
+    ASSERT_TRUE(real.find_host(&host_address, &instance));
+    WireSessionMessage join;
+    join.kind = WireKind::join;
+    join.instance = instance;
+    join.short_name = "Real";
+    WireSessionMessage challenge;
+    ASSERT_TRUE(real.ask(host_address, join, WireKind::challenge, &challenge));
+    // Between the real player's challenge and its answer, 128 ports send joins four times over,
+    // in batches the host can take in, each batch answered before the next.
+    constexpr int PORTS = 128;
+    constexpr int BATCH = 32;
+    std::vector<std::unique_ptr<RawPeer>> flooders;
+    for (int i = 0; i < PORTS; ++i)
+        flooders.push_back(std::make_unique<RawPeer>());
+    int challenged = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int first = 0; first < PORTS; first += BATCH) {
+            for (int i = first; i < first + BATCH; ++i)
+                flooders[i]->send(host_address, forged_join(instance, "Flood"));
+            for (int i = first; i < first + BATCH; ++i)
+                challenged += flooders[i]->receive(1000).empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GE(challenged, PORTS * 2);  // the host took the flood in
+    // The real player brings its cookie back and takes a place.
+    join.kind = WireKind::confirm;
+    join.cookie = challenge.cookie;
+    WireSessionMessage accept;
+    ASSERT_TRUE(real.ask(host_address, join, WireKind::accept, &accept));
+    EXPECT_NE(accept.player_id, 0u);
+    ASSERT_TRUE(polled.wait_for(1));
+    EXPECT_EQ(polled.messages().size(), 1u);
     polled.stop();
     IDirectPlay3A_Release(host);
 }
@@ -663,6 +848,7 @@ TEST_F(LoopbackTest, ASilentMemberIsDroppedAndItsPlaceFreedWhileOneAliveStays)
     ASSERT_EQ(IDirectPlay3A_CreatePlayer(alive, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
     // A member that keeps saying it is alive outlasts several timeouts.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(drain(alive).empty());  // and its host, never silent, keeps it in the session
     LPDIRECTPLAY3A browser = connected(DPLAY_IPX_CONNECTION_NAME);
     EXPECT_TRUE(browse(browser, APP, 300).sessions.empty());  // still full with the live member
     IDirectPlay3A_Release(browser);
