@@ -43,20 +43,46 @@ def numbers(comment, rows):
     return text_file(["# " + comment] + ["%-8s # %s" % (value, meaning) for value, meaning in rows])
 
 
+# Placement spreads (metres): a formation's point lies up to the formation spread (plus a fifth of it at
+# random) from its wave's point on each axis, and a unit as far again by the unit spread.
+FORMATION_SPREAD = 300
+UNIT_SPREAD = 60
+# The surface attackers' start heights: their lowest unit stays clear of the highest ground of every
+# moon (game_flight_moons.py) by a margin, or the ship is placed in a hill and crashes at once.
+SURFACE_FIRST_WAVES = (900, 1200)
+SURFACE_LATER_WAVES = (900, 1500)
+GROUND_MARGIN = 100
+# The defenders' first waves lie this far (at random, on each axis) from the middle of the area. On a
+# moon the middle is the mine, above which a player who attacks it starts: a wave at the mine would have
+# him under fire from its first second, one scattered so far has to find him first.
+DEFENDER_SCATTER = 1500
+
+
+def surface_starts_clear_the_ground():
+    import game_flight_moons
+    highest = max(game_flight_moons.ground_height(style, gx, gz)
+                  for style in range(len(game_flight_moons.HEIGHT_STYLES))
+                  for gx in range(-64, 64, 3) for gz in range(-64, 64, 3))
+    drop = (FORMATION_SPREAD + UNIT_SPREAD) * 6 // 5
+    lowest = min(SURFACE_FIRST_WAVES[0], SURFACE_LATER_WAVES[0]) - drop
+    assert lowest >= highest + GROUND_MARGIN, f"surface attackers start at {lowest} m, the ground rises to {highest} m"
+
+
 def position_dat():
+    surface_starts_clear_the_ground()
     return numbers("Placement distances, metres unless said.", [
         (2000, "wave spacing along z, and the attackers' offset from the defenders"),
-        (300, "formation spread around a wave point"),
-        (60, "unit spread around a formation point"),
+        (FORMATION_SPREAD, "formation spread around a wave point"),
+        (UNIT_SPREAD, "unit spread around a formation point"),
         (10000, "half size of the placement area"),
         (500, "margin inside the placement area"),
         (500, "space station: minimum"),
         (2000, "space station: maximum"),
-        (300, "surface: lowest start height of the attackers' first waves"),
-        (600, "surface: highest start height of the attackers' first waves"),
-        (300, "surface: lowest start height of the attackers' later waves"),
-        (900, "surface: highest start height of the attackers' later waves"),
-        (200, "scatter of the defenders' first waves"),
+        (SURFACE_FIRST_WAVES[0], "surface: lowest start height of the attackers' first waves"),
+        (SURFACE_FIRST_WAVES[1], "surface: highest start height of the attackers' first waves"),
+        (SURFACE_LATER_WAVES[0], "surface: lowest start height of the attackers' later waves"),
+        (SURFACE_LATER_WAVES[1], "surface: highest start height of the attackers' later waves"),
+        (DEFENDER_SCATTER, "scatter of the defenders' first waves"),
     ])
 
 

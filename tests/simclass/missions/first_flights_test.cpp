@@ -1,0 +1,204 @@
+// The first flights of a new campaign: every mission the first turn offers (as the game program deals
+// them to a new campaign) is generated and placed by the game's own code from the sample data and
+// started, and nothing is lost or harmed before anybody has done anything.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/list.h"
+#include "engine/base/random.h"
+#include "engine/base/symbol.h"
+#include "engine/files/fileio.h"
+#include "engine/objects/object.h"
+#include "engine/objects/objtable.h"
+#include "engine/world/world.h"
+#include "game/arcade/optionset.h"
+#include "game/game_folders.h"
+#include "game/game_road.h"
+#include "game/screens/unittypes.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
+#include "graphics/terrain/terrain.h"
+#include "kit/simkit.h"
+#include "sim/frame/simframe.h"
+#include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
+#include "simclass/alien/alien.h"
+#include "simclass/base/classtable.h"
+#include "simclass/camera/camera.h"
+#include "simclass/control/gamecon.h"
+#include "simclass/player/upnship.h"
+#include "simclass/sample_tables.h"
+#include "simclass/station/piratebase.h"
+#include "test_support.h"
+
+namespace first_flights {
+namespace {
+namespace fs = std::filesystem;
+
+#ifdef DROV_GAME_PROGRAM
+constexpr uint32_t flight_frame_ms = 20;
+constexpr uint32_t flight_seed = 1;
+// The first second of a flight.
+constexpr int untouched_frames = 50;
+
+gamecon_instance* controller()
+{
+    const object_handle* const handle = object_handle_of(gamecon_id);
+    return handle ? static_cast<gamecon_instance*>(handle->instance) : nullptr;
+}
+
+int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
+bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
+
+void fly_frame()
+{
+    kit_set_clock(flight_frame_ms, 2, 0);
+    sim_frame();
+}
+
+// What a hit leaves on the player's ship: its hull, its ten systems and its weapon pods.
+struct Harm {
+    int32_t strength = 0;
+    int damaged_systems = 0;
+    int damaged_pods = 0;
+    bool operator==(const Harm&) const = default;
+};
+
+Harm harm_of(const upnship_instance* ship)
+{
+    Harm harm;
+    harm.strength = ship->strength;
+    for (const int32_t state : ship->system_state)
+        harm.damaged_systems += state < 0;
+    if (ship->hardpoints)
+        for (const ListNode* node = ship->hardpoints->next; node != ship->hardpoints; node = node->next)
+            harm.damaged_pods +=
+                send_message0(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item)), getsym("get_damage")) < 0;
+    return harm;
+}
+
+std::string describe(const Harm& harm)
+{
+    return "hull " + std::to_string(harm.strength) + ", " + std::to_string(harm.damaged_systems) + " systems and " +
+           std::to_string(harm.damaged_pods) + " weapon pods damaged";
+}
+
+// A new campaign of the game program, headless: its first save holds the first turn's offers.
+std::string first_turn_campaign()
+{
+    using namespace game_road;
+    Script s;
+    s.click(150, new_campaign_x, new_campaign_y);
+    s.frame = 220;
+    const fs::path folder = run_game(s);
+    const std::string saved = read_file(folder / "save" / "autosave.sav");
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return saved;
+}
+
+class FirstFlights : public SimTest {
+protected:
+    static void SetUpTestSuite() { campaign_ = new std::string(first_turn_campaign()); }
+    static void TearDownTestSuite()
+    {
+        delete campaign_;
+        campaign_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data";
+        tables.emplace(temp / "data", std::initializer_list<const char*>{"language/english/aliens.dat",
+                                                                         "language/english/building.dat"});
+        fs::copy(sample / "moons", temp / "data" / "moons", fs::copy_options::recursive);
+        // The HUD of the campaign's layout draws the sample's pictures.
+        fs::copy(sample / "graphics", temp / "data" / "graphics",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
+        simclass_link_install();
+    }
+    void TearDown() override
+    {
+        random_set_range_source(nullptr);
+        alien_tidyup();
+        camera_reset_for_tests();
+        unittypes_tidyup();
+        pirate_base_reset_for_tests();
+        ground_release();
+        owground_reset_for_tests();
+        ground_set_rings(12, 12, 12, 12, 0);
+        fileio_free_root(ground_root);
+        ground_root = nullptr;
+        tables.reset();
+        SimTest::TearDown();
+    }
+
+    // The offers of the first turn: their slots in the current list.
+    static std::vector<int16_t> offered_slots()
+    {
+        std::vector<int16_t> slots;
+        for (int16_t slot = 0; slot < OFFER_LIST_LENGTH; ++slot)
+            if (campaign_read_i16(mission_slot_record(slot) + MR_TYPE) != MISSION_EMPTY)
+                slots.push_back(slot);
+        return slots;
+    }
+
+    static std::string* campaign_;
+
+private:
+    std::optional<SampleGameTables> tables;
+};
+std::string* FirstFlights::campaign_ = nullptr;
+
+// Every offer starts untouched: for its first second no ship of either side is lost (a unit placed
+// in a moon's hills crashes in its first frame and costs the player's side 100 points a ship), the
+// player's ship comes to no harm and the score stays 0.
+TEST_F(FirstFlights, NoShipIsLostAsTheFlightStarts)
+{
+    ASSERT_EQ(campaign_->size(), CAMPAIGN_STATE_SIZE) << "the new campaign was saved";
+    std::memcpy(campaign_state, campaign_->data(), CAMPAIGN_STATE_SIZE);
+    const std::vector<int16_t> slots = offered_slots();
+    ASSERT_FALSE(slots.empty()) << "the first turn offers missions";
+    for (const int16_t slot : slots) {
+        // Each offer is flown in a flight world of its own, from the campaign as it was saved.
+        if (slot != slots.front()) {
+            TearDown();
+            SetUp();
+        }
+        std::memcpy(campaign_state, campaign_->data(), CAMPAIGN_STATE_SIZE);
+        arcade_restore_mode();
+        const size_t record = mission_slot_record(slot);
+        SCOPED_TRACE("offer " + std::to_string(slot) + ": type " + std::to_string(campaign_read_i16(record + MR_TYPE)) +
+                     " at " + std::to_string(campaign_read_i16(record + MR_LOCATION)));
+        random_seed(flight_seed);
+        start_flight(slot);
+        const upnship_instance* ship = upnship_of(player_ship_id);
+        ASSERT_NE(ship, nullptr);
+        const Harm unharmed = harm_of(ship);
+        ASSERT_EQ(unharmed.damaged_systems + unharmed.damaged_pods, 0);
+
+        for (int frame = 0; frame < untouched_frames && flying(); ++frame)
+            fly_frame();
+        ASSERT_TRUE(flying()) << "the flight ended in its first second";
+        const gamecon_instance* const c = controller();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->friendly_alive, c->friendly_counted) << "friendly ships lost";
+        EXPECT_EQ(c->opposing_alive, c->opposing_counted) << "opposing ships lost";
+        ship = upnship_of(player_ship_id);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(describe(harm_of(ship)), describe(unharmed));
+        EXPECT_EQ(score(), 0);
+    }
+}
+#endif
+}  // namespace
+}  // namespace first_flights
