@@ -66,16 +66,7 @@ def colour(name, level):
 
 # ---- geometry
 
-def sub(a, b):
-    return tuple(p - q for p, q in zip(a, b))
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def dot(a, b):
-    return sum(p * q for p, q in zip(a, b))
+sub, cross, dot = game_shapes.sub, game_shapes.cross, game_shapes.dot
 
 
 def unit(v):
