@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "raster/affine_span.h"
 #include "raster/stepped_row.h"
@@ -61,10 +62,16 @@ inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
     }
 }
 
-// n pixels from src to dst (no overlap), eight at a time: the first eight, then eights from the first
-// 16-byte boundary of dst on (no store splits a cache line), the last eight overlapping the ones before.
+// n pixels from src to dst (no overlap). Long runs go to the C library's copy, which moves wider
+// vectors than the build may assume; shorter ones eight at a time: the first eight, then eights from
+// the first 16-byte boundary of dst on (no store splits a cache line), the last eight overlapping the
+// ones before.
 [[gnu::always_inline]] inline void pixels_copy(uint16_t* dst, const uint16_t* src, int32_t n)
 {
+    if (n >= 64) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+        return;
+    }
     const auto copy8 = [&](int32_t k) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
