@@ -20,6 +20,25 @@ struct RandomScene {
     bool chance(int percent) { return in(0, 99) < percent; }
 };
 
+// Random texels and the span mode m (0 opaque, 1 keyed, 2 smoothed, 3 average, 4 additive) of a scene,
+// shaded or not, and a target of random pixels.
+void randomise_scene(RandomScene& r, Scene& scene, int mode, bool shaded)
+{
+    for (uint16_t& t : scene.in.texels)
+        t = static_cast<uint16_t>(r.in(0, 0xFFFF));
+    scene.in.span_translucent = mode >= 3;
+    scene.in.span_additive = mode == 4;
+    scene.in.span_keyed = mode == 1;
+    scene.in.smooth_switch = mode == 2;
+    scene.in.shade_switch = shaded;
+}
+
+void randomise_canvas(RandomScene& r, Canvas& canvas)
+{
+    for (uint16_t& p : canvas.buffer)
+        p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+}
+
 // Corners of a random convex polygon (or, sometimes, arbitrary points) in quarter pixels.
 std::vector<ScreenVertex> random_polygon(RandomScene& r, const Canvas& c, int32_t n, bool outside)
 {
@@ -133,17 +152,10 @@ void check_large_polygons(bool perspective, uint32_t seed)
         for (int mode = 0; mode < 5; ++mode) {
             for (int it = 0; it < 24; ++it) {
                 Scene scene(64, 32, layout565);
-                for (uint16_t& t : scene.in.texels)
-                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
-                scene.in.span_translucent = mode >= 3;
-                scene.in.span_additive = mode == 4;
-                scene.in.span_keyed = mode == 1;
-                scene.in.smooth_switch = mode == 2;
-                scene.in.shade_switch = it % 3 != 0;
+                randomise_scene(r, scene, mode, it % 3 != 0);
                 scene.in.features = perspective ? 0x84F1u : 0x84E1u;
                 Canvas canvas(300, 120);
-                for (uint16_t& p : canvas.buffer)
-                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                randomise_canvas(r, canvas);
                 Canvas expected = canvas;
                 const Canvas before = canvas;
                 const bool quad = it % 4 == 3;
@@ -198,17 +210,10 @@ TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
         for (int mode = 0; mode < 5; ++mode) {
             for (int it = 0; it < 16; ++it) {
                 Scene scene(64, 64, layout565);
-                for (uint16_t& t : scene.in.texels)
-                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
-                scene.in.span_translucent = mode >= 3;
-                scene.in.span_additive = mode == 4;
-                scene.in.span_keyed = mode == 1;
-                scene.in.smooth_switch = mode == 2;
-                scene.in.shade_switch = it % 4 != 0;
+                randomise_scene(r, scene, mode, it % 4 != 0);
                 scene.in.features = 0x84E1u;
                 Canvas canvas(160, 100);
-                for (uint16_t& p : canvas.buffer)
-                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
+                randomise_canvas(r, canvas);
                 Canvas expected = canvas;
                 const Canvas before = canvas;
                 std::vector<ScreenVertex> poly(3, pixel_vertex(0, 0));
