@@ -102,6 +102,21 @@ int32_t differing_pixels(const Canvas& a, const Canvas& b)
     return diff;
 }
 
+// The polygon drawn by the rasteriser into the canvas and by the reference model into a copy of it: how
+// many pixels the rasteriser changed, and how many differ between the two.
+struct Drawn {
+    int changed, mismatched;
+};
+Drawn draw_both(Scene& scene, Canvas& canvas, int32_t n, const ScreenVertex* poly)
+{
+    Canvas expected = canvas;
+    const Canvas before = canvas;
+    scene.apply(canvas);
+    rasterise_polygon(n, poly);
+    reference::draw_polygon(scene.in, expected.buffer, n, poly);
+    return {differing_pixels(canvas, before), differing_pixels(canvas, expected)};
+}
+
 void run_random(uint32_t seed, int iterations, bool outside)
 {
     RandomScene r(seed);
@@ -111,19 +126,14 @@ void run_random(uint32_t seed, int iterations, bool outside)
         Scene scene(sizes[r.in(0, 5)], sizes[r.in(0, 4)], r.chance(50));
         randomise_scene(r, scene);
         Canvas canvas(r.in(8, 96), r.in(8, 80));
-        for (uint16_t& p : canvas.buffer)
-            p = static_cast<uint16_t>(r.in(0, 0xFFFF));
-        Canvas expected = canvas;
-        const Canvas before = canvas;
+        randomise_canvas(r, canvas);
         const int32_t n = r.in(3, 8);
         const std::vector<ScreenVertex> poly = random_polygon(r, canvas, n, outside);
-        scene.apply(canvas);
-        rasterise_polygon(n, poly.data());
-        reference::draw_polygon(scene.in, expected.buffer, n, poly.data());
-        ASSERT_EQ(differing_pixels(canvas, expected), 0)
-            << "seed " << seed << " iteration " << it << " n " << n << " mode words " << scene.in.span_translucent
-            << scene.in.span_additive << scene.in.span_keyed << " 565 " << scene.in.layout565;
-        drawn += differing_pixels(canvas, before) > 0;
+        const Drawn result = draw_both(scene, canvas, n, poly.data());
+        ASSERT_EQ(result.mismatched, 0) << "seed " << seed << " iteration " << it << " n " << n << " mode words "
+                                        << scene.in.span_translucent << scene.in.span_additive << scene.in.span_keyed
+                                        << " 565 " << scene.in.layout565;
+        drawn += result.changed > 0;
     }
     EXPECT_GT(drawn, iterations / 2);  // the comparison is about drawn pixels, not empty targets
 }
@@ -156,8 +166,6 @@ void check_large_polygons(bool perspective, uint32_t seed)
                 scene.in.features = perspective ? 0x84F1u : 0x84E1u;
                 Canvas canvas(300, 120);
                 randomise_canvas(r, canvas);
-                Canvas expected = canvas;
-                const Canvas before = canvas;
                 const bool quad = it % 4 == 3;
                 const int32_t n = quad ? 4 : 3;
                 std::vector<ScreenVertex> poly(static_cast<size_t>(n));
@@ -184,12 +192,9 @@ void check_large_polygons(bool perspective, uint32_t seed)
                     if (perspective)
                         v.depth = r.in(50, 3000);
                 }
-                scene.apply(canvas);
-                rasterise_polygon(n, poly.data());
-                reference::draw_polygon(scene.in, expected.buffer, n, poly.data());
-                drawn += differing_pixels(canvas, before) > 1000;
-                ASSERT_EQ(differing_pixels(canvas, expected), 0)
-                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
+                const Drawn result = draw_both(scene, canvas, n, poly.data());
+                drawn += result.changed > 1000;
+                ASSERT_EQ(result.mismatched, 0) << "mode " << mode << " iteration " << it << " 565 " << layout565;
             }
         }
     }
@@ -214,8 +219,6 @@ TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
                 scene.in.features = 0x84E1u;
                 Canvas canvas(160, 100);
                 randomise_canvas(r, canvas);
-                Canvas expected = canvas;
-                const Canvas before = canvas;
                 std::vector<ScreenVertex> poly(3, pixel_vertex(0, 0));
                 poly[0].x = r.in(0, 40 * 4), poly[0].y = r.in(0, 10 * 4);
                 poly[1].x = r.in(120 * 4, 159 * 4), poly[1].y = r.in(0, 99 * 4);
@@ -228,12 +231,9 @@ TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
                     v.colour[vertex_blue] = levels[r.in(0, 7)];
                     v.flags = vertex_flag_shaded;
                 }
-                scene.apply(canvas);
-                rasterise_polygon(3, poly.data());
-                reference::draw_polygon(scene.in, expected.buffer, 3, poly.data());
-                drawn += differing_pixels(canvas, before) > 2000;
-                ASSERT_EQ(differing_pixels(canvas, expected), 0)
-                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
+                const Drawn result = draw_both(scene, canvas, 3, poly.data());
+                drawn += result.changed > 2000;
+                ASSERT_EQ(result.mismatched, 0) << "mode " << mode << " iteration " << it << " 565 " << layout565;
             }
         }
     }
@@ -270,10 +270,7 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
                 scene.in.shade_switch = it % 3 != 0;
                 scene.in.features = r.chance(50) ? 0x84E1u : 0x84F1u;
                 Canvas canvas(r.in(20, 300), r.in(10, 90));
-                for (uint16_t& p : canvas.buffer)
-                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
-                Canvas expected = canvas;
-                const Canvas before = canvas;
+                randomise_canvas(r, canvas);
                 const int32_t x0 = r.in(-40, canvas.width), y0 = r.in(-10, canvas.height);
                 const int32_t x1 = x0 + (r.chance(30) ? widths[r.in(0, 14)] : r.in(1, 320)), y1 = y0 + r.in(1, 100);
                 // Texture corners: a whole-texel square (scaled by a power of two or not, mirrored or not,
@@ -309,12 +306,9 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
                     v.colour[vertex_red] = red, v.colour[vertex_green] = green, v.colour[vertex_blue] = blue;
                     v.flags = vertex_flag_shaded;
                 }
-                scene.apply(canvas);
-                rasterise_polygon(4, poly.data());
-                reference::draw_polygon(scene.in, expected.buffer, 4, poly.data());
-                drawn += differing_pixels(canvas, before) > 0;
-                ASSERT_EQ(differing_pixels(canvas, expected), 0)
-                    << "mode " << mode << " iteration " << it << " 565 " << layout565;
+                const Drawn result = draw_both(scene, canvas, 4, poly.data());
+                drawn += result.changed > 0;
+                ASSERT_EQ(result.mismatched, 0) << "mode " << mode << " iteration " << it << " 565 " << layout565;
             }
         }
     }
@@ -344,10 +338,7 @@ TEST(RasterisePolygon, RectanglesWhoseSidesStepTheirVApartMatchTheReference)
                 scene.in.shade_switch = it % 3 != 0;
                 scene.in.features = 0x84E1u;
                 Canvas canvas(r.in(40, 220), r.in(20, 200));
-                for (uint16_t& p : canvas.buffer)
-                    p = static_cast<uint16_t>(r.in(0, 0xFFFF));
-                Canvas expected = canvas;
-                const Canvas before = canvas;
+                randomise_canvas(r, canvas);
                 const int32_t x0 = r.in(-30, canvas.width - 10), y0 = r.in(-10, canvas.height - 10);
                 const int32_t x1 = x0 + r.in(20, 170), y1 = y0 + r.in(20, 170);
                 const int32_t texel = 65536 / 128;
@@ -369,13 +360,11 @@ TEST(RasterisePolygon, RectanglesWhoseSidesStepTheirVApartMatchTheReference)
                     v.colour[vertex_red] = red, v.colour[vertex_green] = green, v.colour[vertex_blue] = blue;
                     v.flags = vertex_flag_shaded;
                 }
-                scene.apply(canvas);
-                rasterise_polygon(4, poly.data());
-                reference::draw_polygon(scene.in, expected.buffer, 4, poly.data());
-                const bool changed = differing_pixels(canvas, before) > 0;
+                const Drawn result = draw_both(scene, canvas, 4, poly.data());
+                const bool changed = result.changed > 0;
                 drawn += changed;
                 sheared_drawn += changed && shear != 0;
-                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                ASSERT_EQ(result.mismatched, 0)
                     << "mode " << mode << " iteration " << it << " 565 " << layout565 << " shear " << shear;
             }
         }
