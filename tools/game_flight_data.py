@@ -55,7 +55,7 @@ GROUND_MARGIN = 100
 # The defenders' first waves lie this far (at random, on each axis) from the middle of the area. On a
 # moon the middle is the mine, above which a player who attacks it starts: a wave at the mine would have
 # him under fire from its first second, one scattered so far has to find him first.
-DEFENDER_SCATTER = 1500
+DEFENDER_SCATTER = 2500
 
 
 def surface_starts_clear_the_ground():
@@ -86,12 +86,17 @@ def position_dat():
     ])
 
 
+# How far from what they defend the defenders go after an attacker: a convoy's escort stays with it
+# until raiders come near, rather than flying out to meet a player who has just come through the gate.
+DEFENCE_LEASH = 1500
+
+
 def mode_upd_dat():
     return numbers("Movement-mode tuning: metres, degrees, seconds and percentages.", [
         (60, "cruise speed percent"),
         (0, "unused"),
         (100, "escape speed percent"),
-        (3000, "defence leash, metres"),
+        (DEFENCE_LEASH, "defence leash, metres"),
         (200, "tailing distance, metres"),
         (400, "slow-down distance, metres"),
         (100, "close distance, metres"),

@@ -143,19 +143,23 @@ def wing_lights(span, length):
 # ---- "fighter.dat": 13 types. The SHAPE is a stem whose fourth and fifth characters the flight replaces
 # by the team's letters before it adds "a.fsd".
 
+# A fighter's weapons are mounted in list order and its hardpoint list holds the newest first: the last
+# weapon listed chooses the target every weapon shoots at, among what lies within half as far again as
+# its reach. It is a gun, which reaches far enough for the forces to find each other from where they
+# start; the missiles reach less and fire only once the target is close.
 def fighter(name, stem, strength, speed, agility, weapons, recharge=2, damage_index=2):
     mounts = [mount("WEAPON", w, x, 0, 3) for w, x in zip(weapons, (-2, 2, 0, 0))]
     return Unit(name, strength, speed, agility, recharge, damage_index, shape=stem + "xx", mounts=mounts,
                 lights=wing_lights(5, 6), glows=[(FLARE, (0, 0, -6))], sounds=[("ENGINE", "f_engine")])
 
 
-FIGHTERS = [fighter("Delta " + planet, "dlt", 1800 + 100 * k, 95, 16, ["LP_LASER", "LP_LASER", "SR_MISSILE"])
+FIGHTERS = [fighter("Delta " + planet, "dlt", 1800 + 100 * k, 95, 16, ["SR_MISSILE", "LP_LASER", "LP_LASER"])
             for k, planet in enumerate(PLANETS)] + [
-    fighter("Super Delta", "sdl", 3600, 110, 20, ["MP_LASER", "MP_LASER", "MR_MISSILE"], recharge=4, damage_index=3),
+    fighter("Super Delta", "sdl", 3600, 110, 20, ["MR_MISSILE", "MP_LASER", "MP_LASER"], recharge=4, damage_index=3),
     fighter("Catapult Pirate", "cat", 2400, 80, 12, ["CANNON", "RF_MISSILE"], damage_index=3),
-] + [fighter("Catapult " + planet, "cat", 2800 + 100 * k, 78, 11, ["MP_LASER", "SR_MISSILE", "SR_MISSILE"],
+] + [fighter("Catapult " + planet, "cat", 2800 + 100 * k, 78, 11, ["SR_MISSILE", "SR_MISSILE", "MP_LASER"],
              damage_index=3) for k, planet in enumerate(PLANETS)] + [
-    fighter("Super Catapult", "sct", 5200, 88, 14, ["HP_LASER", "MR_MISSILE", "MR_MISSILE"], recharge=5,
+    fighter("Super Catapult", "sct", 5200, 88, 14, ["MR_MISSILE", "MR_MISSILE", "HP_LASER"], recharge=5,
             damage_index=4),
     fighter("Gamma", "gam", 1500, 105, 18, ["VLP_LASER", "VLP_LASER"], recharge=1),
     fighter("Hornisse", "hor", 2200, 100, 15, ["LP_LASER", "RF_MISSILE"], recharge=1),
@@ -184,15 +188,16 @@ DESTROYERS = [capital("Astrofortress " + planet, "ast", 42000 + 1000 * k, 30, 3,
     capital("Supercarrier", "suc", 55000, 28, 3, ["HP_LASER"] * 6, ["MR_MISSILE"] * 3, 50, 8),
 ]
 
-# ---- "transpor.dat": 3 types; the SHAPE stem is followed by "a.fsd".
+# ---- "transpor.dat": 3 types; the SHAPE stem is followed by "a.fsd". The armed transports carry the
+# short scatter laser: their guns point ahead, where their escort flies.
 
 TRANSPORTS = [
     Unit("Assault", 9000, 40, 4, 10, 5, cargo=4, shape="assault",
-         mounts=[mount("HARDPOINT", "LP_LASER", 0, 5, 20), mount("HARDPOINT", "LP_LASER", 0, 5, -20)],
+         mounts=[mount("HARDPOINT", "SCATTER_LASER", 0, 5, 20), mount("HARDPOINT", "SCATTER_LASER", 0, 5, -20)],
          components=[component("AIRLOCK", "asslock.fsd", 0, -4, 0), component("ENGINE", "asseng.fsd", 0, 0, -30)],
          lights=wing_lights(10, 30), sounds=[("ENGINE", "t_engine")]),
     Unit("Onedin", 12000, 35, 3, 12, 5, shape="onedin",
-         mounts=[mount("HARDPOINT", "MP_LASER", 0, 6, 25)],
+         mounts=[mount("HARDPOINT", "SCATTER_LASER", 0, 6, 25)],
          components=[component("COMMAND", "onecmd.fsd", 0, 8, 20), component("CARGO", "onecargo.fsd", 0, 0, -5),
                      component("ENGINE", "oneeng.fsd", 0, 0, -35)],
          lights=wing_lights(12, 35), sounds=[("ENGINE", "t_engine")]),

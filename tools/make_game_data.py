@@ -142,21 +142,31 @@ WEAPONS = [
     ("Recon Pod", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "RECON"),
     ("Cloak", (0, 2, 0, 30000, 0, 0, 30000, 0, 0, 0, 0), "CLOAK"),
     ("Power Pack", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "NULL"),
-    # The other sides' weapons 16 to 33.
+    # The other sides' weapons 16 to 33. An AI unit looks for targets within half as far again as the
+    # reach of its first weapon, so the guns reach two kilometres and more: the forces find each other
+    # from where they start. The short ones fire only at what is close: the cannon of a mine's turrets
+    # (not at a ship flying high over the base), the transports' scatter laser (not through their own
+    # escort at raiders far ahead), and the fighters' missiles (not at a ship that has only just come
+    # through the gate, too far off for its pilot to see who fired). The missiles strike without blast
+    # and light: a hit that takes more than half of what a shield quarter still holds damages a system
+    # or a weapon pod too, so the lightest player's ship (600 a quarter) takes five on one quarter
+    # before anything behind its shields suffers, where a few heavy ones would cripple it.
     # The other sides' cannon and the aliens' energy stream fire about as much harm a second as a
     # medium laser.
-    ("Mass Driver", (3, 2, 400, UNLIMITED, 0, 80, 0, 2000, 1000, 0, 0), "GUN"),
-    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 700, 0, 0), "SCATTER"),
+    ("Mass Driver", (3, 2, 400, UNLIMITED, 0, 80, 0, 2000, 400, 0, 0), "GUN"),
+    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 300, 0, 0), "SCATTER"),
     # The pirates' light laser does little harm a shot: a pirate on a ship's tail aims true and fires
     # both its guns, so the damage of a shot is what leaves a pilot time to shake it off.
     ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 12, 0, 2000, 900, 0, 0), "GUN"),
-    ("LP Laser", (2, 1, 300, UNLIMITED, 0, 45, 0, 2200, 1000, 0, 0), "GUN"),
+    # The light laser of the first turns' fighters: two of them on a new pilot's nose for ten seconds
+    # leave his shields standing.
+    ("LP Laser", (2, 1, 300, UNLIMITED, 0, 35, 0, 2200, 1000, 0, 0), "GUN"),
     ("MP Laser", (3, 1, 320, UNLIMITED, 0, 65, 0, 2400, 1000, 0, 0), "GUN"),
     ("HP Laser", (4, 2, 350, UNLIMITED, 0, 100, 0, 2600, 1100, 0, 0), "GUN"),
     ("VHP Laser", (5, 3, 400, UNLIMITED, 0, 150, 0, 2800, 1200, 0, 0), "GUN"),
     ("RF Missile", (3, 1, 2000, 4, 10 * METRE, 300, 15000, 900, 4000, 60, 40), "MISSILE"),
-    ("SR Missile", (4, 1, 2500, 4, 10 * METRE, 450, 15000, 800, 5000, 45, 30), "MISSILE"),
-    ("MR Missile", (5, 2, 3000, 3, 20 * METRE, 700, 20000, 700, 8000, 35, 25), "MISSILE"),
+    ("SR Missile", (4, 1, 2500, 4, 0, 100, 15000, 800, 1500, 45, 30), "MISSILE"),
+    ("MR Missile", (5, 2, 3000, 3, 0, 160, 20000, 700, 1800, 35, 25), "MISSILE"),
     ("LR Missile", (6, 2, 4000, 2, 30 * METRE, 1000, 25000, 600, 12000, 25, 20), "MISSILE"),
     ("Bone Spines", (3, 1, 600, UNLIMITED, 0, 70, 0, 1500, 1200, 0, 0), "ROCKET"),
     ("Lycosite Web", (2, 2, 2000, UNLIMITED, 0, 40, 0, 900, 1500, 0, 0), "SCATTER"),

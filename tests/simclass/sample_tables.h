@@ -39,3 +39,15 @@ private:
     weapon_record saved_weapons[WEAPON_COUNT]{};
     player_ship_record saved_ships[PLAYER_SHIP_COUNT]{};
 };
+
+// The sample data's flight files over a sim kit's data folder, as the game ships them: unit tables,
+// shapes, tuning, moons, missions and the HUD's pictures (the kit's own sounds and input maps stay).
+inline void copy_sample_flight_data(const std::filesystem::path& data_folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data";
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample))
+        if (entry.path().filename() != "wavs" && entry.path().filename() != "io_maps")
+            fs::copy(entry.path(), data_folder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}

@@ -1,8 +1,12 @@
 // The first flights of a new campaign: every mission the first turn offers (as the game program deals
 // them to a new campaign) is generated and placed by the game's own code from the sample data and
-// started, and nothing is lost or harmed before anybody has done anything.
+// flown once. For ten seconds nobody touches the controls: the player's ship comes to no harm and the
+// score stays 0. Then the pilot attacks plainly (the nearest enemy targeted, the ship pointed at it, the
+// gun fired, out through a gate once the mission is won) until the flight ends, and such a pilot brings
+// a score above 0 home from at least one of the offers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -17,10 +21,10 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
-#include "game/arcade/optionset.h"
 #include "game/game_folders.h"
 #include "game/game_road.h"
 #include "game/screens/unittypes.h"
+#include "game/arcade/optionset.h"
 #include "game/strategy/offers.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
@@ -34,6 +38,7 @@
 #include "simclass/camera/camera.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/player/upnship.h"
+#include "simclass/pilot.h"
 #include "simclass/sample_tables.h"
 #include "simclass/station/piratebase.h"
 #include "test_support.h"
@@ -44,9 +49,14 @@ namespace fs = std::filesystem;
 
 #ifdef DROV_GAME_PROGRAM
 constexpr uint32_t flight_frame_ms = 20;
-constexpr uint32_t flight_seed = 1;
-// The first second of a flight.
-constexpr int untouched_frames = 50;
+constexpr uint32_t flight_seed = 1999;
+// Ten seconds untouched; then at most a minute of attack.
+constexpr int first_second_frames = 50;
+constexpr int untouched_frames = 500;
+constexpr int attack_frames = 3000;
+// The end of the flight after the jump out or the loss of the ship (a gate passage, a six-second
+// countdown).
+constexpr int end_frames = 1500;
 
 gamecon_instance* controller()
 {
@@ -116,13 +126,8 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data";
-        tables.emplace(temp / "data", std::initializer_list<const char*>{"language/english/aliens.dat",
-                                                                         "language/english/building.dat"});
-        fs::copy(sample / "moons", temp / "data" / "moons", fs::copy_options::recursive);
-        // The HUD of the campaign's layout draws the sample's pictures.
-        fs::copy(sample / "graphics", temp / "data" / "graphics",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copy_sample_flight_data(temp / "data");
+        tables.emplace(temp / "data");
         ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
         simclass_link_install();
     }
@@ -159,15 +164,23 @@ private:
 };
 std::string* FirstFlights::campaign_ = nullptr;
 
-// Every offer starts untouched: for its first second no ship of either side is lost (a unit placed
-// in a moon's hills crashes in its first frame and costs the player's side 100 points a ship), the
-// player's ship comes to no harm and the score stays 0.
-TEST_F(FirstFlights, NoShipIsLostAsTheFlightStarts)
+// The flight of one offer: untouched first, then (until one has scored) the attack, and the score
+// the flight ended with.
+struct Flight {
+    std::string what;
+    bool attacked = false;
+    bool ended = false;
+    int32_t end_score = 0;
+    bool scored() const { return attacked && ended && end_score > 0; }
+};
+
+TEST_F(FirstFlights, AreSafeToStartAndCanBeWonByAttacking)
 {
     ASSERT_EQ(campaign_->size(), CAMPAIGN_STATE_SIZE) << "the new campaign was saved";
     std::memcpy(campaign_state, campaign_->data(), CAMPAIGN_STATE_SIZE);
     const std::vector<int16_t> slots = offered_slots();
     ASSERT_FALSE(slots.empty()) << "the first turn offers missions";
+    std::vector<Flight> flights;
     for (const int16_t slot : slots) {
         // Each offer is flown in a flight world of its own, from the campaign as it was saved.
         if (slot != slots.front()) {
@@ -177,8 +190,11 @@ TEST_F(FirstFlights, NoShipIsLostAsTheFlightStarts)
         std::memcpy(campaign_state, campaign_->data(), CAMPAIGN_STATE_SIZE);
         arcade_restore_mode();
         const size_t record = mission_slot_record(slot);
-        SCOPED_TRACE("offer " + std::to_string(slot) + ": type " + std::to_string(campaign_read_i16(record + MR_TYPE)) +
-                     " at " + std::to_string(campaign_read_i16(record + MR_LOCATION)));
+        Flight flight;
+        flight.what = "offer " + std::to_string(slot) + ": type " +
+                      std::to_string(campaign_read_i16(record + MR_TYPE)) + " at " +
+                      std::to_string(campaign_read_i16(record + MR_LOCATION));
+        SCOPED_TRACE(flight.what);
         random_seed(flight_seed);
         start_flight(slot);
         const upnship_instance* ship = upnship_of(player_ship_id);
@@ -186,18 +202,51 @@ TEST_F(FirstFlights, NoShipIsLostAsTheFlightStarts)
         const Harm unharmed = harm_of(ship);
         ASSERT_EQ(unharmed.damaged_systems + unharmed.damaged_pods, 0);
 
-        for (int frame = 0; frame < untouched_frames && flying(); ++frame)
+        // In the first second no ship of either side is lost: a unit placed in a moon's hills crashes in
+        // its first frame and costs the player's side 100 points a ship.
+        int untouched = 0;
+        for (; untouched < first_second_frames && flying(); ++untouched)
             fly_frame();
         ASSERT_TRUE(flying()) << "the flight ended in its first second";
         const gamecon_instance* const c = controller();
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->friendly_alive, c->friendly_counted) << "friendly ships lost";
         EXPECT_EQ(c->opposing_alive, c->opposing_counted) << "opposing ships lost";
+        for (; untouched < untouched_frames && flying(); ++untouched)
+            fly_frame();
+        ASSERT_TRUE(flying()) << "the flight ended in its first seconds";
         ship = upnship_of(player_ship_id);
         ASSERT_NE(ship, nullptr);
-        EXPECT_EQ(describe(harm_of(ship)), describe(unharmed));
-        EXPECT_EQ(score(), 0);
+        EXPECT_EQ(describe(harm_of(ship)), describe(unharmed)) << "after ten seconds without a touch";
+        EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
+
+        // One won attack is enough: the later offers are only checked untouched.
+        if (std::any_of(flights.begin(), flights.end(), [](const Flight& f) { return f.scored(); })) {
+            flights.push_back(flight);
+            continue;
+        }
+        int frame = 0;
+        for (; frame < attack_frames && flying(); ++frame) {
+            pilot_attack(frame);
+            fly_frame();
+        }
+        pilot_release();
+        for (int settling = 0; settling < end_frames && flying(); ++settling)
+            fly_frame();
+        flight.attacked = true;
+        flight.what += " after " + std::to_string(frame) + " frames";
+        flight.ended = !flying();
+        flight.end_score = score();
+        flights.push_back(flight);
     }
+    std::string outcomes;
+    for (const Flight& flight : flights)
+        if (flight.attacked)
+            outcomes += flight.what + (flight.ended ? " ended" : " still flying") + ", score " +
+                        std::to_string(flight.end_score) + "\n";
+    EXPECT_TRUE(std::any_of(flights.begin(), flights.end(), [](const Flight& f) { return f.scored(); }))
+        << "no attack brought a score home:\n"
+        << outcomes;
 }
 #endif
 }  // namespace

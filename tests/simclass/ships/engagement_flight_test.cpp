@@ -1,7 +1,7 @@
-// An engagement flown to its end on the game's own classes and sample missions, with fixed draws: a
-// pirate raid on a convoy that the player's ship and the convoy's escort defend. The pirate fighters'
-// shots strike the player's ship, pirate fighters die, and the mission controller ends the
-// flight with its verdict.
+// An engagement flown to its end on the game's own classes and the sample data, with fixed draws: a
+// pirate raid on a convoy that the convoy's escort and the player's ship, flown by a plain attacking
+// pilot, defend. The pirate fighters' shots strike the player's ship, pirate fighters die, and the
+// mission controller ends the flight with its verdict.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,13 +30,14 @@
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
 #include "simclass/ships/fighter.h"
+#include "simclass/pilot.h"
 #include "simclass/sample_tables.h"
 #include "kit/mission_slot.h"
 
 namespace {
 constexpr int16_t defend_convoy = MISSION_DEFEND_CONVOY;
 constexpr int16_t deep_space = 99;
-// The heaviest player's ship, so that the raid is over before it is.
+// The heaviest player's ship.
 constexpr int16_t gunship = 4;
 constexpr uint32_t seed = 1999;
 constexpr uint32_t frame_ms = 20;
@@ -69,6 +70,7 @@ protected:
     {
         SimTest::SetUp();
         strikes = Strikes{};
+        copy_sample_flight_data(temp / "data");
         tables.emplace(temp / "data");
         simclass_link_install();
     }
@@ -130,10 +132,12 @@ TEST_F(EngagementFlight, APirateRaidOnAConvoyIsFoughtToTheEnd)
 
     int frame = 0;
     while (sim_screen_state != SIM_STATE_MISSION_OVER && frame < frame_limit) {
+        pilot_attack(frame);
         kit_set_clock(frame_ms, 2, 0);
         sim_frame();
         ++frame;
     }
+    pilot_release();
     ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER) << "the flight ends within " << frame_limit << " frames";
 
     // The pirates' guns found the player's ship.
