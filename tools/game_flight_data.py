@@ -43,6 +43,10 @@ def numbers(comment, rows):
     return text_file(["# " + comment] + ["%-8s # %s" % (value, meaning) for value, meaning in rows])
 
 
+# The distance between waves, and the attackers' first waves from the defenders (metres): far enough
+# apart that the raiders of a convoy meet its escort only some seconds into the flight, and the escort
+# is not under fire before a player who has just come through the gate can take part.
+WAVE_SPACING = 4000
 # Placement spreads (metres): a formation's point lies up to the formation spread (plus a fifth of it at
 # random) from its wave's point on each axis, and a unit as far again by the unit spread.
 FORMATION_SPREAD = 300
@@ -71,7 +75,7 @@ def surface_starts_clear_the_ground():
 def position_dat():
     surface_starts_clear_the_ground()
     return numbers("Placement distances, metres unless said.", [
-        (2000, "wave spacing along z, and the attackers' offset from the defenders"),
+        (WAVE_SPACING, "wave spacing along z, and the attackers' offset from the defenders"),
         (FORMATION_SPREAD, "formation spread around a wave point"),
         (UNIT_SPREAD, "unit spread around a formation point"),
         (10000, "half size of the placement area"),

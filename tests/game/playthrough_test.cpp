@@ -393,7 +393,6 @@ TEST_F(GamePlaythrough, EveryGrabShowsItsScreenAndTheQuitEndsTheProgram)
             << file << " (" << shown_name(shown) << ") is nearly one colour";
         const double heading = share(p, 0, 0, screen_width, heading_height, amber);
         if (shown == Shown::flight) {
-            EXPECT_EQ(heading, 0.0) << file << ": a strategy screen's heading in flight";
             EXPECT_GT(hud_below(p), 0.01) << file << ": no HUD";
         } else if (shown != Shown::start) {
             EXPECT_GT(heading, 0.01) << file << " (" << shown_name(shown) << "): no heading";
@@ -401,12 +400,19 @@ TEST_F(GamePlaythrough, EveryGrabShowsItsScreenAndTheQuitEndsTheProgram)
         pictures.push_back(std::move(p));
     }
     // Grabs of one screen have the same heading bar, grabs of two screens different ones; the exit pop-up
-    // stands over the hub.
+    // stands over the hub. A flight's top band is no strategy screen's heading bar (a planet in the sky
+    // may be as amber as a heading's capitals, so the flight is told apart by the bar itself).
     for (size_t a = 0; a < pictures.size(); ++a) {
         for (size_t b = a + 1; b < pictures.size(); ++b) {
             const Shown sa = road_->grabs[a], sb = road_->grabs[b];
-            if (sa == Shown::flight || sb == Shown::flight)
+            if (sa == Shown::flight && sb == Shown::flight)
                 continue;
+            if (sa == Shown::flight || sb == Shown::flight) {
+                EXPECT_NE(heading_bar(pictures[a]), heading_bar(pictures[b]))
+                    << road_->grab_file(a) << " and " << road_->grab_file(b)
+                    << ": a strategy screen's heading in flight";
+                continue;
+            }
             const bool over_hub =
                 (sa == Shown::hub && sb == Shown::quit_popup) || (sa == Shown::quit_popup && sb == Shown::hub);
             const std::string pair = road_->grab_file(a) + " (" + shown_name(sa) + ") and " + road_->grab_file(b) +
