@@ -4,6 +4,7 @@
 // applies the span mode eight pixels at a time with the scalar operations' own integer arithmetic.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -52,14 +53,31 @@ inline void columns_find(float u, float du, uint32_t u_mask, int32_t count, uint
     }
 }
 
+// The first i from `from` on (up to count) whose column does not follow the one before it: four at a
+// time, then one by one.
+inline int32_t run_end(const uint32_t* columns, int32_t from, int32_t count)
+{
+    int32_t i = from;
+    const __m128i one = _mm_set1_epi32(1);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i - 1));
+        const int follows = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(here, _mm_add_epi32(before, one))));
+        if (follows != 15)
+            return i + std::countr_zero(static_cast<unsigned>(~follows));
+    }
+    while (i < count && columns[i] == columns[i - 1] + 1)
+        ++i;
+    return i;
+}
+
 // The runs of neighbouring columns (a run ends where the texture wraps).
 inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
 {
     r.count = 0;
     int32_t start = 0;
     for (int32_t i = 1; i <= count; ++i) {
-        if (i < count && columns[i] == columns[i - 1] + 1)
-            continue;
+        i = run_end(columns, i, count);
         if (r.count == ColumnRuns::max_runs) {
             r.count = 0;
             return;
