@@ -204,6 +204,7 @@ ClearTimes clear_times(int width, int height, bool out_of_cache)
 
 int main()
 {
+    const bench_timing::CoreSpeed speed_at_start = bench_timing::core_speed();
     std::printf("presenting a 16-bit frame (CPU time, medians of interleaved rounds)\n");
     std::printf("%-16s %-13s %10s %12s %12s\n", "frame", "work", "frames/s", "memcpys/s", "time/memcpy");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
@@ -224,5 +225,6 @@ int main()
             std::printf("%5dx%-10d %-13s %10.3f %12.3f %8.2f\n", width, height, out ? "out of cache" : "in cache",
                         t.fill, t.row_copies, t.row_copies / t.fill);
         }
+    bench_timing::print_core_speed(speed_at_start);
     return 0;
 }

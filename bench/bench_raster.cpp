@@ -418,10 +418,17 @@ void print_row(const Row& r)
 
 int main(int argc, char** argv)
 {
+    const bench_timing::CoreSpeed speed_at_start = bench_timing::core_speed();
     // Optional arguments: only cases whose name contains the first (for example "opaque plain"), only
-    // triangles of the side given by the second (8 or 128; profiling).
+    // primitives of the side given by the second (8 or 128; 0: any), only the layout given by the third
+    // (5-5-5 or 5-6-5; profiling).
     const std::string only = argc > 1 ? argv[1] : "";
     const int32_t only_side = argc > 2 ? std::atoi(argv[2]) : 0;
+    const std::string only_layout = argc > 3 ? argv[3] : "";
+    const auto wanted = [&](const Case& c) {
+        return case_name(c).find(only) != std::string::npos && (only_side == 0 || c.side == only_side) &&
+               (only_layout.empty() || only_layout == layout_name(c.layout));
+    };
     const int32_t sides[] = {8, 128};
     std::printf(
         "pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
@@ -433,9 +440,7 @@ int main(int argc, char** argv)
             for (const bool shaded : {false, true})
                 for (const int32_t side : sides) {
                     const Case c{layout, static_cast<Mode>(m), shaded, false, side};
-                    if (case_name(c).find(only) == std::string::npos)
-                        continue;
-                    if (only_side != 0 && side != only_side)
+                    if (!wanted(c))
                         continue;
                     rows.push_back(run_case(c));
                     print_row(rows.back());
@@ -450,9 +455,7 @@ int main(int argc, char** argv)
                 for (const int32_t scale : {2, 1})
                     for (const int32_t side : sides) {
                         const Case c{layout, m, shaded, false, side, scale};
-                        if (case_name(c).find(only) == std::string::npos)
-                            continue;
-                        if (only_side != 0 && side != only_side)
+                        if (!wanted(c))
                             continue;
                         rows.push_back(run_case(c));
                         print_row(rows.back());
@@ -461,7 +464,7 @@ int main(int argc, char** argv)
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
         for (const bool shaded : {false, true}) {
             const Case c{layout, keyed, shaded, false, 160, 0, 97, 63};
-            if (case_name(c).find(only) == std::string::npos || (only_side != 0 && only_side != c.side))
+            if (!wanted(c))
                 continue;
             rows.push_back(run_case(c));
             print_row(rows.back());
@@ -471,7 +474,7 @@ int main(int argc, char** argv)
         for (int m = 0; m < 5; ++m)
             for (const bool shaded : {false, true}) {
                 const Case c{layout, static_cast<Mode>(m), shaded, true, 128};  // small ones are always affine
-                if (case_name(c).find(only) == std::string::npos || (only_side != 0 && only_side != c.side))
+                if (!wanted(c))
                     continue;
                 const Row r = run_case(c);
                 std::printf("%-22s %5d %7s %12.1f\n", case_name(c).c_str(), c.side, layout_name(layout), r.drov);
@@ -499,5 +502,6 @@ int main(int argc, char** argv)
             std::printf("slowest ratio against SDL2: - (%s, no SDL2 comparison)\n", kinds[k]);
     }
     std::printf("shaded affine opaque: %.0f Mpx/s (5-5-5), %.0f Mpx/s (5-6-5)\n", shaded_opaque[0], shaded_opaque[1]);
+    bench_timing::print_core_speed(speed_at_start);
     return 0;
 }

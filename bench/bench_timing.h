@@ -1,11 +1,16 @@
 // Interleaved CPU-time comparisons for the benchmarks: two sides measured in alternating rounds in one
 // process, so that a busy machine slows both alike; rates and ratios are medians over the rounds.
+// A fixed probe of the core's speed, taken at a benchmark's start and end, tells whether two runs
+// ran on an equally fast core.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -74,9 +79,11 @@ inline double timed_rate(const Side& side, int64_t passes)
     return side.units_per_pass * double(passes) / spent;
 }
 
-// Rounds of a comparison and their length: nine rounds of a tenth of a second a side. Rounds of 40 ms
-// let one row's figure move by up to half between runs (a round then holds too few passes of the
-// larger cases to even out the machine's interruptions and the caches' state).
+// Rounds of a comparison and their length: nine rounds of a tenth of a second a side, after a warm-up
+// round of each side that is not counted, so that every counted round finds the caches as a round of
+// the other side leaves them. Rounds of 40 ms let one row's figure move by up to half between runs (a
+// round then holds too few passes of the larger cases to even out the machine's interruptions and the
+// caches' state).
 constexpr int default_rounds = 9;
 constexpr double default_round_seconds = 0.1;
 
@@ -86,6 +93,8 @@ inline Comparison compare(const Side& a, const Side& b, int rounds = default_rou
 {
     const int64_t passes_a = passes_for(a, round_seconds);
     const int64_t passes_b = passes_for(b, round_seconds);
+    timed_rate(a, passes_a);
+    timed_rate(b, passes_b);
     std::vector<double> rates_a, rates_b, ratios;
     for (int r = 0; r < rounds; ++r) {
         const double ra = timed_rate(a, passes_a);
@@ -101,10 +110,50 @@ inline Comparison compare(const Side& a, const Side& b, int rounds = default_rou
 inline double measure(const Side& a, int rounds = default_rounds, double round_seconds = default_round_seconds)
 {
     const int64_t passes = passes_for(a, round_seconds);
+    timed_rate(a, passes);
     std::vector<double> rates;
     for (int r = 0; r < rounds; ++r)
         rates.push_back(timed_rate(a, passes));
     return median(rates);
+}
+
+// The core's speed: the CPU time of a fixed chain of dependent integer operations and of copying a
+// buffer the size of the rasteriser's target (beyond the core's own caches), the fastest of eleven
+// tries each. The machine is a virtual one among others: for stretches of seconds to minutes its cores
+// run up to 40% slower (the core, or the shared cache and memory, busy underneath), every row alike,
+// and the interleaved rounds cannot undo that; runs compare when their probes agree.
+struct CoreSpeed {
+    double chain_ns = 0;       // per integer step
+    double copy_gb_per_s = 0;  // the copy
+};
+inline CoreSpeed core_speed()
+{
+    constexpr int steps = 1'000'000;
+    constexpr size_t bytes = size_t{1536} * 1024;
+    static std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+    double chain = 1e9, copy = 1e9;
+    for (int t = 0; t < 11; ++t) {
+        uint64_t x = 1;
+        double start = thread_cpu_seconds();
+        for (int i = 0; i < steps; ++i) {
+            x = x * 3 + 1;
+            benchmark::DoNotOptimize(x);
+        }
+        chain = std::min(chain, thread_cpu_seconds() - start);
+        start = thread_cpu_seconds();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+        copy = std::min(copy, thread_cpu_seconds() - start);
+    }
+    return {chain / steps * 1e9, double(bytes) / copy / 1e9};
+}
+
+// The closing line of a benchmark: the core's speed at its start and now.
+inline void print_core_speed(const CoreSpeed& at_start)
+{
+    const CoreSpeed now = core_speed();
+    std::printf("core speed (start, end): %.3f, %.3f ns an integer step; %.1f, %.1f GB/s copied\n", at_start.chain_ns,
+                now.chain_ns, at_start.copy_gb_per_s, now.copy_gb_per_s);
 }
 
 }  // namespace bench_timing

@@ -4,6 +4,7 @@
 // applies the span mode eight pixels at a time with the scalar operations' own integer arithmetic.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,13 +31,20 @@ inline void columns_find(float u, float du, uint32_t u_mask, int32_t count, uint
     int32_t k = 0;
     while (k < count) {
         BinadeRun ru;
-        if (!binade_run(u, du, ru)) {
+        if (!binade_of(u, du, ru)) {
             columns[k++] = static_cast<uint32_t>(to_int_down(u)) & u_mask;
             u += du;
             continue;
         }
-        const int64_t room = (ru.adds < INT32_MAX ? ru.adds : int64_t{INT32_MAX}) + 1;
-        const int32_t m = room < count - k ? static_cast<int32_t>(room) : count - k;
+        // Every pixel left when the last one's value is still in the binade (one multiply), else as
+        // many as the binade holds (a division).
+        int32_t m = count - k;
+        const int64_t last = int64_t{ru.mantissa} + int64_t{ru.step} * (m - 1);
+        if (last < 0x800000 || last > 0xFFFFFF) {
+            binade_run(u, du, ru);
+            const int64_t room = (ru.adds < INT32_MAX ? ru.adds : int64_t{INT32_MAX}) + 1;
+            m = room < m ? static_cast<int32_t>(room) : m;
+        }
         uint32_t mu = ru.mantissa;
         for (int32_t i = 0; i < m; ++i, mu += static_cast<uint32_t>(ru.step))
             columns[k + i] = (mu >> ru.shift) & u_mask;
@@ -45,14 +53,31 @@ inline void columns_find(float u, float du, uint32_t u_mask, int32_t count, uint
     }
 }
 
+// The first i from `from` on (up to count) whose column does not follow the one before it: four at a
+// time, then one by one.
+inline int32_t run_end(const uint32_t* columns, int32_t from, int32_t count)
+{
+    int32_t i = from;
+    const __m128i one = _mm_set1_epi32(1);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i - 1));
+        const int follows = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(here, _mm_add_epi32(before, one))));
+        if (follows != 15)
+            return i + std::countr_zero(static_cast<unsigned>(~follows));
+    }
+    while (i < count && columns[i] == columns[i - 1] + 1)
+        ++i;
+    return i;
+}
+
 // The runs of neighbouring columns (a run ends where the texture wraps).
 inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
 {
     r.count = 0;
     int32_t start = 0;
     for (int32_t i = 1; i <= count; ++i) {
-        if (i < count && columns[i] == columns[i - 1] + 1)
-            continue;
+        i = run_end(columns, i, count);
         if (r.count == ColumnRuns::max_runs) {
             r.count = 0;
             return;
@@ -63,9 +88,9 @@ inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
 }
 
 // n pixels from src to dst (no overlap). Long runs go to the C library's copy, which moves wider
-// vectors than the build may assume; shorter ones eight at a time: the first eight, then eights from
-// the first 16-byte boundary of dst on (no store splits a cache line), the last eight overlapping the
-// ones before.
+// vectors than the build may assume; up to sixteen are the first and the last eight (overlapping);
+// the others eight at a time: the first eight, then eights from the first 16-byte boundary of dst on
+// (no store splits a cache line), the last eight overlapping the ones before.
 [[gnu::always_inline]] inline void pixels_copy(uint16_t* dst, const uint16_t* src, int32_t n)
 {
     if (n >= 64) {
@@ -76,6 +101,11 @@ inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
     };
+    if (n >= 8 && n <= 16) {
+        copy8(0);
+        copy8(n - 8);
+        return;
+    }
     if (n >= 8) {
         copy8(0);
         int32_t k = static_cast<int32_t>(((16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15) >> 1);
@@ -146,7 +176,7 @@ struct RectangleRowsV {
     float r;       // 1 / the span's pixel count, as the span computes it
     bool stepped;  // whether the span steps its v at all
     int32_t k0, count;
-    RowMemo memo;
+    RowMemo& memo;
 
     // The texture row's first texel index for this row, or -1 when the row was drawn alone; then steps
     // both sides to the next row.
@@ -231,8 +261,9 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
     runs_find(columns, count, runs);
     // The span steps its v where it steps its u (affine_row_start's rule), by the same reciprocal.
     const bool stepped = is_translucent(M) ? s.n >= 1 && to_int_down(right.x) - s.xl >= 1 : s.n > 1;
+    RowMemo memo;  // default-initialised: its run table is only written when a row is drawn alone
     RectangleRowsV<L, M, G> rows_v{left,    right, left_dv, right_dv, 1.0f / static_cast<float>(s.n),
-                                   stepped, s.k0,  count,   RowMemo{}};
+                                   stepped, s.k0,  count,   memo};
     const int32_t first = y0, end = y1 < c.height ? y1 : c.height, x = s.xl + s.k0;
     const int32_t first0 = runs.runs[0].first;  // the first run is there: count is at least one
     if constexpr (M == SpanMode::opaque) {
