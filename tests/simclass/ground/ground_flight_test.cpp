@@ -19,7 +19,6 @@
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/game_folders.h"
-#include "game/screens/unittypes.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
@@ -30,15 +29,14 @@
 #include "kit/simkit.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
-#include "sim/ground/owground.h"
 #include "simclass/base/active.h"
 #include "simclass/base/classtable.h"
-#include "simclass/camera/camera.h"
 #include "simclass/ships/transport.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/ground/building.h"
 #include "simclass/ground/tank.h"
 #include "simclass/ground/turret.h"
+#include "simclass/mission_world.h"
 #include "test_support.h"
 #include "kit/metre.h"
 #include "kit/mission_slot.h"
@@ -97,13 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        camera_reset_for_tests();
-        unittypes_tidyup();
-        ground_release();
-        owground_reset_for_tests();
-        ground_set_rings(12, 12, 12, 12, 0);
-        fileio_free_root(ground_root);
-        ground_root = nullptr;
+        mission_world_tidy();
         std::copy(std::begin(saved_weapons), std::end(saved_weapons), weapon_table);
         SimTest::TearDown();
     }

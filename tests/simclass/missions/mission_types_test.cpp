@@ -20,7 +20,6 @@
 #include "engine/objects/objtable.h"
 #include "engine/world/world.h"
 #include "game/game_folders.h"
-#include "game/screens/unittypes.h"
 #include "game/shell/flightlink.h"
 #include "game/strategy/offers.h"
 #include "game/utils/campstate.h"
@@ -29,24 +28,21 @@
 #include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
 #include "graphics/terrain/groundmesh.h"
-#include "graphics/terrain/terrain.h"
 #include "kit/simkit.h"
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
-#include "sim/ground/owground.h"
 #include "sim/hud/hudtarget.h"
 #include "sim/mission/missgen.h"
 #include "simclass/alien/alien.h"
 #include "simclass/alien/alien_shape_names.h"
 #include "simclass/base/active.h"
 #include "simclass/base/classtable.h"
-#include "simclass/camera/camera.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
+#include "simclass/mission_world.h"
 #include "simclass/sample_tables.h"
-#include "simclass/station/piratebase.h"
 #include "test_support.h"
 
 namespace {
@@ -250,16 +246,7 @@ protected:
     }
     void TearDown() override
     {
-        random_set_range_source(nullptr);
-        alien_tidyup();
-        camera_reset_for_tests();
-        unittypes_tidyup();
-        pirate_base_reset_for_tests();
-        ground_release();
-        owground_reset_for_tests();
-        ground_set_rings(12, 12, 12, 12, 0);
-        fileio_free_root(ground_root);
-        ground_root = nullptr;
+        mission_world_tidy();
         tables.reset();
         SimTest::TearDown();
     }
