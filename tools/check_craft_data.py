@@ -24,6 +24,9 @@ import shlex
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import checker_main  # noqa: E402
+
 MIN_POLYGONS = 60
 MIN_BRIGHTNESS = 110
 MAX_PICTURE = 256
@@ -186,15 +189,5 @@ def check(folder):
     return faults
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    faults = check(sys.argv[1])
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(checker_main.run(__doc__, check))

@@ -50,6 +50,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import checker_main  # noqa: E402
+
 # The screen sizes of the graphics configuration screen, the ones the command line offers besides
 # them, and the default.
 SCREEN_SIZES = [(320, 200), (320, 240), (400, 300), (512, 384), (512, 480), (640, 480), (800, 600), (1024, 768)]
@@ -836,15 +839,5 @@ def check(folder):
     return faults
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    faults = check(sys.argv[1])
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(checker_main.run(__doc__, check))

@@ -40,6 +40,31 @@ protected:
         fileio_free_path(video);
         MovieTest::TearDown();
     }
+    // Opens a movie onto a fresh box cleared to black and shows its first frame; none when any step
+    // fails (the failure is reported).
+    movie_handle* start_on_fresh_box(const std::string& name)
+    {
+        if (surface)
+            free_surface(surface);
+        surface = create_surface(0, box_width, box_height, 0, 0, 0, nullptr, nullptr);
+        EXPECT_NE(surface, nullptr);
+        if (!surface)
+            return nullptr;
+        fill_surface(surface, 0);
+        movie_handle* const movie = movie_open(video, name.c_str(), 0);
+        EXPECT_NE(movie, nullptr) << movie_last_message();
+        if (!movie)
+            return nullptr;
+        const bool started = movie_start(movie, surface, 0, 0, 0, box_width, box_height, 0) == 1;
+        const bool shown = started && movie_frame(movie) == 1;
+        EXPECT_TRUE(shown) << "started " << started;
+        if (!shown) {
+            movie_close(movie);
+            return nullptr;
+        }
+        return movie;
+    }
+
     fileio_path* video = nullptr;
     sSurface* surface = nullptr;
 };
@@ -68,6 +93,17 @@ std::map<std::string, int16_t> situation_movies()
     return names;
 }
 
+// The first of those movies for each type that has one.
+std::vector<std::string> one_movie_per_type()
+{
+    std::set<int16_t> types;
+    std::vector<std::string> movies;
+    for (const auto& [name, type] : situation_movies())
+        if (types.insert(type).second)
+            movies.push_back(name);
+    return movies;
+}
+
 TEST_F(BriefingMovies, EveryOfferHasItsBriefingMovie)
 {
     const std::map<std::string, int16_t> names = situation_movies();
@@ -92,18 +128,11 @@ size_t drawn_pixels(const std::vector<uint16_t>& pixels)
 
 TEST_F(BriefingMovies, TheFirstFrameShowsInTheBoxAndARewindShowsItAgain)
 {
-    std::set<int16_t> types;
-    for (const auto& [name, type] : situation_movies()) {
-        if (!types.insert(type).second)
-            continue;
+    const std::vector<std::string> movies = one_movie_per_type();
+    for (const std::string& name : movies) {
         SCOPED_TRACE(name);
-        surface = create_surface(0, box_width, box_height, 0, 0, 0, nullptr, nullptr);
-        ASSERT_NE(surface, nullptr);
-        fill_surface(surface, 0);
-        movie_handle* movie = movie_open(video, name.c_str(), 0);
+        movie_handle* movie = start_on_fresh_box(name);
         ASSERT_NE(movie, nullptr);
-        ASSERT_EQ(movie_start(movie, surface, 0, 0, 0, box_width, box_height, 0), 1);
-        ASSERT_EQ(movie_frame(movie), 1);
         const std::vector<uint16_t> first = surface_pixels(surface);
         EXPECT_GT(drawn_pixels(first), first.size() / 2) << "the first frame fills the box";
         std::set<uint16_t> colours(first.begin(), first.end());
@@ -121,10 +150,8 @@ TEST_F(BriefingMovies, TheFirstFrameShowsInTheBoxAndARewindShowsItAgain)
         ASSERT_EQ(movie_frame(movie), 1);
         EXPECT_EQ(surface_pixels(surface), first) << "played again from its first frame";
         movie_close(movie);
-        free_surface(surface);
-        surface = nullptr;
     }
-    EXPECT_EQ(types.size(), 9u) << "a movie for every type that has one";
+    EXPECT_EQ(movies.size(), 9u) << "a movie for every type that has one";
 }
 
 // A briefing reads as a scene that moves: each type's movie plays for several seconds and its picture
@@ -132,17 +159,11 @@ TEST_F(BriefingMovies, TheFirstFrameShowsInTheBoxAndARewindShowsItAgain)
 TEST_F(BriefingMovies, EachMovieKeepsMovingForSeveralSeconds)
 {
     constexpr uint32_t least_ms = 3000;
-    std::set<int16_t> types;
-    for (const auto& [name, type] : situation_movies()) {
-        if (!types.insert(type).second)
-            continue;
+    const std::vector<std::string> movies = one_movie_per_type();
+    for (const std::string& name : movies) {
         SCOPED_TRACE(name);
-        surface = create_surface(0, box_width, box_height, 0, 0, 0, nullptr, nullptr);
-        ASSERT_NE(surface, nullptr);
-        movie_handle* const movie = movie_open(video, name.c_str(), 0);
+        movie_handle* const movie = start_on_fresh_box(name);
         ASSERT_NE(movie, nullptr);
-        ASSERT_EQ(movie_start(movie, surface, 0, 0, 0, box_width, box_height, 0), 1);
-        ASSERT_EQ(movie_frame(movie), 1);
         const uint32_t ms = static_cast<uint32_t>(movie->ms_per_frame);
         ASSERT_GT(ms, 0u);
         std::vector<uint16_t> last = surface_pixels(surface);
@@ -162,9 +183,7 @@ TEST_F(BriefingMovies, EachMovieKeepsMovingForSeveralSeconds)
         EXPECT_GE(last_change * ms, least_ms - 1000) << "still moving in its last seconds";
         EXPECT_LE(longest_still, 1000u) << "no second without a change";
         movie_close(movie);
-        free_surface(surface);
-        surface = nullptr;
     }
-    EXPECT_EQ(types.size(), 9u);
+    EXPECT_EQ(movies.size(), 9u);
 }
 }  // namespace

@@ -39,6 +39,31 @@ void randomise_canvas(RandomScene& r, Canvas& canvas)
         p = static_cast<uint16_t>(r.in(0, 0xFFFF));
 }
 
+// The shading levels the random checks give a vertex's channels: none, full and steps between.
+constexpr uint8_t shading_levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
+
+// A shaded vertex of a random colour (red, green, blue drawn in that order).
+void shade_at_random(RandomScene& r, ScreenVertex& v)
+{
+    v.colour[vertex_red] = shading_levels[r.in(0, 7)];
+    v.colour[vertex_green] = shading_levels[r.in(0, 7)];
+    v.colour[vertex_blue] = shading_levels[r.in(0, 7)];
+    v.flags = vertex_flag_shaded;
+}
+
+// A screen-aligned rectangle at one depth, shaded all over in one random colour.
+void shade_rectangle_at_random(RandomScene& r, std::vector<ScreenVertex>& poly)
+{
+    ScreenVertex shade{};
+    shade_at_random(r, shade);
+    for (ScreenVertex& v : poly) {
+        v.depth = 300;
+        v.colour[vertex_red] = shade.colour[vertex_red], v.colour[vertex_green] = shade.colour[vertex_green];
+        v.colour[vertex_blue] = shade.colour[vertex_blue];
+        v.flags = vertex_flag_shaded;
+    }
+}
+
 // Corners of a random convex polygon (or, sometimes, arbitrary points) in quarter pixels.
 std::vector<ScreenVertex> random_polygon(RandomScene& r, const Canvas& c, int32_t n, bool outside)
 {
@@ -156,7 +181,6 @@ TEST(RasterisePolygon, VerticesOutsideTheTargetNeverWriteOutsideIt)
 void check_large_polygons(bool perspective, uint32_t seed)
 {
     RandomScene r(seed);
-    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
     int drawn = 0;
     for (const bool layout565 : {false, true}) {
         for (int mode = 0; mode < 5; ++mode) {
@@ -185,10 +209,7 @@ void check_large_polygons(bool perspective, uint32_t seed)
                     v.x = std::clamp(v.x, 0, 1599);  // up to 100 pixels right of the target
                     v.u = r.in(-0x50000, 0x50000);
                     v.v = r.in(-0x50000, 0x50000);
-                    v.colour[vertex_red] = levels[r.in(0, 7)];
-                    v.colour[vertex_green] = levels[r.in(0, 7)];
-                    v.colour[vertex_blue] = levels[r.in(0, 7)];
-                    v.flags = vertex_flag_shaded;
+                    shade_at_random(r, v);
                     if (perspective)
                         v.depth = r.in(50, 3000);
                 }
@@ -209,7 +230,6 @@ TEST(RasterisePolygon, LargeAffinePolygonsMatchTheReferenceInEveryModeAndShading
 TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
 {
     RandomScene r(79);
-    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
     int drawn = 0;
     for (const bool layout565 : {false, true}) {
         for (int mode = 0; mode < 5; ++mode) {
@@ -226,10 +246,7 @@ TEST(RasterisePolygon, AffineRowsDrawnEightPixelsAtATimeMatchTheReference)
                 for (ScreenVertex& v : poly) {
                     v.u = r.in(-0x30000, 0x30000);
                     v.v = r.in(-0x30000, 0x30000);
-                    v.colour[vertex_red] = levels[r.in(0, 7)];
-                    v.colour[vertex_green] = levels[r.in(0, 7)];
-                    v.colour[vertex_blue] = levels[r.in(0, 7)];
-                    v.flags = vertex_flag_shaded;
+                    shade_at_random(r, v);
                 }
                 const Drawn result = draw_both(scene, canvas, 3, poly.data());
                 drawn += result.changed > 2000;
@@ -252,7 +269,6 @@ TEST(RasterisePolygon, LargePerspectivePolygonsMatchTheReferenceInEveryModeAndSh
 TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndShading)
 {
     RandomScene r(91);
-    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
     // Widths of whole eights, one pixel either side of them, and powers of two (one texel per pixel
     // exactly on translucent spans).
     const int32_t widths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 32, 64, 127, 128, 129, 256};
@@ -261,13 +277,7 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
         for (int mode = 0; mode < 5; ++mode) {
             for (int it = 0; it < 120; ++it) {
                 Scene scene(it % 2 ? 256 : 64, 64, layout565);
-                for (uint16_t& t : scene.in.texels)
-                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
-                scene.in.span_translucent = mode >= 3;
-                scene.in.span_additive = mode == 4;
-                scene.in.span_keyed = mode == 1;
-                scene.in.smooth_switch = mode == 2;
-                scene.in.shade_switch = it % 3 != 0;
+                randomise_scene(r, scene, mode, it % 3 != 0);
                 scene.in.features = r.chance(50) ? 0x84E1u : 0x84F1u;
                 Canvas canvas(r.in(20, 300), r.in(10, 90));
                 randomise_canvas(r, canvas);
@@ -300,12 +310,7 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
                     std::reverse(poly.begin(), poly.end());
                 if (r.chance(50))
                     std::rotate(poly.begin(), poly.begin() + r.in(1, 3), poly.end());
-                const uint8_t red = levels[r.in(0, 7)], green = levels[r.in(0, 7)], blue = levels[r.in(0, 7)];
-                for (ScreenVertex& v : poly) {
-                    v.depth = 300;
-                    v.colour[vertex_red] = red, v.colour[vertex_green] = green, v.colour[vertex_blue] = blue;
-                    v.flags = vertex_flag_shaded;
-                }
+                shade_rectangle_at_random(r, poly);
                 const Drawn result = draw_both(scene, canvas, 4, poly.data());
                 drawn += result.changed > 0;
                 ASSERT_EQ(result.mismatched, 0) << "mode " << mode << " iteration " << it << " 565 " << layout565;
@@ -323,19 +328,12 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
 TEST(RasterisePolygon, RectanglesWhoseSidesStepTheirVApartMatchTheReference)
 {
     RandomScene r(93);
-    const uint8_t levels[] = {0, 40, 70, 100, 140, 170, 200, 255};
     int drawn = 0, sheared_drawn = 0;
     for (const bool layout565 : {false, true}) {
         for (int mode = 0; mode < 5; ++mode) {
             for (int it = 0; it < 40; ++it) {
                 Scene scene(128, 128, layout565);
-                for (uint16_t& t : scene.in.texels)
-                    t = static_cast<uint16_t>(r.in(0, 0xFFFF));
-                scene.in.span_translucent = mode >= 3;
-                scene.in.span_additive = mode == 4;
-                scene.in.span_keyed = mode == 1;
-                scene.in.smooth_switch = mode == 2;
-                scene.in.shade_switch = it % 3 != 0;
+                randomise_scene(r, scene, mode, it % 3 != 0);
                 scene.in.features = 0x84E1u;
                 Canvas canvas(r.in(40, 220), r.in(20, 200));
                 randomise_canvas(r, canvas);
@@ -354,12 +352,7 @@ TEST(RasterisePolygon, RectanglesWhoseSidesStepTheirVApartMatchTheReference)
                 poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
                 if (r.chance(25))
                     std::reverse(poly.begin(), poly.end());
-                const uint8_t red = levels[r.in(0, 7)], green = levels[r.in(0, 7)], blue = levels[r.in(0, 7)];
-                for (ScreenVertex& v : poly) {
-                    v.depth = 300;
-                    v.colour[vertex_red] = red, v.colour[vertex_green] = green, v.colour[vertex_blue] = blue;
-                    v.flags = vertex_flag_shaded;
-                }
+                shade_rectangle_at_random(r, poly);
                 const Drawn result = draw_both(scene, canvas, 4, poly.data());
                 const bool changed = result.changed > 0;
                 drawn += changed;
