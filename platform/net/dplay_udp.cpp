@@ -404,13 +404,16 @@ Member* member_at(UdpState* s, const sockaddr_in& from)
     return nullptr;
 }
 
-void send_accept(UdpState* s, const sockaddr_in& to, DPID id)
+// A session message that carries only its kind and a player id: the host's accept (the new member's
+// id, 0 for a refusal), a sign of life (a member's to its host with its own id, the host's to a member
+// with the member's id) or the host's closing (no id).
+void send_session_word(UdpState* s, const sockaddr_in& to, WireKind kind, DPID id = 0)
 {
-    WireSessionMessage accept;
-    accept.kind = WireKind::accept;
-    accept.instance = s->description.guidInstance;
-    accept.player_id = id;
-    send_to(s->session_fd, to, wire_write_session_message(accept));
+    WireSessionMessage message;
+    message.kind = kind;
+    message.instance = s->description.guidInstance;
+    message.player_id = id;
+    send_to(s->session_fd, to, wire_write_session_message(message));
 }
 
 // A join from a member is answered again; from anyone else it gets its address's cookie to bring
@@ -418,7 +421,7 @@ void send_accept(UdpState* s, const sockaddr_in& to, DPID id)
 void take_join(UdpState* s, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
-        send_accept(s, from, member->id);
+        send_session_word(s, from, WireKind::accept, member->id);
         return;
     }
     WireSessionMessage challenge;
@@ -432,20 +435,20 @@ void take_join(UdpState* s, const sockaddr_in& from, long long now)
 void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
-        send_accept(s, from, member->id);
+        send_session_word(s, from, WireKind::accept, member->id);
         return;
     }
     const long long period = now / COOKIE_PERIOD_MS;
     if (confirm.cookie != cookie_of(*s, from, period) && confirm.cookie != cookie_of(*s, from, period - 1))
         return;
     if (session_full(*s) || address_has_its_share(*s, from)) {
-        send_accept(s, from, 0);
+        send_session_word(s, from, WireKind::accept, 0);
         return;
     }
     const Member member = {++s->next_id, confirm.short_name, confirm.long_name, from, now};
     s->members.push_back(member);
     s->arrived.push_back(create_message(member, static_cast<uint32_t>(s->members.size())));
-    send_accept(s, from, member.id);
+    send_session_word(s, from, WireKind::accept, member.id);
 }
 
 void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in& from)
@@ -466,30 +469,12 @@ void take_alive(UdpState* s, const WireSessionMessage& alive, const sockaddr_in&
         member->heard_ms = now;
 }
 
-// A sign of life: a member's to its host (its own id), or the host's to a member (the member's id).
-void send_alive(UdpState* s, const sockaddr_in& to, DPID id)
-{
-    WireSessionMessage alive;
-    alive.kind = WireKind::alive;
-    alive.instance = s->description.guidInstance;
-    alive.player_id = id;
-    send_to(s->session_fd, to, wire_write_session_message(alive));
-}
-
-void send_closed(UdpState* s, const sockaddr_in& to)
-{
-    WireSessionMessage closed;
-    closed.kind = WireKind::closed;
-    closed.instance = s->description.guidInstance;
-    send_to(s->session_fd, to, wire_write_session_message(closed));
-}
-
 // Members silent for longer than the timeout leave the session, and their places are free again.
 void drop_silent_members(UdpState* s, long long now)
 {
     for (auto it = s->members.begin(); it != s->members.end();) {
         if (it->address.sin_family == AF_INET && now - it->heard_ms > member_timeout_ms()) {
-            send_closed(s, it->address);
+            send_session_word(s, it->address, WireKind::closed);
             queue_leaving(s, it->id);
             it = s->members.erase(it);
         } else {
@@ -529,7 +514,7 @@ void serve_host(UdpState* s)
     if (now - s->alive_sent_ms >= alive_interval_ms()) {
         for (const Member& member : s->members)
             if (member.address.sin_family == AF_INET)
-                send_alive(s, member.address, member.id);
+                send_session_word(s, member.address, WireKind::alive, member.id);
         s->alive_sent_ms = now;
     }
 }
@@ -570,7 +555,7 @@ void serve_joiner(UdpState* s)
         return;
     }
     if (now - s->alive_sent_ms >= alive_interval_ms()) {
-        send_alive(s, s->host_address, s->local_id);
+        send_session_word(s, s->host_address, WireKind::alive, s->local_id);
         s->alive_sent_ms = now;
     }
 }
@@ -637,7 +622,7 @@ HRESULT udp_close(void* state)
     if (s->role == Role::host) {
         for (const Member& member : s->members)
             if (member.address.sin_family == AF_INET)
-                send_closed(s, member.address);
+                send_session_word(s, member.address, WireKind::closed);
     } else if (s->role == Role::joiner && s->local_id != 0 && s->session_fd >= 0) {
         WireSessionMessage leave;
         leave.kind = WireKind::leave;

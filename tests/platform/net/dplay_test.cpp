@@ -356,6 +356,25 @@ protected:
         EXPECT_NE(id, 0u);
         return dp;
     }
+    // Browses for the one session there is, joins it and creates a player of those names in it: the
+    // player's id, 0 when a step failed (each failure is reported).
+    DPID join_the_session(LPDIRECTPLAY3A joiner, const char* short_name, const char* long_name = nullptr,
+                          DWORD browse_ms = BROWSE_MS)
+    {
+        const Browse found = browse(joiner, APP, browse_ms);
+        EXPECT_EQ(found.sessions.size(), 1u);
+        if (found.sessions.size() != 1)
+            return 0;
+        DPSESSIONDESC2 d = found.sessions[0].description;
+        const HRESULT opened = IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN);
+        EXPECT_EQ(opened, DP_OK);
+        if (opened != DP_OK)
+            return 0;
+        const DPNAME name = {sizeof(DPNAME), 0, short_name, long_name};
+        DPID id = 0;
+        EXPECT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+        return id;
+    }
 };
 }  // namespace
 
@@ -504,13 +523,8 @@ TEST_F(LoopbackTest, AJoinerIsSeenByTheHostAndTheBrowsersAndItsLeavingToo)
     LPDIRECTPLAY3A host = hosting("Delta", "Dee", 0);
     PolledHost polled(host);
     LPDIRECTPLAY3A joiner = connected(DPLAY_SERIAL_CONNECTION_NAME);
-    const Browse found = browse(joiner, APP);
-    ASSERT_EQ(found.sessions.size(), 1u);
-    DPSESSIONDESC2 d = found.sessions[0].description;
-    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
-    const DPNAME name = {sizeof(DPNAME), 0, "Eve", "E"};
-    DPID id = 0;
-    ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    const DPID id = join_the_session(joiner, "Eve", "E");
+    ASSERT_NE(id, 0u);
     ASSERT_TRUE(polled.wait_for(1));
     const std::vector<uint8_t> created = polled.messages()[0];
     ASSERT_EQ(created.size(), DPSYS_CREATE_SIZE);
@@ -539,16 +553,9 @@ TEST_F(LoopbackTest, AJoinerLearnsWhenTheHostEndsTheSession)
 {
     LPDIRECTPLAY3A host = hosting("Echo", "Eli", 0);
     LPDIRECTPLAY3A joiner = connected(DPLAY_IPX_CONNECTION_NAME);
-    Browse found;
     {
         PolledHost polled(host);
-        found = browse(joiner, APP);
-        ASSERT_EQ(found.sessions.size(), 1u);
-        DPSESSIONDESC2 d = found.sessions[0].description;
-        ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
-        const DPNAME name = {sizeof(DPNAME), 0, "Fay", nullptr};
-        DPID id = 0;
-        ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+        ASSERT_NE(join_the_session(joiner, "Fay"), 0u);
         ASSERT_TRUE(polled.wait_for(1));
     }
     IDirectPlay3A_Close(host);
@@ -629,14 +636,7 @@ TEST_F(LoopbackTest, AJoinerWhoseHostFallsSilentLosesTheSession)
         }
     });
     LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
-    const Browse found = browse(joiner, APP, 400);
-    ASSERT_EQ(found.sessions.size(), 1u);
-    DPSESSIONDESC2 d = found.sessions[0].description;
-    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
-    const DPNAME name = {sizeof(DPNAME), 0, "Mo", nullptr};
-    DPID id = 0;
-    ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
-    EXPECT_EQ(id, 8u);
+    EXPECT_EQ(join_the_session(joiner, "Mo", nullptr, 400), 8u);
     serving.join();
     // The host stays silent: within a few timeouts the joiner is told the session is lost.
     std::vector<std::vector<uint8_t>> messages;
@@ -655,14 +655,8 @@ TEST_F(LoopbackTest, AHostThatIsNeverReadStillAnswersBrowsersAndJoiners)
     // Nothing calls Receive on the host: its program is in the background.
     LPDIRECTPLAY3A host = hosting("Foxtrot", "Fen", 0);
     LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
-    const Browse found = browse(joiner, APP);
-    ASSERT_EQ(found.sessions.size(), 1u);
-    DPSESSIONDESC2 d = found.sessions[0].description;
-    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
-    const DPNAME name = {sizeof(DPNAME), 0, "Gil", nullptr};
-    DPID id = 0;
-    ASSERT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
-    EXPECT_NE(id, 0u);
+    const DPID id = join_the_session(joiner, "Gil");
+    ASSERT_NE(id, 0u);
     // What the join made waits for the host program's next read.
     uint8_t buffer[256];
     DPID from = 0, to = 0;
@@ -735,13 +729,7 @@ TEST_F(LoopbackTest, ForgedJoinsTakeNoPlaceAndARealPlayerStillJoins)
     }
     LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
     EXPECT_EQ(players_of(joiner), 1u);
-    const Browse found = browse(joiner, APP);
-    ASSERT_EQ(found.sessions.size(), 1u);
-    DPSESSIONDESC2 d = found.sessions[0].description;
-    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
-    const DPNAME name = {sizeof(DPNAME), 0, "Hal", nullptr};
-    DPID id = 0;
-    EXPECT_EQ(IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    EXPECT_NE(join_the_session(joiner, "Hal"), 0u);
     ASSERT_TRUE(polled.wait_for(1));
     EXPECT_EQ(polled.messages().size(), 1u);
     IDirectPlay3A_Release(joiner);
@@ -839,13 +827,7 @@ TEST_F(LoopbackTest, ASilentMemberIsDroppedAndItsPlaceFreedWhileOneAliveStays)
     const std::vector<uint8_t> dropped = polled.messages()[1];
     EXPECT_EQ(read32(dropped.data()), DPSYS_DESTROYPLAYERORGROUP);
     EXPECT_EQ(read32(dropped.data() + 8), silent_id);
-    const Browse again = browse(alive, APP);
-    ASSERT_EQ(again.sessions.size(), 1u);
-    DPSESSIONDESC2 d = again.sessions[0].description;
-    ASSERT_EQ(IDirectPlay3A_Open(alive, &d, DPOPEN_JOIN), DP_OK);
-    const DPNAME name = {sizeof(DPNAME), 0, "Jo", nullptr};
-    DPID id = 0;
-    ASSERT_EQ(IDirectPlay3A_CreatePlayer(alive, &id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    ASSERT_NE(join_the_session(alive, "Jo"), 0u);
     // A member that keeps saying it is alive outlasts several timeouts.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(drain(alive).empty());  // and its host, never silent, keeps it in the session
