@@ -1085,6 +1085,7 @@ TEST_F(LoopbackTest, AFloodOfQueriesDrawsNoMoreThanTheReplyBoundAndABrowserIsSti
     RecordProperty("queries_sent", std::to_string(flood.sent()));
     RecordProperty("reply_bytes", std::to_string(flood.received_bytes()));
     RecordProperty("amplification", std::to_string(amplification));
+    RecordProperty("browser_answered", std::to_string(answered.load()));
     EXPECT_GT(flood.sent(), 1000);
     EXPECT_GT(flood.received_bytes(), 0);
     EXPECT_LE(static_cast<double>(flood.received_bytes()), bound);
