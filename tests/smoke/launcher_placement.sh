@@ -20,12 +20,20 @@ trap 'exit 143' TERM
 cat >"$work/place.sh" <<'INNER'
 program=$1 title=$2 runtime=$3 expected=$4
 pid=
+# The launcher ends on TERM, or is killed when it has not two seconds later.
 finish() {
     [ -n "$pid" ] || return
-    kill -TERM "$pid" 2>/dev/null
-    for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    kill -KILL "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null || return
+    (
+        trap 'kill -TERM $nap 2>/dev/null; exit 0' TERM
+        sleep 2 &
+        nap=$!
+        wait $nap
+        kill -KILL "$pid" 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
+    killer=$!
     wait "$pid" 2>/dev/null
+    kill -TERM "$killer" 2>/dev/null
 }
 trap finish EXIT
 trap 'exit 143' TERM

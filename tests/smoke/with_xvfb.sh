@@ -15,15 +15,23 @@ work=$(mktemp -d) || exit 1
 server=
 watcher=
 child=
+# Ends a child of this script: TERM, and KILL when it has not ended two seconds later.
+end_child() {
+    kill -TERM "$1" 2>/dev/null || return
+    (
+        trap 'kill -TERM $nap 2>/dev/null; exit 0' TERM
+        sleep 2 &
+        nap=$!
+        wait $nap
+        kill -KILL "$1" 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
+    killer=$!
+    wait "$1" 2>/dev/null
+    kill -TERM "$killer" 2>/dev/null
+}
 cleanup() {
     for pid in $child $server; do
-        kill -TERM "$pid" 2>/dev/null
-    done
-    for pid in $child $server; do
-        # bounded: a process that does not end on TERM is killed
-        for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        end_child "$pid"
     done
     [ -n "$watcher" ] && kill -TERM "$watcher" 2>/dev/null
     rm -rf "$work"
