@@ -12,6 +12,7 @@
 #include "launch/startup/frontend.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/dialogbox.h"
+#include "platform/win32/window.h"
 
 namespace {
 constexpr int PROTOCOL_TEXTS[] = {TEXT_IPX, TEXT_TCPIP, TEXT_SERIAL};
@@ -186,13 +187,21 @@ void join_go_rule(HWND dialog)
     enable(dialog, CONTROL_GO, selected_session(dialog) >= 0 && lobby_settings().player_name[0]);
 }
 
+// Browses while the dialog keeps answering its input; a Rescan while a browse runs does nothing,
+// and a dialog that ended during the browse lists nothing.
 void browse(HWND dialog)
 {
+    if (lobby::browse_running())
+        return;
     LobbySettings& s = lobby_settings();
     lobby::select_protocol(selection(dialog, CONTROL_PROTOCOL));
+    ListNode* const names = list_create();
+    if (!lobby::refresh_sessions_pumping(names, [dialog] { return dialog_pump(dialog); })) {
+        lobby::free_session_names(names);
+        return;
+    }
     lobby::free_session_names(s.session_names);
-    s.session_names = list_create();
-    lobby::refresh_sessions(s.session_names);
+    s.session_names = names;
     SendDlgItemMessageA(dialog, CONTROL_SESSIONS, LB_RESETCONTENT, 0, 0);
     for (void* item = list_first(s.session_names); item; item = list_next(item, s.session_names)) {
         const auto* const entry = static_cast<lobby::session_name_entry*>(item);
@@ -212,6 +221,7 @@ void join_opening(HWND dialog)
     const std::string player = lobby_settings().player_name;
     SetDlgItemTextA(dialog, CONTROL_PLAYER_NAME, player.c_str());
     enable(dialog, CONTROL_GO, false);
+    ShowWindow(dialog, SW_SHOW);  // shown before its first browse, which it answers input during
     browse(dialog);
 }
 

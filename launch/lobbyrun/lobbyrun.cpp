@@ -12,6 +12,7 @@
 #include "launch/startup/frontend.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/dialogbox.h"
+#include "platform/dialog/msgdialog.h"
 #include "platform/dialog/resources.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/msgqueue.h"
@@ -136,6 +137,8 @@ int launcher_win_main(HINSTANCE instance, const char* command_line, int show_com
     startup_set_instance(instance);
     // An interrupt or terminate signal ends the launcher with its tidy-up, whatever dialog is open.
     window_set_quit_ends_program(true);
+    // Where the system's message box cannot be shown, the launcher's own dialog shows the message.
+    dialog_message_box_install();
     const std::string title = startup_text(TEXT_LAUNCHER_TITLE);
     WNDCLASSEXA window_class = {};
     window_class.cbSize = sizeof window_class;

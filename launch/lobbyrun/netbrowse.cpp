@@ -1,7 +1,14 @@
 // The session launcher's browser: its DirectPlay object, the IPX, TCP/IP and serial connections, and the sessions of the game with their players.
 #include "launch/lobbyrun/netbrowse.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
@@ -25,8 +32,45 @@ struct BrowseState {
     void* receive_buffer = nullptr;
     ListNode* messages = nullptr;
     bool com_started = false;
+    bool browsing = false;  // a browse runs on its own thread
 };
 BrowseState browse;
+
+// What a browse on a thread of its own reports, kept as it came: the sessions, each with its players.
+struct GatheredPlayer {
+    DPID id = 0;
+    DWORD type = 0;
+    DPNAME name = {};
+    std::string short_name;
+    std::string long_name;
+};
+
+struct GatheredSession {
+    DPSESSIONDESC2 description = {};
+    std::string name;
+    bool has_name = false;
+    HRESULT players_result = 0;
+    std::vector<GatheredPlayer> players;
+};
+
+constexpr size_t GATHERED_SESSIONS_MAX = SESSIONS_MAX * 4;  // more than are ever kept
+constexpr size_t GATHERED_PLAYERS_MAX = 64;
+constexpr int BROWSE_WAIT_SLICE_MS = 10;
+
+// A browse shared by the thread that runs it and the program: the thread owns the DirectPlay object
+// while it runs, and releases it when the program gave the browse up.
+struct BrowseJob {
+    LPDIRECTPLAY3A dp = nullptr;
+    DPSESSIONDESC2 wanted = {};
+    DWORD flags = 0;
+    DWORD timeout_ms = 0;
+    HRESULT result = 0;
+    std::vector<GatheredSession> sessions;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    bool abandoned = false;
+};
 
 // The module's debug print: nothing is shown.
 void netplay_debug(const char*, HRESULT) {}
@@ -113,6 +157,183 @@ player_record* find_player(ListNode* list, DPID id)
         if (static_cast<player_record*>(item)->id == id)
             return static_cast<player_record*>(item);
     return nullptr;
+}
+
+// What an enumeration of sessions leaves once it returned with browse.result: on success each kept
+// session gets its players from the function; on failure nothing is kept. 1 unless it failed.
+template <typename PlayersOf>
+int settle_sessions(PlayersOf players_of)
+{
+    if (browse.result >= 0 && !browse.sessions)
+        browse.result = E_OUTOFMEMORY;
+    if (browse.result < 0 && browse.result != DPERR_NOSESSIONS) {
+        free_session_records();
+        return 0;
+    }
+    if (browse.result >= 0 && browse.sessions) {
+        for (void* item = list_first(browse.sessions); item; item = list_next(item, browse.sessions)) {
+            auto* const session = static_cast<session_record*>(item);
+            session->players = list_create();
+            players_of(session);
+        }
+    }
+    return browse.result >= 0 || browse.result == DPERR_NOSESSIONS ? 1 : 0;
+}
+
+// What an enumeration of players leaves once it returned with the result: the list, or none when
+// it failed. Whether a list is left.
+int settle_players(ListNode** list, HRESULT result)
+{
+    browse.result = result;
+    if (result >= 0 && !*list)
+        browse.result = E_OUTOFMEMORY;
+    if (result < 0 && result != DPERR_NOPLAYERS) {
+        free_player_list(*list);
+        *list = nullptr;
+    }
+    return *list != nullptr;
+}
+
+// A session_name_entry per kept session, appended to the list.
+void list_session_names(ListNode* names)
+{
+    if (!browse.sessions || !names)
+        return;
+    for (void* item = list_first(browse.sessions); item; item = list_next(item, browse.sessions)) {
+        const auto* const session = static_cast<session_record*>(item);
+        auto* const entry = static_cast<session_name_entry*>(block_alloc_zeroed(sizeof(session_name_entry)));
+        if (!entry)
+            return;
+        copy_field(entry->name, SESSION_ENTRY_NAME_SIZE, session->description.lpszSessionNameA);
+        entry->players = static_cast<int32_t>(session->description.dwCurrentPlayers);
+        entry->user = session->description.dwUser1;
+        list_push_back(entry, names);
+    }
+}
+
+// ---- a browse on a thread of its own ----
+
+BOOL gather_session(const DPSESSIONDESC2* description, DWORD*, DWORD flags, void* context)
+{
+    auto* const job = static_cast<BrowseJob*>(context);
+    if ((flags & DPESC_TIMEDOUT) || !description || job->sessions.size() >= GATHERED_SESSIONS_MAX)
+        return FALSE;
+    GatheredSession session;
+    session.description = *description;
+    session.description.lpszSessionNameA = nullptr;
+    session.description.lpszPasswordA = nullptr;
+    session.has_name = description->lpszSessionNameA != nullptr;
+    session.name = session.has_name ? description->lpszSessionNameA : "";
+    job->sessions.push_back(std::move(session));
+    return TRUE;
+}
+
+BOOL gather_player(DPID id, DWORD player_type, const DPNAME* name, DWORD, void* context)
+{
+    auto* const session = static_cast<GatheredSession*>(context);
+    if (session->players.size() >= GATHERED_PLAYERS_MAX)
+        return FALSE;
+    GatheredPlayer player;
+    player.id = id;
+    player.type = player_type;
+    if (name) {
+        player.name = *name;
+        player.short_name = name->lpszShortNameA ? name->lpszShortNameA : "";
+        player.long_name = name->lpszLongNameA ? name->lpszLongNameA : "";
+    }
+    session->players.push_back(std::move(player));
+    return TRUE;
+}
+
+bool job_abandoned(BrowseJob* job)
+{
+    const std::lock_guard<std::mutex> hold(job->lock);
+    return job->abandoned;
+}
+
+// The browse's thread: the sessions, then each one's players, as enum_sessions takes them.
+void run_job(const std::shared_ptr<BrowseJob>& job)
+{
+    job->result =
+        IDirectPlay3A_EnumSessions(job->dp, &job->wanted, job->timeout_ms, gather_session, job.get(), job->flags);
+    if (job->result >= 0) {
+        for (GatheredSession& session : job->sessions) {
+            if (job_abandoned(job.get()))
+                break;
+            session.players_result = IDirectPlay3A_EnumPlayers(job->dp, &session.description.guidInstance,
+                                                               gather_player, &session, SESSION_PLAYER_FLAGS);
+        }
+    }
+    bool release = false;
+    {
+        const std::lock_guard<std::mutex> hold(job->lock);
+        job->done = true;
+        release = job->abandoned;
+    }
+    job->changed.notify_all();
+    if (release) {
+        IDirectPlay3A_Close(job->dp);
+        IDirectPlay3A_Release(job->dp);
+    }
+}
+
+// The browse's findings become the session records, through the same callbacks as a browse on
+// this thread.
+void take_job(BrowseJob* job)
+{
+    free_session_records();
+    browse.sessions = list_create();
+    browse.result = job->result;
+    if (job->result >= 0) {
+        for (const GatheredSession& gathered : job->sessions) {
+            DPSESSIONDESC2 description = gathered.description;
+            description.lpszSessionNameA = gathered.has_name ? gathered.name.c_str() : nullptr;
+            DWORD timeout = job->timeout_ms;
+            if (!enum_sessions_callback(&description, &timeout, 0, nullptr))
+                break;
+        }
+    }
+    settle_sessions([job](session_record* session) {
+        const GatheredSession* found = nullptr;
+        for (const GatheredSession& gathered : job->sessions)
+            if (std::memcmp(&gathered.description.guidInstance, &session->description.guidInstance, sizeof(GUID)) == 0)
+                found = &gathered;
+        const HRESULT result = found ? found->players_result : DPERR_NOPLAYERS;
+        if (found && result >= 0) {
+            for (const GatheredPlayer& player : found->players) {
+                DPNAME name = player.name;
+                name.lpszShortNameA = player.name.lpszShortNameA ? player.short_name.c_str() : nullptr;
+                name.lpszLongNameA = player.name.lpszLongNameA ? player.long_name.c_str() : nullptr;
+                if (!enum_players_callback(player.id, player.type, &name, 0, &session->players))
+                    break;
+            }
+        }
+        settle_players(&session->players, result);
+    });
+}
+
+// The program gives the browse up: the thread keeps the object and releases it when its
+// enumeration returns; the launcher takes a new one.
+void abandon_job(const std::shared_ptr<BrowseJob>& job, std::thread* thread)
+{
+    bool handed_over = false;
+    {
+        const std::lock_guard<std::mutex> hold(job->lock);
+        if (!job->done) {
+            job->abandoned = true;
+            handed_over = true;
+        }
+    }
+    if (!handed_over) {
+        thread->join();
+        take_job(job.get());
+        return;
+    }
+    thread->detach();
+    free_session_records();
+    browse.dp = nullptr;
+    browse.selected = nullptr;
+    create_object();
 }
 }  // namespace
 
@@ -210,19 +431,44 @@ void set_app_guid(const GUID* application) { browse.application = application; }
 void refresh_sessions(ListNode* names)
 {
     enum_sessions(browse.application, DPENUMSESSIONS_AVAILABLE, BROWSE_TIMEOUT_MS);
-    if (!browse.sessions || !names)
-        return;
-    for (void* item = list_first(browse.sessions); item; item = list_next(item, browse.sessions)) {
-        const auto* const session = static_cast<session_record*>(item);
-        auto* const entry = static_cast<session_name_entry*>(block_alloc_zeroed(sizeof(session_name_entry)));
-        if (!entry)
-            return;
-        copy_field(entry->name, SESSION_ENTRY_NAME_SIZE, session->description.lpszSessionNameA);
-        entry->players = static_cast<int32_t>(session->description.dwCurrentPlayers);
-        entry->user = session->description.dwUser1;
-        list_push_back(entry, names);
-    }
+    list_session_names(names);
 }
+
+bool refresh_sessions_pumping(ListNode* names, const std::function<bool()>& pump)
+{
+    if (browse.browsing)
+        return false;
+    if (!browse.selected) {
+        list_session_names(names);
+        return true;
+    }
+    auto job = std::make_shared<BrowseJob>();
+    job->dp = browse.dp;
+    job->wanted.dwSize = sizeof job->wanted;
+    if (browse.application)
+        job->wanted.guidApplication = *browse.application;
+    job->flags = DPENUMSESSIONS_AVAILABLE;
+    job->timeout_ms = BROWSE_TIMEOUT_MS;
+    browse.browsing = true;
+    std::thread thread([job] { run_job(job); });
+    for (;;) {
+        if (!pump()) {
+            abandon_job(job, &thread);
+            browse.browsing = false;
+            return false;
+        }
+        std::unique_lock<std::mutex> hold(job->lock);
+        if (job->changed.wait_for(hold, std::chrono::milliseconds(BROWSE_WAIT_SLICE_MS), [&] { return job->done; }))
+            break;
+    }
+    thread.join();
+    take_job(job.get());
+    browse.browsing = false;
+    list_session_names(names);
+    return true;
+}
+
+bool browse_running() { return browse.browsing; }
 
 void free_session_names(ListNode* names)
 {
@@ -279,20 +525,8 @@ int enum_sessions(const GUID* application, DWORD flags, DWORD timeout_ms)
         description.guidApplication = *application;
     browse.result =
         IDirectPlay3A_EnumSessions(browse.dp, &description, timeout_ms, enum_sessions_callback, nullptr, flags);
-    if (browse.result >= 0 && !browse.sessions)
-        browse.result = E_OUTOFMEMORY;
-    if (browse.result < 0 && browse.result != DPERR_NOSESSIONS) {
-        free_session_records();
-        return 0;
-    }
-    if (browse.result >= 0 && browse.sessions) {
-        for (void* item = list_first(browse.sessions); item; item = list_next(item, browse.sessions)) {
-            auto* const session = static_cast<session_record*>(item);
-            session->players = list_create();
-            enum_session_players(&session->players, session, SESSION_PLAYER_FLAGS);
-        }
-    }
-    return browse.result >= 0 || browse.result == DPERR_NOSESSIONS ? 1 : 0;
+    return settle_sessions(
+        [](session_record* session) { enum_session_players(&session->players, session, SESSION_PLAYER_FLAGS); });
 }
 
 int enum_session_players(ListNode** list, const session_record* session, DWORD flags)
@@ -301,14 +535,7 @@ int enum_session_players(ListNode** list, const session_record* session, DWORD f
         return 0;
     const HRESULT result = IDirectPlay3A_EnumPlayers(browse.dp, session ? &session->description.guidInstance : nullptr,
                                                      enum_players_callback, list, flags);
-    browse.result = result;
-    if (result >= 0 && !*list)
-        browse.result = E_OUTOFMEMORY;
-    if (result < 0 && result != DPERR_NOPLAYERS) {
-        free_player_list(*list);
-        *list = nullptr;
-    }
-    return *list != nullptr;
+    return settle_players(list, result);
 }
 
 void free_session_records()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/base/list.h"
 #include "platform/net/dplay.h"
@@ -58,6 +59,13 @@ void select_protocol(int index);
 void set_app_guid(const GUID* application);
 // Browses and appends a session_name_entry per session to the list (entries from block_alloc).
 void refresh_sessions(ListNode* names);
+// The same, with the enumeration on a thread of its own while this one calls pump again and again
+// (a dialog handles its messages meanwhile; the calls are a few milliseconds apart). When pump
+// answers false (the dialog ended, the program quits) the browse is given up at once: nothing is
+// listed and the launcher goes on with a new DirectPlay object while the old one ends its
+// enumeration and is released. False then, and when a browse is already running (nothing is done).
+bool refresh_sessions_pumping(ListNode* names, const std::function<bool()>& pump);
+bool browse_running();
 // Frees a list of session_name_entry and the list.
 void free_session_names(ListNode* names);
 int select_connection(connection_record* connection);

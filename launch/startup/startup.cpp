@@ -16,6 +16,7 @@
 #include "launch/startup/startup_resources.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/dialogbox.h"
+#include "platform/dialog/msgdialog.h"
 #include "platform/dialog/resources.h"
 #include "platform/win32/drives.h"
 #include "platform/win32/gdi.h"
@@ -366,6 +367,8 @@ int startup_win_main(HINSTANCE instance, const char*, int show_command)
     startup_set_instance(instance);
     // An interrupt or terminate signal ends the front end with its tidy-up, whatever dialog is open.
     window_set_quit_ends_program(true);
+    // Where the system's message box cannot be shown, the launcher's own dialog shows the message.
+    dialog_message_box_install();
     fileio_setup();
     WNDCLASSEXA window_class = {};
     window_class.cbSize = sizeof window_class;

@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/win32/msgbox.h"
 #include "platform/win32/msgbox_backend.h"
 
 namespace {
@@ -128,7 +129,7 @@ int show_sdl_box(const char* text, const char* caption, UINT flags)
         kind, nullptr, caption, text, retry_cancel ? 2 : 1, retry_cancel ? retry_buttons : ok_buttons, nullptr};
     int button = msgbox_default_answer(flags);
     if (SDL_ShowMessageBox(&data, &button) != 0)
-        return msgbox_default_answer(flags);
+        return MSGBOX_NOT_SHOWN;  // neither a helper program nor the fonts for a box of SDL's own
     return button;
 }
 

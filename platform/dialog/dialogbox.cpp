@@ -119,6 +119,20 @@ bool is_input(UINT message)
     return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 
+// One message for the dialog's modal loop: input to other windows is dropped (the owner and other
+// windows take no input while the dialog is up; a press on one still closes the dialog's open list,
+// as a press anywhere outside the list does), everything else is dispatched.
+void handle_message(HWND window, const MSG& msg)
+{
+    if (is_input(msg.message) && msg.hwnd != window) {
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN)
+            controls_close_lists(window);
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
 // Pumps messages until the dialog ends; false when WM_QUIT came first.
 bool run_loop(Dialog* dialog)
 {
@@ -129,15 +143,7 @@ bool run_loop(Dialog* dialog)
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
-        if (is_input(msg.message) && msg.hwnd != window) {
-            // The owner and other windows take no input while the dialog is up; a press on one
-            // still closes the dialog's open list, as a press anywhere outside the list does.
-            if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN)
-                controls_close_lists(window);
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        handle_message(window, msg);
     }
     return true;
 }
@@ -202,6 +208,20 @@ BOOL EndDialog(HWND window, INT_PTR result)
     dialog->ended = true;
     dialog->result = result;
     return TRUE;
+}
+
+bool dialog_pump(HWND window)
+{
+    Dialog* const dialog = find_dialog(window);
+    MSG msg;
+    while (dialog && !dialog->ended && IsWindow(window) && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        handle_message(window, msg);
+    }
+    return dialog && !dialog->ended && IsWindow(window);
 }
 
 HWND dialog_active()

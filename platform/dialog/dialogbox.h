@@ -13,6 +13,10 @@
 // loop sees WM_QUIT (posted again for the caller).
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner, DLGPROC procedure, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
+// Handles the messages waiting, as the dialog's modal loop does, without waiting for more: for a
+// dialog that runs a long task and still answers its input. False once the dialog has ended or
+// WM_QUIT came (posted again for the modal loop).
+bool dialog_pump(HWND dialog);
 // The innermost open modal dialog, or none.
 HWND dialog_active();
 

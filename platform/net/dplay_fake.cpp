@@ -1,7 +1,9 @@
 // A scripted DirectPlay backend for tests: connections, sessions with players, queued messages and failures set by the test.
 #include "platform/net/dplay_fake.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/backend.h"
 #include "platform/core/backend_tables.h"
@@ -75,6 +77,8 @@ HRESULT fake_enum_sessions(void*, const GUID& application, DWORD timeout_ms, DWO
     fake.script.enum_sessions_timeouts.push_back(timeout_ms);
     fake.script.enum_sessions_applications.push_back(application);
     fake.script.enum_sessions_flags.push_back(flags);
+    if (fake.script.enum_sessions_wait_ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fake.script.enum_sessions_wait_ms));
     if (fake.script.enum_sessions < 0 && fake.script.enum_sessions != DPERR_NOSESSIONS)
         return fake.script.enum_sessions;
     for (const DplayFakeSession& session : fake.script.sessions) {

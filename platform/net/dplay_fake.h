@@ -48,6 +48,7 @@ struct DplayFakeScript {
     std::vector<DplayFakeSession> sessions;
     std::vector<DplayFakeMessage> messages;  // handed out by Receive, one poll at a time
     int messages_per_poll = 1000;
+    int enum_sessions_wait_ms = 0;  // an enumeration takes this long in real time, as a browse does
     // What the backend saw.
     std::vector<std::vector<uint8_t>> initialized;  // connection data given to InitializeConnection
     std::vector<DWORD> enum_sessions_timeouts;

@@ -13,6 +13,12 @@
 // cookie made from the address and a secret of its own, and only a join that brings the cookie back
 // takes a place, so a datagram with a forged sender cannot; the host keeps nothing for a join until
 // it takes a place. One address takes at most half the places of a session.
+//
+// Each member that took a place talks to a socket of the host's own for it, connected to the
+// member's address, from which the host's accept came: a flood of joins on the host's session
+// socket then never crowds out a member's signs of life, and a datagram from anyone else never
+// reaches that socket. Replies to queries are rationed per source address, so that a small query
+// from a forged or flooding source draws little from the host.
 #include "platform/net/dplay_udp.h"
 
 #include <arpa/inet.h>
@@ -53,6 +59,8 @@ constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;       // a member silent this l
 constexpr int ALIVE_MS = 1000;                         // a member's sign of life at least this often
 constexpr int SERVICE_TICK_MS = 100;                   // the service thread looks at the clock this often
 constexpr int COOKIE_PERIOD_MS = JOIN_TIMEOUT_MS * 2;  // a cookie holds for one or two of these
+constexpr size_t REPLY_SOURCES_MAX = 128;              // sources with a ration of their own; the rest share one
+constexpr long long MS_PER_SECOND = 1000;
 
 // Connection data: size, kind, broadcast address, port (four little-endian words).
 constexpr size_t CONNECTION_DATA_SIZE = 16;
@@ -70,6 +78,15 @@ struct Member {
     std::string long_name;
     sockaddr_in address;  // none (zero) for the host's own player
     long long heard_ms;   // when the member was last heard from
+    int fd = -1;          // the host's socket for this member's traffic, connected to its address
+};
+
+// The bytes of replies a source address may still draw, in thousandths of a byte, as of a time.
+struct ReplyRation {
+    uint32_t address = 0;  // network order
+    long long credit = 0;
+    long long updated_ms = 0;
+    bool used = false;
 };
 
 struct FoundSession {
@@ -94,7 +111,9 @@ struct UdpState {
     sockaddr_in host_address = {};
     DPID local_id = 0;
     DPID next_id = 0;
-    uint64_t cookie_key[2] = {};  // the host's secret: cookies are made from it and checked against it
+    uint64_t cookie_key[2] = {};                 // the host's secret: cookies are made from it and checked against it
+    ReplyRation rations[REPLY_SOURCES_MAX + 1];  // the last is shared by sources beyond the others
+    size_t reply_size = 0;                       // of the last reply made
     // Serves the open session; every field above is shared with it under the lock.
     std::mutex lock;
     std::thread service;
@@ -365,14 +384,63 @@ DpMessage session_lost_message()
 
 // ---- the host ----
 
-void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_in& from)
+// A ration's credit made up for the time gone by, up to the burst.
+long long credit_now(const ReplyRation& ration, long long now)
+{
+    const long long full = static_cast<long long>(DPLAY_REPLY_BURST_BYTES) * MS_PER_SECOND;
+    if (!ration.used)
+        return full;
+    const long long gained = (now - ration.updated_ms) * DPLAY_REPLY_BYTES_PER_SECOND;
+    return ration.credit + gained < full ? ration.credit + gained : full;
+}
+
+// The ration of a source address: its own; else a new one in a place that is free or whose source
+// has the whole burst again (it is owed nothing a new source would not get); else the shared one.
+ReplyRation* ration_of(UdpState* s, uint32_t address, long long now)
+{
+    ReplyRation* free_place = nullptr;
+    const long long full = static_cast<long long>(DPLAY_REPLY_BURST_BYTES) * MS_PER_SECOND;
+    for (size_t i = 0; i < REPLY_SOURCES_MAX; ++i) {
+        ReplyRation& ration = s->rations[i];
+        if (ration.used && ration.address == address)
+            return &ration;
+        if (!free_place && credit_now(ration, now) == full)
+            free_place = &ration;
+    }
+    if (!free_place)
+        return &s->rations[REPLY_SOURCES_MAX];
+    *free_place = {address, full, now, true};
+    return free_place;
+}
+
+// Takes the bytes from the source's ration when it holds them.
+bool ration_take(ReplyRation* ration, size_t bytes, long long now)
+{
+    const long long cost = static_cast<long long>(bytes) * MS_PER_SECOND;
+    ration->credit = credit_now(*ration, now);
+    ration->updated_ms = now;
+    ration->used = true;
+    if (ration->credit < cost)
+        return false;
+    ration->credit -= cost;
+    return true;
+}
+
+// A query of this application (or of any) is answered while its source's ration lasts.
+void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_in& from, long long now)
 {
     GUID application;
     if (!wire_parse_query(data, size, &application))
         return;
     if (!guid_zero(application) && !guid_equal(application, s->description.guidApplication))
         return;
-    send_to(s->session_fd, from, wire_write_reply(reply_of(*s)));
+    ReplyRation* const ration = ration_of(s, from.sin_addr.s_addr, now);
+    if (credit_now(*ration, now) < static_cast<long long>(s->reply_size) * MS_PER_SECOND)
+        return;  // short even for a reply of the last size: nothing is built
+    const std::vector<uint8_t> reply = wire_write_reply(reply_of(*s));
+    s->reply_size = reply.size();
+    if (ration_take(ration, reply.size(), now))
+        send_to(s->session_fd, from, reply);
 }
 
 size_t player_places(const UdpState& s)
@@ -404,16 +472,40 @@ Member* member_at(UdpState* s, const sockaddr_in& from)
     return nullptr;
 }
 
-// A session message that carries only its kind and a player id: the host's accept (the new member's
-// id, 0 for a refusal), a sign of life (a member's to its host with its own id, the host's to a member
-// with the member's id) or the host's closing (no id).
-void send_session_word(UdpState* s, const sockaddr_in& to, WireKind kind, DPID id = 0)
+// A socket of the host's for one member's traffic, bound as the session socket is and connected to
+// the member, so that the system hands it the member's datagrams only; -1 when none can be made.
+int open_member_socket(const UdpState& s, const sockaddr_in& member)
+{
+    int fd = open_socket(local_address(s), 0, false);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&member), sizeof member) != 0)
+        close_socket(&fd);
+    return fd;
+}
+
+// A session message that carries only its kind and a player id, sent from that socket: the host's
+// accept (the new member's id, 0 for a refusal), a sign of life (a member's to its host with its own
+// id, the host's to a member with the member's id) or the host's closing (no id).
+void send_session_word(const UdpState& s, int fd, const sockaddr_in& to, WireKind kind, DPID id = 0)
 {
     WireSessionMessage message;
     message.kind = kind;
-    message.instance = s->description.guidInstance;
+    message.instance = s.description.guidInstance;
     message.player_id = id;
-    send_to(s->session_fd, to, wire_write_session_message(message));
+    send_to(fd, to, wire_write_session_message(message));
+}
+
+// The host's word to a member goes from the member's own socket.
+void tell_member(const UdpState& s, const Member& member, WireKind kind, DPID id = 0)
+{
+    send_session_word(s, member.fd >= 0 ? member.fd : s.session_fd, member.address, kind, id);
+}
+
+// A member leaves the session: its socket is closed and the program learns of it.
+std::vector<Member>::iterator forget_member(UdpState* s, std::vector<Member>::iterator member)
+{
+    close_socket(&member->fd);
+    queue_leaving(s, member->id);
+    return s->members.erase(member);
 }
 
 // A join from a member is answered again; from anyone else it gets its address's cookie to bring
@@ -421,7 +513,7 @@ void send_session_word(UdpState* s, const sockaddr_in& to, WireKind kind, DPID i
 void take_join(UdpState* s, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
-        send_session_word(s, from, WireKind::accept, member->id);
+        tell_member(*s, *member, WireKind::accept, member->id);
         return;
     }
     WireSessionMessage challenge;
@@ -435,38 +527,56 @@ void take_join(UdpState* s, const sockaddr_in& from, long long now)
 void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
-        send_session_word(s, from, WireKind::accept, member->id);
+        tell_member(*s, *member, WireKind::accept, member->id);
         return;
     }
     const long long period = now / COOKIE_PERIOD_MS;
     if (confirm.cookie != cookie_of(*s, from, period) && confirm.cookie != cookie_of(*s, from, period - 1))
         return;
-    if (session_full(*s) || address_has_its_share(*s, from)) {
-        send_session_word(s, from, WireKind::accept, 0);
+    Member member = {0, confirm.short_name, confirm.long_name, from, now};
+    if (!session_full(*s) && !address_has_its_share(*s, from))
+        member.fd = open_member_socket(*s, from);
+    if (member.fd < 0) {
+        send_session_word(*s, s->session_fd, from, WireKind::accept, 0);
         return;
     }
-    const Member member = {++s->next_id, confirm.short_name, confirm.long_name, from, now};
+    member.id = ++s->next_id;
     s->members.push_back(member);
     s->arrived.push_back(create_message(member, static_cast<uint32_t>(s->members.size())));
-    send_session_word(s, from, WireKind::accept, member.id);
+    tell_member(*s, member, WireKind::accept, member.id);
 }
 
 void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in& from)
 {
     for (auto it = s->members.begin(); it != s->members.end(); ++it) {
         if (it->id == leave.player_id && same_address(it->address, from)) {
-            s->members.erase(it);
-            queue_leaving(s, leave.player_id);
+            forget_member(s, it);
             return;
         }
     }
 }
 
-void take_alive(UdpState* s, const WireSessionMessage& alive, const sockaddr_in& from, long long now)
+// What came on a member's own socket: anything of the session is a sign of life; a leave ends the
+// membership, and a join or confirm (the member's accept was lost) is answered again. False when
+// the member left.
+bool serve_member(UdpState* s, Member* member, long long now)
 {
-    Member* const member = member_at(s, from);
-    if (member && member->id == alive.player_id)
+    uint8_t buffer[WIRE_DATAGRAM_MAX];
+    for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
+        const ssize_t size = ::recv(member->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (size < 0)
+            break;
+        WireSessionMessage message;
+        if (!wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
+            !guid_equal(message.instance, s->description.guidInstance))
+            continue;
         member->heard_ms = now;
+        if (message.kind == WireKind::leave && message.player_id == member->id)
+            return false;
+        if (message.kind == WireKind::join || message.kind == WireKind::confirm)
+            tell_member(*s, *member, WireKind::accept, member->id);
+    }
+    return true;
 }
 
 // Members silent for longer than the timeout leave the session, and their places are free again.
@@ -474,9 +584,8 @@ void drop_silent_members(UdpState* s, long long now)
 {
     for (auto it = s->members.begin(); it != s->members.end();) {
         if (it->address.sin_family == AF_INET && now - it->heard_ms > member_timeout_ms()) {
-            send_session_word(s, it->address, WireKind::closed);
-            queue_leaving(s, it->id);
-            it = s->members.erase(it);
+            tell_member(*s, *it, WireKind::closed);
+            it = forget_member(s, it);
         } else {
             ++it;
         }
@@ -487,13 +596,13 @@ void serve_host(UdpState* s)
 {
     uint8_t buffer[WIRE_DATAGRAM_MAX];
     sockaddr_in from;
+    const long long now = now_ms();
     for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
         const ssize_t size = receive_from(s->listen_fd, buffer, sizeof buffer, &from);
         if (size < 0)
             break;
-        answer_query(s, buffer, static_cast<size_t>(size), from);
+        answer_query(s, buffer, static_cast<size_t>(size), from, now);
     }
-    const long long now = now_ms();
     for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
         const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
         if (size < 0)
@@ -502,19 +611,22 @@ void serve_host(UdpState* s)
         if (!wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
             !guid_equal(message.instance, s->description.guidInstance))
             continue;
+        if (Member* const member = member_at(s, from))
+            member->heard_ms = now;  // whatever a member says shows it is alive
         switch (message.kind) {
         case WireKind::join: take_join(s, from, now); break;
         case WireKind::confirm: take_confirm(s, message, from, now); break;
         case WireKind::leave: take_leave(s, message, from); break;
-        case WireKind::alive: take_alive(s, message, from, now); break;
         default: break;
         }
     }
+    for (auto it = s->members.begin(); it != s->members.end();)
+        it = it->fd < 0 || serve_member(s, &*it, now) ? it + 1 : forget_member(s, it);
     drop_silent_members(s, now);
     if (now - s->alive_sent_ms >= alive_interval_ms()) {
         for (const Member& member : s->members)
             if (member.address.sin_family == AF_INET)
-                send_session_word(s, member.address, WireKind::alive, member.id);
+                tell_member(*s, member, WireKind::alive, member.id);
         s->alive_sent_ms = now;
     }
 }
@@ -555,7 +667,7 @@ void serve_joiner(UdpState* s)
         return;
     }
     if (now - s->alive_sent_ms >= alive_interval_ms()) {
-        send_session_word(s, s->host_address, WireKind::alive, s->local_id);
+        send_session_word(*s, s->session_fd, s->host_address, WireKind::alive, s->local_id);
         s->alive_sent_ms = now;
     }
 }
@@ -564,9 +676,18 @@ void serve_joiner(UdpState* s)
 
 void serve(UdpState* s)
 {
+    std::vector<pollfd> entries;
     for (;;) {
-        pollfd entries[3] = {{s->wake_fds[0], POLLIN, 0}, {s->session_fd, POLLIN, 0}, {s->listen_fd, POLLIN, 0}};
-        ::poll(entries, s->listen_fd >= 0 ? 3 : 2, SERVICE_TICK_MS);
+        entries.assign({{s->wake_fds[0], POLLIN, 0}, {s->session_fd, POLLIN, 0}});
+        {
+            const std::lock_guard<std::mutex> hold(s->lock);
+            if (s->listen_fd >= 0)
+                entries.push_back({s->listen_fd, POLLIN, 0});
+            for (const Member& member : s->members)
+                if (member.fd >= 0)
+                    entries.push_back({member.fd, POLLIN, 0});
+        }
+        ::poll(entries.data(), entries.size(), SERVICE_TICK_MS);
         if (s->stopping)
             return;
         const std::lock_guard<std::mutex> hold(s->lock);
@@ -620,9 +741,11 @@ HRESULT udp_close(void* state)
     auto* const s = static_cast<UdpState*>(state);
     stop_service(s);
     if (s->role == Role::host) {
-        for (const Member& member : s->members)
+        for (Member& member : s->members) {
             if (member.address.sin_family == AF_INET)
-                send_session_word(s, member.address, WireKind::closed);
+                tell_member(*s, member, WireKind::closed);
+            close_socket(&member.fd);
+        }
     } else if (s->role == Role::joiner && s->local_id != 0 && s->session_fd >= 0) {
         WireSessionMessage leave;
         leave.kind = WireKind::leave;
@@ -816,14 +939,18 @@ HRESULT udp_open(void* state, DPSESSIONDESC2* description, DWORD flags)
     return flags == DPOPEN_CREATE ? open_host(s, description) : open_joiner(s, description);
 }
 
-// The answer of the host to a join in the datagram, if it is one: accept or challenge.
+// The answer of the host to a join in the datagram, if it is one: a challenge from the host's
+// session socket, or an accept from the host's address (a place's accept comes from the socket the
+// host keeps for the new member).
 bool host_answer(const UdpState& s, const uint8_t* data, ssize_t size, const sockaddr_in& from,
                  WireSessionMessage* answer)
 {
-    return size >= 0 && same_address(from, s.host_address) &&
-           wire_parse_session_message(data, static_cast<size_t>(size), answer) &&
-           (answer->kind == WireKind::accept || answer->kind == WireKind::challenge) &&
-           guid_equal(answer->instance, s.description.guidInstance);
+    if (size < 0 || from.sin_addr.s_addr != s.host_address.sin_addr.s_addr ||
+        !wire_parse_session_message(data, static_cast<size_t>(size), answer) ||
+        !guid_equal(answer->instance, s.description.guidInstance))
+        return false;
+    return answer->kind == WireKind::accept ||
+           (answer->kind == WireKind::challenge && same_address(from, s.host_address));
 }
 
 // Sends the join until the host challenges it, then brings the cookie back until the host accepts
@@ -861,6 +988,7 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
         }
         if (answer.player_id == 0)
             return DPERR_CANTCREATEPLAYER;
+        s->host_address = from;  // from now on the member talks to its own socket of the host
         s->local_id = answer.player_id;
         s->members.push_back({answer.player_id, wire_fit_text(short_name, WIRE_SHORT_NAME_MAX),
                               wire_fit_text(long_name, WIRE_LONG_NAME_MAX), sockaddr_in{}, 0});

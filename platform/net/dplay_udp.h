@@ -12,6 +12,12 @@ void dplay_udp_set_port(uint16_t port);  // 0: back to the default
 // to the default of ten seconds.
 void dplay_udp_set_member_timeout(int ms);
 
+// What a host sends to one source address (however many ports it uses) in answer to queries: at
+// most this burst, then this many bytes a second. A browser's query a second, and a few more, is
+// answered with the largest reply; a flood of queries from one address draws no more.
+constexpr uint32_t DPLAY_REPLY_BYTES_PER_SECOND = 8 * 1400;
+constexpr uint32_t DPLAY_REPLY_BURST_BYTES = 16 * 1400;
+
 // The connection names, as EnumConnections gives them.
 extern const char* const DPLAY_IPX_CONNECTION_NAME;
 extern const char* const DPLAY_TCPIP_CONNECTION_NAME;

@@ -10,6 +10,7 @@
 namespace {
 struct MsgBoxState {
     const MsgBoxOps* ops = &msgbox_desktop_ops;
+    MessageBoxFallback fallback = nullptr;
     MessageBoxRecord last;
 };
 MsgBoxState msgbox_state;
@@ -19,7 +20,9 @@ void msgbox_use_ops(const MsgBoxOps* ops) { msgbox_state.ops = ops; }
 
 int msgbox_default_answer(UINT flags) { return (flags & 0xF) == MB_RETRYCANCEL ? IDCANCEL : IDOK; }
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT flags)
+void msgbox_set_fallback(MessageBoxFallback fallback) { msgbox_state.fallback = fallback; }
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags)
 {
     text = text ? text : "";
     caption = caption ? caption : "Error";
@@ -29,7 +32,11 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT flags)
     msgbox_state.last.caption = caption;
     msgbox_state.last.flags = flags;
     ++msgbox_state.last.count;
-    return msgbox_state.ops->show(text, caption, flags);
+    const int answer = msgbox_state.ops->show(text, caption, flags);
+    if (answer != MSGBOX_NOT_SHOWN)
+        return answer;
+    const int own = msgbox_state.fallback ? msgbox_state.fallback(owner, text, caption, flags) : -1;
+    return own > 0 ? own : msgbox_default_answer(flags);
 }
 
 const MessageBoxRecord& headless_msgbox_last() { return msgbox_state.last; }

@@ -4,7 +4,8 @@
 #include "platform/win32/win32types.h"
 
 struct MsgBoxOps {
-    int (*show)(const char* text, const char* caption, UINT flags);  // the button pressed
+    // The button pressed; MSGBOX_NOT_SHOWN when the system box could not be shown.
+    int (*show)(const char* text, const char* caption, UINT flags);
 };
 
 extern const MsgBoxOps msgbox_desktop_ops;

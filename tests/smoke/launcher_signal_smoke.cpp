@@ -6,11 +6,13 @@
 // dialog's setting unwritten.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "launch/lobbyrun/lobbyrun.h"
 #include "launch/startup/startup.h"
@@ -18,17 +20,30 @@
 #include "platform/core/vfs.h"
 #include "platform/dialog/desktopclick.h"
 #include "platform/net/dplay.h"
+#include "platform/net/dplay_backend.h"
+#include "platform/net/dplay_udp.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/window.h"
 
 namespace {
 constexpr int skipped = 77;
 constexpr int COMMAND_HOST_GAME = 8001;
+constexpr int COMMAND_JOIN_GAME = 8002;
+constexpr int OBJECTS_WAIT_STEPS = 200;  // of 25 ms: a browse given up releases its object when it returns
 
 struct Case {
     const char* launcher;
     int signal_number;
+    bool join = false;  // lobbyrun: the Join dialog, whose browse the signal comes during
 };
+
+// The DirectPlay objects still alive once those of browses given up were released (bounded).
+int network_objects_left()
+{
+    for (int i = 0; i < OBJECTS_WAIT_STEPS && dplay_live_objects() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return dplay_live_objects();
+}
 
 // The single-instance claims left in the folder.
 int claims_in(const std::filesystem::path& folder)
@@ -52,8 +67,8 @@ bool run(const Case& c, const std::filesystem::path& root)
     const bool lobby = std::string(c.launcher) == "lobbyrun";
     int code = -1;
     if (lobby) {
-        desktop_click_when_shown("Network Game Launcher", COMMAND_HOST_GAME);
-        desktop_signal_when_shown("Host Game", c.signal_number);
+        desktop_click_when_shown("Network Game Launcher", c.join ? COMMAND_JOIN_GAME : COMMAND_HOST_GAME);
+        desktop_signal_when_shown(c.join ? "Join Game" : "Host Game", c.signal_number);
         code = launcher_win_main(nullptr, "", SW_SHOWNORMAL);
     } else {
         desktop_click_when_shown("Drovanthe Startup", COMMAND_TROUBLESHOOTING);
@@ -63,13 +78,13 @@ bool run(const Case& c, const std::filesystem::path& root)
     const bool window_gone = !FindWindowA(lobby ? "Network Game Launcher" : "Drovanthe Startup", nullptr);
     const int claims = claims_in(runtime);
     const bool written = std::filesystem::exists(folder / "frontend.dat");
-    const int network_objects = dplay_live_objects();
+    const int network_objects = network_objects_left();
     const bool ok = code == 0 && desktop_click_done() && desktop_signal_done() && window_gone && claims == 0 &&
                     !written && network_objects == 0;
     std::printf(
-        "%s, signal %d during its dialog: exit code %d, signal %s, window %s, %d claims left, setting %s, "
+        "%s%s, signal %d during its dialog: exit code %d, signal %s, window %s, %d claims left, setting %s, "
         "%d network objects: %s\n",
-        c.launcher, c.signal_number, code, desktop_signal_done() ? "sent" : "never sent",
+        c.launcher, c.join ? " (join)" : "", c.signal_number, code, desktop_signal_done() ? "sent" : "never sent",
         window_gone ? "gone" : "still there", claims, written ? "written" : "unwritten", network_objects,
         ok ? "ok" : "FAILED");
     return ok;
@@ -83,11 +98,12 @@ int main()
         return skipped;
     }
     platform_select_backend(PlatformBackend::desktop);
+    // Browses stay on the loopback network, on a port of this run's own.
+    dplay_use_ops(&dplay_loopback_ops);
+    dplay_udp_set_port(static_cast<uint16_t>(30000 + (::getpid() + 4409) % 20000));
     const Case cases[] = {
-        {"lobbyrun", SIGTERM},
-        {"lobbyrun", SIGINT},
-        {"startup", SIGTERM},
-        {"startup", SIGINT},
+        {"lobbyrun", SIGTERM}, {"lobbyrun", SIGINT}, {"lobbyrun", SIGTERM, true},
+        {"startup", SIGTERM},  {"startup", SIGINT},
     };
     bool ok = true;
     int index = 0;

@@ -460,3 +460,51 @@ TEST_F(LobbyTest, TheWindowHasItsThreeButtonsAndExitEndsWithZero)
     EXPECT_EQ(rect.bottom - rect.top, LAUNCHER_HEIGHT);
     EXPECT_EQ(dplay_live_objects(), 0);
 }
+
+TEST_F(LobbyTest, TheJoinDialogAnswersItsInputWhileItBrowses)
+{
+    script_->sessions = {{instance(1), APP, "Alpha", 1, 8, 0, {}}};
+    script_->enum_sessions_wait_ms = 1500;  // a browse of real time: the scripted input comes during it
+    // While the dialog browses, the player types a name into it.
+    struct During {
+        bool browsing = false;
+        bool typed = false;
+        std::string name;
+    } during;
+    auto* const probe = new std::function<void()>([&] {
+        HWND const d = dialog_active();
+        during.browsing = d && lobby::browse_running();
+        during.typed = d && dialog_driver_type(d, CONTROL_PLAYER_NAME, "Kim");
+        char text[64] = {};
+        GetDlgItemTextA(d, CONTROL_PLAYER_NAME, text, sizeof text);
+        during.name = text;
+    });
+    std::vector<std::string> listed;
+    std::string name_after;
+    headless_dialog_script([&](HWND d) {
+        ControlState list = {};
+        control_state(d, CONTROL_SESSIONS, &list);
+        listed = list.items;
+        char text[64] = {};
+        GetDlgItemTextA(d, CONTROL_PLAYER_NAME, text, sizeof text);
+        name_after = text;
+        dialog_driver_click(d, IDCANCEL);
+    });
+    commands_ = {COMMAND_JOIN_GAME, COMMAND_EXIT_GAME};
+    const DWORD now = GetTickCount();
+    headless_script_call(now + STEP_MS, click_step, &commands_[0]);
+    // Due with the click: it comes while the dialog, opened by the click, handles its messages.
+    headless_script_call(
+        now + STEP_MS, [](void* f) { (*static_cast<std::function<void()>*>(f))(); }, probe);
+    headless_script_call(now + STEP_MS * 1000, click_step, &commands_[1]);
+    EXPECT_EQ(launcher_win_main(nullptr, "", SW_SHOWNORMAL), 0);
+    delete probe;
+    EXPECT_TRUE(during.browsing);
+    EXPECT_TRUE(during.typed);
+    EXPECT_EQ(during.name, "Kim");
+    // The browse then ended as one on the dialog's own thread does, the name kept.
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(name_after, "Kim");
+    EXPECT_EQ(script_->enum_sessions_timeouts, (std::vector<DWORD>{3000}));
+    EXPECT_EQ(dplay_live_objects(), 0);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -880,4 +881,217 @@ TEST_F(LoopbackTest, SessionsOnTheLoopbackNetworkBindLoopbackAddressesOnly)
         IDirectPlay3A_Release(host);
     }
     dplay_use_ops(before);
+}
+
+// The datagrams the system dropped for want of room at this process's UDP socket of that local port.
+long long drops_at(uint16_t port)
+{
+    std::ifstream table("/proc/self/net/udp");
+    std::string line;
+    std::getline(table, line);
+    long long drops = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, field;
+        fields >> slot >> local;
+        for (int i = 0; i < 10; ++i)
+            fields >> field;
+        long long count = 0;
+        if (std::stoul(local.substr(local.find(':') + 1), nullptr, 16) == port && fields >> count)
+            drops += count;
+    }
+    return drops;
+}
+
+// Sockets on one loopback address that send a datagram to a target as fast as the machine lets them,
+// from threads of their own at a lower priority, until the time is up. What comes back is read and
+// counted by bytes.
+class Flood {
+public:
+    Flood(const char* address, int ports, int threads)
+    {
+        for (int i = 0; i < ports; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            const int on = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+            sockaddr_in local = {};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, address, &local.sin_addr);
+            if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0)
+                fds_.push_back(fd);
+            else if (fd >= 0)
+                ::close(fd);
+        }
+        threads_ = threads;
+    }
+    ~Flood()
+    {
+        for (const int fd : fds_)
+            ::close(fd);
+    }
+    int ports() const { return static_cast<int>(fds_.size()); }
+
+    // Sends the datagram to the target from every port in turn, a batch at a time, for that long,
+    // then returns. Replies are read and counted when asked for; else they are left to the system.
+    void run(const sockaddr_in& to, const std::vector<uint8_t>& datagram, std::chrono::milliseconds length,
+             bool read_replies)
+    {
+        constexpr int BATCH = 32;
+        const auto end = std::chrono::steady_clock::now() + length;
+        std::vector<std::thread> senders;
+        for (int t = 0; t < threads_; ++t) {
+            senders.emplace_back([&, t] {
+                iovec bytes = {const_cast<uint8_t*>(datagram.data()), datagram.size()};
+                mmsghdr batch[BATCH] = {};
+                for (mmsghdr& message : batch) {
+                    message.msg_hdr.msg_name = const_cast<sockaddr_in*>(&to);
+                    message.msg_hdr.msg_namelen = sizeof to;
+                    message.msg_hdr.msg_iov = &bytes;
+                    message.msg_hdr.msg_iovlen = 1;
+                }
+                while (std::chrono::steady_clock::now() < end) {
+                    for (size_t i = t; i < fds_.size(); i += threads_) {
+                        const int count = ::sendmmsg(fds_[i], batch, BATCH, MSG_DONTWAIT);
+                        sent_ += count > 0 ? count : 0;
+                        if (read_replies)
+                            received_bytes_ += read_all(fds_[i]);
+                    }
+                }
+            });
+        }
+        for (std::thread& sender : senders)
+            sender.join();
+        // What was already on its way back is counted too.
+        if (read_replies)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (read_replies)
+            for (const int fd : fds_)
+                received_bytes_ += read_all(fd);
+    }
+    long long sent() const { return sent_; }
+    long long received_bytes() const { return received_bytes_; }
+
+private:
+    static long long read_all(int fd)
+    {
+        uint8_t buffer[WIRE_DATAGRAM_MAX];
+        long long bytes = 0;
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            bytes += got;
+        return bytes;
+    }
+
+    std::vector<int> fds_;
+    int threads_ = 1;
+    std::atomic<long long> sent_{0};
+    std::atomic<long long> received_bytes_{0};
+};
+
+TEST_F(LoopbackTest, AMemberStaysInTheSessionThroughAFloodOfJoinsLongerThanTheDropTimeout)
+{
+    constexpr int TIMEOUT_MS = 1000;
+    dplay_udp_set_member_timeout(TIMEOUT_MS);
+    LPDIRECTPLAY3A host = hosting("November", "Ned", 0);
+    PolledHost polled(host);
+    LPDIRECTPLAY3A member = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    const DPID id = join_the_session(member, "Stay");
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(polled.wait_for(1));
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer finder;
+    ASSERT_TRUE(finder.find_host(&host_address, &instance));
+
+    // Joins from a thousand ports of the member's own address, as fast as they go, for two and a
+    // half drop timeouts.
+    Flood flood("127.0.0.1", 1024, 2);
+    ASSERT_GT(flood.ports(), 512);
+    flood.run(host_address, forged_join(instance, "Flood"), std::chrono::milliseconds(TIMEOUT_MS * 5 / 2), false);
+    const long long dropped = drops_at(ntohs(host_address.sin_port));
+    RecordProperty("joins_sent", std::to_string(flood.sent()));
+    RecordProperty("joins_dropped", std::to_string(dropped));
+    EXPECT_GT(dropped, 0);  // the joins came faster than the host took them
+
+    // Neither side let the other go: the host still counts the member and no one was told otherwise.
+    EXPECT_EQ(polled.messages().size(), 1u);
+    EXPECT_TRUE(drain(member).empty());
+    LPDIRECTPLAY3A browser = connected(DPLAY_IPX_CONNECTION_NAME);
+    EXPECT_EQ(players_of(browser), 2u);
+    IDirectPlay3A_Release(browser);
+    IDirectPlay3A_Release(member);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+TEST_F(LoopbackTest, AFloodOfQueriesDrawsNoMoreThanTheReplyBoundAndABrowserIsStillAnswered)
+{
+    LPDIRECTPLAY3A host = hosting("Oscar", "Olga-with-a-long-long-name-to-make-the-reply-large", 0);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer finder("127.0.0.4");
+    ASSERT_TRUE(finder.bound());
+    ASSERT_TRUE(finder.find_host(&host_address, &instance));
+    // Six more players make the reply several hundred bytes.
+    std::vector<std::unique_ptr<RawPeer>> players;
+    for (const char* address : {"127.0.0.5", "127.0.0.6", "127.0.0.7"}) {
+        for (int i = 0; i < 2; ++i) {
+            players.push_back(std::make_unique<RawPeer>(address));
+            ASSERT_NE(players.back()->join(host_address, instance, "A-player-of-a-fairly-long-name-too"), 0u);
+        }
+    }
+
+    sockaddr_in discovery = {};
+    discovery.sin_family = AF_INET;
+    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
+    discovery.sin_port = htons(dplay_udp_port());
+    const std::vector<uint8_t> query = wire_write_query(APP);
+    // A browser asking five times a second is answered each time.
+    RawPeer browser_peer("127.0.0.8");
+    for (int i = 0; i < 6; ++i) {
+        browser_peer.send(discovery, query);
+        WireReply reply;
+        const std::vector<uint8_t> bytes = browser_peer.receive(1000);
+        ASSERT_TRUE(wire_parse_reply(bytes.data(), bytes.size(), &reply)) << "query " << i;
+        EXPECT_EQ(reply.players.size(), 7u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // During the flood it asks four times a second and still finds the session (some of its
+    // queries are lost to the flood in the system, before the host sees them).
+    std::atomic<int> answered{0};
+    std::atomic<bool> flooding{true};
+    std::thread browser([&] {
+        while (flooding) {
+            browser_peer.send(discovery, query);
+            WireReply reply;
+            const std::vector<uint8_t> bytes = browser_peer.receive(250);
+            if (!bytes.empty() && wire_parse_reply(bytes.data(), bytes.size(), &reply))
+                ++answered;
+            std::this_thread::sleep_for(std::chrono::milliseconds(bytes.empty() ? 0 : 250));
+        }
+    });
+
+    Flood flood("127.0.0.3", 64, 1);
+    ASSERT_EQ(flood.ports(), 64);
+    const auto start = std::chrono::steady_clock::now();
+    flood.run(discovery, query, std::chrono::milliseconds(1000), true);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    flooding = false;
+    browser.join();
+
+    const double bound = DPLAY_REPLY_BURST_BYTES + DPLAY_REPLY_BYTES_PER_SECOND * seconds;
+    const double amplification = static_cast<double>(flood.received_bytes()) /
+                                 (static_cast<double>(flood.sent()) * static_cast<double>(query.size()));
+    RecordProperty("queries_sent", std::to_string(flood.sent()));
+    RecordProperty("reply_bytes", std::to_string(flood.received_bytes()));
+    RecordProperty("amplification", std::to_string(amplification));
+    RecordProperty("browser_answered", std::to_string(answered.load()));
+    EXPECT_GT(flood.sent(), 1000);
+    EXPECT_GT(flood.received_bytes(), 0);
+    EXPECT_LE(static_cast<double>(flood.received_bytes()), bound);
+    EXPECT_LT(amplification, 1.0);
+    EXPECT_GE(answered.load(), 1);
+    players.clear();
+    polled.stop();
+    IDirectPlay3A_Release(host);
 }

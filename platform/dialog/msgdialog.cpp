@@ -1,0 +1,97 @@
+// A message box drawn as one of the program's own dialogs, for a desktop where the system's box cannot be shown.
+#include "platform/dialog/msgdialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/dialog/controls.h"
+#include "platform/dialog/dialogbox.h"
+#include "platform/dialog/resources.h"
+#include "platform/win32/msgbox.h"
+
+namespace {
+constexpr int MESSAGE_DIALOG_ID = 0x7F01;  // a template id no program's resources use
+constexpr int MESSAGE_TEXT_ID = 0x7F02;
+// In dialog units (4 by 8 to the character cell of 6 by 8 pixels): the text wraps at this many
+// characters, and every line takes a cell and a little.
+constexpr int CHARACTER_WIDTH = 4;
+constexpr int LINE_HEIGHT = 6;
+constexpr int CHARACTERS_PER_LINE = 56;
+constexpr int MARGIN = 8;
+constexpr int BUTTON_WIDTH = 50;
+constexpr int BUTTON_HEIGHT = 14;
+constexpr int BUTTON_GAP = 6;
+
+bool retry_cancel(UINT flags) { return (flags & 0xF) == MB_RETRYCANCEL; }
+
+// Lines the text takes when wrapped at the line length, counting its own line breaks; and one more,
+// as words that do not fit move whole to the next line.
+int line_count(const std::string& text)
+{
+    int lines = 1;
+    int column = 0;
+    for (const char c : text) {
+        if (c == '\n' || column == CHARACTERS_PER_LINE) {
+            ++lines;
+            column = 0;
+        }
+        column += c == '\n' ? 0 : 1;
+    }
+    return lines + (lines > 1 ? 1 : 0);
+}
+
+DialogTemplate template_for(const std::string& text, const char* caption, UINT flags)
+{
+    const int longest = std::min(static_cast<int>(text.size()), CHARACTERS_PER_LINE);
+    const int buttons = retry_cancel(flags) ? 2 : 1;
+    const int buttons_width = buttons * BUTTON_WIDTH + (buttons - 1) * BUTTON_GAP;
+    const int text_width = std::max(longest * CHARACTER_WIDTH, buttons_width);
+    const int text_height = line_count(text) * LINE_HEIGHT;
+    const int width = text_width + 2 * MARGIN;
+    const int buttons_top = MARGIN + text_height + MARGIN;
+    DialogTemplate dialog = {MESSAGE_DIALOG_ID, caption, width, buttons_top + BUTTON_HEIGHT + MARGIN, {}};
+    dialog.controls.push_back(
+        {"Static", nullptr, MESSAGE_TEXT_ID, MARGIN, MARGIN, text_width, text_height, SS_LEFT, 0});
+    const int left = (width - buttons_width) / 2;
+    if (buttons == 2) {
+        dialog.controls.push_back({"Button", "Retry", IDRETRY, left, buttons_top, BUTTON_WIDTH, BUTTON_HEIGHT,
+                                   BS_DEFPUSHBUTTON | WS_TABSTOP, 0});
+        dialog.controls.push_back({"Button", "Cancel", IDCANCEL, left + BUTTON_WIDTH + BUTTON_GAP, buttons_top,
+                                   BUTTON_WIDTH, BUTTON_HEIGHT, BS_PUSHBUTTON | WS_TABSTOP, 0});
+    } else {
+        dialog.controls.push_back(
+            {"Button", "OK", IDOK, left, buttons_top, BUTTON_WIDTH, BUTTON_HEIGHT, BS_DEFPUSHBUTTON | WS_TABSTOP, 0});
+    }
+    return dialog;
+}
+
+INT_PTR message_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_INITDIALOG) {
+        // The text is set here rather than in the template, which keeps no copy of it.
+        SetDlgItemTextA(dialog, MESSAGE_TEXT_ID, reinterpret_cast<const char*>(lparam));
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    const int id = LOWORD(wparam);
+    if (id == IDOK || id == IDRETRY || id == IDCANCEL) {
+        EndDialog(dialog, id);
+        return TRUE;
+    }
+    return FALSE;
+}
+}  // namespace
+
+int dialog_message_box(HWND owner, const char* text, const char* caption, UINT flags)
+{
+    const std::string shown = text ? text : "";
+    resources_add_dialog(template_for(shown, caption ? caption : "", flags));
+    const INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(MESSAGE_DIALOG_ID), owner, message_proc,
+                                           reinterpret_cast<LPARAM>(shown.c_str()));
+    if (answer == IDCANCEL && !retry_cancel(flags))
+        return IDOK;  // Escape or closing a box with OK alone
+    return answer > 0 ? static_cast<int>(answer) : -1;
+}
+
+void dialog_message_box_install() { msgbox_set_fallback(dialog_message_box); }
