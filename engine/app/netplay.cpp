@@ -28,7 +28,6 @@ struct SendBuffer {
 
 constexpr int SEND_BUFFERS = 3;
 constexpr uint32_t RECEIVE_BUFFER_MIN = 32;
-constexpr int MESSAGES_PER_PASS = 256;  // one drain takes at most this many; the rest waits a pass
 constexpr size_t BUNDLE_RECORDS_AT = 2;
 constexpr size_t BUNDLE_RECORD_HEADER = 12;
 constexpr size_t TYPE_SIZE = 4;
@@ -501,16 +500,16 @@ int netplay_receive()
 {
     if (!net.in_session)
         return 0;
-    for (int taken = 0; taken < MESSAGES_PER_PASS; ++taken) {
+    for (;;) {
         DPID from = 0, to = 0;
         DWORD size = net.receive_size;
         dx_result = IDirectPlay3A_Receive(net.dp, &from, &to, DPRECEIVE_ALL, net.receive_buffer, &size);
         if (dx_result == DPERR_NOMESSAGES)
             return 1;
         if (dx_result == DPERR_BUFFERTOOSMALL) {
+            // A buffer that cannot grow would be refused the same message for ever: end the drain.
             if (!set_receive_buffer(size))
                 return 0;
-            --taken;
             continue;
         }
         if (dx_result < 0)
@@ -521,7 +520,6 @@ int netplay_receive()
         else if (!dispatch_system_message(message, size))
             return 0;
     }
-    return 1;  // a flood is taken over several passes: what is left waits for the next one
 }
 
 int netplay_add_player(DPID id, const DPNAME* name)

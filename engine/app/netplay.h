@@ -41,8 +41,8 @@ int netplay_init();
 // The EnumConnections callback: a copy of the connection at the front of the connection list.
 BOOL netplay_enum_connection(const GUID* service_provider, void* data, DWORD size, const DPNAME* name, DWORD flags,
                              void* context);
-// Drains the receive queue into the handlers, at most 256 messages a pass (the rest waits for the
-// next); 0 when a receive failed, the session was lost or a player could not be kept, else 1.
+// Drains the receive queue into the handlers until no message is left (1); 0 when a receive failed,
+// the session was lost or a player could not be kept.
 int netplay_receive();
 int netplay_add_player(DPID id, const DPNAME* name);
 // Leaves the session and releases everything (shut-down).

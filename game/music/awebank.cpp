@@ -31,6 +31,16 @@ int awe_manager_load()
     return awe.entry ? 1 : 0;
 }
 
+int awe_manager_available()
+{
+    const HMODULE library = LoadLibraryA(AWE_LIBRARY_NAME);
+    if (!library)
+        return 0;
+    const bool found = GetProcAddress(library, AWE_ENTRY_NAME) != nullptr;
+    FreeLibrary(library);
+    return found ? 1 : 0;
+}
+
 int awe_manager_open()
 {
     if (!awe.entry)

@@ -26,6 +26,8 @@ struct awe_bank_record {
 // 1 when the library loads and has its entry, else 0 (a library that loaded stays loaded until
 // awe_manager_close).
 int awe_manager_load();
+// 1 when the library loads and has its entry; it is let go again at once.
+int awe_manager_available();
 // Opens the manager and keeps its handle; 1 on success.
 int awe_manager_open();
 // Closes the manager and, on success, frees the library; 1 on success.

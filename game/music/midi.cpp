@@ -240,6 +240,13 @@ void midi_set_awe_mode(int32_t on) { player.awe_mode = on; }
 
 int32_t midi_get_awe_mode() { return player.awe_mode; }
 
+int32_t midi_awe_usable()
+{
+    if (player.awe_mode && !player.manager_open && !awe_manager_available())
+        player.awe_mode = 0;
+    return player.awe_mode;
+}
+
 void tidyup_midi()
 {
     stop_midi();

@@ -39,6 +39,9 @@ int stop_midi();
 void midi_set_volume(int32_t v);
 void midi_set_awe_mode(int32_t on);
 int32_t midi_get_awe_mode();
+// Whether the AWE mode can be used: when it is on and the bank manager cannot be loaded, it goes off
+// (as playing a track would switch it off).
+int32_t midi_awe_usable();
 // Shut-down: stops the track, restores the output volume found before the first change and lets
 // the bank manager go.
 void tidyup_midi();

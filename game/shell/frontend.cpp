@@ -106,12 +106,11 @@ void set_midi_format(int32_t format)
         return;
     if (format != midi_format) {
         midi_set_awe_mode(format == awe_format ? 1 : 0);
-        if (music_on) {
+        if (music_on)
             play_track(format);
-            // The player leaves the AWE mode when the bank manager is missing: the old format stays.
-            if (format == awe_format && !midi_get_awe_mode())
-                return;
-        }
+        // Without the bank manager the AWE mode goes off again and the old format stays, music or not.
+        if (format == awe_format && !midi_awe_usable())
+            return;
     }
     midi_format = format;
 }

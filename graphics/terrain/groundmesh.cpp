@@ -25,13 +25,10 @@ int ground_textures_pending = 0;
 GroundTextureCallback ground_texture_callback = nullptr;
 
 namespace {
-// Every ring must fit the 32 x 32 cells of its level's normal table. The finest ring places the ground
-// shapes of up to (N0 + 2) squared tiles, each of which may need an instance of its own: past 13 they
-// could outnumber the instance cache's entries, and a new instance would find no entry to take.
+// Every ring must fit the 32 x 32 cells of its level's normal table. (A finest ring wide enough to
+// hold more ground shapes than the instance cache is taken: the shapes that find no entry stay out.)
 constexpr int32_t normal_window = 32;
 constexpr int32_t largest_ring = normal_window;
-constexpr int32_t largest_fine_ring = 13;
-static_assert((largest_fine_ring + 2) * (largest_fine_ring + 2) <= GROUND_SHAPE_CACHE_SIZE);
 constexpr int32_t scale_bound = 262144;
 
 struct CellNormals {
@@ -496,8 +493,7 @@ int ground_set_rings(int32_t n0, int32_t n1, int32_t n2, int32_t n3, int force)
         (n2 != 0 && (2 * n2 - 2 - n1) / 2 <= 2) || (n2 == 0 && n3 != 0) || (n3 != 0 && (2 * n3 - 2 - n2) / 2 <= 2))
         return 0;
     // Bounds of the tables the rings fill, and a ground with at least one level.
-    if ((n0 | n1 | n2 | n3) == 0 || n0 > largest_fine_ring || n1 > largest_ring || n2 > largest_ring ||
-        n3 > largest_ring)
+    if ((n0 | n1 | n2 | n3) == 0 || n0 > largest_ring || n1 > largest_ring || n2 > largest_ring || n3 > largest_ring)
         return 0;
     ground_rings[0] = n0;
     ground_rings[1] = n1;

@@ -48,7 +48,8 @@ bool owned_by_placed(const shape* instance)
 }
 
 // Stores a new instance at the replacement index, passing over entries a placed element still owns.
-void cache_store(uint16_t word, shape* instance, uint32_t key)
+// Answers false, storing nothing, when every entry is owned.
+bool cache_store(uint16_t word, shape* instance, uint32_t key)
 {
     for (int tries = 0; tries < GROUND_SHAPE_CACHE_SIZE; ++tries) {
         ground_shape_instance& entry = shapes.cache[shapes.next_slot];
@@ -60,10 +61,9 @@ void cache_store(uint16_t word, shape* instance, uint32_t key)
             free_shape_clone(entry.instance, 1);
         entry = {word, instance, key};
         shapes.next_slot = (shapes.next_slot + 1) % GROUND_SHAPE_CACHE_SIZE;
-        return;
+        return true;
     }
-    // The ring bounds keep the placed shapes fewer than the cache's entries.
-    STOP_HERE();
+    return false;
 }
 
 // The record of the tile whose centre is the position.
@@ -266,7 +266,12 @@ void ground_shape_place(int32_t x, int32_t z)
         const int32_t corners[4] = {window_sample(x, z), window_sample(x + 1, z), window_sample(x + 1, z + 1),
                                     window_sample(x, z + 1)};
         ground_shape_bend(instance, record->placement_word, key, corners);
-        cache_store(record->placement_word, instance, key);
+        // With every entry held by a placed shape (a finest ring wider than the cache) the tile's shape
+        // is left out rather than displacing one in view; a later move of the ring places it.
+        if (!cache_store(record->placement_word, instance, key)) {
+            free_shape_clone(instance, 1);
+            return;
+        }
     }
     ViewElement* const element = ground_shape_element(instance, &position, nullptr, record);
     record->placed = list_push_back(element, shapes.placed);

@@ -267,14 +267,13 @@ TEST_F(NetplayTest, ASessionDescriptionChangeIsCopiedOnlyWhenWhole)
     deselect_connection();
 }
 
-TEST_F(NetplayTest, AFloodOfMessagesIsTakenOverTwoPassesWithoutAFailure)
+TEST_F(NetplayTest, OnePassDrainsTheWholeQueue)
 {
     in_session();
     script_->messages.assign(300, {9, words({0x50})});
-    EXPECT_EQ(netplay_receive(), 1);  // the rest waits for the next pass; nothing failed
-    EXPECT_EQ(received.size(), 256u);
     EXPECT_EQ(netplay_receive(), 1);
     EXPECT_EQ(received.size(), 300u);
+    EXPECT_TRUE(script_->messages.empty());
     deselect_connection();
 }
 

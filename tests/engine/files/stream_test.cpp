@@ -199,27 +199,26 @@ const std::vector<ReaderCase>& reader_cases()
     return cases;
 }
 
-TEST_F(Streams, ReaderTableOnLooseFiles)
+TEST_F(Streams, ReaderTableOnLooseFilesAndArchiveEntries)
 {
-    for (const ReaderCase& c : reader_cases()) {
-        fileio_file* const file = open_text(c.text);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(c.reader(file), c.expected) << c.label;
-        EXPECT_EQ(read_rest(file), c.rest) << c.label;
-        sfclose(file);
-    }
-}
-
-TEST_F(Streams, ReaderTableOnArchiveEntries)
-{
-    for (const ReaderCase& c : reader_cases()) {
-        fileio_file* const file = open_entry(c.text);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(c.reader(file), c.expected) << c.label;
-        EXPECT_EQ(read_rest(file), c.rest) << c.label;
-        EXPECT_TRUE(sfeof(file)) << c.label;
-        sfclose(file);
-    }
+    const struct {
+        const char* source;
+        std::function<fileio_file*(const std::string&)> open;
+        bool ends_at_eof;  // an archive entry reports its end once the rest is read
+    } sources[] = {
+        {"loose file", [this](const std::string& text) { return open_text(text); }, false},
+        {"archive entry", [this](const std::string& text) { return open_entry(text); }, true},
+    };
+    for (const auto& source : sources)
+        for (const ReaderCase& c : reader_cases()) {
+            fileio_file* const file = source.open(c.text);
+            ASSERT_NE(file, nullptr) << source.source;
+            EXPECT_EQ(c.reader(file), c.expected) << source.source << ": " << c.label;
+            EXPECT_EQ(read_rest(file), c.rest) << source.source << ": " << c.label;
+            if (source.ends_at_eof)
+                EXPECT_TRUE(sfeof(file)) << source.source << ": " << c.label;
+            sfclose(file);
+        }
 }
 
 TEST_F(Streams, LongestSymbolIsInterned)

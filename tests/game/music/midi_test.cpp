@@ -382,29 +382,30 @@ TEST_F(MidiPlayer, AweTrackWithoutABankFileLoadsNothing)
     EXPECT_EQ(manager_commands(), expected);
 }
 
-TEST_F(MidiPlayer, LeavingTheAweFormatClearsTheBankAndFreesTheLibraryOnTheNextPlay)
+TEST_F(MidiPlayer, LeavingTheAweFormatOrShuttingDownClearsTheBankAndFreesTheLibrary)
 {
-    install_manager();
-    midi_set_awe_mode(1);
-    ASSERT_EQ(play_midi("gui2_awe.mid", 0, nullptr), 1);
-    manager.calls.clear();
-    midi_set_awe_mode(0);
-    ASSERT_EQ(play_midi("gui2_fm.mid", 0, nullptr), 1);
-    const std::vector<uint32_t> expected = {AWE_COMMAND_CLEAR_BANK, AWE_COMMAND_CLOSE};
-    EXPECT_EQ(manager_commands(), expected);
-    EXPECT_EQ(dynlib_load_count(AWE_LIBRARY_NAME), 0);
-}
-
-TEST_F(MidiPlayer, ShutDownReleasesTheBankManager)
-{
-    install_manager();
-    midi_set_awe_mode(1);
-    ASSERT_EQ(play_midi("gui2_awe.mid", 0, nullptr), 1);
-    manager.calls.clear();
-    tidyup_midi();
-    const std::vector<uint32_t> expected = {AWE_COMMAND_CLEAR_BANK, AWE_COMMAND_CLOSE};
-    EXPECT_EQ(manager_commands(), expected);
-    EXPECT_EQ(dynlib_load_count(AWE_LIBRARY_NAME), 0);
+    const struct {
+        const char* name;
+        void (*leave)();
+    } ways[] = {
+        {"the next play without the AWE mode",
+         [] {
+             midi_set_awe_mode(0);
+             ASSERT_EQ(play_midi("gui2_fm.mid", 0, nullptr), 1);
+         }},
+        {"shut-down", [] { tidyup_midi(); }},
+    };
+    for (const auto& way : ways) {
+        install_manager();
+        midi_set_awe_mode(1);
+        ASSERT_EQ(play_midi("gui2_awe.mid", 0, nullptr), 1);
+        manager.calls.clear();
+        way.leave();
+        const std::vector<uint32_t> expected = {AWE_COMMAND_CLEAR_BANK, AWE_COMMAND_CLOSE};
+        EXPECT_EQ(manager_commands(), expected) << way.name;
+        EXPECT_EQ(dynlib_load_count(AWE_LIBRARY_NAME), 0) << way.name;
+        stop_midi();
+    }
 }
 
 TEST_F(MidiPlayer, FailedBankClearShowsItsMessage)

@@ -12,6 +12,7 @@
 #include "engine/app/screenconfig.h"
 #include "engine/base/memory.h"
 #include "engine/files/fileio.h"
+#include "game/music/awebank.h"
 #include "game/music/midi.h"
 #include "game/scripted_random.h"
 #include "game/shell/frontend.h"
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---- the playlist ----
+
+// A bank manager whose every command succeeds.
+int32_t manager_that_succeeds(uint32_t, uint32_t, intptr_t, intptr_t) { return 0; }
 
 class FrontEndMusic : public testing::Test {
 protected:
@@ -142,12 +146,24 @@ TEST_F(FrontEndMusic, AweWithoutTheBankManagerReplaysOnceAndKeepsTheOldFormat)
     EXPECT_EQ(opened(), (std::vector<std::string>{"gui2_fm.mid", "gui4_awe.mid", "gui3_fm.mid"}));
 }
 
-TEST_F(FrontEndMusic, FormatChangesReplayTheTrackFromTheNewColumnAndOutOfRangeFormatsAreIgnored)
+TEST_F(FrontEndMusic, AweWithTheBankManagerIsTakenWithTheMusicOff)
 {
-    set_midi_format(1);  // music off: accepted unchecked
+    dynlib_register(AWE_LIBRARY_NAME, {{AWE_ENTRY_NAME, reinterpret_cast<FARPROC>(manager_that_succeeds)}});
+    set_midi_format(1);
     EXPECT_EQ(midi_format, 1);
     EXPECT_EQ(midi_get_awe_mode(), 1);
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(dynlib_load_count(AWE_LIBRARY_NAME), 0);  // looked at, not kept
+}
+
+TEST_F(FrontEndMusic, FormatChangesReplayTheTrackFromTheNewColumnAndOutOfRangeFormatsAreIgnored)
+{
+    set_midi_format(1);  // music off, and no bank manager here: the old format stays
+    EXPECT_EQ(midi_format, 0);
+    EXPECT_EQ(midi_get_awe_mode(), 0);
+    EXPECT_TRUE(opened().empty());
     set_midi_format(3);
+    EXPECT_EQ(midi_format, 3);
     EXPECT_EQ(midi_get_awe_mode(), 0);
     for (const int32_t format : {4, 9, -1}) {
         set_midi_format(format);

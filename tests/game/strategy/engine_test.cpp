@@ -226,7 +226,7 @@ protected:
     SampleWorld world;
 };
 
-TEST_F(CampaignTurns, ANewCampaignPlaysItsFirstTurnWithBothOfferListsAndTheArcadeStartClearsThem)
+TEST_F(CampaignTurns, ANewCampaignPlaysItsFirstTurnWithBothOfferListsAndAnAutosave)
 {
     EXPECT_EQ(campaign_read_i16(CS_CAMPAIGN_TURN), 1);
     EXPECT_NE(campaign_read_i16(mission_record_offset(CS_CURRENT_OFFERS, 0) + MR_TYPE), 0);
@@ -239,15 +239,6 @@ TEST_F(CampaignTurns, ANewCampaignPlaysItsFirstTurnWithBothOfferListsAndTheArcad
     const int32_t seed = campaign_read_i32(CS_SEED);
     EXPECT_EQ(campaign_state_load(AUTOSAVE_FILE), 1);
     EXPECT_EQ(campaign_read_i32(CS_SEED), seed);
-
-    // The arcade start, on its real path, begins from a fresh campaign: the turn's offers and the
-    // selected mission are gone, and the sample's arcade missions are read.
-    campaign_write_i16(CS_SELECTED_MISSION_SLOT, 2);
-    load_arcade_missions();
-    EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_CURRENT_OFFERS, 0) + MR_TYPE), MISSION_EMPTY);
-    EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE), MISSION_EMPTY);
-    EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), -1);
-    EXPECT_GT(arcade_mission_count(), 0);
 }
 
 // The mission an arcade game leaves in slot 18, selected and flown, does not reach a new campaign's first
@@ -313,8 +304,15 @@ TEST(ArcadeStart, TheArcadeMissionsStartFromANewCampaign)
     campaign_write_i16(CS_PIRATE_LEVEL, 0);
     campaign_write_i32(CS_END_STATE, END_NO_CREW);
     wso_table[1].injury = -1;
+    // A turn's offers and its selected mission, as a campaign played before leaves them.
+    campaign_write_i16(mission_record_offset(CS_CURRENT_OFFERS, 0) + MR_TYPE, MISSION_CAPTURE_MINE);
+    campaign_write_i16(mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE, MISSION_CAPTURE_MINE);
+    campaign_write_i16(CS_SELECTED_MISSION_SLOT, 2);
     load_arcade_missions();
     EXPECT_GT(arcade_mission_count(), 0);
+    EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_CURRENT_OFFERS, 0) + MR_TYPE), MISSION_EMPTY);
+    EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_NEXT_OFFERS, 0) + MR_TYPE), MISSION_EMPTY);
+    EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), -1);
     EXPECT_EQ(campaign_read_i32(CS_SCORE_TOTAL), 0);
     EXPECT_EQ(campaign_read_i16(CS_PIRATE_LEVEL), -1);
     EXPECT_EQ(campaign_read_i32(CS_END_STATE), END_RUNNING);

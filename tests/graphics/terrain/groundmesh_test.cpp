@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/base/list.h"
+#include "graphics/terrain/groundshape.h"
 #include "graphics/terrain/groundtex.h"
 #include "graphics/terrain/terrain_fixture.h"
 #include "graphics/view/view_fixture.h"
@@ -17,8 +18,9 @@ TEST(GroundRings, CountsAreAcceptedOrRejectedAsAWhole)
     } const cases[] = {
         {{12, 12, 12, 12}, 1}, {{0, 12, 12, 12}, 1},  {{12, 12, 0, 0}, 1},
         {{12, 12, 0, 12}, 0},  {{1, 12, 12, 12}, 0},  {{-2, 12, 12, 12}, 0},
-        {{12, 7, 12, 12}, 0},  {{12, 16, 12, 12}, 1}, {{0, 0, 0, 0}, 0},  // no level at all
-        {{14, 16, 16, 16}, 0},                        // more level-0 tiles than the shape cache holds
+        {{12, 7, 12, 12}, 0},  {{12, 16, 12, 12}, 1}, {{0, 0, 0, 0}, 0},      // no level at all
+        {{14, 16, 16, 16}, 1}, {{14, 11, 10, 12}, 1}, {{14, 11, 11, 11}, 1},  // finest rings past 13
+        {{18, 13, 12, 12}, 1}, {{19, 13, 12, 12}, 0},                         // (2 x 13 - 2 - N0) / 2 is 3, then 2
         {{12, 12, 12, 16}, 1},                        // the coarsest ring may reach past the tile window
         {{12, 12, 32, 0}, 1},  {{12, 12, 33, 0}, 0},  // the normal table holds 32 cells a side
         {{13, 16, 20, 32}, 1}, {{13, 16, 20, 33}, 0}, {{12, 12, 12, 12}, 1},
@@ -198,5 +200,86 @@ TEST_F(GroundMesh, APatchOfGroundRendersInsideTheViewWindow)
     for (const DriverCall& call : drawn)
         for (const ScreenVertex& v : call.vertices)
             EXPECT_GE(v.y, 4 * 240 - 8);
+}
+
+TEST_F(GroundMesh, AGroundShapeThatFindsNoFreeInstanceEntryIsLeftOut)
+{
+    start_at(tile_size / 2, 1000, tile_size / 2);
+    // The one shape tile (3, 0) stands in for as many tiles as the instance cache holds: each round it
+    // carries a new shape number, so it needs an instance of its own, and its placed element stays.
+    FaceShape triangle({{-1024, 0, -1024}, {-1024, 0, 1024}, {1024, 0, 1024}}, {{0, 1, 2}}, {{0, 4096, 0}}, nullptr,
+                       1024);
+    shape own{};
+    own.geometry = &triangle.geometry;
+    own.range = 1 << 20;
+    rep_tile* const record = window_tile(3, 0);
+    ASSERT_NE(record, nullptr);
+    record->shape = &own;
+    for (int i = 0; i < GROUND_SHAPE_CACHE_SIZE; ++i) {
+        record->placement_word = static_cast<uint16_t>(i + 1);
+        record->placed = nullptr;
+        ground_shape_place(3, 0);
+        ASSERT_NE(record->placed, nullptr) << i;
+    }
+    // Every entry is owned: one more shape is not placed, and no shape in view loses its instance.
+    record->placement_word = 300;
+    record->placed = nullptr;
+    ground_shape_place(3, 0);
+    EXPECT_EQ(record->placed, nullptr);
+    EXPECT_EQ(list_count(ground_placed_list()), GROUND_SHAPE_CACHE_SIZE);
+    for (int i = 0; i < GROUND_SHAPE_CACHE_SIZE; ++i)
+        EXPECT_NE(ground_shape_cache()[i].placement_word, 300u);
+    // Once the placed shapes are gone, the same shape finds an entry.
+    ground_shapes_unload(0);
+    ground_shape_place(3, 0);
+    EXPECT_NE(record->placed, nullptr);
+    ground_shapes_unload(0);
+    ground_shapes_forget_instances();
+    record->shape = nullptr;
+}
+
+TEST_F(GroundMesh, GroundShapesShareInstancesTurnAndWaitForTheirGroundMode)
+{
+    start_at(tile_size / 2, 1000, tile_size / 2);
+    FaceShape face({{-1024, 0, -2048}, {-1024, 0, 1024}, {1024, 0, 1024}}, {{0, 1, 2}}, {{0, 4096, 0}}, nullptr, 2048);
+    shape own{};
+    own.geometry = &face.geometry;
+    own.range = 1 << 20;
+    rep_tile* const record = window_tile(3, 0);
+    ASSERT_NE(record, nullptr);
+    record->shape = &own;
+    const auto place = [&](uint16_t word) -> const shape* {
+        record->placement_word = word;
+        record->placed = nullptr;  // as for another tile of the same word and corners
+        ground_shape_place(3, 0);
+        return record->placed
+                   ? reinterpret_cast<const shape*>(static_cast<const ViewElement*>(record->placed->item)->owner[0])
+                   : nullptr;
+    };
+    // On flat ground without a turn the instance is an unchanged copy, and a second tile shares it.
+    const shape* const plain = place(5);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, &own);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plain->geometry->points[i].x, face.points[i].x);
+        EXPECT_EQ(plain->geometry->points[i].z, face.points[i].z);
+    }
+    EXPECT_EQ(place(5), plain);
+    // A quarter turn is a new instance, its points turned: (x, z) to (z, -x).
+    const shape* const turned = place(5 | 1 << 14);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_NE(turned, plain);
+    EXPECT_EQ(turned->geometry->points[0].x, -2048);
+    EXPECT_EQ(turned->geometry->points[0].z, 1024);
+    // A shape with the animated material stands only in the split ground mode.
+    for (const int32_t mode :
+         {GROUND_MODE_VIDEO_FIXED, GROUND_MODE_VIDEO_SIZED, GROUND_MODE_ATLAS, GROUND_MODE_SPLIT_VIDEO}) {
+        ground_mode = mode;
+        EXPECT_EQ(place(5 | PLACE_ANIMATED), nullptr) << mode;
+    }
+    ground_mode = 0;
+    ground_shapes_unload(0);
+    ground_shapes_forget_instances();
+    record->shape = nullptr;
 }
 }  // namespace

@@ -246,10 +246,10 @@ TEST_F(Ground, RingsFollowTheAltitude)
         {4, 1000, {7, 8, 8, 12}, true},     {4, 1100, {6, 7, 8, 12}, true},   {4, 2000, {0, 4, 6, 12}, true},
         {5, 500, {13, 13, 13, 13}, true},   {4, 0, {17, 12, 12, 12}, false},  // (2 x 12 - 2 - 17) / 2 is 2
         {4, 1600, {1, 12, 12, 12}, false},                                    // a finest ring of one cell
-        {4, 300, {14, 11, 10, 12}, false},   // valid, but more level-0 tiles than the shape cache holds
+        {4, 300, {14, 11, 10, 12}, true},                                     // a finest ring past 13 cells
         {0, 0, {13, 1, 5, 8}, false},        // valid by the flight's test, but (2 x 1 - 2 - 13) / 2 is negative
         {-1, 500, {7, 7, 7, 7}, false},      // (2 x 7 - 2 - 7) / 2 is 2
-        {5, 0, {18, 13, 13, 13}, false},     // (2 x 13 - 2 - 18) / 2 is 3, but 18 is past the cache
+        {5, 0, {18, 13, 13, 13}, true},      // (2 x 13 - 2 - 18) / 2 is 3
         {4, -200, {19, 12, 12, 12}, false},  // (2 x 12 - 2 - 19) / 2 is 1
     };
     for (const RingRow& row : rows) {
@@ -396,7 +396,13 @@ TEST_F(Ground, SteeringKeepsTheLookAheadAboveTheFloor)
         ground_steer_to_point(id, target);
         expect_same(u->rotation_rates, expected, c.what);
     }
-    ground_steer_to_point(0, nullptr);  // no instance: nothing happens
+    // An id without an instance steers nothing, whatever the point.
+    const int32_t id = make("aiunit", x, 100 * METRE, z);
+    unit(id)->rotation_rates = {1, 2, 3};
+    const int32_t target[3] = {x, 100 * METRE, z + 1000 * METRE};
+    for (const int32_t none : {0, id + 1000})
+        ground_steer_to_point(none, target);
+    expect_same(unit(id)->rotation_rates, {1, 2, 3}, "no instance");
 }
 
 TEST_F(Ground, SteeringByAnglesAimsFiveHundredMetresAhead)

@@ -8,6 +8,7 @@
 
 #include "engine/files/fileio.h"
 #include "engine/sound/sstage.h"
+#include "game/shell/flightlink.h"
 #include "game/utils/setpaths.h"
 #include "kit/simkit.h"
 
@@ -161,9 +162,14 @@ TEST_F(OwSound, SamplesComeFromWavsWhateverFolderWasSetLast)
     EXPECT_NE(ow_sound_load("zap"), 0);
 }
 
-TEST_F(OwSound, StoppingTheEngineWithoutAShipDoesNothing)
+TEST_F(OwSound, StoppingTheEngineWithoutAShipLeavesEverySoundPlaying)
 {
+    ow_sound_init();
+    const int32_t inst = sstage_make_inst(ow_sound_effect(EFFECT_ALARM), 0, 0, 1.0f, nullptr, 1, 0);
+    ASSERT_NE(inst, 0);
+    ASSERT_EQ(player_ship_id, 0);
     ow_sound_stop_engine();
-    SUCCEED();
+    EXPECT_NE(sstage_inst_record(inst), nullptr);
+    sstage_kill_inst(inst);
 }
 }  // namespace
