@@ -18,6 +18,8 @@ Rules:
 - Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
 - Overlaps: two texts shown together on a screen do not cover one another.
 - Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number).
+- Intelligence lists: every entry opens the page of its own item (the controller's file for its group
+  and index exists, and the entry's label names the title that page shows).
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
   place and in its font.
@@ -500,6 +502,110 @@ def check_intel_figures(data):
     return faults
 
 
+# ---- the intelligence lists: each entry opens its own item's page
+
+INTEL_CODE = "game/shell/inteltext.cpp"
+DATAWIN_CODE = "game/screens/datawin.cpp"
+
+
+def intel_files_by_group(data):
+    """The controller's intelligence files: {group: [file, ...]} (for the aliens the high-detail file,
+    whose head names the alien as the other two do)."""
+    code = data.text(INTEL_CODE)
+    lists = {name: re.findall(r'"([^"]+)"', body)
+             for name, body in re.findall(r"constexpr const char\* (\w+)\[\] = \{([^}]*)\}", code)}
+    aliens = [re.findall(r'"([^"]+)"', files)[-1]
+              for files in re.findall(r'\{"\w+", \{((?:"[^"]+",?\s*)+)\}\}', code)]
+    block = re.search(r"intel_groups\[\] = \{(.*?)\n\};", code, re.S)
+    groups = {}
+    for k, (window, files) in enumerate(re.findall(r'\{"(\w+)", (\w+),', block.group(1) if block else "")):
+        groups[k] = aliens if files == "nullptr" else lists.get(files, [])
+    return groups
+
+
+def intel_page_title(data, head):
+    """The title a page shows (the window's title box), from its file's category and name."""
+    quoted = re.match(r'\s*\S+\s+"([^"]*)"', head)
+    if quoted:
+        return quoted.group(1)
+    words = head.split()
+    if len(words) < 2:
+        return ""
+    category, name = words[0].lower(), words[1]
+    language = os.path.join(data.game, "data/language/english")
+    if category == "weapon" and name.lower() in WEAPON_RECORDS:
+        rows = record_names(os.path.join(language, "weapons.dat"))
+        record = WEAPON_RECORDS[name.lower()]
+        if record < len(rows):
+            return rows[record]
+    if category == "upnship":
+        ships = re.search(r"ship_names\[\] = \{([^}]*)\}", data.text(DATAWIN_CODE))
+        order = [n.lower() for n in re.findall(r'"([^"]+)"', ships.group(1))] if ships else []
+        rows = record_names(os.path.join(language, "upnships.dat"))
+        if name.lower() in order and order.index(name.lower()) < len(rows):
+            return rows[order.index(name.lower())]
+    return name.replace("_", " ")
+
+
+def record_names(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        return re.findall(r'^"([^"]*)"', f.read().decode("latin-1"), re.M)
+
+
+def is_subsequence(word, text):
+    letters = iter(text)
+    return all(c in letters for c in word)
+
+
+def label_names(label, title, side_words):
+    """Every word of the entry's label (but the words of the screen's side) is drawn from the title's
+    letters in order: "LE800" names "LE-FL800 Laser", "RECON" does not name "Power Pack"."""
+    flat = re.sub(r"[^a-z0-9]", "", title.lower())
+    words = [w for w in re.findall(r"[a-z0-9]+", label.lower())
+             if not any(s.startswith(w) or w.startswith(s) for s in side_words)]
+    return bool(flat) and all(is_subsequence(w, flat) for w in words)
+
+
+def check_intel_entries(data):
+    """Every entry of an intelligence list sends the controller int_text with a group and index; the
+    page that opens (the controller's file for them) must be its own item's, named as the entry is."""
+    groups = intel_files_by_group(data)
+    intel = os.path.join(data.game, "data/language/english/intel")
+    if not groups or not os.path.isdir(intel):
+        return []
+    faults = []
+    for script, objects in data.scripts.items():
+        heading = " ".join(unquote(o["keys"][":text"][2]) for o in objects
+                           if o["name"].endswith("_screen_heading") and len(o["keys"].get(":text", [])) > 2)
+        side_words = [w[:-1] if w.endswith("s") else w for w in re.findall(r"[a-z]+", heading.lower())]
+        for obj in objects:
+            words = obj["keys"].get(":MLButtonClk", [])
+            if "int_text" not in words or not obj["keys"].get(":text"):
+                continue
+            at = words.index("int_text")
+            group, index = int(words[at + 2]), int(words[at + 3])
+            label = unquote(obj["keys"][":text"][2])
+            files = groups.get(group, [])
+            if not 0 <= index < len(files):
+                faults.append('%s: %s ("%s") opens no page: int_text %d %d is past the controller\'s list'
+                              % (script, obj["name"], label, group, index))
+                continue
+            path = os.path.join(intel, files[index])
+            if not os.path.exists(path):
+                faults.append('%s: %s ("%s") opens intel/%s, which is missing' % (script, obj["name"], label,
+                                                                                    files[index]))
+                continue
+            with open(path, "rb") as f:
+                head = f.read().decode("latin-1").splitlines()[0]
+            title = intel_page_title(data, head)
+            if not label_names(label, title, side_words):
+                faults.append('%s: %s ("%s") opens the page of %s (intel/%s)' % (script, obj["name"], label, title,
+                                                                                   files[index]))
+    return faults
+
+
 # ---- the debrief's fields
 
 DEBRIEF_SCRIPT = "debrief.dat"
@@ -569,7 +675,7 @@ def check_debrief_fields(data):
 
 
 RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures, check_debrief_fields]
+         check_intel_figures, check_intel_entries, check_debrief_fields]
 
 
 def check(source, game=None, code_texts=None):

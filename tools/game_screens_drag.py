@@ -104,8 +104,10 @@ def weapon_short_name(weapon):
     return WEAPON_SHORT_NAMES[weapon]
 
 
+# By record ("weapons.dat"): 10 the harpoon, 11 the captor, 12 to 15 the decoy pod, the recon pod, the
+# cloak and the power pack.
 WEAPON_SHORT_NAMES = ["LE550", "LE800", "GLQ", "ARMAC", "PW220", "BOLT", "FALL", "MANT",
-                      "TORVA", "VIP", "LANCE", "ION", "CHAFF", "HARP", "CLOAK", "RECON"]
+                      "TORVA", "VIP", "HARP", "CAPTOR", "DECOY", "RECON", "CLOAK", "POWER"]
 
 
 def weapon_picture(weapon):

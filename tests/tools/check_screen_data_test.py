@@ -25,7 +25,7 @@ class ScreenDataCheck(unittest.TestCase):
         for part in ("gui_data/data", "gui_data/fonts"):
             shutil.copytree(os.path.join(SAMPLE, part), os.path.join(self.folder, part))
         os.makedirs(os.path.join(self.folder, LANGUAGE))
-        for name in ("guitext.txt", "dptable.dat", "weapons.dat"):
+        for name in ("guitext.txt", "dptable.dat", "weapons.dat", "upnships.dat"):
             shutil.copy(os.path.join(SAMPLE, LANGUAGE, name), os.path.join(self.folder, LANGUAGE))
         shutil.copytree(os.path.join(SAMPLE, LANGUAGE, "intel"), os.path.join(self.folder, LANGUAGE, "intel"))
         self.code = {}
@@ -132,6 +132,18 @@ class ScreenDataCheck(unittest.TestCase):
         # An energy weapon's rounds (a marker, -2) shown as a number.
         self.edit(os.path.join(LANGUAGE, "intel/le550.txt"), "AMMUNITION:\\tSHIP'S ENERGY", "AMMUNITION:\\t\\%ammo")
         self.assertFault(r"intel/le550.txt: ammo shows -2, below 0")
+
+    def test_an_intelligence_entry_that_opens_another_items_page(self):
+        # The controller's weapon list with the power pack and the recon pod swapped; a ship's label
+        # naming another ship; an index past the list.
+        self.edit_code("game/shell/inteltext.cpp", '"power.txt", "cloak.txt", "recon.txt"',
+                       '"recon.txt", "cloak.txt", "power.txt"')
+        self.assertFault(r'intweap.dat: weapon_9_onoff \("POWER"\) opens the page of Recon Pod \(intel/recon.txt\)')
+        self.assertFault(r'intweap.dat: weapon_11_onoff \("RECON"\) opens the page of Power Pack')
+        self.script("intships.dat", '"KESTREL"', '"CONDOR"')
+        self.assertFault(r'intships.dat: upn_0_onoff \("CONDOR"\) opens the page of Kestrel Interceptor')
+        self.script("intpirat.dat", "int_text Quelm_wars_controller 0 8", "int_text Quelm_wars_controller 0 9")
+        self.assertFault(r"intpirat.dat: pirate_8_onoff \(\"SATELLITE 2\"\) opens no page")
 
     def test_a_name_the_code_looks_up_is_missing(self):
         self.script("loadout.dat", "weap_grp load_out_group (", "weap_grp loadout_group (")
