@@ -17,7 +17,8 @@ Rules:
 - Names: every object that the program looks up by name exists in the script of the screen it works on.
 - Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
 - Overlaps: two texts shown together on a screen do not cover one another.
-- Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number).
+- Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number), nor
+  0 for a property the weapon has (a figure divided down to 0).
 - Intelligence lists: every entry opens the page of its own item (the controller's file for its group
   and index exists, and the entry's label names the title that page shows).
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
@@ -476,6 +477,15 @@ def weapon_figures(numbers):
             "range": int((numbers[8] * numbers[7] // 1000 + 50) / 100) * 100}
 
 
+# The numbers of a weapon record each figure comes from: a weapon with any of them above 0 has the
+# property, and its page must show it above 0.
+WEAPON_PROPERTIES = {"hardpoints": [1], "rof": [2], "ammo": [3], "damage": [5], "energy": [6], "range": [7, 8]}
+
+
+def has_property(numbers, key):
+    return all(numbers[k] > 0 for k in WEAPON_PROPERTIES.get(key, [])) and key in WEAPON_PROPERTIES
+
+
 def check_intel_figures(data):
     """A figure on an intelligence page is a count or a measure: never below 0 (a marker value such as an
     energy weapon's rounds must not be shown as a number)."""
@@ -497,8 +507,12 @@ def check_intel_figures(data):
             continue
         figures = weapon_figures(records[record])
         for key in re.findall(r"\\%(\w+)", words[2]):
-            if figures.get(key.lower(), 0) < 0:
-                faults.append("intel/%s: %s shows %d, below 0" % (file, key, figures[key.lower()]))
+            figure = figures.get(key.lower(), 0)
+            if figure < 0:
+                faults.append("intel/%s: %s shows %d, below 0" % (file, key, figure))
+            elif figure == 0 and has_property(records[record], key.lower()):
+                faults.append("intel/%s: %s shows 0, but the weapon has one (its figure is divided down to 0)"
+                              % (file, key))
     return faults
 
 

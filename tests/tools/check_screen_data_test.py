@@ -133,6 +133,12 @@ class ScreenDataCheck(unittest.TestCase):
         self.edit(os.path.join(LANGUAGE, "intel/le550.txt"), "AMMUNITION:\\tSHIP'S ENERGY", "AMMUNITION:\\t\\%ammo")
         self.assertFault(r"intel/le550.txt: ammo shows -2, below 0")
 
+    def test_a_weapon_figure_divided_down_to_zero(self):
+        # The cannon's hit of 90, shown in hundreds.
+        self.edit(os.path.join(LANGUAGE, "weapons.dat"), '"ARMAC Cannon" 3 1 110 600 0 100 ',
+                  '"ARMAC Cannon" 3 1 110 600 0 90 ')
+        self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
+
     def test_an_intelligence_entry_that_opens_another_items_page(self):
         # The controller's weapon list with the power pack and the recon pod swapped; a ship's label
         # naming another ship; an index past the list.
