@@ -21,6 +21,10 @@ Rules:
   0 for a property the weapon has (a figure divided down to 0).
 - Intelligence lists: every entry opens the page of its own item (the controller's file for its group
   and index exists, and the entry's label names the title that page shows).
+- Text windows: every text a text window shows (a moon's files page, a moon map's panel, the political
+  debrief's consequences with their fields at their widest) wraps inside the window's text area at
+  every screen size: no word passes the right edge, and a window without scroll buttons holds every
+  line.
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
   place and in its font.
@@ -620,6 +624,143 @@ def check_intel_entries(data):
     return faults
 
 
+# ---- text windows: every text they show wraps inside them
+
+TEXTWIN_CODE = "game/screens/textwin.cpp"
+MISSION_TEXT_CODE = "game/arcade/missiontext.cpp"
+# The screen sizes the game offers (the graphics configuration screen and the command line): a text
+# window's tab stop is measured against the screen's width.
+SCREEN_WIDTHS = [320, 400, 512, 640, 800, 1024]
+WIDE_FIGURE = "99999"  # a statistic at its widest
+CONSEQUENCE_WINDOW = "consequence_text"
+
+
+def textwin_constants(data):
+    code = data.text(TEXTWIN_CODE)
+    return {name: int(value) for name, value in re.findall(r"constexpr int32_t (\w+) = (\d+);", code)}
+
+
+def widest_expansion(text, tables, depth=0):
+    """A template with each %field% replaced by the widest of its texts (by length)."""
+    def widest(match):
+        options = tables.get(match.group(1))
+        if options is None or depth > 4:
+            return match.group(0)
+        return max((widest_expansion(o, tables, depth + 1) for o in options), key=len)
+    return re.sub(r"%(\w+)%", widest, text)
+
+
+def consequence_texts(data):
+    """The political debrief's texts: each mission result template the program names, expanded with the
+    widest texts of its fields; a backslash and n breaks the line."""
+    language = os.path.join(data.game, "data/language/english")
+    paths = [os.path.join(language, n) for n in ("genstr.dat", "sub_str.dat")]
+    if not all(os.path.exists(p) for p in paths):
+        return []
+    with open(paths[0], "rb") as f:
+        templates = dict(re.findall(r'^:strname (\w+) "([^"]*)"', f.read().decode("latin-1"), re.M))
+    tables = {}
+    with open(paths[1], "rb") as f:
+        for name, body in re.findall(r"^:strname (\w+)[^\n]*\n((?:\s+\"[^\"]*\"\n?)*)", f.read().decode("latin-1"),
+                                     re.M):
+            tables[name] = re.findall(r'"([^"]*)"', body)
+    names = set(re.findall(r'"(\w+)"', re.search(r"result_names\[\] = \{(.*?)\n\};", data.text(MISSION_TEXT_CODE),
+                                                  re.S).group(1)))
+    return [widest_expansion(templates[n], tables).replace("\\n", "\n") for n in sorted(names) if n in templates]
+
+
+def window_texts(data, script, objects):
+    """(window, [texts]) for the text windows of a script whose texts are known: a moon's files page
+    (the moon's description file), a moon map's panel (the moons' descriptions), the political
+    debrief's consequence."""
+    language = os.path.join(data.game, "data/language/english")
+    found = {}
+    for obj in objects:
+        keys = obj["keys"]
+        if obj["class"] == "MoonInfo" and keys.get(":textwin") and keys.get(":name"):
+            path = os.path.join(language, "informat", keys[":name"][0][:8] + ".txt")
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    found.setdefault(keys[":textwin"][0], []).append(f.read().decode("latin-1"))
+        if obj["class"] == "moons" and keys.get(":moon_text"):
+            found.setdefault(keys[":moon_text"][0], moon_descriptions(language))
+    if CONSEQUENCE_WINDOW in {o["name"] for o in objects}:
+        found[CONSEQUENCE_WINDOW] = consequence_texts(data)
+    by_name = {o["name"]: o for o in objects}
+    return [(by_name[name], texts) for name, texts in found.items() if name in by_name]
+
+
+def moon_descriptions(language):
+    path = os.path.join(language, "planets.dat")
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        return re.findall(r'^\s+\w+ "([^"]*)"', f.read().decode("latin-1"), re.M)
+
+
+def wrapped_lines(font, text, width, tab_stop):
+    """The lines a text window lays a text into, as it does: a line feed ends a line, a carriage return
+    and a blank are breaks, a tab moves on to the tab stop; a line takes every word whose end stays left
+    of the edge. Each line is (its width, whether one word alone passes the edge)."""
+    lines = []
+    for paragraph in text.replace("\r", " ").split("\n"):
+        x, line, start = 0, "", 0
+        for k, segment in enumerate(paragraph.split("\t")):
+            if k:
+                x = max(tab_stop, font.width(line) + start)
+                start, line = x, ""
+            for word in re.findall(r"[^ -]*-|[^ -]+", segment):
+                trial = (line + " " + word) if line and not line.endswith("-") else line + word
+                if line and start + font.width(trial) >= width:
+                    lines.append((start + font.width(line), False))
+                    start, line = 0, word
+                else:
+                    line = trial
+                if start + font.width(line) >= width and " " not in line.strip():
+                    lines.append((start + font.width(line), True))
+                    start, line = 0, ""
+        lines.append((start + font.width(line), False))
+    return lines
+
+
+def check_text_windows(data):
+    """Every text a text window shows wraps inside the window's text area at every screen size: no word
+    passes the right edge, and a window without scroll buttons holds all its lines."""
+    constants = textwin_constants(data)
+    margin, default_tab, units = (constants.get(n, d) for n, d in (("TEXT_AREA_MARGIN", 2), ("DEFAULT_TAB", 100),
+                                                                      ("TAB_UNITS", 640)))
+    faults = []
+    for script, objects in data.scripts.items():
+        for window, texts in window_texts(data, script, objects):
+            font = data.fonts.get((window["keys"].get(":font") or [None])[0])
+            area = window["keys"].get(":area")
+            if font is None or not area:
+                continue
+            text_area = window["keys"].get(":text_area")
+            width, height = ((int(text_area[2]), int(text_area[3])) if text_area else
+                             (int(area[2]) - margin, int(area[3]) - margin))
+            visible = height // (font.height() + 1)
+            tab = int((window["keys"].get(":tab") or [default_tab])[0])
+            scrolls = bool(window["keys"].get(":buttons"))
+            for text in texts:
+                shown = text.upper()
+                for screen_width in SCREEN_WIDTHS:
+                    tab_stop = (tab * screen_width + units // 2) // units
+                    lines = wrapped_lines(font, shown, width, tab_stop)
+                    wide = [w for w, alone in lines if w >= width]
+                    where = "at a screen %d wide" % screen_width
+                    first = " ".join(shown.split())[:40]
+                    if wide:
+                        faults.append('%s: %s: "%s..." has a line %d wide in a text area %d wide %s'
+                                      % (script, window["name"], first, max(wide), width, where))
+                        break
+                    if not scrolls and len(lines) > visible:
+                        faults.append('%s: %s: "%s..." takes %d lines where %d show %s'
+                                      % (script, window["name"], first, len(lines), visible, where))
+                        break
+    return faults
+
+
 # ---- the debrief's fields
 
 DEBRIEF_SCRIPT = "debrief.dat"
@@ -689,7 +830,8 @@ def check_debrief_fields(data):
 
 
 RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures, check_intel_entries, check_debrief_fields]
+         check_intel_figures, check_intel_entries, check_text_windows,
+         check_debrief_fields]
 
 
 def check(source, game=None, code_texts=None):

@@ -123,9 +123,12 @@ public:
             ++b;
     }
 
-    // The text's last line, which does not count in the line count.
+    // The text's last line, which does not count in the line count. The end of the text is a break like
+    // any other: a last word past the edge moves onto a line of its own.
     void finish()
     {
+        if (b > 0 && has_break && width_so_far() >= w->text_area.w)
+            cut_at_end();
         line[b] = '\0';
         append_line(w, line);
     }
@@ -208,6 +211,21 @@ private:
             line[moved] = follow;
         }
         mark_break();
+    }
+
+    // The line ends after its last break point; the last word moves to the front of the next line.
+    void cut_at_end()
+    {
+        const char saved = line[k + 1];
+        line[k + 1] = '\0';
+        append_line(w, line);
+        line[k + 1] = saved;
+        ++w->line_count;
+        const int32_t moved = b - 1 - k;
+        std::memmove(line, line + k + 1, static_cast<size_t>(moved));
+        b = moved;
+        k = t = 0;
+        has_break = false;
     }
 
     textwin_instance* const w;

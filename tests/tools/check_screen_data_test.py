@@ -25,9 +25,11 @@ class ScreenDataCheck(unittest.TestCase):
         for part in ("gui_data/data", "gui_data/fonts"):
             shutil.copytree(os.path.join(SAMPLE, part), os.path.join(self.folder, part))
         os.makedirs(os.path.join(self.folder, LANGUAGE))
-        for name in ("guitext.txt", "dptable.dat", "weapons.dat", "upnships.dat"):
+        for name in ("guitext.txt", "dptable.dat", "weapons.dat", "upnships.dat", "planets.dat", "genstr.dat",
+                     "sub_str.dat"):
             shutil.copy(os.path.join(SAMPLE, LANGUAGE, name), os.path.join(self.folder, LANGUAGE))
-        shutil.copytree(os.path.join(SAMPLE, LANGUAGE, "intel"), os.path.join(self.folder, LANGUAGE, "intel"))
+        for folder in ("intel", "informat"):
+            shutil.copytree(os.path.join(SAMPLE, LANGUAGE, folder), os.path.join(self.folder, LANGUAGE, folder))
         self.code = {}
 
     def tearDown(self):
@@ -138,6 +140,29 @@ class ScreenDataCheck(unittest.TestCase):
         self.edit(os.path.join(LANGUAGE, "weapons.dat"), '"ARMAC Cannon" 3 1 110 600 0 100 ',
                   '"ARMAC Cannon" 3 1 110 600 0 90 ')
         self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
+
+    def test_text_window_texts_that_pass_the_edge_or_the_bottom(self):
+        cases = [
+            # A moon's description with a word wider than the map's panel.
+            ("data/language/english/planets.dat", "Styx: Thin seams of ice and metal support a small mining outpost.",
+             "Styx: Thin seams of ice and metal support a small mining outpostoutpostoutpost.",
+             r'plumoons.dat: plu_moon_text: "STYX: THIN SEAMS.*has a line \d+ wide in a text area 150 wide'),
+            # A consequence that runs the window's lines past its bottom.
+            ("data/language/english/genstr.dat", "The convoy sailed without an escort.",
+             "The convoy sailed without an escort" + ", again" * 200 + ".",
+             r"politdeb.dat: consequence_text: \"THE CONVOY SAILED WITHOUT AN ESCORT, AGA.* takes \d+ lines where 26 show"),
+            # A moon's files page whose tab stop, at a wide screen, leaves no room for a word.
+            ("data/language/english/informat/Charon.txt", "CHARON", "CHARON\tOUTPOST",
+             r"pluinfo.dat: plu_info_text: \"CHARON OUTPOST.*at a screen 512 wide"),
+        ]
+        for name, old, new, pattern in cases:
+            with self.subTest(name=name):
+                self.tearDown()
+                self.setUp()
+                self.edit(name, old, new)
+                if name.endswith("Charon.txt"):
+                    self.script("pluinfo.dat", ":textfile informat Charon.txt", ":textfile informat Charon.txt\r\n    :tab 400")
+                self.assertFault(pattern)
 
     def test_an_intelligence_entry_that_opens_another_items_page(self):
         # The controller's weapon list with the power pack and the recon pod swapped; a ship's label
