@@ -824,7 +824,7 @@ def key_popups():
               [("OK", ("GUI_exit", "keycfg_apply_sucessfull"), keycfg(21))], screen) + \
         popup("keycfg_apply_fail", ["KEYS NOT SAVED", "CANNOT WRITE THE FILE"],
               [("OK", ("GUI_exit", "keycfg_apply_fail"))], screen) + \
-        popup("keycfg_map_damaged", ["KEY MAP DAMAGED", "DEFAULT KEYS USED"],
+        popup("keycfg_map_damaged", ["KEY MAP DAMAGED", "DEFAULT KEYS USED", "KEPT: PLAYER.IOM.DAMAGED"],
               [("OK", ("GUI_exit", "keycfg_map_damaged"))], screen) + \
         popup("keycfg_save_changes", ["APPLY THE NEW KEYS?"], [
             ("APPLY", ("GUI_exit", "keycfg_save_changes"), keycfg(10, 0)),

@@ -38,6 +38,7 @@ struct stabgraph_instance : graphic_instance {
     int32_t shown_change[INNER_PLANET_COUNT];
     int32_t shown_turn;
     int32_t pending;  // changes came since the last drawing
+    int32_t drawn_turn;  // the campaign turn the surface was last drawn for (0 never)
 };
 
 extern class_record* stabgraph_class;

@@ -292,6 +292,39 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
     }
 }
 
+// A configuration damaged again keeps the copy of the earlier damage and is kept under the next number; a
+// damaged key map is found at the start with it, kept aside and told there, each notice naming its copy.
+TEST(HubEffects, ASecondDamageKeepsTheFirstCopyAndADamagedKeyMapIsToldAtTheStart)
+{
+    const fs::path folder = fresh_folder();
+    const fs::path save = folder / "save";
+    write_hub_bytes(save / "quelm.cfg.damaged", "first damage");
+    write_hub_bytes(save / "quelm.cfg", "3 \"Old\" 4 0 0 9 ");
+    write_hub_bytes(save / "player.iom", "not a key map at all");
+    // Both notices on the start screen, one after the other (a grab each), then none.
+    Script s;
+    s.key(150, "F12");
+    s.click(160, notice_ok_x, notice_ok_y);
+    s.key(185, "F12");
+    s.click(195, notice_ok_x, notice_ok_y);
+    s.key(220, "F12");
+    alt_x(s, 240);
+    s.frame = 300;
+    const RunResult run = run_in(folder, s);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("drov: quelm.cfg: another version: kept as quelm.cfg.damaged.2"), std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("player.iom"), std::string::npos) << run.log;
+    EXPECT_EQ(text_of(save / "quelm.cfg.damaged"), "first damage");
+    EXPECT_EQ(text_of(save / "quelm.cfg.damaged.2"), "3 \"Old\" 4 0 0 9 ");
+    EXPECT_EQ(text_of(save / "player.iom.damaged"), "not a key map at all");
+    EXPECT_FALSE(fs::exists(save / "player.iom"));
+    EXPECT_TRUE(popup_title_shows(grab(folder, 0))) << "the first notice";
+    EXPECT_TRUE(popup_title_shows(grab(folder, 1))) << "the second notice";
+    EXPECT_FALSE(popup_title_shows(grab(folder, 2))) << "no third";
+    fs::remove_all(folder);
+}
+
 // The graphics tab edits the flights' screen settings: the space configuration's detail, one step more
 // and applied, is written to "gfxcfg.dat" (its seventh number); the game tab lights the choice that holds.
 TEST(HubEffects, TheGraphicsTabAppliesItsSettingsTheGameTabLightsTheChoiceThatHoldsAndAChoicesNameTakesAClick)
