@@ -13,6 +13,7 @@ Rules:
 - HUD palette: the HUD layout screen offers exactly the gauge types of the flight's gauge table, each
   named as the table names it; the layout slots are those of the flight's layout, and exactly the
   centre ones take middle (centre) gauges.
+- HUD layouts: each layout the game starts with holds a gauge at most once.
 - GUI texts: the texts that the program reads by number say what the program means by that number.
 - Names: every object that the program looks up by name exists in the script of the screen it works on.
 - Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
@@ -25,6 +26,8 @@ Rules:
   debrief's consequences with their fields at their widest) wraps inside the window's text area at
   every screen size: no word passes the right edge, and a window without scroll buttons holds every
   line.
+- Rows: a label of a button's row (named after the button, with a fixed text) lies inside the button,
+  so that a click on it is a click on the row.
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
   place and in its font.
@@ -354,6 +357,35 @@ def check_hud_palette(data):
                 "a centre one" if slot >= panel else "on the panel ring"))
     for slot in sorted(s for s in middle if s >= slots):
         faults.append("%s: slot %d is beyond the layout's %d slots" % (HUD_SCRIPT, slot, slots))
+    return faults
+
+
+HUD_LAYOUT_FILE = "data/PC_HUD.DAT"
+
+
+def check_hud_layouts(data):
+    """Each layout the game starts with holds a gauge at most once: the flight draws every slot's gauge,
+    so a gauge in two slots is drawn twice."""
+    path = os.path.join(data.game, HUD_LAYOUT_FILE)
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        words = re.sub(r"#[^\n]*", "", f.read().decode("latin-1")).split()
+    faults, layout, seen, at = [], None, {}, 0
+    while at < len(words):
+        if words[at].upper() == "CONFIG" and at + 1 < len(words):
+            layout, seen, at = words[at + 1], {}, at + 2
+            continue
+        slot = int(words[at])
+        if slot < 0 or at + 2 >= len(words):
+            at += 1
+            continue
+        kind = int(words[at + 1])
+        if kind in seen:
+            faults.append("%s: layout %s holds gauge type %d twice (slots %d and %d): the flight draws it twice"
+                          % (HUD_LAYOUT_FILE, layout, kind, seen[kind], slot))
+        seen.setdefault(kind, slot)
+        at += 3
     return faults
 
 
@@ -761,6 +793,33 @@ def check_text_windows(data):
     return faults
 
 
+# ---- rows: a label of a row lies inside the row's button
+
+CLICKABLE = {"sButton", "OnOff", "State3", "r_d_onoff", "moons", "MoonInfo", "ali_show", "WSOOnOff"}
+
+
+def check_row_labels(data):
+    """A label that belongs to a button's row (named after the button, with a fixed text: a slot's
+    number, not a value the program writes there) lies inside the button's area, so that a click on it
+    is a click on the row."""
+    faults = []
+    for script, objects in data.scripts.items():
+        buttons = {o["name"]: o for o in objects if o["class"] in CLICKABLE and o["keys"].get(":area")
+                   and ":no_hits" not in o["keys"]}
+        for obj in objects:
+            box = text_box(data, obj)
+            if obj["class"] in CLICKABLE or box is None or ":Enter" in obj["keys"]:
+                continue
+            owner = buttons.get(obj["name"].rsplit("_", 1)[0])
+            if owner is None or (owner["keys"].get(":parent") != obj["keys"].get(":parent")):
+                continue
+            x, y, w, h = (int(v) for v in owner["keys"][":area"][:4])
+            if box[0] < x or box[1] < y or box[0] + box[2] > x + w or box[1] + box[3] > y + h:
+                faults.append("%s: %s (\"%s\") lies outside its row's button %s: a click on it does nothing"
+                              % (script, obj["name"], unquote(obj["keys"][":text"][2]), owner["name"]))
+    return faults
+
+
 # ---- the debrief's fields
 
 DEBRIEF_SCRIPT = "debrief.dat"
@@ -829,8 +888,8 @@ def check_debrief_fields(data):
     return faults
 
 
-RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures, check_intel_entries, check_text_windows,
+RULES = [check_popups, check_fit, check_hud_palette, check_hud_layouts, check_gui_texts, check_names, check_list_gaps, check_overlaps,
+         check_intel_figures, check_intel_entries, check_text_windows, check_row_labels,
          check_debrief_fields]
 
 

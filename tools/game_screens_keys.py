@@ -1052,13 +1052,15 @@ def load_objects():
     for slot in range(SAVE_SLOTS):
         name = slot_name("load", slot)
         y = SLOT_TOP + SLOT_STEP * slot
-        # The slot's number stands left of it, also while the slot holds nothing to load.
+        # The slot's number stands at its left end, also while the slot holds nothing to load; the slot's
+        # button takes the whole row, number included, and writes its title right of the number.
         objects.append(label(name + "_number", LOAD_SCREEN, (SLOT_X, y + 4, LOAD_NUMBER_W, 20), "text_font",
                              "%d." % (slot + 1), HEADING, left=True))
-        box = (SLOT_X + LOAD_NUMBER_W + 10, y, 500 - LOAD_NUMBER_W - 10, 28)
+        box = (SLOT_X, y, 500, 28)
         objects.append(Obj("sButton", name, (":area",) + box, (":parent", LOAD_SCREEN), (":trans",),
                            (":active_area",), (":font", "text_font"),
-                           (":text", 0, (box[3] - game_media.text_height("lith10pt")) // 2, quoted("-")),
+                           (":text", LOAD_NUMBER_W + 10, (box[3] - game_media.text_height("lith10pt")) // 2,
+                            quoted("-")),
                            (":text_colour",) + BODY, (":text_buf", SLOT_TEXT), (":dummy", slot),
                            actions(":Enter", ("get_game_name", CONTROLLER, SELF, 1)),
                            actions(":MLButtonClk", ("load_game", CONTROLLER, SELF))))

@@ -28,6 +28,8 @@ class ScreenDataCheck(unittest.TestCase):
         for name in ("guitext.txt", "dptable.dat", "weapons.dat", "upnships.dat", "planets.dat", "genstr.dat",
                      "sub_str.dat"):
             shutil.copy(os.path.join(SAMPLE, LANGUAGE, name), os.path.join(self.folder, LANGUAGE))
+        os.makedirs(os.path.join(self.folder, "data"), exist_ok=True)
+        shutil.copy(os.path.join(SAMPLE, "data/PC_HUD.DAT"), os.path.join(self.folder, "data"))
         for folder in ("intel", "informat"):
             shutil.copytree(os.path.join(SAMPLE, LANGUAGE, folder), os.path.join(self.folder, LANGUAGE, folder))
         self.code = {}
@@ -113,6 +115,17 @@ class ScreenDataCheck(unittest.TestCase):
                     ":hud_pos_id 8\r\n    :drag hud_drag_cursor\r\n    :middle\r\n")
         self.assertFault(r"slot 12 is a panel slot")
         self.assertFault(r"slot 8 is a middle slot")
+
+    def test_a_row_label_outside_its_button(self):
+        # The load screen's first slot starting right of its number again.
+        self.script("loads.dat", "sButton load_slot_1 (\r\n    :area 60 64 500 28",
+                    "sButton load_slot_1 (\r\n    :area 110 64 450 28")
+        self.assertFault(r'loads.dat: load_slot_1_number \("1."\) lies outside its row\'s button load_slot_1')
+
+    def test_a_layout_that_holds_a_gauge_twice(self):
+        # Layout 3's weapon panel (type 14) also in slot 6, where the rear radar was.
+        self.edit("data/PC_HUD.DAT", "CONFIG 3", "CONFIG 3\n 9 14 1")
+        self.assertFault(r"PC_HUD.DAT: layout 3 holds gauge type 14 twice \(slots 9 and 3\)")
 
     def test_gui_texts_in_another_order_than_the_code_reads_them(self):
         self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"Not started"', '"Complete"')
