@@ -291,13 +291,18 @@ def check_fit(data):
 def save_result_faults(data, texts):
     """The texts the program writes into the save pop-up's box, each at the box's own text place."""
     box = data.objects(SAVE_RESULT_SCRIPT).get(SAVE_RESULT_BOX)
-    if box is None or not box["keys"].get(":text"):
+    if box is None or not (box["keys"].get(":text") or box["class"] == "TextWin"):
         return []
-    x, y = int(box["keys"][":text"][0]), int(box["keys"][":text"][1])
     numbers = re.findall(r"GUI_TEXT_\w*SAVE_\w+ = (\d+);", data.text(SAVE_RESULT_TEXTS))
     faults = []
     for number in sorted(set(int(n) for n in numbers)):
-        fault = text_fits(data, box, texts[number].upper(), x, y) if number < len(texts) else "text missing"
+        if number >= len(texts):
+            fault = "text missing"
+        elif box["class"] == "TextWin":
+            fault = textwin_fault(data, box, texts[number].upper())
+        else:
+            fault = text_fits(data, box, texts[number].upper(), int(box["keys"][":text"][0]),
+                              int(box["keys"][":text"][1]))
         if fault:
             faults.append("%s: %s: text %d: %s" % (SAVE_RESULT_SCRIPT, SAVE_RESULT_BOX, number, fault))
     return faults
@@ -755,41 +760,44 @@ def wrapped_lines(font, text, width, tab_stop):
     return lines
 
 
-def check_text_windows(data):
-    """Every text a text window shows wraps inside the window's text area at every screen size: no word
-    passes the right edge, and a window without scroll buttons holds all its lines."""
+def textwin_fault(data, window, shown):
+    """The fault in laying a text out in a text window at some screen size, or None."""
     constants = textwin_constants(data)
     margin, default_tab, units = (constants.get(n, d) for n, d in (("TEXT_AREA_MARGIN", 2), ("DEFAULT_TAB", 100),
                                                                       ("TAB_UNITS", 640)))
+    font = data.fonts.get((window["keys"].get(":font") or [None])[0])
+    area = window["keys"].get(":area")
+    if font is None or not area:
+        return None
+    text_area = window["keys"].get(":text_area")
+    width, height = ((int(text_area[2]), int(text_area[3])) if text_area else
+                     (int(area[2]) - margin, int(area[3]) - margin))
+    visible = height // (font.height() + 1)
+    tab = int((window["keys"].get(":tab") or [default_tab])[0])
+    scrolls = bool(window["keys"].get(":buttons"))
+    first = " ".join(shown.split())[:40]
+    for screen_width in SCREEN_WIDTHS:
+        tab_stop = (tab * screen_width + units // 2) // units
+        lines = wrapped_lines(font, shown, width, tab_stop)
+        wide = [w for w, alone in lines if w >= width]
+        where = "at a screen %d wide" % screen_width
+        if wide:
+            return '"%s..." has a line %d wide in a text area %d wide %s' % (first, max(wide), width, where)
+        if not scrolls and len(lines) > visible:
+            return '"%s..." takes %d lines where %d show %s' % (first, len(lines), visible, where)
+    return None
+
+
+def check_text_windows(data):
+    """Every text a text window shows wraps inside the window's text area at every screen size: no word
+    passes the right edge, and a window without scroll buttons holds all its lines."""
     faults = []
     for script, objects in data.scripts.items():
         for window, texts in window_texts(data, script, objects):
-            font = data.fonts.get((window["keys"].get(":font") or [None])[0])
-            area = window["keys"].get(":area")
-            if font is None or not area:
-                continue
-            text_area = window["keys"].get(":text_area")
-            width, height = ((int(text_area[2]), int(text_area[3])) if text_area else
-                             (int(area[2]) - margin, int(area[3]) - margin))
-            visible = height // (font.height() + 1)
-            tab = int((window["keys"].get(":tab") or [default_tab])[0])
-            scrolls = bool(window["keys"].get(":buttons"))
             for text in texts:
-                shown = text.upper()
-                for screen_width in SCREEN_WIDTHS:
-                    tab_stop = (tab * screen_width + units // 2) // units
-                    lines = wrapped_lines(font, shown, width, tab_stop)
-                    wide = [w for w, alone in lines if w >= width]
-                    where = "at a screen %d wide" % screen_width
-                    first = " ".join(shown.split())[:40]
-                    if wide:
-                        faults.append('%s: %s: "%s..." has a line %d wide in a text area %d wide %s'
-                                      % (script, window["name"], first, max(wide), width, where))
-                        break
-                    if not scrolls and len(lines) > visible:
-                        faults.append('%s: %s: "%s..." takes %d lines where %d show %s'
-                                      % (script, window["name"], first, len(lines), visible, where))
-                        break
+                fault = textwin_fault(data, window, text.upper())
+                if fault:
+                    faults.append("%s: %s: %s" % (script, window["name"], fault))
     return faults
 
 

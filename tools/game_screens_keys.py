@@ -756,7 +756,8 @@ def gfx_popups():
     return popup("gfxcfg_save_changes", ["SCREEN SETTINGS CHANGED", "APPLY THEM?"], [
         ("APPLY", ("GUI_exit", "gfxcfg_save_changes"), gfxcfg(15), gfxcfg(16)),
         ("DISCARD", ("GUI_exit", "gfxcfg_save_changes"), gfxcfg(18))], screen) + \
-        popup("gfxcfg_done", ["SCREEN SETTINGS SAVED"], [("OK", ("GUI_exit", "gfxcfg_done"))], screen)
+        popup("gfxcfg_done", ["SCREEN SETTINGS SAVED", "THE NEXT FLIGHT USES THEM"],
+              [("OK", ("GUI_exit", "gfxcfg_done"))], screen)
 
 
 def plain_face(file, size, state):
@@ -1098,8 +1099,10 @@ def add_hub_buttons():
     objects[0] = Obj("PopUp", SAVE_RESULT, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
     hub.append(picture(face, "popup.sur"))
     hub.extend(objects)
-    hub.append(text_value(SAVE_RESULT + "_text", SAVE_RESULT, (x + 10, y + 40, w - 20, 20), "-", 64,
-                          font="small_font", colour=LABEL))
+    # The text stands where a pop-up's body lines do, in their font and colour, wrapped over two lines.
+    hub.append(Obj("TextWin", SAVE_RESULT + "_text", (":area", x + 10, y + 32, w - 20, 40), (":parent", SAVE_RESULT),
+                   (":trans",), (":font", "text_font"), (":text_buf", 64), (":text_colour",) + BODY,
+                   (":use_text_buffer",)))
 
 
 # ---- "commands.dat", "buttons.dat" and "presskey.iom"
