@@ -89,6 +89,12 @@ def face_picture(size, name, text=None, state="normal"):
     its own, so its faces carry the text: bright with amber letters for the tab shown ("current"), dull
     with grey letters for a button that cannot be used now ("dim")."""
     image = canvas(*size)
+    if state == "lit":
+        # The choice that holds among a pair: amber, not a brighter blue, so that it shows at a glance.
+        bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("amber", 0.35), shade("amber", 1.0), INDEX["outline"],
+              shade("amber", 1.0))
+        game_media.cut_corners(image, 2)
+        return sur(image, name)
     level = {"normal": 0.45, "current": 0.7, "dim": 0.15}[state]
     edge = INDEX["deep_cyan"] if state == "dim" else INDEX["cyan"]
     bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", level), shade("panel", 1.0), INDEX["outline"], edge)
@@ -585,6 +591,16 @@ def detail_track_picture(width, levels, name):
     return sur(image, name)
 
 
+def list_track_picture(height, name):
+    """The groove a list's scroller runs in, top to bottom, with a stop at either end."""
+    image = canvas(16, height, fill=0)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((6, 2, 9, height - 3), fill=INDEX["outline"], outline=shade("panel", 1.0))
+    for y in (1, height - 2):
+        draw.line([(3, y), (12, y)], fill=shade("grey", 0.45))
+    return sur(image, name)
+
+
 def greyed_lamp_row(file, text):
     """Registers the greyed picture of a lamp choice and gives its file name."""
     size = (lamp_row_width(text), 20)
@@ -655,7 +671,7 @@ def options_objects():
     # game: the automatic helpers; each is a pair of ON and OFF buttons of which the one that holds is lit.
     # The ON button bears the helper's name (init_screen 1 switches it on, or greys it in the campaign).
     objects.append(tab_group("game_tab_group"))
-    objects += [picture("choice_lit_face", plain_face("buttonlt.sur", TINY_BUTTON, "current"), trans=True),
+    objects += [picture("choice_lit_face", plain_face("buttonlt.sur", TINY_BUTTON, "lit"), trans=True),
                 picture("choice_unlit_face", plain_face("buttonul.sur", TINY_BUTTON, "normal"), trans=True),
                 picture("choice_on_grey_face", greyed_face("buttongy.sur", TINY_BUTTON, "ON", "dim"), trans=True)]
     for k, (name, text, code) in enumerate(AUTOS):
@@ -773,8 +789,11 @@ def key_page_objects():
     objects = [picture("key_button_face", "face80.sur", trans=True), tab_group(group)]
     x = x0 + 8
     scroll_x = x0 + 8 + sum(w for _, _, w in KEY_BOXES) + 4 * 3
+    PICTURES["keytrack.sur"] = ((16, LIST_ROWS * ROW, False), lambda: list_track_picture(LIST_ROWS * ROW, "keytrack"))
+    game_media.GUI_PICTURES["keytrack.sur"] = (16, LIST_ROWS * ROW, False)
     objects.append(Obj("Scroller", "keyconfg_list_scroll", (":area", scroll_x, LIST_TOP, 16, LIST_ROWS * ROW),
-                       (":parent", group), (":trans",), (":active_area",), (":start", 0, 0),
+                       (":parent", group), (":trans",), (":active_area",),
+                       (":graphic", picture("key_track_bit", "keytrack.sur", trans=True)), (":start", 0, 0),
                        (":finish", 0, LIST_ROWS * ROW - 16),
                        (":max_pos", 1), (":slider", picture("key_slider_bit", "optlamp.sur", trans=True))))
     for k, (name, title, w) in enumerate(KEY_BOXES):
@@ -1213,7 +1232,8 @@ KEY_TEXTS = {"Return": "Return", "PadEnter": "Pad Enter", "BackSpace": "Backspac
              "UpArrow": "Up arrow", "RightArrow": "Right arrow", "DownArrow": "Down arrow", "PageUp": "Page up",
              "PageDown": "Page down", "End": "End", "Home": "Home", "Insert": "Insert", "Delete": "Delete",
              "Pause": "Pause", "LeftMouse": "Left mouse", "RightMouse": "Right mouse", "MiddleMouse": "Middle mouse",
-             "BTN_e2": "Extra button", "Escape": "Escape", "Control": "Ctrl", "Shift": "Shift"}
+             "BTN_e2": "Extra button", "Escape": "Escape", "Control": "Ctrl", "Shift": "Shift",
+             "Alt": "Alt"}
 KEY_TEXTS.update({"Pad%d" % n: "Pad %d" % n for n in range(10)})
 KEY_TEXTS.update({"Joy%dBtn%d" % (j, n): "Joy %d button %d" % (j + 1, n + 1) for j in range(4) for n in range(8)})
 KEY_TEXTS.update({k: k for k in LETTERS + DIGITS + ["F%d" % n for n in range(1, 25)]})
@@ -1244,7 +1264,7 @@ def check_commands():
     assert {action for action, _, _ in game_flight_keys.FLIGHT_KEYS} <= seen_actions
     for name, text in KEY_TEXTS.items():
         assert len(name) <= KEY_NAME_LIMIT and len(text) <= KEY_TEXT_LIMIT and '"' not in text and "\\" not in text
-    assert len(KEY_TEXTS["Control"]) <= MODIFIER_TEXT_LIMIT and len(KEY_TEXTS["Shift"]) <= MODIFIER_TEXT_LIMIT
+    assert all(len(KEY_TEXTS[m]) <= MODIFIER_TEXT_LIMIT for m in ("Control", "Shift", "Alt"))
     # Display texts tell keys apart: repeated keys are found by their texts.
     assert len(set(KEY_TEXTS.values())) == len(KEY_TEXTS)
 
