@@ -753,7 +753,7 @@ def wrapped_lines(font, text, width, tab_stop):
                     start, line = 0, word
                 else:
                     line = trial
-                if start + font.width(line) >= width and " " not in line.strip():
+                if start + font.width(line) > width and " " not in line.strip():
                     lines.append((start + font.width(line), True))
                     start, line = 0, ""
         lines.append((start + font.width(line), False))
@@ -779,7 +779,7 @@ def textwin_fault(data, window, shown):
     for screen_width in SCREEN_WIDTHS:
         tab_stop = (tab * screen_width + units // 2) // units
         lines = wrapped_lines(font, shown, width, tab_stop)
-        wide = [w for w, alone in lines if w >= width]
+        wide = [w for w, alone in lines if w > width]
         where = "at a screen %d wide" % screen_width
         if wide:
             return '"%s..." has a line %d wide in a text area %d wide %s' % (first, max(wide), width, where)

@@ -280,9 +280,9 @@ public:
                 }
                 step();
             }
-            // The end of the text is a break like any other: a last word past the edge moves onto a
-            // line of its own, and the text after the break point is laid out again.
-            if (!has_break || fits())
+            // A last word that runs past the edge moves onto a line of its own (a last line that ends
+            // exactly at the edge stays), and the text after the break point is laid out again.
+            if (!has_break || measured() + d <= window()->text_area.w)
                 break;
             finish_line(text.size());
         }

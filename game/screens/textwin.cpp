@@ -123,11 +123,11 @@ public:
             ++b;
     }
 
-    // The text's last line, which does not count in the line count. The end of the text is a break like
-    // any other: a last word past the edge moves onto a line of its own.
+    // The text's last line, which does not count in the line count. A last word that runs past the
+    // edge moves onto a line of its own (a last line that ends exactly at the edge stays).
     void finish()
     {
-        if (b > 0 && has_break && width_so_far() >= w->text_area.w)
+        if (b > 0 && has_break && width_so_far() > w->text_area.w)
             cut_at_end();
         line[b] = '\0';
         append_line(w, line);

@@ -91,8 +91,9 @@ TEST_F(TextWinTest, WrapTable)
          "",
          {{std::string(254, 'x'), 0}, {std::string(46, 'x'), 1}},
          1},
-        // :tab 100 on a 320-wide screen: the tab stop is 50.
-        {"a tab below the tab stop", "ab\tcd", "", {{"ab\tcd", 0}}, 0},
+        // :tab 100 on a 320-wide screen: the tab stop is 50; the text after the tab measures with the tab's
+        // advance (50 - 12) and the tab's own glyph, 68 in all, so the text area is made 90 wide.
+        {"a tab below the tab stop", "ab\tcd", ":text_area 0 0 90 90", {{"ab\tcd", 0}}, 0},
         // :tab 60: the tab stop is 30.
         {"a tab beyond the tab stop with no break", "abcdef\tij", ":tab 60", {{"abcdef", 0}, {"ij", 1}}, 1},
         {"a tab beyond the tab stop cuts at the break", "ab cdef\tgh", ":tab 60", {{"ab ", 0}, {"cdef\tgh", 1}}, 1},
