@@ -580,14 +580,21 @@ def greyed_lamp_row_picture(text, name):
     return sur(image, name)
 
 
+DETAIL_TRACK_H = 34  # the word "DETAIL" over the groove
+
+
 def detail_track_picture(width, levels, name):
-    """The groove the detail slider runs in, with a tick at each level the slider stops at."""
-    image = canvas(width, 20, fill=0)
+    """The groove the detail slider runs in, with a tick at each level the slider stops at, and the word
+    "DETAIL" over it: the menus' configuration has no detail, and the program hides the slider then, the
+    word with it."""
+    image = canvas(width, DETAIL_TRACK_H, fill=0)
+    centred(image, "DETAIL", "lith10pt", 0, shade("amber", 1.0))
     draw = ImageDraw.Draw(image)
-    draw.rectangle((6, 8, width - 7, 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
+    top = DETAIL_TRACK_H - 20
+    draw.rectangle((6, top + 8, width - 7, top + 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
     for level in range(levels + 1):
         x = 8 + level * (width - 16) // levels
-        draw.line([(x, 3), (x, 16)], fill=shade("grey", 0.45))
+        draw.line([(x, top + 3), (x, top + 16)], fill=shade("grey", 0.45))
     return sur(image, name)
 
 
@@ -724,7 +731,7 @@ def graphics_tab_objects():
                            (":graphic_grayed", picture(name + "_shown_bit",
                                                        greyed_face("gtab%d.sur" % k, TAB, text, "current"),
                                                        trans=True))))
-    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86), ("gfx_detail_title", "DETAIL", 124)]
+    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86)]
     for name, text, dy in rows:
         objects.append(label(name, GRAPHICS, (x0 + 20, y0 + dy, 120, 20), "text_font", text, HEADING, left=True))
     objects.append(text_value("driver_label", GRAPHICS, (x0 + 150, y0 + 52, 400, 20), "-", 48, colour=LABEL))
@@ -742,11 +749,15 @@ def graphics_tab_objects():
                         quoted("LESS")),
                        (":text_colour",) + LABEL, actions(":MLButtonClk", ("GUI_change", "detail_scroller", -1)),
                        (":graphic", "key_button_face")))
-    PICTURES["dettrack.sur"] = ((track_w, 20, False), lambda: detail_track_picture(track_w, DETAIL_LEVELS, "dettrack"))
-    game_media.GUI_PICTURES["dettrack.sur"] = (track_w, 20, False)
-    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124, track_w, 20), (":parent", GRAPHICS),
-                       (":trans",), (":graphic", picture("detail_track_bit", "dettrack.sur", trans=True)),
-                       (":start", 0, 2), (":finish", track_w - 16, 2), (":max_pos", DETAIL_LEVELS),
+
+    size = (track_w, DETAIL_TRACK_H, False)
+    PICTURES["dettrack.sur"] = (size, lambda: detail_track_picture(track_w, DETAIL_LEVELS, "dettrack"))
+    game_media.GUI_PICTURES["dettrack.sur"] = size
+    top = DETAIL_TRACK_H - 20
+    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124 - top, track_w, DETAIL_TRACK_H),
+                       (":parent", GRAPHICS), (":trans",),
+                       (":graphic", picture("detail_track_bit", "dettrack.sur", trans=True)),
+                       (":start", 0, top + 2), (":finish", track_w - 16, top + 2), (":max_pos", DETAIL_LEVELS),
                        actions(":Changed", gfxcfg(14)),
                        (":slider", picture("detail_slider_bit", "optlamp.sur", trans=True))))
     objects.append(Obj("sButton", "detail_butright", (":area", track_x + track_w + 8, y0 + 120, w, h),
