@@ -69,7 +69,7 @@ def arrow_picture(right):
 # step and the worst at the first, from "upnships.dat": shields (p5), agility (p2), stealth (p10), sensors
 # (p9), top speed (p1).
 FIGURE_PARAMETERS = [4, 1, 9, 8, 0]
-FIGURE_STEPS, STEP_W = 5, 3
+FIGURE_STEPS, STEP_W = 5, 2
 FIGURES_W = 5 * STEP + 2 * ARROW[0] + 8
 
 
@@ -91,7 +91,7 @@ def figures_picture(ship):
     image = canvas(FIGURES_W, lamp_h, fill=0)
     draw = ImageDraw.Draw(image)
     for k, level in enumerate(ship_levels(ship)):
-        x0 = ARROW[0] + 4 + STEP * k + GAUGE_LABEL_W
+        x0 = ARROW[0] + 4 + STEP * k + GAUGE_LABEL_W + 2
         for step in range(FIGURE_STEPS):
             x = x0 + step * (STEP_W + 1)
             top = lamp_h - 3 - 2 * (step + 1)
