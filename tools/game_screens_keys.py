@@ -1130,7 +1130,7 @@ def add_hub_buttons():
     hub.append(picture(face, "popup.sur"))
     hub.extend(objects)
     # The text stands where a pop-up's body lines do, in their font and colour, wrapped over two lines.
-    hub.append(Obj("TextWin", SAVE_RESULT + "_text", (":area", x + 10, y + 32, w - 20, 40), (":parent", SAVE_RESULT),
+    hub.append(Obj("TextWin", SAVE_RESULT + "_text", (":area", x + 20, y + 34, w - 40, 40), (":parent", SAVE_RESULT),
                    (":trans",), (":font", "text_font"), (":text_buf", 64), (":text_colour",) + BODY,
                    (":use_text_buffer",)))
 
