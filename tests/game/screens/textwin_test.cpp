@@ -73,7 +73,11 @@ TEST_F(TextWinTest, WrapTable)
 {
     const std::vector<WrapCase> cases = {
         {"empty text", "", "", {{"", 0}}, 0},
-        {"a last word past the edge moves to a line of its own", "one two three", "", {{"one two ", 0}, {"three", 1}}, 1},
+        {"a last word past the edge moves to a line of its own",
+         "one two three",
+         "",
+         {{"one two ", 0}, {"three", 1}},
+         1},
         {"a last word that fits stays", "one two th", "", {{"one two th", 0}}, 0},
         {"a blank at a break stays at the line's end",
          "one two three four",
