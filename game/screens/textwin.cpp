@@ -118,7 +118,7 @@ public:
         else if (c == '\t')
             put_tab();
         else if (c == '\n')
-            end_line_at(b);
+            end_paragraph();
         else
             ++b;
     }
@@ -127,8 +127,7 @@ public:
     // edge moves onto a line of its own (a last line that ends exactly at the edge stays).
     void finish()
     {
-        if (b > 0 && has_break && width_so_far() > w->text_area.w)
-            cut_at_end();
+        wrap_last_word();
         line[b] = '\0';
         append_line(w, line);
     }
@@ -211,6 +210,19 @@ private:
             line[moved] = follow;
         }
         mark_break();
+    }
+
+    // A line feed ends the line; the word before it is wrapped as at the end of the text.
+    void end_paragraph()
+    {
+        wrap_last_word();
+        end_line_at(b);
+    }
+
+    void wrap_last_word()
+    {
+        if (b > 0 && has_break && width_so_far() > w->text_area.w)
+            cut_at_end();
     }
 
     // The line ends after its last break point; the last word moves to the front of the next line.
