@@ -13,11 +13,21 @@ Rules:
 - HUD palette: the HUD layout screen offers exactly the gauge types of the flight's gauge table, each
   named as the table names it; the layout slots are those of the flight's layout, and exactly the
   centre ones take middle (centre) gauges.
+- HUD layouts: each layout the game starts with holds a gauge at most once.
 - GUI texts: the texts that the program reads by number say what the program means by that number.
 - Names: every object that the program looks up by name exists in the script of the screen it works on.
 - Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
 - Overlaps: two texts shown together on a screen do not cover one another.
-- Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number).
+- Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number), nor
+  0 for a property the weapon has (a figure divided down to 0).
+- Intelligence lists: every entry opens the page of its own item (the controller's file for its group
+  and index exists, and the entry's label names the title that page shows).
+- Text windows: every text a text window shows (a moon's files page, a moon map's panel, the political
+  debrief's consequences with their fields at their widest) wraps inside the window's text area at
+  every screen size: no word passes the right edge, and a window without scroll buttons holds every
+  line.
+- Rows: a label of a button's row (named after the button, with a fixed text) lies inside the button,
+  so that a click on it is a click on the row.
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
   place and in its font.
@@ -281,13 +291,18 @@ def check_fit(data):
 def save_result_faults(data, texts):
     """The texts the program writes into the save pop-up's box, each at the box's own text place."""
     box = data.objects(SAVE_RESULT_SCRIPT).get(SAVE_RESULT_BOX)
-    if box is None or not box["keys"].get(":text"):
+    if box is None or not (box["keys"].get(":text") or box["class"] == "TextWin"):
         return []
-    x, y = int(box["keys"][":text"][0]), int(box["keys"][":text"][1])
     numbers = re.findall(r"GUI_TEXT_\w*SAVE_\w+ = (\d+);", data.text(SAVE_RESULT_TEXTS))
     faults = []
     for number in sorted(set(int(n) for n in numbers)):
-        fault = text_fits(data, box, texts[number].upper(), x, y) if number < len(texts) else "text missing"
+        if number >= len(texts):
+            fault = "text missing"
+        elif box["class"] == "TextWin":
+            fault = textwin_fault(data, box, texts[number].upper())
+        else:
+            fault = text_fits(data, box, texts[number].upper(), int(box["keys"][":text"][0]),
+                              int(box["keys"][":text"][1]))
         if fault:
             faults.append("%s: %s: text %d: %s" % (SAVE_RESULT_SCRIPT, SAVE_RESULT_BOX, number, fault))
     return faults
@@ -347,6 +362,35 @@ def check_hud_palette(data):
                 "a centre one" if slot >= panel else "on the panel ring"))
     for slot in sorted(s for s in middle if s >= slots):
         faults.append("%s: slot %d is beyond the layout's %d slots" % (HUD_SCRIPT, slot, slots))
+    return faults
+
+
+HUD_LAYOUT_FILE = "data/PC_HUD.DAT"
+
+
+def check_hud_layouts(data):
+    """Each layout the game starts with holds a gauge at most once: the flight draws every slot's gauge,
+    so a gauge in two slots is drawn twice."""
+    path = os.path.join(data.game, HUD_LAYOUT_FILE)
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        words = re.sub(r"#[^\n]*", "", f.read().decode("latin-1")).split()
+    faults, layout, seen, at = [], None, {}, 0
+    while at < len(words):
+        if words[at].upper() == "CONFIG" and at + 1 < len(words):
+            layout, seen, at = words[at + 1], {}, at + 2
+            continue
+        slot = int(words[at])
+        if slot < 0 or at + 2 >= len(words):
+            at += 1
+            continue
+        kind = int(words[at + 1])
+        if kind in seen:
+            faults.append("%s: layout %s holds gauge type %d twice (slots %d and %d): the flight draws it twice"
+                          % (HUD_LAYOUT_FILE, layout, kind, seen[kind], slot))
+        seen.setdefault(kind, slot)
+        at += 3
     return faults
 
 
@@ -474,6 +518,15 @@ def weapon_figures(numbers):
             "range": int((numbers[8] * numbers[7] // 1000 + 50) / 100) * 100}
 
 
+# The numbers of a weapon record each figure comes from: a weapon with any of them above 0 has the
+# property, and its page must show it above 0.
+WEAPON_PROPERTIES = {"hardpoints": [1], "rof": [2], "ammo": [3], "damage": [5], "energy": [6], "range": [7, 8]}
+
+
+def has_property(numbers, key):
+    return all(numbers[k] > 0 for k in WEAPON_PROPERTIES.get(key, [])) and key in WEAPON_PROPERTIES
+
+
 def check_intel_figures(data):
     """A figure on an intelligence page is a count or a measure: never below 0 (a marker value such as an
     energy weapon's rounds must not be shown as a number)."""
@@ -495,8 +548,283 @@ def check_intel_figures(data):
             continue
         figures = weapon_figures(records[record])
         for key in re.findall(r"\\%(\w+)", words[2]):
-            if figures.get(key.lower(), 0) < 0:
-                faults.append("intel/%s: %s shows %d, below 0" % (file, key, figures[key.lower()]))
+            figure = figures.get(key.lower(), 0)
+            if figure < 0:
+                faults.append("intel/%s: %s shows %d, below 0" % (file, key, figure))
+            elif figure == 0 and has_property(records[record], key.lower()):
+                faults.append("intel/%s: %s shows 0, but the weapon has one (its figure is divided down to 0)"
+                              % (file, key))
+    return faults
+
+
+# ---- the intelligence lists: each entry opens its own item's page
+
+INTEL_CODE = "game/shell/inteltext.cpp"
+DATAWIN_CODE = "game/screens/datawin.cpp"
+
+
+def intel_files_by_group(data):
+    """The controller's intelligence files: {group: [file, ...]} (for the aliens the high-detail file,
+    whose head names the alien as the other two do)."""
+    code = data.text(INTEL_CODE)
+    lists = {name: re.findall(r'"([^"]+)"', body)
+             for name, body in re.findall(r"constexpr const char\* (\w+)\[\] = \{([^}]*)\}", code)}
+    aliens = [re.findall(r'"([^"]+)"', files)[-1]
+              for files in re.findall(r'\{"\w+", \{((?:"[^"]+",?\s*)+)\}\}', code)]
+    block = re.search(r"intel_groups\[\] = \{(.*?)\n\};", code, re.S)
+    groups = {}
+    for k, (window, files) in enumerate(re.findall(r'\{"(\w+)", (\w+),', block.group(1) if block else "")):
+        groups[k] = aliens if files == "nullptr" else lists.get(files, [])
+    return groups
+
+
+def intel_page_title(data, head):
+    """The title a page shows (the window's title box), from its file's category and name."""
+    quoted = re.match(r'\s*\S+\s+"([^"]*)"', head)
+    if quoted:
+        return quoted.group(1)
+    words = head.split()
+    if len(words) < 2:
+        return ""
+    category, name = words[0].lower(), words[1]
+    language = os.path.join(data.game, "data/language/english")
+    if category == "weapon" and name.lower() in WEAPON_RECORDS:
+        rows = record_names(os.path.join(language, "weapons.dat"))
+        record = WEAPON_RECORDS[name.lower()]
+        if record < len(rows):
+            return rows[record]
+    if category == "upnship":
+        ships = re.search(r"ship_names\[\] = \{([^}]*)\}", data.text(DATAWIN_CODE))
+        order = [n.lower() for n in re.findall(r'"([^"]+)"', ships.group(1))] if ships else []
+        rows = record_names(os.path.join(language, "upnships.dat"))
+        if name.lower() in order and order.index(name.lower()) < len(rows):
+            return rows[order.index(name.lower())]
+    return name.replace("_", " ")
+
+
+def record_names(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        return re.findall(r'^"([^"]*)"', f.read().decode("latin-1"), re.M)
+
+
+def is_subsequence(word, text):
+    letters = iter(text)
+    return all(c in letters for c in word)
+
+
+def label_names(label, title, side_words):
+    """Every word of the entry's label (but the words of the screen's side) is drawn from the title's
+    letters in order: "LE800" names "LE-FL800 Laser", "RECON" does not name "Power Pack"."""
+    flat = re.sub(r"[^a-z0-9]", "", title.lower())
+    words = [w for w in re.findall(r"[a-z0-9]+", label.lower())
+             if not any(s.startswith(w) or w.startswith(s) for s in side_words)]
+    return bool(flat) and all(is_subsequence(w, flat) for w in words)
+
+
+def check_intel_entries(data):
+    """Every entry of an intelligence list sends the controller int_text with a group and index; the
+    page that opens (the controller's file for them) must be its own item's, named as the entry is."""
+    groups = intel_files_by_group(data)
+    intel = os.path.join(data.game, "data/language/english/intel")
+    if not groups or not os.path.isdir(intel):
+        return []
+    faults = []
+    for script, objects in data.scripts.items():
+        heading = " ".join(unquote(o["keys"][":text"][2]) for o in objects
+                           if o["name"].endswith("_screen_heading") and len(o["keys"].get(":text", [])) > 2)
+        side_words = [w[:-1] if w.endswith("s") else w for w in re.findall(r"[a-z]+", heading.lower())]
+        for obj in objects:
+            words = obj["keys"].get(":MLButtonClk", [])
+            if "int_text" not in words or not obj["keys"].get(":text"):
+                continue
+            at = words.index("int_text")
+            group, index = int(words[at + 2]), int(words[at + 3])
+            label = unquote(obj["keys"][":text"][2])
+            files = groups.get(group, [])
+            if not 0 <= index < len(files):
+                faults.append('%s: %s ("%s") opens no page: int_text %d %d is past the controller\'s list'
+                              % (script, obj["name"], label, group, index))
+                continue
+            path = os.path.join(intel, files[index])
+            if not os.path.exists(path):
+                faults.append('%s: %s ("%s") opens intel/%s, which is missing' % (script, obj["name"], label,
+                                                                                    files[index]))
+                continue
+            with open(path, "rb") as f:
+                head = f.read().decode("latin-1").splitlines()[0]
+            title = intel_page_title(data, head)
+            if not label_names(label, title, side_words):
+                faults.append('%s: %s ("%s") opens the page of %s (intel/%s)' % (script, obj["name"], label, title,
+                                                                                   files[index]))
+    return faults
+
+
+# ---- text windows: every text they show wraps inside them
+
+TEXTWIN_CODE = "game/screens/textwin.cpp"
+MISSION_TEXT_CODE = "game/arcade/missiontext.cpp"
+# The screen sizes the game offers (the graphics configuration screen and the command line): a text
+# window's tab stop is measured against the screen's width.
+SCREEN_WIDTHS = [320, 400, 512, 640, 800, 1024]
+WIDE_FIGURE = "99999"  # a statistic at its widest
+CONSEQUENCE_WINDOW = "consequence_text"
+
+
+def textwin_constants(data):
+    code = data.text(TEXTWIN_CODE)
+    return {name: int(value) for name, value in re.findall(r"constexpr int32_t (\w+) = (\d+);", code)}
+
+
+def widest_expansion(text, tables, depth=0):
+    """A template with each %field% replaced by the widest of its texts (by length)."""
+    def widest(match):
+        options = tables.get(match.group(1))
+        if options is None or depth > 4:
+            return match.group(0)
+        return max((widest_expansion(o, tables, depth + 1) for o in options), key=len)
+    return re.sub(r"%(\w+)%", widest, text)
+
+
+def consequence_texts(data):
+    """The political debrief's texts: each mission result template the program names, expanded with the
+    widest texts of its fields; a backslash and n breaks the line."""
+    language = os.path.join(data.game, "data/language/english")
+    paths = [os.path.join(language, n) for n in ("genstr.dat", "sub_str.dat")]
+    if not all(os.path.exists(p) for p in paths):
+        return []
+    with open(paths[0], "rb") as f:
+        templates = dict(re.findall(r'^:strname (\w+) "([^"]*)"', f.read().decode("latin-1"), re.M))
+    tables = {}
+    with open(paths[1], "rb") as f:
+        for name, body in re.findall(r"^:strname (\w+)[^\n]*\n((?:\s+\"[^\"]*\"\n?)*)", f.read().decode("latin-1"),
+                                     re.M):
+            tables[name] = re.findall(r'"([^"]*)"', body)
+    names = set(re.findall(r'"(\w+)"', re.search(r"result_names\[\] = \{(.*?)\n\};", data.text(MISSION_TEXT_CODE),
+                                                  re.S).group(1)))
+    return [widest_expansion(templates[n], tables).replace("\\n", "\n") for n in sorted(names) if n in templates]
+
+
+def window_texts(data, script, objects):
+    """(window, [texts]) for the text windows of a script whose texts are known: a moon's files page
+    (the moon's description file), a moon map's panel (the moons' descriptions), the political
+    debrief's consequence."""
+    language = os.path.join(data.game, "data/language/english")
+    found = {}
+    for obj in objects:
+        keys = obj["keys"]
+        if obj["class"] == "MoonInfo" and keys.get(":textwin") and keys.get(":name"):
+            path = os.path.join(language, "informat", keys[":name"][0][:8] + ".txt")
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    found.setdefault(keys[":textwin"][0], []).append(f.read().decode("latin-1"))
+        if obj["class"] == "moons" and keys.get(":moon_text"):
+            found.setdefault(keys[":moon_text"][0], moon_descriptions(language))
+    if CONSEQUENCE_WINDOW in {o["name"] for o in objects}:
+        found[CONSEQUENCE_WINDOW] = consequence_texts(data)
+    by_name = {o["name"]: o for o in objects}
+    return [(by_name[name], texts) for name, texts in found.items() if name in by_name]
+
+
+def moon_descriptions(language):
+    path = os.path.join(language, "planets.dat")
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        return re.findall(r'^\s+\w+ "([^"]*)"', f.read().decode("latin-1"), re.M)
+
+
+def wrapped_lines(font, text, width, tab_stop):
+    """The lines a text window lays a text into, as it does: a line feed ends a line, a carriage return
+    and a blank are breaks, a tab moves on to the tab stop; a line takes every word whose end stays left
+    of the edge. Each line is (its width, whether one word alone passes the edge)."""
+    lines = []
+    for paragraph in text.replace("\r", " ").split("\n"):
+        x, line, start = 0, "", 0
+        for k, segment in enumerate(paragraph.split("\t")):
+            if k:
+                x = max(tab_stop, font.width(line) + start)
+                start, line = x, ""
+            for word in re.findall(r"[^ -]*-|[^ -]+", segment):
+                trial = (line + " " + word) if line and not line.endswith("-") else line + word
+                if line and start + font.width(trial) >= width:
+                    lines.append((start + font.width(line), False))
+                    start, line = 0, word
+                else:
+                    line = trial
+                if start + font.width(line) > width and " " not in line.strip():
+                    lines.append((start + font.width(line), True))
+                    start, line = 0, ""
+        lines.append((start + font.width(line), False))
+    return lines
+
+
+def textwin_fault(data, window, shown):
+    """The fault in laying a text out in a text window at some screen size, or None."""
+    constants = textwin_constants(data)
+    margin, default_tab, units = (constants.get(n, d) for n, d in (("TEXT_AREA_MARGIN", 2), ("DEFAULT_TAB", 100),
+                                                                      ("TAB_UNITS", 640)))
+    font = data.fonts.get((window["keys"].get(":font") or [None])[0])
+    area = window["keys"].get(":area")
+    if font is None or not area:
+        return None
+    text_area = window["keys"].get(":text_area")
+    width, height = ((int(text_area[2]), int(text_area[3])) if text_area else
+                     (int(area[2]) - margin, int(area[3]) - margin))
+    visible = height // (font.height() + 1)
+    tab = int((window["keys"].get(":tab") or [default_tab])[0])
+    scrolls = bool(window["keys"].get(":buttons"))
+    first = " ".join(shown.split())[:40]
+    for screen_width in SCREEN_WIDTHS:
+        tab_stop = (tab * screen_width + units // 2) // units
+        lines = wrapped_lines(font, shown, width, tab_stop)
+        wide = [w for w, alone in lines if w > width]
+        where = "at a screen %d wide" % screen_width
+        if wide:
+            return '"%s..." has a line %d wide in a text area %d wide %s' % (first, max(wide), width, where)
+        if not scrolls and len(lines) > visible:
+            return '"%s..." takes %d lines where %d show %s' % (first, len(lines), visible, where)
+    return None
+
+
+def check_text_windows(data):
+    """Every text a text window shows wraps inside the window's text area at every screen size: no word
+    passes the right edge, and a window without scroll buttons holds all its lines."""
+    faults = []
+    for script, objects in data.scripts.items():
+        for window, texts in window_texts(data, script, objects):
+            for text in texts:
+                fault = textwin_fault(data, window, text.upper())
+                if fault:
+                    faults.append("%s: %s: %s" % (script, window["name"], fault))
+    return faults
+
+
+# ---- rows: a label of a row lies inside the row's button
+
+CLICKABLE = {"sButton", "OnOff", "State3", "r_d_onoff", "moons", "MoonInfo", "ali_show", "WSOOnOff"}
+
+
+def check_row_labels(data):
+    """A label that belongs to a button's row (named after the button, with a fixed text: a slot's
+    number, not a value the program writes there) lies inside the button's area, so that a click on it
+    is a click on the row."""
+    faults = []
+    for script, objects in data.scripts.items():
+        buttons = {o["name"]: o for o in objects if o["class"] in CLICKABLE and o["keys"].get(":area")
+                   and ":no_hits" not in o["keys"]}
+        for obj in objects:
+            box = text_box(data, obj)
+            if obj["class"] in CLICKABLE or box is None or ":Enter" in obj["keys"]:
+                continue
+            owner = buttons.get(obj["name"].rsplit("_", 1)[0])
+            if owner is None or (owner["keys"].get(":parent") != obj["keys"].get(":parent")):
+                continue
+            x, y, w, h = (int(v) for v in owner["keys"][":area"][:4])
+            if box[0] < x or box[1] < y or box[0] + box[2] > x + w or box[1] + box[3] > y + h:
+                faults.append("%s: %s (\"%s\") lies outside its row's button %s: a click on it does nothing"
+                              % (script, obj["name"], unquote(obj["keys"][":text"][2]), owner["name"]))
     return faults
 
 
@@ -568,8 +896,9 @@ def check_debrief_fields(data):
     return faults
 
 
-RULES = [check_popups, check_fit, check_hud_palette, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures, check_debrief_fields]
+RULES = [check_popups, check_fit, check_hud_palette, check_hud_layouts, check_gui_texts, check_names, check_list_gaps, check_overlaps,
+         check_intel_figures, check_intel_entries, check_text_windows, check_row_labels,
+         check_debrief_fields]
 
 
 def check(source, game=None, code_texts=None):

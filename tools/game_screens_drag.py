@@ -104,8 +104,10 @@ def weapon_short_name(weapon):
     return WEAPON_SHORT_NAMES[weapon]
 
 
+# By record ("weapons.dat"): 10 the harpoon, 11 the captor, 12 to 15 the decoy pod, the recon pod, the
+# cloak and the power pack.
 WEAPON_SHORT_NAMES = ["LE550", "LE800", "GLQ", "ARMAC", "PW220", "BOLT", "FALL", "MANT",
-                      "TORVA", "VIP", "LANCE", "ION", "CHAFF", "HARP", "CLOAK", "RECON"]
+                      "TORVA", "VIP", "HARP", "CAPTOR", "DECOY", "RECON", "CLOAK", "POWER"]
 
 
 def weapon_picture(weapon):
@@ -162,6 +164,9 @@ PICTURES = {"hudcfg.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture
             "loadout.sur": (game_media.SCREEN + (True,), lambda: backdrop_picture(59, "loadout")),
             "wslot.sur": (WEAPON_SLOT + (False,), slot_frame_picture),
             "rdbutton.sur": (RESEARCH_BUTTON + (True,), lambda: game_media.button_picture(RESEARCH_BUTTON, "rdbutton")),
+            # The project chosen: the lit face of a choice that holds.
+            "rdbuttlt.sur": (RESEARCH_BUTTON + (True,),
+                             lambda: game_media.lit_button_picture(RESEARCH_BUTTON, "rdbuttlt")),
             "gauge.sur": (LIGHT + (False,), light_picture),
             "gaugeoff.sur": (LIGHT + (False,), lambda: game_media.lamp_picture("deep_cyan", "gaugeoff")),
             "crewsick.sur": (PORTRAIT + (True,), lambda: portrait_picture(None, "sick")),
@@ -272,7 +277,7 @@ def research_objects():
     parent = RESEARCH_SCREEN
     w, h = RESEARCH_BUTTON
     small_w = game_media.SMALL_BUTTON[0]
-    objects = [picture("rd_button_bit", "rdbutton.sur", trans=True),
+    objects = [picture("rd_button_bit", "rdbutton.sur", trans=True), picture("rd_button_lit_bit", "rdbuttlt.sur", trans=True),
                Obj("r_d_group", "rd_projects_group", (":area", 16, 66, w + 4, 330), (":parent", parent), (":trans",),
                    (":aval",))]
     for n in range(1, RESEARCH_BUTTONS + 1):
@@ -292,7 +297,7 @@ def research_objects():
         y = research_row_y(n)
         objects.append(Obj("r_d_onoff", "rd_project_button_%d" % n, (":area", 18, y, w, h),
                            (":parent", "rd_projects_group"), (":trans",), (":active_area",), (":radio",),
-                           (":dummy", n), (":on", "rd_button_bit"), (":off", "rd_button_bit")))
+                           (":dummy", n), (":on", "rd_button_lit_bit"), (":off", "rd_button_bit")))
     objects.append(button("rd_more_funding", parent, (236, 350), "MORE", ("alter_allocation", "rd_projects_group", 5),
                           small=True))
     objects.append(button("rd_less_funding", parent, (236 + small_w + 8, 350), "LESS",

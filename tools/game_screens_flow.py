@@ -65,9 +65,51 @@ def arrow_picture(right):
     return sur(image, "arrow%s" % ("r" if right else "l"))
 
 
+# The ship's figures beside the gauges' names: five steps each, the best of the five ships at the top
+# step and the worst at the first, from "upnships.dat": shields (p5), agility (p2), stealth (p10), sensors
+# (p9), top speed (p1).
+FIGURE_PARAMETERS = [4, 1, 9, 8, 0]
+FIGURE_STEPS, STEP_W = 5, 2
+FIGURES_W = 5 * STEP + 2 * ARROW[0] + 8
+
+
+def ship_levels(ship):
+    import make_game_data  # the ship table; imported late, as make_game_data.py imports this module
+    ships = [parameters for _, parameters, _, _ in make_game_data.PLAYER_SHIPS]
+    levels = []
+    for p in FIGURE_PARAMETERS:
+        values = [s[p] for s in ships]
+        low, high = min(values), max(values)
+        levels.append(1 + ((ships[ship][p] - low) * (FIGURE_STEPS - 1) + (high - low) // 2) // max(1, high - low))
+    return levels
+
+
+def figures_picture(ship):
+    """The five figures of a ship as short bars of steps, lit amber up to its level, on see-through ground;
+    each stands where the gauge's lamp is, right of its name."""
+    lamp_w, lamp_h = game_media.LAMP
+    image = canvas(FIGURES_W, lamp_h, fill=0)
+    draw = ImageDraw.Draw(image)
+    for k, level in enumerate(ship_levels(ship)):
+        x0 = ARROW[0] + 4 + STEP * k + GAUGE_LABEL_W + 2
+        for step in range(FIGURE_STEPS):
+            x = x0 + step * (STEP_W + 1)
+            top = lamp_h - 3 - 2 * (step + 1)
+            colour = game_media.shade("amber", 1.0) if step < level else INDEX["deep_cyan"]
+            draw.rectangle((x, top, x + STEP_W - 1, lamp_h - 3), fill=colour)
+    return sur(image, "shipfig%d" % ship)
+
+
+def no_lamp_picture():
+    return sur(canvas(*game_media.LAMP, fill=0), "nolamp")
+
+
 PICTURES = {"ship%d%s.sur" % (ship, state): (SHIP_BUTTON + (True,),
                                              lambda s=ship, lit=(state == "on"): ship_button_picture(s, lit))
             for ship in range(len(SHIP_NAMES)) for state in ("on", "off")}
+PICTURES.update({"shipfig%d.sur" % ship: ((FIGURES_W, game_media.LAMP[1], False), lambda s=ship: figures_picture(s))
+                 for ship in range(len(SHIP_NAMES))})
+PICTURES["nolamp.sur"] = (game_media.LAMP + (False,), no_lamp_picture)
 PICTURES["arrowl.sur"] = (ARROW + (False,), lambda: arrow_picture(False))
 PICTURES["arrowr.sur"] = (ARROW + (False,), lambda: arrow_picture(True))
 game_media.GUI_PICTURES.update({file: size for file, (size, _) in PICTURES.items()})
@@ -109,22 +151,34 @@ def ship_objects():
         objects.append(Obj("OnOff", name, (":area", first + STEP * ship, SHIP_ROW_Y) + SHIP_BUTTON,
                            (":parent", "shipload_ship_group"), (":trans",), (":radio",), *start_on,
                            (":dummy", ship + 1), (":on", "ship_%d_on_bit" % ship), (":off", "ship_%d_off_bit" % ship),
-                           actions(":MLButtonClk", ("pick_ship", CONTROLLER, ship), ("GUI_enter", "load_out_group"))))
+                           actions(":MLButtonClk", ("pick_ship", CONTROLLER, ship), ("GUI_enter", "load_out_group")),
+                           # The ship chosen shows its figures beside the gauges' names.
+                           actions(":On_action", ("GUI_enable", "ship_figures_%d" % ship)),
+                           actions(":Off_action", ("GUI_disable", "ship_figures_%d" % ship))))
     objects.append(arrow_mark("rarrow_select_ship", first + 5 * STEP + 2, SHIP_ROW_Y, True))
     return objects
 
 
 def gauge_objects():
     lamp_w, lamp_h = game_media.LAMP
-    objects = [Obj("sRegion", "shipload_ship_stats_grp", (":area", ROW_X, GAUGE_ROW_Y, 5 * STEP + 2 * ARROW[0] + 8,
+    objects = [picture("no_lamp_bit", "nolamp.sur", trans=True)]
+    objects += [picture("ship_figures_%d_bit" % ship, "shipfig%d.sur" % ship, trans=True)
+                for ship in range(len(SHIP_NAMES))]
+    objects += [Obj("sRegion", "shipload_ship_stats_grp", (":area", ROW_X, GAUGE_ROW_Y, 5 * STEP + 2 * ARROW[0] + 8,
                                                          lamp_h), (":parent", LOADOUT_SCREEN), (":trans",))]
     for k, (name, text) in enumerate(GAUGES):
         x = ROW_X + ARROW[0] + 4 + STEP * k
         objects.append(label(name + "_label", "shipload_ship_stats_grp", (x, GAUGE_ROW_Y, GAUGE_LABEL_W, lamp_h),
                              "small_font", text, game_gui.BODY, left=True))
+        # The gauge itself (the program turns it off when the ship is chosen automatically) draws nothing:
+        # the chosen ship's figures stand in its place.
         objects.append(Obj("OnOff", name, (":area", x + GAUGE_LABEL_W, GAUGE_ROW_Y, lamp_w, lamp_h),
                            (":parent", "shipload_ship_stats_grp"), (":trans",), (":on_state",), (":no_hits",),
-                           (":on", "gauge_light_bit")))
+                           (":on", "no_lamp_bit")))
+    for ship in range(len(SHIP_NAMES)):
+        objects.append(Obj("sRegion", "ship_figures_%d" % ship, (":area", ROW_X, GAUGE_ROW_Y, FIGURES_W, lamp_h),
+                           (":parent", LOADOUT_SCREEN), (":trans",), *([] if ship == 0 else [(":disabled",)]),
+                           (":graphic", "ship_figures_%d_bit" % ship)))
     return objects
 
 

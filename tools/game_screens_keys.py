@@ -89,6 +89,12 @@ def face_picture(size, name, text=None, state="normal"):
     its own, so its faces carry the text: bright with amber letters for the tab shown ("current"), dull
     with grey letters for a button that cannot be used now ("dim")."""
     image = canvas(*size)
+    if state == "lit":
+        # The choice that holds among a pair: amber, not a brighter blue, so that it shows at a glance.
+        bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("amber", 0.35), shade("amber", 1.0), INDEX["outline"],
+              shade("amber", 1.0))
+        game_media.cut_corners(image, 2)
+        return sur(image, name)
     level = {"normal": 0.45, "current": 0.7, "dim": 0.15}[state]
     edge = INDEX["deep_cyan"] if state == "dim" else INDEX["cyan"]
     bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", level), shade("panel", 1.0), INDEX["outline"], edge)
@@ -574,14 +580,31 @@ def greyed_lamp_row_picture(text, name):
     return sur(image, name)
 
 
+DETAIL_TRACK_H = 34  # the word "DETAIL" over the groove
+
+
 def detail_track_picture(width, levels, name):
-    """The groove the detail slider runs in, with a tick at each level the slider stops at."""
-    image = canvas(width, 20, fill=0)
+    """The groove the detail slider runs in, with a tick at each level the slider stops at, and the word
+    "DETAIL" over it: the menus' configuration has no detail, and the program hides the slider then, the
+    word with it."""
+    image = canvas(width, DETAIL_TRACK_H, fill=0)
+    centred(image, "DETAIL", "lith10pt", 0, shade("amber", 1.0))
     draw = ImageDraw.Draw(image)
-    draw.rectangle((6, 8, width - 7, 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
+    top = DETAIL_TRACK_H - 20
+    draw.rectangle((6, top + 8, width - 7, top + 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
     for level in range(levels + 1):
         x = 8 + level * (width - 16) // levels
-        draw.line([(x, 3), (x, 16)], fill=shade("grey", 0.45))
+        draw.line([(x, top + 3), (x, top + 16)], fill=shade("grey", 0.45))
+    return sur(image, name)
+
+
+def list_track_picture(height, name):
+    """The groove a list's scroller runs in, top to bottom, with a stop at either end."""
+    image = canvas(16, height, fill=0)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((6, 2, 9, height - 3), fill=INDEX["outline"], outline=shade("panel", 1.0))
+    for y in (1, height - 2):
+        draw.line([(3, y), (12, y)], fill=shade("grey", 0.45))
     return sur(image, name)
 
 
@@ -655,7 +678,7 @@ def options_objects():
     # game: the automatic helpers; each is a pair of ON and OFF buttons of which the one that holds is lit.
     # The ON button bears the helper's name (init_screen 1 switches it on, or greys it in the campaign).
     objects.append(tab_group("game_tab_group"))
-    objects += [picture("choice_lit_face", plain_face("buttonlt.sur", TINY_BUTTON, "current"), trans=True),
+    objects += [picture("choice_lit_face", plain_face("buttonlt.sur", TINY_BUTTON, "lit"), trans=True),
                 picture("choice_unlit_face", plain_face("buttonul.sur", TINY_BUTTON, "normal"), trans=True),
                 picture("choice_on_grey_face", greyed_face("buttongy.sur", TINY_BUTTON, "ON", "dim"), trans=True)]
     for k, (name, text, code) in enumerate(AUTOS):
@@ -708,7 +731,7 @@ def graphics_tab_objects():
                            (":graphic_grayed", picture(name + "_shown_bit",
                                                        greyed_face("gtab%d.sur" % k, TAB, text, "current"),
                                                        trans=True))))
-    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86), ("gfx_detail_title", "DETAIL", 124)]
+    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86)]
     for name, text, dy in rows:
         objects.append(label(name, GRAPHICS, (x0 + 20, y0 + dy, 120, 20), "text_font", text, HEADING, left=True))
     objects.append(text_value("driver_label", GRAPHICS, (x0 + 150, y0 + 52, 400, 20), "-", 48, colour=LABEL))
@@ -726,11 +749,15 @@ def graphics_tab_objects():
                         quoted("LESS")),
                        (":text_colour",) + LABEL, actions(":MLButtonClk", ("GUI_change", "detail_scroller", -1)),
                        (":graphic", "key_button_face")))
-    PICTURES["dettrack.sur"] = ((track_w, 20, False), lambda: detail_track_picture(track_w, DETAIL_LEVELS, "dettrack"))
-    game_media.GUI_PICTURES["dettrack.sur"] = (track_w, 20, False)
-    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124, track_w, 20), (":parent", GRAPHICS),
-                       (":trans",), (":graphic", picture("detail_track_bit", "dettrack.sur", trans=True)),
-                       (":start", 0, 2), (":finish", track_w - 16, 2), (":max_pos", DETAIL_LEVELS),
+
+    size = (track_w, DETAIL_TRACK_H, False)
+    PICTURES["dettrack.sur"] = (size, lambda: detail_track_picture(track_w, DETAIL_LEVELS, "dettrack"))
+    game_media.GUI_PICTURES["dettrack.sur"] = size
+    top = DETAIL_TRACK_H - 20
+    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124 - top, track_w, DETAIL_TRACK_H),
+                       (":parent", GRAPHICS), (":trans",),
+                       (":graphic", picture("detail_track_bit", "dettrack.sur", trans=True)),
+                       (":start", 0, top + 2), (":finish", track_w - 16, top + 2), (":max_pos", DETAIL_LEVELS),
                        actions(":Changed", gfxcfg(14)),
                        (":slider", picture("detail_slider_bit", "optlamp.sur", trans=True))))
     objects.append(Obj("sButton", "detail_butright", (":area", track_x + track_w + 8, y0 + 120, w, h),
@@ -756,7 +783,8 @@ def gfx_popups():
     return popup("gfxcfg_save_changes", ["SCREEN SETTINGS CHANGED", "APPLY THEM?"], [
         ("APPLY", ("GUI_exit", "gfxcfg_save_changes"), gfxcfg(15), gfxcfg(16)),
         ("DISCARD", ("GUI_exit", "gfxcfg_save_changes"), gfxcfg(18))], screen) + \
-        popup("gfxcfg_done", ["SCREEN SETTINGS SAVED"], [("OK", ("GUI_exit", "gfxcfg_done"))], screen)
+        popup("gfxcfg_done", ["SCREEN SETTINGS SAVED", "THE NEXT FLIGHT USES THEM"],
+              [("OK", ("GUI_exit", "gfxcfg_done"))], screen)
 
 
 def plain_face(file, size, state):
@@ -772,8 +800,11 @@ def key_page_objects():
     objects = [picture("key_button_face", "face80.sur", trans=True), tab_group(group)]
     x = x0 + 8
     scroll_x = x0 + 8 + sum(w for _, _, w in KEY_BOXES) + 4 * 3
+    PICTURES["keytrack.sur"] = ((16, LIST_ROWS * ROW, False), lambda: list_track_picture(LIST_ROWS * ROW, "keytrack"))
+    game_media.GUI_PICTURES["keytrack.sur"] = (16, LIST_ROWS * ROW, False)
     objects.append(Obj("Scroller", "keyconfg_list_scroll", (":area", scroll_x, LIST_TOP, 16, LIST_ROWS * ROW),
-                       (":parent", group), (":trans",), (":active_area",), (":start", 0, 0),
+                       (":parent", group), (":trans",), (":active_area",),
+                       (":graphic", picture("key_track_bit", "keytrack.sur", trans=True)), (":start", 0, 0),
                        (":finish", 0, LIST_ROWS * ROW - 16),
                        (":max_pos", 1), (":slider", picture("key_slider_bit", "optlamp.sur", trans=True))))
     for k, (name, title, w) in enumerate(KEY_BOXES):
@@ -824,7 +855,7 @@ def key_popups():
               [("OK", ("GUI_exit", "keycfg_apply_sucessfull"), keycfg(21))], screen) + \
         popup("keycfg_apply_fail", ["KEYS NOT SAVED", "CANNOT WRITE THE FILE"],
               [("OK", ("GUI_exit", "keycfg_apply_fail"))], screen) + \
-        popup("keycfg_map_damaged", ["KEY MAP DAMAGED", "DEFAULT KEYS USED"],
+        popup("keycfg_map_damaged", ["KEY MAP DAMAGED", "DEFAULT KEYS USED", "KEPT: PLAYER.IOM.DAMAGED"],
               [("OK", ("GUI_exit", "keycfg_map_damaged"))], screen) + \
         popup("keycfg_save_changes", ["APPLY THE NEW KEYS?"], [
             ("APPLY", ("GUI_exit", "keycfg_save_changes"), keycfg(10, 0)),
@@ -1052,13 +1083,15 @@ def load_objects():
     for slot in range(SAVE_SLOTS):
         name = slot_name("load", slot)
         y = SLOT_TOP + SLOT_STEP * slot
-        # The slot's number stands left of it, also while the slot holds nothing to load.
+        # The slot's number stands at its left end, also while the slot holds nothing to load; the slot's
+        # button takes the whole row, number included, and writes its title right of the number.
         objects.append(label(name + "_number", LOAD_SCREEN, (SLOT_X, y + 4, LOAD_NUMBER_W, 20), "text_font",
                              "%d." % (slot + 1), HEADING, left=True))
-        box = (SLOT_X + LOAD_NUMBER_W + 10, y, 500 - LOAD_NUMBER_W - 10, 28)
+        box = (SLOT_X, y, 500, 28)
         objects.append(Obj("sButton", name, (":area",) + box, (":parent", LOAD_SCREEN), (":trans",),
                            (":active_area",), (":font", "text_font"),
-                           (":text", 0, (box[3] - game_media.text_height("lith10pt")) // 2, quoted("-")),
+                           (":text", LOAD_NUMBER_W + 10, (box[3] - game_media.text_height("lith10pt")) // 2,
+                            quoted("-")),
                            (":text_colour",) + BODY, (":text_buf", SLOT_TEXT), (":dummy", slot),
                            actions(":Enter", ("get_game_name", CONTROLLER, SELF, 1)),
                            actions(":MLButtonClk", ("load_game", CONTROLLER, SELF))))
@@ -1096,8 +1129,10 @@ def add_hub_buttons():
     objects[0] = Obj("PopUp", SAVE_RESULT, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
     hub.append(picture(face, "popup.sur"))
     hub.extend(objects)
-    hub.append(text_value(SAVE_RESULT + "_text", SAVE_RESULT, (x + 10, y + 40, w - 20, 20), "-", 64,
-                          font="small_font", colour=LABEL))
+    # The text stands where a pop-up's body lines do, in their font and colour, wrapped over two lines.
+    hub.append(Obj("TextWin", SAVE_RESULT + "_text", (":area", x + 20, y + 34, w - 40, 40), (":parent", SAVE_RESULT),
+                   (":trans",), (":font", "text_font"), (":text_buf", 64), (":text_colour",) + BODY,
+                   (":use_text_buffer",)))
 
 
 # ---- "commands.dat", "buttons.dat" and "presskey.iom"
@@ -1208,7 +1243,8 @@ KEY_TEXTS = {"Return": "Return", "PadEnter": "Pad Enter", "BackSpace": "Backspac
              "UpArrow": "Up arrow", "RightArrow": "Right arrow", "DownArrow": "Down arrow", "PageUp": "Page up",
              "PageDown": "Page down", "End": "End", "Home": "Home", "Insert": "Insert", "Delete": "Delete",
              "Pause": "Pause", "LeftMouse": "Left mouse", "RightMouse": "Right mouse", "MiddleMouse": "Middle mouse",
-             "BTN_e2": "Extra button", "Escape": "Escape", "Control": "Ctrl", "Shift": "Shift"}
+             "BTN_e2": "Extra button", "Escape": "Escape", "Control": "Ctrl", "Shift": "Shift",
+             "Alt": "Alt"}
 KEY_TEXTS.update({"Pad%d" % n: "Pad %d" % n for n in range(10)})
 KEY_TEXTS.update({"Joy%dBtn%d" % (j, n): "Joy %d button %d" % (j + 1, n + 1) for j in range(4) for n in range(8)})
 KEY_TEXTS.update({k: k for k in LETTERS + DIGITS + ["F%d" % n for n in range(1, 25)]})
@@ -1239,7 +1275,7 @@ def check_commands():
     assert {action for action, _, _ in game_flight_keys.FLIGHT_KEYS} <= seen_actions
     for name, text in KEY_TEXTS.items():
         assert len(name) <= KEY_NAME_LIMIT and len(text) <= KEY_TEXT_LIMIT and '"' not in text and "\\" not in text
-    assert len(KEY_TEXTS["Control"]) <= MODIFIER_TEXT_LIMIT and len(KEY_TEXTS["Shift"]) <= MODIFIER_TEXT_LIMIT
+    assert all(len(KEY_TEXTS[m]) <= MODIFIER_TEXT_LIMIT for m in ("Control", "Shift", "Alt"))
     # Display texts tell keys apart: repeated keys are found by their texts.
     assert len(set(KEY_TEXTS.values())) == len(KEY_TEXTS)
 

@@ -127,7 +127,9 @@ WEAPONS = [
     ("LE-550 Laser", (2, 1, 200, ENERGY, 0, 120, 10, 2500, 1000, 0, 0), "GUN"),
     ("LE-FL800 Laser", (3, 1, 180, ENERGY, 0, 150, 12, 2700, 1000, 0, 0), "GUN"),
     ("GLQ-414 Laser", (4, 2, 250, ENERGY, 0, 260, 20, 2800, 1100, 0, 0), "GUN"),
-    ("ARMAC Cannon", (3, 1, 100, 600, 0, 90, 8000, 2200, 900, 0, 0), "GUN"),
+    # The cannon's hits are heavier and a little slower than they were (100 every 110 ms for 90 every
+    # 100): its intelligence page shows a hit's damage in hundreds, and 90 showed as 0.
+    ("ARMAC Cannon", (3, 1, 110, 600, 0, 100, 8000, 2200, 900, 0, 0), "GUN"),
     ("PW-220 Pulse Gun", (5, 2, 350, ENERGY, 0, 350, 25, 2400, 1100, 0, 0), "GUN"),
     # The player's missiles and launchers 5 to 9.
     ("Sky Bolt Missile", (6, 1, 1500, 4, 20 * METRE, 900, 20000, 700, 6000, 40, 30), "MISSILE"),

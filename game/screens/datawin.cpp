@@ -272,12 +272,19 @@ public:
     void run()
     {
         start_line(0);
-        while (at < text.size()) {
-            if (buffer.size() >= static_cast<size_t>(DATAWIN_LINE_BUFFER - 1)) {
-                finish_line(at);
-                continue;
+        for (;;) {
+            while (at < text.size()) {
+                if (buffer.size() >= static_cast<size_t>(DATAWIN_LINE_BUFFER - 1)) {
+                    finish_line(at);
+                    continue;
+                }
+                step();
             }
-            step();
+            // A last word that runs past the edge moves onto a line of its own (a last line that ends
+            // exactly at the edge stays), and the text after the break point is laid out again.
+            if (!has_break || measured() + d <= window()->text_area.w)
+                break;
+            finish_line(text.size());
         }
         append_line(window(), buffer);
     }

@@ -2,6 +2,7 @@
 // reads and writes its slot of the current layout and can itself be dragged from.
 #include "game/screens/drop.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/stop.h"
@@ -45,6 +46,8 @@ constexpr int32_t NAME_SIZE = 32;
 struct DropSelectors {
     Symbol* get_hud_object = nullptr;
     Symbol* set_hud_object = nullptr;
+    // A slot is showing its stored layout entry, not an item the player dropped.
+    bool showing_stored = false;
 };
 DropSelectors drops;
 
@@ -251,7 +254,10 @@ int32_t drop_get_hud_object(int32_t id, intptr_t, intptr_t, intptr_t)
         return id;
     }
     send_message1(item, drag_sel.pick_sub, value);
-    if (!send_message1(id, drag_sel.drop, item)) {
+    drops.showing_stored = true;
+    const int32_t placed_id = send_message1(id, drag_sel.drop, item);
+    drops.showing_stored = false;
+    if (!placed_id) {
         empty_slot(id);
         return id;
     }
@@ -273,6 +279,30 @@ int32_t drop_set_hud_object(int32_t id, intptr_t, intptr_t, intptr_t)
 }
 
 int32_t drop_can_drop(int32_t, intptr_t, intptr_t, intptr_t) { return 1; }
+
+namespace {
+constexpr int32_t SIBLINGS_MAX = 64;
+
+// A panel gauge stands once in a layout: the other panel slots of the screen that hold the type the
+// player just dropped are emptied, and their layout entries with them, so that the cockpit does not draw
+// a gauge twice. (A middle item is counted by its source and cannot be placed twice.)
+void clear_other_holders(int32_t id, int32_t type)
+{
+    const region_instance* const region = region_of(id);
+    const char* const parent = region ? gui_name_of(gui_ref_id(region->parent)) : nullptr;
+    if (!parent)
+        return;
+    int32_t siblings[SIBLINGS_MAX];
+    const int32_t found = std::min(gui_children_of_class(parent, "drop", siblings, SIBLINGS_MAX), SIBLINGS_MAX);
+    for (int32_t i = 0; i < found; ++i) {
+        const drop_instance* const other = drop_of(siblings[i]);
+        if (siblings[i] == id || !other || other->middle || other->dummy != type)
+            continue;
+        empty_slot(siblings[i]);
+        send_message0(siblings[i], drops.set_hud_object);
+    }
+}
+}  // namespace
 
 int32_t drop_drop(int32_t id, intptr_t item_word, intptr_t, intptr_t)
 {
@@ -328,6 +358,8 @@ int32_t drop_drop(int32_t id, intptr_t item_word, intptr_t, intptr_t)
     d->unshown = 0;
     d->gui_flags &= ~GF_TRANS;
     d->gui_flags |= GF_REDRAW;
+    if (!d->middle && !drops.showing_stored)
+        clear_other_holders(id, type);
     return id;
 }
 

@@ -205,6 +205,7 @@ std::string keycfg_binding_text(const std::vector<keycfg_button_name>& names, co
 {
     const std::string control = cut(keycfg_button_text(names, "Control"), KEYCFG_MODIFIER_TEXT_LIMIT);
     const std::string shift = cut(keycfg_button_text(names, "Shift"), KEYCFG_MODIFIER_TEXT_LIMIT);
+    const std::string alt = cut(keycfg_button_text(names, "Alt"), KEYCFG_MODIFIER_TEXT_LIMIT);
     const std::string button = keycfg_button_text(names, binding.button);
     const char* const state = binding.shift_state.c_str();
     std::string text;
@@ -214,6 +215,9 @@ std::string keycfg_binding_text(const std::vector<keycfg_button_name>& names, co
         text = shift + " " + button;
     else if (text_same_blind(state, "C"))
         text = control + " " + button;
+    else if (text_same_blind(state, "A"))
+        // A binding of the flight's own map with Alt (quit): the key alone would name another binding.
+        text = alt + " " + button;
     else
         text = button;
     return cut(text, KEYCFG_COLUMN_TEXT_LIMIT);

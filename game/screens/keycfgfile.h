@@ -45,7 +45,7 @@ struct keycfg_command_entry {
     std::string text;
 };
 
-// One entry of "buttons.dat": a button id (or "Control" or "Shift") and its display text.
+// One entry of "buttons.dat": a button id (or "Control", "Shift" or "Alt") and its display text.
 struct keycfg_button_name {
     std::string name;
     std::string text;
@@ -65,8 +65,8 @@ std::vector<keycfg_button_name> keycfg_parse_buttons(std::string_view text);
 // The display text of a button name: the last entry of that name in the file wins (the name compared
 // without regard to case); a name without an entry shows as itself.
 std::string keycfg_button_text(const std::vector<keycfg_button_name>& names, const std::string& name);
-// The binding's display text: the button's text after the Control and Shift texts its shift state
-// asks for ("SC", "S", "C"; anything else gives the button's text alone), at most a column's width.
+// The binding's display text: the button's text after the Control, Shift or Alt texts its shift state
+// asks for ("SC", "S", "C", "A"; anything else gives the button's text alone), at most a column's width.
 std::string keycfg_binding_text(const std::vector<keycfg_button_name>& names, const keycfg_binding& binding);
 
 // The whole text of "player.iom" for the bindings (lines end with CR LF).

@@ -304,7 +304,7 @@ int32_t stabgraph_reset(int32_t id, intptr_t, intptr_t, intptr_t)
     g->single_planet = STABGRAPH_ALL_PLANETS;
     g->surface = nullptr;
     std::fill(g->shown_change, g->shown_change + INNER_PLANET_COUNT, 0);
-    g->shown_turn = g->pending = 0;
+    g->shown_turn = g->pending = g->drawn_turn = 0;
     return id;
 }
 
@@ -340,7 +340,11 @@ int32_t stabgraph_graphic_update(int32_t id, intptr_t region, intptr_t, intptr_t
     stabgraph_instance* const g = stabgraph_of(id);
     if (!g)
         return 0;
-    if (g->flash || g->redraw) {
+    // A later turn draws again: a graph drawn on turn 1 (axes only) or on an earlier turn would stay
+    // as it was, since nothing else asks for a redraw when the turn moves on.
+    const int32_t turn = campaign_read_i16(CS_CAMPAIGN_TURN);
+    if (g->flash || g->redraw || g->drawn_turn != turn) {
+        g->drawn_turn = turn;
         take_pending_changes(g);
         if (g->surface)
             paint_surface(g);

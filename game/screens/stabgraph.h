@@ -37,7 +37,8 @@ struct stabgraph_instance : graphic_instance {
     // drawn, and shown on the redraws of that turn until new ones come.
     int32_t shown_change[INNER_PLANET_COUNT];
     int32_t shown_turn;
-    int32_t pending;  // changes came since the last drawing
+    int32_t pending;     // changes came since the last drawing
+    int32_t drawn_turn;  // the campaign turn the surface was last drawn for (0 never)
 };
 
 extern class_record* stabgraph_class;

@@ -118,14 +118,16 @@ public:
         else if (c == '\t')
             put_tab();
         else if (c == '\n')
-            end_line_at(b);
+            end_paragraph();
         else
             ++b;
     }
 
-    // The text's last line, which does not count in the line count.
+    // The text's last line, which does not count in the line count. A last word that runs past the
+    // edge moves onto a line of its own (a last line that ends exactly at the edge stays).
     void finish()
     {
+        wrap_last_word();
         line[b] = '\0';
         append_line(w, line);
     }
@@ -208,6 +210,34 @@ private:
             line[moved] = follow;
         }
         mark_break();
+    }
+
+    // A line feed ends the line; the word before it is wrapped as at the end of the text.
+    void end_paragraph()
+    {
+        wrap_last_word();
+        end_line_at(b);
+    }
+
+    void wrap_last_word()
+    {
+        if (b > 0 && has_break && width_so_far() > w->text_area.w)
+            cut_at_end();
+    }
+
+    // The line ends after its last break point; the last word moves to the front of the next line.
+    void cut_at_end()
+    {
+        const char saved = line[k + 1];
+        line[k + 1] = '\0';
+        append_line(w, line);
+        line[k + 1] = saved;
+        ++w->line_count;
+        const int32_t moved = b - 1 - k;
+        std::memmove(line, line + k + 1, static_cast<size_t>(moved));
+        b = moved;
+        k = t = 0;
+        has_break = false;
     }
 
     textwin_instance* const w;

@@ -236,7 +236,7 @@ bool show_file_notice(int file)
     const char* const said = gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + file];
     gui_set_text(file_notice_text, said ? said : "");
     char kept[file_notice_size];
-    std::snprintf(kept, sizeof kept, "Kept as %s.damaged", kept_aside_file_name(file));
+    std::snprintf(kept, sizeof kept, "Kept as %s", kept_aside_copy_name(file));
     gui_set_text(file_notice_kept, kept);
     enter(file_notice_popup);
     return true;

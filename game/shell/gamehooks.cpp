@@ -28,6 +28,7 @@
 #include "game/texts/genstr.h"
 #include "game/texts/guitext.h"
 #include "game/utils/gamecheck.h"
+#include "game/utils/gameutil.h"
 #include "game/utils/loadout.h"
 #include "game/utils/readdata.h"
 #include "game/utils/setpaths.h"
@@ -207,6 +208,8 @@ void start_load_screens(uint32_t width, uint32_t height)
     send_message1(gui_manager_id, getsym("GUI_set_focus_sound"), reinterpret_cast<intptr_t>("highlight"));
     send_message2(gui_manager_id, getsym("GUI_set_click_sound"), reinterpret_cast<intptr_t>("click"), 0);
     config_load();
+    // A damaged key map is found now, with the other damaged files, and told at the first screen.
+    player_map_set_aside_if_damaged();
     midi_set_volume(music_volume);
     gui_start("intro_quavrel");
 }

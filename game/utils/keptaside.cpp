@@ -2,6 +2,8 @@
 // screen once (the error output has named it already).
 #include "game/utils/keptaside.h"
 
+#include <string>
+
 namespace {
 constexpr const char* file_names[KEPT_ASIDE_FILE_COUNT] = {"player.iom", "quelm.cfg", "drov.hof"};
 
@@ -9,6 +11,8 @@ struct KeptAsideState {
     // The files still to be told, in the order they were noted.
     int pending[KEPT_ASIDE_FILE_COUNT] = {};
     int count = 0;
+    // The name each file's last damaged copy was kept under.
+    std::string copy_names[KEPT_ASIDE_FILE_COUNT];
 };
 KeptAsideState kept;
 
@@ -30,9 +34,12 @@ void drop(int at)
 }
 }  // namespace
 
-void kept_aside_note(KeptAsideFile file)
+void kept_aside_note(KeptAsideFile file, const char* kept_as)
 {
-    if (valid(file) && find(file) < 0)
+    if (!valid(file))
+        return;
+    kept.copy_names[file] = kept_as ? kept_as : std::string(file_names[file]) + ".damaged";
+    if (find(file) < 0)
         kept.pending[kept.count++] = file;
 }
 
@@ -52,5 +59,14 @@ int kept_aside_take()
 }
 
 const char* kept_aside_file_name(int file) { return valid(file) ? file_names[file] : nullptr; }
+
+const char* kept_aside_copy_name(int file)
+{
+    if (!valid(file))
+        return nullptr;
+    if (kept.copy_names[file].empty())
+        kept.copy_names[file] = std::string(file_names[file]) + ".damaged";
+    return kept.copy_names[file].c_str();
+}
 
 void kept_aside_reset() { kept = KeptAsideState{}; }

@@ -13,13 +13,16 @@ enum KeptAsideFile : int {
 // The GUI texts that tell each file's loss on screen, by KeptAsideFile.
 constexpr int GUI_TEXT_KEPT_ASIDE_FIRST = 40;
 
-// Records that the file was kept aside and is still to be told (a second time before it is told counts once).
-void kept_aside_note(KeptAsideFile file);
+// Records that the file was kept aside and is still to be told (a second time before it is told counts once);
+// kept_as names the copy (none: the file's name and ".damaged").
+void kept_aside_note(KeptAsideFile file, const char* kept_as = nullptr);
 // Drops a file's notice: the screen that found the file has told it itself.
 void kept_aside_told(KeptAsideFile file);
 // The file kept aside that was noted first and not told yet (its notice is then dropped), or -1 when none is.
 int kept_aside_take();
 // The file's name as the player finds it in the save folder ("player.iom"), none outside the files.
 const char* kept_aside_file_name(int file);
+// The name the file's last damaged copy was kept under ("quelm.cfg.damaged.2"), none outside the files.
+const char* kept_aside_copy_name(int file);
 // Forgets every notice (between tests).
 void kept_aside_reset();

@@ -292,6 +292,85 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
     }
 }
 
+// A configuration damaged again keeps the copy of the earlier damage and is kept under the next number; a
+// damaged key map is found at the start with it, kept aside and told there, each notice naming its copy.
+TEST(HubEffects, ASecondDamageKeepsTheFirstCopyAndADamagedKeyMapIsToldAtTheStart)
+{
+    const fs::path folder = fresh_folder();
+    const fs::path save = folder / "save";
+    write_hub_bytes(save / "quelm.cfg.damaged", "first damage");
+    write_hub_bytes(save / "quelm.cfg", "3 \"Old\" 4 0 0 9 ");
+    write_hub_bytes(save / "player.iom", "not a key map at all");
+    // Both notices on the start screen, one after the other (a grab each), then none.
+    Script s;
+    s.key(150, "F12");
+    s.click(160, notice_ok_x, notice_ok_y);
+    s.key(185, "F12");
+    s.click(195, notice_ok_x, notice_ok_y);
+    s.key(220, "F12");
+    alt_x(s, 240);
+    s.frame = 300;
+    const RunResult run = run_in(folder, s);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("drov: quelm.cfg: another version: kept as quelm.cfg.damaged.2"), std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("player.iom"), std::string::npos) << run.log;
+    EXPECT_EQ(text_of(save / "quelm.cfg.damaged"), "first damage");
+    EXPECT_EQ(text_of(save / "quelm.cfg.damaged.2"), "3 \"Old\" 4 0 0 9 ");
+    EXPECT_EQ(text_of(save / "player.iom.damaged"), "not a key map at all");
+    EXPECT_FALSE(fs::exists(save / "player.iom"));
+    EXPECT_TRUE(popup_title_shows(grab(folder, 0))) << "the first notice";
+    EXPECT_TRUE(popup_title_shows(grab(folder, 1))) << "the second notice";
+    EXPECT_FALSE(popup_title_shows(grab(folder, 2))) << "no third";
+    fs::remove_all(folder);
+}
+
+// The planets' history opened on turn 1 (nothing to draw yet) and again on turn 2: the graphs are drawn
+// then, axes and each planet's line, though nothing but the turn changed since the first visit.
+TEST(HubEffects, ThePlanetsHistoryOpenedOnTurnOneIsDrawnOnTurnTwo)
+{
+    // The hub's PLANETS, the status screen's HISTORY; Mercury's stability graph (its area on the screen).
+    constexpr int hub_planets_x = 390, hub_planets_y = 312;
+    constexpr int history_x = 550, history_y = 442;
+    constexpr int graph_left = 190, graph_right = 290, graph_top = 112, graph_bottom = 156;
+    Script s;
+    s.click(150, new_campaign_x, new_campaign_y);
+    s.click(200, hub_planets_x, hub_planets_y);
+    s.click(220, history_x, history_y);
+    s.key(240, "F12");
+    s.click(250, back_x, back_y);
+    int f = choose_last_offer_in_rows(s, 280, {belt_row});
+    s.click(f, hub_launch_x, hub_launch_y);
+    s.key(f + 40, "Space");
+    eject(s, f + 100);
+    s.click(f + 250, debrief_continue_x, debrief_continue_y);
+    s.click(f + 300, politics_skip_x, politics_skip_y);
+    s.click(f + 320, politics_continue_x, politics_continue_y);
+    f += 360;
+    s.click(f, hub_planets_x, hub_planets_y);
+    s.click(f + 20, history_x, history_y);
+    s.key(f + 40, "F12");
+    s.frame = f + 60;
+    const fs::path folder = run_game(s);
+    const auto yellow = [](const Picture& p) {
+        int count = 0;
+        for (int y = graph_top; y < graph_bottom && y < p.height; ++y)
+            for (int x = graph_left; x < graph_right && x < p.width; ++x) {
+                const uint8_t* const rgb = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+                count += rgb[0] > 220 && rgb[1] > 220 && rgb[2] < 60 ? 1 : 0;
+            }
+        return count;
+    };
+    const Picture first = grab(folder, 0);
+    const Picture second = grab(folder, 1);
+    ASSERT_GT(second.width, 0) << "no grab on turn 2";
+    EXPECT_LT(label_pixels(first, graph_left, graph_right, graph_top, graph_bottom), 10) << "turn 1 has no axes";
+    // The white axes (a side and the foot of the graph) and Mercury's yellow line.
+    EXPECT_GT(label_pixels(second, graph_left, graph_right, graph_top, graph_bottom), 60);
+    EXPECT_GT(yellow(second), 3);
+    fs::remove_all(folder);
+}
+
 // The graphics tab edits the flights' screen settings: the space configuration's detail, one step more
 // and applied, is written to "gfxcfg.dat" (its seventh number); the game tab lights the choice that holds.
 TEST(HubEffects, TheGraphicsTabAppliesItsSettingsTheGameTabLightsTheChoiceThatHoldsAndAChoicesNameTakesAClick)

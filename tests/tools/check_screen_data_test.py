@@ -25,9 +25,13 @@ class ScreenDataCheck(unittest.TestCase):
         for part in ("gui_data/data", "gui_data/fonts"):
             shutil.copytree(os.path.join(SAMPLE, part), os.path.join(self.folder, part))
         os.makedirs(os.path.join(self.folder, LANGUAGE))
-        for name in ("guitext.txt", "dptable.dat", "weapons.dat"):
+        for name in ("guitext.txt", "dptable.dat", "weapons.dat", "upnships.dat", "planets.dat", "genstr.dat",
+                     "sub_str.dat"):
             shutil.copy(os.path.join(SAMPLE, LANGUAGE, name), os.path.join(self.folder, LANGUAGE))
-        shutil.copytree(os.path.join(SAMPLE, LANGUAGE, "intel"), os.path.join(self.folder, LANGUAGE, "intel"))
+        os.makedirs(os.path.join(self.folder, "data"), exist_ok=True)
+        shutil.copy(os.path.join(SAMPLE, "data/PC_HUD.DAT"), os.path.join(self.folder, "data"))
+        for folder in ("intel", "informat"):
+            shutil.copytree(os.path.join(SAMPLE, LANGUAGE, folder), os.path.join(self.folder, LANGUAGE, folder))
         self.code = {}
 
     def tearDown(self):
@@ -112,6 +116,17 @@ class ScreenDataCheck(unittest.TestCase):
         self.assertFault(r"slot 12 is a panel slot")
         self.assertFault(r"slot 8 is a middle slot")
 
+    def test_a_row_label_outside_its_button(self):
+        # The load screen's first slot starting right of its number again.
+        self.script("loads.dat", "sButton load_slot_1 (\r\n    :area 60 64 500 28",
+                    "sButton load_slot_1 (\r\n    :area 110 64 450 28")
+        self.assertFault(r'loads.dat: load_slot_1_number \("1."\) lies outside its row\'s button load_slot_1')
+
+    def test_a_layout_that_holds_a_gauge_twice(self):
+        # Layout 3's weapon panel (type 14) also in slot 6, where the rear radar was.
+        self.edit("data/PC_HUD.DAT", "CONFIG 3", "CONFIG 3\n 9 14 1")
+        self.assertFault(r"PC_HUD.DAT: layout 3 holds gauge type 14 twice \(slots 9 and 3\)")
+
     def test_gui_texts_in_another_order_than_the_code_reads_them(self):
         self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"Not started"', '"Complete"')
         self.assertFault(r'text 10 "Complete" does not say what RD_TEXT_NOT_STARTED means')
@@ -132,6 +147,47 @@ class ScreenDataCheck(unittest.TestCase):
         # An energy weapon's rounds (a marker, -2) shown as a number.
         self.edit(os.path.join(LANGUAGE, "intel/le550.txt"), "AMMUNITION:\\tSHIP'S ENERGY", "AMMUNITION:\\t\\%ammo")
         self.assertFault(r"intel/le550.txt: ammo shows -2, below 0")
+
+    def test_a_weapon_figure_divided_down_to_zero(self):
+        # The cannon's hit of 90, shown in hundreds.
+        self.edit(os.path.join(LANGUAGE, "weapons.dat"), '"ARMAC Cannon" 3 1 110 600 0 100 ',
+                  '"ARMAC Cannon" 3 1 110 600 0 90 ')
+        self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
+
+    def test_text_window_texts_that_pass_the_edge_or_the_bottom(self):
+        cases = [
+            # A moon's description with a word wider than the map's panel.
+            ("data/language/english/planets.dat", "Styx: Thin seams of ice and metal support a small mining outpost.",
+             "Styx: Thin seams of ice and metal support a small mining outpostoutpostoutpost.",
+             r'plumoons.dat: plu_moon_text: "STYX: THIN SEAMS.*has a line \d+ wide in a text area 150 wide'),
+            # A consequence that runs the window's lines past its bottom.
+            ("data/language/english/genstr.dat", "The convoy sailed without an escort.",
+             "The convoy sailed without an escort" + ", again" * 200 + ".",
+             r"politdeb.dat: consequence_text: \"THE CONVOY SAILED WITHOUT AN ESCORT, AGA.* takes \d+ lines where 26 show"),
+            # A moon's files page whose tab stop, at a wide screen, leaves no room for a word.
+            ("data/language/english/informat/Charon.txt", "CHARON", "CHARON\tOUTPOST",
+             r"pluinfo.dat: plu_info_text: \"CHARON OUTPOST.*at a screen 512 wide"),
+        ]
+        for name, old, new, pattern in cases:
+            with self.subTest(name=name):
+                self.tearDown()
+                self.setUp()
+                self.edit(name, old, new)
+                if name.endswith("Charon.txt"):
+                    self.script("pluinfo.dat", ":textfile informat Charon.txt", ":textfile informat Charon.txt\r\n    :tab 400")
+                self.assertFault(pattern)
+
+    def test_an_intelligence_entry_that_opens_another_items_page(self):
+        # The controller's weapon list with the power pack and the recon pod swapped; a ship's label
+        # naming another ship; an index past the list.
+        self.edit_code("game/shell/inteltext.cpp", '"power.txt", "cloak.txt", "recon.txt"',
+                       '"recon.txt", "cloak.txt", "power.txt"')
+        self.assertFault(r'intweap.dat: weapon_9_onoff \("POWER"\) opens the page of Recon Pod \(intel/recon.txt\)')
+        self.assertFault(r'intweap.dat: weapon_11_onoff \("RECON"\) opens the page of Power Pack')
+        self.script("intships.dat", '"KESTREL"', '"CONDOR"')
+        self.assertFault(r'intships.dat: upn_0_onoff \("CONDOR"\) opens the page of Kestrel Interceptor')
+        self.script("intpirat.dat", "int_text Quelm_wars_controller 0 8", "int_text Quelm_wars_controller 0 9")
+        self.assertFault(r"intpirat.dat: pirate_8_onoff \(\"SATELLITE 2\"\) opens no page")
 
     def test_a_name_the_code_looks_up_is_missing(self):
         self.script("loadout.dat", "weap_grp load_out_group (", "weap_grp loadout_group (")

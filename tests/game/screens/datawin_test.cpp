@@ -218,6 +218,7 @@ TEST_F(DataWinTest, LayoutCutsAtBreaksTabsAndLineEscapes)
 {
     const LayoutCase cases[] = {
         {"a blank cut", "aaa bbb ccc ", {"aaa bbb", "ccc "}},
+        {"a last word past the edge moves to a line of its own", "aaa bbb ccc", {"aaa bbb", "ccc"}},
         {"a hyphen stays on its line", "aaaa-bbbbbb-cc ", {"aaaa-", "bbbbbb-cc "}},
         {"line feeds join", "ab\ncd\r\nef", {"abcdef"}},
         {"a line escape", "ab\\ncd", {"ab", "cd"}},

@@ -124,6 +124,20 @@ TEST_F(DropTest, SlotKindsTable)
     EXPECT_EQ(picked_count("hud_widge_130"), 1);
 }
 
+TEST_F(DropTest, AGaugeDroppedOnASecondSlotLeavesTheFirst)
+{
+    set_slot(2, 0, {5, 1});
+    load_screen();
+    show("S");
+    EXPECT_EQ(send("slot2", "drop", named("hud_widge_5")), named("slot2"));
+    EXPECT_EQ(dummy("slot0"), -1);
+    EXPECT_EQ(dummy("slot2"), 5);
+    EXPECT_EQ(slot_of(2, 0), (SlotEntry{-1, -1}));
+    send("S", "GUI_exit");
+    EXPECT_EQ(slot_of(2, 0), (SlotEntry{-1, -1}));
+    EXPECT_EQ(slot_of(2, 2).type, 5);
+}
+
 TEST_F(DropTest, TheSubItemChosenOnThePaletteIsStoredWithTheSlot)
 {
     load_screen();

@@ -118,7 +118,8 @@ TEST(KeyPageFiles, TheLaterButtonNameCounts)
 TEST(KeyPageFiles, DisplayTextsByShiftState)
 {
     const auto with = keycfg_parse_buttons(
-        "ITEM \"Control\" \"Ctrl\" ITEM \"Shift\" \"Shift\" ITEM \"T\" \"Key T\" ITEM \"Return\" \"" +
+        "ITEM \"Control\" \"Ctrl\" ITEM \"Shift\" \"Shift\" ITEM \"Alt\" \"Alt key\" ITEM \"T\" \"Key T\" "
+        "ITEM \"Return\" \"" +
         std::string(40, 'r') + "\"");
     const auto without = keycfg_parse_buttons("ITEM \"T\" \"Key T\"");
     const struct {
@@ -130,6 +131,7 @@ TEST(KeyPageFiles, DisplayTextsByShiftState)
         {"sc", "Ctrl Shift Key T", "Control Shift Key T"},
         {"S", "Shift Key T", "Shift Key T"},
         {"C", "Ctrl Key T", "Control Key T"},
+        {"A", "Alt key Key T", "Alt Key T"},
         {"U", "Key T", "Key T"},
         {"", "Key T", "Key T"},
         {"CS", "Key T", "Key T"},

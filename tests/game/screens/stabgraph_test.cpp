@@ -221,6 +221,22 @@ TEST_F(StabGraphTest, TurnOneClearsTheGraphAndStillRepaints)
     EXPECT_EQ(graph_pixels(), std::vector<uint16_t>(W * H, 0));
 }
 
+TEST_F(StabGraphTest, AGraphDrawnOnTurnOneDrawsAgainOnTheNextTurn)
+{
+    // Drawn on turn 1 (nothing but see-through), then the turn moves on with no change, flash or scroll
+    // sent: the next update draws the new turn's lines.
+    set_turn(1);
+    set_stability_history(PLANET_MERCURY, {5});
+    make(":single mercury");
+    update();
+    EXPECT_EQ(graph_pixels(), std::vector<uint16_t>(W * H, 0));
+    update();
+    set_turn(2);
+    set_stability_history(PLANET_MERCURY, {5, 5});
+    update();
+    EXPECT_EQ(graph_pixels(), expected({seg(0, 0, 5, 1, 5)}));
+}
+
 TEST_F(StabGraphTest, TurnThirtyShowsTheLastTenTurns)
 {
     set_turn(30);

@@ -73,7 +73,17 @@ TEST_F(TextWinTest, WrapTable)
 {
     const std::vector<WrapCase> cases = {
         {"empty text", "", "", {{"", 0}}, 0},
-        {"the last word is not measured", "one two three", "", {{"one two three", 0}}, 0},
+        {"a last word past the edge moves to a line of its own",
+         "one two three",
+         "",
+         {{"one two ", 0}, {"three", 1}},
+         1},
+        {"a last word that fits stays", "one two th", "", {{"one two th", 0}}, 0},
+        {"a word past the edge before a line feed moves to a line of its own",
+         "one two three\nx",
+         "",
+         {{"one two ", 0}, {"three", 1}, {"x", 2}},
+         2},
         {"a blank at a break stays at the line's end",
          "one two three four",
          "",
@@ -90,8 +100,9 @@ TEST_F(TextWinTest, WrapTable)
          "",
          {{std::string(254, 'x'), 0}, {std::string(46, 'x'), 1}},
          1},
-        // :tab 100 on a 320-wide screen: the tab stop is 50.
-        {"a tab below the tab stop", "ab\tcd", "", {{"ab\tcd", 0}}, 0},
+        // :tab 100 on a 320-wide screen: the tab stop is 50; the text after the tab measures with the tab's
+        // advance (50 - 12) and the tab's own glyph, 68 in all, so the text area is made 90 wide.
+        {"a tab below the tab stop", "ab\tcd", ":text_area 0 0 90 90", {{"ab\tcd", 0}}, 0},
         // :tab 60: the tab stop is 30.
         {"a tab beyond the tab stop with no break", "abcdef\tij", ":tab 60", {{"abcdef", 0}, {"ij", 1}}, 1},
         {"a tab beyond the tab stop cuts at the break", "ab cdef\tgh", ":tab 60", {{"ab ", 0}, {"cdef\tgh", 1}}, 1},

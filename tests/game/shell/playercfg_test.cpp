@@ -120,6 +120,7 @@ TEST_F(PlayerConfigTest, OtherVersionsAndDamagedFilesApplyNothingAndAreKeptAside
     const fs::path aside = folders.program() / "save" / "quelm.cfg.damaged";
     for (const auto& file : files) {
         SCOPED_TRACE(file.bytes);
+        fs::remove(aside);  // each case keeps the first copy; a copy kept before is the test below
         write_config(file.bytes);
         testing::internal::CaptureStderr();
         EXPECT_EQ(config_load(), 0);
@@ -134,6 +135,23 @@ TEST_F(PlayerConfigTest, OtherVersionsAndDamagedFilesApplyNothingAndAreKeptAside
         ASSERT_EQ(config_save(), 1);
         EXPECT_EQ(read_cfg_text(aside), file.bytes);
     }
+}
+
+// A file damaged again is kept under the next number: no copy kept before is lost.
+TEST_F(PlayerConfigTest, EachDamagedCopyIsKeptUnderItsOwnNumber)
+{
+    const fs::path save = folders.program() / "save";
+    const std::string damage[] = {"garbage 1", "garbage 2", "garbage 3"};
+    const char* const kept[] = {"quelm.cfg.damaged", "quelm.cfg.damaged.2", "quelm.cfg.damaged.3"};
+    for (size_t k = 0; k < std::size(damage); ++k) {
+        write_config(damage[k]);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(config_load(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("kept as ") + kept[k] + "\n"), std::string::npos) << said;
+    }
+    for (size_t k = 0; k < std::size(damage); ++k)
+        EXPECT_EQ(read_cfg_text(save / kept[k]), damage[k]) << kept[k];
 }
 
 TEST_F(PlayerConfigTest, AFailedWriteLeavesThePreviousFile)
