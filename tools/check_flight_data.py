@@ -21,7 +21,13 @@ Rules:
   4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column).
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
-  brackets and neither side, as the symmetric "I" does.
+  brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
+  corner reshaped: when each of the two lights pixels that the other leaves dark, all those pixels lie
+  within one quarter of the cell (a square of half steps between the cell's corner, the middle of its
+  sides and its centre, edges included) and some pixel of the one lies beside (left, right, above or
+  below) a pixel of the other, a stroke has only moved a pixel sideways inside that corner, and the
+  letter reads as the digit ("S" drawn as "5" with its top left corner cut by a
+  diagonal read "SHD" as "5HD"). This holds in every cell of the first rule.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
   cells, the panel texts stay inside their panels, and the central text panel and the timed messages
   keep clear of the panels of each layout.
@@ -198,6 +204,18 @@ def glyph_pair_fault(a, b, cell, strokes):
     return None
 
 
+def same_corner(a, b, cell):
+    """Whether two glyph pictures differ both ways, only inside one quarter of the cell, and by a stroke
+    moved sideways (a pixel of each beside one of the other)."""
+    only_a, only_b = a - b, b - a
+    if not any((x + dx, y + dy) in only_b for x, y in only_a for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+        return False
+    sx, sy = half_steps(cell)
+    differing = a ^ b
+    return any(all(qx * sx <= x <= (qx + 1) * sx and qy * sy <= y <= (qy + 1) * sy for x, y in differing)
+               for qx in (0, 1) for qy in (0, 1))
+
+
 def check_font(masks, texts, faults):
     for where, text in texts:
         for c in text.upper():
@@ -219,6 +237,12 @@ def check_font(masks, texts, faults):
                 if fault:
                     faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
                                   % (a, b, cell[0], cell[1], fault))
+        if half_steps(cell)[1] >= 3:
+            for a in LETTERS:
+                for b in DIGITS:
+                    if same_corner(pictures[a], pictures[b], cell):
+                        faults.append("3dfont.dat: %s and %s differ only in one corner of a %d x %d cell"
+                                      % (a, b, cell[0], cell[1]))
     for c in LETTERS + DIGITS:
         mask = unmerged(glyphs[c])
         symmetric = not mask & (LEFT_SIDE | RIGHT_SIDE) and all(

@@ -27,6 +27,10 @@ BRACKET_D = BRACKET | (1 << 1) | (1 << 6) | (1 << 13) | (1 << 15)
 LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
 BOX_D = LEFT_SIDE | RIGHT_SIDE | (1 << 0) | (1 << 14)
 BOX_B = BOX_D | (1 << 7) | (1 << 8)
+# An "S" of top, bottom, right lower side, the right half of the middle bar and a diagonal from the top
+# left corner to the centre: "5" with its top left corner cut, which a whole stroke of "5" (its left
+# upper side) still tells apart, but which reads as "5".
+CORNER_S = (1 << 0) | (1 << 1) | (1 << 3) | (1 << 8) | (1 << 13) | (1 << 14) | (1 << 15)
 
 
 class FlightDataCheck(unittest.TestCase):
@@ -102,6 +106,13 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["D and O draw alike in a 6 x 8 cell", "1 pixels of one stroke differ, a stroke is 2"])
         self.assert_caught(["D and O draw alike in a 10 x 13 cell", "3 pixels of one stroke differ, a stroke is 4"])
         self.assert_caught(["8 and B draw alike in a 8 x 10 cell", "2 pixels of one stroke differ, a stroke is 3"])
+
+    def test_a_letter_that_is_a_digit_with_a_corner_reshaped(self):
+        self.set_glyph(18, CORNER_S)  # "S"
+        faults = self.faults()
+        self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 6 x 8 cell", faults)
+        self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 10 x 13 cell", faults)
+        self.assertFalse(any("S and 5 draw alike" in f for f in faults), faults)
 
     def test_a_whole_stroke_tells_glyphs_apart(self):
         # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.
