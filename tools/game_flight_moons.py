@@ -15,8 +15,8 @@ sample patch, tinted per folder.
 The ground is four materials by height (dust in the lowlands, then rock, dark regolith, pale ridges),
 each in three variants, and a block of 4 x 4 tiles takes its material's variant by a hash of its
 place, so no pattern repeats at a regular step. Every texture is seamless: its noise wraps at the
-texture's edges, and all textures share the same noise near their edges (the material and variant
-show inside), so neighbouring blocks meet without a seam; blocks are neither turned nor mirrored,
+texture's edges, and all textures share the same noise and colour near their edges (the material and
+variant show inside), so neighbouring blocks meet without a seam; blocks are neither turned nor mirrored,
 which would break that. The materials' colours lie close together and their shading is smooth (no
 rounding into bands), and the four distance textures, taken by a hash of the place too, are the same noise without its
 finest grain, so that the ground seen from high up shows the same ground, not patches of flat colour.
@@ -124,9 +124,15 @@ def ground_texel(texture, u, v):
     edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE  # 0 at the edge, 1 from EDGE_SHARE in
     w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)
     n = shared + (own - shared) * w
-    grain = wrapping_noise(u, v, 64, 300 + material)  # the finest grain, the same in every variant
+    grain = wrapping_noise(u, v, 64, 300)  # the finest grain, the same in every texture
     shade = 0.72 + 0.5 * n + 0.1 * (grain - 0.5)
-    return bytes([min(255, int(c * shade)) for c in MATERIAL_COLOURS[material]] + [255])
+    colour = [m + (c - m) * w for c, m in zip(MATERIAL_COLOURS[material], mean_colour())]
+    return bytes([min(255, int(c * shade)) for c in colour] + [255])
+
+
+def mean_colour():
+    """The materials' mean colour: every texture takes it at its edges, its material's colour inside."""
+    return [sum(c[k] for c in MATERIAL_COLOURS) // MATERIALS for k in range(3)]
 
 
 def distance_texel(index, u, v):
@@ -137,8 +143,7 @@ def distance_texel(index, u, v):
     edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE
     w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)
     n = shared + (own - shared) * w
-    mean = [sum(c[k] for c in MATERIAL_COLOURS) // MATERIALS for k in range(3)]
-    return bytes([min(255, int(c * (0.72 + 0.5 * n))) for c in mean] + [255])
+    return bytes([min(255, int(c * (0.72 + 0.5 * n))) for c in mean_colour()] + [255])
 
 
 def through_files(names, writer):

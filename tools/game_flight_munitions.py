@@ -119,19 +119,24 @@ GLOW_CORE = 0.22  # the white-hot core's radius, of the half side
 GLOW_RAYS = 4     # faint rays, so that the game's spin about the line of sight shows as a flicker
 
 # Tracers: the gun shots and the lasers, which fly along their course (no "F" in "weaponfx.dat"). A shot
-# leaves at some 2 km/s, 40 to 50 metres a frame, and is seen from behind, from the cockpit and the
+# leaves at some 2 km/s, 40 to 50 metres a frame (about as long as a laser's streak), and is seen from behind, from the cockpit and the
 # chase camera alike. Its shape is a line from TRACER_START_M ahead of the shot's place forward to its
-# tip, in the shot's colour, its last stretch (the head) nearly white: from the cockpit it runs from
+# tip (a bundle of parallel strands), in the shot's colour, its last stretch (the head) nearly white:
+# from the cockpit it runs from
 # near the gun toward the aim point, never nearer the camera than TRACER_START_M (so that it stops short
 # of the screen's edge), and its head is a pixel or two wide at any distance. (length to the tip, head
 # length) in metres.
 TRACERS = {
-    "shell.fsd": (24.0, 4.0, (255, 200, 120)),
-    "scatter.fsd": (18.0, 3.0, (255, 255, 128)),
-    "slug.fsd": (30.0, 5.0, (255, 240, 200)),
+    "shell.fsd": (32.0, 5.0, (255, 200, 120)),
+    "scatter.fsd": (24.0, 4.0, (255, 255, 128)),
+    "slug.fsd": (40.0, 6.0, (255, 240, 200)),
 }
-LASER_TRACER = (36.0, 6.0)
+LASER_TRACER = (48.0, 8.0)
 TRACER_START_M = 8.0
+# The strands' places across the line of flight (metres): a centre strand and four around it, close
+# enough to merge into a bolt two or three pixels wide from the chase camera, a few pixels apart where
+# the bolt starts in front of the cockpit.
+TRACER_STRANDS = [(0.0, 0.0), (0.07, 0.0), (-0.07, 0.0), (0.0, 0.07), (0.0, -0.07)]
 TRACER_CORE_WHITE = 0.3  # how far the streak's colour is turned toward white
 TRACER_HEAD_WHITE = 0.8  # and the head's
 PROJECTILE_RANGE_M = 3000
@@ -157,10 +162,16 @@ def toward_white(colour, amount):
 
 
 def tracer(length, head, colour):
-    """The tracer's two lines along z: the streak and its head, in line colours of the palette."""
-    points = [(0, 0, int(round(z * game_flight_effects.UNITS))) for z in (TRACER_START_M, length - head, length)]
-    faces = [(game_flight_effects.line_colour(toward_white(colour, TRACER_CORE_WHITE)), [0, 1]),
-             (game_flight_effects.line_colour(toward_white(colour, TRACER_HEAD_WHITE)), [1, 2])]
+    """The tracer's lines along z: TRACER_STRANDS parallel strands (one on the axis, the others around
+    it), each a streak and its head, in line colours of the palette."""
+    core = game_flight_effects.line_colour(toward_white(colour, TRACER_CORE_WHITE))
+    hot = game_flight_effects.line_colour(toward_white(colour, TRACER_HEAD_WHITE))
+    points, faces = [], []
+    for dx, dy in TRACER_STRANDS:
+        at = len(points)
+        points += [(int(round(dx * game_flight_effects.UNITS)), int(round(dy * game_flight_effects.UNITS)),
+                    int(round(z * game_flight_effects.UNITS))) for z in (TRACER_START_M, length - head, length)]
+        faces += [(core, [at, at + 1]), (hot, [at + 1, at + 2])]
     return points, faces
 
 

@@ -114,6 +114,32 @@ class FlightDataCheck(unittest.TestCase):
         self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 10 x 13 cell", faults)
         self.assertFalse(any("S and 5 draw alike" in f for f in faults), faults)
 
+    def test_ground_that_repeats_at_a_regular_step(self):
+        # The texture words of one height folder: a checkerboard of two textures on every block.
+        heights = self.path("moons/Heights/Height09")
+        os.makedirs(heights)
+        for name in check_flight_data.GROUND_FILES:
+            words = [1 + ((bx ^ bz) & 1) for bz in range(32) for bx in range(32)]
+            with open(os.path.join(heights, name + ".FTC"), "wb") as f:
+                f.write(struct.pack("<1024H", *words))
+        self.assert_caught(["moons/Heights/Height09", "100% of the blocks 2 apart along x have the same texture word"])
+        self.assertFalse(any("1 apart" in f for f in self.faults()))
+
+    def test_ground_textures_that_meet_with_a_seam(self):
+        # Two 4 x 4 textures side by side, each a ramp from dark at its left edge to light at its right.
+        folder = self.path("moons/Textures/Text09")
+        os.makedirs(folder, exist_ok=True)
+        width, height = 8, 4
+        planes = bytes(40 + 20 * (x % 4) for _ in range(3) for y in range(height) for x in range(width))
+        head = bytearray(256)
+        head[0:8] = b"SSURFACE"
+        struct.pack_into("<HHHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0, 0)
+        struct.pack_into("<HH", head, 26, width, height)
+        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + planes + bytes(width * height)
+        with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
+            f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
+        self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "two ground textures meet with a seam (60.0 levels"])
+
     def test_a_whole_stroke_tells_glyphs_apart(self):
         # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.
         faults = self.faults()
