@@ -204,8 +204,8 @@ TEST_F(SampleEffects, ShotsAreThinBrightBoltsFromTheChaseCameraAndTheCockpit)
         }
         for (const int frames : {0, 1}) {
             const Vector3 at{0, gun_y, frames * shot_step};
-            const Lit lit =
-                lit_of(draw(name.c_str(), at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix, shot_flags, black, none));
+            const Lit lit = lit_of(
+                draw(name.c_str(), at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix, shot_flags, black, none));
             EXPECT_GT(lit.pixels, 8) << name << " " << frames << " frames out, from the cockpit";
             EXPECT_LE(lit.widest, 4) << name << " " << frames << " frames out, from the cockpit";
             EXPECT_GE(lit.margin, 40) << name << " " << frames << " frames out, from the cockpit";
@@ -305,8 +305,8 @@ TEST_F(SampleEffects, AFlashThatFillsTheScreenHasNoHolesOrBlocks)
     const Vector3 at{0, 0, 1536};
     for (const char* name : flash_names) {
         for (const int frame : {1, 4, 8, 12}) {
-            const std::vector<uint16_t> p =
-                draw(name, at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix, flash_flags, background, cell_of(frame));
+            const std::vector<uint16_t> p = draw(name, at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix,
+                                                 flash_flags, background, cell_of(frame));
             ASSERT_EQ(p.size(), static_cast<size_t>(width * height));
             const int r = background[2] >> 3, g = background[1] >> 3, b = background[0] >> 3;
             int darker = 0, untouched = 0, jumps = 0;
