@@ -21,7 +21,13 @@ Rules:
   4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column).
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
-  brackets and neither side, as the symmetric "I" does.
+  brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
+  corner reshaped: when each of the two lights pixels that the other leaves dark, all those pixels lie
+  within one quarter of the cell (a square of half steps between the cell's corner, the middle of its
+  sides and its centre, edges included) and some pixel of the one lies beside (left, right, above or
+  below) a pixel of the other, a stroke has only moved a pixel sideways inside that corner, and the
+  letter reads as the digit ("S" drawn as "5" with its top left corner cut by a
+  diagonal read "SHD" as "5HD"). This holds in every cell of the first rule.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
   cells, the panel texts stay inside their panels, and the central text panel and the timed messages
   keep clear of the panels of each layout.
@@ -39,6 +45,14 @@ Rules:
   hardpoint selection frames ("sel10.sur" to "sel21.sur"), each drawn at its place's centre less 33,
   cover boxes (of their pixels that are not see-through) that meet no other place's weapon box, so that
   no box hides a neighbour's weapon or its number.
+- The moons' ground shows no regular tiling: in every height folder ("moons/Heights/HeightNN"), over the
+  texture words of the four tile files around the origin, for every step of 1 to 8 blocks along x and
+  along z fewer than TILING_SHARE of the block pairs that step apart have the same word (a checkerboard
+  of two textures has them all alike at a step of 2, a turn repeating every four blocks at a step of
+  4); and in every texture folder ("moons/Textures/TextNN") each ground texture of every atlas meets
+  every other edge to edge without a seam: along the edge where two textures meet, the texels on
+  either side differ per channel on average by at most SEAM_FACTOR times as much as neighbouring
+  texels inside the textures do, plus one level.
 - The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which leaves
   out every triangle with a see-through corner (alpha below 255) and fills the others opaque in one
   colour, the average of its corners' colours taken in steps of 32: no filled triangle comes out
@@ -198,6 +212,18 @@ def glyph_pair_fault(a, b, cell, strokes):
     return None
 
 
+def same_corner(a, b, cell):
+    """Whether two glyph pictures differ both ways, only inside one quarter of the cell, and by a stroke
+    moved sideways (a pixel of each beside one of the other)."""
+    only_a, only_b = a - b, b - a
+    if not any((x + dx, y + dy) in only_b for x, y in only_a for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+        return False
+    sx, sy = half_steps(cell)
+    differing = a ^ b
+    return any(all(qx * sx <= x <= (qx + 1) * sx and qy * sy <= y <= (qy + 1) * sy for x, y in differing)
+               for qx in (0, 1) for qy in (0, 1))
+
+
 def check_font(masks, texts, faults):
     for where, text in texts:
         for c in text.upper():
@@ -219,6 +245,12 @@ def check_font(masks, texts, faults):
                 if fault:
                     faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
                                   % (a, b, cell[0], cell[1], fault))
+        if half_steps(cell)[1] >= 3:
+            for a in LETTERS:
+                for b in DIGITS:
+                    if same_corner(pictures[a], pictures[b], cell):
+                        faults.append("3dfont.dat: %s and %s differ only in one corner of a %d x %d cell"
+                                      % (a, b, cell[0], cell[1]))
     for c in LETTERS + DIGITS:
         mask = unmerged(glyphs[c])
         symmetric = not mask & (LEFT_SIDE | RIGHT_SIDE) and all(
@@ -820,6 +852,94 @@ def check_sky_contrast(folder, faults):
                               "below %.1f" % ((where,) + text + (ratio, what) + colour + (MIN_CONTRAST,)))
 
 
+# ---- the moons' ground
+
+TILING_SHARE = 0.6
+TILING_STEPS = range(1, 9)
+SEAM_FACTOR = 2
+GROUND_FILES = ["T_01_01", "T_01000", "T000_01", "T000000"]  # the files around the origin, by (x, z)
+ATLASES = ["GNDTEXA.SUR", "GNDTEXB.SUR", "GNDTEXC.SUR", "GNDTEXD.SUR"]
+
+
+def read_block_words(folder):
+    """The texture words of the four tile files around the origin as one map [z][x] of 64 x 64 blocks,
+    or None when a file is missing or short."""
+    words = [[0] * 64 for _ in range(64)]
+    for name, (ox, oz) in zip(GROUND_FILES, [(0, 0), (0, 32), (32, 0), (32, 32)]):
+        path = os.path.join(folder, name + ".FTC")
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            data = f.read()
+        if len(data) < 2048:
+            return None
+        for k, word in enumerate(struct.unpack_from("<1024H", data)):
+            words[oz + k // 32][ox + k % 32] = word
+    return words
+
+
+def tiling_faults(words):
+    """The steps at which a block's word repeats too regularly, with the share of pairs alike."""
+    faults = []
+    for step in TILING_STEPS:
+        for axis, (dx, dz) in (("x", (step, 0)), ("z", (0, step))):
+            pairs = [(words[z][x], words[z + dz][x + dx]) for z in range(64 - dz) for x in range(64 - dx)]
+            share = sum(a == b for a, b in pairs) / len(pairs)
+            if share >= TILING_SHARE:
+                faults.append((axis, step, share))
+    return faults
+
+
+def read_bgra_surface(path):
+    """(width, height, [blue, green, red] planes) of a 32-bit surface file stored raw (four planes of
+    width x height bytes); None for others."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"SSURFACE" or len(data) < 256 + 6 + 22:
+        return None
+    width, height = struct.unpack_from("<HH", data, 26)
+    at = 256 + 6
+    _, bits = struct.unpack_from("<HH", data, at)
+    storage = struct.unpack_from("<H", data, at + 20)[0]
+    area = width * height
+    pixels = data[at + 22:at + 22 + 4 * area]
+    if bits != 32 or storage != 0 or len(pixels) < 4 * area:
+        return None
+    return width, height, [pixels[c * area:(c + 1) * area] for c in range(3)]
+
+
+def seam(planes, width, column_a, column_b, rows):
+    """The mean difference per channel between two columns of texels (x, over the rows)."""
+    total = sum(abs(plane[y * width + column_a] - plane[y * width + column_b]) for plane in planes for y in rows)
+    return total / (3 * len(rows))
+
+
+def check_ground(folder, faults):
+    heights = os.path.join(folder, "moons/Heights")
+    for name in sorted(os.listdir(heights)) if os.path.isdir(heights) else []:
+        words = read_block_words(os.path.join(heights, name))
+        for axis, step, share in tiling_faults(words) if words else []:
+            faults.append("moons/Heights/%s: %d%% of the blocks %d apart along %s have the same texture word"
+                          % (name, round(100 * share), step, axis))
+    textures = os.path.join(folder, "moons/Textures")
+    for name in sorted(os.listdir(textures)) if os.path.isdir(textures) else []:
+        for atlas in ATLASES:
+            path = os.path.join(textures, name, atlas)
+            surface = read_bgra_surface(path) if os.path.exists(path) else None
+            if surface is None:
+                continue
+            width, height, pixels = surface
+            size, count = height, width // height
+            rows = range(size)
+            inside = sum(seam(pixels, width, a * size + x, a * size + x + 1, rows)
+                         for a in range(count) for x in range(size - 1)) / (count * (size - 1))
+            worst = max(seam(pixels, width, a * size + size - 1, b * size, rows)
+                        for a in range(count) for b in range(count))
+            if worst > SEAM_FACTOR * inside + 1:
+                faults.append("moons/Textures/%s/%s: two ground textures meet with a seam (%.1f levels, "
+                              "%.1f between texels inside)" % (name, atlas, worst, inside))
+
+
 def check(folder):
     faults = []
     tables = read_sim_texts(os.path.join(folder, "language/english/simtext.txt"))
@@ -836,6 +956,7 @@ def check(folder):
     check_hardpoint_boxes(folder, faults)
     check_mist(folder, faults)
     check_sky_contrast(folder, faults)
+    check_ground(folder, faults)
     return faults
 
 

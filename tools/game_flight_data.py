@@ -11,6 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_flight_effects  # noqa: E402
+import game_flight_munitions  # noqa: E402,F401  (registers the tracers' line colours)
 import game_media  # noqa: E402
 
 
@@ -19,9 +21,11 @@ def text_file(lines):
 
 
 def cols_fcd():
-    """The palette: the colour count, "index,rr,gg,bb" per entry (hexadecimal), no alphas."""
-    lines = [str(len(game_media.PALETTE))]
-    for index, (red, green, blue) in enumerate(game_media.PALETTE):
+    """The palette: the colour count, "index,rr,gg,bb" per entry (hexadecimal), no alphas. The flight's
+    line colours (game_flight_effects) fill places the pictures leave black."""
+    palette = game_flight_effects.flight_palette(game_media.PALETTE)
+    lines = [str(len(palette))]
+    for index, (red, green, blue) in enumerate(palette):
         lines.append("%d,%02x,%02x,%02x" % (index, red, green, blue))
     return text_file(lines)
 

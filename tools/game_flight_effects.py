@@ -13,7 +13,8 @@ import game_shapes
 
 NEWLINE = "\r\n"
 UNITS = 1024
-DUST_COLOUR = (200, 200, 210)
+# The dust is drawn unlit, at its palette colour: dim, so that it streaks past behind the tracers.
+DUST_COLOUR = (96, 96, 104)
 GATE_COLOURS = [(80, 214, 242), (20, 84, 116)]
 GATE_SEGMENTS = 12
 GATE_INNER = 0.8
@@ -33,6 +34,31 @@ def nearest(colour):
     def distance(entry):
         return sum((a - b) ** 2 for a, b in zip(game_media.PALETTE[entry], colour))
     return min(range(1, len(game_media.PALETTE)), key=distance)
+
+
+# ---- line colours: the flight's palette ("COLS.FCD") has room past the pictures' colours, and shapes
+# drawn as lines (the tracers, the dust) take their colours from it. These entries sit at fixed places
+# there, from LINE_COLOUR_FIRST on; game_flight_data writes them into the palette.
+LINE_COLOUR_FIRST = 200
+LINE_COLOURS = []
+
+
+def line_colour(colour):
+    """The palette entry of a line colour, made when first asked for."""
+    colour = tuple(colour)
+    if colour not in LINE_COLOURS:
+        LINE_COLOURS.append(colour)
+        assert LINE_COLOUR_FIRST + len(LINE_COLOURS) <= 252, "too many line colours"
+    return LINE_COLOUR_FIRST + LINE_COLOURS.index(colour)
+
+
+def flight_palette(colours):
+    """The pictures' palette with the line colours in their places."""
+    colours = list(colours)
+    for k, colour in enumerate(LINE_COLOURS):
+        assert colours[LINE_COLOUR_FIRST + k] == (0, 0, 0), "a line colour over a picture colour"
+        colours[LINE_COLOUR_FIRST + k] = colour
+    return colours
 
 
 def streak():
@@ -62,13 +88,15 @@ def gate():
 # its own pace). A cell is a 64 x 64 picture in the texture's own palette: entry 0 see-through (the
 # rasteriser's translucent modes leave those pixels alone), entries 1 to 255 a ramp from cold smoke to
 # white heat. The flash's picture is a fireball: a white-hot core that swells, cools through the
-# flash's colour to red embers and ends as smoke that thins away. The smoke puff is a grey ball that
-# thins away.
+# flash's colour to red embers and dims away. The smoke puff is a grey ball that thins away.
 #
-# Each flash is drawn twice on the side that faces the viewer: once with the halving blend (colour
-# index 253) and once added (colour index 255), so that its pixels come out as the texel plus half of
-# what lies behind: full brightness over black space, and the smoke dims what it covers. The puff's
-# face (the first, the one the game animates) uses the halving blend alone.
+# A flash close to the viewer fills the screen with its 64 texels, ten pixels each at 640 x 480, so
+# the pictures are smooth: the heat varies over several texels (no texel-sized speckle), the ball has
+# no see-through texels inside its edge (they showed as black holes), and it fades by cooling, not by
+# thinning into holes. Each flash is drawn once, added to what lies behind (colour index 255): the dark
+# entries add almost nothing, so its edge and its dimming embers melt into the scene and the hot core
+# glows over it. The puff's face (the first, the one the game animates) uses the halving blend alone,
+# so that the smoke dims what it covers.
 
 CELL = 64
 GRID = 4
@@ -79,8 +107,8 @@ BLEND_HALF = 0xFD  # colour index 253: alpha code 1, the 50 per cent blend
 BLEND_ADD = 0xFF  # colour index 255: alpha code 3, added
 WHITE = (255, 255, 245)
 
-# Ramps by flash: the ember red, the flash's deep colour and the flash colour itself; the smoke below
-# and the white heat above are shared.
+# Ramps by flash: the ember red, the flash's deep colour and the flash colour itself; black below and
+# the white heat above are shared.
 FLASH_RAMPS = {
     "bangnorm.fsd": ((130, 30, 10), (225, 90, 20), (250, 170, 60)),
     "bangyell.fsd": ((140, 40, 10), (235, 130, 30), (255, 225, 90)),
@@ -111,10 +139,10 @@ def ramp_palette(stops):
 
 
 def flash_palette(name):
+    """From black (which adds nothing) through the embers and the flash's colour to white heat."""
     ember, deep, colour = FLASH_RAMPS[name]
-    tint = mix(SMOKE_LIGHT, colour, 0.15)
-    return ramp_palette([(0.0, SMOKE_DARK), (0.25, tint), (0.4, ember), (0.58, deep), (0.76, colour),
-                         (0.9, mix(colour, WHITE, 0.6)), (1.0, WHITE)])
+    return ramp_palette([(0.0, (0, 0, 0)), (0.3, mix((0, 0, 0), ember, 0.6)), (0.45, ember), (0.6, deep),
+                         (0.76, colour), (0.9, mix(colour, WHITE, 0.6)), (1.0, WHITE)])
 
 
 def smoke_palette():
@@ -140,21 +168,25 @@ def value_noise(x, y, scale, seed):
 
 
 def turbulence(x, y, seed):
-    return 0.65 * value_noise(x, y, 9, seed) + 0.35 * value_noise(x, y, 4, seed + 7)
+    """Soft noise over several texels: a magnified cell shows gentle shading, not blocks."""
+    return 0.65 * value_noise(x, y, 14, seed) + 0.35 * value_noise(x, y, 7, seed + 7)
 
 
-# The fireball by frame: its radius (of the cell's half width), its heat at the centre, and how much of
-# it has thinned away (0 none, 1 all).
+# The fireball by frame: its radius (of the cell's half width), its heat at the centre, and how far it
+# has cooled (0 not at all, 1 to nothing).
 FIREBALL_RADIUS = [0.42, 0.6, 0.72, 0.8, 0.86, 0.9, 0.93, 0.95, 0.96, 0.97, 0.97, 0.98, 0.98, 0.98, 0.98, 0.98]
-FIREBALL_HEAT = [1.25, 1.2, 1.12, 1.04, 0.96, 0.88, 0.79, 0.7, 0.6, 0.5, 0.41, 0.34, 0.29, 0.25, 0.22, 0.2]
+FIREBALL_HEAT = [1.05, 1.02, 0.99, 0.95, 0.91, 0.86, 0.79, 0.7, 0.6, 0.5, 0.41, 0.34, 0.29, 0.25, 0.22, 0.2]
 FIREBALL_THIN = [0, 0, 0, 0, 0, 0, 0, 0.04, 0.1, 0.18, 0.28, 0.4, 0.52, 0.64, 0.76, 0.88]
 SMOKE_RADIUS = [0.55 + 0.028 * k for k in range(FRAMES)]
 SMOKE_HEAT = [0.95 - 0.03 * k for k in range(FRAMES)]
 SMOKE_THIN = [0.05 * k for k in range(FRAMES)]
+EDGE_SOFTNESS = 0.25  # the outer part of the radius over which the ball fades to its edge
 
 
 def cell_pixels(frame, radius, heat, thin, seed, hot_core):
-    """One 64 x 64 cell as palette entries (0 see-through)."""
+    """One 64 x 64 cell as palette entries. A fireball (hot_core) is see-through only outside its
+    ragged edge and cools in place; smoke, drawn with the halving blend, thins away in soft patches of
+    see-through texels, which leave what lies behind as it was."""
     rows = []
     half = CELL / 2
     for y in range(CELL):
@@ -162,15 +194,21 @@ def cell_pixels(frame, radius, heat, thin, seed, hot_core):
         for x in range(CELL):
             dx, dy = (x + 0.5 - half) / half, (y + 0.5 - half) / half
             q = math.sqrt(dx * dx + dy * dy) / radius
-            n = turbulence(x + 13 * frame, y + 7 * frame, seed)
-            edge = q + 0.45 * (n - 0.5)
-            fade = hash01(x, y, seed + frame) * 0.15 + turbulence(x, y, seed + 31 + frame) * 0.85
-            if edge >= 1.0 or fade < thin * (0.55 + 0.6 * q):
+            n = turbulence(x + 5 * frame, y + 3 * frame, seed)
+            edge = q + 0.3 * (n - 0.5)
+            if edge >= 1.0:
                 row.append(0)
                 continue
-            h = heat * (1 - 0.5 * q * q) + 0.5 * (n - 0.5) - 0.15 * (q * q) * (q * q)
+            h = heat * (1 - 0.5 * q * q) + 0.35 * (n - 0.5) - 0.15 * (q * q) * (q * q)
             if hot_core:
                 h += max(0.0, 0.25 - q) * heat
+            h *= min(1.0, (1.0 - edge) / EDGE_SOFTNESS)  # the edge fades out
+            patch = turbulence(x, y, seed + 31)
+            if not hot_core and patch < thin * (0.55 + 0.6 * q):
+                row.append(0)
+                continue
+            if hot_core:
+                h *= 1.0 - thin * (0.5 + 0.5 * patch)  # cooling, unevenly
             level = min(1.0, max(0.0, h))
             row.append(1 + int(level * 254))
         rows.append(row)
@@ -225,7 +263,7 @@ def texture_name(shape_name):
 FILES = {}
 for seed, name in enumerate(FLASH_RAMPS):
     texture = texture_name(name)
-    FILES.update(animated_square(name, texture, 10000, FIREBALL_HALF_SIDE_M, [BLEND_HALF, BLEND_ADD]))
+    FILES.update(animated_square(name, texture, 10000, FIREBALL_HALF_SIDE_M, [BLEND_ADD]))
     FILES[game_shapes.SHAPE_FOLDER + texture] = (
         lambda seed=seed, name=name: indexed_pcx(
             atlas(FIREBALL_RADIUS, FIREBALL_HEAT, FIREBALL_THIN, 101 + seed, True), flash_palette(name)))

@@ -8,9 +8,18 @@ engine keeps the size of the first terrain it loads. The ground stays above 0 ev
 counts ground at height 0 or below as no ground at all.
 
 Texture folder "Textures/TextNN": the four ground texture atlases ("GNDTEXA.SUR" finest to
-"GNDTEXD.SUR"), the distance texture "GNDDIST.SUR", the texture list "GNDTEX.FTI" and the cloud layers'
-texture "clouds.sur" (grey cover whose alpha is the cloud), in the layout of
-tools/make_terrain.py's sample patch, tinted per folder.
+"GNDTEXD.SUR"), the distance textures "GNDDIST.SUR", the texture list "GNDTEX.FTI" and the cloud layers'
+texture "clouds.sur" (grey cover whose alpha is the cloud), in the layout of tools/make_terrain.py's
+sample patch, tinted per folder.
+
+The ground is four materials by height (dust in the lowlands, then rock, dark regolith, pale ridges),
+each in three variants, and a block of 4 x 4 tiles takes its material's variant by a hash of its
+place, so no pattern repeats at a regular step. Every texture is seamless: its noise wraps at the
+texture's edges, and all textures share the same noise and colour near their edges (the material and
+variant show inside), so neighbouring blocks meet without a seam; blocks are neither turned nor mirrored,
+which would break that. The materials' colours lie close together and their shading is smooth (no
+rounding into bands), and the four distance textures, taken by a hash of the place too, are the same noise without its
+finest grain, so that the ground seen from high up shows the same ground, not patches of flat colour.
 
 The numbers of the folders are those the location files of tools/game_flight_backdrop.py use.
 """
@@ -23,9 +32,12 @@ import game_flight_backdrop
 import make_terrain
 
 TILE_METRES = 100
-TEXTURE_COUNT = 4
+MATERIALS = 4
+VARIANTS = 3
+TEXTURE_COUNT = MATERIALS * VARIANTS
 COARSE_TEXTURE = 32  # pixels of one texture in the coarse atlas; the finest has four times that
-SHADES = 5           # shading steps: long runs for the run-length coding
+DISTANCE_SIZE = 64
+DISTANCE_TEXTURES = 4
 FILES_AROUND_ORIGIN = [(-1, -1), (-1, 0), (0, -1), (0, 0)]
 
 # Height folders: (lowest ground in metres, relief factor, wavelength factor) - flat plains, rolling
@@ -49,11 +61,89 @@ def ground_height(style, gx, gz):
     return int(low + relief * max(hills + ridges, 0))
 
 
+# The materials by height above the folder's lowest ground (metres): below each bound the material
+# of that place; their colours (blue, green, red) before the folder's tint, a few hundredths apart, so that a block
+# of another material does not stand out as a patch of another colour.
+MATERIAL_BOUNDS = [40, 75, 105]
+MATERIAL_COLOURS = [(120, 140, 156), (114, 132, 148), (108, 124, 140), (124, 142, 156)]
+EDGE_SHARE = 0.18  # the part of a texture's half width near its edges where a material's variants agree
+
+
+def block_hash(bx, bz, seed):
+    h = (bx * 73856093 ^ bz * 19349663 ^ seed * 83492791) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return h ^ (h >> 16)
+
+
 def ground_word(style, bx, bz):
-    """The texture word of a 4 x 4 block: the texture by height, a quarter turn by place."""
+    """The texture word of a 4 x 4 block: the material by height, its variant and its distance texture
+    each by a hash of the place; no turn, no mirror (the textures' edges would no longer meet)."""
     h = ground_height(style, bx * 4 + 2, bz * 4 + 2) - HEIGHT_STYLES[style][0]
-    texture = 1 if h < 45 else 2 if h < 85 else 3 + ((bx ^ bz) & 1)
-    return texture | ((bx + bz) & 3) << 14 | (1 if h < 45 else 2 if h < 85 else 0) << 12
+    material = sum(1 for bound in MATERIAL_BOUNDS if h >= bound)
+    variant = block_hash(bx, bz, style) % VARIANTS
+    distance = block_hash(bx, bz, style + 7) % DISTANCE_TEXTURES
+    return (1 + material * VARIANTS + variant) | distance << 12
+
+
+def lattice(ix, iy, cells, seed):
+    """A repeatable value 0 to 1 at a lattice point, wrapping every cells points."""
+    ix, iy = ix % cells, iy % cells
+    h = (ix * 374761393 + iy * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535
+
+
+def wrapping_noise(u, v, cells, seed):
+    """Smooth value noise over the unit square, cells lattice cells across, that wraps at its edges."""
+    gx, gy = u * cells, v * cells
+    x0, y0 = int(gx // 1), int(gy // 1)
+    fx, fy = gx - x0, gy - y0
+    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    a, b = lattice(x0, y0, cells, seed), lattice(x0 + 1, y0, cells, seed)
+    c, d = lattice(x0, y0 + 1, cells, seed), lattice(x0 + 1, y0 + 1, cells, seed)
+    top = a + (b - a) * sx
+    return top + (c + (d - c) * sx - top) * sy
+
+
+def layered_noise(u, v, seed, finest=32):
+    """Octaves from 2 cells across down to finest cells, each half as strong: 0 to 1."""
+    total, weight, cells, amplitude = 0.0, 0.0, 2, 1.0
+    while cells <= finest:
+        total += amplitude * wrapping_noise(u, v, cells, seed + cells)
+        weight += amplitude
+        cells *= 2
+        amplitude *= 0.55
+    return total / weight
+
+
+def ground_texel(texture, u, v):
+    """BGRA of a ground texture (0 .. TEXTURE_COUNT - 1) at (u, v) in the unit square."""
+    material, variant = divmod(texture, VARIANTS)
+    shared = layered_noise(u, v, 100)
+    own = layered_noise(u, v, 200 + 10 * material + variant)
+    edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE  # 0 at the edge, 1 from EDGE_SHARE in
+    w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)
+    n = shared + (own - shared) * w
+    grain = wrapping_noise(u, v, 64, 300)  # the finest grain, the same in every texture
+    shade = 0.72 + 0.5 * n + 0.1 * (grain - 0.5)
+    colour = [m + (c - m) * w for c, m in zip(MATERIAL_COLOURS[material], mean_colour())]
+    return bytes([min(255, int(c * shade)) for c in colour] + [255])
+
+
+def mean_colour():
+    """The materials' mean colour: every texture takes it at its edges, its material's colour inside."""
+    return [sum(c[k] for c in MATERIAL_COLOURS) // MATERIALS for k in range(3)]
+
+
+def distance_texel(index, u, v):
+    """A distance texture: the ground's noise without its finest octaves, in the materials' mean colour,
+    shared near the edges like the ground textures and of its own inside."""
+    shared = layered_noise(u, v, 100, finest=8)
+    own = layered_noise(u, v, 400 + index, finest=8)
+    edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE
+    w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)
+    n = shared + (own - shared) * w
+    return bytes([min(255, int(c * (0.72 + 0.5 * n))) for c in mean_colour()] + [255])
 
 
 def through_files(names, writer):
@@ -100,14 +190,16 @@ def tinted(colour, tint):
 
 @functools.lru_cache(maxsize=None)
 def atlas_texels(size):
-    return [make_terrain.texture_colour(x // size, x % size, y, size, SHADES)
+    return [ground_texel(x // size, (x % size + 0.5) / size, (y + 0.5) / size)
             for y in range(size) for x in range(size * TEXTURE_COUNT)]
 
 
 @functools.lru_cache(maxsize=None)
 def distance_texels():
-    return [make_terrain.texture_colour(((x // 64) + 2 * (y // 64)) % 3, x % 64, y % 64, 64, SHADES)
-            for y in range(128) for x in range(128)]
+    """Four distance textures of 64 x 64 in a 128 x 128 picture, texture i at ((i & 1) x 64, (i & 2) x 32)."""
+    half = DISTANCE_SIZE
+    return [distance_texel((x // half) + 2 * (y // half), (x % half + 0.5) / half, (y % half + 0.5) / half)
+            for y in range(2 * half) for x in range(2 * half)]
 
 
 def atlas_bytes(tint, size):
@@ -116,7 +208,7 @@ def atlas_bytes(tint, size):
     def pixel(x, y):
         return tinted(texels[y * size * TEXTURE_COUNT + x], tint)
     return through_file("atlas.sur", lambda folder: make_terrain.write_surface(
-        os.path.join(folder, "atlas.sur"), size * TEXTURE_COUNT, size, pixel, 1))
+        os.path.join(folder, "atlas.sur"), size * TEXTURE_COUNT, size, pixel, 0))
 
 
 def distance_bytes(tint):
@@ -125,7 +217,7 @@ def distance_bytes(tint):
     def pixel(x, y):
         return tinted(texels[y * 128 + x], tint)
     return through_file("dist.sur", lambda folder: make_terrain.write_surface(
-        os.path.join(folder, "dist.sur"), 128, 128, pixel, 1))
+        os.path.join(folder, "dist.sur"), 128, 128, pixel, 0))
 
 
 # The cloud texture's grey levels, from the thinnest cover to the thickest.

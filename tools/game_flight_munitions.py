@@ -5,8 +5,11 @@ red), the missile's tail glow "missg.fsd", the landmine "mine.fsd", the two capt
 
 Shapes are "QXTShape" text files of one level of detail: the range in metres, the points (the file holds
 twice the world units, 1024 to the metre), then the polygons, each textured, with their corners in
-front-facing order. Most take the panel textures of game_shapes; the lasers' and the guns' tracers have
-textures of their own (a streak that brightens toward its head, and a white-hot head). The cages are
+front-facing order. Most take the panel textures of game_shapes. The lasers' and the guns' tracers are
+lines (two-corner faces), which the view draws one pixel wide at any distance, in colours of the
+flight's palette (game_flight_effects.line_colour). The shots that the game turns to face the viewer
+("F" in "weaponfx.dat") are glows: a square across the line of sight with a texture of its own, a
+white-hot core in a halo of the weapon's colour, added to what lies behind. The cages are
 balls of a 1 m radius: a cage is scaled by its target's bounding radius taken as a factor of 1/1024, so
 a 1 m ball comes out the size of the target.
 """
@@ -85,41 +88,57 @@ def mine():
     return shape
 
 
-# Projectile shapes by name: (length, width, colour, tail colour) in metres. Shapes that the game turns
-# to face the viewer ("F" in "weaponfx.dat") are seen end on, as a diamond as wide as the shape.
+# Projectile shapes by name: (length, width, colour, tail colour) in metres, for the shots that fly
+# nose first.
 PROJECTILES = {
-    "pulse.fsd": (1.5, 1.5, (120, 200, 255), None),
     "missile1.fsd": (3.0, 0.5, (200, 200, 210), (214, 52, 40)),
     "missile2.fsd": (4.0, 0.7, (180, 180, 200), (214, 52, 40)),
     "rocket.fsd": (2.0, 0.4, (210, 200, 180), (255, 140, 60)),
     "torpedo.fsd": (5.0, 1.2, (160, 255, 200), (80, 214, 242)),
-    "plasma.fsd": (2.0, 2.0, (128, 255, 255), None),
-    "ion.fsd": (2.0, 2.0, (160, 160, 255), None),
     "chaff.fsd": (1.0, 1.0, (200, 200, 200), None),
     "harpoon.fsd": (3.0, 0.6, (200, 200, 200), (110, 110, 120)),
     "drone.fsd": (2.0, 1.0, (200, 255, 200), None),
-    "spine.fsd": (2.0, 0.4, (220, 255, 160), None),
-    "web.fsd": (3.0, 3.0, (200, 255, 120), None),
-    "acid.fsd": (1.5, 1.5, (160, 255, 64), None),
     "hittile.fsd": (3.0, 1.0, (255, 160, 255), (170, 90, 255)),
-    "stream.fsd": (2.0, 2.0, (96, 255, 160), None),
-    "bolt.fsd": (2.0, 2.0, (96, 160, 255), None),
 }
 
-# Tracers: the gun shots and the lasers, which fly along their course (no "F" in "weaponfx.dat"). A shot
-# leaves at some 2 km/s, 40 to 50 metres a frame, and is seen from behind, from the cockpit and the
-# chase camera alike: its shape is a long streak that runs from the shot's place forward to a glowing
-# head, so that it shows as a bright line toward the aim point from the guns (which sit off the ship's
-# centre) and as a bright dot where the head is far away. (length to the head, head width) in metres.
-TRACERS = {
-    "shell.fsd": (24.0, 2.0, (255, 200, 120)),
-    "scatter.fsd": (18.0, 1.6, (255, 255, 128)),
-    "slug.fsd": (30.0, 2.0, (255, 240, 200)),
+# Glows: the shots that face the viewer, by name: (half side in metres, colour). The bright core is a
+# quarter of the half side across; the halo fades to nothing at the square's inscribed circle, so the
+# square's corners never show.
+GLOWS = {
+    "pulse.fsd": (0.8, (120, 200, 255)),
+    "plasma.fsd": (1.0, (128, 255, 255)),
+    "ion.fsd": (1.0, (160, 160, 255)),
+    "spine.fsd": (0.6, (220, 255, 160)),
+    "web.fsd": (1.2, (200, 255, 120)),
+    "acid.fsd": (0.8, (160, 255, 64)),
+    "stream.fsd": (0.9, (96, 255, 160)),
+    "bolt.fsd": (0.9, (96, 160, 255)),
 }
-LASER_TRACER = (36.0, 2.4)
-HEAD_LENGTH_PER_WIDTH = 1.5
-NECK_PER_WIDTH = 0.18
-TRACER_TEXTURE_SIZE = 16
+GLOW_TEXTURE_SIZE = 32
+GLOW_CORE = 0.22  # the white-hot core's radius, of the half side
+GLOW_RAYS = 4     # faint rays, so that the game's spin about the line of sight shows as a flicker
+
+# Tracers: the gun shots and the lasers, which fly along their course (no "F" in "weaponfx.dat"). A shot
+# leaves at some 2 km/s, 40 to 50 metres a frame (about as long as a laser's streak), and is seen from behind, from the cockpit and the
+# chase camera alike. Its shape is a line from TRACER_START_M ahead of the shot's place forward to its
+# tip (a bundle of parallel strands), in the shot's colour, its last stretch (the head) nearly white:
+# from the cockpit it runs from
+# near the gun toward the aim point, never nearer the camera than TRACER_START_M (so that it stops short
+# of the screen's edge), and its head is a pixel or two wide at any distance. (length to the tip, head
+# length) in metres.
+TRACERS = {
+    "shell.fsd": (32.0, 5.0, (255, 200, 120)),
+    "scatter.fsd": (24.0, 4.0, (255, 255, 128)),
+    "slug.fsd": (40.0, 6.0, (255, 240, 200)),
+}
+LASER_TRACER = (48.0, 8.0)
+TRACER_START_M = 8.0
+# The strands' places across the line of flight (metres): a centre strand and four around it, close
+# enough to merge into a bolt two or three pixels wide from the chase camera, a few pixels apart where
+# the bolt starts in front of the cockpit.
+TRACER_STRANDS = [(0.0, 0.0), (0.07, 0.0), (-0.07, 0.0), (0.0, 0.07), (0.0, -0.07)]
+TRACER_CORE_WHITE = 0.3  # how far the streak's colour is turned toward white
+TRACER_HEAD_WHITE = 0.8  # and the head's
 PROJECTILE_RANGE_M = 3000
 
 
@@ -138,79 +157,86 @@ def projectile(name):
     return spindle(PROJECTILE_RANGE_M, length, width, colour, tail)
 
 
-def tracer_texture(colour, hot):
-    """A 16 x 16 PCX with its own palette: the streak's colour from dim at column 0 (the tail end) to
-    bright at the last column (the head); the head's texture is the colour turned nearly white."""
-    size = TRACER_TEXTURE_SIZE
-    white = (255, 255, 250)
-    colours = []
-    for x in range(size):
-        t = x / (size - 1)
-        if hot:
-            colours.append(tuple(int(round(c + (w - c) * (0.6 + 0.3 * t))) for c, w in zip(colour, white)))
-        else:
-            lit = 0.7 + 0.3 * t
-            colours.append(tuple(int(round(min(255, c * lit + (w - c) * 0.35 * t * t))) for c, w in zip(colour, white)))
-    # Entry 0 stays unused (it is the see-through one); entry x + 1 is column x.
-    image = [[x + 1 for x in range(size)] for _ in range(size)]
-    return game_flight_effects.indexed_pcx(image, colours)
+def toward_white(colour, amount):
+    return tuple(int(round(c + (255 - c) * amount)) for c in colour)
 
 
-def tracer_files(name, length, width, colour):
-    """The streak: a thin cone from the tail point at the shot's place to a neck ring ahead, then a
-    head that swells to the head width and closes in a tip, unlit and opaque. Each cone face starts at
-    the tail, which takes the texture's column 0 (the cone runs dim to bright); the head is white-hot."""
-    neck_z = length - HEAD_LENGTH_PER_WIDTH * width
-    rings = [[(r, 0.0, z), (0.0, r, z), (-r, 0.0, z), (0.0, -r, z)]
-             for r, z in ((NECK_PER_WIDTH * width / 2, neck_z), (width / 2, length))]
-    tail, tip = (0.0, 0.0, 0.0), (0.0, 0.0, length + HEAD_LENGTH_PER_WIDTH * width)
-    points = [tail, tip] + rings[0] + rings[1]
-    units = [tuple(int(round(c * game_flight_effects.UNITS)) for c in p) for p in points]
+def tracer(length, head, colour):
+    """The tracer's lines along z: TRACER_STRANDS parallel strands (one on the axis, the others around
+    it), each a streak and its head, in line colours of the palette."""
+    core = game_flight_effects.line_colour(toward_white(colour, TRACER_CORE_WHITE))
+    hot = game_flight_effects.line_colour(toward_white(colour, TRACER_HEAD_WHITE))
+    points, faces = [], []
+    for dx, dy in TRACER_STRANDS:
+        at = len(points)
+        points += [(int(round(dx * game_flight_effects.UNITS)), int(round(dy * game_flight_effects.UNITS)),
+                    int(round(z * game_flight_effects.UNITS))) for z in (TRACER_START_M, length - head, length)]
+        faces += [(core, [at, at + 1]), (hot, [at + 1, at + 2])]
+    return points, faces
 
-    def face(texture_id, corners, outward):
-        p = [units[c] for c in corners[:3]]
-        normal = game_shapes.cross(game_shapes.sub(p[1], p[0]), game_shapes.sub(p[2], p[0]))
-        if game_shapes.dot(normal, outward) < 0:
-            corners = [corners[0]] + corners[:0:-1]
-        faces.append(((texture_id << 8) | game_shapes.TEXTURED_COLOUR, corners))
 
-    faces = []
-    for k in range(4):
-        n0, n1, h0, h1 = 2 + k, 2 + (k + 1) % 4, 6 + k, 6 + (k + 1) % 4
-        side = tuple(p + q for p, q in zip(rings[1][k], rings[1][(k + 1) % 4]))
-        face(1, [0, n0, n1], (side[0], side[1], -1.0))
-        face(2, [n0, h0, h1, n1], (side[0], side[1], -0.5))
-        face(2, [1, h0, h1], (side[0], side[1], 1.0))
+def tracer_files(name, length, head, colour):
+    points, faces = tracer(length, head, colour)  # registers the line colours now, before the palette
+    return {game_shapes.SHAPE_FOLDER + name: lambda: game_flight_effects.fsd(PROJECTILE_RANGE_M, points, faces)}
+
+
+def glow_texture(colour):
+    """A 32 x 32 PCX with its own palette: entry 0 (black, adds nothing) outside the inscribed circle,
+    inside it a ramp from black through the colour to white, brightest at the centre."""
+    size = GLOW_TEXTURE_SIZE
+    ramp = game_flight_effects.ramp_palette([(0.0, (0, 0, 0)), (0.45, tuple(c // 2 for c in colour)),
+                                            (0.75, colour), (1.0, (255, 255, 250))])
+    half = size / 2
+    image = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = (x + 0.5 - half) / half, (y + 0.5 - half) / half
+            r = math.sqrt(dx * dx + dy * dy)
+            if r >= 1.0:
+                row.append(0)
+                continue
+            angle = math.atan2(dy, dx)
+            ray = max(0.0, math.cos(GLOW_RAYS / 2 * angle * 2)) ** 8 * (1 - r) * 0.35
+            core = 1.0 if r <= GLOW_CORE else 0.75 * ((1 - r) / (1 - GLOW_CORE)) ** 1.6
+            level = min(1.0, core + ray)
+            row.append(1 + int(level * 254))
+        image.append(row)
+    return game_flight_effects.indexed_pcx(image, ramp)
+
+
+def glow_files(name, half_side, colour):
+    """The square across the line of sight, its face toward the viewer added to the scene."""
+    h = int(round(half_side * game_flight_effects.UNITS))
+    points = [(-h, -h, 0), (h, -h, 0), (h, h, 0), (-h, h, 0)]
+    faces = [((1 << 8) | game_flight_effects.BLEND_ADD, [0, 3, 2, 1])]
     stem = name[:-4]
-    last = (TRACER_TEXTURE_SIZE - 1) << 16
-    fti = ["FTI 3"]
-    for texture_id, hot in ((1, False), (2, True)):
-        fti += ["%d 4" % texture_id, "0 0", "%d 0" % last, "%d %d" % (last, last), "0 %d" % last,
-                "%s %d %d" % (tracer_texture_name(stem, hot), TRACER_TEXTURE_SIZE, TRACER_TEXTURE_SIZE)]
-    files = {
-        game_shapes.SHAPE_FOLDER + name: lambda: game_flight_effects.fsd(PROJECTILE_RANGE_M, units, faces),
+    last = (GLOW_TEXTURE_SIZE - 1) << 16
+    texture = "g%s.pcx" % stem[:7]
+    fti = ["FTI 3", "1 4", "0 0", "%d 0" % last, "%d %d" % (last, last), "0 %d" % last,
+           "%s %d %d" % (texture, GLOW_TEXTURE_SIZE, GLOW_TEXTURE_SIZE)]
+    return {
+        game_shapes.SHAPE_FOLDER + name: lambda: game_flight_effects.fsd(PROJECTILE_RANGE_M, points, faces),
         game_shapes.SHAPE_FOLDER + stem.upper() + ".FTI": lambda: ("\r\n".join(fti) + "\r\n").encode("ascii"),
+        game_shapes.SHAPE_FOLDER + texture: lambda: glow_texture(colour),
     }
-    for hot in (False, True):
-        files[game_shapes.SHAPE_FOLDER + tracer_texture_name(stem, hot)] = (
-            lambda hot=hot: tracer_texture(colour, hot))
-    return files
 
 
-def tracer_texture_name(stem, hot):
-    return "t%s%s.pcx" % (stem[:7], "h" if hot else "")
-
-
-missing = [name for name in named_projectiles() if name not in PROJECTILES and name not in TRACERS]
+missing = [name for name in named_projectiles() if name not in PROJECTILES and name not in TRACERS
+           and name not in GLOWS]
 assert not missing, "weaponfx.dat names shapes without a drawing: %s" % missing
-assert all(len(name) <= NAME_LENGTH for name in list(PROJECTILES) + list(TRACERS))
+assert all(len(name) <= NAME_LENGTH for name in list(PROJECTILES) + list(TRACERS) + list(GLOWS))
+# The shots that face the viewer are the glows, and only those.
+assert {row[1].lower() for row in game_flight_ai_weapons.WEAPON_FX if "F" in row[2]} == set(GLOWS)
 
 FILES = {}
 for letter, colour in TEAM_LASERS:
-    FILES.update(tracer_files("laser_%s.fsd" % letter, LASER_TRACER[0], LASER_TRACER[1], colour))
+    FILES.update(tracer_files("laser_%s.fsd" % letter, *LASER_TRACER, colour))
 for name in named_projectiles():
     if name in TRACERS:
         FILES.update(tracer_files(name, *TRACERS[name]))
+    elif name in GLOWS:
+        FILES.update(glow_files(name, *GLOWS[name]))
     else:
         FILES.update(game_shapes.shape_files(name, lambda n=name: projectile(n)))
 FILES.update(game_shapes.shape_files("missg.fsd", lambda: glow(2000, 1.5, (255, 200, 120))))

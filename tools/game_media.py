@@ -52,29 +52,33 @@ VECTOR_LETTERS = {
     "G": TOP + LEFT + BOTTOM + (13, 8), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
     "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": LEFT + RIGHT + (3, 5),
     "N": LEFT + RIGHT + (3, 12), "O": OUTLINE, "P": TOP + LEFT + MIDDLE + (6,), "Q": OUTLINE + (12,),
-    "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + BOTTOM + (3, 8, 13), "T": TOP + CENTRE,
+    "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + BOTTOM + (2, 3, 12, 13), "T": TOP + CENTRE,
     "U": LEFT + RIGHT + BOTTOM, "V": LEFT + (5, 10), "W": LEFT + RIGHT + (10, 11, 12), "X": (3, 5, 10, 12),
     "Y": (3, 5, 11), "Z": TOP + BOTTOM + (5, 10),
 }
 VECTOR_DIGITS = {
-    "0": OUTLINE + (5, 10), "1": RIGHT, "2": TOP + BOTTOM + (6, 8, 10), "3": TOP + RIGHT + BOTTOM + MIDDLE,
+    "0": OUTLINE + (5, 10), "1": RIGHT, "2": TOP + MIDDLE + BOTTOM + (6, 9), "3": TOP + RIGHT + BOTTOM + MIDDLE,
     "4": MIDDLE + RIGHT + (2,), "5": TOP + MIDDLE + BOTTOM + (2, 13), "6": LEFT + BOTTOM + MIDDLE + (0, 13),
     "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + MIDDLE + (2,),
 }
 # Every glyph differs from every other in a whole stroke at every cell the flight uses from 512 x 480
-# up (tools/check_flight_data.py states the measure). The segments meet only at the cell's nine points,
+# up, and no letter differs from a digit only by a corner reshaped inside one quarter of the cell
+# (tools/check_flight_data.py states both measures). The segments meet only at the cell's nine points,
 # so a letter that would need a rounded corner takes another shape: "B" and "D" are drawn as the
-# digital readouts' "b" and "d" (a box with its corners cut reads as "[I" and beside "O" and "8" differs
-# by a pixel), "S" slants from its top left corner to the middle where "5" keeps the readouts' shape,
-# "0" is slashed, "1" is the readouts' single right side beside the serifed "I", "2" bends to a slant
-# where "Z" is one straight diagonal, "W" has a middle stroke (it draws as "N" in 3-pixel cells), "6"
-# takes a short top beside "G", and "%" marks its two rings with short sides only (with the top and
-# bottom halves it read as a slashed "0": "100%" as "1000").
+# digital readouts' "b" and "d" (a box with its corners cut differs from "O" and "8" by a pixel at
+# 640 x 480, and the readouts' "D" of top, bottom, centre and right side reads as "]"); "S" runs its
+# spine from the top left corner to the bottom right one beside both sides, where "5" keeps the
+# readouts' square shape with its middle bar (a diagonal from the top left corner to the middle alone
+# sits a pixel inside the left side at 640 x 480 and read as "5"); "2" is the readouts' square "2", whose slant was "Z" with one corner bent; "0" is slashed,
+# "1" is the readouts' single right side beside the serifed "I", "W" has a middle stroke (it draws as
+# "N" in 3-pixel cells), "6" takes a short top, and "%" is two small rings at opposite corners joined
+# by the slash (with the rings' outer sides alone it read as "/", with the cell's top and bottom
+# halves as a slashed "0").
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),
     ("*", (3, 5, 10, 12) + CENTRE), ("/", (5, 10)), ("=", MIDDLE + BOTTOM), ("_", BOTTOM), ("space", ()),
-    ("%", (2, 5, 10, 13)), ("\\", (3, 12)), ("unused", ()),
+    ("%", (0, 2, 4, 7, 5, 10, 8, 11, 13, 15)), ("\\", (3, 12)), ("unused", ()),
 ]
 
 

@@ -348,7 +348,14 @@ int shade_vertex(ViewPoint* corner, const Vector3* normal, ScreenVertex* vertex)
 
 int shade_vertex_pair(ViewPoint* a, ViewPoint* b, const Vector3* normal, ScreenVertex* vertex_a, ScreenVertex* vertex_b)
 {
-    if (!(element_flags & EF_UNLIT)) {
+    // An unlit line keeps its colour, as an unlit untextured polygon does: the shade factors would be
+    // whatever the polygon drawn before it left, so a tracer's brightness would follow the scene.
+    if (element_flags & EF_UNLIT) {
+        finish_vertex(vertex_a);
+        finish_vertex(vertex_b);
+        return 1;
+    }
+    {
         const int64_t s = clamped_sun_dot(normal);
         const int64_t t = (full_dot - (s < 0 ? -s : s)) >> 12;
         set_shade_factors(static_cast<int32_t>((3 * t + 4096) >> 6));

@@ -27,6 +27,10 @@ BRACKET_D = BRACKET | (1 << 1) | (1 << 6) | (1 << 13) | (1 << 15)
 LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
 BOX_D = LEFT_SIDE | RIGHT_SIDE | (1 << 0) | (1 << 14)
 BOX_B = BOX_D | (1 << 7) | (1 << 8)
+# An "S" of top, bottom, right lower side, the right half of the middle bar and a diagonal from the top
+# left corner to the centre: "5" with its top left corner cut, which a whole stroke of "5" (its left
+# upper side) still tells apart, but which reads as "5".
+CORNER_S = (1 << 0) | (1 << 1) | (1 << 3) | (1 << 8) | (1 << 13) | (1 << 14) | (1 << 15)
 
 
 class FlightDataCheck(unittest.TestCase):
@@ -102,6 +106,39 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["D and O draw alike in a 6 x 8 cell", "1 pixels of one stroke differ, a stroke is 2"])
         self.assert_caught(["D and O draw alike in a 10 x 13 cell", "3 pixels of one stroke differ, a stroke is 4"])
         self.assert_caught(["8 and B draw alike in a 8 x 10 cell", "2 pixels of one stroke differ, a stroke is 3"])
+
+    def test_a_letter_that_is_a_digit_with_a_corner_reshaped(self):
+        self.set_glyph(18, CORNER_S)  # "S"
+        faults = self.faults()
+        self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 6 x 8 cell", faults)
+        self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 10 x 13 cell", faults)
+        self.assertFalse(any("S and 5 draw alike" in f for f in faults), faults)
+
+    def test_ground_that_repeats_at_a_regular_step(self):
+        # The texture words of one height folder: a checkerboard of two textures on every block.
+        heights = self.path("moons/Heights/Height09")
+        os.makedirs(heights)
+        for name in check_flight_data.GROUND_FILES:
+            words = [1 + ((bx ^ bz) & 1) for bz in range(32) for bx in range(32)]
+            with open(os.path.join(heights, name + ".FTC"), "wb") as f:
+                f.write(struct.pack("<1024H", *words))
+        self.assert_caught(["moons/Heights/Height09", "100% of the blocks 2 apart along x have the same texture word"])
+        self.assertFalse(any("1 apart" in f for f in self.faults()))
+
+    def test_ground_textures_that_meet_with_a_seam(self):
+        # Two 4 x 4 textures side by side, each a ramp from dark at its left edge to light at its right.
+        folder = self.path("moons/Textures/Text09")
+        os.makedirs(folder, exist_ok=True)
+        width, height = 8, 4
+        planes = bytes(40 + 20 * (x % 4) for _ in range(3) for y in range(height) for x in range(width))
+        head = bytearray(256)
+        head[0:8] = b"SSURFACE"
+        struct.pack_into("<HHHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0, 0)
+        struct.pack_into("<HH", head, 26, width, height)
+        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + planes + bytes(width * height)
+        with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
+            f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
+        self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "two ground textures meet with a seam (60.0 levels"])
 
     def test_a_whole_stroke_tells_glyphs_apart(self):
         # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.

@@ -1,6 +1,7 @@
 // The sample data's flight effects drawn as the flight draws them, by the view and the software
-// rasteriser into a 640 x 480 screen: an explosion flash in its animation cells, and the player's shots
-// seen from the chase camera and the cockpit.
+// rasteriser into a 640 x 480 screen: an explosion flash in its animation cells, far and filling the
+// screen, the player's shots seen from the chase camera and the cockpit, and the glowing shots that face
+// the viewer.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -114,6 +115,24 @@ protected:
     }
 };
 
+const char* const flash_names[] = {"bangnorm.fsd", "bangyell.fsd", "bangreen.fsd", "bangpurp.fsd",
+                                   "banggrey.fsd", "photfizz.fsd", "bangpgnd.fsd"};
+
+// Shows a frame's cell of the flash texture on every face, as the flash's update does.
+auto cell_of(int frame)
+{
+    return [frame](ViewElement* element) {
+        const int32_t u = (frame % 4) * cell, v = (frame / 4) * cell;
+        for (GPolygon* face = static_cast<ViewShape*>(element->body)->polygons; face; face = face->next) {
+            const int32_t corners[4][2] = {{u, v}, {u + cell - 1, v}, {u + cell - 1, v + cell - 1}, {u, v + cell - 1}};
+            for (int i = 0; i < 4; ++i) {
+                face->uv[i][0] = corners[i][0];
+                face->uv[i][1] = corners[i][1];
+            }
+        }
+    };
+}
+
 // A weaponfx.dat row: its shape name and its letters.
 struct FxRow {
     std::string shape, letters;
@@ -135,10 +154,12 @@ std::vector<FxRow> weapon_fx_rows()
     return rows;
 }
 
-// Every shot of the player's first weapon, in each team's colour when it is a team laser, covers more
-// than a few pixels a frame (80) and two frames (40) after it leaves the gun, seen from the chase
-// camera; and from the cockpit a frame after it left (80).
-TEST_F(SampleEffects, ShotsShowFromTheChaseCameraAndTheCockpit)
+// Every shot of the player's first weapon, in each team's colour when it is a team laser, is a thin
+// bright bolt: seen from the chase camera a frame (25 pixels) and two frames (10) after it leaves the
+// gun, from the cockpit a frame after (8); never more than a few pixels across (4 of its pixels in a row,
+// or in a column, whichever holds fewer); and from the cockpit as it leaves the gun it stops well short of the
+// screen's edge instead of running into it as a band.
+TEST_F(SampleEffects, ShotsAreThinBrightBoltsFromTheChaseCameraAndTheCockpit)
 {
     const std::vector<FxRow> rows = weapon_fx_rows();
     ASSERT_FALSE(rows.empty());
@@ -153,45 +174,90 @@ TEST_F(SampleEffects, ShotsShowFromTheChaseCameraAndTheCockpit)
     const bool faces_viewer = rows[0].letters.find_first_of("Ff") != std::string::npos;
     const Matrix chase_view = looking_at(chase_eye, {0, 0, 0});
     const uint8_t black[4] = {0, 0, 0, 255};
-    const auto lit_pixels = [](const std::vector<uint16_t>& pixels) {
-        return std::count_if(pixels.begin(), pixels.end(), [](uint16_t p) { return (p & 0x7FFF) != 0; });
+    struct Lit {
+        // Lit pixels; across the bolt, the most in a row or in a column, whichever is fewer; to the edge.
+        int pixels = 0, widest = 0, margin = width;
     };
+    const auto lit_of = [](const std::vector<uint16_t>& pixels) {
+        Lit lit;
+        std::vector<int> in_row(height, 0), in_column(width, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (pixels[static_cast<size_t>(y) * width + x] & 0x7FFF) {
+                    ++lit.pixels;
+                    ++in_row[y];
+                    ++in_column[x];
+                    lit.margin = std::min({lit.margin, x, y, width - 1 - x, height - 1 - y});
+                }
+        lit.widest = std::min(*std::max_element(in_row.begin(), in_row.end()),
+                              *std::max_element(in_column.begin(), in_column.end()));
+        return lit;
+    };
+    const auto none = [](ViewElement*) {};
     for (const std::string& name : shapes) {
         for (const int frames : {1, 2}) {
             const Vector3 at{0, gun_y, frames * shot_step};
-            const std::vector<uint16_t> pixels = draw(name.c_str(), at, faces_viewer ? &chase_view : &identity_matrix,
-                                                      chase_eye, &chase_view, shot_flags, black, [](ViewElement*) {});
-            EXPECT_GT(lit_pixels(pixels), 80 / frames) << name << " " << frames << " frames out, chase camera";
+            const Lit lit = lit_of(draw(name.c_str(), at, faces_viewer ? &chase_view : &identity_matrix, chase_eye,
+                                        &chase_view, shot_flags, black, none));
+            EXPECT_GT(lit.pixels, frames == 1 ? 25 : 10) << name << " " << frames << " frames out, chase camera";
+            EXPECT_LE(lit.widest, 4) << name << " " << frames << " frames out, chase camera";
         }
-        const Vector3 at{0, gun_y, shot_step};
-        const std::vector<uint16_t> pixels = draw(name.c_str(), at, &identity_matrix, Vector3{0, 0, 0},
-                                                  &identity_matrix, shot_flags, black, [](ViewElement*) {});
-        EXPECT_GT(lit_pixels(pixels), 80) << name << " from the cockpit";
+        for (const int frames : {0, 1}) {
+            const Vector3 at{0, gun_y, frames * shot_step};
+            const Lit lit = lit_of(
+                draw(name.c_str(), at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix, shot_flags, black, none));
+            EXPECT_GT(lit.pixels, 8) << name << " " << frames << " frames out, from the cockpit";
+            EXPECT_LE(lit.widest, 4) << name << " " << frames << " frames out, from the cockpit";
+            EXPECT_GE(lit.margin, 40) << name << " " << frames << " frames out, from the cockpit";
+        }
     }
 }
 
+// The shots that face the viewer (letter F) are glows, not flat squares: 10 m ahead, the centre is
+// the brightest, the colour dims toward the edge, the square's corners leave what lies behind as it
+// was, and the picture has many shades.
+TEST_F(SampleEffects, ShotsThatFaceTheViewerGlow)
+{
+    const uint8_t background[4] = {40, 30, 20, 255};
+    int glows = 0;
+    for (const FxRow& row : weapon_fx_rows()) {
+        if (row.letters.find_first_of("Ff") == std::string::npos)
+            continue;
+        ++glows;
+        const std::vector<uint16_t> pixels = draw(row.shape.c_str(), {0, 0, 10 * metre}, &identity_matrix, {0, 0, 0},
+                                                  &identity_matrix, shot_flags, background, [](ViewElement*) {});
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
+        const auto at_pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+        const uint16_t back = pixels[0];
+        const int cx = width / 2, cy = height / 2;
+        // The half side in pixels: the lit run along the middle row.
+        int half = 0;
+        while (half < cx - 1 && at_pixel(cx + half + 1, cy) != back)
+            ++half;
+        ASSERT_GT(half, 8) << row.shape;
+        EXPECT_LT(half, 120) << row.shape;
+        EXPECT_GT(brightness(at_pixel(cx, cy)), brightness(at_pixel(cx + half * 2 / 3, cy))) << row.shape;
+        EXPECT_GT(brightness(at_pixel(cx + half / 3, cy)), brightness(at_pixel(cx + half - 1, cy))) << row.shape;
+        for (const int dx : {-1, 1})
+            for (const int dy : {-1, 1})
+                EXPECT_EQ(at_pixel(cx + dx * half * 4 / 5, cy + dy * half * 4 / 5), back)
+                    << row.shape << ": a corner of the square shows";
+        std::set<uint16_t> shades;
+        for (int x = cx - half; x <= cx + half; ++x)
+            shades.insert(at_pixel(x, cy));
+        EXPECT_GT(shades.size(), 8u) << row.shape << ": a flat patch";
+    }
+    EXPECT_GT(glows, 0);
+}
+
 // An explosion flash 8 m ahead, in the cells of its first frames and of its last: a hot core in many
-// colours that leaves what lies behind its square's corners untouched, then smoke that has mostly
-// thinned away.
-TEST_F(SampleEffects, FlashesAreFireballsThatFadeToSmoke)
+// colours that leaves what lies behind its square's corners untouched, then embers that have nearly
+// faded away.
+TEST_F(SampleEffects, FlashesAreFireballsThatFade)
 {
     const uint8_t background[4] = {160, 90, 60, 255};  // blue, green, red
     const Vector3 at{0, 0, 8 * metre};
-    const auto cell_of = [](int frame) {
-        return [frame](ViewElement* element) {
-            const int32_t u = (frame % 4) * cell, v = (frame / 4) * cell;
-            for (GPolygon* face = static_cast<ViewShape*>(element->body)->polygons; face; face = face->next) {
-                const int32_t corners[4][2] = {
-                    {u, v}, {u + cell - 1, v}, {u + cell - 1, v + cell - 1}, {u, v + cell - 1}};
-                for (int i = 0; i < 4; ++i) {
-                    face->uv[i][0] = corners[i][0];
-                    face->uv[i][1] = corners[i][1];
-                }
-            }
-        };
-    };
-    for (const char* name : {"bangnorm.fsd", "bangyell.fsd", "bangreen.fsd", "bangpurp.fsd", "banggrey.fsd",
-                             "photfizz.fsd", "bangpgnd.fsd"}) {
+    for (const char* name : flash_names) {
         const std::vector<uint16_t> first =
             draw(name, at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix, flash_flags, background, cell_of(1));
         const std::vector<uint16_t> last =
@@ -204,16 +270,15 @@ TEST_F(SampleEffects, FlashesAreFireballsThatFadeToSmoke)
         const auto at_pixel = [](const std::vector<uint16_t>& p, int x, int y) {
             return p[static_cast<size_t>(y) * width + x];
         };
-        int covered = 0, cleared = 0, bright_first = 0, bright_last = 0;
+        int covered = 0, bright_first = 0, bright_last = 0;
         std::set<uint16_t> colours;
         for (int y = cy - half + 2; y < cy + half - 2; ++y)
             for (int x = cx - half + 2; x < cx + half - 2; ++x) {
                 const uint16_t f = at_pixel(first, x, y), l = at_pixel(last, x, y);
                 covered += f != back;
-                cleared += l == back;
                 colours.insert(f);
-                bright_first += brightness(f);
-                bright_last += brightness(l);
+                bright_first += brightness(f) - brightness(back);
+                bright_last += brightness(l) - brightness(back);
             }
         const int area = (2 * half - 4) * (2 * half - 4);
         for (const int dx : {-1, 1})
@@ -225,8 +290,47 @@ TEST_F(SampleEffects, FlashesAreFireballsThatFadeToSmoke)
         EXPECT_GT(colours.size(), 24u) << name << ": one flat colour";
         EXPECT_GT(covered, area / 5) << name;
         EXPECT_LT(covered, area) << name;
-        EXPECT_GT(cleared, area / 2) << name << ": the last frame's smoke has not thinned";
-        EXPECT_LT(bright_last, bright_first) << name;
+        EXPECT_LT(bright_last * 8, bright_first) << name << ": the last frame has not faded";
+        EXPECT_GE(bright_last, 0) << name;
+    }
+}
+
+// A flash 1.5 m from the viewer fills the screen. In every frame it stays a fireball: nothing of it
+// is darker than what lies behind (no black holes), no pixel inside the ball's middle is left
+// untouched (no holes), its shades change gently from pixel to pixel (no blocks of one texel standing
+// out), and while it burns it is not one flat colour.
+TEST_F(SampleEffects, AFlashThatFillsTheScreenHasNoHolesOrBlocks)
+{
+    const uint8_t background[4] = {70, 60, 50, 255};
+    const Vector3 at{0, 0, 1536};
+    for (const char* name : flash_names) {
+        for (const int frame : {1, 4, 8, 12}) {
+            const std::vector<uint16_t> p = draw(name, at, &identity_matrix, Vector3{0, 0, 0}, &identity_matrix,
+                                                 flash_flags, background, cell_of(frame));
+            ASSERT_EQ(p.size(), static_cast<size_t>(width * height));
+            const int r = background[2] >> 3, g = background[1] >> 3, b = background[0] >> 3;
+            int darker = 0, untouched = 0, jumps = 0;
+            std::set<uint16_t> colours;
+            const int cx = width / 2, cy = height / 2;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint16_t v = p[static_cast<size_t>(y) * width + x];
+                    const Rgb c = rgb_of(v);
+                    darker += c.r < r || c.g < g || c.b < b;
+                    colours.insert(v);
+                    const int dx = x - cx, dy = y - cy;
+                    if (dx * dx + dy * dy < 100 * 100)
+                        untouched += c.r == r && c.g == g && c.b == b;
+                    if (x > 0)
+                        jumps += std::abs(brightness(v) - brightness(p[static_cast<size_t>(y) * width + x - 1])) > 12;
+                }
+            EXPECT_EQ(darker, 0) << name << " frame " << frame << ": darker than behind";
+            EXPECT_EQ(untouched, 0) << name << " frame " << frame << ": a hole in the ball";
+            EXPECT_LT(jumps, width * height / 200) << name << " frame " << frame << ": blocks";
+            if (frame < 10) {  // the last frames are embers dimming away
+                EXPECT_GT(colours.size(), 12u) << name << " frame " << frame << ": one flat colour";
+            }
+        }
     }
 }
 }  // namespace

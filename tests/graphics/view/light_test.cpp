@@ -316,6 +316,28 @@ TEST_F(Lighting, LineEnds)
     }
 }
 
+TEST_F(Lighting, UnlitLineEndsKeepTheirColourWhateverWasShadedBefore)
+{
+    // The shade factors a dark polygon left behind must not dim an unlit line (a tracer, space dust).
+    sun_light.shade[0] = sun_light.shade[1] = sun_light.shade[2] = 64 * 128;
+    const uint32_t unlit_flags[] = {EF_UNLIT, EF_UNLIT | EF_NOT_PICKABLE};
+    for (const uint32_t flags : unlit_flags) {
+        element_flags = flags;
+        const Vector3 normal = {0, 4096, 0};
+        ViewPoint a = {}, b = {};
+        ScreenVertex va = vertex_of(0, 0, 0), vb = vertex_of(0, 0, 0);
+        va.colour[vertex_red] = vb.colour[vertex_red] = 200;
+        va.colour[vertex_green] = vb.colour[vertex_green] = 150;
+        shade_vertex_pair(&a, &b, &normal, &va, &vb);
+        for (const ScreenVertex* v : {&va, &vb}) {
+            EXPECT_EQ(v->colour[vertex_red], 200) << flags;
+            EXPECT_EQ(v->colour[vertex_green], 150) << flags;
+            EXPECT_EQ(v->second_colour, 0xff000000u) << flags;
+        }
+    }
+    element_flags = 0;
+}
+
 TEST_F(Lighting, SunDirectionAndShadeBySun)
 {
     set_sun_direction(0, 0);
