@@ -1,11 +1,13 @@
 // Coverage of the triangle, quad and polygon fillers: the worked shapes, shared edges inside one
-// polygon, the perspective rounding case and targets wider than 1,024 pixels.
+// polygon, edges given in any order, the perspective rounding case and targets wider than 1,024 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "raster/fill_affine.h"
 #include "raster/fill_persp.h"
@@ -136,6 +138,118 @@ TEST(Fillers, BowTieQuadFillsBothLobes)
     rasterise_quad_affine<PixelLayout::rgb555>(p.e[0], p.e[1], p.e[2], p.e[3]);
     // Rows 0 to 3; on row 2 the sides cross and one pixel is drawn.
     EXPECT_EQ(s.rows(12, 5), "###########.\n..######....\n.....#......\n..######....\n............\n");
+}
+
+// The triangle fillers find the edges' roles from the edges themselves: every order of the three edges
+// (and either winding of the corners) covers the same pixels, in the opaque and the translucent modes.
+// A triangle on one row draws nothing; one on a slanted line draws a short span on each of its rows.
+TEST(Fillers, TriangleEdgesInAnyOrderCoverTheSamePixels)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<float, float>> corners;
+        int32_t rows;  // rows drawn (a row counts once however many pixels it has)
+    };
+    const Case cases[] = {
+        {"general", {{1, 0}, {9, 4}, {3, 9}}, 9},
+        {"flat top", {{1, 1}, {10, 1}, {5, 8}}, 7},
+        {"flat bottom", {{5, 0}, {10, 7}, {0, 7}}, 7},
+        {"middle left", {{6, 0}, {0, 4}, {8, 9}}, 9},
+        {"one row", {{0, 3}, {5, 3}, {9, 3}}, 0},
+        {"slanted line", {{0, 0}, {3, 3}, {6, 6}}, 6},
+    };
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    const int32_t w = 12, h = 11;
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            std::vector<std::pair<float, float>> corners(c.corners);
+            if (reversed)
+                std::reverse(corners.begin(), corners.end());
+            for (int translucent : {0, 1}) {
+                for (bool perspective : {false, true}) {
+                    std::string first;
+                    for (const auto& order : orders) {
+                        SCOPED_TRACE(std::string(c.name) + (reversed ? " reversed" : "") +
+                                     (translucent ? " translucent" : " opaque") +
+                                     (perspective ? " perspective" : " affine") + " order " +
+                                     std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+                        Board s(w, h, translucent);
+                        Prepared p({corners[0], corners[1], corners[2]}, 0.25f);
+                        {
+                            RoundDown mode;
+                            const EdgeRecord &a = p.e[order[0]], &b = p.e[order[1]], &e = p.e[order[2]];
+                            if (perspective)
+                                rasterise_triangle_perspective<PixelLayout::rgb555>(a, b, e);
+                            else
+                                fill_triangle_affine<PixelLayout::rgb555>(a, b, e);
+                        }
+                        const std::string rows = s.rows(w, h);
+                        if (first.empty()) {
+                            first = rows;
+                            int32_t drawn = 0;
+                            for (int32_t y = 0; y < h; ++y)
+                                drawn += rows.substr(size_t(y * (w + 1)), size_t(w)).find('#') != std::string::npos;
+                            EXPECT_EQ(drawn, c.rows) << rows;
+                        } else {
+                            EXPECT_EQ(rows, first);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A polygon of five or more corners is fanned from corner 0 on either path: afterwards entries 1 to
+// count - 3 of the edge array hold the diagonals from corner 0 to corners 2 to count - 2; the other
+// entries are the polygon's own edges.
+TEST(Fillers, FanLeavesItsDiagonalsInTheEdgeArray)
+{
+    for (bool perspective : {false, true}) {
+        for (int n : {5, 8}) {
+            SCOPED_TRACE(std::to_string(n) + (perspective ? " perspective" : " affine"));
+            std::vector<std::pair<float, float>> corners;
+            for (int k = 0; k < n; ++k) {
+                const double a = 6.2831853 * k / n;
+                corners.emplace_back(std::floor(20 + 18 * std::cos(a)), std::floor(20 + 18 * std::sin(a)));
+            }
+            Board fanned(40, 40, 0);
+            Prepared p({});
+            p.n = 0;
+            for (auto c : corners)
+                p.v[p.n++] = PreparedVertex{c.first, c.second, 0.5f, 0.0f, 0.0f};
+            {
+                RoundDown mode;
+                for (int k = 0; k < n; ++k) {
+                    const PreparedVertex& a = p.v[k];
+                    const PreparedVertex& b = p.v[(k + 1) % n];
+                    p.e[k].top = b.Y < a.Y ? &b : &a;
+                    p.e[k].bottom = b.Y < a.Y ? &a : &b;
+                    if (b.Y != a.Y)
+                        p.e[k].dX = (b.X - a.X) * (1.0f / (b.Y - a.Y));
+                }
+            }
+            const std::vector<EdgeRecord> before(p.e, p.e + n);
+            {
+                RoundDown mode;
+                if (perspective)
+                    rasterise_ngon_perspective<PixelLayout::rgb555>(n, p.e);
+                else
+                    rasterise_ngon_affine<PixelLayout::rgb555>(n, p.e);
+            }
+            for (int k = 0; k < n; ++k) {
+                if (k >= 1 && k <= n - 3) {
+                    const bool joins = (p.e[k].top == &p.v[0] && p.e[k].bottom == &p.v[k + 1]) ||
+                                       (p.e[k].top == &p.v[k + 1] && p.e[k].bottom == &p.v[0]);
+                    EXPECT_TRUE(joins) << "entry " << k;
+                } else {
+                    EXPECT_EQ(p.e[k].top, before[size_t(k)].top) << "entry " << k;
+                    EXPECT_EQ(p.e[k].bottom, before[size_t(k)].bottom) << "entry " << k;
+                }
+            }
+            EXPECT_NE(fanned.rows(40, 40).find('#'), std::string::npos);
+        }
+    }
 }
 
 TEST(Fillers, DiagonalOfAFlatPairTakesTheFirstEdgesEndAsTop)
