@@ -232,7 +232,7 @@ int fame_load()
         int what = 0;
         const std::string in_place = fileio_entry_in(path, FAME_FILE, &what);
         if (what == 2)
-            keep_aside(in_place, vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
+            keep_aside(in_place, vfs_not_a_file_why(in_place.c_str()));
         return 1;
     }
     const std::string file_name = file->name ? file->name : "";

@@ -116,8 +116,7 @@ int config_load()
         int what = 0;
         const std::string in_place = fileio_entry_in(config_folder_path(), PLAYER_CONFIG_FILE, &what);
         if (what == 2) {
-            keep_aside(in_place.c_str(),
-                       vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
+            keep_aside(in_place.c_str(), vfs_not_a_file_why(in_place.c_str()));
             game_serial = fame_next_free_game_id(game_serial);
         }
         return 0;
