@@ -32,6 +32,14 @@ std::string read_whole_file(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 enum class Damage { half, sixteen_bytes, empty, random_bytes, missing, folder, fifo };
 
 struct DamageCase {
@@ -200,6 +208,7 @@ TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
             const int told = kept_aside_take();
             if (damage.damage == Damage::folder || damage.damage == Damage::fifo) {
                 EXPECT_NE(output.find(reader.file), std::string::npos) << output;
+                EXPECT_EQ(count_of(output, "\n"), 1u) << "told once: " << output;
                 // Kept aside, so that the file can be written again, and told once on screen.
                 EXPECT_TRUE(fs::exists(file.string() + ".damaged")) << output;
                 EXPECT_FALSE(fs::exists(file)) << output;
@@ -213,14 +222,6 @@ TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
             fs::remove_all(file.string() + ".damaged");
         }
     fame_free();
-}
-
-size_t count_of(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 // A link in a player's file's place that leads to nothing (a loop of links) is named, never passed over
