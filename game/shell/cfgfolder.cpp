@@ -2,7 +2,6 @@
 #include "game/shell/cfgfolder.h"
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -84,7 +83,7 @@ void config_folder_remove_leftovers()
     for (const std::string& name : names)
         listed.push_back(name.c_str());
     sfwrite_remove_leftovers(config_folder_path(), listed.data(), listed.size());
-    // The save folder below Main is the same folder unless "drov.ini" moves Main: then nothing is left there.
+    // The save folder below Main, where the campaigns are saved, is this folder unless "drov.ini" moves Main.
     if (const fileio_path* const saves = save_folder_path())
         sfwrite_remove_leftovers(saves, listed.data(), listed.size());
 }
