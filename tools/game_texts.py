@@ -240,10 +240,11 @@ GUI_TEXTS = [
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
     "The autosave could not be written.",             # 38
     "The hall of fame could not be written.",         # 39
-    "Key map damaged: the default keys are used.",  # 40 to 42: a player's file kept aside (one line
+    "Key map damaged: the default keys are used.",  # 40 to 43: a player's file kept aside (one line
     "Settings damaged: the defaults are used.",     # of the file notice: at most 44 characters)
     "Hall of fame damaged: only part was read.",
-] + ["(not used)"] * 2 + [                            # 43 and 44
+    "Screen settings damaged: defaults are used.",  # 43
+    "(not used)",                                     # 44
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47

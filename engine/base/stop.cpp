@@ -14,10 +14,12 @@ namespace {
 struct StopState {
     ListNode* hooks = nullptr;
     bool stopping = false;
+    StopDetail detail = nullptr;
 };
 StopState stop_state;
 
 constexpr size_t message_size = 256;  // at most 255 characters and the terminator
+constexpr size_t detail_size = 1024;  // the lines under the message
 
 // Source names in messages (a check's "%s %d" with the source file) are given from the top of the
 // source tree: the folder the program was built in means nothing to the person who runs it.
@@ -61,10 +63,24 @@ void run_stop_hooks()
     }
 }
 
-// A failure must not look like success to whoever started the program: the exit code is 1.
-[[noreturn]] void show_and_exit(const char* caption, const char* text)
+// The message and, on the lines under it, what the detail function adds (taken before the hooks run,
+// which may end the reads it tells of).
+std::string box_text(const char* message)
 {
-    MessageBoxA(nullptr, text, caption ? caption : "Fatal Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
+    std::string text = message;
+    if (!stop_state.detail)
+        return text;
+    char detail[detail_size] = {};
+    stop_state.detail(message, detail, sizeof detail);
+    if (detail[0] != '\0')
+        text += std::string("\n") + detail;
+    return text;
+}
+
+// A failure must not look like success to whoever started the program: the exit code is 1.
+[[noreturn]] void show_and_exit(const char* caption, const std::string& text)
+{
+    MessageBoxA(nullptr, text.c_str(), caption ? caption : "Fatal Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
     platform_exit(1);
 }
 }  // namespace
@@ -84,9 +100,10 @@ void stop(const char* format, ...)
     va_start(args, format);
     format_message(buffer, format, args);
     va_end(args);
+    const std::string text = box_text(buffer);
     run_stop_hooks();
     platform_close_all_streams();
-    show_and_exit("Fatal Error", buffer);
+    show_and_exit("Fatal Error", text);
 }
 
 void stop_titled(const char* caption, const char* format, ...)
@@ -96,9 +113,12 @@ void stop_titled(const char* caption, const char* format, ...)
     va_start(args, format);
     format_message(buffer, format, args);
     va_end(args);
+    const std::string text = box_text(buffer);
     run_stop_hooks();
-    show_and_exit(caption, buffer);
+    show_and_exit(caption, text);
 }
+
+void set_stop_detail(StopDetail detail) { stop_state.detail = detail; }
 
 void stop_reset_for_tests()
 {

@@ -25,11 +25,15 @@ int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(filei
 {
     const std::string temporary = std::string(name) + temporary_suffix;
     int earlier = 0;
-    fileio_entry_in(path, name, &earlier);
+    const std::string in_place = fileio_entry_in(path, name, &earlier);
+    // Something that is not a file in the name's place cannot be renamed over: nothing is written, and
+    // that is the one cause told.
+    if (earlier == 2) {
+        file_note(name, "not written: its place is taken (%s)", vfs_not_a_file_why(in_place.c_str()));
+        return 0;
+    }
     // What stays of the file after a failure: the earlier one, when there is one to keep.
-    const char* const kept = earlier == 1   ? ": the earlier file is kept"
-                             : earlier == 2 ? ": a folder or a special file stands in its place"
-                                            : ": there was no earlier file";
+    const char* const kept = earlier == 1 ? ": the earlier file is kept" : ": there was no earlier file";
     fileio_file* const file = path ? sfopen(path, temporary.c_str(), "wb") : nullptr;
     if (!file) {
         file_note(name, "could not be written (the temporary file does not open)%s", kept);
@@ -47,6 +51,18 @@ int sfwrite_whole(const fileio_path* path, const char* name, bool (*write)(filei
         file_note(name, "could not be written (a full disk or a failed write)%s", kept);
     }
     return ok ? 1 : 0;
+}
+
+void sfwrite_remove_leftovers(const fileio_path* path, const char* const* names, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const std::string temporary = std::string(names[i]) + temporary_suffix;
+        int what = 0;
+        const std::string left = fileio_entry_in(path, temporary.c_str(), &what);
+        if (what == 1 && vfs_remove_file(left.c_str()))
+            file_note(temporary.c_str(), "left by a write that did not finish: removed (%s is as it was before)",
+                      names[i]);
+    }
 }
 
 int sfwrite_whole_bytes(const fileio_path* path, const char* name, const void* bytes, size_t size)

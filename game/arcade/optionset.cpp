@@ -1,6 +1,8 @@
 // Option sets: the arcade and campaign modes and the flag word of game options each has, from "options.dat".
 #include "game/arcade/optionset.h"
 
+#include <string>
+
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/utils/campstate.h"
@@ -89,7 +91,9 @@ fileio_path* arcade_folder()
     if (!state.folder) {
         state.folder = fileio_define_path(arcade_folder_name, data_root);
         if (!state.folder)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(
+                game_real_name(std::string(data_root ? data_root->folder : "") + arcade_folder_name).c_str(),
+                "missing");
     }
     return state.folder;
 }

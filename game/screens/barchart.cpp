@@ -85,7 +85,8 @@ int32_t barchart_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
     if (param_find_keyword(block, ":direction")) {
         param_read_int(block, &bar->direction);
         if (bar->direction != BARCHART_LEFT_TO_RIGHT)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_READING("a BarChart's :direction is %d; only %d (left to right) is drawn", bar->direction,
+                                      BARCHART_LEFT_TO_RIGHT);
     }
     resize(id, bar);
     return id;

@@ -12,6 +12,7 @@
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "engine/objects/object.h"
@@ -125,7 +126,7 @@ datawin_stats class_type_stats(const ClassCategory& category, const char* name)
     const int index = name_index(category.names, category.count, name);
     const object_description* const type = index < 0 ? nullptr : unit_type(category.table, index);
     if (!type)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("\"%s\" is no type of the category %s", game_shown_word(name).c_str(), category.word);
     datawin_stats stats{};
     stats.title = type->name ? type->name : "";
     stats.strength = static_cast<uint16_t>(type->strength);
@@ -141,7 +142,7 @@ datawin_stats ship_stats(const char* name)
 {
     const int index = name_index(ship_names, PLAYER_SHIP_COUNT, name);
     if (index < 0)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("\"%s\" is no ship of the player's", game_shown_word(name).c_str());
     const player_ship_record& ship = player_ships[index];
     datawin_stats stats{};
     stats.title = std::string(ship.name, strnlen(ship.name, sizeof ship.name));
@@ -159,7 +160,7 @@ datawin_stats weapon_stats(const char* name)
         if (same_blind(entry.name, name))
             record = entry.record;
     if (record < 0)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("\"%s\" is no weapon", game_shown_word(name).c_str());
     const weapon_record& weapon = weapon_table[record];
     const uint32_t* const w = weapon.value;
     datawin_stats stats{};
@@ -485,7 +486,7 @@ datawin_stats read_type_file(const textwin_instance* w, std::string* rest)
 {
     fileio_file* const file = w->text_path ? sfopen(w->text_path, w->file_name, "rb") : nullptr;
     if (!file)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(w->file_name, "missing or unreadable in the folder of the type files");
     char category[category_size] = "";
     char name[name_size] = "";
     sfread_word(file, category, sizeof category);
@@ -549,6 +550,8 @@ int32_t datawin_load_text_file(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!(w = textwin_of(id)))
         return 0;
     std::string rest;
+    // The file's category, name and keys are checked while it is read and laid out.
+    const FileReading reading(w->file_name);
     const datawin_stats stats = read_type_file(w, &rest);
     if (const int32_t box = datawin_of(id)->title_box)
         send_message1(box, gui_sel.GUI_set_text, reinterpret_cast<intptr_t>(stats.title.c_str()));
@@ -619,7 +622,7 @@ datawin_stats datawin_type_stats(const char* category, const char* name)
         return ship_stats(name);
     if (same_blind(category, "weapon"))
         return weapon_stats(name);
-    GAME_CHECK_FAILED();
+    GAME_CHECK_FAILED_READING("\"%s\" is no category of types", game_shown_word(category).c_str());
 }
 
 std::string datawin_key_text(const datawin_stats& stats, const char* key)
@@ -644,5 +647,5 @@ std::string datawin_key_text(const datawin_stats& stats, const char* key)
     for (const NumberKey& entry : number_keys)
         if (same_blind(key, entry.key))
             return number(entry.value(stats));
-    GAME_CHECK_FAILED();
+    GAME_CHECK_FAILED_READING("\"%s\" is no key of a type's values", game_shown_word(key).c_str());
 }

@@ -201,7 +201,7 @@ int32_t drop_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
     if (param_find_keyword(block, ":drag")) {
         const int32_t cursor = drag_read_cursor(block);
         if (!cursor)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_READING("a Drop object's :drag names no cursor object that exists");
         d->drag_cursor = gui_ref_of(cursor);
     }
     if (param_find_keyword(block, ":hud_pos_id"))

@@ -227,14 +227,16 @@ int fame_load()
         return 0;
     fame_table_alloc();
     fileio_path* const path = save_folder_path();
-    fileio_file* const file = path ? sfopen(path, FAME_FILE, "rb") : nullptr;
-    if (!file) {
-        int what = 0;
-        const std::string in_place = fileio_entry_in(path, FAME_FILE, &what);
-        if (what == 2)
-            keep_aside(in_place, vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
+    // Anything not a file in its place is kept aside with one line, not tried as a file first.
+    int what = 0;
+    const std::string in_place = fileio_entry_in(path, FAME_FILE, &what);
+    if (what == 2) {
+        keep_aside(in_place, vfs_not_a_file_why(in_place.c_str()));
         return 1;
     }
+    fileio_file* const file = path ? sfopen(path, FAME_FILE, "rb") : nullptr;
+    if (!file)
+        return 1;
     const std::string file_name = file->name ? file->name : "";
     ReadVerdict verdict;
     read_table(file, fame_table, &verdict);

@@ -56,6 +56,7 @@ struct PageState {
     std::list<keycfg_binding> bindings;
     std::vector<keycfg_command> commands;
     std::vector<keycfg_button_name> names;
+    const char* map_file = "";  // the key map the bindings were read from
     int count = 0;
     int changed = 0;
     // The binding just captured and the one it repeats; both none when no repeat waits for an answer.
@@ -186,12 +187,11 @@ bool read_map(bool defaults)
     forget_repeat();
     std::string text;
     bool damaged = false;
-    if (defaults) {
+    page.map_file = player_map;
+    if (defaults || (damaged = player_map_set_aside_if_damaged()) || !read_whole(saves_path(), player_map, &text)) {
+        page.map_file = sim_map;
         if (!read_whole(maps_path(), sim_map, &text))
-            GAME_CHECK_FAILED();
-    } else if ((damaged = player_map_set_aside_if_damaged()) || !read_whole(saves_path(), player_map, &text)) {
-        if (!read_whole(maps_path(), sim_map, &text))
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(sim_map, "missing or unreadable in the folder io_maps: the default keys are unknown");
     }
     for (keycfg_binding& binding : keycfg_parse_map(text)) {
         page.bindings.push_back(std::move(binding));
@@ -204,7 +204,7 @@ void read_buttons()
 {
     std::string text;
     if (!read_whole(language_path, buttons_file, &text))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(buttons_file, "missing or unreadable in the language folder");
     page.names = keycfg_parse_buttons(text);
 }
 
@@ -229,7 +229,7 @@ void read_commands()
 {
     std::string text;
     if (!read_whole(language_path, commands_file, &text))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(commands_file, "missing or unreadable in the language folder");
     page.commands = keycfg_parse_commands(text);
     for (const keycfg_binding& binding : page.bindings) {
         if (is_analog(binding))
@@ -238,8 +238,10 @@ void read_commands()
         if (!command)
             continue;
         std::string* const column = free_column(*command);
-        if (!column)
-            GAME_CHECK_FAILED();
+        if (!column) {
+            const std::string why = "more than three keys for the command " + binding.action;
+            GAME_CHECK_FAILED_ON(page.map_file, why.c_str());
+        }
         *column = keycfg_binding_text(page.names, binding);
     }
 }

@@ -254,7 +254,7 @@ void wrap_file(int32_t id, textwin_instance* w)
              gui_object_name(id));
     fileio_file* const file = w->text_path ? sfopen(w->text_path, w->file_name, "rt") : nullptr;
     if (!file)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(w->file_name, "missing or unreadable in the folder of the text files");
     LineWrapper wrapper(w, true);
     for (int c = sfgetc(file); c != EOF; c = sfgetc(file))
         wrapper.put(c);
@@ -442,7 +442,7 @@ int32_t textwin_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
     if (!w)
         return 0;
     if (!gui_ref_id(w->font))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("the TextWin %s names no font object that exists", gui_object_name(id));
     read_keywords(id, w, block);
     int32_t size[4] = {0, 0, 0, 0};
     send_message2(gui_ref_id(w->font), gui_sel.GUI_get_size, reinterpret_cast<intptr_t>(LINE_HEIGHT_TEXT),

@@ -33,7 +33,7 @@ void load_table(UnitTable table)
     tables.read[table] = true;
     for (int index = 0; index < table_files[table].count; ++index)
         if (!tables.types[table][index])
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(table_files[table].file, "holds fewer types than the game has of its kind");
 }
 }  // namespace
 

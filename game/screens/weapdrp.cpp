@@ -53,7 +53,7 @@ int32_t named_object(const char* name) { return drag_live(gui_named_object(name)
 void read_blit_area(weap_drp_instance* s, param_block* block)
 {
     if (!param_find_keyword(block, ":blit_area"))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("a WeapDrp object without its :blit_area");
     param_read_int(block, &s->blit_x);
     param_read_int(block, &s->blit_y);
     param_read_int(block, &s->blit_w);
@@ -228,7 +228,7 @@ int32_t weap_drp_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
     if (param_find_keyword(block, ":drag")) {
         const int32_t cursor = drag_read_cursor(block);
         if (!cursor)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_READING("a WeapDrp object's :drag names no cursor object that exists");
         s->drag_cursor = gui_ref_of(cursor);
     }
     read_hardpoint_pictures(s, block);

@@ -18,6 +18,7 @@
 #include "engine/app/winmain.h"
 #include "game/music/midi.h"
 #include "game/shell/gfxconfig.h"
+#include "game/shell/cfgfolder.h"
 #include "game/shell/controller.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
@@ -228,6 +229,7 @@ void app_start()
 {
     gui_init();
     setpaths_read_ini();
+    config_folder_remove_leftovers();
     gui_video_root = video_root;
     gui_video_set_aux_root(aux_video_root);
     strategy_register_actions();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "engine/base/list.h"
 #include "engine/base/stop.h"
@@ -17,8 +18,10 @@
 #include "game/shell/optionstabs.h"
 #include "game/texts/guitext.h"
 #include "game/utils/gamecheck.h"
+#include "game/utils/keptaside.h"
 #include "graphics/core/gfx.h"
 #include "graphics/surface/surffile.h"
+#include "platform/core/vfs.h"
 #include "platform/directx/ddraw.h"
 #include "platform/win32/window.h"
 
@@ -41,6 +44,7 @@ constexpr const char* mdrivers_speed_word = "PROC_SPEED";
 constexpr size_t mdrivers_word_size = 32;
 constexpr size_t mdrivers_text_size = 256;
 constexpr const char* gfxcfg_file = "gfxcfg.dat";
+constexpr const char* damaged_suffix = ".damaged";
 constexpr int gfxcfg_numbers = 11;
 // Where the sizes (width, height, bits) and the detail levels stand among the file's eleven numbers.
 constexpr int gfxcfg_size_positions[] = {0, 3, 7};
@@ -224,9 +228,11 @@ uint32_t detail_word_b(uint32_t quality, uint32_t level)
 
 bool renderer_id_sets_quality() { return renderer_id == 0 || renderer_id == 1 || renderer_id == 4; }
 
-void close_and_fail(fileio_file* file, int line)
+// Stops on "mdrivers.dat", saying what is wrong with it.
+void close_and_fail(fileio_file* file, int line, const char* why)
 {
     sfclose(file);
+    file_reading_fault("%s", why);
     game_check_failed(__FILE__, line);
 }
 
@@ -253,6 +259,20 @@ bool gfxcfg_values_fit(const uint32_t* values)
         if (values[at] > DETAIL_LEVEL_MAX)
             return false;
     return true;
+}
+
+// Moves a "gfxcfg.dat" that could not be used out of the way under another name, so that the defaults
+// written next do not overwrite it, says so on the error output and has it told on screen.
+void keep_gfxcfg_aside(const std::string& file_name, const char* why)
+{
+    const std::string aside = file_name + damaged_suffix;
+    if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
+        file_note(gfxcfg_file, "%s: kept as %s%s; the screen settings are the defaults", why, gfxcfg_file,
+                  damaged_suffix);
+        kept_aside_note(KEPT_GRAPHICS_CONFIG);
+    } else {
+        file_note(gfxcfg_file, "%s: the screen settings are the defaults", why);
+    }
 }
 
 bool write_gfxcfg(fileio_file* file, const void*)
@@ -402,11 +422,11 @@ void config_read_mdrivers()
     file_reading_begin(mdrivers_file);
     char word[mdrivers_word_size];
     if (!sfread_word(file, word, sizeof word) || std::strcmp(word, mdrivers_first_word) != 0)
-        close_and_fail(file, __LINE__);
+        close_and_fail(file, __LINE__, "it does not begin with the word CPU_ID");
     char text[mdrivers_text_size];
     if (!sfread_string(file, text, sizeof text) || !sfread_word(file, word, sizeof word) ||
         std::strcmp(word, mdrivers_speed_word) != 0)
-        close_and_fail(file, __LINE__);
+        close_and_fail(file, __LINE__, "the quoted processor name and the word PROC_SPEED do not follow CPU_ID");
     sfread_uint(file, &cpu_speed);
     sfclose(file);
     file_reading_end();
@@ -475,17 +495,35 @@ void config_build_defaults()
 
 int gfxcfg_read()
 {
+    // A folder, a special file or a link that leads nowhere in its place would keep the settings from being
+    // written for good: it is kept aside like a damaged file (and not tried as a file first).
+    int what = 0;
+    const std::string in_place = fileio_entry_in(config_folder_path(), gfxcfg_file, &what);
+    if (what == 2) {
+        keep_gfxcfg_aside(in_place, vfs_not_a_file_why(in_place.c_str()));
+        return 0;
+    }
     fileio_file* const file = sfopen(config_folder_path(), gfxcfg_file, "rb");
     if (!file)
         return 0;
+    const std::string file_name = file->name ? file->name : "";
     uint32_t id = 0;
     uint32_t values[gfxcfg_numbers] = {};
     bool complete = sfread_uint(file, &id) == 1;
     for (uint32_t& value : values)
         complete = complete && sfread_uint(file, &value) == 1;
     sfclose(file);
-    if (!complete || id != static_cast<uint32_t>(renderer_id) || !gfxcfg_values_fit(values))
+    if (!complete) {
+        keep_gfxcfg_aside(file_name, "cut short, or not numbers");
         return 0;
+    }
+    // A file written for another renderer is no damage: the defaults replace it without a word.
+    if (id != static_cast<uint32_t>(renderer_id))
+        return 0;
+    if (!gfxcfg_values_fit(values)) {
+        keep_gfxcfg_aside(file_name, "a screen size the renderer does not offer, or a detail level above 6");
+        return 0;
+    }
     uint32_t* fields[gfxcfg_numbers];
     gfxcfg_fields(fields);
     for (int i = 0; i < gfxcfg_numbers; ++i)

@@ -46,7 +46,9 @@ const RendererInfo* config_choose_renderer(int32_t id);
 // The feature mask and the two detail words of a configuration for a renderer entry and a detail level.
 void config_detail_words(ScreenConfig* config, const RendererInfo* renderer, uint32_t level);
 // Reads "gfxcfg.dat" from the configuration save folder: 1 when its values were taken (a file of this
-// renderer whose sizes are all in the renderer's mode list and whose detail levels are at most 6).
+// renderer whose sizes are all in the renderer's mode list and whose detail levels are at most 6). A
+// file of this renderer that cannot be used, or anything not a file in its place, is named on the error
+// output and kept aside as "gfxcfg.dat.damaged" to be told on screen; another renderer's file is not.
 int gfxcfg_read();
 // Writes "gfxcfg.dat" (a temporary file renamed over it): 1 when written.
 int gfxcfg_write();

@@ -2,12 +2,18 @@
 // before the screen flow moves on.
 #include "game/shell/intromovie.h"
 
+#include <cstring>
+#include <string>
+
 #include "engine/app/framework.h"
 #include "engine/app/mainwindow.h"
 #include "engine/app/snapshot.h"
+#include "engine/base/list.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/input/keyboard.h"
 #include "game/shell/gamehooks.h"
+#include "game/utils/gamecheck.h"
 #include "game/utils/setpaths.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
@@ -34,15 +40,31 @@ constexpr IntroMovie intro_movies[] = {{"intro", "Quavrel.smk", nullptr},
 constexpr int32_t intro_movie_count = sizeof intro_movies / sizeof intro_movies[0];
 
 // The movie's folder on the video root, with the auxiliary video root searched after it; none when the
-// folder is on neither.
+// folder is on neither. The auxiliary root is left out when it is the same folder (as by default), so that
+// a movie that cannot be opened is tried, and named, once.
 fileio_path* movie_path(const char* folder)
 {
     fileio_path* path = video_root ? fileio_define_path(folder, video_root) : nullptr;
-    if (path && aux_video_root)
+    const bool same_roots =
+        video_root && aux_video_root && std::strcmp(video_root->folder, aux_video_root->folder) == 0;
+    if (path && aux_video_root && !same_roots)
         fileio_add_root(path, aux_video_root);
     if (!path && aux_video_root)
         path = fileio_define_path(folder, aux_video_root);
     return path;
+}
+
+// A movie that is not there is named with the folder it was looked for in (one that is there but does not
+// open has been named by the movie player).
+void note_if_missing(const fileio_path* path, const char* name)
+{
+    int what = 0;
+    fileio_entry_in(path, name, &what);
+    if (what != 0)
+        return;
+    const auto* const root = path->roots ? static_cast<const fileio_root*>(list_first(path->roots)) : nullptr;
+    const std::string folder = std::string(root ? root->folder : "") + path->name;
+    file_note(name, "missing (looked for in %s): the movie is skipped", game_real_name(folder).c_str());
 }
 
 // The movie centred on a black screen, at twice its size for a low-detail variant.
@@ -106,10 +128,16 @@ void play_intro_movie(int32_t number, int32_t skippable)
         return;
     const IntroMovie& intro = intro_movies[number];
     const bool low_detail = !movie_high_detail && intro.low_detail;
+    const char* const name = low_detail ? intro.low_detail : intro.file;
     fileio_path* const path = movie_path(intro.folder);
-    if (!path)
+    if (!path) {
+        file_note(name, "missing (no folder \"%s\" in the video folder %s): the movie is skipped", intro.folder,
+                  video_root ? game_real_name(video_root->folder).c_str() : "");
         return;
-    movie_handle* const movie = movie_open(path, low_detail ? intro.low_detail : intro.file, -1);
+    }
+    movie_handle* const movie = movie_open(path, name, -1);
+    if (!movie)
+        note_if_missing(path, name);
     if (movie && start_centred(movie, low_detail ? LOW_DETAIL_SCALE : 1)) {
         kbd_flush_chars();
         Pass pass = Pass::going_on;

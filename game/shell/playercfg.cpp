@@ -126,19 +126,18 @@ bool write_config(fileio_file* file, const void*)
 
 int config_load()
 {
-    fileio_file* const file = sfopen(config_folder_path(), PLAYER_CONFIG_FILE, "rb");
-    if (!file) {
-        // A folder or a special file in its place would keep every later configuration from being
-        // written: it is kept aside like a damaged file.
-        int what = 0;
-        const std::string in_place = fileio_entry_in(config_folder_path(), PLAYER_CONFIG_FILE, &what);
-        if (what == 2) {
-            keep_aside(in_place.c_str(),
-                       vfs_folder_exists(in_place.c_str()) ? "a folder, not a file" : "not a regular file");
-            game_serial = fame_next_free_game_id(game_serial);
-        }
+    // A folder, a special file or a link that leads nowhere in its place would keep every later
+    // configuration from being written: it is kept aside like a damaged file, with one line.
+    int what = 0;
+    const std::string in_place = fileio_entry_in(config_folder_path(), PLAYER_CONFIG_FILE, &what);
+    if (what == 2) {
+        keep_aside(in_place.c_str(), vfs_not_a_file_why(in_place.c_str()));
+        game_serial = fame_next_free_game_id(game_serial);
         return 0;
     }
+    fileio_file* const file = sfopen(config_folder_path(), PLAYER_CONFIG_FILE, "rb");
+    if (!file)
+        return 0;
     const std::string file_name = file->name ? file->name : "";
     int32_t version = 0;
     PlayerConfig values;

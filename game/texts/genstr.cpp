@@ -271,8 +271,12 @@ std::string fill_field(const SubstitutionEntry& entry, size_t record)
     if (missing)
         return {};
     const int64_t index = value[0] + (value[1] - 1) * static_cast<int64_t>(entry.count[0]);
-    if (index < 0 || static_cast<uint64_t>(index) > entry.texts.size())
-        GAME_CHECK_FAILED();
+    if (index < 0 || static_cast<uint64_t>(index) > entry.texts.size()) {
+        const std::string why = "the entry " + game_shown_word(entry.name) + " holds " +
+                                std::to_string(entry.texts.size()) + " texts; text " + std::to_string(index) +
+                                " was asked for";
+        GAME_CHECK_FAILED_ON(substitutions_file, why.c_str());
+    }
     if (index == 0)
         return {};
     return cut(entry.texts[static_cast<size_t>(index - 1)], GENSTR_FIELD_LIMIT);
@@ -299,8 +303,12 @@ std::string expand_text(const char* text, size_t record)
             const char* const end = std::strchr(text + i + 1, field_mark);
             const size_t length = end ? static_cast<size_t>(end - (text + i + 1)) : std::strlen(text + i + 1);
             const SubstitutionEntry* const entry = entry_for_field(std::string(text + i + 1, length));
-            if (!entry)
-                GAME_CHECK_FAILED();
+            if (!entry) {
+                const std::string why = "a template's field " +
+                                        game_shown_word(std::string(text + i + 1, length).c_str()) +
+                                        " names no entry of " + substitutions_file;
+                GAME_CHECK_FAILED_ON(templates_file, why.c_str());
+            }
             result += fill_field(*entry, record);
             i += length + (end ? 1 : 0);
         } else if (c == 'n' && !result.empty() && result.back() == '\\') {
@@ -402,14 +410,15 @@ void check_templates()
 void read_entry_word(fileio_file* file, char* field)
 {
     if (!sfread_word(file, field, SUBSTITUTION_NAME_SIZE))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("an entry's name or field is missing or longer than %zu characters",
+                                  SUBSTITUTION_NAME_SIZE - 1);
 }
 
 uint32_t read_entry_count(fileio_file* file)
 {
     uint32_t value = 0;
     if (!sfread_uint(file, &value))
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_READING("a number of an entry is missing or not a number");
     return value;
 }
 
@@ -428,7 +437,11 @@ void read_entry(fileio_file* file)
     char text[substitution_text_size];
     for (uint64_t i = 0; i < total; ++i) {
         if (!sfread_block(file, '"', '"', text, sizeof text))
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_READING(
+                "text %llu of the %llu of the entry %s is missing, unquoted or longer than %zu "
+                "characters",
+                static_cast<unsigned long long>(i + 1), static_cast<unsigned long long>(total),
+                game_shown_word(entry.name).c_str(), sizeof text - 1);
         entry.texts.emplace_back(text);
     }
     state.entries.push_back(std::move(entry));
@@ -437,6 +450,7 @@ void read_entry(fileio_file* file)
 void read_substitutions()
 {
     fileio_file* const file = open_language_file(substitutions_file);
+    const FileReading reading(substitutions_file);
     char word[marker_word_size];
     while (next_word(file, word, sizeof word))
         if (text_same_blind(word, entry_marker))

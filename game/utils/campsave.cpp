@@ -478,7 +478,8 @@ void hud_read_layouts()
     while (sfread_word(file, word, sizeof word)) {
         if (!text_same_blind(word, hud_keyword)) {
             sfclose(file);
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_READING("the word \"%s\" where %s was expected (block %d of the file)",
+                                      game_shown_word(word).c_str(), hud_keyword, blocks + 1);
         }
         ended = read_hud_block(file);
         ++blocks;

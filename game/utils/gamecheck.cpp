@@ -1,11 +1,18 @@
 // Fatal checks of the game's modules: "%s %d" with the source's name below the game folder and the line.
 #include "game/utils/gamecheck.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
+#include "platform/core/vfs.h"
 
 namespace {
 constexpr const char* game_folder = "game/";
+constexpr size_t shown_word_limit = 24;
+constexpr size_t fault_size = 400;
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -45,6 +52,36 @@ void game_check_failed(const char* source_file, int line)
 void game_check_failed_on(const char* source_file, int line, const char* file, const char* why)
 {
     stop("%s %d\n%s: %s", game_source_name(source_file).c_str(), line, file ? file : "(no name)", why ? why : "");
+}
+
+void game_check_failed_reading(const char* source_file, int line, const char* why_format, ...)
+{
+    char why[fault_size];
+    va_list args;
+    va_start(args, why_format);
+    std::vsnprintf(why, sizeof why, why_format, args);
+    va_end(args);
+    file_reading_fault("%s", why);
+    game_check_failed(source_file, line);
+}
+
+std::string game_shown_word(const char* word)
+{
+    std::string shown;
+    for (const char* c = word ? word : ""; *c && shown.size() < shown_word_limit; ++c)
+        shown += (*c >= ' ' && *c < 0x7f) ? *c : '?';
+    if (word && std::string(word).size() > shown_word_limit)
+        shown += "...";
+    return shown;
+}
+
+std::string game_real_name(const std::string& windows_name)
+{
+    std::string name = windows_name;
+    while (name.size() > 3 && (name.back() == '\\' || name.back() == '/'))
+        name.pop_back();
+    const std::string real = vfs_host_path(name.c_str());
+    return real.empty() ? windows_name : real;
 }
 
 fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,

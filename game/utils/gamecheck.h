@@ -18,6 +18,18 @@ std::string game_source_name(const char* source_file);
 [[noreturn]] void game_check_failed_on(const char* source_file, int line, const char* file, const char* why);
 #define GAME_CHECK_FAILED_ON(file, why) game_check_failed_on(__FILE__, __LINE__, file, why)
 
+// As game_check_failed for a check met while a file is being read (file_reading_begin): says first what is
+// wrong with that file (a printf format), so that the box names the file and the fault under the check.
+[[noreturn]] void game_check_failed_reading(const char* source_file, int line, const char* why_format, ...)
+    __attribute__((format(printf, 3, 4)));
+#define GAME_CHECK_FAILED_READING(...) game_check_failed_reading(__FILE__, __LINE__, __VA_ARGS__)
+
+// A word read from a file as a message may show it: printable characters only, at most 24 of them.
+std::string game_shown_word(const char* word);
+
+// The real name of a folder or file given by its Windows name: what the player finds on the disk.
+std::string game_real_name(const std::string& windows_name);
+
 // Opens a data file through a path, or stops with "Can't open file %s in %s at %d".
 fileio_file* game_open_or_stop(const fileio_path* path, const char* name, const char* mode, const char* source_file,
                                int line);

@@ -1,6 +1,8 @@
 // Picture loaders of the screens and the flight: images from the "graphics" folder, rescaled to a required size.
 #include "game/utils/gameimage.h"
 
+#include <string>
+
 #include "engine/files/fileio.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/setpaths.h"
@@ -41,7 +43,8 @@ void graphics_folder_open()
         return;
     graphics_path = fileio_define_path(graphics_folder, data_root);
     if (!graphics_path)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(game_real_name(std::string(data_root ? data_root->folder : "") + graphics_folder).c_str(),
+                             "missing");
 }
 
 sSurface* load_image_sized_from(fileio_path* path, const char* name, int32_t width, int32_t height)
@@ -54,7 +57,7 @@ sSurface* load_image_sized_from(fileio_path* path, const char* name, int32_t wid
     }
     sSurface* const loaded = game_image_calls.load_sur_surface(path, name, 0);
     if (!loaded)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(name, "cannot be loaded (missing or damaged)");
     if (loaded->width == width && loaded->height == height)
         return loaded;
     const uint16_t kind = (loaded->flags & SURFACE_COLOUR_KEY) ? kind_see_through : kind_plain;
@@ -80,6 +83,6 @@ sSurface* load_image_file(const char* name, uint16_t format, int32_t width, int3
                                   ? game_image_calls.load_sur_surface(graphics_path, name, format)
                                   : game_image_calls.create_file_surface(format, width, height, graphics_path, name);
     if (!surface)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(name, "cannot be loaded (missing or damaged)");
     return surface;
 }

@@ -76,7 +76,7 @@ fileio_path* open_path(fileio_path*& path, const char* folder, fileio_root* root
     if (!path) {
         path = fileio_define_path(folder, root);
         if (!path)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(game_real_name(std::string(root ? root->folder : "") + folder).c_str(), "missing");
     }
     return path;
 }
@@ -101,6 +101,19 @@ void set_player_map_aside(const char* why)
     file_note(player_map, "damaged (%s): kept aside as %s; the default keys are used", why, damaged_player_map);
     keep_player_map_aside();
     player_map_present = 0;
+}
+
+// Something other than a file in the player's map's place (a folder, a fifo, a link that leads to nothing)
+// is named once and kept aside like a damaged map: no later open meets it again, and the keys the player
+// applies can be written. True when it was.
+bool player_map_refused_in_place()
+{
+    int what = 0;
+    const std::string in_place = fileio_entry_in(save_path, player_map, &what);
+    if (what != 2)
+        return false;
+    set_player_map_aside(vfs_not_a_file_why(in_place.c_str()));
+    return true;
 }
 
 // Loads the player's own map; a damaged one is named, kept aside and the default map loaded instead,
@@ -134,22 +147,27 @@ void iomap_swap(const char* unload_name, const char* load_name)
 {
     open_path(io_maps_path, io_maps_folder, data_root);
     if (!save_folder_path())
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON("save", "the folder below Main cannot be made or used (is a file in its place?)");
     if (player_map_present < 0)
-        player_map_present = static_cast<int16_t>(file_exists_in(save_path, player_map));
+        player_map_present =
+            player_map_refused_in_place() ? 0 : static_cast<int16_t>(file_exists_in(save_path, player_map));
     if (unload_name)
         iomap_calls.unload(player_map_stands_for(unload_name) ? player_map : unload_name);
     if (load_name) {
         const int loaded =
             player_map_stands_for(load_name) ? load_player_map() : iomap_calls.load(io_maps_path, load_name);
         if (!loaded)
-            GAME_CHECK_FAILED();
+            GAME_CHECK_FAILED_ON(load_name, "cannot be read in the folder io_maps (missing or damaged)");
     }
 }
 
 int player_map_set_aside_if_damaged()
 {
-    if (!save_folder_path() || !iomap_calls.try_load || !file_exists_in(save_path, player_map))
+    if (!save_folder_path() || !iomap_calls.try_load)
+        return 0;
+    if (player_map_refused_in_place())
+        return 1;
+    if (!file_exists_in(save_path, player_map))
         return 0;
     char why[why_size];
     const int loaded = iomap_calls.try_load(save_path, player_map, why, sizeof why);

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace {
-constexpr const char* file_names[KEPT_ASIDE_FILE_COUNT] = {"player.iom", "quelm.cfg", "drov.hof"};
+constexpr const char* file_names[KEPT_ASIDE_FILE_COUNT] = {"player.iom", "quelm.cfg", "drov.hof", "gfxcfg.dat"};
 
 struct KeptAsideState {
     // The files still to be told, in the order they were noted.

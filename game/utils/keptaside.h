@@ -4,10 +4,11 @@
 
 // The player's files that are kept aside when they cannot be used.
 enum KeptAsideFile : int {
-    KEPT_PLAYER_MAP = 0,     // "player.iom": the default keys are used
-    KEPT_PLAYER_CONFIG = 1,  // "quelm.cfg": the settings are the defaults
-    KEPT_HALL_OF_FAME = 2,   // "drov.hof": the table holds what could be read
-    KEPT_ASIDE_FILE_COUNT = 3,
+    KEPT_PLAYER_MAP = 0,       // "player.iom": the default keys are used
+    KEPT_PLAYER_CONFIG = 1,    // "quelm.cfg": the settings are the defaults
+    KEPT_HALL_OF_FAME = 2,     // "drov.hof": the table holds what could be read
+    KEPT_GRAPHICS_CONFIG = 3,  // "gfxcfg.dat": the screen settings are the defaults
+    KEPT_ASIDE_FILE_COUNT = 4,
 };
 
 // The GUI texts that tell each file's loss on screen, by KeptAsideFile.

@@ -7,6 +7,7 @@
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/utils/gamecheck.h"
@@ -340,6 +341,7 @@ object_description* read_object_description(fileio_file* file)
 void read_object_descriptions(const char* file_name, int count, object_description** out)
 {
     fileio_file* const file = GAME_OPEN_OR_STOP(language_path, file_name, "rb");
+    const FileReading reading(file_name);
     for (int i = 0; i < count; ++i)
         out[i] = read_object_description(file);
     sfclose(file);

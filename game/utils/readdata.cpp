@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/utils/campstate.h"
@@ -114,6 +115,7 @@ template <typename ReadRow>
 void read_table(const fileio_path* path, const char* name, int rows, ReadRow read_row)
 {
     TableReader reader{GAME_OPEN_OR_STOP(path, name, "rb"), name, 0};
+    const FileReading reading(name);
     for (int row = 0; row < rows; ++row) {
         reader.row = row + 1;
         read_row(reader, row);
@@ -126,6 +128,7 @@ int16_t fire_function_of(const char* word, const char* weapon_name)
     for (const FireWord& entry : fire_words)
         if (std::strcmp(word, entry.word) == 0)
             return entry.function;
+    file_reading_fault("\"%s\" is no fire word the game knows", game_shown_word(word).c_str());
     stop("Don't recognise fire function for weapon %s", weapon_name);
 }
 
@@ -205,7 +208,7 @@ void data_folder_open()
         return;
     data_path = fileio_define_path("", data_root);
     if (!data_path)
-        GAME_CHECK_FAILED();
+        GAME_CHECK_FAILED_ON(game_real_name(data_root ? data_root->folder : "").c_str(), "missing");
 }
 }  // namespace
 
@@ -223,5 +226,5 @@ int32_t weapon_token_number(const char* word)
     for (const WeaponWord& entry : weapon_words)
         if (text_same_blind(word, entry.word))
             return entry.number;
-    GAME_CHECK_FAILED();
+    GAME_CHECK_FAILED_READING("\"%s\" where a weapon's word was expected", game_shown_word(word).c_str());
 }

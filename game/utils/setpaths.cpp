@@ -68,19 +68,24 @@ void free_language()
 }
 
 // Reads a key: characters up to and with "=", at most ini_text_length or to the end of the file;
-// the last character read is dropped, then control characters and bytes from 0x80 are removed.
-void read_key(fileio_file* file, char* key)
+// the "=" is dropped, then control characters and bytes from 0x80 are removed. True when the "=" was
+// read.
+bool read_key(fileio_file* file, char* key)
 {
+    bool equals = false;
     int count = 0;
     while (count < ini_text_length) {
         const int c = sfgetc(file);
         if (c == EOF)
             break;
         key[count++] = static_cast<char>(c);
-        if (c == '=')
+        if (c == '=') {
+            equals = true;
             break;
+        }
     }
-    if (count > 0)
+    // The "=" is dropped; a key the file ends in before its "=" is kept whole, to be named as cut short.
+    if (equals)
         --count;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -89,6 +94,7 @@ void read_key(fileio_file* file, char* key)
             key[kept++] = key[i];
     }
     key[kept] = '\0';
+    return equals;
 }
 
 int language_number(const char* value)
@@ -106,15 +112,19 @@ void apply_setting(const char* key, const char* value)
         if (!text_same_blind(key, entry.key))
             continue;
         fileio_root* const root = fileio_define_root(value, nullptr);
+        if (!root && value[0] == '\0')
+            GAME_CHECK_FAILED_READING("the setting %s names no folder (its value is empty)", entry.key);
         if (!root)
-            GAME_CHECK_FAILED_ON(ini_name, "a folder setting holds no usable folder");
+            GAME_CHECK_FAILED_READING("the setting %s=\"%s\" names no folder that exists (%s)", entry.key,
+                                      game_shown_word(value).c_str(), game_real_name(value).c_str());
         replace_root(entry.root, root);
         return;
     }
     if (text_same_blind(key, "Language")) {
         const int language = language_number(value);
         if (language < 0)
-            GAME_CHECK_FAILED_ON(ini_name, "the Language setting names no language the game knows");
+            GAME_CHECK_FAILED_READING("the setting Language=\"%s\" names no language the game knows",
+                                      game_shown_word(value).c_str());
         set_language(language);
         setpaths.language_set = true;
         return;
@@ -126,17 +136,25 @@ void apply_setting(const char* key, const char* value)
 void read_ini_file(fileio_file* file)
 {
     char word[ini_text_length + 1] = {};
-    sfread_word(file, word, sizeof word);
+    if (!sfread_word(file, word, sizeof word))
+        GAME_CHECK_FAILED_READING("empty: it does not begin with its header %s", ini_header);
     if (!text_same_blind(word, ini_header))
-        GAME_CHECK_FAILED_ON(ini_name, "damaged: it does not begin with its header");
+        GAME_CHECK_FAILED_READING("damaged: it begins with \"%s\", not with its header %s",
+                                  game_shown_word(word).c_str(), ini_header);
     char key[ini_text_length + 1];
     char value[ini_text_length + 1];
     while (!sfeof(file)) {
-        read_key(file, key);
+        const bool equals = read_key(file, key);
         // Cleared first: a key at the end of the file without a value gets an empty one, never the
         // value of the key before.
         value[0] = '\0';
-        sfread_block(file, '"', '"', value, sizeof value);
+        const bool closed = sfread_block(file, '"', '"', value, sizeof value) == 1;
+        // A file that ends inside a setting has lost what followed: told as cut short, not as a bad folder.
+        if (key[0] != '\0' && !equals)
+            GAME_CHECK_FAILED_READING("cut short: it ends inside the setting \"%s\"", game_shown_word(key).c_str());
+        if (key[0] != '\0' && !closed && sfeof(file))
+            GAME_CHECK_FAILED_READING("cut short: the value of the setting %s is missing or has no closing quote",
+                                      game_shown_word(key).c_str());
         apply_setting(key, value);
     }
 }
@@ -151,7 +169,7 @@ void apply_defaults()
         if (!*entry.root) {
             const std::string folder =
                 std::string(parent && parent->folder ? parent->folder : "") + entry.default_folder;
-            GAME_CHECK_FAILED_ON(folder.c_str(), "missing: the game's folder for its files");
+            GAME_CHECK_FAILED_ON(game_real_name(folder).c_str(), "missing: the game's folder for its files");
         }
     }
 }
@@ -182,11 +200,12 @@ void set_language(int language)
     const char* const name = language_names[language];
     setpaths.language_folder_root = fileio_define_root(language_folder, data_root);
     if (!setpaths.language_folder_root)
-        GAME_CHECK_FAILED_ON((std::string(data_root->folder) + language_folder).c_str(), "missing");
+        GAME_CHECK_FAILED_ON(game_real_name(std::string(data_root->folder) + language_folder).c_str(), "missing");
     language_root = fileio_define_root(name, setpaths.language_folder_root);
     language_path = fileio_define_path(name, setpaths.language_folder_root);
     if (!language_root || !language_path)
-        GAME_CHECK_FAILED_ON((std::string(setpaths.language_folder_root->folder) + name).c_str(), "missing");
+        GAME_CHECK_FAILED_ON(game_real_name(std::string(setpaths.language_folder_root->folder) + name).c_str(),
+                             "missing");
 }
 
 void setpaths_tidyup()

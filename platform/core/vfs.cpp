@@ -90,12 +90,28 @@ bool host_is_file(const std::string& host)
     return ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A link that leads to nothing: a loop of links, or one whose target is gone. Nothing opens through it,
+// and taken for no file at all it would be passed over without a word.
+bool host_is_dead_link(const std::string& host)
+{
+    struct stat info;
+    return ::stat(host.c_str(), &info) != 0 && ::lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 // Something other than a regular file or a folder: a fifo, a device or a socket, whose open or
-// read may wait for ever.
+// read may wait for ever, or a link that leads to nothing.
 bool host_is_special(const std::string& host)
 {
     struct stat info;
-    return ::stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    if (::stat(host.c_str(), &info) != 0)
+        return host_is_dead_link(host);
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+const char* special_why(const std::string& host)
+{
+    return host_is_dead_link(host) ? "a link that leads to no file: a loop of links, or its target is gone"
+                                   : "not a regular file";
 }
 
 // Refuses a special file with one line naming it by its real path (the one the player can find), so that
@@ -104,7 +120,7 @@ bool refuse_special(const std::string& host)
 {
     if (!host_is_special(host))
         return false;
-    std::fprintf(stderr, "drov: %s: not a regular file: not opened\n", host.c_str());
+    std::fprintf(stderr, "drov: %s: %s: not opened\n", host.c_str(), special_why(host));
     std::fflush(stderr);
     errno = EINVAL;
     return true;
@@ -408,6 +424,14 @@ int vfs_special_exists(const char* name)
 {
     const std::string host = vfs_host_path(name);
     return !host.empty() && host_is_special(host);
+}
+
+const char* vfs_not_a_file_why(const char* name)
+{
+    const std::string host = vfs_host_path(name);
+    if (!host.empty() && host_is_dir(host))
+        return "a folder, not a file";
+    return host.empty() ? "not a regular file" : special_why(host);
 }
 
 int vfs_make_folder(const char* name)

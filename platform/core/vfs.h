@@ -32,8 +32,12 @@ int vfs_set_current_folder(const char* name);
 
 int vfs_folder_exists(const char* name);
 int vfs_file_exists(const char* name);
-// 1 when the name holds something other than a regular file or a folder (a fifo, a device, a socket).
+// 1 when the name holds something other than a regular file or a folder (a fifo, a device, a socket,
+// or a link that leads to nothing: a loop of links or a link whose target is gone).
 int vfs_special_exists(const char* name);
+// In words for a message, what stands in the place of a name that holds something other than a regular
+// file: "a folder, not a file", a link that leads to nothing, or "not a regular file" for anything else.
+const char* vfs_not_a_file_why(const char* name);
 // Makes one folder (its parent must exist); 1 on success.
 int vfs_make_folder(const char* name);
 
@@ -52,8 +56,8 @@ int vfs_mode_is_binary(const char* mode);
 // Opens a file by its Windows name with a C library mode and records the stream (platform/streams.h).
 // Binary streams pass bytes unchanged; a text stream turns CR LF into LF and ends at a 0x1A byte when
 // reading, and writes each LF as CR LF. Anything that is neither a regular file nor a folder (a fifo,
-// a device) is refused with the line "drov: <name>: not a regular file: not opened" on the error
-// output, so that no open or read waits on it; a folder is refused with "drov: <name>: a folder, not a
+// a device, a link that leads to nothing) is refused with the line "drov: <name>: <what it is>: not
+// opened" on the error output, so that no open or read waits on it; a folder is refused with "drov: <name>: a folder, not a
 // file: not opened".
 FILE* vfs_fopen(const char* name, const char* mode);
 

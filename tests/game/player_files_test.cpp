@@ -17,7 +17,9 @@
 #include "engine/base/symbol.h"
 #include "engine/input/iomap.h"
 #include "game/screens/halloffame.h"
+#include "game/shell/cfgfolder.h"
 #include "game/shell/playercfg.h"
+#include "game/shell/saveslots.h"
 #include "game/utils/keptaside.h"
 #include "game_folders.h"
 
@@ -28,6 +30,14 @@ std::string read_whole_file(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 enum class Damage { half, sixteen_bytes, empty, random_bytes, missing, folder, fifo };
@@ -198,6 +208,7 @@ TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
             const int told = kept_aside_take();
             if (damage.damage == Damage::folder || damage.damage == Damage::fifo) {
                 EXPECT_NE(output.find(reader.file), std::string::npos) << output;
+                EXPECT_EQ(count_of(output, "\n"), 1u) << "told once: " << output;
                 // Kept aside, so that the file can be written again, and told once on screen.
                 EXPECT_TRUE(fs::exists(file.string() + ".damaged")) << output;
                 EXPECT_FALSE(fs::exists(file)) << output;
@@ -211,5 +222,103 @@ TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
             fs::remove_all(file.string() + ".damaged");
         }
     fame_free();
+}
+
+// A link in a player's file's place that leads to nothing (a loop of links) is named, never passed over
+// as no file: the configuration and the hall of fame are kept aside as damaged files are, the key map
+// too, and a save slot is refused by name and shown as damaged.
+TEST_F(PlayerFiles, ALinkLoopInAPlayersFilesPlaceIsNamed)
+{
+    const struct {
+        const char* file;
+        std::function<void()> read;
+        bool kept_aside;
+    } cases[] = {
+        {"Drov003.sav", [] { EXPECT_EQ(campaign_state_load("Drov003.sav"), 0); }, false},
+        {"quelm.cfg", [] { config_load(); }, true},
+        {"drov.hof",
+         [] {
+             fame_free();
+             fame_load();
+         },
+         true},
+        {"player.iom",
+         [] {
+             gameutil_tidyup();
+             iomap_swap(nullptr, "sim.iom");
+             iomap_swap("sim.iom", nullptr);
+         },
+         true},
+    };
+    GameFolders::write(folders.program() / "data/io_maps/sim.iom",
+                       read_whole_file(source_path("data/game/data/io_maps/sim.iom")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = save_folder() / c.file;
+        fs::remove_all(file);
+        fs::create_symlink(c.file, file);  // a link to itself
+        const std::string output = captured(c.read);
+        EXPECT_NE(output.find(c.file), std::string::npos) << output;
+        EXPECT_NE(output.find("a link that leads to no file"), std::string::npos) << output;
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(save_folder() / (std::string(c.file) + ".damaged"))), c.kept_aside)
+            << output;
+        fs::remove_all(file);
+        fs::remove_all(save_folder() / (std::string(c.file) + ".damaged"));
+        kept_aside_reset();
+    }
+    char text[64] = "untouched";
+    fs::create_symlink("Drov004.sav", save_folder() / "Drov004.sav");
+    EXPECT_EQ(save_slot_describe(4, text, sizeof text), 0);
+    EXPECT_STRNE(text, "untouched") << "a slot with a link loop is shown damaged, not empty";
+    fame_free();
+}
+
+// Something not a file in the key map's place is named once, however often the map is looked for, and
+// kept aside so that the keys the player applies can be written.
+TEST_F(PlayerFiles, AFolderInTheKeyMapsPlaceIsNamedOnce)
+{
+    GameFolders::write(folders.program() / "data/io_maps/sim.iom",
+                       read_whole_file(source_path("data/game/data/io_maps/sim.iom")));
+    fs::create_directories(save_folder() / "player.iom");
+    const std::string output = captured([] {
+        gameutil_tidyup();
+        iomap_swap(nullptr, "sim.iom");
+        iomap_swap("sim.iom", "sim.iom");
+        iomap_swap("sim.iom", nullptr);
+        player_map_set_aside_if_damaged();
+    });
+    EXPECT_EQ(count_of(output, "\n"), 1u) << output;
+    EXPECT_EQ(output.rfind("drov: player.iom: ", 0), 0u) << output;
+    EXPECT_NE(output.find("a folder, not a file"), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_directory(save_folder() / "player.iom.damaged")) << output;
+}
+
+// A save over a folder in the slot's place is refused with the one cause; the folder stays.
+TEST_F(PlayerFiles, ASaveOverAFolderSaysAFolderStandsThere)
+{
+    fs::create_directories(save_folder() / "Drov005.sav");
+    const std::string output = captured([] { EXPECT_EQ(campaign_state_save("Drov005.sav", "A save"), 0); });
+    EXPECT_EQ(output, "drov: Drov005.sav: not written: its place is taken (a folder, not a file)\n");
+    EXPECT_TRUE(fs::is_directory(save_folder() / "Drov005.sav"));
+}
+
+// The temporary files that writes ended by a kill leave are removed at the next start, each named; the
+// files themselves and files of other names stay.
+TEST_F(PlayerFiles, LeftoversOfUnfinishedWritesAreRemovedAtStart)
+{
+    for (const char* const name : {"Drov000.sav", "quelm.cfg", "notes.txt"}) {
+        GameFolders::write(save_folder() / name, "earlier");
+        GameFolders::write(save_folder() / (std::string(name) + ".tmp"), "half");
+    }
+    const std::string output = captured([] { config_folder_remove_leftovers(); });
+    EXPECT_FALSE(fs::exists(save_folder() / "Drov000.sav.tmp"));
+    EXPECT_FALSE(fs::exists(save_folder() / "quelm.cfg.tmp"));
+    EXPECT_TRUE(fs::exists(save_folder() / "notes.txt.tmp")) << "not a file the game writes";
+    for (const char* const name : {"Drov000.sav", "quelm.cfg", "notes.txt"})
+        EXPECT_EQ(read_whole_file(save_folder() / name), "earlier") << name;
+    EXPECT_NE(output.find("drov: Drov000.sav.tmp: left by a write that did not finish: removed"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("drov: quelm.cfg.tmp: left by a write that did not finish: removed"), std::string::npos)
+        << output;
 }
 }  // namespace

@@ -26,10 +26,14 @@ protected:
         return list;
     }
 
+    // The loader's own message, the box's first line; the box names the file, under the message when
+    // the message does not.
     std::string load_fails(const std::string& text)
     {
         write_file("bad.wld", text);
-        return expect_exit([] { load_worldfile(current_path, "bad.wld", nullptr); });
+        const std::string box = expect_exit([] { load_worldfile(current_path, "bad.wld", nullptr); });
+        EXPECT_NE(box.find("bad.wld"), std::string::npos) << box;
+        return box.substr(0, box.find('\n'));
     }
 
     static std::vector<int32_t> ids_of(const ListNode* list)
@@ -216,7 +220,8 @@ TEST_F(WorldFileTest, AKeepFunctionDecidesAboutObjectsThatAreStillThere)
     EXPECT_EQ(keeping::asked, std::vector<int32_t>{gate});
     EXPECT_EQ(expect_exit([] { load_worldfile_keeping(current_path, "door.wld", nullptr, keeping::keep_worlds); }),
               "reserved object id already in use new Mobile exist Mobile " + std::to_string(reserved) +
-                  " - can't replace [Symbolic Name: door]");
+                  " - can't replace [Symbolic Name: door]\ndoor.wld: not as the program expects it (it was being "
+                  "read when the program stopped)");
     EXPECT_EQ(keeping::asked, (std::vector<int32_t>{gate, reserved}));
 }
 

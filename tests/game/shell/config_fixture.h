@@ -16,6 +16,7 @@
 #include "game/shell/gfxconfig.h"
 #include "game/shell/optionstabs.h"
 #include "game/shell/playercfg.h"
+#include "game/utils/keptaside.h"
 #include "game_folders.h"
 #include "graphics/core/gfx.h"
 
@@ -103,6 +104,7 @@ inline void reset_config_state()
     renderer_id = 0;
     keep_framework_screen = 0;
     gui_windowed = 0;
+    kept_aside_reset();  // a file found damaged here is not told in another test
 }
 
 class ConfigStateScope {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "fake_guiport.h"
 #include "game/shell/gfxconfig.h"
 #include "game/texts/guitext.h"
+#include "game/utils/keptaside.h"
 #include "game_folders.h"
 #include "graphics/core/screen_fixture.h"
 #include "platform/directx/ddraw.h"
@@ -260,6 +262,62 @@ TEST_F(GfxConfigTest, ForeignDamagedOrUnfittingFilesGiveTheDefaultsAndAreReplace
         EXPECT_EQ(game_screen_configs[SCREEN_CONFIG_GUI].bits_per_pixel, 16u) << file;
         EXPECT_EQ(read_text(gfxcfg_file()), default_gfxcfg) << file;
     }
+}
+
+// A file of this renderer that cannot be used, or anything not a file in its place, is named and kept
+// aside under another name for the player to look at, and told once on screen; the defaults are written.
+// Another renderer's file is replaced without a word.
+TEST_F(GfxConfigTest, ADamagedFileIsNamedKeptAsideAndTold)
+{
+    const FakeRendererList list({software_spec()});
+    renderer_id = 6;
+    const fs::path aside = gfxcfg_file().string() + ".damaged";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        const char* why;  // none: no line and nothing kept aside
+    } cases[] = {
+        {"cut to half", [this] { write_gfxcfg("6 \r\n640 480 16 64"); }, "cut short, or not numbers"},
+        {"empty", [this] { write_gfxcfg(""); }, "cut short, or not numbers"},
+        {"random bytes", [this] { write_gfxcfg("\x93\xfe\x01\x7f\x10\x88\xc3(\x05\xaa\x91\x02\xee\x80 \xb7\x19"); },
+         "cut short, or not numbers"},
+        {"a size the renderer does not have",
+         [this] { write_gfxcfg("6 \r\n640 480 16 1024 999 16 3 640 480 16 3 \r\n"); },
+         "a screen size the renderer does not offer, or a detail level above 6"},
+        {"a folder in its place", [this] { fs::create_directories(gfxcfg_file()); }, "a folder, not a file"},
+        {"a link loop in its place", [this] { fs::create_symlink("gfxcfg.dat", gfxcfg_file()); },
+         "a link that leads to no file"},
+        {"another renderer's file", [this] { write_gfxcfg("4 \r\n640 480 16 800 600 16 5 800 600 16 5 \r\n"); },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(gfxcfg_file());
+        fs::remove_all(aside);
+        kept_aside_reset();
+        gfxconfig_reset();
+        c.damage();
+        ScreenConfig framework;
+        testing::internal::CaptureStderr();
+        config_screen_hook(&framework);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read_text(gfxcfg_file()), default_gfxcfg) << output;
+        if (!c.why) {
+            EXPECT_EQ(output, "");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
+            EXPECT_EQ(kept_aside_take(), -1);
+            continue;
+        }
+        EXPECT_EQ(output.rfind(std::string("drov: gfxcfg.dat: ") + c.why, 0), 0u) << output;
+        EXPECT_NE(output.find(": kept as gfxcfg.dat.damaged; the screen settings are the defaults\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << output;
+        EXPECT_EQ(kept_aside_take(), KEPT_GRAPHICS_CONFIG);
+        EXPECT_EQ(kept_aside_take(), -1) << "told once";
+    }
+    fs::remove_all(aside);
+    kept_aside_reset();
 }
 
 TEST_F(GfxConfigTest, KeepingTheFrameworksScreenReadsAndWritesNothing)

@@ -165,6 +165,41 @@ TEST_F(IntroMovieTest, ADamagedMovieIsNamedAndSkipped)
     }
 }
 
+// A movie that is not there leaves one line naming it and the folder it was looked for in; one that
+// cannot be opened is named once, also when both video roots are the same folder (as by default).
+TEST_F(IntroMovieTest, AMissingOrUnopenableMovieIsNamedOnce)
+{
+    aux_video_root = fileio_define_root((vfs_windows_path((temp / "video").c_str()) + "\\").c_str(), nullptr);
+    ASSERT_NE(aux_video_root, nullptr);
+    const struct {
+        const char* name;
+        void (*place)(const fs::path& file);
+        std::string line;
+    } cases[] = {
+        {"missing", [](const fs::path&) {},
+         "drov: Quavrel.smk: missing (looked for in " + (temp / "video" / "intro").string() +
+             "): the movie is skipped\n"},
+        {"a folder in its place", [](const fs::path& file) { fs::create_directories(file); },
+         "drov: " + (temp / "video" / "intro" / "Quavrel.smk").string() + ": a folder, not a file: not opened\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = temp / "video" / "intro" / "Quavrel.smk";
+        fs::remove_all(file);
+        c.place(file);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(play(0), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(target_pixel(0, 0), WHITE);
+        fs::remove_all(file);
+    }
+    testing::internal::CaptureStderr();
+    fs::remove_all(temp / "video" / "news");
+    EXPECT_EQ(play(4), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("drov: alien320.smk: missing (no folder \"news\""),
+              std::string::npos);
+}
+
 TEST_F(IntroMovieTest, AMovieIsFoundOnTheAuxiliaryVideoRootToo)
 {
     fs::create_directories(temp / "aux" / "intro");

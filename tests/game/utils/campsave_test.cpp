@@ -487,8 +487,23 @@ TEST_F(HudLayouts, AnEmptyOrCutFileIsNamed)
 
 TEST_F(HudLayouts, AWrongKeywordOrAMissingFileStops)
 {
-    world.write("data/PC_HUD.DAT", "LAYOUT 0 0 1 1 -1");
-    EXPECT_NE(expect_game_stop([] { hud_read_layouts(); }).find("utils\\campsave"), std::string::npos);
+    // The box names the file and what is wrong with it under the check's own line.
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"LAYOUT 0 0 1 1 -1", "\nPC_HUD.DAT: the word \"LAYOUT\" where CONFIG was expected (block 1 of the file)"},
+        {"CONFIG 0 0 1 1 -1\nCONFIG 1 0 2 2 -1 7 0 3 3 -1",
+         "\nPC_HUD.DAT: the word \"7\" where CONFIG was expected (block 3 of the file)"},
+        {"\x93\xfe\x01\x7f CONFIG", "\nPC_HUD.DAT: the word \"??"},  // bytes the box cannot show as '?'
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        world.write("data/PC_HUD.DAT", c.text);
+        const std::string message = expect_game_stop([] { hud_read_layouts(); });
+        EXPECT_EQ(message.rfind("utils\\campsave ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
     fs::remove(world.folders().work() / "data" / "PC_HUD.DAT");
     EXPECT_NE(expect_game_stop([] { hud_read_layouts(); }).find("Can't open file PC_HUD.DAT"), std::string::npos);
 }

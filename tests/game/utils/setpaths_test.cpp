@@ -115,6 +115,49 @@ TEST_F(GameIni, AMissingDefaultFolderStops)
     const std::string message = expect_game_stop([] { setpaths_read_ini(); });
     EXPECT_EQ(message.rfind("utils\\setpaths ", 0), 0u) << message;
     EXPECT_NE(message.find("moons: missing"), std::string::npos) << message;
+    // The folder as the player finds it on the disk, not the game's drive-letter name for it.
+    EXPECT_NE(message.find("\n" + (folders.program() / "data" / "moons").string() + ": missing"), std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("C:\\"), std::string::npos) << message;
+}
+
+// A setting that cannot be used is named in the box with its value and the folder it stands for; a file
+// that ends inside a setting is told as cut short.
+TEST_F(GameIni, UnusableSettingsAreNamedWithTheirFolder)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::string said;  // under the check's own line; "{W}" is the working folder's real name
+    } cases[] = {
+        {"Data names no folder", "[Drovanthe]\r\nData=\"nowhere\"\r\n",
+         "drov.ini: the setting Data=\"nowhere\" names no folder that exists ({W}/nowhere)"},
+        {"Main names no folder", "[Drovanthe]\r\nMain=\"nowhere\"\r\n",
+         "drov.ini: the setting Main=\"nowhere\" names no folder that exists ({W}/nowhere)"},
+        {"an empty folder", "[Drovanthe]\r\nGUI=\"\"\r\n",
+         "drov.ini: the setting GUI names no folder (its value is empty)"},
+        {"cut inside a value", "[Drovanthe]\r\nData=\"{A}\\da",
+         "drov.ini: cut short: the value of the setting Data is missing or has no closing quote"},
+        {"cut inside a key", "[Drovanthe]\r\nData=\"{A}\\data\"\r\nLang",
+         "drov.ini: cut short: it ends inside the setting \"Lang\""},
+        {"a last key without a value",
+         "[Drovanthe]\r\nGUI=", "drov.ini: cut short: the value of the setting GUI is missing or has no closing quote"},
+        {"a wrong header", "[Drovanth]\r\n", "drov.ini: damaged: it begins with \"[Drovanth]\", not with its header"},
+        {"an empty file", "", "drov.ini: empty: it does not begin with its header [Drovanthe]"},
+        {"a language outside the list", "[Drovanthe]\r\nData=\"{A}\\data\"\r\nLanguage=\"Deutsch\"\r\n",
+         "drov.ini: the setting Language=\"Deutsch\" names no language the game knows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folders.write_ini(with_other(c.text));
+        setpaths_tidyup();
+        const std::string message = expect_game_stop([] { setpaths_read_ini(); });
+        std::string said = c.said;
+        if (const size_t at = said.find("{W}"); at != std::string::npos)
+            said.replace(at, 3, folders.work().string());
+        EXPECT_EQ(message.rfind("utils\\setpaths ", 0), 0u) << message;
+        EXPECT_NE(message.find("\n" + said), std::string::npos) << message;
+    }
 }
 
 TEST_F(GameIni, TheLanguagePathOpensTheLanguagesTables)

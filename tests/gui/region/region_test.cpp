@@ -93,7 +93,10 @@ TEST_F(RegionTest, RequiredKeysAndMissingNamesStop)
         const std::string name = "r" + std::to_string(row++);
         std::string message = c.message;
         message.replace(message.find("%s"), 2, name);
-        EXPECT_EQ(expect_exit([&] { load("sRegion " + name + " ( " + c.block + " )"); }), message) << c.block;
+        // The region's message, and under it the script being read.
+        EXPECT_EQ(expect_exit([&] { load("sRegion " + name + " ( " + c.block + " )"); }),
+                  message + "\ntest.scr: not as the program expects it (it was being read when the program stopped)")
+            << c.block;
     }
     EXPECT_EQ(expect_exit([&] {
                   load("sRegion old ( :area 0 0 1 1 )");

@@ -211,6 +211,29 @@ TEST_F(Vfs, AFifoIsRefusedWithALineInsteadOfWaited)
     EXPECT_EQ(vfs_special_exists("D:\\Drov000.sav"), 0);
 }
 
+// A link that leads nowhere (a loop of links, or a target that is gone) is no missing file: it is refused
+// with a line saying what it is, counts as something in the name's place, and is told apart from a folder.
+TEST_F(Vfs, ALinkThatLeadsNowhereIsRefusedWithALine)
+{
+    std::filesystem::create_symlink("drov.hof", temp / "drov.hof");
+    std::filesystem::create_symlink("gone.sav", temp / "Drov001.sav");
+    std::filesystem::create_directory(temp / "save");
+    for (const char* const name : {"drov.hof", "Drov001.sav"}) {
+        SCOPED_TRACE(name);
+        const std::string windows = std::string("D:\\") + name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(vfs_fopen(windows.c_str(), "rb"), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "drov: " + (temp / name).string() +
+                      ": a link that leads to no file: a loop of links, or its target is gone: not opened\n");
+        EXPECT_EQ(vfs_file_exists(windows.c_str()), 0);
+        EXPECT_EQ(vfs_special_exists(windows.c_str()), 1);
+        EXPECT_STREQ(vfs_not_a_file_why(windows.c_str()),
+                     "a link that leads to no file: a loop of links, or its target is gone");
+    }
+    EXPECT_STREQ(vfs_not_a_file_why("D:\\save"), "a folder, not a file");
+}
+
 // A written file reaches the disk before it is renamed into place and the rename after it: a stream that
 // cannot be flushed to the disk says so, and a rename whose folder cannot be flushed stays but is named.
 TEST_F(Vfs, WrittenFilesAndRenamesAreFlushedToTheDisk)

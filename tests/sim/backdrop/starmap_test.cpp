@@ -150,7 +150,11 @@ TEST_F(Starfield, BadFilesStopTheProgram)
     };
     for (const auto& c : cases) {
         std::ofstream(temp / "data" / "starmap.fsm") << c.text;
-        EXPECT_EQ(expect_game_stop([] { starmap_load(nullptr, "starmap.fsm"); }), c.message) << c.name;
+        // The check's own line, and under it the file being read.
+        EXPECT_EQ(expect_game_stop([] { starmap_load(nullptr, "starmap.fsm"); }),
+                  std::string(c.message) +
+                      "\nstarmap.fsm: not as the program expects it (it was being read when the program stopped)")
+            << c.name;
     }
     fs::remove(temp / "data" / "starmap.fsm");
     EXPECT_EQ(expect_game_stop([] { starmap_load(nullptr, "starmap.fsm"); }),

@@ -87,8 +87,10 @@ TEST_F(BuildingsTest, MissingTypeWordStops)
     make_base();
     for (const char* block : {"", ":type", ":level 3"}) {
         SCOPED_TRACE(block);
+        // The building's message, and under it the world file being read.
         EXPECT_EQ(expect_exit([&] { load_world({building_record(10, 20, block)}); }),
-                  "Can't read building type for object at 10240 -1024 20480");
+                  "Can't read building type for object at 10240 -1024 20480\nbases.dat: not as the program expects "
+                  "it (it was being read when the program stopped)");
     }
 }
 
