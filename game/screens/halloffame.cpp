@@ -56,7 +56,6 @@ void put_entry(hall_of_fame* table, int n, const FameEntry& entry)
     table->game_ids[n] = entry.game_id;
 }
 
-constexpr const char* damaged_suffix = ".damaged";
 constexpr int unknown_name_text = 45;  // GUI text for a name that cannot be read
 constexpr size_t name_read_limit = 256;
 constexpr size_t token_limit = 64;
@@ -162,10 +161,11 @@ void read_table(fileio_file* file, hall_of_fame* table, ReadVerdict* verdict)
 // entry written does not overwrite it, and says so on standard error.
 void keep_aside(const std::string& file_name, const std::string& why)
 {
-    const std::string aside = file_name + damaged_suffix;
+    const std::string aside = kept_aside_free_path(file_name);
+    const std::string kept_as = std::string(FAME_FILE) + aside.substr(file_name.size());
     if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
-        std::fprintf(stderr, "drov: %s: %s: kept as %s%s\n", FAME_FILE, why.c_str(), FAME_FILE, damaged_suffix);
-        kept_aside_note(KEPT_HALL_OF_FAME);
+        std::fprintf(stderr, "drov: %s: %s: kept as %s\n", FAME_FILE, why.c_str(), kept_as.c_str());
+        kept_aside_note(KEPT_HALL_OF_FAME, kept_as.c_str());
     } else
         std::fprintf(stderr, "drov: %s: %s\n", FAME_FILE, why.c_str());
 }

@@ -44,7 +44,6 @@ constexpr const char* mdrivers_speed_word = "PROC_SPEED";
 constexpr size_t mdrivers_word_size = 32;
 constexpr size_t mdrivers_text_size = 256;
 constexpr const char* gfxcfg_file = "gfxcfg.dat";
-constexpr const char* damaged_suffix = ".damaged";
 constexpr int gfxcfg_numbers = 11;
 // Where the sizes (width, height, bits) and the detail levels stand among the file's eleven numbers.
 constexpr int gfxcfg_size_positions[] = {0, 3, 7};
@@ -265,11 +264,11 @@ bool gfxcfg_values_fit(const uint32_t* values)
 // written next do not overwrite it, says so on the error output and has it told on screen.
 void keep_gfxcfg_aside(const std::string& file_name, const char* why)
 {
-    const std::string aside = file_name + damaged_suffix;
+    const std::string aside = kept_aside_free_path(file_name);
+    const std::string kept_as = std::string(gfxcfg_file) + aside.substr(file_name.size());
     if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
-        file_note(gfxcfg_file, "%s: kept as %s%s; the screen settings are the defaults", why, gfxcfg_file,
-                  damaged_suffix);
-        kept_aside_note(KEPT_GRAPHICS_CONFIG);
+        file_note(gfxcfg_file, "%s: kept as %s; the screen settings are the defaults", why, kept_as.c_str());
+        kept_aside_note(KEPT_GRAPHICS_CONFIG, kept_as.c_str());
     } else {
         file_note(gfxcfg_file, "%s: the screen settings are the defaults", why);
     }

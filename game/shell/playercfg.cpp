@@ -38,9 +38,6 @@ struct PlayerConfig {
 
 bool in_range(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-constexpr const char* damaged_suffix = ".damaged";
-constexpr int damaged_copies_max = 99;
-
 // The entries after the version; the fault found, or none when every entry is there and in range.
 const char* read_values(fileio_file* file, PlayerConfig* values)
 {
@@ -55,27 +52,11 @@ const char* read_values(fileio_file* file, PlayerConfig* values)
     return nullptr;
 }
 
-// The first name free for a damaged copy: "quelm.cfg.damaged", then "quelm.cfg.damaged.2", ".3", ...,
-// so that a copy kept on an earlier run is not replaced. Past the last number the last name is reused.
-std::string free_aside_name(const std::string& file_name)
-{
-    const std::string first = file_name + damaged_suffix;
-    if (!vfs_file_exists(first.c_str()) && !vfs_folder_exists(first.c_str()) && !vfs_special_exists(first.c_str()))
-        return first;
-    std::string name;
-    for (int n = 2; n <= damaged_copies_max; ++n) {
-        name = first + "." + std::to_string(n);
-        if (!vfs_file_exists(name.c_str()) && !vfs_folder_exists(name.c_str()) && !vfs_special_exists(name.c_str()))
-            break;
-    }
-    return name;
-}
-
 // Moves a file that could not be read out of the way under another name, so that the configuration
 // written at exit does not overwrite it, and says so on standard error.
 void keep_aside(const char* file_name, const char* why)
 {
-    const std::string aside = free_aside_name(file_name);
+    const std::string aside = kept_aside_free_path(file_name);
     const std::string kept_as = std::string(PLAYER_CONFIG_FILE) + aside.substr(std::string(file_name).size());
     if (vfs_replace_file(file_name, aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s\n", PLAYER_CONFIG_FILE, why, kept_as.c_str());

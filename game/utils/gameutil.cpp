@@ -62,7 +62,6 @@ constexpr int progress_index_count = 16;
 constexpr uint16_t progress_thresholds[progress_index_count] = {0, 0, 0, 4, 11, 13, 5, 2, 0, 3, 5, 13, 5, 0, 0, 0};
 constexpr int16_t forced_stage = 3;
 
-constexpr const char* damaged_player_map = "player.iom.damaged";
 constexpr size_t why_size = 256;
 
 constexpr IomapCalls engine_iomap_calls = {map_load, map_unload, map_try_load};
@@ -83,23 +82,21 @@ fileio_path* open_path(fileio_path*& path, const char* folder, fileio_root* root
 
 bool player_map_stands_for(const char* name) { return player_map_present == 1 && text_same_blind(name, sim_map); }
 
-// Moves a damaged player's map aside (replacing an older one kept there), so that the next run does not
-// meet it again and the player can still look at it.
-void keep_player_map_aside()
+// Moves a damaged player's map aside under the first free damaged copy's name (an older copy stays), so
+// that the next run does not meet it again and the player can still look at it; the line names the copy.
+void set_player_map_aside(const char* why)
 {
     const std::string folder = std::string(main_root->folder) + save_path->name;
     const std::string from = folder + player_map;
-    const std::string to = folder + damaged_player_map;
-    if (vfs_replace_file(from.c_str(), to.c_str()))
-        kept_aside_note(KEPT_PLAYER_MAP);
-    else
-        file_note(player_map, "could not be renamed to %s", damaged_player_map);
-}
-
-void set_player_map_aside(const char* why)
-{
-    file_note(player_map, "damaged (%s): kept aside as %s; the default keys are used", why, damaged_player_map);
-    keep_player_map_aside();
+    const std::string to = kept_aside_free_path(from);
+    const std::string kept_as = std::string(player_map) + to.substr(from.size());
+    if (vfs_replace_file(from.c_str(), to.c_str())) {
+        file_note(player_map, "damaged (%s): kept aside as %s; the default keys are used", why, kept_as.c_str());
+        kept_aside_note(KEPT_PLAYER_MAP, kept_as.c_str());
+    } else {
+        file_note(player_map, "damaged (%s): could not be renamed to %s; the default keys are used", why,
+                  kept_as.c_str());
+    }
     player_map_present = 0;
 }
 

@@ -4,8 +4,13 @@
 
 #include <string>
 
+#include "platform/core/vfs.h"
+
 namespace {
 constexpr const char* file_names[KEPT_ASIDE_FILE_COUNT] = {"player.iom", "quelm.cfg", "drov.hof", "gfxcfg.dat"};
+
+constexpr const char* damaged_suffix = ".damaged";
+constexpr int damaged_copies_max = 99;
 
 struct KeptAsideState {
     // The files still to be told, in the order they were noted.
@@ -15,6 +20,11 @@ struct KeptAsideState {
     std::string copy_names[KEPT_ASIDE_FILE_COUNT];
 };
 KeptAsideState kept;
+
+bool taken(const std::string& path)
+{
+    return vfs_file_exists(path.c_str()) || vfs_folder_exists(path.c_str()) || vfs_special_exists(path.c_str());
+}
 
 bool valid(int file) { return file >= 0 && file < KEPT_ASIDE_FILE_COUNT; }
 
@@ -67,6 +77,20 @@ const char* kept_aside_copy_name(int file)
     if (kept.copy_names[file].empty())
         kept.copy_names[file] = std::string(file_names[file]) + ".damaged";
     return kept.copy_names[file].c_str();
+}
+
+std::string kept_aside_free_path(const std::string& path)
+{
+    const std::string first = path + damaged_suffix;
+    if (!taken(first))
+        return first;
+    std::string name;
+    for (int n = 2; n <= damaged_copies_max; ++n) {
+        name = first + "." + std::to_string(n);
+        if (!taken(name))
+            break;
+    }
+    return name;
 }
 
 void kept_aside_reset() { kept = KeptAsideState{}; }

@@ -2,6 +2,8 @@
 // screen once (the error output has named it already).
 #pragma once
 
+#include <string>
+
 // The player's files that are kept aside when they cannot be used.
 enum KeptAsideFile : int {
     KEPT_PLAYER_MAP = 0,       // "player.iom": the default keys are used
@@ -25,5 +27,8 @@ int kept_aside_take();
 const char* kept_aside_file_name(int file);
 // The name the file's last damaged copy was kept under ("quelm.cfg.damaged.2"), none outside the files.
 const char* kept_aside_copy_name(int file);
+// The first name free for a damaged copy of the file at path: path + ".damaged", then ".damaged.2", ".3",
+// ..., so that a copy kept on an earlier run is not replaced (past the last number the last name is reused).
+std::string kept_aside_free_path(const std::string& path);
 // Forgets every notice (between tests).
 void kept_aside_reset();
