@@ -534,7 +534,8 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["present_ms"] = t.present * per_frame_ms;
     state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
-    state.counters["frame_us_per_object"] = t.objects > 0 ? t.frame * 1e6 / t.objects : 0.0;
+    // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
+    state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
     state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
     if (width == 1024 && factor == summary_force_factor && t.frame > 0 && t.objects > 0) {
         summary_runs.fps.push_back(t.frames / t.frame);
@@ -547,8 +548,8 @@ void BM_BusyFlight(benchmark::State& state)
 double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 // Runs at both sizes with the summary's forces, and at 1024 x 768 with forces 1, 2, 8 and 16 times the
-// sample's: how the cost grows with the objects (frame_us_per_object stays level where every part of
-// the frame grows no faster than the objects). Three runs each, with their minimum and median.
+// sample's: how the cost grows with the objects (frame_us_per_object_cpu stays level where every part
+// of the frame grows no faster than the objects). Three runs each, with their minimum and median.
 BENCHMARK(BM_BusyFlight)
     ->ArgNames({"width", "height", "forces"})
     ->Args({640, 480, summary_force_factor})
