@@ -1,7 +1,8 @@
 // Rectangles whose rows all take the same texture columns (both sides keep their u, both sides share
 // their v): the columns are found once, as the first row's stepped coordinates give them, and every row
 // then only picks its texture row, takes the texels by runs of neighbours or by the column list, and
-// applies the span mode eight pixels at a time with the scalar operations' own integer arithmetic.
+// applies the span mode eight pixels at a time (sixteen with AVX2) with the scalar operations' own
+// integer arithmetic.
 #pragma once
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "raster/affine_span.h"
+#include "raster/rows_avx2.h"
 #include "raster/stepped_row.h"
 
 #if defined(__SSE2__)
@@ -152,6 +154,10 @@ inline void texels_put(const SpanContext& c, const row_batch_detail::ShadeCounts
                        int32_t n)
 {
     int32_t k = 0;
+    if constexpr (M != SpanMode::opaque) {
+        if (n >= 16 && rows_avx2::available())
+            k = rows_avx2::texels_put16<L, M, G>(s, dst, src, n);
+    }
     for (; k + 8 <= n; k += 8) {
         __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));

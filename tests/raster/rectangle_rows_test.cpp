@@ -1,5 +1,6 @@
-// The rectangle rows' pieces: the eight-pixel span operations against put_texel in every mode and
-// shading group, and the pixel copy at every length and alignment.
+// The rectangle rows' pieces: the eight- and sixteen-pixel span operations (rows up to 40 pixels take
+// both where the processor has AVX2) against put_texel in every mode and shading group, and the pixel
+// copy at every length and alignment.
 #include "raster/rectangle_rows.h"
 
 #include <gtest/gtest.h>

@@ -541,7 +541,7 @@ TEST_F(CollDetc, AShapeIsHitWhereItsFirstPolygonOnTheMoveIs)
     element.kind = E_SHAPE;
     element.body = &shape;
     int hits = 0, misses = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         SCOPED_TRACE(round);
         shape_bounds_forget(&shape);
         shape.polygons = &polygons[0];
@@ -569,7 +569,9 @@ TEST_F(CollDetc, AShapeIsHitWhereItsFirstPolygonOnTheMoveIs)
         element.matrix = in(0, 3) ? &turned : nullptr;
         const int32_t far = in(0, 9) ? 1 : 400;
         element.position = {in(-8000, 8000) * far, in(-8000, 8000), in(-8000, 8000)};
-        const Vector3 move = {in(-9000, 9000), in(-9000, 9000), in(-9000, 9000)};
+        // Aimed at a point near the shape, one and a half times as far: through the shape or past it.
+        const auto aim = [&](int32_t at) { return (at + in(-3000, 3000)) / 2 * 3; };
+        const Vector3 move = {aim(element.position.x), aim(element.position.y), aim(element.position.z)};
         Vector3 point{}, normal{};
         const int32_t hit = hit_shape_element(&element, &world_of(ship)->position, &move, &point, &normal);
         // The same polygons one by one, each as an element of its own in the shape's axes.
@@ -604,8 +606,8 @@ TEST_F(CollDetc, AShapeIsHitWhereItsFirstPolygonOnTheMoveIs)
         EXPECT_EQ(point.y, expected.y + element.position.y);
         EXPECT_EQ(point.z, expected.z + element.position.z);
     }
-    EXPECT_GT(hits, 10);
-    EXPECT_GT(misses, 100);
+    EXPECT_GT(hits, 40);
+    EXPECT_GT(misses, 500);
     shape_bounds_forget(&shape);
 }
 
