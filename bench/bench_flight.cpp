@@ -4,7 +4,7 @@
 // on a fresh copy of the sample tree, so every one starts from the same state: past the title the
 // campaign is begun, a pirate raid on a convoy is put into the single mission slot and launched through
 // the screen controller as the hub's launch does, the mission is generated and placed by the flight's
-// own start from the copy's mission tables (their forces made 1, 2, 4 or 8 times as large), and the
+// own start from the copy's mission tables (their forces made 1, 2, 4, 8 or 16 times as large), and the
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
 // debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
