@@ -39,8 +39,7 @@ template <PixelLayout L, class G>
     const __m256i green = _mm256_and_si256(
         shade_value16<G::green_pair>(_mm256_and_si256(w, green_bits), s.green_single, s.green_a, s.green_b),
         green_bits);
-    const __m256i blue =
-        shade_value16<G::blue_pair>(_mm256_and_si256(w, blue_bits), s.blue_single, s.blue_a, s.blue_b);
+    const __m256i blue = shade_value16<G::blue_pair>(_mm256_and_si256(w, blue_bits), s.blue_single, s.blue_a, s.blue_b);
     return _mm256_or_si256(_mm256_or_si256(red, green), blue);
 }
 
@@ -80,8 +79,8 @@ template <PixelLayout L, SpanMode M, class G>
         }
         const __m256i limit = _mm256_set1_epi16(31);
         r = _mm256_min_epi16(r, limit), g = _mm256_min_epi16(g, limit), b = _mm256_min_epi16(b, limit);
-        value = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, B::red_pos), _mm256_slli_epi16(g, B::green_pos)),
-                                b);
+        value =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, B::red_pos), _mm256_slli_epi16(g, B::green_pos)), b);
     }
     const __m256i keep = _mm256_cmpeq_epi16(_mm256_and_si256(t, splat(B::flag)), _mm256_setzero_si256());
     return _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, value));
@@ -90,8 +89,8 @@ template <PixelLayout L, SpanMode M, class G>
 // The first pixels of n, sixteen at a time, from the texels at src onto dst; the number drawn (a
 // multiple of sixteen).
 template <PixelLayout L, SpanMode M, class G>
-[[gnu::target("avx2")]] int32_t texels_put16(const row_batch_detail::ShadeCounts& s, uint16_t* dst,
-                                             const uint16_t* src, int32_t n)
+[[gnu::target("avx2")]] int32_t texels_put16(const row_batch_detail::ShadeCounts& s, uint16_t* dst, const uint16_t* src,
+                                             int32_t n)
 {
     int32_t k = 0;
     for (; k + 16 <= n; k += 16) {

@@ -530,9 +530,7 @@ TEST_F(CollDetc, AShapeIsHitWhereItsFirstPolygonOnTheMoveIs)
 {
     const int32_t ship = make_unit(1, {0, 0, 0}, 10);
     std::mt19937 rng(11);
-    const auto in = [&](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(rng);
-    };
+    const auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(rng); };
     constexpr int polygon_count = 6;
     ViewPoint points[polygon_count][4]{};
     GPolygon polygons[polygon_count]{};
