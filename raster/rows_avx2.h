@@ -1,6 +1,7 @@
-// Sixteen pixels at a time for the rectangle rows' keyed and translucent modes where the processor has
-// AVX2 (checked once at run time; the build assumes SSE2 only): texels8_put's arithmetic in 32-byte
-// vectors, lane for lane the same, so the pixels are the same.
+// Where the processor has AVX2 (checked once at run time; the build assumes SSE2 only), the rectangle
+// rows' keyed and translucent modes sixteen pixels at a time (texels8_put's arithmetic in 32-byte
+// vectors, lane for lane the same, so the pixels are the same), and magnified rows' texels taken by
+// byte shuffles instead of one by one.
 #pragma once
 
 #if defined(__SSE2__)
@@ -99,6 +100,56 @@ template <PixelLayout L, SpanMode M, class G>
         _mm256_storeu_si256(p, texels16_put<L, M, G>(s, t, _mm256_loadu_si256(p)));
     }
     return k;
+}
+
+// A row's column list as byte shuffles, for magnified rows of many runs: each eight pixels take their
+// texels from the eight texels that start at their first column. Made only where every eight's columns
+// lie from its first to seven further on and those eight texels lie inside the texture row.
+struct ColumnShuffles {
+    static constexpr int32_t max_eights = 256;  // rows of up to 2048 pixels
+    int32_t eights = 0;
+    uint32_t first[max_eights];
+    alignas(16) uint8_t masks[max_eights][16];
+};
+
+// Rows shorter than this many eights keep the column list: making the shuffles would cost them more
+// than it saves.
+constexpr int32_t min_eights = 4;
+
+// Whether the columns of the row's count pixels make shuffles (into s) for a texture row of width texels.
+inline bool shuffles_make(const uint32_t* columns, int32_t count, uint32_t width, ColumnShuffles& s)
+{
+    s.eights = count / 8;
+    if (s.eights < min_eights || s.eights > ColumnShuffles::max_eights)
+        return false;
+    for (int32_t e = 0; e < s.eights; ++e) {
+        const uint32_t first = columns[8 * e];
+        if (first > width || width - first < 8)
+            return false;
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t offset = columns[8 * e + j] - first;  // a column before the first wraps: too far
+            if (offset > 7)
+                return false;
+            s.masks[e][2 * j] = static_cast<uint8_t>(2 * offset);
+            s.masks[e][2 * j + 1] = static_cast<uint8_t>(2 * offset + 1);
+        }
+        s.first[e] = first;
+    }
+    return true;
+}
+
+// The row's texels from one texture row by the shuffles, the pixels after the last eight by the
+// column list: the same texels as texels_take.
+[[gnu::target("avx2")]] inline void shuffled_take(uint16_t* dst, const uint16_t* texture_row, const ColumnShuffles& s,
+                                                  const uint32_t* columns, int32_t count)
+{
+    for (int32_t e = 0; e < s.eights; ++e) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texture_row + s.first[e]));
+        const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(s.masks[e]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * e), _mm_shuffle_epi8(eight, mask));
+    }
+    for (int32_t k = 8 * s.eights; k < count; ++k)
+        dst[k] = texture_row[columns[k]];
 }
 
 }  // namespace rows_avx2
