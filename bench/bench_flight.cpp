@@ -4,7 +4,7 @@
 // on a fresh copy of the sample tree, so every one starts from the same state: past the title the
 // campaign is begun, a pirate raid on a convoy is put into the single mission slot and launched through
 // the screen controller as the hub's launch does, the mission is generated and placed by the flight's
-// own start from the copy's mission tables (their forces made 1, 2, 4 or 8 times as large), and the
+// own start from the copy's mission tables (their forces made 1, 2, 4, 8 or 16 times as large), and the
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
 // debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
@@ -143,7 +143,10 @@ struct FlightRun {
     bool frame_is_flight = false;  // the pass now running runs a frame of flight
     Clock::time_point pass_start{};
     double pass_cpu_start = 0;
-    double raster_seconds = 0;  // the scene's rasteriser time of the frame being run
+    double raster_sampled_seconds = 0;  // the sampled rasteriser time of the scene of the frame being run
+    int64_t raster_polygons = 0;        // the scene's polygons drawn in that frame
+    int64_t raster_sampled = 0;         // of those, the ones timed
+    uint32_t sample_state = 1;          // the sample's random sequence
     double clear_seconds = 0;   // its clearing of the screen before the scene
     DrawPolygon draw_polygon = nullptr;
     ClearRows clear_rows = nullptr;
@@ -160,16 +163,34 @@ uint64_t real_counter() { return static_cast<uint64_t>(Clock::now() * 1e9); }
 
 double stage_seconds(int stage) { return static_cast<double>(stage_totals[stage]) * 1e-9; }
 
-// The rasteriser's time outside the HUD: the HUD's own polygons count as the HUD's.
+// The rasteriser's time outside the HUD (the HUD's own polygons count as the HUD's), estimated from a
+// sample: one polygon in raster_sample_every, picked by a fixed random sequence so that no kind of
+// polygon is favoured, is timed, and the sampled time scaled by the polygons drawn over those timed
+// stands for them all. A clock read around every polygon, thousands a frame, cost about 2% of it.
+constexpr uint32_t raster_sample_every = 16;
+
 void timed_draw_polygon(int32_t count, const ScreenVertex* vertices)
 {
     if (stage_open >= 0) {
         run.draw_polygon(count, vertices);
         return;
     }
+    ++run.raster_polygons;
+    run.sample_state = run.sample_state * 1664525u + 1013904223u;
+    if ((run.sample_state >> 24) % raster_sample_every) {
+        run.draw_polygon(count, vertices);
+        return;
+    }
+    ++run.raster_sampled;
     const double start = Clock::now();
     run.draw_polygon(count, vertices);
-    run.raster_seconds += seconds_since(start);
+    run.raster_sampled_seconds += seconds_since(start);
+}
+
+// The frame's rasteriser time estimated from its sample.
+double raster_estimate()
+{
+    return run.raster_sampled ? run.raster_sampled_seconds * run.raster_polygons / run.raster_sampled : 0.0;
 }
 
 // The flight frame clears the screen before its stages begin (the arrival's frame, not timed, clears
@@ -295,8 +316,9 @@ void account_pass()
     t.frame += seconds_since(run.pass_start);
     t.frame_cpu += bench_timing::thread_cpu_seconds() - run.pass_cpu_start;
     t.hud += hud;
-    t.raster += run.raster_seconds;
-    t.render_pass += drawing - hud - run.raster_seconds + run.clear_seconds;
+    const double raster = raster_estimate();
+    t.raster += raster;
+    t.render_pass += drawing - hud - raster + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
     t.present += stage_seconds(STAGE_PRESENT);
     t.objects += world_list ? list_count(world_list) : 0;
@@ -355,7 +377,9 @@ void bench_idle()
     ++run.pass;
     advance_run();
     clear_stage_totals();
-    run.raster_seconds = 0;
+    run.raster_sampled_seconds = 0;
+    run.raster_polygons = 0;
+    run.raster_sampled = 0;
     run.clear_seconds = 0;
     Sleep(RUN_FRAME_MS);
     run.pass_start = Clock::now();
@@ -510,6 +534,8 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["present_ms"] = t.present * per_frame_ms;
     state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
+    // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
+    state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
     state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
     if (width == 1024 && factor == summary_force_factor && t.frame > 0 && t.objects > 0) {
         summary_runs.fps.push_back(t.frames / t.frame);
@@ -521,8 +547,9 @@ void BM_BusyFlight(benchmark::State& state)
 
 double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
-// Runs at both sizes with the summary's forces, and at 1024 x 768 with forces 1, 2 and 8 times the
-// sample's: how the cost grows with the objects. Three runs each, with their minimum and median.
+// Runs at both sizes with the summary's forces, and at 1024 x 768 with forces 1, 2, 8 and 16 times the
+// sample's: how the cost grows with the objects (frame_us_per_object_cpu stays level where every part
+// of the frame grows no faster than the objects). Three runs each, with their minimum and median.
 BENCHMARK(BM_BusyFlight)
     ->ArgNames({"width", "height", "forces"})
     ->Args({640, 480, summary_force_factor})
@@ -530,6 +557,7 @@ BENCHMARK(BM_BusyFlight)
     ->Args({1024, 768, 2})
     ->Args({1024, 768, summary_force_factor})
     ->Args({1024, 768, 8})
+    ->Args({1024, 768, 16})
     ->Iterations(1)
     ->Repetitions(3)
     ->ComputeStatistics("min", smallest)

@@ -8,10 +8,15 @@
 // cheaper and different picture: the triangles are listed so that no two in a row share a diagonal.
 //
 // Fairness: rates are pixels per second of the thread's CPU time; the two sides of each comparison
-// run in alternating rounds in this one process and the table gives medians over the rounds. Each
-// side is credited with the pixels it actually writes in one pass over the triangles (counted once
-// beforehand, triangle by triangle), not with the triangles' area: neighbouring triangles may share
-// edge pixels on one side and not on the other.
+// run in alternating rounds in this one process and the table gives medians over the rounds. Both
+// sides of a comparison are credited with the same pixels, the ones SDL2 writes in one pass over the
+// primitives (counted once beforehand, primitive by primitive), so that the ratio is the one of
+// primitives drawn per second: our spans reach one pixel further and draw the edges neighbouring
+// triangles share on both (a quarter more pixels on triangles of side 8), and are not credited with
+// those. The pixels each side writes are shown beside it (px ours / SDL2). Every texel of the timed
+// texture carries the 5-5-5 flag bit, so that the keyed and translucent spans write every pixel they
+// reach, as the counting's white texture has them do. A row without an SDL2 counterpart is credited
+// with the pixels it writes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,7 +51,7 @@ struct Bench {
     {
         std::mt19937 rng(3);
         for (uint16_t& t : texture)
-            t = static_cast<uint16_t>(rng() | (rng() % 8 ? 0x8000 : 0) | 0x20);
+            t = static_cast<uint16_t>(rng() | 0x8000 | 0x20);
     }
 };
 Bench& bench()
@@ -230,10 +235,9 @@ double drov_written(const Case& c, const Triangles& tris)
                          [&](size_t i) { rasterise_polygon(tris.corners, tris.at(i)); });
 }
 
-// Our side of a case: the pass draws every triangle once.
-bench_timing::Side drov_side(const Case& c, const Triangles& tris)
+// Our side of a case: the pass draws every triangle once; credited with the pixels given.
+bench_timing::Side drov_side(const Case& c, const Triangles& tris, double written)
 {
-    const double written = drov_written(c, tris);
     set_state(c, bench().texture.data());
     return {[c, &tris] {
                 set_state(c, bench().texture.data());
@@ -365,29 +369,33 @@ struct Row {
     double drov = 0;  // Mpixel/s
     double sdl = 0;   // Mpixel/s; 0: no SDL2 counterpart
     double ratio = 0;
+    double pixel_share = 0;  // the pixels we write over the ones SDL2 writes
 };
 
 Row run_case(const Case& c)
 {
     const Primitives p = make_primitives(c);
-    const bench_timing::Side ours = drov_side(c, p.shapes());
+    const double written = drov_written(c, p.shapes());
     Row row{c};
 #if DROV_BENCH_SDL2
     const bool comparable = !c.perspective && (c.mode == opaque || c.mode == average || c.mode == additive ||
                                                (c.mode == keyed && c.part_w != 0));
     if (comparable) {
+        const double sdl_pixels = sdl_written(c, p);
+        const bench_timing::Side ours = drov_side(c, p.shapes(), sdl_pixels);
         SdlRig rig(c, p, bench().texture.data());
         bool failed = false;
-        const bench_timing::Side theirs{[&] { failed |= !rig.draw(0, rig.count()); }, sdl_written(c, p)};
+        const bench_timing::Side theirs{[&] { failed |= !rig.draw(0, rig.count()); }, sdl_pixels};
         const bench_timing::Comparison cmp = bench_timing::compare(ours, theirs);
         if (!failed) {
             row.drov = cmp.rate_a / 1e6, row.sdl = cmp.rate_b / 1e6, row.ratio = cmp.ratio;
+            row.pixel_share = sdl_pixels > 0 ? written / sdl_pixels : 0.0;
             return row;
         }
         std::fprintf(stderr, "SDL2 failed: %s\n", SDL_GetError());
     }
 #endif
-    row.drov = bench_timing::measure(ours) / 1e6;
+    row.drov = bench_timing::measure(drov_side(c, p.shapes(), written)) / 1e6;
     return row;
 }
 
@@ -405,13 +413,13 @@ std::string case_name(const Case& c)
 
 void print_row(const Row& r)
 {
-    char sdl[32] = "-", ratio[32] = "-";
+    char ratio[32] = "-", share[32] = "-";
     if (r.sdl > 0) {
-        std::snprintf(sdl, sizeof sdl, "%.1f", r.sdl);
         std::snprintf(ratio, sizeof ratio, "%.2f", r.ratio);
+        std::snprintf(share, sizeof share, "%.3f", r.pixel_share);
     }
-    std::printf("%-22s %5d %7s %12.1f %12.1f %8s\n", case_name(r.c).c_str(), r.c.side, layout_name(r.c.layout), r.drov,
-                r.sdl > 0 ? r.sdl : 0.0, ratio);
+    std::printf("%-22s %5d %7s %12.1f %12.1f %8s %8s\n", case_name(r.c).c_str(), r.c.side, layout_name(r.c.layout),
+                r.drov, r.sdl > 0 ? r.sdl : 0.0, ratio, share);
     std::fflush(stdout);
 }
 }  // namespace
@@ -431,9 +439,10 @@ int main(int argc, char** argv)
     };
     const int32_t sides[] = {8, 128};
     std::printf(
-        "pixels per second of CPU time, each side credited with the pixels it writes; medians of\n"
-        "interleaved rounds; ratio: ours / SDL2 software renderer\n\n");
-    std::printf("%-22s %5s %7s %12s %12s %8s\n", "affine", "side", "layout", "Mpixel/s", "SDL2", "ratio");
+        "pixels per second of CPU time, both sides credited with the pixels SDL2 writes (alone: the\n"
+        "ones it writes); medians of interleaved rounds; ratio: ours / SDL2 software renderer, the\n"
+        "same per primitive; px: the pixels ours writes over SDL2's\n\n");
+    std::printf("%-22s %5s %7s %12s %12s %8s %8s\n", "affine", "side", "layout", "Mpixel/s", "SDL2", "ratio", "px");
     std::vector<Row> rows;
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})
         for (int m = 0; m < 5; ++m)
@@ -445,8 +454,8 @@ int main(int argc, char** argv)
                     rows.push_back(run_case(c));
                     print_row(rows.back());
                 }
-    std::printf("\n%-22s %5s %7s %12s %12s %8s\n", "rectangles", "side", "layout", "Mpixel/s", "SDL_RenderCopy",
-                "ratio");
+    std::printf("\n%-22s %5s %7s %12s %12s %8s %8s\n", "rectangles", "side", "layout", "Mpixel/s", "SDL_RenderCopy",
+                "ratio", "px");
     const size_t first_rectangle = rows.size();
     // 1:1 and magnified twice (texels per pixel times 2: 2 and 1).
     for (const PixelLayout layout : {PixelLayout::rgb555, PixelLayout::rgb565})

@@ -33,6 +33,10 @@ inline double monotonic_seconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The clock a measurement reads: the thread's CPU time, or the monotonic clock where the figure is
+// put beside others read on that clock.
+using ClockFn = double (*)();
+
 // One side of a comparison: a pass of work and the units (pixels, bytes) it is credited with.
 struct Side {
     std::function<void()> pass;
@@ -54,28 +58,28 @@ inline double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-// Passes needed for a side to run about round_seconds of CPU time.
-inline int64_t passes_for(const Side& side, double round_seconds)
+// Passes needed for a side to run about round_seconds on the clock.
+inline int64_t passes_for(const Side& side, double round_seconds, ClockFn clock = thread_cpu_seconds)
 {
     side.pass();  // warm caches and lazy set-up
     int64_t passes = 1;
     for (;;) {
-        const double start = thread_cpu_seconds();
+        const double start = clock();
         for (int64_t i = 0; i < passes; ++i)
             side.pass();
-        const double spent = thread_cpu_seconds() - start;
+        const double spent = clock() - start;
         if (spent >= round_seconds / 4 || passes >= (int64_t{1} << 30))
             return std::max<int64_t>(1, int64_t(double(passes) * round_seconds / std::max(spent, 1e-9)));
         passes *= 4;
     }
 }
 
-inline double timed_rate(const Side& side, int64_t passes)
+inline double timed_rate(const Side& side, int64_t passes, ClockFn clock = thread_cpu_seconds)
 {
-    const double start = thread_cpu_seconds();
+    const double start = clock();
     for (int64_t i = 0; i < passes; ++i)
         side.pass();
-    const double spent = std::max(thread_cpu_seconds() - start, 1e-9);
+    const double spent = std::max(clock() - start, 1e-9);
     return side.units_per_pass * double(passes) / spent;
 }
 
@@ -107,13 +111,14 @@ inline Comparison compare(const Side& a, const Side& b, int rounds = default_rou
 }
 
 // One side alone, in rounds: the median rate.
-inline double measure(const Side& a, int rounds = default_rounds, double round_seconds = default_round_seconds)
+inline double measure(const Side& a, int rounds = default_rounds, double round_seconds = default_round_seconds,
+                      ClockFn clock = thread_cpu_seconds)
 {
-    const int64_t passes = passes_for(a, round_seconds);
-    timed_rate(a, passes);
+    const int64_t passes = passes_for(a, round_seconds, clock);
+    timed_rate(a, passes, clock);
     std::vector<double> rates;
     for (int r = 0; r < rounds; ++r)
-        rates.push_back(timed_rate(a, passes));
+        rates.push_back(timed_rate(a, passes, clock));
     return median(rates);
 }
 

@@ -11,8 +11,8 @@
 
 namespace bench_window {
 
-// Milliseconds of CPU time to convert one frame of the size from the layout to 0x00RRGGBB (median of
-// rounds).
+// Milliseconds to convert one frame of the size from the layout to 0x00RRGGBB (median of rounds), on
+// the monotonic clock as the frames it is added to.
 inline double conversion_ms(int width, int height, bool layout_555)
 {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -22,7 +22,7 @@ inline double conversion_ms(int width, int height, bool layout_555)
     std::vector<uint32_t> converted(pixels);
     const bench_timing::Side convert{
         [&] { present_convert(frame.data(), width, width, height, converted.data(), width, layout_555); }, 1.0};
-    const double frames_per_second = bench_timing::measure(convert, 5, 0.05);
+    const double frames_per_second = bench_timing::measure(convert, 5, 0.05, bench_timing::monotonic_seconds);
     return frames_per_second > 0 ? 1000.0 / frames_per_second : 0.0;
 }
 

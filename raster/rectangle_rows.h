@@ -1,7 +1,8 @@
 // Rectangles whose rows all take the same texture columns (both sides keep their u, both sides share
 // their v): the columns are found once, as the first row's stepped coordinates give them, and every row
 // then only picks its texture row, takes the texels by runs of neighbours or by the column list, and
-// applies the span mode eight pixels at a time with the scalar operations' own integer arithmetic.
+// applies the span mode eight pixels at a time (sixteen with AVX2) with the scalar operations' own
+// integer arithmetic.
 #pragma once
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "raster/affine_span.h"
+#include "raster/rows_avx2.h"
 #include "raster/stepped_row.h"
 
 #if defined(__SSE2__)
@@ -152,6 +154,10 @@ inline void texels_put(const SpanContext& c, const row_batch_detail::ShadeCounts
                        int32_t n)
 {
     int32_t k = 0;
+    if constexpr (M != SpanMode::opaque) {
+        if (n >= 16 && rows_avx2::available())
+            k = rows_avx2::texels_put16<L, M, G>(s, dst, src, n);
+    }
     for (; k + 8 <= n; k += 8) {
         __m128i* const p = reinterpret_cast<__m128i*>(dst + k);
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
@@ -266,6 +272,7 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
                                    stepped, s.k0,  count,   memo};
     const int32_t first = y0, end = y1 < c.height ? y1 : c.height, x = s.xl + s.k0;
     const int32_t first0 = runs.runs[0].first;  // the first run is there: count is at least one
+    rows_avx2::ColumnShuffles shuffles;         // made only for rows of many runs
     if constexpr (M == SpanMode::opaque) {
         if (runs.count == 1) {
             plan_draw(c, first, end, x, count, rows_v,
@@ -276,6 +283,11 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
                 pixels_copy(d, t + first0, length0);
                 pixels_copy(d + length0, t + first1, count - length0);
             });
+        } else if (runs.count == 0 && rows_avx2::available() &&
+                   rows_avx2::shuffles_make(columns, count, c.u_mask + 1, shuffles)) {
+            plan_draw(c, first, end, x, count, rows_v, [&](uint16_t* d, const uint16_t* t) {
+                rows_avx2::shuffled_take(d, t, shuffles, columns, count);
+            });
         } else {
             plan_draw(c, first, end, x, count, rows_v,
                       [&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
@@ -284,6 +296,13 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
         uint16_t* const texels = c.span_copy;  // the row's texels, when not read straight from the texture
         if (runs.count == 1) {
             plan_draw(c, first, end, x, count, rows_v, [=](const uint16_t* t, bool) { return t + first0; });
+        } else if (runs.count == 0 && rows_avx2::available() &&
+                   rows_avx2::shuffles_make(columns, count, c.u_mask + 1, shuffles)) {
+            plan_draw(c, first, end, x, count, rows_v, [&](const uint16_t* t, bool same) {
+                if (!same)
+                    rows_avx2::shuffled_take(texels, t, shuffles, columns, count);
+                return static_cast<const uint16_t*>(texels);
+            });
         } else {
             plan_draw(c, first, end, x, count, rows_v, [&](const uint16_t* t, bool same) {
                 if (!same)

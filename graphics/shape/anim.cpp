@@ -10,6 +10,7 @@
 #include "engine/base/stop.h"
 #include "engine/files/stream.h"
 #include "math/mstack.h"
+#include "graphics/view/shapebounds.h"
 #include "graphics/view/view.h"
 
 anim_shape_services anim_shapes = {};
@@ -468,6 +469,7 @@ void deform_shape_points(const anim_node* node, ViewElement* element)
     const auto* const body = static_cast<const ViewShape*>(element->body);
     if (!body->points)
         return;
+    shape_bounds_points_moved(element);
     const int32_t shift = element->shift & 0xFF;
     const int32_t clamped = shift > 31 ? 31 : shift;
     const int32_t count = node->rest ? node->rest->count : 0;

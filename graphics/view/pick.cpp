@@ -12,6 +12,7 @@
 #include "graphics/core/gfx.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
+#include "graphics/view/shapebounds.h"
 #include "raster/screenvertex.h"
 #include "graphics/view/view.h"
 
@@ -308,9 +309,11 @@ int32_t shape_element_hit(const ViewElement* element, const Vector3* start, cons
     Best best;
     best.distance = INT32_MAX;
     const auto* const shape = static_cast<const ViewShape*>(element->body);
-    for (const GPolygon* polygon = shape->polygons; polygon; polygon = polygon->next) {
-        Vector3 centre;
-        const int32_t radius = view_bounds(polygon, &centre, nullptr);
+    // The polygons' bounds are made once for the shape and kept while its points stay.
+    const PolygonBounds* bounds = shape_bounds_of(shape).polygons.data();
+    for (const GPolygon* polygon = shape->polygons; polygon; polygon = polygon->next, ++bounds) {
+        const Vector3& centre = bounds->centre;
+        const int32_t radius = bounds->radius;
         const Vector3 relative = {shape_start.x - centre.x, shape_start.y - centre.y, shape_start.z - centre.z};
         int64_t hit[3];
         int32_t hit_side = 0;

@@ -12,6 +12,7 @@
 #include "graphics/core/gfx.h"
 #include "math/mstack.h"
 #include "graphics/view/render.h"
+#include "graphics/view/shapebounds.h"
 #include "graphics/shape/shape.h"
 #include "graphics/view/submit.h"
 
@@ -96,7 +97,12 @@ ViewElement* take_element() { return take_record(state.free_elements, "No memory
 
 GPolygon* take_polygon() { return take_record(state.free_polygons, "No memory for new view polygons"); }
 
-ViewShape* take_shape() { return take_record(state.free_shapes, "No memory for new view shapes"); }
+ViewShape* take_shape()
+{
+    ViewShape* const shape = take_record(state.free_shapes, "No memory for new view shapes");
+    shape_bounds_forget(shape);
+    return shape;
+}
 
 ViewPoint* take_point()
 {
@@ -250,6 +256,7 @@ void free_view_shape(ViewShape* shape)
             list_destroy(order);
         order = nullptr;
     }
+    shape_bounds_forget(shape);
     give_record(state.free_shapes, shape);
 }
 
@@ -696,6 +703,7 @@ void view_refresh_element(ViewElement* element)
 {
     if (element->kind != E_SHAPE)
         stop("Element type is not E_SHAPE in refresh element");
+    shape_bounds_points_moved(element);
     for (GPolygon* polygon = static_cast<ViewShape*>(element->body)->polygons; polygon; polygon = polygon->next)
         if (polygon->corner_count >= 3)
             plane_normal_of_points(polygon->corners[1], polygon->corners[0], polygon->corners[2], &polygon->normal);

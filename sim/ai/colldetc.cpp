@@ -15,6 +15,7 @@
 #include "game/utils/readdata.h"
 #include "graphics/view/pick.h"
 #include "graphics/view/render.h"
+#include "graphics/view/shapebounds.h"
 #include "graphics/view/view.h"
 #include "sim/ai/hitindex.h"
 #include "sim/frame/simclasslink.h"
@@ -139,6 +140,38 @@ int32_t find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point, boo
     if (s.best && point)
         *point = s.point;
     return s.best;
+}
+
+// Beyond this many element units between a start or end of a move and a polygon's centre, the plane
+// test's point (4.12, 32 bits) may wrap; the box tests below then decide nothing.
+constexpr int64_t PLANE_POINT_LIMIT = int64_t{1} << 19;
+
+// Whether a move certainly meets no polygon whose centre lies in the box centres (minimum x, y, z,
+// then maximum) and whose centre widened by its radius lies in the box reach: the plane test only
+// passes a crossing within the radius of the centre on every axis, and the crossing lies between the
+// move's start and end. Decides only where the plane test's point cannot wrap.
+bool move_misses(const Vector3& start, const Vector3& move, const int64_t centres[6], const int64_t reach[6])
+{
+    const int64_t from[3] = {start.x, start.y, start.z};
+    const int64_t by[3] = {move.x, move.y, move.z};
+    bool misses = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int64_t low = std::min(from[axis], from[axis] + by[axis]);
+        const int64_t high = std::max(from[axis], from[axis] + by[axis]);
+        if (high - centres[axis] >= PLANE_POINT_LIMIT || centres[axis + 3] - low >= PLANE_POINT_LIMIT)
+            return false;
+        misses = misses || low >= reach[axis + 3] || high <= reach[axis];
+    }
+    return misses;
+}
+
+// The same for one polygon of the given centre and radius.
+bool move_misses(const Vector3& start, const Vector3& move, const Vector3& centre, int32_t radius)
+{
+    const int64_t centres[6] = {centre.x, centre.y, centre.z, centre.x, centre.y, centre.z};
+    const int64_t reach[6] = {centres[0] - radius, centres[1] - radius, centres[2] - radius,
+                              centres[3] + radius, centres[4] + radius, centres[5] + radius};
+    return move_misses(start, move, centres, reach);
 }
 
 // The plane and inside tests of one polygon for a start relative to the polygon's centre; the hit
@@ -279,6 +312,8 @@ int32_t hit_polygon_element(const ViewElement* element, const Vector3* position,
     const Vector3 local = element_start(element, position);
     const Vector3 start = {local.x - element->centre.x, local.y - element->centre.y, local.z - element->centre.z};
     const int32_t radius = element->radius >> element_shift(element);
+    if (move_misses(start, *move, Vector3{0, 0, 0}, radius))
+        return 0;
     Vector3 on_plane{};
     if (!polygon_hit(polygon, start, move, radius, radius > COARSE_POLYGON_RADIUS, element->centre, &on_plane))
         return 0;
@@ -300,9 +335,17 @@ int32_t hit_shape_element(const ViewElement* element, const Vector3* position, c
         matrix_untransform_vector(&local, &start, element->matrix);
         matrix_untransform_vector(move, &shape_move, element->matrix);
     }
-    for (const GPolygon* polygon = body->polygons; polygon; polygon = polygon->next) {
-        Vector3 centre{};
-        const int32_t radius = view_bounds(polygon, &centre, nullptr);
+    // The polygons' bounds are made once for the shape and kept while its points stay; a move that
+    // misses the box of them all meets none of them.
+    const ShapeBounds& bounds = shape_bounds_of(body);
+    if (move_misses(start, shape_move, bounds.centre_box, bounds.reach_box))
+        return 0;
+    const PolygonBounds* polygon_bounds = bounds.polygons.data();
+    for (const GPolygon* polygon = body->polygons; polygon; polygon = polygon->next, ++polygon_bounds) {
+        const Vector3& centre = polygon_bounds->centre;
+        const int32_t radius = polygon_bounds->radius;
+        if (move_misses(start, shape_move, centre, radius))
+            continue;
         const Vector3 relative = {start.x - centre.x, start.y - centre.y, start.z - centre.z};
         Vector3 on_plane{};
         if (!polygon_hit(polygon, relative, &shape_move, radius, false, centre, &on_plane))

@@ -12,6 +12,7 @@
 #include "graphics/shape/anim.h"
 #include "graphics/shape/shape.h"
 #include "graphics/view/render.h"
+#include "graphics/view/shapebounds.h"
 #include "graphics/view/view.h"
 #include "sim/backdrop/planets.h"
 #include "sim/hud/hudcore.h"
@@ -96,6 +97,7 @@ void scale_draw_state(int32_t id, ViewElement* draw_state, int32_t factor)
     else if (halvings > exponent)
         point_factor >>= halvings - exponent;
     draw_state->shift = (draw_state->shift & ~0xff) | halvings;
+    shape_bounds_points_moved(draw_state);
     for (int32_t i = 0; i < body->point_count; ++i) {
         ViewPoint* const point = body->points[i];
         if (!point)

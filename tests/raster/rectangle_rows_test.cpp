@@ -1,5 +1,6 @@
-// The rectangle rows' pieces: the eight-pixel span operations against put_texel in every mode and
-// shading group, and the pixel copy at every length and alignment.
+// The rectangle rows' pieces: the eight- and sixteen-pixel span operations (rows up to 40 pixels take
+// both where the processor has AVX2) against put_texel in every mode and shading group, and the pixel
+// copy at every length and alignment.
 #include "raster/rectangle_rows.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,42 @@ TEST(RectangleRows, PixelCopyWritesExactlyItsPixelsAtEveryLengthAndAlignment)
             }
         }
     }
+}
+
+// Magnified and shrunk rows of random length and scale, starting anywhere in a 128-texel row (wrapping
+// or not): where the columns make shuffles, the shuffles take the texels the column list takes, and
+// magnified rows inside the row make them.
+TEST(RectangleRows, ShuffledTexelsAreTheColumnListsTexels)
+{
+    if (!rows_avx2::available())
+        GTEST_SKIP() << "no AVX2";
+    constexpr uint32_t width = 128;
+    std::mt19937 rng(29);
+    std::vector<uint16_t> texture(width);
+    for (uint16_t& t : texture)
+        t = static_cast<uint16_t>(rng());
+    int made = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t count = static_cast<int32_t>(1 + rng() % 300);
+        const float du = std::uniform_real_distribution<float>(0.05f, 1.5f)(rng);
+        const float u = std::uniform_real_distribution<float>(0.0f, 127.0f)(rng);
+        std::vector<uint32_t> columns(static_cast<size_t>(count));
+        columns_find(u, du, width - 1, count, columns.data());
+        rows_avx2::ColumnShuffles shuffles;
+        const bool inside = du <= 1.0f && u + du * static_cast<float>(count) + 8.0f < static_cast<float>(width);
+        if (!rows_avx2::shuffles_make(columns.data(), count, width, shuffles)) {
+            ASSERT_FALSE(inside && count >= 8 * rows_avx2::min_eights)
+                << "u " << u << " du " << du << " count " << count;
+            continue;
+        }
+        ++made;
+        std::vector<uint16_t> expected(static_cast<size_t>(count)), got(static_cast<size_t>(count));
+        ColumnRuns no_runs;
+        texels_take(expected.data(), texture.data(), no_runs, columns.data(), count);
+        rows_avx2::shuffled_take(got.data(), texture.data(), shuffles, columns.data(), count);
+        ASSERT_EQ(got, expected) << "u " << u << " du " << du << " count " << count;
+    }
+    EXPECT_GT(made, 300);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/world/world.h"
 #include "game/utils/campstate.h"
 #include "graphics/view/render.h"
+#include "graphics/view/shapebounds.h"
 #include "graphics/view/view.h"
 
 namespace {
@@ -471,6 +472,8 @@ struct Square {
             element.body = &polygon;
         }
     }
+    // The kept bounds of this shape go with it (the next test's shape may lie at the same address).
+    ~Square() { shape_bounds_forget(&shape); }
 };
 
 void place(ViewElement* element, int32_t bucket)
@@ -518,6 +521,111 @@ TEST_F(CollDetc, TheWorldHitFindsTheElementOnTheMove)
             EXPECT_EQ(normal.z, -4096);
         }
     }
+}
+
+// A shape's hit is the first of its polygons, in its chain's order, that the same move hits as an
+// element of its own (its bounds' centre and radius): random polygons, orientations and moves, most
+// of them missing the whole shape, some crossing it, some starting far off.
+TEST_F(CollDetc, AShapeIsHitWhereItsFirstPolygonOnTheMoveIs)
+{
+    const int32_t ship = make_unit(1, {0, 0, 0}, 10);
+    std::mt19937 rng(11);
+    const auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(rng); };
+    constexpr int polygon_count = 6;
+    ViewPoint points[polygon_count][4]{};
+    GPolygon polygons[polygon_count]{};
+    ViewShape shape{};
+    ViewElement element{};
+    element.kind = E_SHAPE;
+    element.body = &shape;
+    int hits = 0, misses = 0;
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        shape_bounds_forget(&shape);
+        shape.polygons = &polygons[0];
+        for (int p = 0; p < polygon_count; ++p) {
+            GPolygon& polygon = polygons[p];
+            polygon.next = p + 1 < polygon_count ? &polygons[p + 1] : nullptr;
+            polygon.corner_count = in(3, 4);
+            const Vector3 at = {in(-3000, 3000), in(-3000, 3000), in(-3000, 3000)};
+            const int32_t h = in(100, 1500);
+            // A square or a triangle in a plane of the three axis directions, facing either way.
+            const int axis = in(0, 2);
+            const int32_t facing = in(0, 1) ? 4096 : -4096;
+            const int32_t square[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
+            for (int i = 0; i < polygon.corner_count; ++i) {
+                const int32_t a = square[i][0], b = square[i][1];
+                const Vector3 offset = axis == 0 ? Vector3{0, a, b} : axis == 1 ? Vector3{a, 0, b} : Vector3{a, b, 0};
+                points[p][i].object = {at.x + offset.x, at.y + offset.y, at.z + offset.z};
+                polygon.corners[i] = &points[p][i];
+            }
+            polygon.normal = {axis == 0 ? facing : 0, axis == 1 ? facing : 0, axis == 2 ? facing : 0};
+        }
+        Matrix turned = identity_matrix;
+        const int32_t angles[3] = {in(0, 65535), in(0, 65535), in(0, 65535)};
+        matrix_rotate_angles(&turned, angles);
+        element.matrix = in(0, 3) ? &turned : nullptr;
+        const int32_t far = in(0, 9) ? 1 : 400;
+        element.position = {in(-8000, 8000) * far, in(-8000, 8000), in(-8000, 8000)};
+        // Aimed at a point near the shape, one and a half times as far: through the shape or past it.
+        const auto aim = [&](int32_t at) { return (at + in(-3000, 3000)) / 2 * 3; };
+        const Vector3 move = {aim(element.position.x), aim(element.position.y), aim(element.position.z)};
+        Vector3 point{}, normal{};
+        const int32_t hit = hit_shape_element(&element, &world_of(ship)->position, &move, &point, &normal);
+        // The same polygons one by one, each as an element of its own in the shape's axes.
+        Vector3 start = {-element.position.x, -element.position.y, -element.position.z};
+        Vector3 shape_move = move;
+        if (element.matrix) {
+            const Vector3 world_start = start;
+            matrix_untransform_vector(&world_start, &start, element.matrix);
+            matrix_untransform_vector(&move, &shape_move, element.matrix);
+        }
+        int first = -1;
+        Vector3 first_point{};
+        for (int p = 0; p < polygon_count && first < 0; ++p) {
+            ViewElement alone{};
+            alone.kind = E_POLY;
+            alone.body = &polygons[p];
+            alone.radius = view_bounds(&polygons[p], &alone.centre, nullptr);
+            Vector3 n{};
+            if (hit_polygon_element(&alone, &start, &shape_move, &first_point, &n))
+                first = p;
+        }
+        ASSERT_EQ(hit != 0, first >= 0);
+        if (!hit) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        Vector3 expected = first_point;
+        if (element.matrix)
+            matrix_transform_vector(&first_point, &expected, element.matrix);
+        EXPECT_EQ(point.x, expected.x + element.position.x);
+        EXPECT_EQ(point.y, expected.y + element.position.y);
+        EXPECT_EQ(point.z, expected.z + element.position.z);
+    }
+    EXPECT_GT(hits, 40);
+    EXPECT_GT(misses, 500);
+    shape_bounds_forget(&shape);
+}
+
+// A shape whose points have moved (an animation, a new scale) is hit where they are now.
+TEST_F(CollDetc, AShapeWhosePointsMovedIsHitWhereTheyAre)
+{
+    const int32_t ship = make_unit(1, {0, 0, 0}, 10);
+    Square box({0, 0, 5000}, 1000, true);
+    place(&box.element, 1);
+    const Vector3 through_old = {0, 0, 6000};
+    const Vector3 through_new = {0, 6000, 6000};
+    Vector3 point{}, normal{};
+    EXPECT_EQ(colldetc_world_hit(ship, &through_old, 0, &point, &normal), &box.element);
+    EXPECT_EQ(colldetc_world_hit(ship, &through_new, 0, &point, &normal), nullptr);
+    for (ViewPoint& p : box.points)
+        p.object.y += 5000;
+    shape_bounds_points_moved(&box.element);
+    EXPECT_EQ(colldetc_world_hit(ship, &through_old, 0, &point, &normal), nullptr);
+    EXPECT_EQ(colldetc_world_hit(ship, &through_new, 0, &point, &normal), &box.element);
+    EXPECT_NEAR(point.y, 5000, 2);
 }
 
 TEST_F(CollDetc, AFarObjectTestsOnlyTheBucketsTheDistanceLimitReaches)

@@ -1,0 +1,30 @@
+// The hit tests' bounds of a view shape's polygons, made once and kept while the shape's points stay:
+// each polygon's centre and radius as view_bounds gives them, and boxes around them all.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "math/fixmath.h"
+
+struct ViewElement;
+struct ViewShape;
+
+struct PolygonBounds {
+    Vector3 centre;  // element units, the shape's own axes
+    int32_t radius;
+};
+
+struct ShapeBounds {
+    std::vector<PolygonBounds> polygons;  // in the order of the shape's chain
+    int64_t centre_box[6];                // the box of the centres: minimum x, y, z, then maximum x, y, z
+    int64_t reach_box[6];                 // the box of every centre widened by its radius
+};
+
+// The shape's bounds, made first when not kept. The answer stays valid until the shape's points move
+// or the shape is freed.
+const ShapeBounds& shape_bounds_of(const ViewShape* shape);
+// Whoever moves the points of a built shape says so here: its bounds are made again when next asked for.
+void shape_bounds_points_moved(const ViewElement* element);
+// The view forgets the bounds of a shape record it frees or takes anew.
+void shape_bounds_forget(const ViewShape* shape);
