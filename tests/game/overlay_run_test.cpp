@@ -1,7 +1,7 @@
 // The game program opens and closes each of the flight's overlay screens during a mission: a headless
 // run on a copy of the sample tree with a person's input. While an overlay is up its own input map
-// replaces the flight's, so the flight's grab key (F12) writes nothing; once it is closed the key works
-// again. The grabs written tell which keys reached the flight.
+// replaces the flight's; the grab key (F12) is bound in every one of them, so a grab is written while
+// each overlay is up (a picture of the overlay) and another once it is closed (the flight again).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +25,7 @@ using namespace game_road;
 constexpr const char* overlay_keys[] = {"F1", "F2", "F3", "Escape"};
 
 // A new campaign, a mission chosen and launched, the briefing left; then for each overlay: open it,
-// F12 (nothing: the overlay's map is loaded), close it, F12 (a grab of the flight). Alt+X ends the run.
+// F12 (a grab of the overlay), close it, F12 (a grab of the flight). Alt+X ends the run.
 Script overlay_road()
 {
     Script s;
@@ -52,15 +52,20 @@ TEST(GameOverlayRun, EachOverlayTakesTheKeysWhileItIsUpAndGivesThemBack)
         return;
     const fs::path screens = folder / "save" / "screens";
     std::vector<std::string> grabs;
-    for (int n = 0; n < 8; ++n) {
+    std::vector<std::string> expected;
+    for (int n = 0; n < 2 * static_cast<int>(std::size(overlay_keys)) + 2; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "grab%04d.pcx", n);
         if (fs::exists(screens / name))
             grabs.push_back(name);
+        if (n < 2 * static_cast<int>(std::size(overlay_keys)))
+            expected.push_back(name);
     }
-    EXPECT_EQ(grabs, (std::vector<std::string>{"grab0000.pcx", "grab0001.pcx", "grab0002.pcx", "grab0003.pcx"}))
-        << "one grab after each overlay was closed, none while one was up\n"
-        << read_file(folder / "run.log");
+    EXPECT_EQ(grabs, expected) << "one grab while each overlay was up and one after it was closed\n"
+                               << read_file(folder / "run.log");
+    // Each overlay's grab shows the overlay, not the flight that the grab after it shows.
+    for (size_t k = 0; k + 1 < grabs.size(); k += 2)
+        EXPECT_NE(read_file(screens / grabs[k]), read_file(screens / grabs[k + 1])) << grabs[k];
     fs::remove_all(folder);
 }
 #endif
