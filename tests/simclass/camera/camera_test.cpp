@@ -176,8 +176,8 @@ struct OutsideView {
 };
 // The outside views of the mission start: 60 m off the ship, each turned back towards it.
 const OutsideView outside_views[] = {
-    {"External Port Quarter", {-60, 0, 0}, {0, -90, 0}},  {"External Starboard Quarter", {60, 0, 0}, {0, 90, 0}},
-    {"External Top Quarter", {0, 60, 0}, {-90, 0, 0}},    {"External Bottom Quarter", {0, -60, 0}, {90, 0, 0}},
+    {"External Port Quarter", {-60, 0, 0}, {0, -90, 0}}, {"External Starboard Quarter", {60, 0, 0}, {0, 90, 0}},
+    {"External Top Quarter", {0, 60, 0}, {-90, 0, 0}},   {"External Bottom Quarter", {0, -60, 0}, {90, 0, 0}},
     {"External Front Quarter", {0, 0, 60}, {0, 180, 0}}, {"External Rear Quarter", {0, 0, -60}, {0, 0, 0}},
 };
 
