@@ -35,10 +35,11 @@ def input_map(comment, buttons):
 
 
 def exit_iom():
-    return input_map("The exit overlay: the click, back to the flight, and quitting.", [
+    return input_map("The exit overlay: the click, back to the flight, quitting, and the screen grab.", [
         ("mouse_click", "LeftMouse", "U", "U"),
         ("cancel", "Escape", "U", "U"),
         ("exit_game", "X", "A", "A"),
+        ("grab_frame", "F12", "U", "U"),
     ])
 
 

@@ -40,13 +40,33 @@ def grid():
 
 
 # Each emblem, in the shown rows 0-46: a dark ground with a frame down its sides and along its bottom
-# (none along the top, where the target view's first line stands), and the team's device as a faint
-# filled shape without bright strokes, so that the texts the view writes across the panel stay clear
-# of every line and read over the device.
+# (none along the top, where the target view's first line stands), and the team's device: a dim body
+# with a brighter outline, so that it reads as the side's sign under the gauge's tint while the texts
+# that the view writes across the panel (brighter still) stay clear over it.
 EMBLEM_GROUND = 0.05
 EMBLEM_FRAME = 0.6
-EMBLEM_DEVICE = 0.22
-EMBLEM_DETAIL = 0.12
+EMBLEM_BODY = 0.18
+EMBLEM_LINE = 0.42
+
+
+def ring(image, cx, cy, outer, inner, level):
+    """Fills the pixels whose centres lie between two radii of (cx, cy), from integer arithmetic."""
+    pixels = image.load()
+    colour = grey(level)
+    for y in range(max(0, cy - outer - 1), min(image.size[1], cy + outer + 2)):
+        for x in range(max(0, cx - outer - 1), min(image.size[0], cx + outer + 2)):
+            d = (2 * x + 1 - 2 * cx) ** 2 + (2 * y + 1 - 2 * cy) ** 2
+            if 4 * inner * inner <= d <= 4 * outer * outer:
+                pixels[x, y] = colour
+
+
+def disc(image, cx, cy, radius, body=EMBLEM_BODY, line=EMBLEM_LINE):
+    ring(image, cx, cy, radius, 0, body)
+    ring(image, cx, cy, radius, radius - 2, line)
+
+
+def bar(draw, box, level=EMBLEM_LINE):
+    draw.rectangle(box, fill=grey(level))
 
 
 def emblem_frame(draw):
@@ -59,42 +79,67 @@ def emblem_frame(draw):
 
 
 def emblem_earth(image, draw):
-    draw.ellipse((18, 6, 45, 33), fill=grey(EMBLEM_DEVICE))
-    draw.rectangle((18, 18, 45, 21), fill=grey(EMBLEM_DETAIL))
-    draw.rectangle((30, 6, 33, 33), fill=grey(EMBLEM_DETAIL))
-    draw.rectangle((14, 37, 49, 40), fill=grey(EMBLEM_DEVICE))
+    """Earth: a globe with its equator, two parallels and its meridian."""
+    disc(image, 32, 23, 17)
+    bar(draw, (16, 22, 47, 23))
+    bar(draw, (20, 13, 43, 13))
+    bar(draw, (20, 32, 43, 32))
+    bar(draw, (31, 7, 32, 39))
+    ring(image, 32, 23, 9, 8, EMBLEM_LINE)
 
 
 def emblem_mars(image, draw):
-    draw.ellipse((16, 10, 41, 35), fill=grey(EMBLEM_DEVICE))
-    triangle(image, ((48, 6), (48, 18), (36, 6)), grey(EMBLEM_DEVICE))
-    draw.rectangle((14, 38, 49, 41), fill=grey(EMBLEM_DETAIL))
+    """Mars: the shield and spear, a ring with an arrow out of its upper right."""
+    ring(image, 27, 27, 13, 0, EMBLEM_BODY)
+    ring(image, 27, 27, 13, 10, EMBLEM_LINE)
+    for k in range(3):
+        draw.line([(36 + k, 16), (46 + k, 6)], fill=grey(EMBLEM_LINE))
+    triangle(image, ((50, 3), (50, 15), (38, 3)), grey(EMBLEM_LINE))
 
 
 def emblem_pirate(image, draw):
-    draw.ellipse((21, 5, 42, 26), fill=grey(EMBLEM_DEVICE))
-    draw.rectangle((25, 12, 29, 16), fill=grey(EMBLEM_GROUND))
-    draw.rectangle((34, 12, 38, 16), fill=grey(EMBLEM_GROUND))
-    triangle(image, ((12, 28), (16, 28), (51, 42)), grey(EMBLEM_DETAIL))
-    triangle(image, ((12, 42), (51, 28), (47, 28)), grey(EMBLEM_DETAIL))
+    """The pirates: a skull over crossed bones."""
+    disc(image, 32, 15, 11)
+    bar(draw, (26, 23, 38, 29), EMBLEM_BODY)
+    bar(draw, (26, 29, 38, 30))
+    for x in (26, 30, 34, 38):
+        bar(draw, (x, 24, x, 29))
+    ring(image, 27, 14, 3, 0, EMBLEM_GROUND)
+    ring(image, 37, 14, 3, 0, EMBLEM_GROUND)
+    for k in range(3):
+        draw.line([(12, 32 + k), (52, 39 + k)], fill=grey(EMBLEM_LINE))
+        draw.line([(12, 39 + k), (52, 32 + k)], fill=grey(EMBLEM_LINE))
+    for x, y in ((12, 33), (52, 33), (12, 40), (52, 40)):
+        ring(image, x, y, 3, 0, EMBLEM_LINE)
 
 
 def emblem_venus(image, draw):
-    draw.ellipse((20, 4, 43, 27), fill=grey(EMBLEM_DEVICE))
-    draw.ellipse((25, 9, 38, 22), fill=grey(EMBLEM_GROUND))
-    draw.rectangle((29, 27, 34, 42), fill=grey(EMBLEM_DEVICE))
-    draw.rectangle((23, 32, 40, 36), fill=grey(EMBLEM_DEVICE))
+    """Venus: the mirror, a ring over a cross."""
+    ring(image, 32, 15, 11, 0, EMBLEM_BODY)
+    ring(image, 32, 15, 11, 8, EMBLEM_LINE)
+    bar(draw, (30, 26, 33, 42))
+    bar(draw, (23, 33, 40, 36))
 
 
 def emblem_merc(image, draw):
-    triangle(image, ((31, 5), (50, 41), (12, 41)), grey(EMBLEM_DEVICE))
-    draw.ellipse((26, 24, 36, 34), fill=grey(EMBLEM_DETAIL))
+    """The mercenaries: a sword point down through a ring."""
+    ring(image, 32, 23, 15, 12, EMBLEM_LINE)
+    triangle(image, ((29, 6), (35, 6), (32, 0)), grey(EMBLEM_LINE))
+    bar(draw, (30, 6, 33, 34), EMBLEM_LINE)
+    triangle(image, ((29, 35), (35, 35), (32, 42)), grey(EMBLEM_LINE))
+    bar(draw, (22, 10, 41, 12))
+    bar(draw, (30, 13, 33, 16), EMBLEM_BODY)
 
 
 def emblem_alien(image, draw):
-    for k, radius in enumerate((18, 13, 8, 3)):
-        level = EMBLEM_DEVICE if k % 2 == 0 else EMBLEM_DETAIL
-        draw.ellipse((31 - radius, 23 - radius, 31 + radius, 23 + radius), fill=grey(level))
+    """The aliens: a slit-pupilled eye in a ring of spines."""
+    for k in range(8):
+        dx, dy = ((0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1))[k]
+        draw.line([(32 + dx * 15, 23 + dy * 15), (32 + dx * 20, 23 + dy * 20)], fill=grey(EMBLEM_LINE))
+    ring(image, 32, 23, 14, 0, EMBLEM_BODY)
+    ring(image, 32, 23, 14, 12, EMBLEM_LINE)
+    ring(image, 32, 23, 7, 0, EMBLEM_LINE)
+    bar(draw, (31, 16, 32, 30), EMBLEM_GROUND)
 
 
 EMBLEMS = {

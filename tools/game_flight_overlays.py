@@ -31,7 +31,8 @@ def buttons(action, *keys):
 
 
 # ---- input maps. Each overlay is left with the key that opened it (the wingman page's F keys give
-# orders, so it is left with Escape or Return) or with Escape.
+# orders, so it is left with Escape or Return) or with Escape; F12 grabs the screen on every one, as in
+# the flight.
 
 def wingman_iom():
     lines = buttons("sim_screen", "Escape", "Return")
@@ -39,30 +40,35 @@ def wingman_iom():
     for key, action in (("F1", "wingman_break"), ("F2", "wingman_help"), ("F3", "wingman_gate_out"),
                         ("F4", "wingman_my_target"), ("F5", "wingman_cover"), ("F6", "wingman_default")):
         lines += buttons(action, key)
-    return input_map("The wingman orders: leave, and the six orders of the page's menu.", lines)
+    lines += buttons("grab_frame", "F12")
+    return input_map("The wingman orders: leave, the six orders of the page's menu, and the screen grab.", lines)
 
 
 def map_iom():
-    lines = (buttons("sim_screen", "F2", "Escape") + buttons("map_zoom_in", "PadPlus", "Equals") +
-             buttons("map_zoom_out", "PadMinus", "Minus") + buttons("reset_map", "Home") +
+    # map_zoom_in moves the camera back over more of the battle and map_zoom_out brings it nearer, so
+    # the plus keys (bigger) take the second and the minus keys (more of the field) the first.
+    lines = (buttons("sim_screen", "F2", "Escape") + buttons("map_zoom_in", "PadMinus", "Minus") +
+             buttons("map_zoom_out", "PadPlus", "Equals") + buttons("reset_map", "Home") +
              buttons("select_next_target", "Dot") + buttons("select_previous_target", "Comma") +
-             buttons("toggle_map_plane", "P") +
+             buttons("toggle_map_plane", "P") + buttons("grab_frame", "F12") +
              ["ANALOG Yaw JOYAXIS JoyAxis0", "ANALOG Pitch JOYAXIS JoyAxis1"])
-    return input_map("The tactical map: leave, zoom, reset the view, select, the plane display and the look axes.",
-                     lines)
+    return input_map("The tactical map: leave, zoom, reset the view, select, the plane display, the screen grab "
+                     "and the look axes.", lines)
 
 
 def help_iom():
     lines = (buttons("sim_screen", "F1", "Escape") + buttons("scr_help_move_up", "UpArrow") +
              buttons("scr_help_move_down", "DownArrow") + buttons("scr_help_move_pageup", "PageUp") +
-             buttons("scr_help_move_pagedown", "PageDown"))
-    return input_map("The help pages: leave, and scroll a row, to the top or to the end.", lines)
+             buttons("scr_help_move_pagedown", "PageDown") + buttons("grab_frame", "F12"))
+    return input_map("The help pages: leave, scroll a row, to the top or to the end, and the screen grab.", lines)
 
 
 def damage_iom():
     lines = (buttons("sim_screen", "F3", "Escape") + buttons("previous_system", "UpArrow") +
-             buttons("next_system", "DownArrow") + buttons("toggle_state", "Return", "Space"))
-    return input_map("The damage report: leave, move the selection, and repair the selected item first.", lines)
+             buttons("next_system", "DownArrow") + buttons("toggle_state", "Return", "Space") +
+             buttons("grab_frame", "F12"))
+    return input_map("The damage report: leave, move the selection, repair the selected item first, and the "
+                     "screen grab.", lines)
 
 
 # ---- common drawing

@@ -247,10 +247,11 @@ def simtext_txt():
 # ---- "briefing.iom": the key that leaves the briefing and loading screens.
 
 def briefing_iom():
-    lines = ["# The briefing and loading screens: leave them for the flight.",
+    lines = ["# The briefing and loading screens: leave them for the flight, and the screen grab.",
              "BUTTON sim_screen NORMAL Space U U",
              "BUTTON sim_screen NORMAL Enter U U",
-             "BUTTON sim_screen NORMAL PadEnter U U"]
+             "BUTTON sim_screen NORMAL PadEnter U U",
+             "BUTTON grab_frame NORMAL F12 U U"]
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
 
 

@@ -556,7 +556,7 @@ def debrief_objects():
     result_y = values_y + 26 * max(rows)
     objects.append(label("mission_result_title", parent, (24, result_y, 170, 20), "text_font", "RESULT", LABEL,
                          left=True))
-    objects.append(value("mission_result", parent, (DEBRIEF_COLUMNS[0][1], result_y, 420, 20), "-", font="small_font"))
+    objects.append(value("mission_result", parent, (DEBRIEF_COLUMNS[0][1], result_y, 420, 20), "-"))
     first_x = DEBRIEF_COLUMNS[1][0]
     objects.append(label("first_place", parent, (first_x, values_y + 26 * 3, 620 - first_x, 20), "text_font",
                          "NEW BEST SCORE", HEADING, keys=[(":disabled",)], left=True))

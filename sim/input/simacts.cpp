@@ -327,6 +327,8 @@ intptr_t data_word(const ActionRow& row)
 bool left_out(const ActionRow& row) { return (static_cast<uint32_t>(option_flags) & row.left_out_by) != 0; }
 }  // namespace
 
+void simacts_bind_grab() { map_button(press, "grab_frame", sim_grab_frame, 0); }
+
 void sim_toggle_exit_screen() { sim_toggle_overlay(SIM_STATE_EXIT, TRANSITION_EXIT_ENTER, TRANSITION_EXIT_LEAVE); }
 void sim_toggle_map_screen() { sim_toggle_overlay(SIM_STATE_MAP, TRANSITION_MAP_ENTER, TRANSITION_MAP_LEAVE); }
 void sim_toggle_help_screen() { sim_toggle_overlay(SIM_STATE_HELP, TRANSITION_HELP_ENTER, TRANSITION_HELP_LEAVE); }

@@ -32,5 +32,9 @@ void sim_exit_game();
 // of the call, so it runs after the mission start has made the cameras.
 int32_t simacts_register();
 
+// Binds the screen grab of the loaded input map: the overlays bind it beside their own actions, so
+// that F12 grabs on every flight screen.
+void simacts_bind_grab();
+
 // Tests: the levels, axes and animation switch back as at program start.
 void simacts_reset();

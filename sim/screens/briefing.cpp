@@ -507,6 +507,7 @@ void briefing_screen_enter()
         iomap_swap(sim_map, briefing_map);
     }
     map_button(bind_on_press, "sim_screen", briefing_screen_action, 0);
+    simacts_bind_grab();
     overlay_draw_end(previous);
 }
 

@@ -268,6 +268,7 @@ void damage_screen_enter()
     map_button(VBUTTON_PRESS, "previous_system", previous_action, 0);
     map_button(VBUTTON_PRESS, "next_system", next_action, 0);
     map_button(VBUTTON_PRESS, "toggle_state", toggle_action, 0);
+    simacts_bind_grab();
     overlay_create_work_surface();
     load_pictures();
     state.hum = overlay_hum_start();

@@ -59,6 +59,7 @@ void exit_screen_enter()
     map_button(VBUTTON_PRESS, "mouse_click", click_action, 0);
     map_button(VBUTTON_PRESS, "exit_game", exit_game_action, 0);
     map_button(VBUTTON_PRESS, "cancel", cancel_action, 0);
+    simacts_bind_grab();
     overlay_cursor = {static_cast<int32_t>(gfx_screen.width / 2), static_cast<int32_t>(gfx_screen.height / 2)};
 }
 

@@ -322,6 +322,7 @@ void help_screen_enter(int32_t previous_state)
     map_button(VBUTTON_HELD, "scr_help_move_down", scroll_action, scroll_down);
     map_button(VBUTTON_HELD, "scr_help_move_pageup", scroll_action, scroll_top);
     map_button(VBUTTON_HELD, "scr_help_move_pagedown", scroll_action, scroll_end);
+    simacts_bind_grab();
     state.background = overlay_load_picture("infohelp.sur", OVERLAY_WIDTH, OVERLAY_HEIGHT);
     state.up = overlay_load_picture("up.sur", arrow_width, arrow_height);
     state.down = overlay_load_picture("down.sur", arrow_width, arrow_height);

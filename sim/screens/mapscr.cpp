@@ -462,6 +462,7 @@ void map_screen_enter(int32_t previous_state)
     map_button(VBUTTON_PRESS, "select_next_target", next_action, 0);
     map_button(VBUTTON_PRESS, "select_previous_target", previous_action, 0);
     map_button(VBUTTON_PRESS, "toggle_map_plane", plane_action, 0);
+    simacts_bind_grab();
     map_analog("Yaw", &axis_yaw);
     map_analog("Pitch", &axis_pitch);
     if (!(driver_caps & caps_fog))

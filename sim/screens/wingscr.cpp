@@ -161,6 +161,7 @@ void wingman_screen_enter(int32_t previous_state)
     map_button(VBUTTON_PRESS, "sim_screen", leave_action, 0);
     for (const OrderKey& key : order_keys)
         map_button(VBUTTON_PRESS, key.action, sim_wingman_order, key.order);
+    simacts_bind_grab();
     // The status request replaces the wingman's order: the page shows the one he held before.
     wingman_shown_order = send_message1(wingman_id, getsym("get_orders"), 0);
     send_message2(wingman_id, getsym("new_orders"), status_request, 0);

@@ -123,20 +123,22 @@ void look_at(camera_instance* c, const base_instance* target)
     matrix_set_angles(c->matrix, angles);
 }
 
+// The camera stands at its offset in the parent's own axes, and only its view is turned by its
+// angles: a camera set beside the ship and turned towards it looks at the ship.
 int32_t ride(int32_t id, camera_instance* c)
 {
     const world_instance* const parent = world_of(c->parent);
     if (!parent)
         return 0;
-    Matrix turned = orientation_of(parent);
-    turned.tx = turned.ty = turned.tz = 0;
-    if (c->angles)
-        matrix_rotate_angles(&turned, c->angles);
-    *c->matrix = turned;
+    Matrix carried = orientation_of(parent);
+    carried.tx = carried.ty = carried.tz = 0;
     const Vector3 offset = vector_of(c->offset);
     Vector3 moved{};
-    matrix_transform_vector(&offset, &moved, &turned);
+    matrix_transform_vector(&offset, &moved, &carried);
     world_set_position(c, sum(parent->position, moved));
+    if (c->angles)
+        matrix_rotate_angles(&carried, c->angles);
+    *c->matrix = carried;
     return id;
 }
 

@@ -158,8 +158,9 @@ TEST_F(Camera, ARidingCameraTurnsWithItsParentAndKeepsItsLastPlaceWhenTheParentD
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(cam(rider)->matrix->m[r][c], expected.m[r][c], 1);
+    // The offset is carried by the parent's axes alone: the camera stands off the parent's port side.
     Vector3 offset{-61440, 0, 0}, moved{};
-    matrix_transform_vector(&offset, &moved, &expected);
+    matrix_transform_vector(&offset, &moved, world_of(carrier)->matrix);
     EXPECT_EQ(position_of(rider).x, 100000 + moved.x);
     EXPECT_EQ(position_of(rider).z, -50000 + moved.z);
     const Vector3 kept = position_of(rider);
@@ -167,6 +168,43 @@ TEST_F(Camera, ARidingCameraTurnsWithItsParentAndKeepsItsLastPlaceWhenTheParentD
     EXPECT_EQ(send(rider, "update"), 0);
     EXPECT_EQ(position_of(rider).x, kept.x);
     EXPECT_EQ(position_of(rider).z, kept.z);
+}
+
+struct OutsideView {
+    const char* name;
+    std::vector<int32_t> offset_m, angles_deg;
+};
+// The outside views of the mission start: 60 m off the ship, each turned back towards it.
+const OutsideView outside_views[] = {
+    {"External Port Quarter", {-60, 0, 0}, {0, -90, 0}}, {"External Starboard Quarter", {60, 0, 0}, {0, 90, 0}},
+    {"External Top Quarter", {0, 60, 0}, {-90, 0, 0}},   {"External Bottom Quarter", {0, -60, 0}, {90, 0, 0}},
+    {"External Front Quarter", {0, 0, 60}, {0, 180, 0}}, {"External Rear Quarter", {0, 0, -60}, {0, 0, 0}},
+};
+
+TEST_F(Camera, EveryOutsideViewLooksAtItsTurnedParentFromItsOwnSide)
+{
+    const int32_t carrier = make_hudlog(100000, 2000, -50000);
+    const int32_t attitude[3] = {2000, 11000, 3000};
+    matrix_set_angles(world_of(carrier)->matrix, attitude);
+    const Matrix& axes = *world_of(carrier)->matrix;
+    for (const OutsideView& view : outside_views) {
+        std::vector<int32_t> offset, angles;
+        for (const int32_t m : view.offset_m)
+            offset.push_back(m * 1024);
+        for (const int32_t d : view.angles_deg)
+            angles.push_back(d * 182);
+        const int32_t rider = make(view.name, carrier, 0, CAMERA_RIDING, offset, angles);
+        viewer_id = rider;
+        ASSERT_EQ(send(rider, "update"), rider) << view.name;
+        expect_facing(rider, carrier);
+        // The camera lies on the side its offset names, in the parent's own axes.
+        const Vector3 at = position_of(rider), centre = position_of(carrier);
+        const double d[3] = {double(at.x) - centre.x, double(at.y) - centre.y, double(at.z) - centre.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            const double along = (d[0] * axes.m[axis][0] + d[1] * axes.m[axis][1] + d[2] * axes.m[axis][2]) / 4096.0;
+            EXPECT_NEAR(along, offset[axis], 200.0) << view.name << " axis " << axis;
+        }
+    }
 }
 
 TEST_F(Camera, ACameraMovesOnlyWhileItIsTheViewer)
