@@ -209,6 +209,14 @@ void fileio_free_root(fileio_root* root)
         return;
     if (fileio.roots)
         list_remove(root, fileio.roots);
+    // A path still searching the root would read its freed folder at the next open: the root leaves
+    // every path's search list first.
+    if (fileio.paths)
+        for (ListNode* node = fileio.paths->next; node != fileio.paths; node = node->next) {
+            const auto* const path = static_cast<const fileio_path*>(node->item);
+            if (path && path->roots)
+                list_remove(root, path->roots);
+        }
     free_root_record(root);
 }
 

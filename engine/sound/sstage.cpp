@@ -382,13 +382,17 @@ int32_t sstage_new_inst(int32_t handle, uint32_t flags, int32_t owner, float vol
     return id;
 }
 
-// Per-frame update, step 1: instances whose channel has finished are freed.
+// Per-frame update, step 1: instances whose channel has finished are freed. A killed instance's id
+// stays in its channel entry until then and may already name a new instance that has no channel or
+// another one; only the instance still on this channel is freed.
 void reap_channels()
 {
     for (ChannelEntry& entry : stage.channels) {
         if (entry.inst == 0 || !QSWaveMixIsChannelDone(stage.mixer, entry.number))
             continue;
-        sstage_discard_inst(entry.inst);
+        const sound_inst* const holder = sstage_inst_record(entry.inst);
+        if (holder && holder->channel == entry.number)
+            sstage_discard_inst(entry.inst);
         entry.inst = 0;
     }
 }

@@ -81,22 +81,22 @@ bool read_int_field(fileio_file* file, int32_t* out)
     return read_field(file, field, sizeof field) && parse_int(field, out);
 }
 
-// A decimal number of metres as world units, truncated toward zero.
-bool read_metres_field(fileio_file* file, int32_t* out)
+// A decimal number times scale (world units per metre, angle units per degree), truncated toward zero.
+bool read_scaled_field(fileio_file* file, double scale, int32_t* out)
 {
     char field[field_size];
     if (!read_field(file, field, sizeof field))
         return false;
     const char* text = field[0] == '+' ? field + 1 : field;
     const char* const end = field + std::strlen(field);
-    double metres = 0;
-    const auto [stop_at, error] = std::from_chars(text, end, metres);
-    if (error != std::errc() || stop_at != end || !std::isfinite(metres))
+    double value = 0;
+    const auto [stop_at, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop_at != end || !std::isfinite(value))
         return false;
-    const double units = std::trunc(metres * 1024.0);
-    if (units < INT32_MIN || units > INT32_MAX)
+    const double scaled = std::trunc(value * scale);
+    if (scaled < INT32_MIN || scaled > INT32_MAX)
         return false;
-    *out = static_cast<int32_t>(units);
+    *out = static_cast<int32_t>(scaled);
     return true;
 }
 
@@ -308,26 +308,24 @@ int32_t world_file_read(int32_t id, intptr_t file_word, intptr_t, intptr_t)
         return 0;
     send_message0(id, loader.pre_load);
     int32_t position[3] = {};
-    int32_t degrees[3] = {};
+    int32_t angles[3] = {};
     char shape_name[field_size];
     for (int32_t& coordinate : position) {
         const bool read =
-            worldfile_version < 5 ? read_int_field(file, &coordinate) : read_metres_field(file, &coordinate);
+            worldfile_version < 5 ? read_int_field(file, &coordinate) : read_scaled_field(file, 1024.0, &coordinate);
         if (!read)
             bad_record(file, id);
         if (worldfile_version < 5)
             coordinate = static_cast<int32_t>(static_cast<uint32_t>(coordinate) * 1024u);
     }
-    for (int32_t& angle : degrees)
-        if (!read_int_field(file, &angle))
+    // Angles are decimal degrees in every version.
+    for (int32_t& angle : angles)
+        if (!read_scaled_field(file, angle_units_per_degree, &angle))
             bad_record(file, id);
     if (!read_field(file, shape_name, sizeof shape_name))
         bad_record(file, id);
     if (world_instance* const w = world_of(id)) {
         world_set_position(w, {position[0], position[1], position[2]});
-        int32_t angles[3];
-        for (int i = 0; i < 3; ++i)
-            angles[i] = static_cast<int32_t>(static_cast<uint32_t>(degrees[i]) * angle_units_per_degree);
         w->matrix = &w->orientation;
         matrix_set_angles(&w->orientation, angles);
         w->shape = nullptr;

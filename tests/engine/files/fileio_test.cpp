@@ -91,6 +91,28 @@ TEST_F(Roots, AddRootChecksTheFolderAndSkipsDuplicates)
     EXPECT_EQ(fileio_add_root(absolute, two), 0);
 }
 
+TEST_F(Roots, FreedRootLeavesThePathsThatSearchIt)
+{
+    fs::create_directories(temp / "one" / "data");
+    fs::create_directories(temp / "two" / "data");
+    write_host_file(temp / "one" / "data" / "a.txt", "one");
+    write_host_file(temp / "two" / "data" / "a.txt", "two");
+    fileio_root* const one = fileio_define_root(windows_folder(temp / "one").c_str(), nullptr);
+    fileio_root* const two = fileio_define_root(windows_folder(temp / "two").c_str(), nullptr);
+    fileio_path* const path = fileio_define_path("data", one);
+    ASSERT_TRUE(one && two && path);
+    ASSERT_EQ(fileio_add_root(path, two), 1);
+    fileio_free_root(one);
+    EXPECT_EQ(list_count(path->roots), 1);
+    fileio_file* const file = sfopen(path, "a.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(read_rest(file), "two");
+    EXPECT_EQ(sfclose(file), 1);
+    fileio_free_root(two);
+    EXPECT_EQ(list_count(path->roots), 0);
+    EXPECT_EQ(sfopen(path, "a.txt", "rb"), nullptr);
+}
+
 TEST_F(Roots, SetupMakesProgramAndCurrentDefaults)
 {
     fs::create_directories(temp / "bin");

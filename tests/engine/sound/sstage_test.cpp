@@ -350,6 +350,19 @@ TEST_F(SoundStage, FinishedAndKilledInstances)
     EXPECT_EQ(sstage_handle_record(sample)->use_count, 0);
 }
 
+TEST_F(SoundStage, KilledIdTakenAgainBeforeTheUpdateKeepsItsNewInstance)
+{
+    const int32_t first = play_now(5);
+    for (int i = 0; i < 62; ++i)
+        ASSERT_NE(sstage_make_inst(sample, 0, 0, 1.0f, nullptr, 1, 0), 0);
+    ASSERT_EQ(sstage_kill_inst(first), 1);
+    const int32_t reused = sstage_make_inst(sample, 0, 0, 1.0f, nullptr, 5, -1);
+    ASSERT_EQ(reused, first);  // the only free id
+    qmix_record_finish(0);
+    sstage_update_replay();
+    EXPECT_EQ(sstage_inst_exists(reused), 1);
+}
+
 TEST_F(SoundStage, HandleReleaseWaitsForItsInstances)
 {
     const int32_t id = play_now(5);

@@ -91,6 +91,20 @@ TEST_F(WorldFileTest, LoadsTheFixtureWorld)
     list_destroy(list);
 }
 
+TEST_F(WorldFileTest, AnglesAreDecimalDegreesInEveryVersion)
+{
+    for (const std::string version : {"3 Objects 1", "5"}) {
+        ListNode* const list =
+            load("QXTPC " + version + "\nWorld a" + version.substr(0, 1) + " 0 0 0 45.5 -0.5 0 nil ( ) Paths\n");
+        ASSERT_EQ(ids_of(list).size(), 1u) << version;
+        Matrix expected;
+        const int32_t angles[3] = {8281, -91, 0};  // degrees x 182, truncated toward zero
+        matrix_set_angles(&expected, angles);
+        EXPECT_EQ(std::memcmp(world_of(ids_of(list)[0])->orientation.m, expected.m, sizeof expected.m), 0) << version;
+        list_destroy(list);
+    }
+}
+
 TEST_F(WorldFileTest, ObjectCountOfOlderVersions)
 {
     const std::string records =
