@@ -142,26 +142,23 @@ void create_window_contents(HWND window)
     startup_state.previous_bitmap = SelectObject(startup_state.picture_dc, startup_state.picture);
 }
 
-// The drive root ("X:\") of the current folder when it is on a CD-ROM drive; empty otherwise.
-std::string current_cd_root(bool* have_folder)
+// The drive root ("X:\") of the current folder when it is on a CD-ROM drive; empty otherwise, also
+// when the current folder cannot be read (then there is no folder to start from).
+std::string current_cd_root()
 {
     char folder[FOLDER_SIZE] = {};
     const DWORD length = GetCurrentDirectoryA(FOLDER_SIZE, folder);
-    *have_folder = length > 0 && length < FOLDER_SIZE;
-    if (!*have_folder || std::strlen(folder) < 3)
+    if (length == 0 || length >= FOLDER_SIZE || std::strlen(folder) < 3)
         return {};
     const std::string root(folder, 3);
     return GetDriveTypeA(root.c_str()) == DRIVE_CDROM ? root : std::string();
 }
 
 // "X:" of the CD: the current folder's drive when it is a CD-ROM drive, else the CD search's.
-// False when there is no current folder or the search was cancelled.
+// False when the search was cancelled.
 bool cd_drive(std::string* drive, bool* from_current)
 {
-    bool have_folder = false;
-    const std::string root = current_cd_root(&have_folder);
-    if (!have_folder)
-        return false;
+    const std::string root = current_cd_root();
     *from_current = !root.empty();
     if (*from_current) {
         *drive = root.substr(0, 2);

@@ -275,6 +275,17 @@ TEST_F(StartupTest, InstallersComeFromTheCurrentCdDriveOrTheCdSearch)
     on_start_ = nullptr;
     std::filesystem::remove(root_ + "/registry.ini");
 
+    // A current folder too long to be read is no CD: the CD is searched for.
+    reset_headless();
+    drives_add_cdrom('G', cd.c_str());
+    const std::string deep = root_ + "/" + std::string(200, 'a') + "/" + std::string(100, 'b');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    EXPECT_EQ(run({click(COMMAND_INSTALL), click(COMMAND_INSTALL_DIRECTX)}), STILL_RUNNING);
+    vfs_set_current_folder(previous_folder_.c_str());
+    EXPECT_EQ(process_started(),
+              (std::vector<StartupArguments>{{"G:\\setup.exe"}, {"G:\\redist\\directx\\dxsetup.exe"}}));
+
     // A failed start gives the CD box.
     reset_headless();
     drives_add_cdrom('G', cd.c_str());
