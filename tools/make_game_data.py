@@ -148,28 +148,29 @@ WEAPONS = [
     # The other sides' weapons 16 to 33. An AI unit looks for targets within half as far again as the
     # reach of its first weapon and fires only at what lies within that reach. Every weapon of the first
     # turns' forces (the lasers up to the heavy one, the cannon, the scatter laser, the short- and
-    # medium-range and the fast missiles) reaches 900 m or less: well short of the player's
-    # shortest gun (the cannon, 2200 x 900), so an enemy opens fire only once the player can answer it,
-    # and short enough that the escorts of a convoy or a mine, which look for targets within half as
-    # far again around what they guard, leave alone a player who has just come through the gate 2 km
-    # away. Their hits are light and slow: a hit that takes more than half of what a shield quarter
+    # medium-range and the fast missiles) reaches 480 m or less: well short of the player's shortest
+    # gun (the cannon, 2200 x 900), so an enemy opens fire only once the player can answer it, and short
+    # enough that a player who has just come through the gate 2 km from a convoy or a mine and flies on
+    # untouched at full speed towards it is not yet within reach ten seconds later, even of an escort
+    # that comes to meet him.
+    # Their hits are light and slow: a hit that takes more than half of what a shield quarter
     # still holds damages a system or a weapon pod too, and at the neutral power level a quarter does
     # not recharge, so one fighter's guns take about half a minute to wear down the lightest player's
     # ship's quarter (1000).
-    ("Mass Driver", (3, 2, 500, UNLIMITED, 0, 40, 0, 2000, 400, 0, 0), "GUN"),
+    ("Mass Driver", (3, 2, 500, UNLIMITED, 0, 40, 0, 2000, 240, 0, 0), "GUN"),
     # The transports' short scatter laser fires only at what is close (not through their own escort).
-    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 30, 0, 2400, 300, 0, 0), "SCATTER"),
+    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 30, 0, 2400, 200, 0, 0), "SCATTER"),
     # The pirates' light laser does little harm a shot: a pirate on a ship's tail aims true and fires
     # both its guns, so the damage of a shot is what leaves a pilot time to shake it off.
-    ("VLP Laser", (1, 1, 450, UNLIMITED, 0, 8, 0, 2000, 450, 0, 0), "GUN"),
+    ("VLP Laser", (1, 1, 450, UNLIMITED, 0, 8, 0, 2000, 240, 0, 0), "GUN"),
     # The light laser of the first turns' fighters.
-    ("LP Laser", (2, 1, 450, UNLIMITED, 0, 14, 0, 2200, 400, 0, 0), "GUN"),
-    ("MP Laser", (3, 1, 500, UNLIMITED, 0, 30, 0, 2400, 370, 0, 0), "GUN"),
-    ("HP Laser", (4, 2, 500, UNLIMITED, 0, 60, 0, 2600, 340, 0, 0), "GUN"),
+    ("LP Laser", (2, 1, 450, UNLIMITED, 0, 14, 0, 2200, 220, 0, 0), "GUN"),
+    ("MP Laser", (3, 1, 500, UNLIMITED, 0, 30, 0, 2400, 200, 0, 0), "GUN"),
+    ("HP Laser", (4, 2, 500, UNLIMITED, 0, 60, 0, 2600, 185, 0, 0), "GUN"),
     ("VHP Laser", (5, 3, 400, UNLIMITED, 0, 150, 0, 2800, 1200, 0, 0), "GUN"),
-    ("RF Missile", (3, 1, 2000, 4, 10 * METRE, 150, 15000, 900, 1000, 60, 40), "MISSILE"),
-    ("SR Missile", (4, 1, 2500, 4, 0, 60, 15000, 800, 1100, 45, 30), "MISSILE"),
-    ("MR Missile", (5, 2, 3000, 3, 0, 160, 20000, 700, 1250, 35, 25), "MISSILE"),
+    ("RF Missile", (3, 1, 2000, 4, 10 * METRE, 150, 15000, 900, 530, 60, 40), "MISSILE"),
+    ("SR Missile", (4, 1, 2500, 4, 0, 60, 15000, 800, 600, 45, 30), "MISSILE"),
+    ("MR Missile", (5, 2, 3000, 3, 0, 160, 20000, 700, 690, 35, 25), "MISSILE"),
     ("LR Missile", (6, 2, 4000, 2, 30 * METRE, 1000, 25000, 600, 12000, 25, 20), "MISSILE"),
     ("Bone Spines", (3, 1, 600, UNLIMITED, 0, 70, 0, 1500, 1200, 0, 0), "ROCKET"),
     ("Lycosite Web", (2, 2, 2000, UNLIMITED, 0, 40, 0, 900, 1500, 0, 0), "SCATTER"),
