@@ -153,20 +153,16 @@ def fighter(name, stem, strength, speed, agility, weapons, recharge=2, damage_in
                 lights=wing_lights(5, 6), glows=[(FLARE, (0, 0, -6))], sounds=[("ENGINE", "f_engine")])
 
 
-# The fighters of the first turns (the Deltas, the Catapults, the Gamma and the Hornisse) fly at about half
-# the speed of the player's lightest ship: the escorts of a convoy, which go for a player who comes
-# through the gate 2 km away, are still beyond their guns' reach ten seconds later, and a new pilot can
-# turn to face them or draw away. The super variants of the later turns are fast.
-FIGHTERS = [fighter("Delta " + planet, "dlt", 1800 + 100 * k, 65, 16, ["SR_MISSILE", "LP_LASER", "LP_LASER"])
+FIGHTERS = [fighter("Delta " + planet, "dlt", 1800 + 100 * k, 95, 16, ["SR_MISSILE", "LP_LASER", "LP_LASER"])
             for k, planet in enumerate(PLANETS)] + [
     fighter("Super Delta", "sdl", 3600, 110, 20, ["MR_MISSILE", "MP_LASER", "MP_LASER"], recharge=4, damage_index=3),
-    fighter("Catapult Pirate", "cat", 2400, 60, 12, ["CANNON", "RF_MISSILE"], damage_index=3),
-] + [fighter("Catapult " + planet, "cat", 2800 + 100 * k, 60, 11, ["SR_MISSILE", "SR_MISSILE", "MP_LASER"],
+    fighter("Catapult Pirate", "cat", 2400, 80, 12, ["CANNON", "RF_MISSILE"], damage_index=3),
+] + [fighter("Catapult " + planet, "cat", 2800 + 100 * k, 78, 11, ["SR_MISSILE", "SR_MISSILE", "MP_LASER"],
              damage_index=3) for k, planet in enumerate(PLANETS)] + [
     fighter("Super Catapult", "sct", 5200, 88, 14, ["MR_MISSILE", "MR_MISSILE", "HP_LASER"], recharge=5,
             damage_index=4),
-    fighter("Gamma", "gam", 1500, 70, 18, ["VLP_LASER", "VLP_LASER"], recharge=1),
-    fighter("Hornisse", "hor", 2200, 68, 15, ["LP_LASER", "RF_MISSILE"], recharge=1),
+    fighter("Gamma", "gam", 1500, 105, 18, ["VLP_LASER", "VLP_LASER"], recharge=1),
+    fighter("Hornisse", "hor", 2200, 100, 15, ["LP_LASER", "RF_MISSILE"], recharge=1),
 ]
 
 # ---- "destroyr.dat": 11 types, stems completed like the fighters'.
