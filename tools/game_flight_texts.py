@@ -195,8 +195,12 @@ TEAM_NAMES = ["None", "UPN", "Aliens", "Pirates", "Mercury", "Venus", "Earth", "
 MISSION_TYPE_NAMES = ["None", "Defend mine", "Capture mine", "Attack convoy", "Defend convoy", "Attack infestation",
                       "Attack pirate base", "Intercept convoy", "Intercept mine", "Intercept infestation", "Recon",
                       "Research recon", "Final encounter"]
-SYSTEM_NAMES = ["Engines", "Shield generator", "Power plant", "Flight control", "Weapon control", "Sensors",
-                "Life support", "Targeting", "Cloak", "Communications"]
+# The ship's systems as the flight uses them: 1 the jump drive (no jump out while it is damaged), 2 the
+# power plant (weapon energy), 3 flight control, 4 the engines (no thrust), 5 the sensors (no target
+# readout), 6 the shield generator; 0 keeps the crew alive (a weapons officer whose ship dies with it
+# damaged is lost).
+SYSTEM_NAMES = ["Life support", "Jump drive", "Power plant", "Flight control", "Engines", "Sensors",
+                "Shield generator", "Targeting", "Cloak", "Communications"]
 
 # Lines shown as timed messages, and those the loading screen shows in its status line.
 MESSAGE_LINES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 25, 26, 27, 28, 29, 30, 33, 34]

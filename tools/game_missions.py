@@ -132,10 +132,12 @@ def raid_on_mine(level):
     ] + ([(0, [[("atav", 2, None)] + more(level, 2, ("mobile_sam", level // 2, None))])] if level >= 2 else [])
 
 
+# The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
+# from level 3 on, past the first turns.
 def mine_defence(level):
     return [
         (-1, [[("pd_cannon", 2, None), ("pd_laser", 1, None)],
-              [("l_cupola", 1, None)] + more(level, 2, ("lr_sam", 1, None))]),
+              [("l_cupola", 1, None)] + more(level, 3, ("lr_sam", 1, None))]),
         (1, [[("delta", 1 + level // 2, None)]]),
     ]
 

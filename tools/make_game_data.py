@@ -89,11 +89,14 @@ def drov_ini():
 
 PLAYER_SHIPS = [
     # name, (p1 .. p10), shape, second (cloaked) shape
-    ("Kestrel Interceptor", (130, 22, 4, 2000, 600, 40, 800, 60, 3, 4), "kestrel.fsd", "kestrelc.fsd"),
-    ("Osprey Fighter", (120, 20, 6, 2600, 750, 45, 1000, 70, 4, 3), "osprey.fsd", "ospreyc.fsd"),
-    ("Harrier Strike", (110, 18, 9, 3200, 900, 50, 1200, 80, 5, 2), "harrier.fsd", "harrierc.fsd"),
-    ("Condor Heavy Fighter", (100, 16, 12, 4000, 1100, 55, 1400, 90, 6, 1), "condor.fsd", "condorc.fsd"),
-    ("Albatross Gunship", (90, 14, 14, 5000, 1300, 60, 1600, 100, 7, 0), "albatros.fsd", "albatrsc.fsd"),
+    # A shield quarter holds about thirty seconds of one early fighter's fire: at the neutral power
+    # level nothing recharges it, and a hit that takes more than half of what the quarter still holds
+    # damages a system behind it.
+    ("Kestrel Interceptor", (130, 22, 4, 2000, 1000, 40, 800, 60, 3, 4), "kestrel.fsd", "kestrelc.fsd"),
+    ("Osprey Fighter", (120, 20, 6, 2600, 1200, 45, 1000, 70, 4, 3), "osprey.fsd", "ospreyc.fsd"),
+    ("Harrier Strike", (110, 18, 9, 3200, 1400, 50, 1200, 80, 5, 2), "harrier.fsd", "harrierc.fsd"),
+    ("Condor Heavy Fighter", (100, 16, 12, 4000, 1700, 55, 1400, 90, 6, 1), "condor.fsd", "condorc.fsd"),
+    ("Albatross Gunship", (90, 14, 14, 5000, 2000, 60, 1600, 100, 7, 0), "albatros.fsd", "albatrsc.fsd"),
 ]
 
 
@@ -145,30 +148,31 @@ WEAPONS = [
     ("Cloak", (0, 2, 0, 30000, 0, 0, 30000, 0, 0, 0, 0), "CLOAK"),
     ("Power Pack", (0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), "NULL"),
     # The other sides' weapons 16 to 33. An AI unit looks for targets within half as far again as the
-    # reach of its first weapon, so the guns reach two kilometres and more: the forces find each other
-    # from where they start. The short ones fire only at what is close: the cannon of a mine's turrets
-    # (not at a ship flying high over the base), the transports' scatter laser (not through their own
-    # escort at raiders far ahead), and the fighters' missiles (not at a ship that has only just come
-    # through the gate, too far off for its pilot to see who fired). The missiles strike without blast
-    # and light: a hit that takes more than half of what a shield quarter still holds damages a system
-    # or a weapon pod too, so the lightest player's ship (600 a quarter) takes five on one quarter
-    # before anything behind its shields suffers, where a few heavy ones would cripple it.
-    # The other sides' cannon and the aliens' energy stream fire about as much harm a second as a
-    # medium laser.
-    ("Mass Driver", (3, 2, 400, UNLIMITED, 0, 80, 0, 2000, 400, 0, 0), "GUN"),
-    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 60, 0, 2400, 300, 0, 0), "SCATTER"),
+    # reach of its first weapon and fires only at what lies within that reach. Every weapon of the first
+    # turns' forces (the lasers up to the heavy one, the cannon, the scatter laser, the short- and
+    # medium-range and the fast missiles) reaches 480 m or less: well short of the player's shortest
+    # gun (the cannon, 2200 x 900), so an enemy opens fire only once the player can answer it, and short
+    # enough that a player who has just come through the gate 2 km from a convoy or a mine and flies on
+    # untouched at full speed towards it is not yet within reach ten seconds later, even of an escort
+    # that comes to meet him.
+    # Their hits are light and slow: a hit that takes more than half of what a shield quarter
+    # still holds damages a system or a weapon pod too, and at the neutral power level a quarter does
+    # not recharge, so one fighter's guns take about half a minute to wear down the lightest player's
+    # ship's quarter (1000).
+    ("Mass Driver", (3, 2, 500, UNLIMITED, 0, 40, 0, 2000, 240, 0, 0), "GUN"),
+    # The transports' short scatter laser fires only at what is close (not through their own escort).
+    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 30, 0, 2400, 200, 0, 0), "SCATTER"),
     # The pirates' light laser does little harm a shot: a pirate on a ship's tail aims true and fires
     # both its guns, so the damage of a shot is what leaves a pilot time to shake it off.
-    ("VLP Laser", (1, 1, 300, UNLIMITED, 0, 12, 0, 2000, 900, 0, 0), "GUN"),
-    # The light laser of the first turns' fighters: two of them on a new pilot's nose for ten seconds
-    # leave his shields standing.
-    ("LP Laser", (2, 1, 300, UNLIMITED, 0, 35, 0, 2200, 1000, 0, 0), "GUN"),
-    ("MP Laser", (3, 1, 320, UNLIMITED, 0, 65, 0, 2400, 1000, 0, 0), "GUN"),
-    ("HP Laser", (4, 2, 350, UNLIMITED, 0, 100, 0, 2600, 1100, 0, 0), "GUN"),
+    ("VLP Laser", (1, 1, 450, UNLIMITED, 0, 8, 0, 2000, 240, 0, 0), "GUN"),
+    # The light laser of the first turns' fighters.
+    ("LP Laser", (2, 1, 450, UNLIMITED, 0, 14, 0, 2200, 220, 0, 0), "GUN"),
+    ("MP Laser", (3, 1, 500, UNLIMITED, 0, 30, 0, 2400, 200, 0, 0), "GUN"),
+    ("HP Laser", (4, 2, 500, UNLIMITED, 0, 60, 0, 2600, 185, 0, 0), "GUN"),
     ("VHP Laser", (5, 3, 400, UNLIMITED, 0, 150, 0, 2800, 1200, 0, 0), "GUN"),
-    ("RF Missile", (3, 1, 2000, 4, 10 * METRE, 300, 15000, 900, 4000, 60, 40), "MISSILE"),
-    ("SR Missile", (4, 1, 2500, 4, 0, 100, 15000, 800, 1500, 45, 30), "MISSILE"),
-    ("MR Missile", (5, 2, 3000, 3, 0, 160, 20000, 700, 1800, 35, 25), "MISSILE"),
+    ("RF Missile", (3, 1, 2000, 4, 10 * METRE, 150, 15000, 900, 530, 60, 40), "MISSILE"),
+    ("SR Missile", (4, 1, 2500, 4, 0, 60, 15000, 800, 600, 45, 30), "MISSILE"),
+    ("MR Missile", (5, 2, 3000, 3, 0, 160, 20000, 700, 690, 35, 25), "MISSILE"),
     ("LR Missile", (6, 2, 4000, 2, 30 * METRE, 1000, 25000, 600, 12000, 25, 20), "MISSILE"),
     ("Bone Spines", (3, 1, 600, UNLIMITED, 0, 70, 0, 1500, 1200, 0, 0), "ROCKET"),
     ("Lycosite Web", (2, 2, 2000, UNLIMITED, 0, 40, 0, 900, 1500, 0, 0), "SCATTER"),

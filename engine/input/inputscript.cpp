@@ -112,14 +112,19 @@ UINT mouse_message(InputEventKind kind)
 }
 // A key named by its side (LeftShift ... RightAlt) reaches the program as the keyboard sends it: the
 // generic key (Shift, Control, Alt) with that side's scan code, so that the generic button and the
-// modifier state follow it as they do for a real keypress.
+// modifier state follow it as they do for a real keypress. Enter likewise: the main Enter ("Enter",
+// "Return") carries its own scan code and the keypad's ("PadEnter") the extended one, so that only
+// the button of the key pressed goes down beside the generic one, as on a real keyboard (without a
+// scan code the main Enter would also press the keypad's button, and a screen that binds both would
+// take one press as two).
 struct SideKey {
     int32_t side, generic;
     uint8_t scan;
     bool extended;
 };
 constexpr SideKey side_keys[] = {{160, 16, 0x2a, false}, {161, 16, 0x36, false}, {162, 17, 0x1d, false},
-                                 {163, 17, 0x1d, true},  {164, 18, 0x38, false}, {165, 18, 0x38, true}};
+                                 {163, 17, 0x1d, true},  {164, 18, 0x38, false}, {165, 18, 0x38, true},
+                                 {13, 13, 0x1c, false},  {261, 13, 0x1c, false}, {262, 13, 0x1c, true}};
 
 void queue_key(DWORD now, int32_t key, bool down)
 {

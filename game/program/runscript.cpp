@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int32_t frame_limit = 1000000;
+// The latest clock start a headless run takes (the last second of 2099).
+constexpr long long clock_start_limit = 4102444799LL;
 
 struct RunState {
     std::vector<InputScriptEvent> events;
@@ -49,6 +51,16 @@ std::string read_script(const char* name)
     return text.str();
 }
 
+// The wall-clock start of a headless run, in seconds since 1970: the random generator is seeded from it.
+int64_t clock_start(const char* text)
+{
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (!*text || *end || value < 0 || value > clock_start_limit)
+        stop("Clock start not understood: DROV_GAME_CLOCK=%s", text);
+    return value;
+}
+
 int32_t frame_count(const char* text)
 {
     char* end = nullptr;
@@ -63,7 +75,12 @@ void run_script_install()
 {
     const char* const script = std::getenv("DROV_GAME_SCRIPT");
     const char* const frames = std::getenv("DROV_GAME_FRAMES");
-    if (!platform_headless() || (!script && !frames))
+    const char* const clock = std::getenv("DROV_GAME_CLOCK");
+    if (!platform_headless())
+        return;
+    if (clock)
+        headless_clock_set_time_seconds(clock_start(clock));
+    if (!script && !frames)
         return;
     run = RunState{};
     if (frames)

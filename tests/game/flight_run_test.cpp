@@ -25,8 +25,8 @@ using namespace game_road;
 // The start screen's "new campaign"; then every icon of the situation screen is chosen in turn and
 // accepted (an icon without an offer leaves "accept" disabled, and "back" returns to the hub), so the
 // last offer of the turn is the chosen mission whatever the turn's random offers are. "Launch mission"
-// starts the flight on its loading screen; Space leaves it, and Ctrl+E pressed twice ejects, which ends the
-// flight a second later in the debrief. F12 grabs the hub, the flight and the debrief; the debrief's
+// starts the flight on its loading screen; Enter leaves it (as Space does), and Ctrl+E pressed twice
+// ejects, which ends the flight a second later in the debrief. F12 grabs the hub, the flight and the debrief; the debrief's
 // "continue" plays the next turn, whose autosave keeps the flight's results.
 Script flight_road()
 {
@@ -36,7 +36,7 @@ Script flight_road()
     const int f = choose_last_offer(s, 190);
     s.key(f, "F12");
     s.click(f + 10, hub_launch_x, hub_launch_y);
-    s.key(f + 50, "Space");
+    s.key(f + 50, "Enter");
     s.key(f + 70, "F12");
     s.lines.push_back(std::to_string(f + 78) + " key Control down");
     s.key(f + 80, "E");

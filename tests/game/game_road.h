@@ -180,9 +180,10 @@ inline void name_pilot(const fs::path& folder, const char* name = "Tester")
 }
 
 // Copies the sample tree and the program into a new folder, with a named pilot, and runs the script
-// there headless with a renderer option ("-arp" unless another is given); the run's output is in
-// "run.log". Answers the folder (the caller removes it).
-inline fs::path run_game(const Script& road, const std::string& renderer = "-arp")
+// there headless with a renderer option ("-arp" unless another is given) and any further environment
+// settings ("NAME=value ..."); the run's output is in "run.log". Answers the folder (the caller removes
+// it).
+inline fs::path run_game(const Script& road, const std::string& renderer = "-arp", const std::string& environment = "")
 {
     const fs::path folder = make_temp_dir();
     fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
@@ -190,8 +191,8 @@ inline fs::path run_game(const Script& road, const std::string& renderer = "-arp
     name_pilot(folder);
     std::ofstream(folder / "road.txt") << road.text();
     const std::string command =
-        "cd '" + folder.string() +
-        "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=" + std::to_string(road.frame) +
+        "cd '" + folder.string() + "' && " + environment +
+        " DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=" + std::to_string(road.frame) +
         " ./drovsw " + renderer + " > run.log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "run.log");
     return folder;

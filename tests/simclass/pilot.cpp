@@ -9,9 +9,11 @@
 #include "engine/input/vbutton.h"
 #include "engine/objects/object.h"
 #include "engine/world/world.h"
+#include "graphics/terrain/terrain.h"
 #include "math/fixmath.h"
 #include "sim/control/fltcont.h"
 #include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
 #include "sim/hud/hudtarget.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/player/upnship.h"
@@ -19,6 +21,8 @@
 namespace {
 // The pilot looks for the nearest enemy again every second.
 constexpr int retarget_frames = 50;
+// Over a moon the pilot pulls up while sinking below this height above the ground (world units).
+constexpr int64_t pull_up_height = 250 * 1024;
 constexpr int steering_keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
 
 int32_t mission_status()
@@ -52,6 +56,20 @@ bool steer_at_target(const upnship_instance* ship)
         vbutton_set_state(KEY_UP, 1);
     return local.z > 0 && std::abs(int64_t{local.x}) < ahead / 8 && std::abs(int64_t{local.y}) < ahead / 8;
 }
+
+// Over a moon's ground a dive at a target on the ground ends in the hills: sinking low, the pilot pulls
+// the nose up (the down arrow) and holds his fire until he climbs again.
+bool pulling_up(const upnship_instance* ship)
+{
+    if (!surface_mission || ship->velocity.y >= 0)
+        return false;
+    const int64_t height = int64_t{ship->position.y} - ground_height_at(ship->position.x, ship->position.z);
+    if (height >= pull_up_height)
+        return false;
+    vbutton_set_state(KEY_UP, 0);
+    vbutton_set_state(KEY_DOWN, 1);
+    return true;
+}
 }  // namespace
 
 void pilot_release()
@@ -75,6 +93,7 @@ void pilot_attack(int frame)
     }
     if (frame % retarget_frames == 0 || !base_of(player_target_id))
         hud_pick_target(PICK_ENEMY);
-    if (steer_at_target(ship))
+    const bool aimed = steer_at_target(ship);
+    if (!pulling_up(ship) && aimed)
         send_message1(player_ship_id, getsym("fire"), 0);
 }

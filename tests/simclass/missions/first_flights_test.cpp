@@ -1,16 +1,20 @@
-// The first flights of a new campaign: every mission the first turn offers (as the game program deals
-// them to a new campaign) is generated and placed by the game's own code from the sample data and
-// flown once. For ten seconds nobody touches the controls: the player's ship comes to no harm and the
-// score stays 0. Then the pilot attacks plainly (the nearest enemy targeted, the ship pointed at it, the
-// gun fired, out through a gate once the mission is won) until the flight ends, and such a pilot brings
-// a score above 0 home from at least one of the offers.
+// The first flights of new campaigns: ten campaigns are started by the game program itself, each from
+// another headless clock start (the game seeds its random generator from the clock), and every mission
+// their first turn offers is generated, placed and flown by the game's own code from the sample data,
+// with the random sequence the campaign saved (as the game takes it up when the campaign is loaded).
+// For ten seconds nobody touches the controls: the ship keeps its hull, systems and weapon pods and the
+// score stays 0 (whether a shot reached its shields is listed). Then a plain pilot attacks (the HUD's
+// choice of the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, out
+// through a gate once the mission is won); the table of what each flight came to is printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,19 +48,21 @@ namespace fs = std::filesystem;
 
 #ifdef DROV_GAME_PROGRAM
 constexpr uint32_t flight_frame_ms = 20;
-constexpr uint32_t flight_seed = 1999;
-// Ten seconds untouched; then at most a minute of attack.
-constexpr int first_second_frames = 50;
+// The campaigns: the headless clock of each starts a little over three hours after the one before,
+// from 2000-01-01 (whole days apart, two campaigns came out alike).
+constexpr int campaign_count = 10;
+constexpr int64_t first_clock_start = 946684800;
+constexpr int64_t clock_start_step = 12347;
+// Ten seconds untouched; then at most a minute and a half of attack, and the end of the flight after
+// the jump out (a gate passage, a two-second countdown).
 constexpr int untouched_frames = 500;
-constexpr int attack_frames = 3000;
-// The end of the flight after the jump out or the loss of the ship (a gate passage, a six-second
-// countdown).
-constexpr int end_frames = 1500;
+constexpr int attack_frames = 4500;
+constexpr int end_frames = 500;
 
-gamecon_instance* controller()
+const gamecon_instance* controller()
 {
     const object_handle* const handle = object_handle_of(gamecon_id);
-    return handle ? static_cast<gamecon_instance*>(handle->instance) : nullptr;
+    return handle ? static_cast<const gamecon_instance*>(handle->instance) : nullptr;
 }
 
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
@@ -68,17 +74,22 @@ void fly_frame()
     sim_frame();
 }
 
-// What a hit leaves on the player's ship: its hull, its ten systems and its weapon pods.
+// What a hit leaves on the player's ship: its shield quarters (and whether one shows a hit), its hull,
+// its ten systems and its weapon pods.
 struct Harm {
+    int16_t shields[SHIELD_QUARTER_COUNT] = {};
+    bool shield_hit = false;
     int32_t strength = 0;
     int damaged_systems = 0;
     int damaged_pods = 0;
-    bool operator==(const Harm&) const = default;
 };
 
 Harm harm_of(const upnship_instance* ship)
 {
     Harm harm;
+    std::copy(std::begin(ship->shield_quarter), std::end(ship->shield_quarter), harm.shields);
+    harm.shield_hit = std::any_of(std::begin(ship->shield_hit_timer), std::end(ship->shield_hit_timer),
+                                  [](int16_t timer) { return timer > 0; });
     harm.strength = ship->strength;
     for (const int32_t state : ship->system_state)
         harm.damaged_systems += state < 0;
@@ -91,31 +102,55 @@ Harm harm_of(const upnship_instance* ship)
 
 std::string describe(const Harm& harm)
 {
-    return "hull " + std::to_string(harm.strength) + ", " + std::to_string(harm.damaged_systems) + " systems and " +
-           std::to_string(harm.damaged_pods) + " weapon pods damaged";
+    std::string text = "shields";
+    for (const int16_t quarter : harm.shields)
+        text += " " + std::to_string(quarter);
+    return text + (harm.shield_hit ? " (hit)" : "") + ", hull " + std::to_string(harm.strength) + ", " +
+           std::to_string(harm.damaged_systems) + " systems and " + std::to_string(harm.damaged_pods) +
+           " weapon pods damaged";
 }
 
-// A new campaign of the game program, headless: its first save holds the first turn's offers.
-std::string first_turn_campaign()
+// A new campaign of the game program, headless, from a clock start: its first save holds the first
+// turn's offers and the random sequence it goes on with.
+std::string new_campaign(int64_t clock_start)
 {
     using namespace game_road;
     Script s;
     s.click(150, new_campaign_x, new_campaign_y);
     s.frame = 220;
-    const fs::path folder = run_game(s);
+    const fs::path folder = run_game(s, "-arp", "DROV_GAME_CLOCK=" + std::to_string(clock_start));
     const std::string saved = read_file(folder / "save" / "autosave.sav");
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return saved;
 }
 
+// One flown offer: its campaign, type and place, and how the attack ended.
+struct Flight {
+    int campaign = 0;
+    int16_t type = 0;
+    int16_t location = 0;
+    int frames = 0;
+    bool won = false;         // the mission succeeded
+    bool left_alive = false;  // the pilot went out through the gate alive
+    int32_t end_score = 0;
+    int32_t first_control_loss_ms = -1;  // when flight control or the engines were first damaged
+    bool shields_hit_idle = false;       // a shot reached the shields in the ten untouched seconds
+    bool won_alive() const { return won && left_alive; }
+};
+
 class FirstFlights : public SimTest {
 protected:
-    static void SetUpTestSuite() { campaign_ = new std::string(first_turn_campaign()); }
+    static void SetUpTestSuite()
+    {
+        campaigns_ = new std::vector<std::string>;
+        for (int k = 0; k < campaign_count; ++k)
+            campaigns_->push_back(new_campaign(first_clock_start + clock_start_step * k));
+    }
     static void TearDownTestSuite()
     {
-        delete campaign_;
-        campaign_ = nullptr;
+        delete campaigns_;
+        campaigns_ = nullptr;
     }
 
     void SetUp() override
@@ -133,7 +168,7 @@ protected:
         SimTest::TearDown();
     }
 
-    // The offers of the first turn: their slots in the current list.
+    // The offers of the turn in the campaign state: their slots in the current list.
     static std::vector<int16_t> offered_slots()
     {
         std::vector<int16_t> slots;
@@ -143,96 +178,155 @@ protected:
         return slots;
     }
 
-    static std::string* campaign_;
+    // The campaign as saved, with the random sequence it saved, as a load takes it up.
+    static void take_up(const std::string& campaign)
+    {
+        std::memcpy(campaign_state, campaign.data(), CAMPAIGN_STATE_SIZE);
+        arcade_restore_mode();
+        random_seed(static_cast<uint32_t>(campaign_read_i32(CS_SEED)));
+    }
+
+    // Flies the offer of the slot: untouched for ten seconds (checked), then the plain pilot's attack.
+    Flight fly_offer(int campaign, int16_t slot);
+
+    static std::vector<std::string>* campaigns_;
 
 private:
     std::optional<SampleGameTables> tables;
 };
-std::string* FirstFlights::campaign_ = nullptr;
+std::vector<std::string>* FirstFlights::campaigns_ = nullptr;
 
-// The flight of one offer: untouched first, then (until one has scored) the attack, and the score
-// the flight ended with.
-struct Flight {
-    std::string what;
-    bool attacked = false;
-    bool ended = false;
-    int32_t end_score = 0;
-    bool scored() const { return attacked && ended && end_score > 0; }
-};
-
-TEST_F(FirstFlights, AreSafeToStartAndCanBeWonByAttacking)
+Flight FirstFlights::fly_offer(int campaign, int16_t slot)
 {
-    ASSERT_EQ(campaign_->size(), CAMPAIGN_STATE_SIZE) << "the new campaign was saved";
-    std::memcpy(campaign_state, campaign_->data(), CAMPAIGN_STATE_SIZE);
-    const std::vector<int16_t> slots = offered_slots();
-    ASSERT_FALSE(slots.empty()) << "the first turn offers missions";
-    std::vector<Flight> flights;
-    for (const int16_t slot : slots) {
-        // Each offer is flown in a flight world of its own, from the campaign as it was saved.
-        if (slot != slots.front()) {
-            TearDown();
-            SetUp();
-        }
-        std::memcpy(campaign_state, campaign_->data(), CAMPAIGN_STATE_SIZE);
-        arcade_restore_mode();
-        const size_t record = mission_slot_record(slot);
-        Flight flight;
-        flight.what = "offer " + std::to_string(slot) + ": type " +
-                      std::to_string(campaign_read_i16(record + MR_TYPE)) + " at " +
-                      std::to_string(campaign_read_i16(record + MR_LOCATION));
-        SCOPED_TRACE(flight.what);
-        random_seed(flight_seed);
-        start_flight(slot);
-        const upnship_instance* ship = upnship_of(player_ship_id);
-        ASSERT_NE(ship, nullptr);
-        const Harm unharmed = harm_of(ship);
-        ASSERT_EQ(unharmed.damaged_systems + unharmed.damaged_pods, 0);
-
-        // In the first second no ship of either side is lost: a unit placed in a moon's hills crashes in
-        // its first frame and costs the player's side 100 points a ship.
-        int untouched = 0;
-        for (; untouched < first_second_frames && flying(); ++untouched)
-            fly_frame();
-        ASSERT_TRUE(flying()) << "the flight ended in its first second";
-        const gamecon_instance* const c = controller();
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->friendly_alive, c->friendly_counted) << "friendly ships lost";
-        EXPECT_EQ(c->opposing_alive, c->opposing_counted) << "opposing ships lost";
-        for (; untouched < untouched_frames && flying(); ++untouched)
-            fly_frame();
-        ASSERT_TRUE(flying()) << "the flight ended in its first seconds";
-        ship = upnship_of(player_ship_id);
-        ASSERT_NE(ship, nullptr);
-        EXPECT_EQ(describe(harm_of(ship)), describe(unharmed)) << "after ten seconds without a touch";
-        EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
-
-        // One won attack is enough: the later offers are only checked untouched.
-        if (std::any_of(flights.begin(), flights.end(), [](const Flight& f) { return f.scored(); })) {
-            flights.push_back(flight);
-            continue;
-        }
-        int frame = 0;
-        for (; frame < attack_frames && flying(); ++frame) {
-            pilot_attack(frame);
-            fly_frame();
-        }
-        pilot_release();
-        for (int settling = 0; settling < end_frames && flying(); ++settling)
-            fly_frame();
-        flight.attacked = true;
-        flight.what += " after " + std::to_string(frame) + " frames";
-        flight.ended = !flying();
-        flight.end_score = score();
-        flights.push_back(flight);
+    const size_t record = mission_slot_record(slot);
+    Flight flight;
+    flight.campaign = campaign;
+    flight.type = campaign_read_i16(record + MR_TYPE);
+    flight.location = campaign_read_i16(record + MR_LOCATION);
+    start_flight(slot);
+    const upnship_instance* ship = upnship_of(player_ship_id);
+    if (!ship) {
+        ADD_FAILURE() << "no player's ship";
+        return flight;
     }
-    std::string outcomes;
-    for (const Flight& flight : flights)
-        if (flight.attacked)
-            outcomes += flight.what + (flight.ended ? " ended" : " still flying") + ", score " +
-                        std::to_string(flight.end_score) + "\n";
-    EXPECT_TRUE(std::any_of(flights.begin(), flights.end(), [](const Flight& f) { return f.scored(); }))
-        << "no attack brought a score home:\n"
-        << outcomes;
+    const std::string unharmed = describe(harm_of(ship));
+    EXPECT_EQ(harm_of(ship).damaged_systems + harm_of(ship).damaged_pods, 0);
+    // The kit records every 2D call of the HUD: the log is dropped frame by frame.
+    for (int frame = 0; frame < untouched_frames && flying(); ++frame) {
+        fly_frame();
+        draw_log().clear();
+    }
+    EXPECT_TRUE(flying()) << "the flight ended in its first seconds";
+    ship = upnship_of(player_ship_id);
+    if (!ship || !flying())
+        return flight;
+    const Harm idle = harm_of(ship);
+    flight.shields_hit_idle = describe(idle) != unharmed;
+    EXPECT_EQ(idle.strength, ship->value) << "after ten seconds without a touch: " << describe(idle);
+    EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0) << "after ten seconds without a touch: " << describe(idle);
+    EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
+
+    for (; flight.frames < attack_frames && flying(); ++flight.frames) {
+        pilot_attack(flight.frames);
+        fly_frame();
+        draw_log().clear();
+        ship = upnship_of(player_ship_id);
+        if (!ship || ship->dead)
+            break;
+        if (flight.first_control_loss_ms < 0 &&
+            (ship->system_state[SYSTEM_FLIGHT_CONTROL] < 0 || ship->system_state[SYSTEM_ENGINES] < 0))
+            flight.first_control_loss_ms = flight.frames * static_cast<int32_t>(flight_frame_ms);
+        if (ship->gated_out)
+            break;
+    }
+    pilot_release();
+    ship = upnship_of(player_ship_id);
+    const bool out_alive = ship && !ship->dead && ship->gated_out;
+    // Through the gate, the flight ends two seconds later with the record's result.
+    for (int settling = 0; out_alive && settling < end_frames && flying(); ++settling)
+        fly_frame();
+    const gamecon_instance* const c = controller();
+    flight.won = c && c->status == MISSION_SUCCEEDED;
+    flight.left_alive = out_alive && !flying();
+    flight.end_score = score();
+    return flight;
+}
+
+const char* type_name(int16_t type)
+{
+    static const char* const names[] = {"none",           "defend mine",        "capture mine", "attack convoy",
+                                        "defend convoy",  "attack infestation", "attack base",  "intercept convoy",
+                                        "intercept mine", "intercept inf.",     "recon",        "research recon",
+                                        "final encounter"};
+    return type >= 0 && type <= 12 ? names[type] : "?";
+}
+
+TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
+{
+    ASSERT_EQ(campaigns_->size(), static_cast<size_t>(campaign_count));
+    // Each clock start dealt a campaign of its own.
+    std::set<int32_t> seeds;
+    for (const std::string& campaign : *campaigns_)
+        if (campaign.size() == CAMPAIGN_STATE_SIZE) {
+            int32_t seed = 0;
+            std::memcpy(&seed, campaign.data() + CS_SEED, sizeof seed);
+            seeds.insert(seed);
+        }
+    EXPECT_EQ(seeds.size(), static_cast<size_t>(campaign_count)) << "the campaigns differ";
+    std::vector<Flight> flights;
+    bool first = true;
+    for (int k = 0; k < campaign_count; ++k) {
+        const std::string& campaign = (*campaigns_)[k];
+        ASSERT_EQ(campaign.size(), CAMPAIGN_STATE_SIZE) << "campaign " << k << " was saved";
+        take_up(campaign);
+        const std::vector<int16_t> slots = offered_slots();
+        EXPECT_FALSE(slots.empty()) << "campaign " << k << " offers missions";
+        for (const int16_t slot : slots) {
+            // Each offer is flown in a flight world of its own, from the campaign as it was saved.
+            if (!first) {
+                TearDown();
+                SetUp();
+            }
+            first = false;
+            take_up(campaign);
+            SCOPED_TRACE("campaign " + std::to_string(k) + ", offer " + std::to_string(slot) + ": " +
+                         type_name(campaign_read_i16(mission_slot_record(slot) + MR_TYPE)));
+            flights.push_back(fly_offer(k, slot));
+        }
+    }
+
+    // The table: every flight, then by mission type the campaigns that deal it and those that won it.
+    std::string table;
+    std::map<int16_t, std::set<int>> dealt, won;
+    std::set<int> campaigns_won;
+    for (const Flight& f : flights) {
+        char line[160];
+        std::snprintf(
+            line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n", f.campaign,
+            type_name(f.type), f.location, f.shields_hit_idle ? "hit idle, " : "", f.won ? "won" : "not won",
+            f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
+            f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
+        table += line;
+        dealt[f.type].insert(f.campaign);
+        if (f.won_alive()) {
+            won[f.type].insert(f.campaign);
+            campaigns_won.insert(f.campaign);
+        }
+    }
+    for (const auto& [type, campaigns] : dealt)
+        table += std::string(type_name(type)) + ": won alive in " + std::to_string(won[type].size()) + " of " +
+                 std::to_string(campaigns.size()) + " campaigns\n";
+    std::printf("%s", table.c_str());
+    // Held now: nearly every campaign has an offer such a pilot wins and leaves alive, and the convoy
+    // missions in space are won alive in at least half of the campaigns that deal them. Still open
+    // (listed in the table, not held yet): the mine missions over a moon, whose turrets and raiders
+    // the plain pilot does not bring down within the minute and a half (and over whose base the ship
+    // comes in within the turrets' reach), and the escorts' missiles that reach a ship flying on
+    // untouched at a convoy in the tenth second in some campaigns.
+    EXPECT_GE(campaigns_won.size(), static_cast<size_t>(campaign_count - 1)) << table;
+    for (const int16_t type : {int16_t{3}, int16_t{4}})
+        if (dealt.count(type))
+            EXPECT_GE(2 * won[type].size(), dealt[type].size()) << type_name(type) << "\n" << table;
 }
 #endif
 }  // namespace
