@@ -147,7 +147,7 @@ struct FlightRun {
     int64_t raster_polygons = 0;        // the scene's polygons drawn in that frame
     int64_t raster_sampled = 0;         // of those, the ones timed
     uint32_t sample_state = 1;          // the sample's random sequence
-    double clear_seconds = 0;   // its clearing of the screen before the scene
+    double clear_seconds = 0;           // its clearing of the screen before the scene
     DrawPolygon draw_polygon = nullptr;
     ClearRows clear_rows = nullptr;
     void (*game_idle)() = nullptr;

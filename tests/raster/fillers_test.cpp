@@ -151,12 +151,9 @@ TEST(Fillers, TriangleEdgesInAnyOrderCoverTheSamePixels)
         int32_t rows;  // rows drawn (a row counts once however many pixels it has)
     };
     const Case cases[] = {
-        {"general", {{1, 0}, {9, 4}, {3, 9}}, 9},
-        {"flat top", {{1, 1}, {10, 1}, {5, 8}}, 7},
-        {"flat bottom", {{5, 0}, {10, 7}, {0, 7}}, 7},
-        {"middle left", {{6, 0}, {0, 4}, {8, 9}}, 9},
-        {"one row", {{0, 3}, {5, 3}, {9, 3}}, 0},
-        {"slanted line", {{0, 0}, {3, 3}, {6, 6}}, 6},
+        {"general", {{1, 0}, {9, 4}, {3, 9}}, 9},      {"flat top", {{1, 1}, {10, 1}, {5, 8}}, 7},
+        {"flat bottom", {{5, 0}, {10, 7}, {0, 7}}, 7}, {"middle left", {{6, 0}, {0, 4}, {8, 9}}, 9},
+        {"one row", {{0, 3}, {5, 3}, {9, 3}}, 0},      {"slanted line", {{0, 0}, {3, 3}, {6, 6}}, 6},
     };
     const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     const int32_t w = 12, h = 11;
@@ -171,8 +168,8 @@ TEST(Fillers, TriangleEdgesInAnyOrderCoverTheSamePixels)
                     for (const auto& order : orders) {
                         SCOPED_TRACE(std::string(c.name) + (reversed ? " reversed" : "") +
                                      (translucent ? " translucent" : " opaque") +
-                                     (perspective ? " perspective" : " affine") + " order " +
-                                     std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+                                     (perspective ? " perspective" : " affine") + " order " + std::to_string(order[0]) +
+                                     std::to_string(order[1]) + std::to_string(order[2]));
                         Board s(w, h, translucent);
                         Prepared p({corners[0], corners[1], corners[2]}, 0.25f);
                         {
