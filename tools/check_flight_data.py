@@ -29,7 +29,8 @@ Rules:
   letter reads as the digit ("S" drawn as "5" with its top left corner cut by a
   diagonal read "SHD" as "5HD"). This holds in every cell of the first rule.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
-  cells, the panel texts stay inside their panels, and the central text panel and the timed messages
+  cells, the panel texts stay inside their panels (the rendered target view's range and hull may run
+  on into the open view beside it, on screen and clear of other gauges), and the central text panel and the timed messages
   keep clear of the panels of each layout.
 - The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
@@ -424,12 +425,32 @@ def panel_text_rules(tables, kind, variant, width, anchor, m_x, m_y, cell):
         rules += [(sim[79], m_x)] + [(t, m_x) for t in teams]
         rules += [("%s %s" % (sim[77], MAX_NUMBER), m_x), ("%s 100%%" % sim[78], m_x), ("%s 100%%" % sim[74], m_x)]
     if kind == 9 and variant not in (1, 2):
-        right = m_x - 3 * m_x // 5 - 1
-        rules += [("%s-%sm" % (sim[81], MAX_NUMBER), right), ("%s-100%%" % sim[55], right)]
+        # The range and hull texts may run on past the panel's right side into the open view (the
+        # layout boxes keep that stretch clear of other gauges), but not off the screen.
+        right = width - (ax + 3 * m_x // 5)
+        rules += [(t, right) for t in rendered_view_right_texts(tables)]
         rules += [("%s-100%%" % sim[52], 3 * m_x // 5 - 3)] + [(t, 3 * m_x // 5 - 3) for t in teams]
     if kind == 11:
         rules += [("9999", m_x - m_x * 40 // 100), ("9999m", m_x - m_x * 8 // 100)]
     return [(t, room) for t, room in rules if t]
+
+
+def rendered_view_right_texts(tables):
+    """The texts the rendered target view writes from three fifths across its panel."""
+    sim = tables[0]
+    return ["%s-%sm" % (sim[81], MAX_NUMBER), "%s-100%%" % sim[55]]
+
+
+def rendered_view_overruns(tables, anchor, m_x, m_y, cell):
+    """The boxes of the rendered target view's right-hand texts beyond its panel's right side."""
+    ax, ay = anchor
+    x = ax + 3 * m_x // 5
+    boxes = []
+    for text, y in zip(rendered_view_right_texts(tables), (ay + 2, ay + 9 * m_y // 10)):
+        end = x + text_width(text, cell) - 1
+        if end >= ax + m_x:
+            boxes.append(box(ax + m_x, y, end, y + cell[1] - 1))
+    return boxes
 
 
 def centre_boxes(tables, kind, width, height, m_x, m_y, cell):
@@ -514,6 +535,9 @@ def layout_boxes(tables, slots, width, height, hud_mode):
             if hud_mode == 2:
                 ax, ay = anchors[slot] if slot < 12 else (0, 0)
                 boxes.append(("%s (slot %d)" % (GAUGE_NAMES[kind], slot), box(ax, ay, ax + m_x - 1, ay + m_y - 1)))
+                if kind == 9 and variant not in (1, 2):
+                    boxes += [("target view's texts past its panel (slot %d)" % slot, b)
+                              for b in rendered_view_overruns(tables, (ax, ay), m_x, m_y, cell)]
         elif kind in (105, 106, 108):
             boxes += [b for b in centre_boxes(tables, kind, width, height, m_x, m_y, cell) if b[0] not in hidden]
     boxes.append(("text panel", text_panel_box(tables, width, height, cell)))

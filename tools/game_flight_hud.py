@@ -199,7 +199,9 @@ HUD_LAYOUTS = [
 # (tools/check_flight_data.py): the middle of the top row holds the timed messages and the middle of the
 # bottom row the text panel; the speed bars take the left column's middle and the altitude tape the
 # right column's; the target readout lies over the right column's lower panel. The target view shows
-# its text pages: its first form's corner texts do not fit a panel on small screens. The speed bars and
+# its text pages: in its rendered form the range and hull run past the panel's right side (at 640 x 480
+# "RNG-3334m" takes 62 of its 39 pixels), and on 320-wide screens its left texts ("S-100%", "Mercury")
+# run into them, whatever the slot. The speed bars and
 # the readout's power rows cross during a boost, so no layout holds both.
 HUD_LAYOUTS[0] += [(5, 9, 1), (7, 7, 0)]
 HUD_LAYOUTS[1] += [(4, 9, 1), (5, 14, 0), (8, 7, 1), (6, 10, 1)]

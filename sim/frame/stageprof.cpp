@@ -107,8 +107,20 @@ std::string profile_text(uint32_t frames)
     return text;
 }
 
+bool profile_holds_counts()
+{
+    for (const auto& row : stage_profile)
+        for (const uint32_t count : row)
+            if (count != 0)
+                return true;
+    return false;
+}
+
 void write_profile()
 {
+    // A flight whose frames all fell past the table's rows recorded nothing: no file of zeros.
+    if (!profile_holds_counts())
+        return;
     const std::string text = profile_text(frame_count);
     sfwrite_whole_bytes(save_folder_path(), profile_file, text.data(), text.size());
 }

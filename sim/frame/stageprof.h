@@ -46,8 +46,10 @@ void clear_profile();
 void clear_stage_totals();
 // The text of "profile.dat" for the frame counter's value (CR LF line ends).
 std::string profile_text(uint32_t frames);
-// Writes "profile.dat" into "save" below Main (a temporary file renamed over it); nothing when the
-// folder cannot be written.
+// Whether any count of the table is not 0 (some frame was recorded).
+bool profile_holds_counts();
+// Writes "profile.dat" into "save" below Main (a temporary file renamed over it); nothing when no
+// frame was recorded or the folder cannot be written.
 void write_profile();
 // Puts the real counter back, the totals at 0 and no stage open.
 void stageprof_reset();

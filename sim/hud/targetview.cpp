@@ -180,6 +180,9 @@ void rendered_target(const upnship_instance* ship, const hud_contact* contact, w
     view_set_centre(a.x + ctx().m_x / 2, a.y + ctx().m_y / 2);
     view_set_zoom(static_cast<float>(ctx().m_x) * zoom_per_pixel);
     prepare_view_elements(contact->id);
+    // The scene's pass has already projected the target's points for this frame from the viewer's
+    // camera: a fresh frame stamp makes this pass project them again from the panel's camera.
+    ++gfx_frame_counter;
     // The panel's picture is drawn over the scene already on screen, which a clear would wipe.
     const int32_t clear = gfx_screen.clear_flag;
     gfx_screen.clear_flag = 0;

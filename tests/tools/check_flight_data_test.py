@@ -166,6 +166,22 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["at 320 x 200", "target view", "'Range 99999'", "does not fit"])
         self.assertFalse(any("640 x 480" in f for f in self.faults()))
 
+    def test_the_rendered_target_views_texts(self):
+        # In the left column its range and hull run on into the open view beside the panel; on 320-wide
+        # screens its shield text runs into the range.
+        self.edit("PC_HUD.DAT", " 4 9 1\r\n", " 4 9 0\r\n")
+        faults = [f for f in self.faults() if "target view" in f]
+        self.assertTrue(faults)
+        self.assertTrue(all(" 320 x " in f for f in faults), faults)
+        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'S-100%'", "does not fit"])
+        # In the right column they run off the screen.
+        self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 5 9 0\r\n")
+        self.assert_caught(["layout 0 at 640 x 480", "target view (slot 5)", "'RNG-99999m'", "does not fit"])
+        # Beside a panel they run into it.
+        self.edit("PC_HUD.DAT", " 4 9 0\r\n", " 2 9 0\r\n")
+        self.assert_caught(["layout 1 at 640 x 480 in HUD mode 2", "sensor sweep (slot 3)",
+                            "target view's texts past its panel (slot 2)"])
+
     def test_boxes_of_a_layout_that_overlap(self):
         # The target view beside the speed bars, as the left column's middle panel.
         self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 4 9 1\r\n")

@@ -89,4 +89,20 @@ TEST_F(StageProfile, ExitActionQuitsAndWritesTheFileIntoSave)
     EXPECT_EQ(written, profile_text(1));
     EXPECT_FALSE(std::filesystem::exists(temp / "save" / "profile.dat.tmp"));
 }
+
+TEST_F(StageProfile, ExitActionWritesNoFileWhenNoFrameWasRecorded)
+{
+    // A flight started after the table's hundred frames records nothing.
+    set_counter_step(9);
+    kit_set_frame_count(PROFILE_FRAMES + 20);
+    const uint64_t start = stage_start();
+    stage_add(STAGE_SIM, start);
+    EXPECT_FALSE(profile_holds_counts());
+    sim_exit_game();
+    EXPECT_EQ(app_quit, 1);
+    EXPECT_FALSE(std::filesystem::exists(temp / "save" / "profile.dat"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "save" / "profile.dat.tmp"));
+    stage_profile[PROFILE_FRAMES - 1][STAGE_SOUND] = 1;
+    EXPECT_TRUE(profile_holds_counts());
+}
 }  // namespace

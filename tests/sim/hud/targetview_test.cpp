@@ -7,7 +7,9 @@
 #include "engine/base/frameclock.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
+#include "graphics/core/gfx.h"
 #include "graphics/view/project.h"
+#include "graphics/view/view.h"
 #include "hud/status_gauge_fixture.h"
 #include "sim/frame/missionstart.h"
 #include "sim/hud/hudcore.h"
@@ -166,6 +168,30 @@ TEST_F(TargetView, RenderedViewPutsTheViewBackForTheNextFrame)
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[0].substr(texts[0].find('\'')), "'" + std::string(sim_text_line(81)) + "-300m' 4 0,127,255,255");
     EXPECT_EQ(c->distance_m, 300);
+    target_view_release(0);
+}
+
+TEST_F(TargetView, RenderedViewProjectsTheScenesPointsAfresh)
+{
+    gfx_screen.width = saved_width;
+    gfx_screen.height = saved_height;
+    hud_layout_slots();
+    record_primitives();
+    target_view_init(0);
+    aim_at(TEAM_EARTH, 300);
+    ship->orientation = identity_matrix;
+    ship->matrix = &ship->orientation;
+    // A corner of the target that the scene's pass projected this frame from the viewer's camera: the
+    // panel's pass must not take its screen position over.
+    ViewPoint corner{};
+    corner.stamp = gfx_frame_counter;
+    target_view_draw(ship, HudAnchor{2, 2}, 0);
+    EXPECT_NE(corner.stamp, gfx_frame_counter);
+    // The text forms render nothing.
+    const uint32_t stamp = gfx_frame_counter;
+    target_view_draw(ship, HudAnchor{2, 2}, 1);
+    target_view_draw(ship, HudAnchor{2, 2}, 2);
+    EXPECT_EQ(gfx_frame_counter, stamp);
     target_view_release(0);
 }
 }  // namespace

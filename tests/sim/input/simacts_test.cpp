@@ -28,6 +28,7 @@
 #include "sim/backdrop/starmap.h"
 #include "sim/control/fltcont.h"
 #include "sim/frame/simclasslink.h"
+#include "sim/frame/stageprof.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 #include "sim/hud/hudcore.h"
@@ -213,6 +214,8 @@ protected:
         player_target_id = target;
         flight_control_on = 0;
         sendlog().clear();
+        // One recorded frame, so that the exit action has a profile to write.
+        stage_profile[0][STAGE_SIM] = 1;
     }
 
     static void set_modifiers(const std::string& modifiers, int state)
