@@ -168,6 +168,85 @@ TEST_F(TurnRules, MinesLostPostTheirNews)
     }
 }
 
+TEST_F(TurnRules, AlienAttacksComeFromTheChartColumnOfTheDrawShiftedWhenFewMinesAreInfested)
+{
+    for (int column = 0; column < CHART_COLUMNS; ++column)
+        charts[CHART_ALIEN_ATTACKS][column] = static_cast<int16_t>(column * 10);
+    struct Case {
+        int infested, draw, column;
+    };
+    // Up to one infested mine moves the column by the count + 2, held to the last column.
+    const Case cases[] = {{0, 5, 7}, {1, 5, 8}, {1, 9, 9}, {2, 5, 5}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.infested * 100 + c.draw);
+        planets_clear_lists();
+        for (int i = 0; i < 3; ++i) {
+            const int mine = mine_add(PLANET_EARTH, i, MINE_MAJOR);
+            if (i < c.infested)
+                mine_infest(mine);
+        }
+        ScriptedRandom random({ScriptedRandom::in_range(0, 9, c.draw)});
+        aliens_plan_attacks();
+        EXPECT_EQ(campaign_read_i16(CS_ALIEN_ATTACKS), c.column * 10);
+    }
+}
+
+TEST_F(TurnRules, TheEndCheckTakesTheFinalEncounterThenSecessionThenStabilityThenTheCrew)
+{
+    struct Case {
+        const char* name;
+        int32_t final_result;  // -1: no final encounter on offer
+        std::vector<int> seceded;
+        int stability[INNER_PLANET_COUNT];
+        int threshold;
+        bool crew_left;
+        int32_t end_state;
+        std::vector<int> news;
+    };
+    const Case cases[] = {
+        {"a won final encounter outweighs secession",
+         3,
+         {PLANET_EARTH, PLANET_MARS},
+         {15, 15, 15, 15},
+         5,
+         true,
+         END_VICTORY,
+         {66}},
+        {"a lost final encounter", 0, {}, {15, 15, 15, 15}, 5, true, END_ALIENS, {75}},
+        {"Earth and Mars secede", -1, {PLANET_EARTH, PLANET_MARS}, {15, 15, 15, 15}, 5, true, END_SECESSION, {68}},
+        {"Mercury and Venus secede",
+         -1,
+         {PLANET_MERCURY, PLANET_VENUS},
+         {15, 15, 15, 15},
+         5,
+         true,
+         END_SECESSION,
+         {72}},
+        {"every planet at 6 or less sacks the player", -1, {}, {6, 2, 6, 5}, 1, false, END_SACKED, {74}},
+        {"every planet at 9 or less warns", -1, {}, {9, 7, 9, 8}, 1, true, END_RUNNING, {32}},
+        {"one seceded and another near its threshold", -1, {PLANET_MARS}, {15, 7, 15, 15}, 5, true, END_RUNNING, {33}},
+        {"no crew member fit", -1, {}, {15, 15, 15, 15}, 5, false, END_NO_CREW, {73}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_news();
+        mission_record_clear(mission_record_offset(CS_CURRENT_OFFERS, 0));
+        if (c.final_result >= 0)
+            offer(CS_CURRENT_OFFERS, 0, MISSION_FINAL_ENCOUNTER, SIDE_UPN, SIDE_UPN, SIDE_ALIENS, LOCATION_DEEP_SPACE,
+                  c.final_result);
+        for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
+            set_planet(planet, c.stability[planet], c.threshold);
+        for (const int planet : c.seceded)
+            campaign_write_i16(planet_offset(planet) + PL_SECEDED, 1);
+        for (wso_record& crew : wso_table)
+            crew.injury = c.crew_left ? 0 : -1;
+        campaign_write_i32(CS_END_STATE, END_RUNNING);
+        strat_check_end();
+        EXPECT_EQ(campaign_read_i32(CS_END_STATE), c.end_state);
+        EXPECT_EQ(queued_news(), c.news);
+    }
+}
+
 TEST_F(TurnRules, CrewRecoversAndAKilledWsoIsReplacedButNeverByTheWingman)
 {
     for (wso_record& crew : wso_table)
