@@ -215,8 +215,9 @@ TEST_F(Streams, ReaderTableOnLooseFilesAndArchiveEntries)
             ASSERT_NE(file, nullptr) << source.source;
             EXPECT_EQ(c.reader(file), c.expected) << source.source << ": " << c.label;
             EXPECT_EQ(read_rest(file), c.rest) << source.source << ": " << c.label;
-            if (source.ends_at_eof)
+            if (source.ends_at_eof) {
                 EXPECT_TRUE(sfeof(file)) << source.source << ": " << c.label;
+            }
             sfclose(file);
         }
 }

@@ -141,10 +141,14 @@ struct Flight {
 
 class FirstFlights : public SimTest {
 protected:
+    // Under the sanitizers one campaign's flights are flown, for what the sanitizers see in them; the
+    // counts of missions won are the normal build's to judge.
+    static int campaigns_flown() { return built_with_sanitizers() ? 1 : campaign_count; }
+
     static void SetUpTestSuite()
     {
         campaigns_ = new std::vector<std::string>;
-        for (int k = 0; k < campaign_count; ++k)
+        for (int k = 0; k < campaigns_flown(); ++k)
             campaigns_->push_back(new_campaign(first_clock_start + clock_start_step * k));
     }
     static void TearDownTestSuite()
@@ -263,7 +267,7 @@ const char* type_name(int16_t type)
 
 TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
 {
-    ASSERT_EQ(campaigns_->size(), static_cast<size_t>(campaign_count));
+    ASSERT_EQ(campaigns_->size(), static_cast<size_t>(campaigns_flown()));
     // Each clock start dealt a campaign of its own.
     std::set<int32_t> seeds;
     for (const std::string& campaign : *campaigns_)
@@ -272,10 +276,10 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
             std::memcpy(&seed, campaign.data() + CS_SEED, sizeof seed);
             seeds.insert(seed);
         }
-    EXPECT_EQ(seeds.size(), static_cast<size_t>(campaign_count)) << "the campaigns differ";
+    EXPECT_EQ(seeds.size(), static_cast<size_t>(campaigns_flown())) << "the campaigns differ";
     std::vector<Flight> flights;
     bool first = true;
-    for (int k = 0; k < campaign_count; ++k) {
+    for (int k = 0; k < campaigns_flown(); ++k) {
         const std::string& campaign = (*campaigns_)[k];
         ASSERT_EQ(campaign.size(), CAMPAIGN_STATE_SIZE) << "campaign " << k << " was saved";
         take_up(campaign);
@@ -323,10 +327,14 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     // the plain pilot does not bring down within the minute and a half (and over whose base the ship
     // comes in within the turrets' reach), and the escorts' missiles that reach a ship flying on
     // untouched at a convoy in the tenth second in some campaigns.
+    if (built_with_sanitizers())
+        return;
     EXPECT_GE(campaigns_won.size(), static_cast<size_t>(campaign_count - 1)) << table;
-    for (const int16_t type : {int16_t{3}, int16_t{4}})
-        if (dealt.count(type))
+    for (const int16_t type : {int16_t{3}, int16_t{4}}) {
+        if (dealt.count(type)) {
             EXPECT_GE(2 * won[type].size(), dealt[type].size()) << type_name(type) << "\n" << table;
+        }
+    }
 }
 #endif
 }  // namespace
