@@ -57,6 +57,11 @@ constexpr int64_t clock_start_step = 12347;
 // the jump out (a gate passage, a two-second countdown).
 constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
+// The mine missions over a moon: their turrets and raiders are more than the plain pilot brings down
+// in a minute and a half, so they are flown untouched only (their attack would cost minutes and show
+// nothing the table does not already say).
+constexpr int16_t defend_mine_type = 1;
+constexpr int16_t capture_mine_type = 2;
 constexpr int end_frames = 500;
 
 const gamecon_instance* controller()
@@ -136,6 +141,7 @@ struct Flight {
     int32_t end_score = 0;
     int32_t first_control_loss_ms = -1;  // when flight control or the engines were first damaged
     bool shields_hit_idle = false;       // a shot reached the shields in the ten untouched seconds
+    bool attacked = false;               // the plain pilot attacked after the untouched seconds
     bool won_alive() const { return won && left_alive; }
 };
 
@@ -230,7 +236,8 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0) << "after ten seconds without a touch: " << describe(idle);
     EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
 
-    for (; flight.frames < attack_frames && flying(); ++flight.frames) {
+    flight.attacked = flight.type != defend_mine_type && flight.type != capture_mine_type;
+    for (; flight.attacked && flight.frames < attack_frames && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
         fly_frame();
         draw_log().clear();
@@ -305,13 +312,17 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     std::set<int> campaigns_won;
     for (const Flight& f : flights) {
         char line[160];
-        std::snprintf(
-            line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n", f.campaign,
-            type_name(f.type), f.location, f.shields_hit_idle ? "hit idle, " : "", f.won ? "won" : "not won",
-            f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-            f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
+        std::snprintf(line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n",
+                      f.campaign, type_name(f.type), f.location, f.shields_hit_idle ? "hit idle, " : "",
+                      !f.attacked ? "flown untouched only"
+                      : f.won     ? "won"
+                                  : "not won",
+                      f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
+                      f.first_control_loss_ms < 0 ? "never"
+                                                  : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
         table += line;
-        dealt[f.type].insert(f.campaign);
+        if (f.attacked)
+            dealt[f.type].insert(f.campaign);
         if (f.won_alive()) {
             won[f.type].insert(f.campaign);
             campaigns_won.insert(f.campaign);
@@ -322,11 +333,9 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
                  std::to_string(campaigns.size()) + " campaigns\n";
     std::printf("%s", table.c_str());
     // Held now: nearly every campaign has an offer such a pilot wins and leaves alive, and the convoy
-    // missions in space are won alive in at least half of the campaigns that deal them. Still open
-    // (listed in the table, not held yet): the mine missions over a moon, whose turrets and raiders
-    // the plain pilot does not bring down within the minute and a half (and over whose base the ship
-    // comes in within the turrets' reach), and the escorts' missiles that reach a ship flying on
-    // untouched at a convoy in the tenth second in some campaigns.
+    // missions in space are won alive in at least half of the campaigns that deal them. Not held yet:
+    // the mine missions over a moon (flown untouched only, above), and the escorts' missiles that reach
+    // a ship flying on untouched at a convoy in the tenth second in some campaigns (listed as hit idle).
     if (built_with_sanitizers())
         return;
     EXPECT_GE(campaigns_won.size(), static_cast<size_t>(campaign_count - 1)) << table;
