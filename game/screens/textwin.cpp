@@ -188,10 +188,9 @@ private:
     // own, a hyphen staying with it.
     void keep_word_whole(int c) { end_line_at(c == '-' ? b + 1 : b); }
 
-    // The line ends after its last break point (the blank, hyphen or tab stays at its end); what came
-    // after the break moves to the front of the next line, followed by the break character that made
-    // the cut (a blank, a hyphen or a tab).
-    void cut(char follow)
+    // Appends the line up to its last break point and moves what came after the break to the front of
+    // the buffer; the count of characters moved.
+    int32_t end_line_after_break()
     {
         const char saved = line[k + 1];
         line[k + 1] = '\0';
@@ -200,6 +199,15 @@ private:
         ++w->line_count;
         const int32_t moved = b - 1 - k;
         std::memmove(line, line + k + 1, static_cast<size_t>(moved));
+        return moved;
+    }
+
+    // The line ends after its last break point (the blank, hyphen or tab stays at its end); what came
+    // after the break moves to the front of the next line, followed by the break character that made
+    // the cut (a blank, a hyphen or a tab).
+    void cut(char follow)
+    {
+        const int32_t moved = end_line_after_break();
         line[moved] = follow;
         b = moved;
         t = 0;
@@ -228,14 +236,7 @@ private:
     // The line ends after its last break point; the last word moves to the front of the next line.
     void cut_at_end()
     {
-        const char saved = line[k + 1];
-        line[k + 1] = '\0';
-        append_line(w, line);
-        line[k + 1] = saved;
-        ++w->line_count;
-        const int32_t moved = b - 1 - k;
-        std::memmove(line, line + k + 1, static_cast<size_t>(moved));
-        b = moved;
+        b = end_line_after_break();
         k = t = 0;
         has_break = false;
     }
