@@ -200,15 +200,14 @@ def weapons_dat():
 
 
 # ---- "wizzos.dat": the five weapons-systems officers: name, call sign, and three attributes from 0
-# to 10, 5 an average officer (a1 detection, a2 lock-on, a3 gunnery): the flight's detection range, lock
-# time and hit radius and the crew screen's ten-step gauges all take them on that scale.
+# to 100 (a1 detection, a2 lock-on, a3 gunnery).
 
 CREW = [
-    ("Ana Okafor", "Hawkeye", (8, 6, 5)),
-    ("Dmitri Vasko", "Ironside", (5, 8, 7)),
-    ("Lena Marchetti", "Spark", (7, 7, 6)),
-    ("Tomas Reyes", "Dutch", (6, 5, 9)),
-    ("Yuki Hadley", "Ghost", (9, 7, 4)),
+    ("Ana Okafor", "Hawkeye", (85, 60, 55)),
+    ("Dmitri Vasko", "Ironside", (55, 80, 70)),
+    ("Lena Marchetti", "Spark", (70, 70, 65)),
+    ("Tomas Reyes", "Dutch", (60, 55, 90)),
+    ("Yuki Hadley", "Ghost", (90, 75, 45)),
 ]
 
 
