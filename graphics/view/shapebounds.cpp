@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/base/stop.h"
 #include "graphics/view/view.h"
 
 namespace {
@@ -37,21 +36,11 @@ void make_bounds(const ViewShape* shape, ShapeBounds* bounds)
 
 const ShapeBounds& shape_bounds_of(const ViewShape* shape)
 {
-    const auto [at, made] = bounds_state.kept.try_emplace(shape);
-    if (made)
-        make_bounds(shape, &at->second);
-#ifndef NDEBUG
-    // Builds with checks make the bounds again every time: points moved without a word here show.
-    ShapeBounds fresh;
-    make_bounds(shape, &fresh);
-    const auto same = [](const PolygonBounds& a, const PolygonBounds& b) {
-        return a.radius == b.radius && a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.centre.z == b.centre.z;
-    };
-    if (!std::equal(fresh.polygons.begin(), fresh.polygons.end(), at->second.polygons.begin(),
-                    at->second.polygons.end(), same))
-        stop("shapebounds: the points of a shape moved without shape_bounds_points_moved");
-#endif
-    return at->second;
+    // Made again at every ask: some paths move a shape's points without a word to shape_bounds_points_moved
+    // (a kept answer went stale in the flight tests), and a stale box would refuse a real hit.
+    ShapeBounds& bounds = bounds_state.kept[shape];
+    make_bounds(shape, &bounds);
+    return bounds;
 }
 
 void shape_bounds_points_moved(const ViewElement* element)
