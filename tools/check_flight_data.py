@@ -817,8 +817,8 @@ def unpack_rle_from(data, at, count):
     return bytes(out[:count]), at
 
 
-def brightest_texel(path):
-    """The red, green and blue of the brightest texel of a 32-bit surface file; None for other files."""
+def read_surface_head(path):
+    """(data, width, height, bits, storage, where the pixels start) of a surface file; None for others."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"SSURFACE" or len(data) < 256 + 6 + 22:
@@ -827,9 +827,17 @@ def brightest_texel(path):
     at = 256 + 6
     bits = struct.unpack_from("<H", data, at + 2)[0]
     storage = struct.unpack_from("<H", data, at + 20)[0]
+    return data, width, height, bits, storage, at + 22
+
+
+def brightest_texel(path):
+    """The red, green and blue of the brightest texel of a 32-bit surface file; None for other files."""
+    head = read_surface_head(path)
+    if head is None:
+        return None
+    data, width, height, bits, storage, at = head
     if bits != 32 or storage not in (0, 1):
         return None
-    at += 22
     planes = []
     for _ in range(4):
         if storage == 1:
@@ -917,16 +925,12 @@ def tiling_faults(words):
 def read_bgra_surface(path):
     """(width, height, [blue, green, red] planes) of a 32-bit surface file stored raw (four planes of
     width x height bytes); None for others."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"SSURFACE" or len(data) < 256 + 6 + 22:
+    head = read_surface_head(path)
+    if head is None:
         return None
-    width, height = struct.unpack_from("<HH", data, 26)
-    at = 256 + 6
-    _, bits = struct.unpack_from("<HH", data, at)
-    storage = struct.unpack_from("<H", data, at + 20)[0]
+    data, width, height, bits, storage, at = head
     area = width * height
-    pixels = data[at + 22:at + 22 + 4 * area]
+    pixels = data[at:at + 4 * area]
     if bits != 32 or storage != 0 or len(pixels) < 4 * area:
         return None
     return width, height, [pixels[c * area:(c + 1) * area] for c in range(3)]

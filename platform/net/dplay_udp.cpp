@@ -556,6 +556,13 @@ void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in&
     }
 }
 
+// A session message of this host's session; false for anything else.
+bool parse_own_session_message(const UdpState& s, const uint8_t* buffer, ssize_t size, WireSessionMessage* message)
+{
+    return wire_parse_session_message(buffer, static_cast<size_t>(size), message) &&
+           guid_equal(message->instance, s.description.guidInstance);
+}
+
 // What came on a member's own socket: anything of the session is a sign of life; a leave ends the
 // membership, and a join or confirm (the member's accept was lost) is answered again. False when
 // the member left.
@@ -567,8 +574,7 @@ bool serve_member(UdpState* s, Member* member, long long now)
         if (size < 0)
             break;
         WireSessionMessage message;
-        if (!wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
-            !guid_equal(message.instance, s->description.guidInstance))
+        if (!parse_own_session_message(*s, buffer, size, &message))
             continue;
         member->heard_ms = now;
         if (message.kind == WireKind::leave && message.player_id == member->id)
@@ -608,8 +614,7 @@ void serve_host(UdpState* s)
         if (size < 0)
             break;
         WireSessionMessage message;
-        if (!wire_parse_session_message(buffer, static_cast<size_t>(size), &message) ||
-            !guid_equal(message.instance, s->description.guidInstance))
+        if (!parse_own_session_message(*s, buffer, size, &message))
             continue;
         if (Member* const member = member_at(s, from))
             member->heard_ms = now;  // whatever a member says shows it is alive
