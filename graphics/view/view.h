@@ -116,6 +116,11 @@ GPolygon* view_new_polygon();
 ViewPoint* view_new_point();
 int32_t view_bounds(const GPolygon* polygon, Vector3* centre, int32_t box[6]);
 
+// Running total of the bytes of the textures loaded for the view (width x bits per pixel x height / 8
+// each); the shape code adds every texture it loads.
+extern int64_t view_texture_bytes;
+void view_account_texture(const sSurface* surface);
+
 // Bucketing, used by the builders and the render pass.
 int32_t view_bucket_of(const ViewElement* element);
 int64_t view_sort_distance(const ViewElement* element);
