@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/list.h"
+#include "game/screens/wsoonoff.h"
 #include "game/utils/campstate.h"
 #include "game/utils/loadout.h"
 #include "game/utils/readdata.h"
@@ -135,6 +136,21 @@ TEST_F(GameTables, ResearchCostsAtTheEdgeOfSixteenBits)
     read_all();
     EXPECT_EQ(campaign_read_i16(rd_project_offset(0) + RD_COST), 32700);
     EXPECT_EQ(campaign_read_i16(rd_project_offset(0) + RD_COST + 2), -32700);
+}
+
+// The crew's attributes are on the flight's scale of 0 to 10, which the crew screen's gauges show:
+// every member lights an element in each of the three rows, as WSO and as wingman.
+TEST_F(GameTables, TheSampleCrewLightsEveryGaugeRow)
+{
+    read_all();
+    for (int member = 0; member < CREW_COUNT; ++member) {
+        SCOPED_TRACE(wso_table[member].name);
+        for (const uint32_t value : wso_table[member].attribute)
+            EXPECT_LE(value, 10u);
+        for (const crew_gauges& gauges : {wso_gauges(member), wingman_gauges(member)})
+            for (const int32_t element : gauges.element)
+                EXPECT_GT(element, 0);
+    }
 }
 
 struct DamagedTable {
