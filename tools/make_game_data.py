@@ -206,10 +206,11 @@ def weapons_dat():
 # to 10, 5 an average officer (a1 detection, a2 lock-on, a3 gunnery), the scale of the flight's detection
 # range, lock time, sweep time, hit radius and launch values and of the crew screen's ten-light gauges.
 # The campaign's crew are picked officers, all above the average; the first, who flies as WSO in a new
-# campaign, sees and shoots well.
+# campaign, sees and shoots well. A sensor sweep takes (70 - detection - 4 x the ship's sensor rating)
+# seconds: with the best eyes a sweep from the gunship is over in 32 s.
 
 CREW = [
-    ("Ana Okafor", "Hawkeye", (9, 8, 9)),
+    ("Ana Okafor", "Hawkeye", (10, 8, 9)),
     ("Dmitri Vasko", "Ironside", (6, 9, 8)),
     ("Lena Marchetti", "Spark", (8, 8, 8)),
     ("Tomas Reyes", "Dutch", (7, 6, 10)),
