@@ -351,17 +351,23 @@ def crew_objects():
                          keys=((":text_buf", 200),)))
     # Each row is a track of ten lights with one lit: the element base - attribute, so the track runs from
     # the attribute 10 at its right end down to 1 at its left, and a better figure lights further right.
+    # The lights of a row are a group that keeps one on, so a new choice's light takes the place of the
+    # one before (the screen itself switches off only a few elements of its own).
     for suffix, count, top, rows in (("", WSO_GAUGES, 150, WSO_GAUGE_ROWS), ("b", WINGMAN_GAUGES, 320,
                                                                             WINGMAN_GAUGE_ROWS)):
         for row, caption in enumerate(rows):
             objects.append(label("crew_gauge_%s%d" % (suffix or "a", row), parent,
                                  (300 + 18 * GAUGE_ROW_LENGTH + 8, top + 20 * row, 120, LIGHT[1]), "small_font",
                                  caption, game_gui.BODY, left=True))
+            objects.append(Obj("Group", "crew_gauge_row_%s%d" % (suffix or "a", row),
+                               (":area", 300, top + 20 * row, 18 * GAUGE_ROW_LENGTH, LIGHT[1]), (":parent", parent),
+                               (":trans",)))
         for k in range(1, count + 1):
             row, place = divmod(k - 1, GAUGE_ROW_LENGTH)
             column = GAUGE_ROW_LENGTH - 1 - place
             objects.append(Obj("OnOff", "wso_g%d%s" % (k, suffix),
-                               (":area", 300 + 18 * column, top + 20 * row) + LIGHT, (":parent", parent),
+                               (":area", 300 + 18 * column, top + 20 * row) + LIGHT,
+                               (":parent", "crew_gauge_row_%s%d" % (suffix or "a", row)),
                                (":trans",), (":on", "gauge_bit"), (":off", "gauge_off_bit")))
     objects.append(back_button(parent))
     return objects
