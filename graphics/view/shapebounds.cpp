@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/base/stop.h"
 #include "graphics/view/view.h"
 
 namespace {
@@ -32,15 +33,33 @@ void make_bounds(const ViewShape* shape, ShapeBounds* bounds)
     std::copy(centres, centres + 6, bounds->centre_box);
     std::copy(reach, reach + 6, bounds->reach_box);
 }
+
+#ifndef NDEBUG
+bool same_bounds(const ShapeBounds& a, const ShapeBounds& b)
+{
+    const auto same = [](const PolygonBounds& p, const PolygonBounds& q) {
+        return p.radius == q.radius && p.centre.x == q.centre.x && p.centre.y == q.centre.y && p.centre.z == q.centre.z;
+    };
+    return std::equal(a.polygons.begin(), a.polygons.end(), b.polygons.begin(), b.polygons.end(), same) &&
+           std::equal(a.centre_box, a.centre_box + 6, b.centre_box) &&
+           std::equal(a.reach_box, a.reach_box + 6, b.reach_box);
+}
+#endif
 }  // namespace
 
 const ShapeBounds& shape_bounds_of(const ViewShape* shape)
 {
-    // Made again at every ask: some paths move a shape's points without a word to shape_bounds_points_moved
-    // (a kept answer went stale in the flight tests), and a stale box would refuse a real hit.
-    ShapeBounds& bounds = bounds_state.kept[shape];
-    make_bounds(shape, &bounds);
-    return bounds;
+    const auto [at, made] = bounds_state.kept.try_emplace(shape);
+    if (made)
+        make_bounds(shape, &at->second);
+#ifndef NDEBUG
+    // Builds with checks make the bounds again at every ask: a change made without a word here shows.
+    ShapeBounds fresh;
+    make_bounds(shape, &fresh);
+    if (!same_bounds(fresh, at->second))
+        stop("shapebounds: the points or the chain of a shape changed without a word to its kept bounds");
+#endif
+    return at->second;
 }
 
 void shape_bounds_points_moved(const ViewElement* element)
