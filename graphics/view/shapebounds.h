@@ -26,8 +26,8 @@ struct ShapeBounds {
 // The shape's bounds, made first when not kept. The answer stays valid until the shape's points move,
 // its chain is relinked in another order or the shape is freed. Builds with checks make them again at
 // every ask and stop when the kept ones differ (a change made without a word here).
-const ShapeBounds& shape_bounds_of(const ViewShape* shape);
+const ShapeBounds& shape_bounds_of(ViewShape* shape);
 // Whoever moves the points of a built shape says so here: its bounds are made again when next asked for.
 void shape_bounds_points_moved(const ViewElement* element);
-// The view forgets the bounds of a shape record it frees or takes anew, or whose chain it reorders.
-void shape_bounds_forget(const ViewShape* shape);
+// The view forgets the bounds of a shape record it frees, or whose chain it reorders.
+void shape_bounds_forget(ViewShape* shape);

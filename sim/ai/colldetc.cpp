@@ -325,7 +325,7 @@ int32_t hit_polygon_element(const ViewElement* element, const Vector3* position,
 int32_t hit_shape_element(const ViewElement* element, const Vector3* position, const Vector3* move, Vector3* point,
                           Vector3* normal)
 {
-    const auto* const body = static_cast<const ViewShape*>(element->body);
+    auto* const body = static_cast<ViewShape*>(element->body);
     if (!body)
         return 0;
     const Vector3 local = element_start(element, position);

@@ -12,7 +12,7 @@ namespace {
 using ShapeBoundsKept = ViewDrawing;
 
 // The kept bounds, polygon by polygon in the chain's present order, are those made from its points now.
-void expect_bounds_follow_the_chain(const ViewShape* shape)
+void expect_bounds_follow_the_chain(ViewShape* shape)
 {
     const ShapeBounds& kept = shape_bounds_of(shape);
     size_t index = 0;
