@@ -99,12 +99,7 @@ ViewElement* take_element() { return take_record(state.free_elements, "No memory
 
 GPolygon* take_polygon() { return take_record(state.free_polygons, "No memory for new view polygons"); }
 
-ViewShape* take_shape()
-{
-    ViewShape* const shape = take_record(state.free_shapes, "No memory for new view shapes");
-    shape_bounds_forget(shape);
-    return shape;
-}
+ViewShape* take_shape() { return take_record(state.free_shapes, "No memory for new view shapes"); }
 
 ViewPoint* take_point()
 {

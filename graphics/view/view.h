@@ -7,6 +7,7 @@
 #include "graphics/view/light.h"
 
 struct ListNode;
+struct ShapeBounds;
 struct sSurface;
 struct shape_geometry;
 struct shape_polygon;
@@ -57,11 +58,12 @@ struct GPolygon {
 };
 
 struct ViewShape {
-    int32_t point_count;  // length of the private point table, 0 without one
-    ViewPoint** points;   // private point table, or null
-    GPolygon* polygons;   // the chain (E_SHAPE)
-    ListNode* orders[8];  // cached drawing orders, one per view octant
-    ListNode* members;    // member elements (E_GROUP)
+    int32_t point_count;      // length of the private point table, 0 without one
+    ViewPoint** points;       // private point table, or null
+    GPolygon* polygons;       // the chain (E_SHAPE)
+    ListNode* orders[8];      // cached drawing orders, one per view octant
+    ListNode* members;        // member elements (E_GROUP)
+    ShapeBounds* hit_bounds;  // the hit tests' kept bounds of the chain (shapebounds), or null
 };
 
 using ViewDrawFunction = int (*)(ViewElement* element, int32_t z, int32_t r);
