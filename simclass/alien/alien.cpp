@@ -530,8 +530,9 @@ int32_t alien_death(int32_t id, intptr_t, intptr_t, intptr_t)
     const Vector3 place = unit->position;
     const Vector3 velocity = unit->velocity;
     const int32_t type = unit->type_index;
-    // The flash's size is in metres: a third of the alien's radius.
-    new_bang(DEATH_FLASH_COLOUR, &place, &velocity, (unit->radius >> METRE_SHIFT_UNITS) / DEATH_FLASH_RADIUS_PART);
+    // A third of the alien's radius, as the other units' break-up flashes; the flash holds it to its
+    // largest size.
+    new_bang(DEATH_FLASH_COLOUR, &place, &velocity, unit->radius / DEATH_FLASH_RADIUS_PART);
     if (!alien_of(id))
         return 0;
     aiunit_shatter(id, false);

@@ -68,8 +68,8 @@ int32_t base_initialise(int32_t id, intptr_t, intptr_t, intptr_t)
     return id;
 }
 
-// The base step: it scores its targets when told to re-think, fires, repairs in the campaign and
-// moves its appendages on. Its mounts move on once a frame, as appendages.
+// The base step: it scores its targets when told to re-think, moves its mounts on and fires, repairs
+// in the campaign and moves its appendages on (the mounts among them, a second time).
 int32_t base_update(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     if (!base_record(id))
@@ -85,6 +85,9 @@ int32_t base_update(int32_t id, intptr_t, intptr_t, intptr_t)
         unit->rethink = 0;
     }
     if (unit->hardpoints) {
+        station_update_hardpoints(id);
+        if (!base_record(id))
+            return 0;
         send_message1(id, sim_selector(SEL_FIRE), 0);
         if (!(unit = base_record(id)))
             return 0;

@@ -103,8 +103,8 @@ void alarm_escorts(int32_t id, int32_t attacker)
         escorts_alarm(unit->escorts, id, attacker);
 }
 
-// The installation damage rule. A destroyed installation (strength 0 or less) alarms nobody: the
-// alarm is raised only while there is something to defend.
+// The installation damage rule: the escorts are alarmed first, then the damage is taken. An
+// installation already destroyed (strength 0 or less) still calls its escorts but takes no more.
 int32_t station_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
 {
     if (!station_of(id))
@@ -113,15 +113,17 @@ int32_t station_hit(int32_t id, intptr_t attacker, intptr_t damage, intptr_t)
         return id;
     call_inherited2(stations.parent, id, attacker, damage);
     station_instance* unit = station_of(id);
-    if (!unit || unit->strength <= 0)
+    if (!unit)
         return 0;
     if (attacker != 0 && game_ticks - unit->last_alarm > STATION_ALARM_INTERVAL) {
         unit->last_alarm = game_ticks;
         unit->last_attacker = shooter_of(static_cast<int32_t>(attacker));
         alarm_escorts(id, unit->last_attacker);
-        if (!(unit = station_of(id)) || unit->strength <= 0)
+        if (!(unit = station_of(id)))
             return 0;
     }
+    if (unit->strength <= 0)
+        return 0;
     unit->strength = clamp32(int64_t{unit->strength} - damage);
     if (unit->strength > 0)
         return 0;
@@ -176,8 +178,9 @@ bool time_to_rethink(const station_instance* unit)
 
 // One member of the formation fires at the player at a time: a station asks its controller before it
 // fires at the player's ship and fires nothing when refused; it gives the permission back whenever it
-// did not fire at the player, so that no station keeps it for good. Its hardpoints move on once a
-// frame, as appendages.
+// did not fire at the player, so that no station keeps it for good. A station that may fire moves its
+// hardpoints on before it fires; they move on again with the other appendages, so an installation's
+// weapons come round twice as fast as the same weapons on a ship.
 void fire_at_targets(int32_t id)
 {
     const station_instance* const unit = station_of(id);
@@ -186,6 +189,9 @@ void fire_at_targets(int32_t id)
     const int32_t parent = unit->parent;
     const bool at_player = player_ship_id != 0 && first_target(unit) == player_ship_id;
     if (at_player && !send_message1(parent, stations.fire_permission, id))
+        return;
+    station_update_hardpoints(id);
+    if (!station_of(id))
         return;
     const int32_t fired = send_message1(id, sim_selector(SEL_FIRE), 0);
     if (!at_player || !fired)
@@ -301,6 +307,15 @@ void station_update_appendages(int32_t id)
         return;
     for (const int32_t appendage : ids_of(unit->appendages))
         send_message0(appendage, stations.update);
+}
+
+void station_update_hardpoints(int32_t id)
+{
+    const station_instance* const unit = station_of(id);
+    if (!unit)
+        return;
+    for (const int32_t hardpoint : ids_of(unit->hardpoints))
+        send_message0(hardpoint, stations.update);
 }
 
 void station_fit_components(int32_t id, const object_description* type)

@@ -58,6 +58,8 @@ bool station_take_figures(int32_t id, const object_description* type, uint32_t r
 void station_join_flight(int32_t id);
 // Every appendage of the installation gets update, over a copy of the list.
 void station_update_appendages(int32_t id);
+// Every hardpoint of the installation gets update, in list order, over a copy of the list.
+void station_update_hardpoints(int32_t id);
 // The components of the type: one of kind 1 per COMPONENT entry, strength 20, no link.
 void station_fit_components(int32_t id, const object_description* type);
 

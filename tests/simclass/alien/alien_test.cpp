@@ -22,6 +22,7 @@
 #include "sim/input/simacts.h"
 #include "simclass/alien/alien.h"
 #include "simclass/base/active.h"
+#include "simclass/munitions/bang.h"
 #include "simclass/munitions/cage.h"
 #include "simclass/munitions/projectile.h"
 #include "test_support.h"
@@ -231,6 +232,25 @@ TEST_F(AlienTest, AHitToExactlyNothingKillsAndThePlayersKillIsReported)
     EXPECT_TRUE(objects_of("alien_fighter").empty());
     // A dead alien takes no more hits.
     EXPECT_EQ(send_message2(id, getsym("hit"), shot, 10), 0);
+}
+
+// The death flash is a third of the alien's radius (world units), held to the flash's largest size.
+TEST_F(AlienTest, TheDeathFlashIsAThirdOfTheRadius)
+{
+    const struct {
+        int32_t radius;
+        uint16_t size;
+    } cases[] = {{30, 10}, {47, 15}, {3072, 16}};
+    for (const auto& c : cases) {
+        const int32_t id = make_alien(0);
+        alien(id)->radius = c.radius;
+        send_message0(id, getsym("death"));
+        const std::vector<int32_t> flashes = objects_of("Bang");
+        ASSERT_EQ(flashes.size(), 1u) << c.radius;
+        EXPECT_EQ(bang_of(flashes[0])->size, c.size) << c.radius;
+        send_message0(flashes[0], getsym("kill"));
+        flush_world_lists();
+    }
 }
 
 TEST_F(AlienTest, AHitWithoutHitterOrFromAnotherSideIsNoPlayersKill)

@@ -12,11 +12,16 @@
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
 #include "kit/simclock.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
+#include "sim/control/backchat.h"
+#include "sim/frame/missionstart.h"
 #include "simclass/munitions/projectile.h"
 #include "simclass_fixture.h"
 
 namespace {
 constexpr int32_t TAILING_LIMIT_FOR_TEST = 819199;
+constexpr int32_t PRIMARY_UNDER_ATTACK_LINE = 46;  // the WSO's radio line
 
 class Active : public SimClassTest {
 protected:
@@ -389,6 +394,38 @@ TEST_F(Active, FireWithNothingToPairAnswersZero)
     send_message1(id, getsym("new_hardpoint"), make_mount(3));
     EXPECT_EQ(send_message1(id, getsym("fire"), 0), 0);  // no target
     EXPECT_TRUE(lines("fire").empty());
+}
+
+// A hit on a primary unit in a defence mission has the WSO call it out, at most once in 10 seconds
+// of any unit's call; other missions and other units stay quiet.
+TEST_F(Active, HitOnAPrimaryInADefenceMissionIsCalledOut)
+{
+    uint8_t record[MISSION_RECORD_SIZE]{};
+    uint8_t* const saved_mission = current_mission;
+    current_mission = record;
+    const auto hit_at = [&record](int32_t unit, int16_t type, uint32_t ticks) {
+        backchat_load_wso(0);  // an empty queue
+        record[MR_TYPE] = static_cast<uint8_t>(type);
+        record[MR_TYPE + 1] = 0;
+        kit_set_clock(10, 1, ticks);
+        EXPECT_EQ(send_message2(unit, getsym("hit"), 0, 50), unit);
+        return backchat_queued(PRIMARY_UNDER_ATTACK_LINE) != 0;
+    };
+    const int32_t primary = make_unit();
+    send_message0(primary, getsym("set_primary"));
+    const int32_t other = make_unit();
+    EXPECT_FALSE(hit_at(other, MISSION_DEFEND_MINE, 20000));
+    for (const int16_t type : {MISSION_EMPTY, MISSION_CAPTURE_MINE, MISSION_ATTACK_CONVOY, MISSION_ATTACK_INFESTATION,
+                               MISSION_ATTACK_PIRATE_BASE, MISSION_INTERCEPT_CONVOY, MISSION_RECON})
+        EXPECT_FALSE(hit_at(primary, type, 20000)) << "mission type " << type;
+    EXPECT_TRUE(hit_at(primary, MISSION_DEFEND_MINE, 20000));
+    EXPECT_FALSE(hit_at(primary, MISSION_DEFEND_MINE, 21000));  // 10 s exactly: too soon
+    EXPECT_TRUE(hit_at(primary, MISSION_DEFEND_CONVOY, 21001));
+    const int32_t second = make_unit();
+    send_message0(second, getsym("set_primary"));
+    EXPECT_FALSE(hit_at(second, MISSION_DEFEND_CONVOY, 22000));  // the interval is shared by all units
+    backchat_free_wso();
+    current_mission = saved_mission;
 }
 
 TEST_F(Active, LosingAnAppendageDropsItFromTheList)

@@ -105,7 +105,7 @@ TEST_F(PirateBase, ItRepairsOnlyInTheCampaignAndOnlyFromHalfItsValue)
     }
 }
 
-TEST_F(PirateBase, ItScoresItsTargetsWhenToldToRethinkAndMovesItsMountsOnOnce)
+TEST_F(PirateBase, ItScoresItsTargetsWhenToldToRethinkAndMovesItsMountsOnTwice)
 {
     const int32_t id = make_base();
     step(id, 100);
@@ -114,8 +114,9 @@ TEST_F(PirateBase, ItScoresItsTargetsWhenToldToRethinkAndMovesItsMountsOnOnce)
     for (const int32_t mount : mounts)
         hardpoint_of(mount)->delay_countdown = 1000;
     step(id, 100);
+    // Once before it fires, once more as appendages.
     for (const int32_t mount : mounts)
-        EXPECT_EQ(hardpoint_of(mount)->delay_countdown, 900);
+        EXPECT_EQ(hardpoint_of(mount)->delay_countdown, 800);
 }
 
 TEST_F(PirateBase, ItsPartsBreakAwayAndItMakesNoFlashOfItsOwn)

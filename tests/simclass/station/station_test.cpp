@@ -230,15 +230,19 @@ TEST_F(Station, HitsAlarmTheEscortsOnceInTwoSecondsAndBeforeTheDamage)
     EXPECT_EQ(station_of(id)->strength, SATELLITE_STRENGTH - 40);
 }
 
-TEST_F(Station, ADestroyedStationAlarmsNobody)
+TEST_F(Station, ADestroyedStationStillAlarmsItsEscortsButTakesNoMoreDamage)
 {
     const int32_t id = make_station(STATION_DEFENSE_SAT1);
-    send1(id, "escort", make_sentry());
+    const int32_t sentry = make_sentry();
+    send1(id, "escort", sentry);
     station_of(id)->strength = 0;
     set_ticks(1000);
-    EXPECT_EQ(send2(id, "hit", shot_by(make_unit()), 10), 0);
-    EXPECT_TRUE(sent("under_attack").empty());
+    const int32_t enemy = make_unit();
+    EXPECT_EQ(send2(id, "hit", shot_by(enemy), 10), 0);
+    EXPECT_EQ(sent("under_attack"), std::vector<std::string>{"under_attack" + station_test_words({sentry, id, enemy})});
     EXPECT_EQ(station_of(id)->strength, 0);
+    EXPECT_FALSE(killed(id));
+    EXPECT_TRUE(live_of("Bang").empty()) << "no second death";
 }
 
 TEST_F(Station, TheKillingHitReportsThePlayersKillAndTheStationDies)
@@ -335,17 +339,21 @@ TEST_F(Station, TheFirePermissionGatesShotsAtThePlayerAndIsGivenBack)
     EXPECT_EQ(sent("no_fire").back(), "no_fire" + station_test_words({post, granted}));
 }
 
-TEST_F(Station, HardpointsMoveOnOnceAFrame)
+// A station that may fire moves its hardpoints on before it fires, and again as appendages; one
+// refused the permission moves them on only as appendages.
+TEST_F(Station, HardpointsMoveOnTwiceAFrameUnlessRefused)
 {
-    const int32_t id = make_station(STATION_DEFENSE_SAT1, VENUS, 0, 0, 100);
-    aim_at(id, player_ship_id);
-    const std::vector<int32_t> mounts = ids(station_of(id)->hardpoints);
-    ASSERT_FALSE(mounts.empty());
-    for (const int32_t mount : mounts)
-        hardpoint_of(mount)->delay_countdown = 1000;
-    step(id, 100);
-    for (const int32_t mount : mounts)
-        EXPECT_EQ(hardpoint_of(mount)->delay_countdown, 900);
+    for (const bool granting : {true, false}) {
+        const int32_t id = make_station(STATION_DEFENSE_SAT1, VENUS, 0, 0, 100, granting);
+        aim_at(id, player_ship_id);
+        const std::vector<int32_t> mounts = ids(station_of(id)->hardpoints);
+        ASSERT_FALSE(mounts.empty());
+        for (const int32_t mount : mounts)
+            hardpoint_of(mount)->delay_countdown = 1000;
+        step(id, 100);
+        for (const int32_t mount : mounts)
+            EXPECT_EQ(hardpoint_of(mount)->delay_countdown, granting ? 800 : 900) << granting;
+    }
 }
 
 TEST_F(Station, TargetsAreScoredAgainAfterFourSecondsOrSoonerWhenATargetWent)
