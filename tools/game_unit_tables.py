@@ -189,19 +189,24 @@ DESTROYERS = [capital("Astrofortress " + planet, "ast", 42000 + 1000 * k, 30, 3,
 ]
 
 # ---- "transpor.dat": 3 types; the SHAPE stem is followed by "a.fsd". The armed transports carry the
-# short scatter laser: their guns point ahead, where their escort flies.
+# short scatter laser: their guns point ahead, where their escort flies. The Onedin and the freighter fly
+# only in convoys, which cruise at 60 per cent of their top speed ("mode_upd.dat"): a top speed of 56
+# world units per millisecond makes that 34, about 33 metres a second, the pace at which the HUD's
+# "convoy arrives in" counts the convoy's distance, so that the countdown runs with the flight's clock.
+
+CONVOY_TOP_SPEED = 56
 
 TRANSPORTS = [
     Unit("Assault", 9000, 40, 4, 10, 5, cargo=4, shape="assault",
          mounts=[mount("HARDPOINT", "SCATTER_LASER", 0, 5, 20), mount("HARDPOINT", "SCATTER_LASER", 0, 5, -20)],
          components=[component("AIRLOCK", "asslock.fsd", 0, -4, 0), component("ENGINE", "asseng.fsd", 0, 0, -30)],
          lights=wing_lights(10, 30), sounds=[("ENGINE", "t_engine")]),
-    Unit("Onedin", 12000, 35, 3, 12, 5, shape="onedin",
+    Unit("Onedin", 12000, CONVOY_TOP_SPEED, 3, 12, 5, shape="onedin",
          mounts=[mount("HARDPOINT", "SCATTER_LASER", 0, 6, 25)],
          components=[component("COMMAND", "onecmd.fsd", 0, 8, 20), component("CARGO", "onecargo.fsd", 0, 0, -5),
                      component("ENGINE", "oneeng.fsd", 0, 0, -35)],
          lights=wing_lights(12, 35), sounds=[("ENGINE", "t_engine")]),
-    Unit("Freighter", 8000, 32, 3, 8, 4, shape="freight",
+    Unit("Freighter", 8000, CONVOY_TOP_SPEED, 3, 8, 4, shape="freight",
          components=[component("CARGO", "frcargo.fsd", -6, 0, 0), component("CARGO", "frcargo.fsd", 6, 0, 0),
                      component("ENGINE", "freng.fsd", 0, 0, -30)],
          lights=wing_lights(10, 30), sounds=[("ENGINE", "t_engine")]),

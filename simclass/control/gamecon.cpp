@@ -333,6 +333,14 @@ void tell_parent(int32_t self, int32_t parent, int32_t x)
         send_message1(parent, getsym("child_dies"), x);
 }
 
+// A combat unit that is gone from the battle leaves its controller: its formation drops it.
+void tell_leader(int32_t self, int32_t x)
+{
+    if (send_message0(x, getsym("active_object")))
+        if (const active_instance* const unit = unit_of(x))
+            tell_parent(self, unit->parent, x);
+}
+
 int32_t child_dies(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
     gamecon_instance* const c = controller_of(id);
@@ -340,9 +348,7 @@ int32_t child_dies(int32_t id, intptr_t object, intptr_t, intptr_t)
     if (!c || !is_live(x))
         return 0;
     add_count(alive_count_of(c, team_of(x)), -1);
-    if (send_message0(x, getsym("active_object")))
-        if (const active_instance* const unit = unit_of(x))
-            tell_parent(id, unit->parent, x);
+    tell_leader(id, x);
     if (take_primary(x)) {
         add_count(&c->primaries_destroyed, 1);
         if (const int32_t line = primary_death_line(record_type(c)))
@@ -360,6 +366,9 @@ int32_t child_escapes(int32_t id, intptr_t object, intptr_t, intptr_t)
     if (!c || !is_live(x))
         return 0;
     add_count(alive_count_of(c, team_of(x)), -1);
+    // The unit is removed right after: its formation must not keep its id, which the object table hands
+    // out again (a convoy gone through would otherwise live on, offering its last arrival time).
+    tell_leader(id, x);
     if (x == player_ship_id) {
         set_closing_text(c, line_player_escaped);
         debrief_begin();

@@ -20,9 +20,11 @@ using namespace game_road;
 
 // The situation screen's row of the asteroid belt, whose missions are flown in space.
 constexpr int asteroid_belt_row = 0;
-// Frames the flight runs before the pilot ejects: four minutes, since the forces start far enough apart
-// that nothing is lost in the first seconds and the first turns' weapons strike lightly.
-constexpr int watched_frames = 24000;
+// Frames the flight runs before the pilot ejects: twelve minutes, since the forces start far enough apart
+// that nothing is lost in the first seconds and the first turns' weapons strike lightly, and the sample
+// campaign's first mission there, a defend convoy, sees its raiders engage as the convoy nears the edge
+// of the battle area, some eleven minutes out.
+constexpr int watched_frames = 36000;
 // The controller's counts in the flight's result: units counted on each side and those still alive.
 constexpr size_t sr_friendly_counted = 92;
 constexpr size_t sr_opposing_counted = 94;

@@ -593,17 +593,21 @@ TEST_F(Gamecon, PrimaryMessagesFollowTheMissionType)
     EXPECT_EQ(c->primaries, 1);
 }
 
-TEST_F(Gamecon, EscapesLowerTheSideOfTheTeamField)
+TEST_F(Gamecon, EscapesLowerTheSideOfTheTeamFieldAndArePassedToTheLeader)
 {
     set_type(4);  // friendly team 5, opposing team 4
-    const int32_t primary = make_member(5);
+    const int32_t leader = make("leader");
+    const int32_t primary = make_member(5, leader);
     send("new_primary_child", primary);
     c->friendly_alive = 3;
     sim_screen_state = SIM_STATE_FLIGHT;
+    sent().clear();
     send("child_escapes", primary);
     EXPECT_EQ(c->friendly_alive, 2);
     EXPECT_EQ(c->primaries_escaped, 1);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Primary target escaped"}));
+    // The escaped unit leaves its formation, as a dead one does.
+    EXPECT_EQ(sent(), (std::vector<std::string>{std::to_string(leader) + " child_dies " + std::to_string(primary)}));
     EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
     // The player's ship ends the flight at once and leaves the record's result alone.
     campaign_write_i32(mission_slot_record(slot) + MR_RESULT, 77);

@@ -32,6 +32,7 @@
 #include "sim/frame/missionstart.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
 #include "sim/hud/hudtarget.h"
 #include "sim/mission/missgen.h"
 #include "simclass/alien/alien.h"

@@ -40,7 +40,7 @@ constexpr int16_t defend_convoy = MISSION_DEFEND_CONVOY;
 constexpr int16_t deep_space = 99;
 // The heaviest player's ship.
 constexpr int16_t gunship = 4;
-constexpr uint32_t seed = 1999;
+constexpr uint32_t seed = 2002;
 constexpr uint32_t frame_ms = 20;
 // Five minutes of fighting at most; a raid not decided by then is left through a gate, as a player
 // would, and the flight ends within a minute of that.
