@@ -29,6 +29,10 @@ constexpr int asteroid_belt_row = 0;
 // gate is passed.
 constexpr int convoy_frames = 37500;
 constexpr int jump_frames = 600;
+// The campaign's clock start. Whether the raiders reach the convoy while the ship waits depends on the
+// battle the campaign deals: on this start's the convoy gets through (on the headless default's the
+// raiders destroy it).
+constexpr const char* campaign_clock = "DROV_GAME_CLOCK=946762570";
 // The closing text of a jump out after success.
 constexpr const char* jumped_out_won = "Jumped out - mission complete";
 constexpr size_t sr_closing_text = 110;
@@ -77,7 +81,7 @@ FameEntry first_fame_entry(const std::string& file)
 
 TEST(GameWonFlightRun, TheDebriefEntersTheScoreInTheHallOfFameAndTheNextTurnIsDealt)
 {
-    const fs::path folder = run_game(won_road());
+    const fs::path folder = run_game(won_road(), "-arp", campaign_clock);
     if (HasFailure())
         return;
     const std::string saved = read_file(folder / "save" / "autosave.sav");
