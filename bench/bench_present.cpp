@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -87,6 +89,34 @@ void fill_frame(LPDIRECTDRAWSURFACE surface)
     IDirectDrawSurface_Unlock(surface, nullptr);
 }
 
+// A buffer of n values starting on a page boundary, every value set to `fill`. Where the allocator
+// put the buffers moved the ratios by up to half: the C library's copy is about a third faster
+// between buffers at the same place in their pages than between buffers 16 bytes apart, and which of
+// the two the memcpy side got hung on what had been allocated and freed before. On page boundaries
+// the memcpy runs at its fastest, the strict measure, and every row and layout gets the same.
+template <class T>
+class PageBuffer {
+public:
+    PageBuffer(size_t n, T fill) : values_(static_cast<T*>(std::aligned_alloc(page_bytes, round_up(n * sizeof(T)))))
+    {
+        if (!values_) {
+            std::fprintf(stderr, "bench_present: out of memory\n");
+            std::exit(1);
+        }
+        std::fill_n(values_.get(), n, fill);
+    }
+    T* data() const { return values_.get(); }
+    T& operator[](size_t i) const { return values_.get()[i]; }
+
+private:
+    static constexpr size_t page_bytes = 4096;
+    static size_t round_up(size_t bytes) { return (bytes + page_bytes - 1) / page_bytes * page_bytes; }
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T[], Free> values_;
+};
+
 struct Ratios {
     double present = 0, convert = 0, convert_and_copy = 0;  // time / memcpy time
 };
@@ -100,11 +130,11 @@ Ratios present_against_memcpy(int width, int height, int green_bits)
     const RECT area{0, 0, width, height};
     const size_t pixels = static_cast<size_t>(width) * height;
     const size_t bytes = pixels * 2;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    std::vector<uint16_t> frame(pixels), copy(pixels);
+    PageBuffer<uint8_t> from(bytes, 1), to(bytes, 0);
+    PageBuffer<uint16_t> frame(pixels, 0), copy(pixels, 0);
     for (size_t i = 0; i < pixels; ++i)
         frame[i] = static_cast<uint16_t>(i * 37);
-    std::vector<uint32_t> converted(pixels);
+    PageBuffer<uint32_t> converted(pixels, 0);
     const bool layout_555 = green_bits == 5;
     const bench_timing::Side present{
         [&] { IDirectDrawSurface_Blt(rig.primary, &area, rig.drawing, nullptr, DDBLT_WAIT, nullptr); }, 1.0};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -55,11 +56,14 @@ inline void columns_find(float u, float du, uint32_t u_mask, int32_t count, uint
     }
 }
 
-// The first i from `from` on (up to count) whose column does not follow the one before it: four at a
-// time, then one by one.
+// The first i from `from` on (up to count) whose column does not follow the one before it: the first
+// four one by one (a magnified row's runs end within them), then four at a time, then one by one.
 inline int32_t run_end(const uint32_t* columns, int32_t from, int32_t count)
 {
     int32_t i = from;
+    for (const int32_t short_end = from + 4 < count ? from + 4 : count; i < short_end; ++i)
+        if (columns[i] != columns[i - 1] + 1)
+            return i;
     const __m128i one = _mm_set1_epi32(1);
     for (; i + 4 <= count; i += 4) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
@@ -133,9 +137,10 @@ inline void runs_find(const uint32_t* columns, int32_t count, ColumnRuns& r)
         dst[k] = src[k];
 }
 
-// The row's texels from one texture row: by runs when there are few, else column by column.
-inline void texels_take(uint16_t* dst, const uint16_t* texture_row, const ColumnRuns& runs, const uint32_t* columns,
-                        int32_t count)
+// The row's texels from one texture row: by runs when there are few, else column by column. Inlined
+// into the rows' loop, which keeps the runs in registers across the rows.
+[[gnu::always_inline]] inline void texels_take(uint16_t* dst, const uint16_t* texture_row, const ColumnRuns& runs,
+                                               const uint32_t* columns, int32_t count)
 {
     if (runs.count == 0) {
         for (int32_t k = 0; k < count; ++k)
@@ -209,13 +214,39 @@ struct RectangleRowsV {
     }
 };
 
+// The v of a rectangle's rows where every row's span keeps one v (both sides start at the same v and
+// step it alike, or the span does not step v) and no row's v leaves the range of a 32-bit integer:
+// every row then takes the texture row of that v, found with one add, and no row is drawn alone: the
+// rows' loop holds no call to the stepped row, whose registers it would otherwise have to keep its
+// values out of. What RectangleRowsV gives there.
+struct SharedRowsV {
+    float v, dv;
+
+    int64_t next(const SpanContext& c, int32_t)
+    {
+        const uint32_t whole = static_cast<uint32_t>(to_int_down(v));
+        v += dv;
+        return int64_t{(whole & c.v_mask) << c.row_shift};
+    }
+};
+
+// Whether the rows rows_v steps from first to end take one v each within the integers' range; the
+// bounds leave room for the rounding of every add.
+template <PixelLayout L, SpanMode M, class G>
+bool rows_share_v(const RectangleRowsV<L, M, G>& rows_v, int32_t first, int32_t end)
+{
+    const bool one_v = !rows_v.stepped || (rows_v.left.v == rows_v.right.v && rows_v.left_dv == rows_v.right_dv);
+    const float rows = static_cast<float>(end > first ? end - first : 0);
+    return one_v && std::fabs(rows_v.left.v) < 0x1p30f && std::fabs(rows_v.left_dv) * rows < 0x1p29f;
+}
+
 // The rows first .. end - 1 of the target, count pixels from column x, their texture rows from rows_v.
 // An opaque row takes its texels with take(row pixels, texture row), or copies the row above when its
 // texture row is the same; the other modes' rows read their texels from source(texture row, whether
 // it is the row above's).
-template <PixelLayout L, SpanMode M, class G, class Take>
-inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count,
-                      RectangleRowsV<L, M, G>& rows_v, Take take)
+template <PixelLayout L, SpanMode M, class G, class RowsV, class Take>
+inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count, RowsV& rows_v,
+                      Take take)
 {
     using namespace row_batch_detail;
     const ShadeCounts counts = shade_counts(c);
@@ -249,6 +280,15 @@ inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t 
     }
 }
 
+// plan_draw with everything it calls inlined, take included (a take drawn by both plan_draws was
+// otherwise left a call of its own on every row): for the shared v, whose rows call nothing else.
+template <PixelLayout L, SpanMode M, class G, class Take>
+[[gnu::flatten]] void plan_draw_flat(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count,
+                                     SharedRowsV& rows_v, Take take)
+{
+    plan_draw<L, M, G>(c, first, end, x, count, rows_v, take);
+}
+
 // Rows y0 .. y1 - 1 (up to the target's height) between the left and the right cursor, whose x and u
 // stay and whose v step by left_dv and right_dv from row to row. Rows of one or two runs of
 // neighbouring texels copy them with the runs held in registers.
@@ -271,40 +311,46 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
     RectangleRowsV<L, M, G> rows_v{left,    right, left_dv, right_dv, 1.0f / static_cast<float>(s.n),
                                    stepped, s.k0,  count,   memo};
     const int32_t first = y0, end = y1 < c.height ? y1 : c.height, x = s.xl + s.k0;
+    const bool share_v = rows_share_v(rows_v, first, end);
+    // The rows drawn with take, by the shared v where they have one.
+    const auto draw = [&](auto take) {
+        if (share_v) {
+            SharedRowsV shared{rows_v.left.v, rows_v.left_dv};
+            plan_draw_flat<L, M, G>(c, first, end, x, count, shared, take);
+        } else {
+            plan_draw<L, M, G>(c, first, end, x, count, rows_v, take);
+        }
+    };
     const int32_t first0 = runs.runs[0].first;  // the first run is there: count is at least one
     rows_avx2::ColumnShuffles shuffles;         // made only for rows of many runs
     if constexpr (M == SpanMode::opaque) {
         if (runs.count == 1) {
-            plan_draw(c, first, end, x, count, rows_v,
-                      [=](uint16_t* d, const uint16_t* t) { pixels_copy(d, t + first0, count); });
+            draw([=](uint16_t* d, const uint16_t* t) { pixels_copy(d, t + first0, count); });
         } else if (runs.count == 2) {
             const int32_t length0 = runs.runs[0].length, first1 = runs.runs[1].first;
-            plan_draw(c, first, end, x, count, rows_v, [=](uint16_t* d, const uint16_t* t) {
+            draw([=](uint16_t* d, const uint16_t* t) {
                 pixels_copy(d, t + first0, length0);
                 pixels_copy(d + length0, t + first1, count - length0);
             });
         } else if (runs.count == 0 && rows_avx2::available() &&
                    rows_avx2::shuffles_make(columns, count, c.u_mask + 1, shuffles)) {
-            plan_draw(c, first, end, x, count, rows_v, [&](uint16_t* d, const uint16_t* t) {
-                rows_avx2::shuffled_take(d, t, shuffles, columns, count);
-            });
+            draw([&](uint16_t* d, const uint16_t* t) { rows_avx2::shuffled_take(d, t, shuffles, columns, count); });
         } else {
-            plan_draw(c, first, end, x, count, rows_v,
-                      [&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
+            draw([&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
         }
     } else {
         uint16_t* const texels = c.span_copy;  // the row's texels, when not read straight from the texture
         if (runs.count == 1) {
-            plan_draw(c, first, end, x, count, rows_v, [=](const uint16_t* t, bool) { return t + first0; });
+            draw([=](const uint16_t* t, bool) { return t + first0; });
         } else if (runs.count == 0 && rows_avx2::available() &&
                    rows_avx2::shuffles_make(columns, count, c.u_mask + 1, shuffles)) {
-            plan_draw(c, first, end, x, count, rows_v, [&](const uint16_t* t, bool same) {
+            draw([&](const uint16_t* t, bool same) {
                 if (!same)
                     rows_avx2::shuffled_take(texels, t, shuffles, columns, count);
                 return static_cast<const uint16_t*>(texels);
             });
         } else {
-            plan_draw(c, first, end, x, count, rows_v, [&](const uint16_t* t, bool same) {
+            draw([&](const uint16_t* t, bool same) {
                 if (!same)
                     texels_take(texels, t, runs, columns, count);
                 return static_cast<const uint16_t*>(texels);

@@ -13,13 +13,13 @@ constexpr int all_values = 65536;
 
 struct Case {
     bool layout_555;
-    bool baseline_only;
+    PresentConvertSet set;
 };
 
 class PresentConvert : public testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { present_convert_baseline_only(GetParam().baseline_only); }
-    void TearDown() override { present_convert_baseline_only(false); }
+    void SetUp() override { present_convert_limit(GetParam().set); }
+    void TearDown() override { present_convert_limit(PresentConvertSet::widest); }
 
     static void table_convert(const uint16_t* source, int source_stride, int width, int height, uint32_t* out,
                               int out_stride)
@@ -84,29 +84,37 @@ TEST_P(PresentConvert, ConvertingWithTheCopyFillsBoth)
                 << x << "," << y;
 }
 
-// Output rows starting at every 4-byte place of a 64-byte line: the pixels before the wide stores'
-// first boundary convert one by one, and every start gives the same pixels and the same copy.
-TEST_P(PresentConvert, EveryOutputPlaceGivesTheSamePixels)
+// Rows of every width up to 100 pixels (narrower than each vector, and every tail after it), the
+// output and the copy starting at every 2-byte place of a 64-byte line: the copy is streamed from its
+// first vector boundary, the pixels before it and after the last whole vector stored apart, and
+// every width and start gives the same pixels and the same copy, nothing written beside them.
+TEST_P(PresentConvert, EveryWidthAndPlaceGivesTheSamePixels)
 {
-    constexpr int width = 100;
-    std::vector<uint16_t> source(width);
-    for (int i = 0; i < width; ++i)
+    constexpr int widest = 100, places = 32, margin = 40;
+    std::vector<uint16_t> source(widest);
+    for (int i = 0; i < widest; ++i)
         source[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 2654435761u >> 9);
-    std::vector<uint32_t> want(width);
-    table_convert(source.data(), width, width, 1, want.data(), width);
-    for (int place = 0; place < 16; ++place) {
-        std::vector<uint32_t> out(width + 32, 0xDEADBEEF);
-        std::vector<uint16_t> copy(width + 32, 0xBEEF);
-        present_convert_and_copy(source.data(), width, width, 1, out.data() + place, width, copy.data() + place, width,
-                                 GetParam().layout_555);
-        for (int i = 0; i < width + 32; ++i) {
-            const bool inside = i >= place && i < place + width;
-            ASSERT_EQ(out[static_cast<size_t>(i)], inside ? want[static_cast<size_t>(i - place)] : 0xDEADBEEF)
-                << "place " << place << " pixel " << i;
-            ASSERT_EQ(copy[static_cast<size_t>(i)], inside ? source[static_cast<size_t>(i - place)] : 0xBEEF)
-                << "place " << place << " pixel " << i;
+    std::vector<uint32_t> want(widest);
+    table_convert(source.data(), widest, widest, 1, want.data(), widest);
+    std::vector<uint32_t> out(widest + margin);
+    std::vector<uint16_t> copy(widest + margin);
+    for (int width = 1; width <= widest; ++width)
+        for (int place = 0; place < places; ++place) {
+            std::fill(out.begin(), out.end(), 0xDEADBEEF);
+            std::fill(copy.begin(), copy.end(), 0xBEEF);
+            present_convert_and_copy(source.data(), width, width, 1, out.data() + place / 2, width, copy.data() + place,
+                                     width, GetParam().layout_555);
+            for (int i = 0; i < widest + margin; ++i) {
+                const int at = i - place / 2;
+                ASSERT_EQ(out[static_cast<size_t>(i)],
+                          at >= 0 && at < width ? want[static_cast<size_t>(at)] : 0xDEADBEEF)
+                    << "width " << width << " place " << place << " pixel " << i;
+                const int copied = i - place;
+                ASSERT_EQ(copy[static_cast<size_t>(i)],
+                          copied >= 0 && copied < width ? source[static_cast<size_t>(copied)] : 0xBEEF)
+                    << "width " << width << " place " << place << " pixel " << i;
+            }
         }
-    }
 }
 
 // Without a window the display converts the frame when it is read, from where it was copied to: what
@@ -137,10 +145,16 @@ TEST_P(PresentConvert, TheHeadlessDisplayReadsTheLastFrameShown)
     EXPECT_EQ(read, want);
 }
 
+std::string case_name(const testing::TestParamInfo<Case>& info)
+{
+    constexpr const char* sets[] = {"_widest", "_avx2", "_baseline"};
+    return std::string(info.param.layout_555 ? "rgb555" : "rgb565") + sets[static_cast<int>(info.param.set)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, PresentConvert,
-                         testing::Values(Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.layout_555 ? "rgb555" : "rgb565") +
-                                    (info.param.baseline_only ? "_baseline" : "_widest");
-                         });
+                         testing::Values(Case{true, PresentConvertSet::widest}, Case{false, PresentConvertSet::widest},
+                                         Case{true, PresentConvertSet::avx2}, Case{false, PresentConvertSet::avx2},
+                                         Case{true, PresentConvertSet::baseline},
+                                         Case{false, PresentConvertSet::baseline}),
+                         case_name);
 }  // namespace
