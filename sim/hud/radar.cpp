@@ -12,6 +12,7 @@
 #include "sim/ai/unitrecords.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
+#include "sim/hud/draw2d.h"
 #include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudtarget.h"
@@ -85,12 +86,42 @@ void target_marker(int32_t x, int32_t y, const uint8_t* colour)
     ctx().point(x + 2, y + v + 2, colour);
 }
 
-void blip(int32_t x, int32_t y, const uint8_t* colour)
+// The blips of one radar, gathered so that the flight's own rectangle entry draws them as one run
+// (the texture set once); a full batch is drawn at once and the gathering goes on.
+constexpr int32_t blip_batch = 64;
+struct BlipBatch {
+    int32_t count = 0;
+    int32_t corners[4 * blip_batch];
+    const uint8_t* colours[blip_batch];
+};
+
+void blips_flush(BlipBatch& b)
 {
-    if (gfx_screen.width > wide_screen)
-        ctx().fill_rect(x, y, x + 1, y + 1, colour);
-    else
+    if (ctx().fill_rect == draw2d_fill_rect) {
+        draw2d_fill_rects(b.count, b.corners, b.colours);
+    } else {
+        for (int32_t i = 0; i < b.count; ++i) {
+            const int32_t* const c = b.corners + 4 * i;
+            ctx().fill_rect(c[0], c[1], c[2], c[3], b.colours[i]);
+        }
+    }
+    b.count = 0;
+}
+
+void blip(BlipBatch& b, int32_t x, int32_t y, const uint8_t* colour)
+{
+    if (gfx_screen.width <= wide_screen) {
         ctx().point(x, y, colour);
+        return;
+    }
+    int32_t* const c = b.corners + 4 * b.count;
+    c[0] = x;
+    c[1] = y;
+    c[2] = x + 1;
+    c[3] = y + 1;
+    b.colours[b.count] = colour;
+    if (++b.count == blip_batch)
+        blips_flush(b);
 }
 
 void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
@@ -104,6 +135,7 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
         return;
     bool target_met = false;
     int32_t tx = 0, ty = 0;
+    BlipBatch blips;
     for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
          node = node->next) {
         const hud_contact* const c = contact_of(node);
@@ -123,8 +155,9 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
             ty = y;
             continue;
         }
-        blip(x, y, hud_contact_colour(c));
+        blip(blips, x, y, hud_contact_colour(c));
     }
+    blips_flush(blips);
     if (target_met && target_contact)
         target_marker(tx, ty, hud_contact_colour(target_contact));
 }
