@@ -186,6 +186,9 @@ void box_frame(const HudAnchor& a)
     line(mx, my, 4 * mx / 5, 4 * my / 5);
 }
 
+// A 4.12 factor times a value, truncated toward zero as the 2D rotation does.
+int32_t fixed_product(int32_t factor, int32_t value) { return static_cast<int32_t>(int64_t{factor} * value / 4096); }
+
 int32_t rounded(int64_t product) { return static_cast<int32_t>((product + box_round) / box_scale); }
 
 void box_draw(upnship_instance* ship, const HudAnchor& a, int32_t d)
@@ -263,14 +266,12 @@ void radar_polar_point(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* p
 {
     const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
     const int32_t g = angle_atan2(sx, sy);
-    const int32_t source[2] = {sx, sy};
-    int32_t turned[2];
-    vector_rotate_2d(source, turned, g);
-    const int32_t angle = angle_atan2(turned[1], std::abs(sz));
+    // Turned by g the position lies on the y axis, at its length: only that component is needed.
+    const auto length = static_cast<int32_t>((int64_t{angle_sine(g)} * sx + int64_t{angle_cosine(g)} * sy) / 4096);
+    const int32_t angle = angle_atan2(length, std::abs(sz));
     const int32_t r = (angle + half_step) / two_degrees;
-    const int32_t radial[2] = {0, r};
-    int32_t point[2];
-    vector_rotate_2d(radial, point, -g);
+    // (0, r) turned back by -g: the zero component adds nothing to either product.
+    int32_t point[2] = {fixed_product(-angle_sine(-g), r), fixed_product(angle_cosine(-g), r)};
     if (rear)
         point[0] = -point[0];
     point[1] = -point[1];
