@@ -245,17 +245,31 @@ void texture_part(int32_t x, int32_t y, int32_t w, int32_t h, const int32_t texe
     draw_textured_four(vertices, texture);
 }
 
-void fill_rect_vertices(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
+// The four vertices of a flat rectangle: the white texel tinted by the colour, or the colour's swatch.
+void flat_rect_vertices(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour, ScreenVertex out[4])
 {
     const uint8_t* const vertex_colour = swatch_colours() ? colour_white : colour;
     int32_t u = DRAW2D_WHITE_U, v = DRAW2D_WHITE_V;
     if (swatch_colours())
         draw2d_colour_swatch(colour, &u, &v);
-    const ScreenVertex vertices[4] = {
-        make_vertex(x0, y0, u, v, vertex_colour, colour_white), make_vertex(x1, y0, u, v, vertex_colour, colour_white),
-        make_vertex(x1, y1, u, v, vertex_colour, colour_white), make_vertex(x0, y1, u, v, vertex_colour, colour_white)};
+    out[0] = make_vertex(x0, y0, u, v, vertex_colour, colour_white);
+    out[1] = make_vertex(x1, y0, u, v, vertex_colour, colour_white);
+    out[2] = make_vertex(x1, y1, u, v, vertex_colour, colour_white);
+    out[3] = make_vertex(x0, y1, u, v, vertex_colour, colour_white);
+}
+
+void fill_rect_vertices(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
+{
+    ScreenVertex vertices[4];
+    flat_rect_vertices(x0, y0, x1, y1, colour, vertices);
     driver_slots.drv_set_texture(hud_texture, 0);
     driver_slots.drv_draw_polygon(4, vertices);
+}
+
+// A rectangle's corners in order and clamped to the clip window: false when nothing of it is inside.
+bool clamp_corners(int32_t x0, int32_t y0, int32_t x1, int32_t y1, ClampedRect* out)
+{
+    return clamp_rect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), out);
 }
 
 void fill_rect_alpha_polygon(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
@@ -496,13 +510,30 @@ void draw2d_point(int32_t x, int32_t y, const uint8_t* colour)
 
 void draw2d_fill_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
 {
-    const int32_t min_x = std::min(x0, x1), min_y = std::min(y0, y1);
-    const int32_t max_x = std::max(x0, x1), max_y = std::max(y0, y1);
     ClampedRect r;
-    if (!clamp_rect(min_x, min_y, max_x, max_y, &r))
+    if (!clamp_corners(x0, y0, x1, y1, &r))
         return;
     view_depth_shift = 0;
     fill_rect_vertices(r.x0, r.y0, r.x1, r.y1, colour);
+}
+
+void draw2d_fill_rects(int32_t count, const int32_t* corners, const uint8_t* const* colours)
+{
+    bool texture_set = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t* const c = corners + 4 * i;
+        ClampedRect r;
+        if (!clamp_corners(c[0], c[1], c[2], c[3], &r))
+            continue;
+        if (!texture_set) {
+            view_depth_shift = 0;
+            driver_slots.drv_set_texture(hud_texture, 0);
+            texture_set = true;
+        }
+        ScreenVertex vertices[4];
+        flat_rect_vertices(r.x0, r.y0, r.x1, r.y1, colours[i], vertices);
+        driver_slots.drv_draw_polygon(4, vertices);
+    }
 }
 
 void draw2d_fill_rect_alpha(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)

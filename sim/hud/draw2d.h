@@ -38,6 +38,10 @@ void draw2d_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* 
 void draw2d_point(int32_t x, int32_t y, const uint8_t* colour);
 // The rectangle between two inclusive corners (any order), clamped to the 2D clip window.
 void draw2d_fill_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour);
+// Several such rectangles (corners x0, y0, x1, y1 per rectangle, a colour each), drawn as draw2d_fill_rect
+// draws them one after another, with the HUD texture set once before the first that shows rather
+// than again for each: the radars' blips.
+void draw2d_fill_rects(int32_t count, const int32_t* corners, const uint8_t* const* colours);
 // The same rectangle without clipping (whole-screen washes), through the table.
 void draw2d_fill_rect_alpha(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour);
 // The whole texture over x, y, w, h, tinted by the colour, clamped to the 2D clip window.

@@ -12,6 +12,7 @@
 #include "sim/ai/unitrecords.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
+#include "sim/hud/draw2d.h"
 #include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudtarget.h"
@@ -85,12 +86,42 @@ void target_marker(int32_t x, int32_t y, const uint8_t* colour)
     ctx().point(x + 2, y + v + 2, colour);
 }
 
-void blip(int32_t x, int32_t y, const uint8_t* colour)
+// The blips of one radar, gathered so that the flight's own rectangle entry draws them as one run
+// (the texture set once); a full batch is drawn at once and the gathering goes on.
+constexpr int32_t blip_batch = 64;
+struct BlipBatch {
+    int32_t count = 0;
+    int32_t corners[4 * blip_batch];
+    const uint8_t* colours[blip_batch];
+};
+
+void blips_flush(BlipBatch& b)
 {
-    if (gfx_screen.width > wide_screen)
-        ctx().fill_rect(x, y, x + 1, y + 1, colour);
-    else
+    if (ctx().fill_rect == draw2d_fill_rect) {
+        draw2d_fill_rects(b.count, b.corners, b.colours);
+    } else {
+        for (int32_t i = 0; i < b.count; ++i) {
+            const int32_t* const c = b.corners + 4 * i;
+            ctx().fill_rect(c[0], c[1], c[2], c[3], b.colours[i]);
+        }
+    }
+    b.count = 0;
+}
+
+void blip(BlipBatch& b, int32_t x, int32_t y, const uint8_t* colour)
+{
+    if (gfx_screen.width <= wide_screen) {
         ctx().point(x, y, colour);
+        return;
+    }
+    int32_t* const c = b.corners + 4 * b.count;
+    c[0] = x;
+    c[1] = y;
+    c[2] = x + 1;
+    c[3] = y + 1;
+    b.colours[b.count] = colour;
+    if (++b.count == blip_batch)
+        blips_flush(b);
 }
 
 void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
@@ -104,6 +135,7 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
         return;
     bool target_met = false;
     int32_t tx = 0, ty = 0;
+    BlipBatch blips;
     for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
          node = node->next) {
         const hud_contact* const c = contact_of(node);
@@ -123,8 +155,9 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
             ty = y;
             continue;
         }
-        blip(x, y, hud_contact_colour(c));
+        blip(blips, x, y, hud_contact_colour(c));
     }
+    blips_flush(blips);
     if (target_met && target_contact)
         target_marker(tx, ty, hud_contact_colour(target_contact));
 }
@@ -152,6 +185,9 @@ void box_frame(const HudAnchor& a)
     line(0, my, mx / 5, 4 * my / 5);
     line(mx, my, 4 * mx / 5, 4 * my / 5);
 }
+
+// A 4.12 factor times a value, truncated toward zero as the 2D rotation does.
+int32_t fixed_product(int32_t factor, int32_t value) { return static_cast<int32_t>(int64_t{factor} * value / 4096); }
 
 int32_t rounded(int64_t product) { return static_cast<int32_t>((product + box_round) / box_scale); }
 
@@ -230,14 +266,12 @@ void radar_polar_point(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* p
 {
     const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
     const int32_t g = angle_atan2(sx, sy);
-    const int32_t source[2] = {sx, sy};
-    int32_t turned[2];
-    vector_rotate_2d(source, turned, g);
-    const int32_t angle = angle_atan2(turned[1], std::abs(sz));
+    // Turned by g the position lies on the y axis, at its length: only that component is needed.
+    const auto length = static_cast<int32_t>((int64_t{angle_sine(g)} * sx + int64_t{angle_cosine(g)} * sy) / 4096);
+    const int32_t angle = angle_atan2(length, std::abs(sz));
     const int32_t r = (angle + half_step) / two_degrees;
-    const int32_t radial[2] = {0, r};
-    int32_t point[2];
-    vector_rotate_2d(radial, point, -g);
+    // (0, r) turned back by -g: the zero component adds nothing to either product.
+    int32_t point[2] = {fixed_product(-angle_sine(-g), r), fixed_product(angle_cosine(-g), r)};
     if (rear)
         point[0] = -point[0];
     point[1] = -point[1];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -502,6 +503,69 @@ TEST_F(Draw2d, BlitPassesBothRectangles)
     draw2d_blit(nullptr, 1, 2, 640, 480, nullptr, 3, 4, 800, 600);
     EXPECT_EQ(calls, std::vector<std::string>{"blit 1 2 640 480 3 4 800 600"});
 }
+// Blips of two pixels a side at every place around the clip window's edges, in colours of both kinds.
+struct BlipRun {
+    std::vector<int32_t> corners;
+    std::vector<const uint8_t*> colours;
+};
+BlipRun blips_around_the_clip()
+{
+    static constexpr uint8_t yellow[4] = {0, 255, 255, 255}, purple[4] = {255, 0, 127, 255};
+    const uint8_t* const palette[] = {white, green, red_half, yellow, purple};
+    BlipRun run;
+    int32_t i = 0;
+    for (int32_t y = 6; y <= 42; y += 3)
+        for (int32_t x = 6; x <= 58; x += 4, ++i) {
+            // Every other blip has its corners given the other way round.
+            const int32_t corners[4] = {x, y, x + 1, y + 1};
+            const bool swapped = i % 2 == 1;
+            run.corners.insert(run.corners.end(), {corners[swapped ? 2 : 0], corners[swapped ? 3 : 1],
+                                                   corners[swapped ? 0 : 2], corners[swapped ? 1 : 3]});
+            run.colours.push_back(palette[i % 5]);
+        }
+    return run;
+}
+
+TEST_F(Draw2d, RectangleRunsDrawAsSingleRectanglesWithTheTextureSetOnce)
+{
+    gfx_set_clip(8, 55, 9, 40);
+    const BlipRun run = blips_around_the_clip();
+    const auto count = static_cast<int32_t>(run.colours.size());
+    for (const int32_t renderer : {0, 3}) {
+        renderer_id = renderer;
+        calls.clear();
+        polygons.clear();
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t* const c = &run.corners[4 * static_cast<size_t>(i)];
+            draw2d_fill_rect(c[0], c[1], c[2], c[3], run.colours[static_cast<size_t>(i)]);
+        }
+        std::vector<std::string> one_by_one;
+        for (const std::string& call : calls)
+            if (call != "texture hud" || one_by_one.empty())
+                one_by_one.push_back(call);
+        const std::vector<std::vector<ScreenVertex>> single_vertices = polygons;
+        ASSERT_GT(single_vertices.size(), 20u);
+        ASSERT_LT(single_vertices.size(), run.colours.size()) << "some blips lie outside the clip";
+
+        calls.clear();
+        polygons.clear();
+        draw2d_fill_rects(count, run.corners.data(), run.colours.data());
+        EXPECT_EQ(calls, one_by_one) << renderer;
+        ASSERT_EQ(polygons.size(), single_vertices.size());
+        for (size_t p = 0; p < polygons.size(); ++p) {
+            ASSERT_EQ(polygons[p].size(), single_vertices[p].size());
+            EXPECT_EQ(std::memcmp(polygons[p].data(), single_vertices[p].data(),
+                                  polygons[p].size() * sizeof(ScreenVertex)),
+                      0)
+                << renderer << " polygon " << p;
+        }
+    }
+    calls.clear();
+    gfx_set_clip(0, 5, 0, 5);
+    draw2d_fill_rects(count, run.corners.data(), run.colours.data());
+    EXPECT_TRUE(calls.empty()) << "no texture is set for a run wholly outside the clip";
+}
+
 }  // namespace
 
 namespace {
@@ -561,6 +625,31 @@ TEST_F(Draw2dOnScreen, FlatColoursTintTheWhiteTexelAndTheWashCoversTheScreen)
     EXPECT_EQ(seen_green[0] + seen_green[2], 0);
     EXPECT_GT(colour_at(50, 40)[1], 200) << "the clipped triangle is filled";
     EXPECT_GT(colour_at(63, 47)[0], 200) << "the wash covers the last pixel";
+}
+
+TEST_F(Draw2dOnScreen, RectangleRunsLeaveTheSamePixelsAsSingleRectangles)
+{
+    constexpr uint8_t black[4] = {0, 0, 0, 255};
+    gfx_set_clip(8, 55, 9, 40);
+    const BlipRun run = blips_around_the_clip();
+    const auto count = static_cast<int32_t>(run.colours.size());
+    for (const int32_t renderer : {0, 3}) {
+        renderer_id = renderer;
+        draw2d_fill_rect_alpha(0, 0, 64, 48, black);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t* const c = &run.corners[4 * static_cast<size_t>(i)];
+            draw2d_fill_rect(c[0], c[1], c[2], c[3], run.colours[static_cast<size_t>(i)]);
+        }
+        const std::vector<uint16_t> one_by_one = target_pixels();
+        draw2d_fill_rect_alpha(0, 0, 64, 48, black);
+        draw2d_fill_rects(count, run.corners.data(), run.colours.data());
+        EXPECT_EQ(target_pixels(), one_by_one) << renderer;
+    }
+    // The last pass was the swatch renderer's; the tinted one shows the blips in their colours.
+    renderer_id = 0;
+    draw2d_fill_rects(count, run.corners.data(), run.colours.data());
+    EXPECT_NE(colour_at(18, 12), (std::vector<int>{0, 0, 0})) << "the blips are drawn";
+    renderer_id = 0;
 }
 
 // The backdrop's planets and moons are drawn as see-through pictures: on the screen the sky stays

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "math/fixmath.h"
 #include "hud/status_gauge_fixture.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
@@ -51,6 +54,41 @@ TEST_F(Radar, PolarPositionsAreTwoDegreesAPercentAndMirroredOnTheRear)
         EXPECT_EQ(px, row.px) << row.view.x << "," << row.view.y << "," << row.view.z;
         EXPECT_EQ(py, row.py) << row.view.x << "," << row.view.y << "," << row.view.z;
     }
+}
+
+// The polar position as turns of the whole vector: the bearing g turns the position onto the y axis,
+// its angle off the nose becomes a radius of one unit per 2 degrees, turned back by -g.
+void polar_model(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* px, int32_t* py)
+{
+    const int32_t sx = x >> 12, sy = y >> 12, sz = z >> 12;
+    const int32_t g = angle_atan2(sx, sy);
+    const int32_t source[2] = {sx, sy};
+    int32_t turned[2];
+    vector_rotate_2d(source, turned, g);
+    const int32_t radial[2] = {0, (angle_atan2(turned[1], std::abs(sz)) + 182) / 364};
+    int32_t point[2];
+    vector_rotate_2d(radial, point, -g);
+    *px = (4 * (rear ? -point[0] : point[0]) + 2) / 5 + 50;
+    *py = (4 * -point[1] + 2) / 5 + 50;
+}
+
+TEST_F(Radar, PolarPositionsMatchTheTurnsOfTheWholeVector)
+{
+    const int32_t steps[] = {-2000000000, -90000000, -4096 * 700, -4096 * 37, -5000, -4095, -1, 0,
+                             1,           4096,      4096 * 3,    81920,      4096 * 333, 123456789, 2000000000};
+    int32_t compared = 0;
+    for (const int32_t x : steps)
+        for (const int32_t y : steps)
+            for (const int32_t z : steps)
+                for (const int32_t rear : {0, 1}) {
+                    int32_t px = 0, py = 0, mx = 0, my = 0;
+                    radar_polar_point(x, y, z, rear, &px, &py);
+                    polar_model(x, y, z, rear, &mx, &my);
+                    ASSERT_EQ(px, mx) << x << "," << y << "," << z << " rear " << rear;
+                    ASSERT_EQ(py, my) << x << "," << y << "," << z << " rear " << rear;
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 15 * 15 * 15 * 2);
 }
 
 TEST_F(Radar, PolarStyleDrawsTheBackgroundTheBlipsAndTheTargetLast)
