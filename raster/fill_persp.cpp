@@ -64,7 +64,9 @@ void perspective_span(const SpanContext& c, const SpanDescription& s)
     }
 }
 
-// One reciprocal per pixel, coordinates split into whole texels (modulo 256) and quarters.
+// One reciprocal per pixel, coordinates split into whole texels and quarters. The whole texels wrap
+// through the texture's masks only, as on the affine path: a texture wider or taller than 256 texels
+// is smoothed from the texel its plain fetch takes, not from one 256 texels before it.
 template <PixelLayout L, class G>
 void perspective_filtered_span(const SpanContext& c, const SpanDescription& s)
 {
@@ -78,8 +80,8 @@ void perspective_filtered_span(const SpanContext& c, const SpanDescription& s)
         W += s.dw;
         const float zn = 1.0f / W;
         if (p >= s.k0)
-            put_smoothed<L, G>(c, s.row + (s.xl + p), static_cast<uint32_t>((fu >> 2) & 255) & um,
-                               static_cast<uint32_t>((fv >> 2) & 255) & vm, static_cast<uint32_t>(fu) & 3,
+            put_smoothed<L, G>(c, s.row + (s.xl + p), static_cast<uint32_t>(fu >> 2) & um,
+                               static_cast<uint32_t>(fv >> 2) & vm, static_cast<uint32_t>(fu) & 3,
                                static_cast<uint32_t>(fv) & 3);
         Z = zn;
     }
@@ -193,10 +195,9 @@ inline void step_smoothed(LaneSteps& s, __m128i& own, __m128i& blend)
     s.v = _mm_add_ps(s.v, s.dv);
     s.w = _mm_add_ps(s.w, s.dw);
     s.z = _mm_div_ps(_mm_set1_ps(1.0f), s.w);
-    // Whole texels modulo 256 within the masks, as the single row takes them.
-    const __m128i low = _mm_set1_epi32(255);
-    const __m128i column = _mm_and_si128(_mm_and_si128(_mm_srli_epi32(fu, 2), low), s.um);
-    const __m128i row = _mm_and_si128(_mm_and_si128(_mm_srli_epi32(fv, 2), low), s.vm);
+    // Whole texels within the masks, as the single row takes them.
+    const __m128i column = _mm_and_si128(_mm_srli_epi32(fu, 2), s.um);
+    const __m128i row = _mm_and_si128(_mm_srli_epi32(fv, 2), s.vm);
     // Quarter 0 steps to the previous texel, quarter 3 to the next one.
     const __m128i three = _mm_set1_epi32(3), zero = _mm_setzero_si128();
     const __m128i qu = _mm_and_si128(fu, three), qv = _mm_and_si128(fv, three);

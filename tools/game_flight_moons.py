@@ -15,11 +15,13 @@ sample patch, tinted per folder.
 The ground is four materials by height (dust in the lowlands, then rock, dark regolith, pale ridges),
 each in three variants, and a block of 4 x 4 tiles takes its material's variant by a hash of its
 place, so no pattern repeats at a regular step. Every texture is seamless: its noise wraps at the
-texture's edges, and all textures share the same noise and colour near their edges (the material and
-variant show inside), so neighbouring blocks meet without a seam; blocks are neither turned nor mirrored,
-which would break that. The materials' colours lie close together and their shading is smooth (no
-rounding into bands), and the four distance textures, taken by a hash of the place too, are the same noise without its
-finest grain, so that the ground seen from high up shows the same ground, not patches of flat colour.
+texture's edges, and all textures share the same noise in a narrow band along their edges and the same
+colour at them (the material and variant show inside), so neighbouring blocks meet without a seam;
+blocks are neither turned nor mirrored, which would break that. The noise has no octave coarser than
+an eighth of a texture, so no texture holds a blob that would repeat at every block; the materials'
+colours lie close together and their shading is smooth (no rounding into bands), and the four distance
+textures, taken by a hash of the place too, are the same noise without its finest octave and grain, so
+that the ground seen from high up shows the same ground, not patches of flat colour.
 
 The numbers of the folders are those the location files of tools/game_flight_backdrop.py use.
 """
@@ -62,11 +64,16 @@ def ground_height(style, gx, gz):
 
 
 # The materials by height above the folder's lowest ground (metres): below each bound the material
-# of that place; their colours (blue, green, red) before the folder's tint, a few hundredths apart, so that a block
-# of another material does not stand out as a patch of another colour.
+# of that place; their colours (blue, green, red) before the folder's tint, two hundredths apart at most,
+# so that a block of another material does not stand out as a patch of another colour.
 MATERIAL_BOUNDS = [40, 75, 105]
-MATERIAL_COLOURS = [(120, 140, 156), (114, 132, 148), (108, 124, 140), (124, 142, 156)]
-EDGE_SHARE = 0.18  # the part of a texture's half width near its edges where a material's variants agree
+MATERIAL_COLOURS = [(118, 136, 152), (116, 134, 150), (114, 132, 148), (118, 137, 152)]
+# The noise's coarsest octave: 8 cells across a texture (50 m on the ground). Coarser octaves drew one
+# or four blobs in every texture, which the ground then showed at every block, 400 m apart.
+COARSEST_CELLS = 8
+# The part of a texture's half width near its edges where all textures agree. A wide shared band drew a
+# frame around every block (a grid over the ground); a narrow one blends into each texture's own noise.
+EDGE_SHARE = 0.08
 
 
 def block_hash(bx, bz, seed):
@@ -105,9 +112,9 @@ def wrapping_noise(u, v, cells, seed):
     return top + (c + (d - c) * sx - top) * sy
 
 
-def layered_noise(u, v, seed, finest=32):
-    """Octaves from 2 cells across down to finest cells, each half as strong: 0 to 1."""
-    total, weight, cells, amplitude = 0.0, 0.0, 2, 1.0
+def layered_noise(u, v, seed, finest=32, coarsest=COARSEST_CELLS):
+    """Octaves from coarsest cells across down to finest cells, each half as strong: 0 to 1."""
+    total, weight, cells, amplitude = 0.0, 0.0, coarsest, 1.0
     while cells <= finest:
         total += amplitude * wrapping_noise(u, v, cells, seed + cells)
         weight += amplitude
@@ -126,8 +133,15 @@ def ground_texel(texture, u, v):
     n = shared + (own - shared) * w
     grain = wrapping_noise(u, v, 64, 300)  # the finest grain, the same in every texture
     shade = 0.72 + 0.5 * n + 0.1 * (grain - 0.5)
-    colour = [m + (c - m) * w for c, m in zip(MATERIAL_COLOURS[material], mean_colour())]
+    colour = [m + (c - m) * centre_weight(u, v) for c, m in zip(MATERIAL_COLOURS[material], mean_colour())]
     return bytes([min(255, int(c * shade)) for c in colour] + [255])
+
+
+def centre_weight(u, v):
+    """0 at a texture's edges rising smoothly to 1 at its centre: the material's colour fades into the
+    mean colour over the whole texture, so that no edge band of another colour frames a block."""
+    t = min(u, 1 - u, v, 1 - v) * 2
+    return t * t * (3 - 2 * t)
 
 
 def mean_colour():
@@ -138,8 +152,8 @@ def mean_colour():
 def distance_texel(index, u, v):
     """A distance texture: the ground's noise without its finest octaves, in the materials' mean colour,
     shared near the edges like the ground textures and of its own inside."""
-    shared = layered_noise(u, v, 100, finest=8)
-    own = layered_noise(u, v, 400 + index, finest=8)
+    shared = layered_noise(u, v, 100, finest=16)
+    own = layered_noise(u, v, 400 + index, finest=16)
     edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE
     w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)
     n = shared + (own - shared) * w

@@ -179,8 +179,32 @@ def portrait(name, ramp, span, length):
     return sur(image, name[:-4])
 
 
-# ---- the tactical map: the 3D view covers x 80 to 560; the description writes at x 10 from row 390 and
-# the grid scale at (540, 445).
+# ---- the tactical map: the 3D view covers x 80 to 560; the description of the selected object writes at
+# x 10 from row 390 and the grid scale at (540, 445). The side panels carry what a player needs beside
+# the view: on the left the keys of "map.iom" and the caption over the description, on the right the
+# team colours the markers are drawn in (the map's own table, by team id) and the caption of the scale.
+
+MAP_KEYS = [("F2", "BACK"), ("+ -", "ZOOM"), ("HOME", "RESET"), (". ,", "SELECT"), ("P", "PLANE")]
+MAP_TEAMS = [("UPN", (255, 255, 255)), ("ALIENS", (127, 0, 255)), ("PIRATES", (255, 120, 0)),
+             ("MERCURY", (255, 255, 0)), ("VENUS", (0, 255, 0)), ("EARTH", (0, 127, 255)), ("MARS", (255, 0, 0))]
+MAP_DESCRIPTION_ROW = 390
+MAP_SCALE = (540, 445)
+
+
+# The shared palette has none of the markers' full colours, so the map's picture carries its own: the
+# shared palette with the team colours in its last, unused entries.
+MAP_PALETTE = list(game_media.PALETTE)
+MAP_TEAM_INDEX = {}
+for _k, (_name, _colour) in enumerate(MAP_TEAMS):
+    _at = 255 - _k
+    assert _at >= 1 + sum(count for _, _, count in game_media.RAMPS.values()) + len(game_media.SINGLE)
+    MAP_PALETTE[_at] = _colour
+    MAP_TEAM_INDEX[_name] = _at
+
+
+def small(image, text, x, y, colour):
+    lettering(image, text, "hud", x, y, lambda row: colour)
+
 
 def map_page():
     image = page(71)
@@ -190,7 +214,21 @@ def map_page():
     panel(image, (560, 0, 639, 479))
     d.rectangle((80, 0, 559, 479), outline=INDEX["deep_cyan"])
     label_centred(image, "MAP", 40, 16, shade("amber", 0.95))
-    return sur(image, "map")
+    caption = shade("amber", 0.9)
+    small(image, "KEYS", 6, 52, caption)
+    for k, (key, action) in enumerate(MAP_KEYS):
+        small(image, key, 6, 66 + 22 * k, INDEX["cyan"])
+        small(image, action, 14, 75 + 22 * k, shade("grey", 0.8))
+    small(image, "SELECTED", 6, MAP_DESCRIPTION_ROW - 16, caption)
+    d.line([(6, MAP_DESCRIPTION_ROW - 6), (73, MAP_DESCRIPTION_ROW - 6)], fill=INDEX["deep_cyan"])
+    small(image, "TEAMS", 566, 52, caption)
+    for k, (name, colour) in enumerate(MAP_TEAMS):
+        y = 68 + 14 * k
+        d.rectangle((566, y, 571, y + 5), fill=MAP_TEAM_INDEX[name])
+        small(image, name, 576, y - 1, shade("grey", 0.8))
+    small(image, "GRID", 566, MAP_SCALE[1] - 16, caption)
+    assert 0 not in image.tobytes(), "the map's page has no see-through pixels"
+    return game_media.make_surface.indexed_surface("map", *PAGE, MAP_PALETTE, image.tobytes())
 
 
 # ---- the help page: the lines fill 540 x 400 from (100, 40); the scroll arrows at (49, 5) and (49, 32).

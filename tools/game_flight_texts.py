@@ -248,13 +248,16 @@ def simtext_txt():
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
 
 
-# ---- "briefing.iom": the key that leaves the briefing and loading screens.
+# ---- "briefing.iom": the keys that leave the briefing and loading screens. F5 opens the briefing in
+# flight (the mission's status, progress and score, the place to read them while the HUD's text panel
+# lists repairs), so F5 also leaves it, as each overlay is left with the key that opened it.
 
 def briefing_iom():
     lines = ["# The briefing and loading screens: leave them for the flight, and the screen grab.",
              "BUTTON sim_screen NORMAL Space U U",
              "BUTTON sim_screen NORMAL Enter U U",
              "BUTTON sim_screen NORMAL PadEnter U U",
+             "BUTTON sim_screen NORMAL F5 U U",
              "BUTTON grab_frame NORMAL F12 U U"]
     return (NEWLINE.join(lines) + NEWLINE).encode("ascii")
 

@@ -47,7 +47,7 @@ LEFT, RIGHT, CENTRE = (2, 9), (6, 13), (4, 11)
 OUTLINE = TOP + BOTTOM + LEFT + RIGHT
 
 VECTOR_LETTERS = {
-    "A": TOP + LEFT + RIGHT + MIDDLE, "B": LEFT + MIDDLE + BOTTOM + (13,), "C": TOP + LEFT + BOTTOM,
+    "A": TOP + LEFT + RIGHT + MIDDLE, "B": TOP + LEFT + MIDDLE + BOTTOM + (4, 13), "C": TOP + LEFT + BOTTOM,
     "D": RIGHT + MIDDLE + BOTTOM + (9,), "E": TOP + LEFT + BOTTOM + (7,), "F": TOP + LEFT + (7,),
     "G": TOP + LEFT + BOTTOM + (13, 8), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
     "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": LEFT + RIGHT + (3, 5),
@@ -64,10 +64,13 @@ VECTOR_DIGITS = {
 # Every glyph differs from every other in a whole stroke at every cell the flight uses from 512 x 480
 # up, and no letter differs from a digit only by a corner reshaped inside one quarter of the cell
 # (tools/check_flight_data.py states both measures). The segments meet only at the cell's nine points,
-# so a letter that would need a rounded corner takes another shape: "B" and "D" are drawn as the
-# digital readouts' "b" and "d" (a box with its corners cut differs from "O" and "8" by a pixel at
-# 640 x 480, and the readouts' "D" of top, bottom, centre and right side reads as "]"); "S" runs its
-# spine from the top left corner to the bottom right one beside both sides, where "5" keeps the
+# so a letter that would need a rounded corner takes another shape: "B" is a capital whose small
+# upper bowl closes on the centre stroke under a full top, over a full-width lower bowl (it lacks the
+# whole upper right side of "8", and the full top keeps it a stroke apart from "6"); "D" stays the
+# digital readouts' "d", since every capital the nine points allow reads as something else (a box
+# with a corner cut differs from "O" by a pixel at 640 x 480, the readouts' "D" of top, bottom, centre
+# and right side reads as "]", a corner stepped in through the centre as "B" or "P", a half-width box
+# as "I" or "0", and a stem with a triangle as an arrow); "S" runs its spine from the top left corner to the bottom right one beside both sides, where "5" keeps the
 # readouts' square shape with its middle bar (a diagonal from the top left corner to the middle alone
 # sits a pixel inside the left side at 640 x 480 and read as "5"); "2" is the readouts' square "2", whose slant was "Z" with one corner bent; "0" is slashed,
 # "1" is the readouts' single right side beside the serifed "I", "W" has a middle stroke (it draws as

@@ -49,6 +49,7 @@ HUD_ITEM = (94, 26)
 WEAPON_ICON = (48, 24)
 WEAPON_SLOT = (64, 48)
 PORTRAIT = (32, 32)
+BIG_PORTRAIT = (56, 56)
 RESEARCH_BUTTON = (190, 32)  # room for the longest project name in the small font
 LIGHT = game_media.LAMP
 # The flight's gauge types (its gauge table), each with its name and the number of styles its value
@@ -131,16 +132,18 @@ def slot_frame_picture():
     return sur(image, "wslot")
 
 
-def portrait_picture(member, state):
+def portrait_picture(member, state, size=PORTRAIT, magnify=1):
     """A crew member's badge: the call sign's initial on a panel; bright when chosen, dim when not, grey
-    with a red bar when injured, dark with a red cross when dead."""
-    image = canvas(*PORTRAIT)
-    level = {"on": 0.6, "off": 0.2, "sick": 0.1, "dead": 0.0}[state]
-    bevel(image, (0, 0, PORTRAIT[0] - 1, PORTRAIT[1] - 1), shade("panel", level), shade("panel", 1.0),
-          INDEX["outline"], INDEX["cyan"] if state == "on" else INDEX["deep_cyan"])
+    with a red bar when injured, dark with a red cross when dead. The large picture of the chosen WSO and
+    wingman is the chosen badge at a larger size."""
+    image = canvas(*size)
+    level = {"on": 0.6, "off": 0.2, "sick": 0.1, "dead": 0.0, "big": 0.6}[state]
+    bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", level), shade("panel", 1.0),
+          INDEX["outline"], INDEX["cyan"] if state in ("on", "big") else INDEX["deep_cyan"])
     initial = CREW_INITIALS[member] if member is not None else "?"
-    top = (PORTRAIT[1] - game_media.text_height("lith18pt")) // 2
-    centred(image, initial, "lith18pt", top, shade("amber", 1.0) if state == "on" else shade("grey", 0.7))
+    top = (size[1] - game_media.text_height("lith18pt") * magnify) // 2
+    centred(image, initial, "lith18pt", top, shade("amber", 1.0) if state in ("on", "big") else shade("grey", 0.7),
+            magnify)
     draw = ImageDraw.Draw(image)
     if state == "sick":
         draw.rectangle((6, PORTRAIT[1] - 10, PORTRAIT[0] - 7, PORTRAIT[1] - 7), fill=INDEX["red"])
@@ -178,6 +181,8 @@ PICTURES.update({"hp%d.sur" % n: (WEAPON_SLOT + (True,), lambda n=n: hardpoint_p
                  for n in range(1, HARDPOINT_PICTURES + 1)})
 PICTURES.update({"crew%d%s.sur" % (m + 1, state[:2]): (PORTRAIT + (True,), lambda m=m, s=state: portrait_picture(m, s))
                  for m in range(5) for state in ("on", "off")})
+PICTURES.update({"crew%dbg.sur" % (m + 1): (BIG_PORTRAIT + (True,), lambda m=m: portrait_picture(m, "big", BIG_PORTRAIT, 2))
+                 for m in range(5)})
 game_media.GUI_PICTURES.update({file: size for file, (size, _) in PICTURES.items()})
 
 
@@ -330,6 +335,7 @@ def crew_objects():
     for m in range(5):
         objects.append(picture("crew%d_on_bit" % (m + 1), "crew%don.sur" % (m + 1)))
         objects.append(picture("crew%d_off_bit" % (m + 1), "crew%dof.sur" % (m + 1)))
+        objects.append(picture("crew%d_big_bit" % (m + 1), "crew%dbg.sur" % (m + 1)))
     for m in range(5):
         n = m + 1
         common = [(":trans",), (":active_area",), (":no_disable_active",), (":dummy", m),
@@ -341,27 +347,35 @@ def crew_objects():
                            (":parent", "wing_choice"), *common))
     for m in range(5):
         n = m + 1
-        objects.append(Obj("OnOff", "wso%d_big" % n, (":area", 236, 74) + PORTRAIT, (":parent", parent), (":trans",),
-                           (":on", "crew%d_on_bit" % n), (":disabled",)))
-        objects.append(Obj("OnOff", "wing%d_big" % n, (":area", 236, 244) + PORTRAIT, (":parent", parent),
-                           (":trans",), (":on", "crew%d_on_bit" % n), (":disabled",)))
+        # The large pictures are enabled, not switched on, by a choice: both faces show the picture.
+        big = ((":on", "crew%d_big_bit" % n), (":off", "crew%d_big_bit" % n), (":disabled",))
+        objects.append(Obj("OnOff", "wso%d_big" % n, (":area", 236, 74) + BIG_PORTRAIT, (":parent", parent),
+                           (":trans",), *big))
+        objects.append(Obj("OnOff", "wing%d_big" % n, (":area", 236, 244) + BIG_PORTRAIT, (":parent", parent),
+                           (":trans",), *big))
     objects.append(value("WSO_text_info", parent, (300, 70, 320, 60), " ", font="small_font",
                          keys=((":text_buf", 200),)))
     objects.append(value("Wingman_text_info", parent, (300, 240, 320, 60), " ", font="small_font",
                          keys=((":text_buf", 200),)))
     # Each row is a track of ten lights with one lit: the element base - attribute, so the track runs from
     # the attribute 10 at its right end down to 1 at its left, and a better figure lights further right.
+    # The lights of a row are a group that keeps one on, so a new choice's light takes the place of the
+    # one before (the screen itself switches off only a few elements of its own).
     for suffix, count, top, rows in (("", WSO_GAUGES, 150, WSO_GAUGE_ROWS), ("b", WINGMAN_GAUGES, 320,
                                                                             WINGMAN_GAUGE_ROWS)):
         for row, caption in enumerate(rows):
             objects.append(label("crew_gauge_%s%d" % (suffix or "a", row), parent,
                                  (300 + 18 * GAUGE_ROW_LENGTH + 8, top + 20 * row, 120, LIGHT[1]), "small_font",
                                  caption, game_gui.BODY, left=True))
+            objects.append(Obj("Group", "crew_gauge_row_%s%d" % (suffix or "a", row),
+                               (":area", 300, top + 20 * row, 18 * GAUGE_ROW_LENGTH, LIGHT[1]), (":parent", parent),
+                               (":trans",)))
         for k in range(1, count + 1):
             row, place = divmod(k - 1, GAUGE_ROW_LENGTH)
             column = GAUGE_ROW_LENGTH - 1 - place
             objects.append(Obj("OnOff", "wso_g%d%s" % (k, suffix),
-                               (":area", 300 + 18 * column, top + 20 * row) + LIGHT, (":parent", parent),
+                               (":area", 300 + 18 * column, top + 20 * row) + LIGHT,
+                               (":parent", "crew_gauge_row_%s%d" % (suffix or "a", row)),
                                (":trans",), (":on", "gauge_bit"), (":off", "gauge_off_bit")))
     objects.append(back_button(parent))
     return objects

@@ -127,19 +127,22 @@ FIRE_WORDS = {"NULL", "ROTARY", "SCATTER", "GUN", "ROCKET", "MISSILE", "HARPCAPT
 WEAPONS = [
     # name, (w1 .. w11), fire word
     # The player's guns 0 to 4: lasers and the pulse gun draw on the ship's energy, the cannon has rounds.
-    ("LE-550 Laser", (2, 1, 200, ENERGY, 0, 120, 10, 2500, 1000, 0, 0), "GUN"),
-    ("LE-FL800 Laser", (3, 1, 180, ENERGY, 0, 150, 12, 2700, 1000, 0, 0), "GUN"),
-    ("GLQ-414 Laser", (4, 2, 250, ENERGY, 0, 260, 20, 2800, 1100, 0, 0), "GUN"),
-    # The cannon's hits are heavier and a little slower than they were (100 every 110 ms for 90 every
-    # 100): its intelligence page shows a hit's damage in hundreds, and 90 showed as 0.
-    ("ARMAC Cannon", (3, 1, 110, 600, 0, 100, 8000, 2200, 900, 0, 0), "GUN"),
-    ("PW-220 Pulse Gun", (5, 2, 350, ENERGY, 0, 350, 25, 2400, 1100, 0, 0), "GUN"),
+    # The player's weapons' damage, speed, life and turn rate are those of an average weapons officer
+    # (gunnery 5); each point of the WSO's gunnery above 5 adds 20 to the damage, 10 to the speed, 20 ms
+    # to the life and 1 to a missile's turn rate. A hit of the first guns takes a first turn's fighter
+    # about halfway and slows it, so the few hits of a pilot who does not lead his aim still tell.
+    ("LE-550 Laser", (2, 1, 200, ENERGY, 0, 1040, 10, 2960, 1920, 0, 0), "GUN"),
+    ("LE-FL800 Laser", (3, 1, 180, ENERGY, 0, 1070, 12, 3160, 1920, 0, 0), "GUN"),
+    ("GLQ-414 Laser", (4, 2, 250, ENERGY, 0, 1180, 20, 3260, 2020, 0, 0), "GUN"),
+    # The cannon fires its rounds faster than the lasers, its shots a little slower and shorter-lived.
+    ("ARMAC Cannon", (3, 1, 110, 600, 0, 1020, 8000, 2660, 1820, 0, 0), "GUN"),
+    ("PW-220 Pulse Gun", (5, 2, 350, ENERGY, 0, 1270, 25, 2860, 2020, 0, 0), "GUN"),
     # The player's missiles and launchers 5 to 9.
-    ("Sky Bolt Missile", (6, 1, 1500, 4, 20 * METRE, 900, 20000, 700, 6000, 40, 30), "MISSILE"),
-    ("Footfall Missile", (8, 2, 2500, 2, 50 * METRE, 2200, 30000, 600, 9000, 25, 20), "MISSILE"),
-    ("Mantis Rockets", (4, 1, 400, 12, 10 * METRE, 500, 20000, 1200, 3000, 0, 0), "ROCKET"),
-    ("Torva Torpedo", (9, 3, 4000, 2, 100 * METRE, 5000, 30000, 400, 15000, 12, 15), "MISSILE"),
-    ("VIP Scatter Pack", (3, 2, 800, 6, 0, 300, 15000, 1500, 2000, 0, 0), "SCATTER"),
+    ("Sky Bolt Missile", (6, 1, 1500, 4, 20 * METRE, 1820, 20000, 1160, 6920, 86, 30), "MISSILE"),
+    ("Footfall Missile", (8, 2, 2500, 2, 50 * METRE, 3120, 30000, 1060, 9920, 71, 20), "MISSILE"),
+    ("Mantis Rockets", (4, 1, 400, 12, 10 * METRE, 1420, 20000, 1660, 3920, 0, 0), "ROCKET"),
+    ("Torva Torpedo", (9, 3, 4000, 2, 100 * METRE, 5920, 30000, 860, 15920, 58, 15), "MISSILE"),
+    ("VIP Scatter Pack", (3, 2, 800, 6, 0, 1220, 15000, 1960, 2920, 0, 0), "SCATTER"),
     # The holding weapons 10 and 11 and the equipment items 12 to 15.
     ("Harpoon", (0, 2, 3000, UNLIMITED, 0, 0, 40, 1500, 1000, 0, 0), "HARPCAPT"),
     ("Captor", (0, 3, 3000, UNLIMITED, 0, 0, 60, 1500, 1200, 0, 0), "HARPCAPT"),
@@ -151,10 +154,10 @@ WEAPONS = [
     # reach of its first weapon and fires only at what lies within that reach. Every weapon of the first
     # turns' forces (the lasers up to the heavy one, the cannon, the scatter laser, the short- and
     # medium-range and the fast missiles) reaches 480 m or less: well short of the player's shortest
-    # gun (the cannon, 2200 x 900), so an enemy opens fire only once the player can answer it, and short
-    # enough that a player who has just come through the gate 2 km from a convoy or a mine and flies on
-    # untouched at full speed towards it is not yet within reach ten seconds later, even of an escort
-    # that comes to meet him.
+    # gun (the cannon, 2660 x 1820 with an average officer), so an enemy opens fire only once the player
+    # can answer it, and short enough that a player who has just come through the gate 2 km from a
+    # convoy or a mine and flies on untouched at full speed towards it is not yet within reach ten seconds
+    # later, even of an escort that comes to meet him.
     # Their hits are light and slow: a hit that takes more than half of what a shield quarter
     # still holds damages a system or a weapon pod too, and at the neutral power level a quarter does
     # not recharge, so one fighter's guns take about half a minute to wear down the lightest player's
@@ -200,14 +203,18 @@ def weapons_dat():
 
 
 # ---- "wizzos.dat": the five weapons-systems officers: name, call sign, and three attributes from 0
-# to 100 (a1 detection, a2 lock-on, a3 gunnery).
+# to 10, 5 an average officer (a1 detection, a2 lock-on, a3 gunnery), the scale of the flight's detection
+# range, lock time, sweep time, hit radius and launch values and of the crew screen's ten-light gauges.
+# The campaign's crew are picked officers, all above the average; the first, who flies as WSO in a new
+# campaign, sees and shoots well. A sensor sweep takes (70 - detection - 4 x the ship's sensor rating)
+# seconds: with the best eyes a sweep from the gunship is over in 32 s.
 
 CREW = [
-    ("Ana Okafor", "Hawkeye", (85, 60, 55)),
-    ("Dmitri Vasko", "Ironside", (55, 80, 70)),
-    ("Lena Marchetti", "Spark", (70, 70, 65)),
-    ("Tomas Reyes", "Dutch", (60, 55, 90)),
-    ("Yuki Hadley", "Ghost", (90, 75, 45)),
+    ("Ana Okafor", "Hawkeye", (10, 8, 9)),
+    ("Dmitri Vasko", "Ironside", (6, 9, 8)),
+    ("Lena Marchetti", "Spark", (8, 8, 8)),
+    ("Tomas Reyes", "Dutch", (7, 6, 10)),
+    ("Yuki Hadley", "Ghost", (10, 8, 6)),
 ]
 
 

@@ -248,15 +248,14 @@ int32_t flc_graphic_playing(int32_t id, intptr_t, intptr_t, intptr_t)
     return f && !f->ended ? 1 : 0;
 }
 
-// A new value holds the animation (nonzero) or lets it run again (0); the value it already has
-// changes nothing.
+// A new nonzero value holds the animation; the hold lasts until the animation is loaded again.
 int32_t flc_graphic_pause(int32_t id, intptr_t value, intptr_t, intptr_t)
 {
     gui_flc_instance* const f = gui_flc_of(id);
     if (!f || !has_file(f))
         return 0;
     const auto pause = static_cast<int32_t>(value);
-    if (pause == f->pause)
+    if (pause == 0 || pause == f->pause)
         return id;
     if (f->player)
         sFLC_Pause(f->player, pause);

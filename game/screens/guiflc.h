@@ -17,7 +17,7 @@ struct gui_flc_instance : graphic_instance {
     int32_t ended;        // finished: ended, stopped by a key or could not be opened
     int32_t use_surface;
     int32_t loop;
-    int32_t pause;  // the pause value last given, 0 while running
+    int32_t pause;  // the last nonzero pause value given, 0 after loading
     int32_t bypass_key;
     int32_t skip;  // the script gives ":Skip"
     uint16_t open_flags;

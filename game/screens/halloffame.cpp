@@ -203,14 +203,6 @@ int find_game(const hall_of_fame* table, int32_t game_id)
             return n;
     return -1;
 }
-
-// Takes entry n out: the entries below it move up and the last becomes empty.
-void remove_entry(hall_of_fame* table, int n)
-{
-    for (int i = n; i < FAME_ENTRIES - 1; ++i)
-        put_entry(table, i, entry_of(table, i + 1));
-    put_entry(table, FAME_ENTRIES - 1, FameEntry{});
-}
 }  // namespace
 
 int fame_table_alloc()
@@ -250,18 +242,18 @@ int fame_insert(const char* name, int32_t score, int32_t turn)
 {
     if (!fame_table)
         return -1;
-    // The current game keeps one entry: its earlier one makes room for the new result.
+    // A score enters below every entry it does not beat. The current game's own entry at that place
+    // is bettered in place; anywhere else the entries from that place down move down by one and the
+    // last drops out, so a game's better result is never given up for a lower one.
     hall_of_fame table = *fame_table;
-    const int held = find_game(&table, current_game_id);
-    if (held >= 0)
-        remove_entry(&table, held);
     if (score <= table.scores[FAME_ENTRIES - 1])
         return -1;
     int position = 0;
     while (table.scores[position] >= score)
         ++position;
-    for (int n = FAME_ENTRIES - 1; n > position; --n)
-        put_entry(&table, n, entry_of(&table, n - 1));
+    if (find_game(&table, current_game_id) != position)
+        for (int n = FAME_ENTRIES - 1; n > position; --n)
+            put_entry(&table, n, entry_of(&table, n - 1));
     FameEntry entry{};
     std::strncpy(entry.name, name ? name : "", FAME_NAME_SIZE - 1);
     entry.score = score;

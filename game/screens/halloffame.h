@@ -29,10 +29,10 @@ int fame_table_alloc();
 // pilot's name, a score or turn of 0, the next game id of the counter). A file that did not read whole
 // is kept as "drov.hof.damaged", with a line on standard error, before anything is written over it.
 int fame_load();
-// Enters a result for the current game (the table must be loaded): the game's earlier entry goes, the
-// result takes its place by score (below equal scores) and the file is rewritten. The entry's
-// position 0 to 4, or -1 when the score does not beat the last entry or the file could not be written
-// (nothing changes then).
+// Enters a result for the current game (the table must be loaded): the result takes its place by score
+// (below equal scores), bettering the game's own entry when it holds that place and moving the entries
+// below down otherwise, and the file is rewritten. The entry's position 0 to 4, or -1 when the score
+// does not beat the last entry or the file could not be written (nothing changes then).
 int fame_insert(const char* name, int32_t score, int32_t turn);
 // fame_insert with the table loaded first when absent and freed afterwards.
 int fame_submit(const char* name, int32_t score, int32_t turn);

@@ -35,37 +35,27 @@ static_assert(sizeof(crew_texts.member) / sizeof(crew_texts.member[0]) == CREW_C
 constexpr char CREW_TEXT_FILE[] = "wsowing.txt";
 constexpr int32_t NO_WINGMAN = -1;
 constexpr int16_t DEAD = -1;
-constexpr uint32_t ATTRIBUTE_MAX = 10;
 constexpr int32_t NAME_SIZE = 32;
 constexpr int32_t TEXT_SIZE = 3 * SCREEN_TEXT_LINE_SIZE + 8;
 // The WSO rows light from above these values, the wingman rows from any value above 0.
 constexpr uint32_t WSO_THIRD_FROM = 4, WSO_FIRST_FROM = 4, WSO_SECOND_FROM = 5;
 // Each row's elements run down from its base: element = base - attribute.
 constexpr int32_t ROW_BASE_LOW = 11, ROW_BASE_MIDDLE = 21, ROW_BASE_HIGH = 31;
-// The gauge elements run from 1 to 30 (three rows of ten); every one is switched off before a member's
-// elements are lit, so no light of an earlier choice stays on whether or not the rows are radio groups.
-constexpr int32_t GAUGE_ELEMENTS = 30;
+// The elements a new choice switches off before it lights its own: those of the lowest figures that
+// light a WSO row, and the wingman rows' last elements.
+constexpr int32_t WSO_CLEARED[] = {6, 16, 25};
+constexpr int32_t WINGMAN_CLEARED[] = {10, 20, 30};
 
 bool valid_member(int32_t member) { return member >= 0 && member < CREW_COUNT; }
 
-// A crew table whose attributes run above the gauges' ten (a table of 0 to 100) is shown in tenths,
-// so that different figures light different elements.
-bool table_in_hundredths()
-{
-    for (int member = 0; member < CREW_COUNT; ++member)
-        for (const uint32_t value : wso_table[member].attribute)
-            if (value > ATTRIBUTE_MAX)
-                return true;
-    return false;
-}
+uint32_t attribute(int member, int which) { return wso_table[member].attribute[which]; }
 
-// An attribute on the gauges' scale, 0 to 10.
-uint32_t attribute(int member, int which)
+// The element of a row for an attribute; 0 when the figure lies past the row's ten elements (a name that
+// no gauge carries).
+int32_t row_element(int32_t base, uint32_t value)
 {
-    uint32_t value = wso_table[member].attribute[which];
-    if (table_in_hundredths())
-        value = value / 10 + (value % 10 >= 5 ? 1 : 0);
-    return value > ATTRIBUTE_MAX ? ATTRIBUTE_MAX : value;
+    const int64_t element = int64_t{base} - value;
+    return element > base - 11 && element < base ? static_cast<int32_t>(element) : 0;
 }
 
 // Sends a selector to a name built from a value, when the name holds an object.
@@ -85,15 +75,15 @@ void show_member_text(const char* region, int32_t member)
     gui_set_text(region, text);
 }
 
-void clear_gauges(const char* format)
+void clear_gauges(const int32_t (&elements)[3], const char* format)
 {
-    for (int32_t element = 1; element <= GAUGE_ELEMENTS; ++element)
+    for (const int32_t element : elements)
         send_named(format, element, "GUI_off");
 }
 
-void light_gauges(const crew_gauges& gauges, const char* format)
+void light_gauges(const crew_gauges& gauges, const int32_t (&cleared)[3], const char* format)
 {
-    clear_gauges(format);
+    clear_gauges(cleared, format);
     for (const int32_t element : gauges.element)
         if (element > 0)
             send_named(format, element, "GUI_on");
@@ -123,7 +113,7 @@ void wso_on(int32_t member)
     campaign_write_i16(CS_WSO_INDEX, static_cast<int16_t>(member));
     show_member_text("WSO_text_info", member);
     send_named("wso%d_big", member + 1, "GUI_enable");
-    light_gauges(wso_gauges(member), "wso_g%d");
+    light_gauges(wso_gauges(member), WSO_CLEARED, "wso_g%d");
     if (wingman_chosen() && chosen_wingman() == member) {
         send_named("wing%d_select", member + 1, "GUI_off");
         campaign_write_i32(CS_WINGMAN_FLAG, 0);
@@ -142,7 +132,7 @@ void wingman_on(int32_t member)
     campaign_write_i16(CS_WINGMAN_INDEX, static_cast<int16_t>(member));
     show_member_text("Wingman_text_info", member);
     send_named("wing%d_big", member + 1, "GUI_enable");
-    light_gauges(wingman_gauges(member), "wso_g%db");
+    light_gauges(wingman_gauges(member), WINGMAN_CLEARED, "wso_g%db");
 }
 
 void read_picture(int32_t id, param_block* block, const char* key, gui_ref wsoonoff_instance::*field)
@@ -194,9 +184,9 @@ crew_gauges wso_gauges(int member)
     if (!valid_member(member))
         return gauges;
     const uint32_t third = attribute(member, 2), first = attribute(member, 0), second = attribute(member, 1);
-    gauges.element[0] = third > WSO_THIRD_FROM ? ROW_BASE_LOW - static_cast<int32_t>(third) : 0;
-    gauges.element[1] = first > WSO_FIRST_FROM ? ROW_BASE_MIDDLE - static_cast<int32_t>(first) : 0;
-    gauges.element[2] = second > WSO_SECOND_FROM ? ROW_BASE_HIGH - static_cast<int32_t>(second) : 0;
+    gauges.element[0] = third > WSO_THIRD_FROM ? row_element(ROW_BASE_LOW, third) : 0;
+    gauges.element[1] = first > WSO_FIRST_FROM ? row_element(ROW_BASE_MIDDLE, first) : 0;
+    gauges.element[2] = second > WSO_SECOND_FROM ? row_element(ROW_BASE_HIGH, second) : 0;
     return gauges;
 }
 
@@ -206,9 +196,9 @@ crew_gauges wingman_gauges(int member)
     if (!valid_member(member))
         return gauges;
     const uint32_t third = attribute(member, 2), first = attribute(member, 0), second = attribute(member, 1);
-    gauges.element[0] = third ? ROW_BASE_HIGH - static_cast<int32_t>(third) : 0;
-    gauges.element[1] = first ? ROW_BASE_MIDDLE - static_cast<int32_t>(first) : 0;
-    gauges.element[2] = second ? ROW_BASE_LOW - static_cast<int32_t>(second) : 0;
+    gauges.element[0] = third ? row_element(ROW_BASE_HIGH, third) : 0;
+    gauges.element[1] = first ? row_element(ROW_BASE_MIDDLE, first) : 0;
+    gauges.element[2] = second ? row_element(ROW_BASE_LOW, second) : 0;
     return gauges;
 }
 
@@ -292,7 +282,7 @@ int32_t wsoonoff_off(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!valid_member(member) || is_wso_button(id) || !wingman_chosen() || chosen_wingman() != member)
         return result;
     send_named("wing%d_big", member + 1, "GUI_disable");
-    clear_gauges("wso_g%db");
+    clear_gauges(WINGMAN_CLEARED, "wso_g%db");
     campaign_write_i32(CS_WINGMAN_FLAG, 0);
     campaign_write_i16(CS_WINGMAN_INDEX, static_cast<int16_t>(NO_WINGMAN));
     gui_set_text("Wingman_text_info", " ");

@@ -30,8 +30,8 @@ void crew_texts_load();
 // Forgets the texts.
 void crew_texts_free();
 
-// The gauge elements lit for a crew member's attributes (each taken as 0 to 10), as the numbers in
-// "wso_g%d" (WSO) or "wso_g%db" (wingman); 0 for a row that stays dark. Rows in order third, first,
+// The gauge elements lit for a crew member's attributes, as the numbers in "wso_g%d" (WSO) or
+// "wso_g%db" (wingman); 0 for a row that stays dark (also for a figure above 10, past the row's end). Rows in order third, first,
 // second attribute.
 struct crew_gauges {
     int32_t element[3];

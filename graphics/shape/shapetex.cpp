@@ -15,6 +15,7 @@
 #include "graphics/shape/shapeload.h"
 #include "graphics/surface/surface.h"
 #include "graphics/surface/surffile.h"
+#include "graphics/view/view.h"
 
 namespace {
 constexpr int max_pairs = 4;
@@ -246,6 +247,7 @@ sSurface* load_shape_texture(const char* name, int32_t width, int32_t height)
         file_note(name, "missing, unreadable or damaged: the texture is not loaded");
         return nullptr;
     }
+    view_account_texture(surface);
     void* const block = block_alloc_zeroed(sizeof(shape_texture));
     if (!block)
         shape_stop("No memory for texture from %s", tex.fti_path);

@@ -308,8 +308,8 @@ int32_t shape_element_hit(const ViewElement* element, const Vector3* start, cons
     }
     Best best;
     best.distance = INT32_MAX;
-    const auto* const shape = static_cast<const ViewShape*>(element->body);
-    // The polygons' bounds are made once for the shape and kept while its points stay.
+    auto* const shape = static_cast<ViewShape*>(element->body);
+    // The polygons' bounds are made once for the shape and kept while its points and chain stay.
     const PolygonBounds* bounds = shape_bounds_of(shape).polygons.data();
     for (const GPolygon* polygon = shape->polygons; polygon; polygon = polygon->next, ++bounds) {
         const Vector3& centre = bounds->centre;

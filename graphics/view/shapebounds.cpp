@@ -2,13 +2,18 @@
 #include "graphics/view/shapebounds.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
+#include "engine/base/stop.h"
 #include "graphics/view/view.h"
 
 namespace {
+// The records are kept here and lent to the shapes, which hold them (ViewShape::hit_bounds) until
+// they are forgotten: a shape finds its bounds without a look-up.
 struct ShapeBoundsState {
-    std::unordered_map<const ViewShape*, ShapeBounds> kept;
+    std::vector<std::unique_ptr<ShapeBounds>> records;  // every record made
+    std::vector<ShapeBounds*> spare;                    // those no shape holds
 };
 ShapeBoundsState bounds_state;
 
@@ -32,25 +37,51 @@ void make_bounds(const ViewShape* shape, ShapeBounds* bounds)
     std::copy(centres, centres + 6, bounds->centre_box);
     std::copy(reach, reach + 6, bounds->reach_box);
 }
+
+#ifndef NDEBUG
+bool same_bounds(const ShapeBounds& a, const ShapeBounds& b)
+{
+    const auto same = [](const PolygonBounds& p, const PolygonBounds& q) {
+        return p.radius == q.radius && p.centre.x == q.centre.x && p.centre.y == q.centre.y && p.centre.z == q.centre.z;
+    };
+    return std::equal(a.polygons.begin(), a.polygons.end(), b.polygons.begin(), b.polygons.end(), same) &&
+           std::equal(a.centre_box, a.centre_box + 6, b.centre_box) &&
+           std::equal(a.reach_box, a.reach_box + 6, b.reach_box);
+}
+#endif
 }  // namespace
 
-const ShapeBounds& shape_bounds_of(const ViewShape* shape)
+const ShapeBounds& shape_bounds_of(ViewShape* shape)
 {
-    // Made again at every ask: some paths move a shape's points without a word to shape_bounds_points_moved
-    // (a kept answer went stale in the flight tests), and a stale box would refuse a real hit.
-    ShapeBounds& bounds = bounds_state.kept[shape];
-    make_bounds(shape, &bounds);
-    return bounds;
+    if (!shape->hit_bounds) {
+        if (bounds_state.spare.empty()) {
+            bounds_state.records.push_back(std::make_unique<ShapeBounds>());
+            bounds_state.spare.push_back(bounds_state.records.back().get());
+        }
+        shape->hit_bounds = bounds_state.spare.back();
+        bounds_state.spare.pop_back();
+        make_bounds(shape, shape->hit_bounds);
+    }
+#ifndef NDEBUG
+    // Builds with checks make the bounds again at every ask: a change made without a word here shows.
+    ShapeBounds fresh;
+    make_bounds(shape, &fresh);
+    if (!same_bounds(fresh, *shape->hit_bounds))
+        stop("shapebounds: the points or the chain of a shape changed without a word to its kept bounds");
+#endif
+    return *shape->hit_bounds;
 }
 
 void shape_bounds_points_moved(const ViewElement* element)
 {
     if (element && (element->kind == E_SHAPE || element->kind == E_GROUP))
-        shape_bounds_forget(static_cast<const ViewShape*>(element->body));
+        shape_bounds_forget(static_cast<ViewShape*>(element->body));
 }
 
-void shape_bounds_forget(const ViewShape* shape)
+void shape_bounds_forget(ViewShape* shape)
 {
-    if (shape)
-        bounds_state.kept.erase(shape);
+    if (!shape || !shape->hit_bounds)
+        return;
+    bounds_state.spare.push_back(shape->hit_bounds);
+    shape->hit_bounds = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "math/mstack.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
+#include "graphics/view/shapebounds.h"
 #include "raster/screenvertex.h"
 #include "graphics/view/subdivide.h"
 #include "graphics/surface/surface.h"
@@ -292,15 +293,22 @@ ListNode* make_order(ViewShape* shape, int octant)
     return order;
 }
 
+// Links the shape's chain in the order's sequence. The hit tests' kept bounds follow the chain's order:
+// they are forgotten when the order differs from the chain's.
 void relink_chain(ViewShape* shape, const ListNode* order)
 {
+    bool reordered = false;
     GPolygon** link = &shape->polygons;
     for (const ListNode* node = order->next; node != order; node = node->next) {
         auto* const polygon = static_cast<GPolygon*>(node->item);
+        reordered = reordered || *link != polygon;
         *link = polygon;
         link = &polygon->next;
     }
+    reordered = reordered || *link;
     *link = nullptr;
+    if (reordered)
+        shape_bounds_forget(shape);
 }
 
 int element_octant(const ViewElement* element)

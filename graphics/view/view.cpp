@@ -15,6 +15,7 @@
 #include "graphics/view/shapebounds.h"
 #include "graphics/shape/shape.h"
 #include "graphics/view/submit.h"
+#include "graphics/surface/surface.h"
 
 // The shared default colour table of the palettes (256 entries of blue, green, red, alpha).
 uint8_t* default_palette_entries();
@@ -28,6 +29,7 @@ int32_t view_range_shift = 10;
 int32_t view_coarse_shift = 2;
 uint32_t view_next_flags = 0;
 int32_t view_poly_bias_shift = 1;
+int64_t view_texture_bytes = 0;
 
 namespace {
 
@@ -97,12 +99,7 @@ ViewElement* take_element() { return take_record(state.free_elements, "No memory
 
 GPolygon* take_polygon() { return take_record(state.free_polygons, "No memory for new view polygons"); }
 
-ViewShape* take_shape()
-{
-    ViewShape* const shape = take_record(state.free_shapes, "No memory for new view shapes");
-    shape_bounds_forget(shape);
-    return shape;
-}
+ViewShape* take_shape() { return take_record(state.free_shapes, "No memory for new view shapes"); }
 
 ViewPoint* take_point()
 {
@@ -712,6 +709,14 @@ void view_refresh_element(ViewElement* element)
 GPolygon* view_new_polygon() { return take_polygon(); }
 
 ViewPoint* view_new_point() { return take_point(); }
+
+void view_account_texture(const sSurface* surface)
+{
+    if (!surface)
+        return;
+    const int64_t bits = surface->format.format_word & FORMAT_DEPTH_MASK;
+    view_texture_bytes += static_cast<int64_t>(surface->width) * bits * surface->height / 8;
+}
 
 int32_t view_bounds(const GPolygon* polygon, Vector3* centre, int32_t box[6])
 {

@@ -7,6 +7,7 @@
 #include "graphics/view/light.h"
 
 struct ListNode;
+struct ShapeBounds;
 struct sSurface;
 struct shape_geometry;
 struct shape_polygon;
@@ -57,11 +58,12 @@ struct GPolygon {
 };
 
 struct ViewShape {
-    int32_t point_count;  // length of the private point table, 0 without one
-    ViewPoint** points;   // private point table, or null
-    GPolygon* polygons;   // the chain (E_SHAPE)
-    ListNode* orders[8];  // cached drawing orders, one per view octant
-    ListNode* members;    // member elements (E_GROUP)
+    int32_t point_count;      // length of the private point table, 0 without one
+    ViewPoint** points;       // private point table, or null
+    GPolygon* polygons;       // the chain (E_SHAPE)
+    ListNode* orders[8];      // cached drawing orders, one per view octant
+    ListNode* members;        // member elements (E_GROUP)
+    ShapeBounds* hit_bounds;  // the hit tests' kept bounds of the chain (shapebounds), or null
 };
 
 using ViewDrawFunction = int (*)(ViewElement* element, int32_t z, int32_t r);
@@ -115,6 +117,11 @@ void view_refresh_element(ViewElement* element);
 GPolygon* view_new_polygon();
 ViewPoint* view_new_point();
 int32_t view_bounds(const GPolygon* polygon, Vector3* centre, int32_t box[6]);
+
+// Running total of the bytes of the textures loaded for the view (width x bits per pixel x height / 8
+// each); the shape code adds every texture it loads.
+extern int64_t view_texture_bytes;
+void view_account_texture(const sSurface* surface);
 
 // Bucketing, used by the builders and the render pass.
 int32_t view_bucket_of(const ViewElement* element);

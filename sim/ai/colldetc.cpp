@@ -325,7 +325,7 @@ int32_t hit_polygon_element(const ViewElement* element, const Vector3* position,
 int32_t hit_shape_element(const ViewElement* element, const Vector3* position, const Vector3* move, Vector3* point,
                           Vector3* normal)
 {
-    const auto* const body = static_cast<const ViewShape*>(element->body);
+    auto* const body = static_cast<ViewShape*>(element->body);
     if (!body)
         return 0;
     const Vector3 local = element_start(element, position);
@@ -335,7 +335,7 @@ int32_t hit_shape_element(const ViewElement* element, const Vector3* position, c
         matrix_untransform_vector(&local, &start, element->matrix);
         matrix_untransform_vector(move, &shape_move, element->matrix);
     }
-    // The polygons' bounds are made once for the shape and kept while its points stay; a move that
+    // The polygons' bounds are made once for the shape and kept while its points and chain stay; a move that
     // misses the box of them all meets none of them.
     const ShapeBounds& bounds = shape_bounds_of(body);
     if (move_misses(start, shape_move, bounds.centre_box, bounds.reach_box))

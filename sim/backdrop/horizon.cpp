@@ -252,15 +252,18 @@ void sky_draw_background()
     matrix_to_angles(&view_viewer_matrix, angles);
     const int32_t pitch = angles[0];
     const bool one_colour = !(horizon_flags & HORIZON_NO_GROUND) && state.sky_is_mid && state.ground_is_mid;
+    // The view clears the whole target with its clear colour whenever its clear word is set, after
+    // this fill: the fill colour goes with the word, so that the clear repaints the fill rather than
+    // wiping it to the previous (black) clear colour.
     if (one_colour || pitch > steep_pitch) {
         if (!(horizon_flags & HORIZON_NO_SKY)) {
             draw_rect(clip_window.x0, clip_window.y0, clip_window.x1, clip_window.y1, horizon_sky_colour);
-            gfx_set_clear_colour(clear_word_filled, nullptr);
+            gfx_set_clear_colour(clear_word_filled, horizon_sky_colour);
         }
     } else if (pitch < -steep_pitch) {
         if (!(horizon_flags & HORIZON_NO_GROUND)) {
             draw_rect(clip_window.x0, clip_window.y0, clip_window.x1, clip_window.y1, horizon_ground_colour);
-            gfx_set_clear_colour(clear_word_filled, nullptr);
+            gfx_set_clear_colour(clear_word_filled, horizon_ground_colour);
         }
     } else {
         gfx_set_clear_colour(0, nullptr);

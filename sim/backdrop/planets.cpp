@@ -666,6 +666,9 @@ void planets_build_backdrop(const uint8_t* record)
     if (state.surface)
         setup_horizon();
     copy_colour(backdrop_clear_colour, state.surface ? location_fog_colour : opaque_black_colour);
+    // A surface's background leaves the view's own clear on in its last fill colour: every mission
+    // starts with it off and black again, so that space is not cleared in a moon's fog colour.
+    gfx_set_clear_colour(0, opaque_black_colour);
     planets_request_fog();
     sky_jitter = 1;
     if (state.surface && location_has_sky)

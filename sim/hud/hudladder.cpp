@@ -189,9 +189,9 @@ void hud_draw_ladder(const upnship_instance* ship, const LadderShapes& shapes, i
     restore_clip(previous);
 }
 
-// The original took this from the matrix current at the mission start; the projection alone decides it
-// here: the pixels from the view's centre to a point 45 degrees up (the projection works in quarter
-// pixels), so the ladder matches the view whatever the view's matrix holds.
+// The spacing follows from the projection alone, not from whatever matrix the stack holds at the
+// mission start: the pixels from the view's centre to a point 45 degrees up (the projection works in
+// quarter pixels), so the ladder matches the view whatever the view's matrix holds.
 int32_t hud_ladder_reference()
 {
     const int64_t divisor = std::max(view_zoom_1024, 1);

@@ -107,8 +107,11 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
     for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
          node = node->next) {
         const hud_contact* const c = contact_of(node);
+        // The contact's own tests first: only the units of this radar's half look up their object.
+        if ((rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
+            continue;
         const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
-        if (!object || (rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
+        if (!object)
             continue;
         int32_t px = 0, py = 0;
         radar_polar_point(object->view_position.x, object->view_position.y, object->view_position.z, rear, &px, &py);
@@ -324,8 +327,10 @@ void ground_map_draw(void* ship, const HudAnchor& a, uint16_t)
     for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
          node = node->next) {
         const hud_contact* const c = contact_of(node);
+        if (!c->detected)
+            continue;
         const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
-        if (!object || !c->detected)
+        if (!object)
             continue;
         const int32_t offset[2] = {static_cast<int32_t>((int64_t{object->position.x} - s->position.x) >> map_shift),
                                    static_cast<int32_t>((int64_t{object->position.z} - s->position.z) >> map_shift)};

@@ -149,12 +149,9 @@ void restore_view()
 void rendered_target(const upnship_instance* ship, const hud_contact* contact, world_instance* target,
                      const HudAnchor& a)
 {
-    int32_t radius_m = target->radius >> metre_shift;
-    if (send_message0(contact->id, getsym("is_transport")))
-        radius_m *= transport_scale;
     Vector3 camera{};
-    if (!target_view_camera(ship->position, target->position, std::min(contact->distance_m, view_limit_m), radius_m,
-                            &camera))
+    if (!target_view_camera(ship->position, target->position, std::min(contact->distance_m, view_limit_m),
+                            target_view_radius_m(contact->id), &camera))
         return;
     // The direction to the target in the ship's axes, kept within 32 bits.
     const int64_t d[3] = {int64_t{target->position.x} - ship->position.x,
@@ -252,6 +249,15 @@ void cycling_form(const hud_contact* contact, const world_instance* target, cons
     }
 }
 }  // namespace
+
+int32_t target_view_radius_m(int32_t target)
+{
+    const auto* const w = static_cast<const world_instance*>(object_instance(target));
+    if (!w)
+        return 0;
+    const int32_t radius_m = w->radius >> metre_shift;
+    return send_message0(target, getsym("is_transport")) ? radius_m * transport_scale : radius_m;
+}
 
 bool target_view_camera(const Vector3& ship, const Vector3& target, int32_t distance_m, int32_t radius_m,
                         Vector3* camera)

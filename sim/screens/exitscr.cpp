@@ -60,7 +60,9 @@ void exit_screen_enter()
     map_button(VBUTTON_PRESS, "exit_game", exit_game_action, 0);
     map_button(VBUTTON_PRESS, "cancel", cancel_action, 0);
     simacts_bind_grab();
-    overlay_cursor = {static_cast<int32_t>(gfx_screen.width / 2), static_cast<int32_t>(gfx_screen.height / 2)};
+    // The cursor lives on the 640 by 480 page that is stretched over the screen: the page's centre is the
+    // screen's centre at every screen size.
+    overlay_cursor = {OVERLAY_WIDTH / 2, OVERLAY_HEIGHT / 2};
 }
 
 void exit_screen_frame()

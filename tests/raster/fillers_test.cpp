@@ -277,6 +277,62 @@ TEST(Fillers, PerspectiveRoundingPicksColumnZero)
     EXPECT_EQ(s.canvas.at(2, 2), 0x1111);
 }
 
+// An opaque affine span of n pixels steps (right U - left U) / n per pixel, so its last pixel samples
+// short of the right edge's U; a U below 0 wraps to the texture's last column.
+TEST(Fillers, AffineSpanStepsShortOfItsRightEndAndWrapsNegativeCoordinates)
+{
+    Canvas canvas(10, 9);
+    Scene scene(16, 1);
+    for (int32_t k = 0; k < 16; ++k)
+        scene.texel(k, 0) = static_cast<uint16_t>(0x8000 | (k + 1));
+    scene.apply(canvas);
+    // Flat top: row 0 runs from U = -0.5 at column 0 to U = 7.5 at column 8, nine pixels.
+    Prepared p({{0, 0}, {8, 0}, {0, 8}});
+    p.v[0].U = -0.5f;
+    p.v[1].U = 7.5f;
+    p.v[2].U = -0.5f;
+    p.e[1].dU = -1.0f;  // (8, 0) to (0, 8)
+    {
+        RoundDown mode;
+        fill_triangle_affine<PixelLayout::rgb555>(p.e[0], p.e[1], p.e[2]);
+    }
+    const int32_t columns[9] = {15, 0, 1, 2, 3, 3, 4, 5, 6};
+    for (int32_t x = 0; x < 9; ++x)
+        EXPECT_EQ(canvas.at(x, 0), 0x8000 | (columns[x] + 1)) << x;
+    EXPECT_EQ(canvas.at(9, 0), 0);
+}
+
+// The smoothing filter of a perspective triangle takes the texel its coordinates name within the
+// texture's masks: on a texture 512 texels wide, u = 300.5 is column 300, not column 44.
+TEST(Fillers, PerspectiveSmoothingOfAWideTextureTakesTheTexelItsCoordinatesName)
+{
+    // Rows inside the target are drawn four at a time; rows starting left of it one by one.
+    for (const float left : {0.0f, -8.0f}) {
+        Canvas canvas(48, 48);
+        Scene scene(512, 4);
+        scene.texel(300, 0) = 0xFFFF;
+        scene.texel(44, 0) = 0x9111;
+        scene.apply(canvas);
+        raster_set_texture_magnified(1);
+        Prepared p({{left, 0}, {40, 0}, {left, 40}});
+        {
+            RoundDown mode;
+            // w = 0.5 everywhere: u = 300.5 and v = 0.5, the middle quarters of texel (300, 0).
+            for (PreparedVertex& v : p.v)
+                v.W = 0.5f, v.U = 300.5f * 0.5f, v.V = 0.5f * 0.5f;
+            rasterise_triangle_perspective<PixelLayout::rgb555>(p.e[0], p.e[1], p.e[2]);
+        }
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 48; ++x)
+                if (canvas.at(x, y) != 0) {
+                    ++drawn;
+                    ASSERT_EQ(canvas.at(x, y), 0x7BDF) << left << ": " << x << "," << y;
+                }
+        EXPECT_GT(drawn, 700) << left;
+    }
+}
+
 TEST(Fillers, TranslucentSpansOnATargetWiderThan1024Pixels)
 {
     Board s(1500, 4, 1);

@@ -227,7 +227,7 @@ int32_t mask_index(const Polygon& P, int32_t iu, int32_t iv)
 }
 
 // Draws pixel k of a span at column x of row with texture coordinates (u, v); before = row before the span.
-void put(Polygon& P, int32_t row, int32_t x, float u, float v, const std::vector<uint16_t>& before, bool perspective)
+void put(Polygon& P, int32_t row, int32_t x, float u, float v, const std::vector<uint16_t>& before)
 {
     if (x < 0 || x >= P.in->width)
         return;
@@ -235,9 +235,7 @@ void put(Polygon& P, int32_t row, int32_t x, float u, float v, const std::vector
     if (P.mode == 2) {
         const int32_t fu = floor_int(rd_mul(4.0f, u));
         const int32_t fv = floor_int(rd_mul(4.0f, v));
-        int32_t iu = fu >> 2, iv = fv >> 2;
-        if (perspective)
-            iu &= 255, iv &= 255;
+        const int32_t iu = fu >> 2, iv = fv >> 2;
         px = uint16_t(smoothed(P.L, *P.in, P.sh, uint32_t(iu & P.umask), uint32_t(iv & P.vmask), fu & 3, fv & 3));
         return;
     }
@@ -279,7 +277,7 @@ void span(Polygon& P, int32_t row, const Cur& l, const Cur& r, bool perspective)
     if (!perspective) {
         float u = l.u, v = l.v;
         for (int32_t k = 0; k < n; ++k) {
-            put(P, row, xl + k, u, v, before, false);
+            put(P, row, xl + k, u, v, before);
             v = rd_add(v, dv);
             u = rd_add(u, du);
         }
@@ -289,7 +287,7 @@ void span(Polygon& P, int32_t row, const Cur& l, const Cur& r, bool perspective)
     float Z = rd_div(1.0f, W);
     if (P.mode == 2) {
         for (int32_t k = 0; k < n; ++k) {
-            put(P, row, xl + k, rd_mul(U, Z), rd_mul(Vv, Z), before, true);
+            put(P, row, xl + k, rd_mul(U, Z), rd_mul(Vv, Z), before);
             U = rd_add(U, du), Vv = rd_add(Vv, dv), W = rd_add(W, dw);
             Z = rd_div(1.0f, W);
         }
@@ -305,7 +303,7 @@ void span(Polygon& P, int32_t row, const Cur& l, const Cur& r, bool perspective)
     }
     for (int32_t k = 0; k < n; ++k) {
         const float z = k < 2 ? Z : rd_div(1.0f, Ws[size_t(2 * (k / 2) - 1)]);
-        put(P, row, xl + k, rd_mul(Us[size_t(k)], z), rd_mul(Vs[size_t(k)], z), before, true);
+        put(P, row, xl + k, rd_mul(Us[size_t(k)], z), rd_mul(Vs[size_t(k)], z), before);
     }
 }
 

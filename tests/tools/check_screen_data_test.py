@@ -149,8 +149,8 @@ class ScreenDataCheck(unittest.TestCase):
         self.assertFault(r"intel/le550.txt: ammo shows -2, below 0")
 
     def test_a_weapon_figure_divided_down_to_zero(self):
-        # The cannon's hit of 90, shown in hundreds.
-        self.edit(os.path.join(LANGUAGE, "weapons.dat"), '"ARMAC Cannon" 3 1 110 600 0 100 ',
+        # A cannon's hit of 90, shown in hundreds.
+        self.edit(os.path.join(LANGUAGE, "weapons.dat"), '"ARMAC Cannon" 3 1 110 600 0 1020 ',
                   '"ARMAC Cannon" 3 1 110 600 0 90 ')
         self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
 

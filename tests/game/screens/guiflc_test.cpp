@@ -145,22 +145,25 @@ TEST_F(GuiFlcTest, AnimationThatCannotBeOpenedFinishesAtOnce)
     EXPECT_EQ(flc()->surface, nullptr);
 }
 
-TEST_F(GuiFlcTest, PauseHoldsAndZeroResumes)
+TEST_F(GuiFlcTest, PauseHoldsAndZeroChangesNothing)
 {
     load_regions(":file anim.flc");
+    send("f", "GUI_graphic_pause", 0);
     tick();
-    const uint16_t held = flc()->player->current_frame;
+    const uint16_t running = flc()->player->current_frame;
+    EXPECT_EQ(flc()->pause, 0) << "0 on a running animation: nothing";
     send("f", "GUI_graphic_pause", 1);
     tick();
     tick();
-    EXPECT_EQ(flc()->player->current_frame, held);
+    EXPECT_EQ(flc()->player->current_frame, running);
     send("f", "GUI_graphic_pause", 1);
     EXPECT_EQ(flc()->pause, 1);
     send("f", "GUI_graphic_pause", 0);
     tick();
-    EXPECT_EQ(flc()->player->current_frame, held + 1);
-    EXPECT_EQ(play_out() > 0, true);
-    EXPECT_EQ(reports("fin"), 1U);
+    tick();
+    EXPECT_EQ(flc()->pause, 1) << "0 does not take the hold away";
+    EXPECT_EQ(flc()->player->current_frame, running);
+    EXPECT_EQ(reports("fin"), 0U);
 }
 
 TEST_F(GuiFlcTest, ResetAfterTheEndPlaysItAgain)

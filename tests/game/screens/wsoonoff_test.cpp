@@ -26,10 +26,11 @@ TEST(CrewGauges, ElementsByAttributes)
         {4, 5, 4, {{0, 0, 0}}, {{27, 17, 6}}},
         {5, 6, 5, {{6, 16, 25}}, {{26, 16, 5}}},
         {0, 0, 0, {{0, 0, 0}}, {{0, 0, 0}}},
-        // A table running above 10 (0 to 100) is read in tenths, rounded: 15, 12, 11 as 2, 1, 1 and
-        // 85, 60, 55 as 9, 6, 6, so that different figures light different elements.
-        {15, 12, 11, {{0, 0, 0}}, {{30, 19, 10}}},
-        {85, 60, 55, {{5, 12, 25}}, {{25, 12, 5}}},
+        {10, 10, 10, {{1, 11, 21}}, {{21, 11, 1}}},
+        {1, 1, 1, {{0, 0, 0}}, {{30, 20, 10}}},
+        // A figure above 10 lies past its row's ten elements and lights nothing (not another row's).
+        {15, 12, 11, {{0, 0, 0}}, {{0, 0, 0}}},
+        {85, 60, 55, {{0, 0, 0}}, {{0, 0, 0}}},
     };
     wso_record saved[5];
     std::copy(wso_table, wso_table + 5, saved);
@@ -84,11 +85,17 @@ protected:
             script += "OnOff wso" + n + "_big ( :area 0 30 4 4 :parent S :active_area :no_disable_active ) ";
             script += "OnOff wing" + n + "_big ( :area 0 30 4 4 :parent S :active_area :no_disable_active ) ";
         }
+        // Each gauge row is a group with one element lit at a time.
+        for (int row = 0; row < 3; ++row) {
+            const std::string r = std::to_string(row);
+            script += "Group wso_row" + r + " ( :area 0 20 64 2 :parent S ) ";
+            script += "Group wing_row" + r + " ( :area 0 22 64 2 :parent S ) ";
+        }
         for (int element = 1; element <= 30; ++element) {
-            const std::string e = std::to_string(element);
+            const std::string e = std::to_string(element), r = std::to_string((element - 1) / 10);
             if (element <= 25)
-                script += "OnOff wso_g" + e + " ( :area 0 20 2 2 :parent S :active_area ) ";
-            script += "OnOff wso_g" + e + "b ( :area 0 20 2 2 :parent S :active_area ) ";
+                script += "OnOff wso_g" + e + " ( :area 0 20 2 2 :parent wso_row" + r + " :active_area ) ";
+            script += "OnOff wso_g" + e + "b ( :area 0 22 2 2 :parent wing_row" + r + " :active_area ) ";
         }
         load(script);
     }
@@ -142,15 +149,30 @@ TEST_F(CrewTest, ChoosingTheWingmanAndThenTakingHimAsWso)
     EXPECT_TRUE(enabled("wing1_select"));  // the previous WSO may fly as wingman again
 }
 
-TEST_F(CrewTest, AWsoWithLowAttributesLightsNothingAndAnEarlierChoiceGoesDark)
+TEST_F(CrewTest, AWsoWithLowAttributesLightsNothing)
 {
+    set_crew(2, 4, 5, 4);
+    campaign_write_i16(CS_WSO_INDEX, 2);
+    load_screen();
+    show("S");
+    EXPECT_EQ(send("wso3_select", "GUI_is_on"), 1);
+    EXPECT_TRUE(lit("").empty());
+}
+
+TEST_F(CrewTest, ANewWsoSwitchesOffOnlyTheLowestElementsBeforeLightingHisOwn)
+{
+    set_crew(1, 10, 10, 10);
     set_crew(2, 4, 5, 4);
     load_screen();
     show("S");
-    EXPECT_FALSE(lit("").empty());
+    ASSERT_EQ(lit(""), (std::vector<std::string>{"wso_g4", "wso_g16", "wso_g25"}));
+    // The new elements move each row's light along (the rows are groups).
+    send("wso2_select", "GUI_on");
+    EXPECT_EQ(lit(""), (std::vector<std::string>{"wso_g1", "wso_g11", "wso_g21"}));
+    // A WSO whose figures light nothing leaves an earlier light on, save the three lowest elements.
+    send("wso1_select", "GUI_on");
     send("wso3_select", "GUI_on");
-    EXPECT_EQ(send("wso1_select", "GUI_is_on"), 0);
-    EXPECT_TRUE(lit("").empty());
+    EXPECT_EQ(lit(""), (std::vector<std::string>{"wso_g4"}));
 }
 
 TEST_F(CrewTest, SwitchingTheWingmanOffLeavesNone)
@@ -165,6 +187,12 @@ TEST_F(CrewTest, SwitchingTheWingmanOffLeavesNone)
     EXPECT_EQ(wingman_flag(), 0);
     EXPECT_EQ(wingman(), -1);
     EXPECT_STREQ(text("Wingman_text_info"), " ");
+    // Switching off darkens each row's last element only: a wingman whose figures light those goes dark.
+    EXPECT_EQ(lit("b"), (std::vector<std::string>{"wso_g5b", "wso_g16b", "wso_g24b"}));
+    set_crew(4, 1, 1, 1);
+    send("wing5_select", "GUI_on");
+    EXPECT_EQ(lit("b"), (std::vector<std::string>{"wso_g10b", "wso_g20b", "wso_g30b"}));
+    send("wing5_select", "GUI_off");
     EXPECT_TRUE(lit("b").empty());
 }
 

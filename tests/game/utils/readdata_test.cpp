@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/list.h"
+#include "game/screens/wsoonoff.h"
 #include "game/utils/campstate.h"
 #include "game/utils/loadout.h"
 #include "game/utils/readdata.h"
@@ -89,7 +90,7 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_EQ(weapon_table[33].fire_function, FIRE_GUN);
     EXPECT_STREQ(wso_table[4].name, "Yuki Hadley");
     EXPECT_STREQ(wso_table[4].second_name, "Ghost");
-    EXPECT_EQ(wso_table[4].attribute[0], 90u);
+    EXPECT_EQ(wso_table[4].attribute[0], 10u);
     EXPECT_EQ(wso_table[4].injury, 0);
 
     // Project 5: development 2 and bonus class 0.
@@ -137,6 +138,21 @@ TEST_F(GameTables, ResearchCostsAtTheEdgeOfSixteenBits)
     EXPECT_EQ(campaign_read_i16(rd_project_offset(0) + RD_COST + 2), -32700);
 }
 
+// The crew's attributes are on the flight's scale of 0 to 10, which the crew screen's gauges show:
+// every member lights an element in each of the three rows, as WSO and as wingman.
+TEST_F(GameTables, TheSampleCrewLightsEveryGaugeRow)
+{
+    read_all();
+    for (int member = 0; member < CREW_COUNT; ++member) {
+        SCOPED_TRACE(wso_table[member].name);
+        for (const uint32_t value : wso_table[member].attribute)
+            EXPECT_LE(value, 10u);
+        for (const crew_gauges& gauges : {wso_gauges(member), wingman_gauges(member)})
+            for (const int32_t element : gauges.element)
+                EXPECT_GT(element, 0);
+    }
+}
+
 struct DamagedTable {
     const char* what;
     const char* place;
@@ -154,12 +170,13 @@ const DamagedTable damaged_tables[] = {
     {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5"},
     {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rockets\"",
      "\"Mantis Rockets Mark III\"", "weapons.dat 8"},
-    {"a word in place of a weapon value", "data/language/english/weapons.dat", " 500 20000 1200 ", " fast 20000 1200 ",
+    {"a word in place of a weapon value", "data/language/english/weapons.dat", " 1420 20000 1660 ", " fast 20000 1660 ",
      "weapons.dat 8"},
-    {"a fire word outside the list", "data/language/english/weapons.dat", "8000 2200 900 0 0 GUN",
-     "8000 2200 900 0 0 LASER",
+    {"a fire word outside the list", "data/language/english/weapons.dat", "8000 2660 1820 0 0 GUN",
+     "8000 2660 1820 0 0 LASER",
      "Don't recognise fire function for weapon ARMAC Cannon\nweapons.dat: \"LASER\" is no fire word the game knows"},
-    {"fire words are upper case", "data/language/english/weapons.dat", "8000 2200 900 0 0 GUN", "8000 2200 900 0 0 gun",
+    {"fire words are upper case", "data/language/english/weapons.dat", "8000 2660 1820 0 0 GUN",
+     "8000 2660 1820 0 0 gun",
      "Don't recognise fire function for weapon ARMAC Cannon\nweapons.dat: \"gun\" is no fire word the game knows"},
     {"a crew call sign longer than its field", "data/wizzos.dat", "\"Ironside\"", "\"Ironsides1\"", "wizzos.dat 2"},
     {"a research name longer than its field", "data/language/english/dptable.dat", "\"Mass Driver\"",

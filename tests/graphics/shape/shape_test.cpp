@@ -384,11 +384,15 @@ TEST_F(Shapes, SharedTexturesAreCounted)
     write_textured_cube("one");
     write_file("two.fsd", cube_fsd);
     write_file("two.FTI", "FTI 4\n1 chk 4\n0 0\n1 0\n1 1\n0 1\n");
+    const int64_t bytes_before = view_texture_bytes;
     shape* const one = get_shape("one.fsd");
     shape* const two = get_shape("two.fsd");
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(one->geometry->last_texture, two->geometry->last_texture);
+    // The texture loaded once is counted once, at 16 bits a texel.
+    const sSurface* const texture = one->geometry->last_texture;
+    EXPECT_EQ(view_texture_bytes - bytes_before, int64_t{texture->width} * texture->height * 2);
     ASSERT_EQ(texture_count(), 1);
     auto* const entry = static_cast<shape_texture*>(list_first(shape_texture_cache()));
     EXPECT_EQ(entry->references, 2);

@@ -472,7 +472,7 @@ struct Square {
             element.body = &polygon;
         }
     }
-    // The kept bounds of this shape go with it (the next test's shape may lie at the same address).
+    // The kept bounds of this shape go back with it.
     ~Square() { shape_bounds_forget(&shape); }
 };
 

@@ -13,6 +13,7 @@
 #include "game/game_folders.h"
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
+#include "graphics/core/gfx.h"
 #include "graphics/view/light.h"
 #include "graphics/view/render.h"
 #include "kit/simkit.h"
@@ -286,7 +287,13 @@ TEST_F(Backdrop, SpaceBeltLayoutFromTheScriptedRandomSource)
     uint8_t record[312];
     record_of(record, 99);
     detail_flags &= ~DETAIL_SPACE_MIST;
+    // A moon's background left the view's own clear on in its fog colour: space starts without it.
+    const uint8_t moon_fog[4] = {35, 75, 120, 255};
+    gfx_set_clear_colour(2, moon_fog);
     planets_build_backdrop(record);
+    EXPECT_EQ(gfx_screen.clear_flag, 0);
+    EXPECT_EQ(std::vector<uint8_t>(gfx_screen.clear_colour, gfx_screen.clear_colour + 4),
+              (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ(planets_belt_shown(), 1);
     EXPECT_EQ(planets_sun_size(), 150);
     EXPECT_EQ(planets_body_count(), 3);

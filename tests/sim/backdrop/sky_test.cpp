@@ -227,6 +227,9 @@ protected:
     {
         horizon_reset();
         view_viewer_matrix = identity_matrix;
+        // A one-colour fill leaves the view's clear on in its colour.
+        const uint8_t black[4] = {0, 0, 0, 255};
+        gfx_set_clear_colour(0, black);
         SimTest::TearDown();
     }
     static uint16_t pixel(int32_t x, int32_t y)

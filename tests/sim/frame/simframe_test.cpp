@@ -294,3 +294,30 @@ TEST_F(FlightFrame, TakeRecordingSkipsRelativeUpdatesAndTheHud)
     take_recording = 0;
 }
 }  // namespace
+
+namespace {
+TEST_F(FlightFrame, FlashesAgeOnlyOnScreensThatCanBlendTheWash)
+{
+    set_mission(2, frame_convoy, frame_space);
+    start_flight(2);
+    sim_frame();
+    screen_flash_free_all();
+    const uint32_t saved_features = features_effective;
+    features_effective = saved_features & ~0x800u;
+    screen_flash_queue(FLASH_SHORT);
+    const auto* const entry = static_cast<const FlashEntry*>(ring_first(flash_list));
+    ASSERT_NE(entry, nullptr);
+    kit_set_clock(200, 20, 0);
+    sim_frame();
+    sim_frame();
+    EXPECT_EQ(ring_first(flash_list), entry) << "the queue is not processed without the blending feature";
+    EXPECT_EQ(entry->elapsed, 0);
+    features_effective = saved_features | 0x800u;
+    sim_frame();
+    EXPECT_EQ(entry->elapsed, 200);
+    sim_frame();
+    sim_frame();
+    EXPECT_EQ(ring_first(flash_list), nullptr) << "aged past its 600 ms and freed";
+    features_effective = saved_features;
+}
+}  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/files/fileio.h"
 #include "engine/world/world.h"
@@ -12,8 +15,13 @@
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
 #include "graphics/terrain/groundmesh.h"
+#include "graphics/surface/surface.h"
 #include "graphics/terrain/terrain.h"
+#include "graphics/view/render.h"
+#include "kit/metre.h"
 #include "kit/simkit.h"
+#include "math/fixmath.h"
+#include "sim/backdrop/planets.h"
 #include "sim/frame/simend.h"
 #include "sim/frame/simframe.h"
 #include "sim/ground/owground.h"
@@ -74,5 +82,71 @@ TEST_F(SurfaceFlight, TheMoonsGroundIsLoadedStreamedAndDrawn)
     EXPECT_GT(ground_height_at(0, 0), 0);
     EXPECT_GT(ground_height_at(-5000 * 1024, 3000 * 1024), 0);
     EXPECT_NE(ground_mesh_elements(), nullptr);
+}
+
+// The colour of every row of a column of the render target (blue, green, red).
+std::vector<std::array<int, 3>> column_colours(int32_t x)
+{
+    std::vector<std::array<int, 3>> rows;
+    LockDescriptor lock{};
+    lock.flags = LOCK_READ | LOCK_WHOLE_SURFACE;
+    if (!lock_surface(render_target, &lock))
+        return rows;
+    for (int32_t y = 0; y < lock.height; ++y) {
+        const uint16_t pixel = reinterpret_cast<const uint16_t*>(lock.base + y * lock.pitch)[x];
+        uint8_t colour[4] = {};
+        render_target->format.unpack(render_target, pixel, colour);
+        rows.push_back({colour[0], colour[1], colour[2]});
+    }
+    unlock_surface(&lock);
+    return rows;
+}
+
+// Flying low over Titan, whose fog ends within 2500 m: the background is the fog colour from edge to
+// edge, and the view's own clear must not wipe it, so that the rows between the ground's far edge and
+// the cloud layer show the fog colour rather than black.
+TEST_F(SurfaceFlight, LowOverTitanTheGapBelowTheCloudsIsTheFogColour)
+{
+    constexpr int16_t convoy = 2, mine = 0;
+    mine_on_moon(7, "Titan");
+    set_mission(2, convoy, mine);
+    start_flight(2);
+    ASSERT_EQ(surface_mission, 1);
+    ASSERT_TRUE(location_has_sky);
+    // 60 m over the ground, looking two degrees up: the clouds over the top rows, the ground over the
+    // bottom ones and the gap between.
+    const int32_t two_degrees_up[3] = {364, 0, 0};
+    Matrix look = identity_matrix;
+    matrix_set_angles(&look, two_degrees_up);
+    for (int frame = 0; frame < 4; ++frame) {
+        world_instance* const viewer = world_of(viewer_id);
+        ASSERT_NE(viewer, nullptr);
+        viewer->position = Vector3{0, ground_height_at(0, 0) + 60 * METRE, 0};
+        *viewer->matrix = look;
+        sim_frame();
+    }
+    const auto near_fog = [](const std::array<int, 3>& c) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(c[i] - location_fog_colour[i]) > 8)
+                return false;
+        return true;
+    };
+    for (const int32_t x : {2, 32, 61}) {
+        const auto rows = column_colours(x);
+        ASSERT_FALSE(rows.empty());
+        // From the top: cloud rows, then the gap, then the ground to the bottom.
+        size_t gap_first = 0;
+        while (gap_first < rows.size() && !near_fog(rows[gap_first]))
+            ++gap_first;
+        size_t gap_end = gap_first;
+        while (gap_end < rows.size() && near_fog(rows[gap_end]))
+            ++gap_end;
+        EXPECT_GT(gap_first, 0u) << "no cloud rows over column " << x;
+        EXPECT_LT(gap_end, rows.size()) << "no ground rows under column " << x;
+        EXPECT_GE(gap_end - gap_first, 8u) << "the gap in column " << x << " is " << gap_end - gap_first << " rows";
+        const auto black = std::count_if(rows.begin(), rows.end(),
+                                         [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] <= 24; });
+        EXPECT_EQ(black, 0) << "black rows in column " << x;
+    }
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/utils/objdesc.h"
 #include "hud/gauge_fixture.h"
 #include "sim/control/power.h"
+#include "sim/hud/hudcore.h"
 #include "sim/frame/simglobals.h"
 #include "sim/hud/hudtarget.h"
 
@@ -159,6 +160,25 @@ TEST_F(HudPanel, ObjectivesShowWithoutAWingmanOrATarget)
                                                 centred(445, "Progress line", primary),
                                                 centred(455, text(71) + " 1234", primary)}));
     EXPECT_EQ(panel_state, PANEL_OBJECTIVES);
+}
+
+TEST_F(HudPanel, AnEmptyLayoutStillDrawsThePanelUnlessTheHudIsOff)
+{
+    ASSERT_NE(hud_gauge_list, nullptr);
+    ASSERT_EQ(list_count(hud_gauge_list), 0);
+    set_mission_type(3);
+    frame_ms = 20;
+    gauge_log.clear();
+    hud_draw();
+    const std::vector<std::string> shown = logged("text");
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown.front(), centred(415, sim_mission_type_names[3], primary));
+    const int16_t saved_mode = hud_mode;
+    hud_mode = 0;
+    gauge_log.clear();
+    hud_draw();
+    EXPECT_TRUE(logged("text").empty());
+    hud_mode = saved_mode;
 }
 
 TEST_F(HudPanel, ObjectiveLinesFollowTheMissionType)

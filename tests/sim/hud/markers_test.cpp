@@ -273,6 +273,29 @@ TEST_F(Markers, ArrowsPointTowardsContactsOffScreenOrBehindButNeverMissiles)
                                         "line 320 373 316 363 0,255,0,127"}));
 }
 
+TEST_F(Markers, TheTargetsArrowFlashesWhileInRangeLockedOrNot)
+{
+    direction_arrows_init(0);
+    hud_contact* const t = seen(7, 320, 400, 100, -1000);
+    target(t);
+    show_all();
+    ship->current_weapon = 0;  // a range of 200 m
+    target_locked = 0;
+    lock_elapsed_ms = 0;
+    lock_time_ms = 1000;
+    game_ticks = 50;
+    direction_arrows_draw(ship, anchor, 0);
+    const std::vector<std::string> polys = logged("poly");
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].substr(polys[0].rfind(' ') + 1), "255,255,255,127") << "not locked, in range: flashing";
+    status_log.clear();
+    t->distance_m = 300;
+    direction_arrows_draw(ship, anchor, 0);
+    const std::vector<std::string> out = logged("poly");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].substr(out[0].rfind(' ') + 1), "255,0,0,127") << "out of range: its own colour, undimmed";
+}
+
 TEST_F(Markers, TheTargetsArrowIsFilledAndTheLineFormForOthers)
 {
     direction_arrows_init(1);

@@ -77,6 +77,20 @@ TEST_F(TargetView, FarTargetsDoNotOverflowTheCamera)
     EXPECT_GT(camera.x, 0);
 }
 
+TEST_F(TargetView, ATransportIsViewedFromFourTimesItsRadius)
+{
+    hud_contact* const c = aim_at(TEAM_EARTH, 800);
+    hud_unit(c->id)->radius = 20 * METRE;
+    EXPECT_EQ(target_view_radius_m(c->id), 20);
+    declare_method(unit_class, "is_transport", 1, [](int32_t, intptr_t, intptr_t, intptr_t) { return int32_t{1}; });
+    EXPECT_EQ(target_view_radius_m(c->id), 80);
+    // 800 m away and 3 x 80 m short of it: the camera stands 560 m out (b = 1).
+    Vector3 camera{};
+    ASSERT_TRUE(target_view_camera({0, 0, 0}, {0, 0, 800 * METRE}, 800, target_view_radius_m(c->id), &camera));
+    EXPECT_EQ(camera.z, ((800 * METRE >> 1) * 560 / 800) << 1);
+    EXPECT_EQ(target_view_radius_m(0), 0) << "no target, no radius";
+}
+
 TEST_F(TargetView, InitLoadsTheEmblemsOfTheMissionsSides)
 {
     target_view_init(1);
@@ -129,6 +143,32 @@ TEST_F(TargetView, CyclingPagesTurnEveryHalfSecond)
     }
     // Page 0 (class name), page 1 (distance), page 2 (shield and hull), two frames each.
     EXPECT_EQ(texts, (std::vector<size_t>{1, 1, 1, 2, 2, 1, 1, 1}));
+    target_view_release(2);
+}
+
+TEST_F(TargetView, AMissileShowsNoShieldOrHullAndItsLastPageIsShort)
+{
+    target_view_init(1);
+    hud_contact* const c = aim_at(TEAM_EARTH, 800);
+    hud_unit(c->id)->missile = 1;
+    target_view_draw(ship, anchor, 1);
+    EXPECT_EQ(logged("text").size(), 4u) << "title, team, class and distance only";
+    target_view_release(1);
+
+    target_view_init(2);
+    frame_ms = 250;
+    std::vector<std::string> texts;
+    for (int frame = 0; frame < 6; ++frame) {
+        status_log.clear();
+        target_view_draw(ship, anchor, 2);
+        const std::vector<std::string> frame_texts = logged("text");
+        ASSERT_EQ(frame_texts.size(), 1u) << frame;
+        texts.push_back(frame_texts[0].substr(frame_texts[0].find('\'')));
+    }
+    // Pages 0, 1, 1, then the third page shows the distance once and the next frame is on page 0 again.
+    const std::string distance = "'" + std::string(sim_text_line(77)) + " 800'";
+    EXPECT_EQ(texts[3].rfind(distance, 0), 0u);
+    EXPECT_EQ(texts[4], texts[0]) << "back to the class name after one frame";
     target_view_release(2);
 }
 

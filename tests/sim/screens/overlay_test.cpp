@@ -140,11 +140,17 @@ TEST_F(Overlays, ClosingTheWindowOverAnOverlayLeavesItBeforeTheExitOverlayOpens)
     EXPECT_EQ(clock_pause_depth, 0u);
 }
 
-TEST_F(Overlays, ExitCursorStaysOnThePage)
+TEST_F(Overlays, ExitCursorStartsAtThePagesCentreAndStaysOnThePage)
 {
+    // On a screen larger than the page the cursor still starts at the centre of the stretched page.
+    const uint32_t width = gfx_screen.width, height = gfx_screen.height;
+    gfx_screen.width = 1600;
+    gfx_screen.height = 1200;
     exit_screen_enter();
-    EXPECT_EQ(overlay_cursor.x, static_cast<int32_t>(gfx_screen.width / 2));
-    EXPECT_EQ(overlay_cursor.y, static_cast<int32_t>(gfx_screen.height / 2));
+    gfx_screen.width = width;
+    gfx_screen.height = height;
+    EXPECT_EQ(overlay_cursor.x, 320);
+    EXPECT_EQ(overlay_cursor.y, 240);
     exit_screen_move_cursor(100000, 100000);
     EXPECT_EQ(overlay_cursor.x, 639);
     EXPECT_EQ(overlay_cursor.y, 479);

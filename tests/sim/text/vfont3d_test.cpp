@@ -126,10 +126,11 @@ std::set<std::pair<int32_t, int32_t>> picture_of(const char* text)
     return pixels;
 }
 
-// On the HUD the sample's letters read as themselves: "D" and "B" are the readouts' "d" and "b", a
-// bowl on the lower half with the stem on its own side, so each lacks a whole side of "O" and "8" (not a
-// pixel at a corner, as a box with gaps at its right corners did, which read as "[I"); "D" is not a "]"
-// with a stroke beside it; and no two characters the HUD writes draw the same picture.
+// On the HUD the sample's letters read as themselves: "D" is the readouts' "d", a bowl on the lower half
+// with the stem on its own side, and "B" a capital whose small upper bowl closes on the centre stroke
+// under a full top, so each lacks a whole side of "O" and "8" (not a pixel at a corner, as a box with
+// gaps at its right corners did, which read as "[I"); "D" is not a "]" with a stroke beside it; and no
+// two characters the HUD writes draw the same picture.
 TEST_F(VectorFont, SampleGlyphsReadAsTheirCharacters)
 {
     const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";

@@ -48,8 +48,11 @@ constexpr int16_t mine = 0;
 constexpr int32_t player_height = 10000 * METRE;
 // A late turn: the raid comes at level 2 or more, with tanks of its own.
 constexpr int16_t late_turn = 20;
-// Fifteen seconds of 20 ms frames.
+// Fifteen seconds of 20 ms frames, from fixed draws: the mission's turrets and the tanks brought up to
+// them stand where the draws put them, and with some (seeds 2 and 8) no fixed turret fires within the
+// fifteen seconds, so without its own draws the test passed or failed by those earlier tests left.
 constexpr int fight_frames = 750;
+constexpr uint32_t fight_seed = 1999;
 // A raid's draws, and two minutes for its transport to land its troops and for them to take a building.
 constexpr uint32_t raid_seed = 1999;
 constexpr int raid_frames = 6000;
@@ -147,6 +150,7 @@ private:
 // brought up to them, fight them: both sides fire, and both take hits.
 TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
 {
+    random_seed(fight_seed);
     simclass_link_install();
     set_surface_mission(defend_mine, SIDE_MERCURY, SIDE_UPN);
     campaign_write_i16(CS_CAMPAIGN_TURN, late_turn);
