@@ -139,11 +139,11 @@ def raid_on_mine(level):
 
 # The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
 # from level 3 on, past the first turns. The lightest defence (level 1, most of the first turns' mines)
-# is two point-defence cannons, whose towers a new pilot finds and silences in a few runs at them, and
-# one fighter; the small laser pillbox and the cupola stand from level 2 on.
+# is two point-defence cannons and the laser cupola, large enough for a new pilot to find and silence
+# in a few runs at them, and one fighter; the small laser pillbox stands from level 2 on.
 def mine_defence(level):
     if level == 1:
-        return [(-1, [[("pd_cannon", 2, None)]]), (1, [[("delta", 1, None)]])]
+        return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]]), (1, [[("delta", 1, None)]])]
     return [
         (-1, [[("pd_cannon", 2, None), ("pd_laser", 1, None)],
               [("l_cupola", 1, None)] + more(level, 3, ("lr_sam", 1, None))]),

@@ -40,7 +40,12 @@ constexpr int64_t aim_slack = 256;
 constexpr int64_t aim_cone = 400;
 constexpr int64_t aim_lead_frames = 5;
 
+// Over a moon with no enemy in sight the pilot turns back once this far (horizontally) from where he
+// started, over the mine, where the raiders come.
+constexpr int64_t patrol_reach = 1500 * 1024;
+
 struct Pilot {
+    Vector3 start{};            // where the ship was when the attack began
     bool running_out = false;   // flying off from a target on the ground for a new run at it
     bool aimed_before = false;  // the fine aim's errors of the last frame are known
     int64_t error_x = 0;
@@ -155,12 +160,22 @@ bool on_ground(const base_instance* target)
            int64_t{target->position.y} - ground_height_at(target->position.x, target->position.z) < ground_unit_height;
 }
 
+// With no enemy in sight the pilot flies on; over a moon he keeps near the mine he started over, turning
+// back to it when he has gone too far.
+void patrol(const upnship_instance* ship)
+{
+    pilot_release();
+    pilot.aimed_before = false;
+    if (surface_mission && horizontal_distance(ship->position, pilot.start) > patrol_reach)
+        steer_at(ship, pilot.start);
+}
+
 // Steers at the target; the answer is whether it lies in the gun's cone.
 bool steer_at_target(const upnship_instance* ship)
 {
     const base_instance* const target = base_of(player_target_id);
     if (!target) {
-        pilot_release();
+        patrol(ship);
         return false;
     }
     if (on_ground(target))
@@ -205,7 +220,7 @@ void pilot_attack(int frame)
         return;
     }
     if (frame == 0)
-        pilot = Pilot{};
+        pilot = Pilot{ship->position};
     if (frame % retarget_frames == 0 || !base_of(player_target_id))
         hud_pick_target(PICK_ENEMY);
     const bool aimed = steer_at_target(ship);
