@@ -124,17 +124,26 @@ def aliens_on_mine_late(level):
 # Tanks take no part in an escort (their decision leaves a DFND order alone, so they would stand where
 # they were placed): the troops that take a base are the ones the assault transport puts down at it,
 # and from level 2 the tanks of a force come in a combat wave (number 0), whose formations hunt (at
-# level 1 its six points could leave one of three waves nothing to spend).
+# level 1 its six points could leave one of three waves nothing to spend). The lightest raid (level 1,
+# most of the first turns' raids) is fighters only, all in the first wave: a new pilot defending a mine
+# meets them over it and can bring them all down.
 def raid_on_mine(level):
+    if level == 1:
+        return [(1, [[("delta", 1, None)], [("catapult", 1, None)]])]
     return [
         (1, [[("delta", 1 + level // 2, None)], [("catapult", 1, None)]]),
         (2, [[("assault_transport", 1, None)]]),
-    ] + ([(0, [[("atav", 2, None)] + more(level, 2, ("mobile_sam", level // 2, None))])] if level >= 2 else [])
+        (0, [[("atav", 2, None), ("mobile_sam", level // 2, None)]]),
+    ]
 
 
 # The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
-# from level 3 on, past the first turns.
+# from level 3 on, past the first turns. The lightest defence (level 1, most of the first turns' mines)
+# is two point-defence cannons and the laser cupola, large enough for a new pilot to find and silence
+# in a few runs at them, and one fighter; the small laser pillbox stands from level 2 on.
 def mine_defence(level):
+    if level == 1:
+        return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]]), (1, [[("delta", 1, None)]])]
     return [
         (-1, [[("pd_cannon", 2, None), ("pd_laser", 1, None)],
               [("l_cupola", 1, None)] + more(level, 3, ("lr_sam", 1, None))]),

@@ -1,7 +1,10 @@
 // Test seam: a plain attacking pilot in the player's seat. Each frame it takes the nearest enemy as its
 // target through the HUD's own choice (again every second), steers at it with the arrow keys as a
 // player without a joystick does, fires the selected gun while the target lies in its cone, and once
-// the mission is won takes the ship out through a gate. Over a moon it pulls up when it sinks low.
+// the mission is won takes the ship out through a gate. Over a moon it pulls up when it sinks low, and
+// takes a target on the ground in runs: it flies off when it comes too close, turns, and dives at the
+// target aiming finely, tapping the keys as the nose comes on; with no enemy in sight it keeps near
+// the mine it started over.
 #pragma once
 
 // One frame of the pilot's hands, before the frame is flown; frame counts the frames it has flown.

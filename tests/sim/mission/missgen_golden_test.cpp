@@ -123,7 +123,7 @@ const GoldenCase golden_cases[] = {
      "wave 1 budget 5: {spitter spitter spitter} {banger banger} + {banger banger}\n"
      "wave 2 budget 4: {burrower burrower slugger} + {banger banger}\n"
      "defender level 1\n"
-     "wave -1 budget 2: {pd_cannon pd_cannon pd_laser} {l_cupola} + {delta delta}\n"
+     "wave -1 budget 2: {pd_cannon pd_cannon} {l_cupola} + {delta delta}\n"
      "wave 1 budget 4: {delta} + {delta delta}\n"},
     {"PirateBaseOnTheFirstTurnIsCappedAtLevelOne",
      1,

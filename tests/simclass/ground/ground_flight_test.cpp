@@ -214,13 +214,15 @@ TEST_F(GroundFlight, TurretsAndTanksStandOnTheMoonAndFight)
     EXPECT_TRUE(tanks_hit) << "the turrets hit the tanks";
 }
 
-// A raid on a mine with nobody left to stop it: the raiders' assault transport, brought in over the
-// base, comes down to the capture height, puts its troop vehicles down, and they take buildings.
+// A raid on a mine with nobody left to stop it: the raiders' assault transport (a late turn's: the
+// lightest raids are fighters only), brought in over the base, comes down to the capture height,
+// puts its troop vehicles down, and they take buildings.
 TEST_F(GroundFlight, ARaidersTransportPutsItsTroopsDownAndTheyTakeTheBase)
 {
     simclass_link_install();
     random_seed(raid_seed);
     set_surface_mission(defend_mine, SIDE_MERCURY, SIDE_EARTH);
+    campaign_write_i16(CS_CAMPAIGN_TURN, late_turn);
     start_flight(slot);
     ASSERT_EQ(surface_mission, 1);
     const std::vector<int32_t> transports = live(transport_of);

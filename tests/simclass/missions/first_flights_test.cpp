@@ -4,8 +4,10 @@
 // with the random sequence the campaign saved (as the game takes it up when the campaign is loaded).
 // For ten seconds nobody touches the controls: the ship keeps its hull, systems and weapon pods and the
 // score stays 0 (whether a shot reached its shields is listed). Then a plain pilot attacks (the HUD's
-// choice of the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, out
-// through a gate once the mission is won); the table of what each flight came to is printed.
+// choice of the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, a
+// target on a moon's ground taken in runs at it, out through a gate once the mission is won); the table
+// of what each flight came to is printed, and every mission type the first turn deals must be won alive
+// in at least half of the campaigns that deal it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include "kit/simkit.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
 #include "simclass/base/classtable.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/player/upnship.h"
@@ -53,15 +56,12 @@ constexpr uint32_t flight_frame_ms = 20;
 constexpr int campaign_count = 10;
 constexpr int64_t first_clock_start = 946684800;
 constexpr int64_t clock_start_step = 12347;
-// Ten seconds untouched; then at most a minute and a half of attack, and the end of the flight after
-// the jump out (a gate passage, a two-second countdown).
+// Ten seconds untouched; then at most a minute and a half of attack in space, two minutes over a moon
+// (where the mine's turrets are silenced in runs at them, or its raiders met over it), and the end of
+// the flight after the jump out (a gate passage, a two-second countdown).
 constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
-// The mine missions over a moon: their turrets and raiders are more than the plain pilot brings down
-// in a minute and a half, so they are flown untouched only (their attack would cost minutes and show
-// nothing the table does not already say).
-constexpr int16_t defend_mine_type = 1;
-constexpr int16_t capture_mine_type = 2;
+constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
 
 const gamecon_instance* controller()
@@ -141,7 +141,6 @@ struct Flight {
     int32_t end_score = 0;
     int32_t first_control_loss_ms = -1;  // when flight control or the engines were first damaged
     bool shields_hit_idle = false;       // a shot reached the shields in the ten untouched seconds
-    bool attacked = false;               // the plain pilot attacked after the untouched seconds
     bool won_alive() const { return won && left_alive; }
 };
 
@@ -236,8 +235,8 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0) << "after ten seconds without a touch: " << describe(idle);
     EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
 
-    flight.attacked = flight.type != defend_mine_type && flight.type != capture_mine_type;
-    for (; flight.attacked && flight.frames < attack_frames && flying(); ++flight.frames) {
+    const int frame_limit = surface_mission ? surface_attack_frames : attack_frames;
+    for (; flight.frames < frame_limit && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
         fly_frame();
         draw_log().clear();
@@ -312,17 +311,13 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     std::set<int> campaigns_won;
     for (const Flight& f : flights) {
         char line[160];
-        std::snprintf(line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n",
-                      f.campaign, type_name(f.type), f.location, f.shields_hit_idle ? "hit idle, " : "",
-                      !f.attacked ? "flown untouched only"
-                      : f.won     ? "won"
-                                  : "not won",
-                      f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-                      f.first_control_loss_ms < 0 ? "never"
-                                                  : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
+        std::snprintf(
+            line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n", f.campaign,
+            type_name(f.type), f.location, f.shields_hit_idle ? "hit idle, " : "", f.won ? "won" : "not won",
+            f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
+            f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
         table += line;
-        if (f.attacked)
-            dealt[f.type].insert(f.campaign);
+        dealt[f.type].insert(f.campaign);
         if (f.won_alive()) {
             won[f.type].insert(f.campaign);
             campaigns_won.insert(f.campaign);
@@ -332,18 +327,15 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
         table += std::string(type_name(type)) + ": won alive in " + std::to_string(won[type].size()) + " of " +
                  std::to_string(campaigns.size()) + " campaigns\n";
     std::printf("%s", table.c_str());
-    // Held now: nearly every campaign has an offer such a pilot wins and leaves alive, and the convoy
-    // missions in space are won alive in at least half of the campaigns that deal them. Not held yet:
-    // the mine missions over a moon (flown untouched only, above), and the escorts' missiles that reach
+    // Nearly every campaign has an offer such a pilot wins and leaves alive, and every mission type
+    // the first turn deals is won alive in at least half of the campaigns that deal it (the convoy
+    // missions in space, the mine missions over a moon). Not held yet: the escorts' missiles that reach
     // a ship flying on untouched at a convoy in the tenth second in some campaigns (listed as hit idle).
     if (built_with_sanitizers())
         return;
     EXPECT_GE(campaigns_won.size(), static_cast<size_t>(campaign_count - 1)) << table;
-    for (const int16_t type : {int16_t{3}, int16_t{4}}) {
-        if (dealt.count(type)) {
-            EXPECT_GE(2 * won[type].size(), dealt[type].size()) << type_name(type) << "\n" << table;
-        }
-    }
+    for (const auto& [type, campaigns] : dealt)
+        EXPECT_GE(2 * won[type].size(), campaigns.size()) << type_name(type) << "\n" << table;
 }
 #endif
 }  // namespace
