@@ -163,8 +163,9 @@ TEST_F(PlayerShip, AnUpdateFliesAlongTheNose)
     EXPECT_EQ(s->previous_position.z, 0);
 }
 
-// The first update on a surface turns a negative height into a height over ground at 0 (the cloud
-// band's layers in metres), and puts the boarding camera 40 m right, 20 m up and 250 m ahead of it.
+// The first update on a surface turns a negative height into a height (the cloud band's layers in
+// metres), and puts the boarding camera 40 m right, 20 m up and 250 m ahead of it. No terrain is
+// loaded here: the ground under the ship counts as 0, as it does for the ship's floor.
 struct SurfaceStartCase {
     const char* name;
     int32_t code;
