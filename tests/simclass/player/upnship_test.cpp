@@ -200,8 +200,8 @@ TEST_F(PlayerShip, SurfaceStartCodesBecomeHeights)
         log().clear();
         update(20);
         EXPECT_EQ(s->position.y, c.expected_y);
-        const std::string expected = "set_position " + std::to_string(camera) + " 40960 " +
-                                     std::to_string(c.expected_y + 20 * 1024) + " 256000";
+        const std::string expected =
+            "set_position " + std::to_string(camera) + " 40960 " + std::to_string(c.expected_y + 20 * 1024) + " 256000";
         EXPECT_EQ(lines("set_position"), std::vector<std::string>{expected});
     }
     surface_mission = 0;
