@@ -2,6 +2,8 @@
 // report a convoy's or capture group's time to its goal to the mission controller.
 #include "simclass/control/formation.h"
 
+#include <strings.h>
+
 #include <vector>
 
 #include "engine/base/list.h"
@@ -26,6 +28,7 @@ namespace {
 // An empty transport of a capture group is sent to one of the corners this far out on each axis,
 // beyond the edge of the battle area.
 constexpr int32_t CORNER = 12390400;
+constexpr const char* TRANSPORT_CLASS = "Transport";
 // Progress times: coarse units to metres, and metres to seconds at a convoy's pace.
 constexpr int32_t COARSE_PER_METRE = 8;
 constexpr int32_t METRES_PER_SECOND = 33;
@@ -145,6 +148,10 @@ void send_away(int32_t unit)
     controller_give_move(unit, x, y, z);
 }
 
+// The escorts of a capture group look for their transports by class name: carriers of other classes
+// that answer is_transport are not escorted.
+bool is_transport_class(int32_t unit) { return strcasecmp(class_name_of_object(unit), TRANSPORT_CLASS) == 0; }
+
 // Every unit of a capture group escorts one of its transports.
 void defend_a_transport(const formation_instance* f, int32_t unit)
 {
@@ -152,7 +159,7 @@ void defend_a_transport(const formation_instance* f, int32_t unit)
     ListNode* const others = list_create();
     if (transports && others)
         for (const int32_t member : ids_of(f->members))
-            list_push_back(id_item(member), send_message0(member, formations.is_transport) ? transports : others);
+            list_push_back(id_item(member), is_transport_class(member) ? transports : others);
     if (transports && others)
         assign_target(unit, transports, others, ORDER_DFND);
     if (transports)

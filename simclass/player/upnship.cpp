@@ -357,11 +357,13 @@ void cockpit_flag(int32_t id, upnship_instance* ship)
         ship->draw_flags &= ~SHIP_DRAW_HIDDEN;
 }
 
-// The first update on a surface turns a placement code (a negative height) into a height.
+// The first update on a surface turns a placement code (a negative height) into a height. The ground
+// counts from 0 as the ship's floor does: ground below 0, or none under the ship (outside the terrain
+// window), would start the ship inside the ground or two thousand kilometres down.
 void surface_start(upnship_instance* ship)
 {
     const int32_t code = ship->position.y;
-    const int64_t ground = ground_height_at(ship->position.x, ship->position.z);
+    const int64_t ground = std::max(ground_height_at(ship->position.x, ship->position.z), 0);
     int64_t height;
     if (code == START_ABOVE_CLOUDS) {
         height = int64_t{sky_upper_height} + int64_t{CLOUD_MARGIN_M} * UNITS_PER_METRE;

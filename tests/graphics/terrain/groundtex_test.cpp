@@ -124,6 +124,38 @@ TEST_F(GroundTextures, SplitModeCoordinatesUseTheNearAndFarQuirks)
     EXPECT_EQ(polygon.uv[2][0], 0xffff - 0xff00);
 }
 
+TEST_F(GroundTextures, AtlasModeCoordinatesAreTheRegionsInTheAtlas)
+{
+    load(3);
+    const sGTexure* const whole = ground_whole_piece(1);
+    ASSERT_NE(whole, nullptr);
+    const sSurface* const atlas = whole->source;
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->width, 256);
+    ASSERT_EQ(atlas->height, 64);
+    // k = 16 - log2(256) = 8; v is scaled by the atlas's width / height, 4.
+    const int32_t k = 8, ratio = 4;
+    GPolygon polygon{};
+    const ground_template* const form = ground_template_of(GROUND_CELL_FULL, 0, 0);  // (0,255) (0,0) (255,0)
+    ground_tex_atlas(&polygon, form, 2, ground_ring_x[0], ground_ring_z[0], 0, 0, 1);
+    EXPECT_EQ(polygon.texture, atlas);
+    const int32_t u0 = whole->source_x << k, v0 = whole->source_y << k;
+    EXPECT_EQ(polygon.uv[0][0], u0);
+    EXPECT_EQ(polygon.uv[0][1], ratio * (v0 + 64 * 255));
+    EXPECT_EQ(polygon.uv[2][0], u0 + 64 * 255);
+    EXPECT_EQ(polygon.uv[2][1], ratio * v0);
+    // A level-1 cell nine tiles away draws a quarter of the whole texture: half its size, the half along
+    // x by bit 1 of X (upper when set), along z by bit 1 of Z (upper when clear).
+    const int32_t x = ground_ring_x[0] + 9, z = ground_ring_z[0];
+    ground_tex_atlas(&polygon, form, 1, x, z, 0, 0, 1);
+    EXPECT_EQ(polygon.texture, atlas);
+    const int32_t far_u0 = u0 + (((x >> 1) & 1) ? 32 << k : 0);
+    const int32_t far_v0 = v0 + (((z >> 1) & 1) ? 0 : 32 << k);
+    EXPECT_EQ(polygon.uv[1][0], far_u0);
+    EXPECT_EQ(polygon.uv[1][1], ratio * far_v0);
+    EXPECT_EQ(polygon.uv[2][0], far_u0 + 32 * 255);
+}
+
 struct ListCase {
     const char* name;
     std::string text;

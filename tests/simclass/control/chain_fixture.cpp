@@ -1,6 +1,8 @@
 // Test fixture of the AI command chain.
 #include "chain_fixture.h"
 
+#include <initializer_list>
+
 #include "engine/base/symbol.h"
 #include "sim/ai/modeupd.h"
 #include "sim/frame/simglobals.h"
@@ -48,9 +50,12 @@ void ChainTest::SetUp()
     class_record* const judge = chain_declare("judge", "owmobile");
     declare_method(judge, "new_child", 2, judge_new_child);
     declare_method(judge, "progress", 2, judge_progress);
-    class_record* const freighter = chain_declare("freighter", "unit");
-    declare_method(freighter, "is_transport", 1, answer_one);
-    declare_method(freighter, "get_cargo", 1, freighter_cargo);
+    // Both answer is_transport; only the one named as the transport class is escorted.
+    for (const char* const name : {"TRANSPORT", "freighter"}) {
+        class_record* const freighter = chain_declare(name, "unit");
+        declare_method(freighter, "is_transport", 1, answer_one);
+        declare_method(freighter, "get_cargo", 1, freighter_cargo);
+    }
     class_record* const pilot = chain_declare("pilot", "unit");
     declare_method(pilot, "set_allegience", 2, pilot_allegience);
     mode_upd_load();

@@ -22,7 +22,8 @@ protected:
 
     // Two teams (1 and 2) introduced to each other; their orders.
     void make_teams(int32_t own_orders, int32_t enemy_orders = ORDER_ATTACK);
-    // A unit of class "unit" (or "freighter", a transport) at a point, joined to its formation.
+    // A unit of class "unit" (or "TRANSPORT", a transport, or "freighter", a carrier of another class)
+    // at a point, joined to its formation.
     int32_t member(int32_t formation, int32_t x = 0, int32_t y = 0, int32_t z = 0, const char* klass = "unit");
     // A formation of a type under a parent with one member at a point.
     int32_t group(int32_t parent, int32_t type, int32_t x = 0, int32_t y = 0, int32_t z = 0);

@@ -158,8 +158,8 @@ TEST_F(Formation, CaptureGroupSendsTransportsAndEscortsTheirWays)
 {
     const int32_t f = new_formation(wave, FORMATION_CAPTURE);
     // The group flies at the capture height, where its goal is.
-    const int32_t loaded = member(f, 0, CAPTURE_HEIGHT, 0, "freighter");
-    const int32_t empty = member(f, 40960, CAPTURE_HEIGHT, 0, "freighter");
+    const int32_t loaded = member(f, 0, CAPTURE_HEIGHT, 0, "TRANSPORT");
+    const int32_t empty = member(f, 40960, CAPTURE_HEIGHT, 0, "TRANSPORT");
     const int32_t escort = member(f, 81920, CAPTURE_HEIGHT, 0);
     cargo()[loaded] = 5;
     const int32_t other = new_formation(wave, FORMATION_INSTALLATIONS);
@@ -178,6 +178,8 @@ TEST_F(Formation, CaptureGroupSendsTransportsAndEscortsTheirWays)
         ask(f, empty);
     }
     EXPECT_EQ(move_point(empty), (std::vector<int32_t>{12390400, -12390400, 12390400})) << "empty: away";
+    // A carrier of another class beside the escort is not one of the transports it looks after.
+    member(f, 86016, CAPTURE_HEIGHT, 0, "freighter");
     ask(f, escort);
     EXPECT_EQ(orders_of(escort), std::make_pair(ORDER_DFND, intptr_t{empty})) << "the nearer transport";
 }

@@ -17,8 +17,10 @@
 #include "graphics/shape/shape.h"
 #include "graphics/shape/shapeworld.h"
 #include "graphics/view/view.h"
+#include "sim/backdrop/sky.h"
 #include "sim/frame/simclasslink.h"
 #include "sim/frame/simglobals.h"
+#include "sim/ground/owground.h"
 #include "sim/mission/placelink.h"
 #include "test_support.h"
 #include "upnship_fixture.h"
@@ -159,6 +161,53 @@ TEST_F(PlayerShip, AnUpdateFliesAlongTheNose)
     EXPECT_EQ(s->velocity.z, s->speed);
     EXPECT_EQ(s->position.z, s->speed * 20);
     EXPECT_EQ(s->previous_position.z, 0);
+}
+
+// The first update on a surface turns a negative height into a height (the cloud band's layers in
+// metres), and puts the boarding camera 40 m right, 20 m up and 250 m ahead of it. No terrain is
+// loaded here: the ground under the ship counts as 0, as it does for the ship's floor.
+struct SurfaceStartCase {
+    const char* name;
+    int32_t code;
+    int32_t cloud_bottom_m;
+    int32_t cloud_top_m;
+    int32_t expected_y;
+};
+
+TEST_F(PlayerShip, SurfaceStartCodesBecomeHeights)
+{
+    const SurfaceStartCase cases[] = {
+        {"-1000: 200 m above the clouds' top", -1000, 1000, 3000, 3200 * 1024},
+        {"-1001 under high clouds: 200 m below their bottom", -1001, 1000, 3000, 800 * 1024},
+        {"-1001 under clouds lower than 400 m: halfway up to them", -1001, 300, 3000, 150 * 1024},
+        {"any other code: that far above the ground", -5000, 1000, 3000, 5000},
+    };
+    const int32_t saved_camera = named_camera_ids[CAMERA_BOARDING - 1];
+    const int32_t saved_bottom = sky_lower_height;
+    const int32_t saved_top = sky_upper_height;
+    const int32_t camera = make_watcher();
+    named_camera_ids[CAMERA_BOARDING - 1] = camera;
+    surface_mission = 1;
+    for (const SurfaceStartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        upnship_instance* const s = ship_record();
+        sky_lower_height = c.cloud_bottom_m * 1024;
+        sky_upper_height = c.cloud_top_m * 1024;
+        world_set_position(s, {0, c.code, 0});
+        s->speed = 0;
+        s->fine_speed = 0;
+        s->demanded_speed = 0;
+        log().clear();
+        update(20);
+        EXPECT_EQ(s->position.y, c.expected_y);
+        const std::string expected =
+            "set_position " + std::to_string(camera) + " 40960 " + std::to_string(c.expected_y + 20 * 1024) + " 256000";
+        EXPECT_EQ(lines("set_position"), std::vector<std::string>{expected});
+    }
+    surface_mission = 0;
+    named_camera_ids[CAMERA_BOARDING - 1] = saved_camera;
+    sky_lower_height = saved_bottom;
+    sky_upper_height = saved_top;
 }
 
 // The speed step: the speed each case reaches from a standing start in one frame of 1000 ms (the
