@@ -68,13 +68,14 @@ int largest_lit_blob(const Picture& p)
     return best;
 }
 
-// A new campaign, a mission chosen and launched, the briefing left; then for each overlay: open it,
+// A new campaign, the asteroid belt's last offer (a flight in space, lit by the sun from every outside view)
+// launched, the briefing left; then for each overlay: open it,
 // F12 (a grab of the overlay), close it, F12 (a grab of the flight). Alt+X ends the run.
 Script overlay_road()
 {
     Script s;
     s.click(150, new_campaign_x, new_campaign_y);
-    int f = choose_last_offer(s, 190);
+    int f = choose_last_offer_in_rows(s, 190, {0});
     s.click(f + 10, hub_launch_x, hub_launch_y);
     s.key(f + 50, "Space");
     f += 70;

@@ -554,9 +554,9 @@ TEST_F(Draw2d, RectangleRunsDrawAsSingleRectanglesWithTheTextureSetOnce)
         ASSERT_EQ(polygons.size(), single_vertices.size());
         for (size_t p = 0; p < polygons.size(); ++p) {
             ASSERT_EQ(polygons[p].size(), single_vertices[p].size());
-            EXPECT_EQ(std::memcmp(polygons[p].data(), single_vertices[p].data(),
-                                  polygons[p].size() * sizeof(ScreenVertex)),
-                      0)
+            EXPECT_EQ(
+                std::memcmp(polygons[p].data(), single_vertices[p].data(), polygons[p].size() * sizeof(ScreenVertex)),
+                0)
                 << renderer << " polygon " << p;
         }
     }

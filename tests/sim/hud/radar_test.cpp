@@ -74,7 +74,7 @@ void polar_model(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* px, int
 
 TEST_F(Radar, PolarPositionsMatchTheTurnsOfTheWholeVector)
 {
-    const int32_t steps[] = {-2000000000, -90000000, -4096 * 700, -4096 * 37, -5000, -4095, -1, 0,
+    const int32_t steps[] = {-2000000000, -90000000, -4096 * 700, -4096 * 37, -5000,      -4095,     -1,        0,
                              1,           4096,      4096 * 3,    81920,      4096 * 333, 123456789, 2000000000};
     int32_t compared = 0;
     for (const int32_t x : steps)
