@@ -218,15 +218,18 @@ struct RectangleRowsV {
 // step it alike, or the span does not step v) and no row's v leaves the range of a 32-bit integer:
 // every row then takes the texture row of that v, found with one add, and no row is drawn alone: the
 // rows' loop holds no call to the stepped row, whose registers it would otherwise have to keep its
-// values out of. What RectangleRowsV gives there.
+// values out of. What RectangleRowsV gives there. The texture's mask and shift are held here too:
+// read through the context, they were loaded again on every row (a pixel store may alias them).
 struct SharedRowsV {
     float v, dv;
+    uint32_t v_mask;
+    int32_t row_shift;
 
-    int64_t next(const SpanContext& c, int32_t)
+    int64_t next(const SpanContext&, int32_t)
     {
         const uint32_t whole = static_cast<uint32_t>(to_int_down(v));
         v += dv;
-        return int64_t{(whole & c.v_mask) << c.row_shift};
+        return int64_t{(whole & v_mask) << row_shift};
     }
 };
 
@@ -240,12 +243,12 @@ bool rows_share_v(const RectangleRowsV<L, M, G>& rows_v, int32_t first, int32_t 
     return one_v && std::fabs(rows_v.left.v) < 0x1p30f && std::fabs(rows_v.left_dv) * rows < 0x1p29f;
 }
 
-// The rows first .. end - 1 of the target, count pixels from column x, their texture rows from rows_v.
-// An opaque row takes its texels with take(row pixels, texture row), or copies the row above when its
+// The rows first .. end - 1 of the target, count pixels from column x, their texture rows from rows_v
+// (a copy, whose values the rows then step in registers). An opaque row takes its texels with take(row pixels, texture row), or copies the row above when its
 // texture row is the same; the other modes' rows read their texels from source(texture row, whether
 // it is the row above's).
 template <PixelLayout L, SpanMode M, class G, class RowsV, class Take>
-inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count, RowsV& rows_v,
+inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count, RowsV rows_v,
                       Take take)
 {
     using namespace row_batch_detail;
@@ -284,7 +287,7 @@ inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t 
 // otherwise left a call of its own on every row): for the shared v, whose rows call nothing else.
 template <PixelLayout L, SpanMode M, class G, class Take>
 [[gnu::flatten]] void plan_draw_flat(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count,
-                                     SharedRowsV& rows_v, Take take)
+                                     SharedRowsV rows_v, Take take)
 {
     plan_draw<L, M, G>(c, first, end, x, count, rows_v, take);
 }
@@ -315,7 +318,7 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
     // The rows drawn with take, by the shared v where they have one.
     const auto draw = [&](auto take) {
         if (share_v) {
-            SharedRowsV shared{rows_v.left.v, rows_v.left_dv};
+            const SharedRowsV shared{rows_v.left.v, rows_v.left_dv, c.v_mask, c.row_shift};
             plan_draw_flat<L, M, G>(c, first, end, x, count, shared, take);
         } else {
             plan_draw<L, M, G>(c, first, end, x, count, rows_v, take);
