@@ -27,6 +27,7 @@
 #include "simclass/control/gamecon.h"
 #include "simclass/mission_world.h"
 #include "simclass/sample_tables.h"
+#include "simclass/missions/sample_flight.h"
 #include "test_support.h"
 
 namespace convoy_countdown {
@@ -73,23 +74,8 @@ struct Sample {
     int formations = 0;
 };
 
-class ConvoyCountdown : public SimTest, public ::testing::WithParamInterface<Row> {
+class ConvoyCountdown : public SampleFlightTest, public ::testing::WithParamInterface<Row> {
 protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        copy_sample_flight_data(temp / "data");
-        tables.emplace(temp / "data");
-        ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
-        simclass_link_install();
-    }
-    void TearDown() override
-    {
-        mission_world_tidy();
-        tables.reset();
-        SimTest::TearDown();
-    }
-
     // A first-turn defend convoy in the asteroid belt for the Mercury convoy against the row's attacker.
     void start(const Row& row)
     {
@@ -117,9 +103,6 @@ protected:
     }
 
     uint32_t frames = 0;
-
-private:
-    std::optional<SampleGameTables> tables;
 };
 
 std::string row_name(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }

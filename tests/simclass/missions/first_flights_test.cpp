@@ -43,6 +43,7 @@
 #include "simclass/mission_world.h"
 #include "simclass/pilot.h"
 #include "simclass/sample_tables.h"
+#include "simclass/missions/sample_flight.h"
 #include "test_support.h"
 
 namespace first_flights {
@@ -144,7 +145,7 @@ struct Flight {
     bool won_alive() const { return won && left_alive; }
 };
 
-class FirstFlights : public SimTest {
+class FirstFlights : public SampleFlightTest {
 protected:
     // Under the sanitizers one campaign's flights are flown, for what the sanitizers see in them; the
     // counts of missions won are the normal build's to judge.
@@ -160,21 +161,6 @@ protected:
     {
         delete campaigns_;
         campaigns_ = nullptr;
-    }
-
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        copy_sample_flight_data(temp / "data");
-        tables.emplace(temp / "data");
-        ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
-        simclass_link_install();
-    }
-    void TearDown() override
-    {
-        mission_world_tidy();
-        tables.reset();
-        SimTest::TearDown();
     }
 
     // The offers of the turn in the campaign state: their slots in the current list.
@@ -199,9 +185,6 @@ protected:
     Flight fly_offer(int campaign, int16_t slot);
 
     static std::vector<std::string>* campaigns_;
-
-private:
-    std::optional<SampleGameTables> tables;
 };
 std::vector<std::string>* FirstFlights::campaigns_ = nullptr;
 
