@@ -39,10 +39,7 @@ constexpr size_t sr_closing_text = 110;
 Script watching_road()
 {
     Script s;
-    s.click(150, new_campaign_x, new_campaign_y);
-    const int f = choose_last_offer_in_rows(s, 190, {asteroid_belt_row});
-    s.click(f + 10, hub_launch_x, hub_launch_y);
-    s.key(f + 50, "Space");
+    const int f = launch_last_offer(s, {asteroid_belt_row});
     const int g = f + 50 + watched_frames;
     s.lines.push_back(std::to_string(g + 8) + " key Control down");
     s.key(g + 10, "E");

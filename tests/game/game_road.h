@@ -107,6 +107,18 @@ inline int choose_last_offer_in_rows(Script& s, int f, std::initializer_list<int
 
 inline int choose_last_offer(Script& s, int f) { return choose_last_offer_in_rows(s, f, {0, 1, 2, 3, 4, 5, 6}); }
 
+// A new campaign from the start screen, the last offer of the rows (all rows when none are given)
+// launched from the hub and its loading screen left with Space. Answers the frame the offers were
+// chosen by: the launch is 10 frames after it, the loading screen left 50 after it.
+inline int launch_last_offer(Script& s, std::initializer_list<int> rows = {0, 1, 2, 3, 4, 5, 6})
+{
+    s.click(150, new_campaign_x, new_campaign_y);
+    const int f = choose_last_offer_in_rows(s, 190, rows);
+    s.click(f + 10, hub_launch_x, hub_launch_y);
+    s.key(f + 50, "Space");
+    return f;
+}
+
 // Ctrl+E twice at frame f: the pilot ejects, which ends the flight a second later in the debrief.
 inline void eject(Script& s, int f)
 {

@@ -47,10 +47,7 @@ int common_bright(const Picture& a, const Picture& b)
 Script keyboard_road()
 {
     Script s;
-    s.click(150, new_campaign_x, new_campaign_y);
-    const int f = choose_last_offer(s, 190);
-    s.click(f + 10, hub_launch_x, hub_launch_y);
-    s.key(f + 50, "Space");
+    const int f = launch_last_offer(s);
     // The HUD off: its gauges stay in place whatever the ship does.
     s.key(f + 300, "H");
     s.key(f + 310, "F12");

@@ -74,11 +74,7 @@ int largest_lit_blob(const Picture& p)
 Script overlay_road()
 {
     Script s;
-    s.click(150, new_campaign_x, new_campaign_y);
-    int f = choose_last_offer_in_rows(s, 190, {0});
-    s.click(f + 10, hub_launch_x, hub_launch_y);
-    s.key(f + 50, "Space");
-    f += 70;
+    int f = launch_last_offer(s, {0}) + 70;
     // Each outside view, grabbed; then back to the cockpit.
     for (const char* key : outside_keys) {
         s.key(f, key);

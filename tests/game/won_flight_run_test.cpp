@@ -44,10 +44,7 @@ constexpr size_t sr_closing_text = 110;
 Script won_road()
 {
     Script s;
-    s.click(150, new_campaign_x, new_campaign_y);
-    const int f = choose_last_offer_in_rows(s, 190, {asteroid_belt_row});
-    s.click(f + 10, hub_launch_x, hub_launch_y);
-    s.key(f + 50, "Space");
+    const int f = launch_last_offer(s, {asteroid_belt_row});
     const int jump = f + 52 + convoy_frames;
     s.key(jump - 10, "F12");
     s.key(jump, "J");
