@@ -166,14 +166,22 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["at 320 x 200", "target view", "'Range 99999'", "does not fit"])
         self.assertFalse(any("640 x 480" in f for f in self.faults()))
 
+    def test_the_sample_layouts_show_the_rendered_target_view(self):
+        # Every layout with a target view shows the target rendered, but one that keeps the text page.
+        layouts = check_flight_data.read_layouts(self.path("PC_HUD.DAT"))
+        variants = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 9]
+        self.assertEqual(sum(v != 0 for v in variants), 1, variants)
+        self.assertGreater(variants.count(0), 0, variants)
+
     def test_the_rendered_target_views_texts(self):
         # In the left column its range and hull run on into the open view beside the panel; on 320-wide
-        # screens its shield text runs into the range.
-        self.edit("PC_HUD.DAT", " 4 9 1\r\n", " 4 9 0\r\n")
-        faults = [f for f in self.faults() if "target view" in f]
-        self.assertTrue(faults)
-        self.assertTrue(all(" 320 x " in f for f in faults), faults)
-        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'S-100%'", "does not fit"])
+        # screens its left texts touch the range and hull and must only stay inside the panel.
+        self.edit(TEXTS, '"Pirates"', '"Privateer"')
+        faults = [f for f in self.faults() if "target view (slot 4)" in f]
+        self.assert_caught(["layout 1 at 400 x 300", "target view (slot 4)", "'Privateer'", "does not fit"])
+        self.assertFalse(any(" 320 x " in f for f in faults), faults)
+        self.edit(TEXTS, '"Privateer"', '"Privateers of Io"')
+        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'Privateers of Io'", "does not fit"])
         # In the right column they run off the screen.
         self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 5 9 0\r\n")
         self.assert_caught(["layout 0 at 640 x 480", "target view (slot 5)", "'RNG-99999m'", "does not fit"])
