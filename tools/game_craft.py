@@ -444,7 +444,10 @@ def paint(design, craft, size, insignia=True):
     hull, seam = colour("hull", 26), colour("hull", 19)
     span_x = atlas.x1 - atlas.x0
     plating(atlas, "plan", hull, seam, span_x / 9, 2 * h / 11, 7)
-    plating(atlas, "belly", colour("belly", 25), colour("belly", 17), span_x / 6, 2 * h / 9, 11)
+    # The belly faces away from a moon's sun, which lights it at a quarter to a half of its strength,
+    # and the renderer rounds the light down to whole eighths (often one eighth): its plates are painted
+    # near the top of their ramp so that plates, seams and hatches still read there.
+    plating(atlas, "belly", colour("belly", 30), colour("belly", 22), span_x / 6, 2 * h / 9, 11)
     plating(atlas, "side", hull - 1, seam, (atlas.y1 - atlas.y0) / 4, 2 * h / 11, 13)
     # The spine stripe and the nose.
     atlas.view_box("plan", -0.16 * d.width, 0.16 * d.width, -0.9 * h, 0.55 * h, colour("team", 24))
@@ -488,8 +491,8 @@ def paint(design, craft, size, insignia=True):
     atlas.view_box("side", 0.05 * d.height, -0.2 * d.height, -0.9 * h, 0.7 * h, colour("team", 23))
     atlas.view_box("side", -0.25 * d.height, -0.32 * d.height, -0.9 * h, 0.7 * h, colour("mark", 28))
     # The belly: a hatch and the team's chevron.
-    atlas.view_box("belly", -0.5 * d.width, 0.5 * d.width, 0.1 * h, -0.25 * h, colour("belly", 17))
-    atlas.view_box("belly", -0.42 * d.width, 0.42 * d.width, 0.07 * h, -0.22 * h, colour("belly", 22))
+    atlas.view_box("belly", -0.5 * d.width, 0.5 * d.width, 0.1 * h, -0.25 * h, colour("belly", 22))
+    atlas.view_box("belly", -0.42 * d.width, 0.42 * d.width, 0.07 * h, -0.22 * h, colour("belly", 27))
     atlas.view_box("belly", -0.2 * d.width, 0.2 * d.width, 0.5 * h, 0.3 * h, colour("red", 22))
     # Fins (above the hull in the side view): the team's colour with a light band and a dark tip.
     top = 0.85 * d.height + 0.35 * d.fin_height

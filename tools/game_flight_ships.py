@@ -16,7 +16,8 @@ import game_craft  # noqa: E402
 
 RANGE_M = 4000  # the shapes are seen out to this many metres
 PICTURE_SIZE = 256
-HULL, BELLY, TEAM = (230, 234, 242), (196, 202, 214), (64, 128, 240)
+# The belly as light as the top: over a moon it only ever sees the sun from the side away from it.
+HULL, BELLY, TEAM = (230, 234, 242), (240, 244, 252), (64, 128, 240)
 
 
 def design(kind, length, span, height):
