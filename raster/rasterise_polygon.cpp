@@ -103,6 +103,12 @@ bool takes_perspective_path(int32_t n, const ScreenVertex* sv, uint32_t features
     return ((max_y - min_y) >> 2) * ((max_x - min_x) >> 2) >= 1024 && max_d - min_d >= 8;
 }
 
+// Whether the four corners lie at one depth.
+bool one_depth(const ScreenVertex* sv)
+{
+    return sv[1].depth == sv[0].depth && sv[2].depth == sv[0].depth && sv[3].depth == sv[0].depth;
+}
+
 void prepare_vertices(int32_t n, const ScreenVertex* sv, const TextureState& tex)
 {
     for (int32_t i = 0; i < n; ++i) {
@@ -259,9 +265,10 @@ void rasterise_polygon(int32_t count, const ScreenVertex* vertices)
         return;
     if (count < 3 || count > max_corners || vertices == nullptr)
         return;
+    // Corners at one depth never take the perspective path: the depths must spread for it.
     ConstantRectangle rect;
     if (count == 4 && constant_rectangle_find(vertices, raster_state(), rect) &&
-        !takes_perspective_path(count, vertices, raster_state().renderer_features)) {
+        (one_depth(vertices) || !takes_perspective_path(count, vertices, raster_state().renderer_features))) {
         rasterise_constant_rectangle(vertices, rect);
         return;
     }
