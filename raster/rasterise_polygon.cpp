@@ -1,11 +1,13 @@
 // The draw-polygon entry: lock, arithmetic mode, magnification test, shading shifts, path choice,
-// prepared vertices and edge records, filler by corner count.
+// prepared vertices and edge records, filler by corner count; rectangles of one texel go straight to
+// their own filler.
 #include "raster/rasterise_polygon.h"
 
 #include <algorithm>
 #include <cfenv>
 #include <cstdlib>
 
+#include "raster/constant_rectangle.h"
 #include "raster/fill_affine.h"
 #include "raster/fill_persp.h"
 #include "raster/polygon_split.h"
@@ -23,19 +25,28 @@ Module m;
 
 int32_t low16_pixel(int32_t quarter) { return static_cast<int32_t>((static_cast<uint32_t>(quarter) & 0xFFFFu) >> 2); }
 
+// The screen cross-product sum of the polygon, in whole pixels.
+int64_t screen_sum(int32_t n, const ScreenVertex* sv)
+{
+    int64_t screen = 0;
+    for (int32_t a = 0; a < n; ++a) {
+        const int32_t b = a + 1 == n ? 0 : a + 1;
+        screen += int64_t{sv[b].x >> 2} * (sv[a].y >> 2) - int64_t{sv[a].x >> 2} * (sv[b].y >> 2);
+    }
+    return screen;
+}
+
 // The screen and texture cross-product sums of the polygon: texture_magnified when the texture covers
 // fewer texels than the polygon covers pixels.
 int32_t magnification(int32_t n, const ScreenVertex* sv)
 {
-    int64_t screen = 0, texture = 0;
+    int64_t texture = 0;
     for (int32_t a = 0; a < n; ++a) {
-        const int32_t b = a + 1 == n ? 0 : a + 1;
-        screen += int64_t{sv[b].x >> 2} * (sv[a].y >> 2) - int64_t{sv[a].x >> 2} * (sv[b].y >> 2);
         const PreparedVertex& pa = m.vertices[a];
-        const PreparedVertex& pb = m.vertices[b];
+        const PreparedVertex& pb = m.vertices[a + 1 == n ? 0 : a + 1];
         texture += to_int_down(pa.V * pb.U - pa.U * pb.V);
     }
-    return std::llabs(texture) < std::llabs(screen) ? 1 : 0;
+    return std::llabs(texture) < std::llabs(screen_sum(n, sv)) ? 1 : 0;
 }
 
 ShadeChannel shade_channel(uint32_t level)
@@ -47,7 +58,8 @@ ShadeChannel shade_channel(uint32_t level)
 }
 
 // Averages the vertex colours into per-channel levels and shifts (when the polygon asks for it).
-ShadingState shading(int32_t n, const ScreenVertex* sv, const RasterState& state)
+// Inlined into both callers: for a rectangle's four corners the averages become shifts.
+[[gnu::always_inline]] inline ShadingState shading(int32_t n, const ScreenVertex* sv, const RasterState& state)
 {
     ShadingState s = state.shading;
     s.shade_active = 0;
@@ -89,6 +101,12 @@ bool takes_perspective_path(int32_t n, const ScreenVertex* sv, uint32_t features
         min_d = std::min<int64_t>(min_d, sv[i].depth), max_d = std::max<int64_t>(max_d, sv[i].depth);
     }
     return ((max_y - min_y) >> 2) * ((max_x - min_x) >> 2) >= 1024 && max_d - min_d >= 8;
+}
+
+// Whether the four corners lie at one depth.
+bool one_depth(const ScreenVertex* sv)
+{
+    return sv[1].depth == sv[0].depth && sv[2].depth == sv[0].depth && sv[3].depth == sv[0].depth;
 }
 
 void prepare_vertices(int32_t n, const ScreenVertex* sv, const TextureState& tex)
@@ -207,6 +225,20 @@ void arithmetic_mode_leave(const ArithmeticMode& caller) { fesetenv(&caller); }
     else
         fill<PixelLayout::rgb555>(n, perspective);
 }
+
+// A rectangle of one texel, with the words the general path writes for every polygon. All corners
+// name the same texel, so the texture's cross-product sum is zero (each term is a product less the
+// same product) and the rectangle counts as magnified wherever it covers screen area. No float
+// arithmetic runs here: the arithmetic mode is left as it is.
+void rasterise_constant_rectangle(const ScreenVertex* sv, const ConstantRectangle& rect)
+{
+    const RasterState& state = raster_state();
+    raster_set_texture_magnified(state.texture_state.smooth_switch != 0 && screen_sum(4, sv) != 0 ? 1 : 0);
+    const bool asks_shading = state.texture_state.shade_switch != 0 && (sv[0].flags & vertex_flag_shaded) != 0;
+    if (asks_shading || state.shading.shade_active != 0)
+        raster_set_shading(shading(4, sv, state));
+    constant_rectangle_fill(state, rect);
+}
 }  // namespace
 
 uint32_t shade_shifts(uint32_t level, uint32_t& first, uint32_t& second, uint32_t& third)
@@ -233,6 +265,13 @@ void rasterise_polygon(int32_t count, const ScreenVertex* vertices)
         return;
     if (count < 3 || count > max_corners || vertices == nullptr)
         return;
+    // Corners at one depth never take the perspective path: the depths must spread for it.
+    ConstantRectangle rect;
+    if (count == 4 && constant_rectangle_find(vertices, raster_state(), rect) &&
+        (one_depth(vertices) || !takes_perspective_path(count, vertices, raster_state().renderer_features))) {
+        rasterise_constant_rectangle(vertices, rect);
+        return;
+    }
     const ArithmeticMode caller = arithmetic_mode_enter();
     rasterise_in_mode(count, vertices);
     arithmetic_mode_leave(caller);

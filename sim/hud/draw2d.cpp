@@ -248,14 +248,16 @@ void texture_part(int32_t x, int32_t y, int32_t w, int32_t h, const int32_t texe
 // The four vertices of a flat rectangle: the white texel tinted by the colour, or the colour's swatch.
 void flat_rect_vertices(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour, ScreenVertex out[4])
 {
-    const uint8_t* const vertex_colour = swatch_colours() ? colour_white : colour;
+    const bool swatches = swatch_colours();
+    const uint8_t* const vertex_colour = swatches ? colour_white : colour;
     int32_t u = DRAW2D_WHITE_U, v = DRAW2D_WHITE_V;
-    if (swatch_colours())
+    if (swatches)
         draw2d_colour_swatch(colour, &u, &v);
-    out[0] = make_vertex(x0, y0, u, v, vertex_colour, colour_white);
-    out[1] = make_vertex(x1, y0, u, v, vertex_colour, colour_white);
-    out[2] = make_vertex(x1, y1, u, v, vertex_colour, colour_white);
-    out[3] = make_vertex(x0, y1, u, v, vertex_colour, colour_white);
+    // The corners differ only in their places: one vertex is made and copied.
+    const ScreenVertex corner = make_vertex(x0, y0, u, v, vertex_colour, colour_white);
+    out[0] = out[1] = out[2] = out[3] = corner;
+    out[1].x = out[2].x = x1 << quarter_shift;
+    out[2].y = out[3].y = y1 << quarter_shift;
 }
 
 void fill_rect_vertices(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)

@@ -266,12 +266,16 @@ void radar_polar_point(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* p
 {
     const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
     const int32_t g = angle_atan2(sx, sy);
+    // The four table values are read at once, so that the reads overlap rather than wait on the
+    // arithmetic between them.
+    const int32_t sine = angle_sine(g), cosine = angle_cosine(g);
+    const int32_t back_sine = angle_sine(-g), back_cosine = angle_cosine(-g);
     // Turned by g the position lies on the y axis, at its length: only that component is needed.
-    const auto length = static_cast<int32_t>((int64_t{angle_sine(g)} * sx + int64_t{angle_cosine(g)} * sy) / 4096);
+    const auto length = static_cast<int32_t>((int64_t{sine} * sx + int64_t{cosine} * sy) / 4096);
     const int32_t angle = angle_atan2(length, std::abs(sz));
     const int32_t r = (angle + half_step) / two_degrees;
     // (0, r) turned back by -g: the zero component adds nothing to either product.
-    int32_t point[2] = {fixed_product(-angle_sine(-g), r), fixed_product(angle_cosine(-g), r)};
+    int32_t point[2] = {fixed_product(-back_sine, r), fixed_product(back_cosine, r)};
     if (rear)
         point[0] = -point[0];
     point[1] = -point[1];

@@ -560,3 +560,67 @@ TEST(RasterisePolygon, PathChoiceAtItsLimits)
 }
 
 }  // namespace
+
+// Rectangles whose four corners name one texel (the 2D overlay's flat boxes and the radars' blips): every
+// mode and shading case, both layouts, textures of every size, small and large, with and without area,
+// snapped from quarter pixels, partly or wholly outside the target, corners in either turning order
+// from any corner, at texture positions inside the fractions' range and outside it, some at spread
+// depths and some with one corner a texel apart. Each is followed by a random polygon over it, which
+// must come out as the reference draws it: the rectangle leaves the per-polygon words as any polygon
+// does.
+TEST(RasterisePolygon, RectanglesOfOneTexelMatchTheReferenceInEveryModeAndShading)
+{
+    RandomScene r(95);
+    int drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 160; ++it) {
+                const int32_t sizes[] = {4, 8, 16, 64, 128, 512};
+                Scene scene(sizes[r.in(0, 5)], sizes[r.in(0, 5)], layout565);
+                randomise_scene(r, scene, mode, it % 3 != 0);
+                scene.in.features = r.chance(50) ? 0x84E1u : 0x84F1u;
+                Canvas canvas(r.in(8, 120), r.in(8, 60));
+                randomise_canvas(r, canvas);
+                const bool small = r.chance(70);
+                const int32_t x0 = r.in(-6, canvas.width + 2), y0 = r.in(-4, canvas.height + 2);
+                const int32_t x1 = x0 + (small ? r.in(0, 3) : r.in(0, 150));
+                const int32_t y1 = y0 + (small ? r.in(0, 3) : r.in(0, 80));
+                const int32_t u = r.chance(85) ? r.in(0, 0x10000) : r.in(-0x30000, 0x30000);
+                const int32_t v = r.chance(85) ? r.in(0, 0x10000) : r.in(-0x30000, 0x30000);
+                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0, u, v));
+                const int32_t xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+                for (int i = 0; i < 4; ++i) {
+                    poly[static_cast<size_t>(i)].x = xs[i] * 4 + (r.chance(20) ? r.in(0, 3) : 0);
+                    poly[static_cast<size_t>(i)].y = ys[i] * 4 + (r.chance(20) ? r.in(0, 3) : 0);
+                }
+                if (r.chance(50))
+                    shade_rectangle_at_random(r, poly);
+                if (r.chance(10))
+                    poly[2].u += r.in(1, 0x800);
+                if (r.chance(10))
+                    for (ScreenVertex& c : poly)
+                        c.depth = r.in(50, 3000);
+                if (r.chance(50))
+                    std::reverse(poly.begin(), poly.end());
+                if (r.chance(75))
+                    std::rotate(poly.begin(), poly.begin() + r.in(1, 3), poly.end());
+                const int32_t n = r.in(3, 5);
+                std::vector<ScreenVertex> over = random_polygon(r, canvas, n, false);
+                Canvas expected = canvas;
+                const Canvas before = canvas;
+                scene.apply(canvas);
+                rasterise_polygon(4, poly.data());
+                const int32_t changed = differing_pixels(canvas, before);
+                rasterise_polygon(n, over.data());
+                reference::draw_polygon(scene.in, expected.buffer, 4, poly.data());
+                const Canvas rectangle_only = expected;
+                reference::draw_polygon(scene.in, expected.buffer, n, over.data());
+                drawn += changed > 0;
+                ASSERT_EQ(differing_pixels(canvas, expected), 0)
+                    << "mode " << mode << " iteration " << it << " 565 " << layout565 << " rectangle changed "
+                    << changed << ", the reference " << differing_pixels(rectangle_only, before);
+            }
+        }
+    }
+    EXPECT_GT(drawn, 700);
+}
