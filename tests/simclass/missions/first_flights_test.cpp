@@ -2,8 +2,8 @@
 // another headless clock start (the game seeds its random generator from the clock), and every mission
 // their first turn offers is generated, placed and flown by the game's own code from the sample data,
 // with the random sequence the campaign saved (as the game takes it up when the campaign is loaded).
-// For ten seconds nobody touches the controls: the ship keeps its hull, systems and weapon pods and the
-// score stays 0 (when a shot first reached its shields is listed). Then a plain pilot attacks (the HUD's
+// For ten seconds nobody touches the controls: nothing hits the ship (no shield quarter is struck, its
+// hull, systems and weapon pods stay whole) and the score stays 0. Then a plain pilot attacks (the HUD's
 // choice of the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, a
 // target on a moon's ground taken in runs at it, out through a gate once the mission is won); the table
 // of what each flight came to is printed, and every mission type the first turn deals must be won alive
@@ -233,24 +233,25 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     EXPECT_EQ(unharmed.damaged_systems + unharmed.damaged_pods, 0);
     // The kit records every 2D call of the HUD: the log is dropped frame by frame. Every frame is
     // checked: a quarter struck shows it for a second, and a quarter may recharge after a hit.
+    std::string first_hit;
     for (int frame = 1; frame <= untouched_frames && flying(); ++frame) {
         fly_frame();
         draw_log().clear();
         ship = upnship_of(player_ship_id);
         if (!ship)
             break;
-        if (flight.idle_hit_ms < 0 && hit_since(harm_of(ship), unharmed))
+        if (flight.idle_hit_ms < 0 && hit_since(harm_of(ship), unharmed)) {
             flight.idle_hit_ms = frame * static_cast<int32_t>(flight_frame_ms);
+            first_hit = describe(harm_of(ship));
+        }
     }
     EXPECT_TRUE(flying()) << "the flight ended in its first seconds";
     ship = upnship_of(player_ship_id);
     if (!ship || !flying())
         return flight;
-    const Harm idle = harm_of(ship);
-    EXPECT_EQ(idle.strength, unharmed.strength) << "campaign " << campaign << " (seed " << flight.seed
-                                                << "), after ten seconds without a touch: " << describe(idle);
-    EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0)
-        << "campaign " << campaign << " (seed " << flight.seed << "), after ten seconds without a touch: " << describe(idle);
+    EXPECT_LT(flight.idle_hit_ms, 0) << "campaign " << campaign << " (seed " << flight.seed << "), "
+                                     << type_name(flight.type) << ": the untouched ship was hit at "
+                                     << seconds(flight.idle_hit_ms) << " s: " << first_hit;
     EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
 
     const int frame_limit = surface_mission ? surface_attack_frames : attack_frames;
@@ -339,9 +340,7 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     std::printf("%s", table.c_str());
     // Nearly every campaign has an offer such a pilot wins and leaves alive, and every mission type
     // the first turn deals is won alive in at least half of the campaigns that deal it (the convoy
-    // missions in space, the mine missions over a moon). Not held yet: the escorts' missiles and guns
-    // that reach a ship flying on untouched at an oncoming convoy before the tenth second in some
-    // campaigns (listed as hit idle, with the time of the first hit).
+    // missions in space, the mine missions over a moon).
     if (built_with_sanitizers())
         return;
     EXPECT_GE(campaigns_won.size(), static_cast<size_t>(campaign_count - 1)) << table;
