@@ -2,8 +2,8 @@
 // another headless clock start (the game seeds its random generator from the clock), and every mission
 // their first turn offers is generated, placed and flown by the game's own code from the sample data,
 // with the random sequence the campaign saved (as the game takes it up when the campaign is loaded).
-// For ten seconds nobody touches the controls: the ship keeps its hull, systems and weapon pods and the
-// score stays 0 (whether a shot reached its shields is listed). Then a plain pilot attacks (the HUD's
+// For ten seconds nobody touches the controls: nothing hits the ship (no shield quarter is struck, its
+// hull, systems and weapon pods stay whole) and the score stays 0. Then a plain pilot attacks (the HUD's
 // choice of the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, a
 // target on a moon's ground taken in runs at it, out through a gate once the mission is won); the table
 // of what each flight came to is printed, and every mission type the first turn deals must be won alive
@@ -90,6 +90,14 @@ struct Harm {
     int damaged_pods = 0;
 };
 
+// Whether the ship was hit since it was as unharmed: a quarter struck or weaker, less hull, a system or
+// a pod damaged.
+bool hit_since(const Harm& now, const Harm& unharmed)
+{
+    return now.shield_hit || !std::equal(std::begin(now.shields), std::end(now.shields), unharmed.shields) ||
+           now.strength != unharmed.strength || now.damaged_systems + now.damaged_pods > 0;
+}
+
 Harm harm_of(const upnship_instance* ship)
 {
     Harm harm;
@@ -116,6 +124,23 @@ std::string describe(const Harm& harm)
            " weapon pods damaged";
 }
 
+const char* type_name(int16_t type)
+{
+    static const char* const names[] = {"none",           "defend mine",        "capture mine", "attack convoy",
+                                        "defend convoy",  "attack infestation", "attack base",  "intercept convoy",
+                                        "intercept mine", "intercept inf.",     "recon",        "research recon",
+                                        "final encounter"};
+    return type >= 0 && type <= 12 ? names[type] : "?";
+}
+
+// Milliseconds as seconds with two decimals.
+std::string seconds(int32_t ms)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", ms / 1000.0);
+    return text;
+}
+
 // A new campaign of the game program, headless, from a clock start: its first save holds the first
 // turn's offers and the random sequence it goes on with.
 std::string new_campaign(int64_t clock_start)
@@ -134,6 +159,7 @@ std::string new_campaign(int64_t clock_start)
 // One flown offer: its campaign, type and place, and how the attack ended.
 struct Flight {
     int campaign = 0;
+    int32_t seed = 0;
     int16_t type = 0;
     int16_t location = 0;
     int frames = 0;
@@ -141,7 +167,7 @@ struct Flight {
     bool left_alive = false;  // the pilot went out through the gate alive
     int32_t end_score = 0;
     int32_t first_control_loss_ms = -1;  // when flight control or the engines were first damaged
-    bool shields_hit_idle = false;       // a shot reached the shields in the ten untouched seconds
+    int32_t idle_hit_ms = -1;            // when the ship was first hit in the ten untouched seconds
     bool won_alive() const { return won && left_alive; }
 };
 
@@ -193,6 +219,7 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     const size_t record = mission_slot_record(slot);
     Flight flight;
     flight.campaign = campaign;
+    flight.seed = campaign_read_i32(CS_SEED);
     flight.type = campaign_read_i16(record + MR_TYPE);
     flight.location = campaign_read_i16(record + MR_LOCATION);
     start_flight(slot);
@@ -201,21 +228,30 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
         ADD_FAILURE() << "no player's ship";
         return flight;
     }
-    const std::string unharmed = describe(harm_of(ship));
-    EXPECT_EQ(harm_of(ship).damaged_systems + harm_of(ship).damaged_pods, 0);
-    // The kit records every 2D call of the HUD: the log is dropped frame by frame.
-    for (int frame = 0; frame < untouched_frames && flying(); ++frame) {
+    const Harm unharmed = harm_of(ship);
+    EXPECT_EQ(unharmed.strength, ship->value);
+    EXPECT_EQ(unharmed.damaged_systems + unharmed.damaged_pods, 0);
+    // The kit records every 2D call of the HUD: the log is dropped frame by frame. Every frame is
+    // checked: a quarter struck shows it for a second, and a quarter may recharge after a hit.
+    std::string first_hit;
+    for (int frame = 1; frame <= untouched_frames && flying(); ++frame) {
         fly_frame();
         draw_log().clear();
+        ship = upnship_of(player_ship_id);
+        if (!ship)
+            break;
+        if (flight.idle_hit_ms < 0 && hit_since(harm_of(ship), unharmed)) {
+            flight.idle_hit_ms = frame * static_cast<int32_t>(flight_frame_ms);
+            first_hit = describe(harm_of(ship));
+        }
     }
     EXPECT_TRUE(flying()) << "the flight ended in its first seconds";
     ship = upnship_of(player_ship_id);
     if (!ship || !flying())
         return flight;
-    const Harm idle = harm_of(ship);
-    flight.shields_hit_idle = describe(idle) != unharmed;
-    EXPECT_EQ(idle.strength, ship->value) << "after ten seconds without a touch: " << describe(idle);
-    EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0) << "after ten seconds without a touch: " << describe(idle);
+    EXPECT_LT(flight.idle_hit_ms, 0) << "campaign " << campaign << " (seed " << flight.seed << "), "
+                                     << type_name(flight.type) << ": the untouched ship was hit at "
+                                     << seconds(flight.idle_hit_ms) << " s: " << first_hit;
     EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
 
     const int frame_limit = surface_mission ? surface_attack_frames : attack_frames;
@@ -243,15 +279,6 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     flight.left_alive = out_alive && !flying();
     flight.end_score = score();
     return flight;
-}
-
-const char* type_name(int16_t type)
-{
-    static const char* const names[] = {"none",           "defend mine",        "capture mine", "attack convoy",
-                                        "defend convoy",  "attack infestation", "attack base",  "intercept convoy",
-                                        "intercept mine", "intercept inf.",     "recon",        "research recon",
-                                        "final encounter"};
-    return type >= 0 && type <= 12 ? names[type] : "?";
 }
 
 TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
@@ -293,10 +320,11 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     std::map<int16_t, std::set<int>> dealt, won;
     std::set<int> campaigns_won;
     for (const Flight& f : flights) {
-        char line[160];
+        char line[192];
+        const std::string idle_hit = f.idle_hit_ms < 0 ? "" : "hit idle at " + seconds(f.idle_hit_ms) + " s, ";
         std::snprintf(
             line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n", f.campaign,
-            type_name(f.type), f.location, f.shields_hit_idle ? "hit idle, " : "", f.won ? "won" : "not won",
+            type_name(f.type), f.location, idle_hit.c_str(), f.won ? "won" : "not won",
             f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
             f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
         table += line;
@@ -312,8 +340,7 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     std::printf("%s", table.c_str());
     // Nearly every campaign has an offer such a pilot wins and leaves alive, and every mission type
     // the first turn deals is won alive in at least half of the campaigns that deal it (the convoy
-    // missions in space, the mine missions over a moon). Not held yet: the escorts' missiles that reach
-    // a ship flying on untouched at a convoy in the tenth second in some campaigns (listed as hit idle).
+    // missions in space, the mine missions over a moon).
     if (built_with_sanitizers())
         return;
     EXPECT_GE(campaigns_won.size(), static_cast<size_t>(campaign_count - 1)) << table;
