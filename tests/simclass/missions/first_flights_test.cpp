@@ -3,7 +3,8 @@
 // their first turn offers is generated, placed and flown by the game's own code from the sample data,
 // with the random sequence the campaign saved (as the game takes it up when the campaign is loaded).
 // For ten seconds nobody touches the controls: nothing hits the ship (no shield quarter is struck, its
-// hull, systems and weapon pods stay whole) and the score stays 0. Then a plain pilot attacks (the HUD's
+// hull, systems and weapon pods stay whole; at an oncoming convoy only the shields may be struck) and
+// the score stays 0. Then a plain pilot attacks (the HUD's
 // choice of the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, a
 // target on a moon's ground taken in runs at it, out through a gate once the mission is won); the table
 // of what each flight came to is printed, and every mission type the first turn deals must be won alive
@@ -123,6 +124,8 @@ std::string describe(const Harm& harm)
            std::to_string(harm.damaged_systems) + " systems and " + std::to_string(harm.damaged_pods) +
            " weapon pods damaged";
 }
+
+constexpr int16_t attack_convoy_type = 3;
 
 const char* type_name(int16_t type)
 {
@@ -249,9 +252,23 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     ship = upnship_of(player_ship_id);
     if (!ship || !flying())
         return flight;
-    EXPECT_LT(flight.idle_hit_ms, 0) << "campaign " << campaign << " (seed " << flight.seed << "), "
-                                     << type_name(flight.type) << ": the untouched ship was hit at "
-                                     << seconds(flight.idle_hit_ms) << " s: " << first_hit;
+    // An attack on a convoy starts the ship 2 km ahead of the oncoming convoy at full speed, closing on
+    // it at about 160 m/s: an untouched ship flies into the escorts, which stand nearer still, at about
+    // twelve seconds, and their guns and missiles reach it a few seconds before. There its shields may
+    // be struck in the first ten seconds (the hit is listed); hull, systems and pods must stay whole.
+    const Harm idle = harm_of(ship);
+    if (flight.type == attack_convoy_type) {
+        EXPECT_EQ(idle.strength, unharmed.strength)
+            << "campaign " << campaign << " (seed " << flight.seed << "), after ten seconds without a touch: "
+            << describe(idle);
+        EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0)
+            << "campaign " << campaign << " (seed " << flight.seed << "), after ten seconds without a touch: "
+            << describe(idle);
+    } else {
+        EXPECT_LT(flight.idle_hit_ms, 0) << "campaign " << campaign << " (seed " << flight.seed << "), "
+                                         << type_name(flight.type) << ": the untouched ship was hit at "
+                                         << seconds(flight.idle_hit_ms) << " s: " << first_hit;
+    }
     EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
 
     const int frame_limit = surface_mission ? surface_attack_frames : attack_frames;
