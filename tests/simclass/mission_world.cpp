@@ -8,6 +8,7 @@
 #include "graphics/terrain/terrain.h"
 #include "sim/ground/owground.h"
 #include "simclass/alien/alien.h"
+#include "simclass/base/active.h"
 #include "simclass/camera/camera.h"
 #include "simclass/station/piratebase.h"
 
@@ -15,6 +16,7 @@ void mission_world_tidy()
 {
     random_set_range_source(nullptr);
     alien_tidyup();
+    active_reset_for_tests();
     camera_reset_for_tests();
     unittypes_tidyup();
     pirate_base_reset_for_tests();
