@@ -6,6 +6,7 @@
 #include "game/screens/unittypes.h"
 #include "game/utils/setpaths.h"
 #include "graphics/terrain/terrain.h"
+#include "sim/backdrop/sky.h"
 #include "sim/ground/owground.h"
 #include "simclass/alien/alien.h"
 #include "simclass/base/active.h"
@@ -20,7 +21,10 @@ void mission_world_tidy()
     camera_reset_for_tests();
     unittypes_tidyup();
     pirate_base_reset_for_tests();
-    ground_release();
+    // As the mission's end does: the ground released and the clouds of a moon that has them freed; then
+    // the cloud layers' heights as at program start, which a moon without clouds would keep.
+    owground_end();
+    sky_reset();
     owground_reset_for_tests();
     ground_set_rings(12, 12, 12, 12, 0);
     fileio_free_root(ground_root);

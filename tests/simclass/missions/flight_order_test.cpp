@@ -1,11 +1,13 @@
 // Flights flown one after another in one test: a flight flown after another one goes exactly as when
 // it is flown first (the same draws of the random generator, the same objects at the same places, the
-// same radio lines of the officer and the same hits in his history), so that what one flight leaves
-// behind cannot change the next; the test kit's reset between flights puts back all that a new
-// program run starts with.
+// same radio lines of the officer and the same hits in his history), in the asteroid belt and over a
+// moon without clouds after one with them, so that what one flight leaves behind cannot change the
+// next; the test kits' tidy-up between flights puts back all that a new program run starts with.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/base/list.h"
@@ -32,15 +34,33 @@ constexpr uint32_t frame_ms = 20;
 constexpr int flown_frames = 200;
 constexpr int32_t wso = 0;
 
+// Over a moon the mission defends mine 0, which the test puts on the moon of the name.
+constexpr int16_t mine = 0;
+constexpr int mine_moon = 7;
+
 struct Mission {
     int16_t type;
     int16_t attacker;
     int16_t defender;
     uint32_t seed;
+    const char* moon;  // none: in the asteroid belt
 };
-// Two first-turn missions in the asteroid belt: the one compared, and another flown in between.
-constexpr Mission compared{MISSION_DEFEND_CONVOY, SIDE_PIRATES, SIDE_MERCURY, 2024};
-constexpr Mission between{MISSION_ATTACK_CONVOY, SIDE_UPN, SIDE_EARTH, 5};
+
+// A first-turn mission compared, and another flown in between: in the asteroid belt, and over moons
+// (a moon without clouds after one with clouds).
+struct Row {
+    const char* name;
+    Mission compared;
+    Mission between;
+};
+const Row rows[] = {
+    {"InTheAsteroidBelt",
+     {MISSION_DEFEND_CONVOY, SIDE_PIRATES, SIDE_MERCURY, 2024, nullptr},
+     {MISSION_ATTACK_CONVOY, SIDE_UPN, SIDE_EARTH, 5, nullptr}},
+    {"OverMoons",
+     {MISSION_DEFEND_MINE, SIDE_MARS, SIDE_EARTH, 77, "Callisto"},
+     {MISSION_DEFEND_MINE, SIDE_VENUS, SIDE_EARTH, 78, "Io"}},
+};
 
 // One frame of a flight as far as the test tells flights apart.
 struct FrameState {
@@ -68,13 +88,15 @@ FrameState frame_state()
     return state;
 }
 
-class FlightOrder : public SampleFlightTest {
+class FlightOrder : public SampleFlightTest, public ::testing::WithParamInterface<Row> {
 protected:
     // The mission's offer, generated, placed and flown untouched for the frames.
     std::vector<FrameState> fly(const Mission& mission)
     {
+        if (mission.moon)
+            put_mine_on(mission.moon);
         random_seed(mission.seed);
-        set_mission(slot, mission.type, LOCATION_ASTEROID_BELT);
+        set_mission(slot, mission.type, mission.moon ? mine : LOCATION_ASTEROID_BELT);
         const size_t record = mission_slot_record(slot);
         campaign_write_i16(record + MR_ATTACKER, mission.attacker);
         campaign_write_i16(record + MR_DEFENDER, mission.defender);
@@ -90,6 +112,14 @@ protected:
         }
         return frames;
     }
+    static void put_mine_on(const std::string& moon)
+    {
+        campaign_state[mine_offset(mine) + MI_MOON] = static_cast<uint8_t>(mine_moon);
+        campaign_state[mine_offset(mine) + MI_MOON + 1] = 0;
+        for (size_t i = 0; i < MN_NAME_SIZE; ++i)
+            campaign_state[moon_offset(mine_moon) + MN_NAME + i] =
+                i < moon.size() ? static_cast<uint8_t>(moon[i]) : uint8_t{0};
+    }
     // The next flight of the run: the kit's tear-down and set-up between flights.
     void next_flight()
     {
@@ -98,21 +128,25 @@ protected:
     }
 };
 
-TEST_F(FlightOrder, AFlightFlownAfterAnotherGoesAsWhenFlownFirst)
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+std::string row_name(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+
+TEST_P(FlightOrder, AFlightFlownAfterAnotherGoesAsWhenFlownFirst)
 {
-    const std::vector<FrameState> first = fly(compared);
+    const std::vector<FrameState> first = fly(GetParam().compared);
     ASSERT_EQ(first.size(), static_cast<size_t>(flown_frames)) << "the flight ended early";
     int lines = 0;
     for (const FrameState& frame : first)
         lines += frame.wso_line != 0;
     EXPECT_GT(lines, 0) << "the officer said nothing";
     next_flight();
-    fly(between);
+    fly(GetParam().between);
     // Shots reached every quarter of the ship's shields as that flight ended.
     for (int32_t quarter = 0; quarter < SHIELD_QUARTER_COUNT; ++quarter)
         wso_note_hit(quarter);
     next_flight();
-    const std::vector<FrameState> again = fly(compared);
+    const std::vector<FrameState> again = fly(GetParam().compared);
     ASSERT_EQ(again.size(), first.size());
     for (size_t frame = 0; frame < first.size(); ++frame)
         if (!(again[frame] == first[frame])) {
@@ -124,5 +158,6 @@ TEST_F(FlightOrder, AFlightFlownAfterAnotherGoesAsWhenFlownFirst)
             break;
         }
 }
+INSTANTIATE_TEST_SUITE_P(SampleFlights, FlightOrder, ::testing::ValuesIn(rows), row_name);
 }  // namespace
 }  // namespace flight_order
