@@ -32,7 +32,9 @@
 #include "sim/backdrop/planets.h"
 #include "sim/ai/colldetc.h"
 #include "sim/ai/modeupd.h"
+#include "sim/control/backchat.h"
 #include "sim/control/forcefb.h"
+#include "sim/control/wsoassist.h"
 #include "sim/backdrop/lensflare.h"
 #include "sim/backdrop/starmap.h"
 #include "sim/frame/flash.h"
@@ -137,6 +139,8 @@ void reset_flight()
     planets_backdrop_tidyup();
     owground_reset_for_tests();
     forcefb_reset_for_tests();
+    backchat_reset_for_tests();
+    wso_reset_for_tests();
     horizon_reset();
     missionstart_reset();
     missgen_reset_for_tests();
