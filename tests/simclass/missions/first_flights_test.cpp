@@ -75,9 +75,16 @@ const gamecon_instance* controller()
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
 
+// Frames flown in the present flight.
+uint32_t flight_frames = 0;
+
+// Flies a frame as the game's main loop does: the frame clock, its game time and its frame count
+// advance with every frame (formation centres, hit memories and radio intervals go by them).
 void fly_frame()
 {
-    kit_set_clock(flight_frame_ms, 2, 0);
+    ++flight_frames;
+    kit_set_clock(flight_frame_ms, flight_frame_ms / 10, flight_frames * (flight_frame_ms / 10));
+    kit_set_frame_count(flight_frames);
     sim_frame();
 }
 
@@ -225,6 +232,7 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     flight.seed = campaign_read_i32(CS_SEED);
     flight.type = campaign_read_i16(record + MR_TYPE);
     flight.location = campaign_read_i16(record + MR_LOCATION);
+    flight_frames = 0;
     start_flight(slot);
     const upnship_instance* ship = upnship_of(player_ship_id);
     if (!ship) {
