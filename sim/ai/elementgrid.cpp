@@ -1,0 +1,364 @@
+// The element grid: the view's elements filed by place for the player's ship's hit test.
+#include "sim/ai/elementgrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "graphics/view/shapebounds.h"
+#include "graphics/view/view.h"
+#include "sim/ai/colldetc.h"
+
+namespace {
+// Cubes of 128 m (131,072 units), as the hit index's.
+constexpr int CUBE_SHIFT = 17;
+// An element whose reach is wider than this, or whose test's answer could not be bounded, is kept
+// apart and handed to every ask.
+constexpr double LARGE_REACH = double(int64_t{1} << CUBE_SHIFT);
+// The move's part of a shape's reach is at most this many times its length; a shape whose matrix
+// stretches it more is kept apart.
+constexpr double MOST_MOVE_FACTOR = 8.0;
+// A filed element's box test can only decide within this distance of it: beyond, its test may run the
+// plane tests whatever the move, so every element this far from the move is handed out.
+constexpr double DECIDED_DISTANCE = 458752.0;  // 448 m, below the plane tests' point limit
+// Slack on the reaches made in floating point.
+constexpr double SLACK = 1.001;
+constexpr double SQRT3 = 1.7320508075688772;
+
+struct Entry {
+    const ViewElement* element = nullptr;  // none: a free entry
+    bool apart = false;                    // handed to every ask instead of filed in the grid
+    bool in_grid = false;
+    bool pending = false;   // to be filed again at the next ask
+    bool bounds_old = true; // the shape's points moved since reach and centres were read
+    double shape_reach = 0;   // the length of the shape's reach box's farthest corner (shape units)
+    double shape_centres = 0; // the largest coordinate of its polygons' centres
+    int64_t low[3] = {}, high[3] = {};  // its cubes, when in the grid
+    uint32_t stamp = 0;
+};
+
+struct GridState {
+    bool listening = false;
+    std::vector<Entry> entries;
+    std::vector<int32_t> free_entries;
+    std::unordered_map<const ViewElement*, int32_t> entry_of;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cubes;
+    std::vector<int32_t> apart;
+    std::vector<int32_t> pending;
+    uint32_t stamp = 0;
+};
+GridState grid;
+
+int element_shift(const ViewElement* element) { return element->shift & 0xFF; }
+
+uint64_t cube_key(int64_t x, int64_t y, int64_t z)
+{
+    const auto part = [](int64_t c) { return static_cast<uint64_t>(c + (int64_t{1} << 20)) & 0x1FFFFF; };
+    return part(x) << 42 | part(y) << 21 | part(z);
+}
+
+void cube_of_key(uint64_t key, int64_t cube[3])
+{
+    cube[0] = static_cast<int64_t>(key >> 42 & 0x1FFFFF) - (int64_t{1} << 20);
+    cube[1] = static_cast<int64_t>(key >> 21 & 0x1FFFFF) - (int64_t{1} << 20);
+    cube[2] = static_cast<int64_t>(key & 0x1FFFFF) - (int64_t{1} << 20);
+}
+
+void erase_from(std::vector<int32_t>& v, int32_t e)
+{
+    const auto at = std::find(v.begin(), v.end(), e);
+    if (at != v.end()) {
+        *at = v.back();
+        v.pop_back();
+    }
+}
+
+void unfile(int32_t e)
+{
+    Entry& entry = grid.entries[static_cast<size_t>(e)];
+    if (entry.apart)
+        erase_from(grid.apart, e);
+    if (entry.in_grid) {
+        for (int64_t x = entry.low[0]; x <= entry.high[0]; ++x)
+            for (int64_t y = entry.low[1]; y <= entry.high[1]; ++y)
+                for (int64_t z = entry.low[2]; z <= entry.high[2]; ++z) {
+                    const auto cube = grid.cubes.find(cube_key(x, y, z));
+                    if (cube == grid.cubes.end())
+                        continue;
+                    erase_from(cube->second, e);
+                    if (cube->second.empty())
+                        grid.cubes.erase(cube);
+                }
+    }
+    entry.apart = entry.in_grid = false;
+}
+
+// A shape's reach and its polygons' centres, read from its kept bounds: false when it has none.
+bool read_shape_bounds(Entry& entry)
+{
+    auto* const body = static_cast<ViewShape*>(entry.element->body);
+    if (!body)
+        return false;
+    const ShapeBounds& bounds = shape_bounds_of(body);
+    if (bounds.polygons.empty())
+        return false;
+    double reach = 0, centres = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double a = std::max(std::fabs(double(bounds.reach_box[axis])), std::fabs(double(bounds.reach_box[axis + 3])));
+        reach += a * a;
+        centres = std::max({centres, std::fabs(double(bounds.centre_box[axis])), std::fabs(double(bounds.centre_box[axis + 3]))});
+    }
+    entry.shape_reach = std::sqrt(reach);
+    entry.shape_centres = centres;
+    entry.bounds_old = false;
+    return true;
+}
+
+// The point and half size (world units) of the box where the element's box test can let a move pass,
+// apart from the move's own part (at most MOST_MOVE_FACTOR times its length) and from the far moves
+// DECIDED_DISTANCE covers; false when the element must be looked at by every ask.
+//
+// A polygon element's test refuses a start farther than its radius plus the move on an axis from its
+// centre. A shape's test turns the start and the move by the transpose of its matrix A (rounded down)
+// and refuses a start whose turned point lies beyond the reach box plus the turned move on an axis:
+// so it lets pass only |A^T s| < R + sqrt3 (c |move| + 1) + sqrt3, R the reach box's farthest corner,
+// c the longest column of A. With s_min the smallest singular value of A, |A^T s| >= s_min |s|, and
+// s_min >= 2 |det A| / |A|_F^2 (the two larger ones multiply to at most half the sum of squares): a
+// bound that turning A on either side keeps. The box test decides when every turned coordinate plus
+// the move and the largest centre stays below the plane tests' point limit: c (|s| + |move|) + 2 + C.
+bool reach_of(Entry& entry, int64_t anchor[3], double* half)
+{
+    const ViewElement* const element = entry.element;
+    if (element_shift(element) != 0 || !element->body)
+        return false;
+    if (element->kind == E_POLY) {
+        const int64_t centre[3] = {element->centre.x, element->centre.y, element->centre.z};
+        if (std::max({std::llabs(centre[0]), std::llabs(centre[1]), std::llabs(centre[2])}) >= (int64_t{1} << 30))
+            return false;
+        anchor[0] = int64_t{element->position.x} + centre[0];
+        anchor[1] = int64_t{element->position.y} + centre[1];
+        anchor[2] = int64_t{element->position.z} + centre[2];
+        *half = std::fabs(double(element->radius)) + 1;
+        return *half <= LARGE_REACH;
+    }
+    if (entry.bounds_old && !read_shape_bounds(entry))
+        return false;
+    double smallest = 1, longest_column = 1;
+    if (element->matrix) {
+        double a[3][3], squares = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                a[i][j] = element->matrix->m[i][j] / 4096.0;
+                squares += a[i][j] * a[i][j];
+            }
+        const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        if (squares <= 0)
+            return false;
+        smallest = 2 * std::fabs(det) / squares / SLACK;
+        longest_column = 0;
+        for (int j = 0; j < 3; ++j)
+            longest_column = std::max(longest_column, std::sqrt(a[0][j] * a[0][j] + a[1][j] * a[1][j] + a[2][j] * a[2][j]));
+        longest_column *= SLACK;
+        if (smallest < 1.0 / 64 || SQRT3 * longest_column / smallest > MOST_MOVE_FACTOR)
+            return false;
+    }
+    const double decided = (double(PLANE_POINT_LIMIT) - 3 - entry.shape_centres) / std::max(longest_column, 1e-9) / SLACK;
+    if (decided < DECIDED_DISTANCE)
+        return false;
+    anchor[0] = element->position.x;
+    anchor[1] = element->position.y;
+    anchor[2] = element->position.z;
+    *half = (entry.shape_reach + 2 * SQRT3 + 1) / smallest * SLACK + 2;
+    return *half <= LARGE_REACH;
+}
+
+void file(int32_t e)
+{
+    Entry& entry = grid.entries[static_cast<size_t>(e)];
+    entry.pending = false;
+    int64_t anchor[3];
+    double half = 0;
+    if (!reach_of(entry, anchor, &half)) {
+        if (entry.in_grid)
+            unfile(e);
+        if (!entry.apart) {
+            entry.apart = true;
+            grid.apart.push_back(e);
+        }
+        return;
+    }
+    const auto h = static_cast<int64_t>(std::ceil(half));
+    int64_t low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = (anchor[axis] - h) >> CUBE_SHIFT;
+        high[axis] = (anchor[axis] + h) >> CUBE_SHIFT;
+    }
+    if (entry.in_grid && std::equal(low, low + 3, entry.low) && std::equal(high, high + 3, entry.high))
+        return;
+    unfile(e);
+    std::copy(low, low + 3, entry.low);
+    std::copy(high, high + 3, entry.high);
+    entry.in_grid = true;
+    for (int64_t x = low[0]; x <= high[0]; ++x)
+        for (int64_t y = low[1]; y <= high[1]; ++y)
+            for (int64_t z = low[2]; z <= high[2]; ++z)
+                grid.cubes[cube_key(x, y, z)].push_back(e);
+}
+
+bool hit_tested(const ViewElement* element) { return element->kind == E_POLY || element->kind == E_SHAPE; }
+
+void forget(const ViewElement* element)
+{
+    const auto found = grid.entry_of.find(element);
+    if (found == grid.entry_of.end())
+        return;
+    const int32_t e = found->second;
+    unfile(e);
+    Entry& entry = grid.entries[static_cast<size_t>(e)];
+    if (entry.pending)
+        erase_from(grid.pending, e);
+    entry = Entry{};
+    grid.entry_of.erase(found);
+    grid.free_entries.push_back(e);
+}
+
+void clear_grid()
+{
+    grid.entries.clear();
+    grid.free_entries.clear();
+    grid.entry_of.clear();
+    grid.cubes.clear();
+    grid.apart.clear();
+    grid.pending.clear();
+}
+
+int32_t entry_for(const ViewElement* element)
+{
+    const auto found = grid.entry_of.find(element);
+    if (found != grid.entry_of.end())
+        return found->second;
+    int32_t e;
+    if (!grid.free_entries.empty()) {
+        e = grid.free_entries.back();
+        grid.free_entries.pop_back();
+    } else {
+        e = static_cast<int32_t>(grid.entries.size());
+        grid.entries.emplace_back();
+    }
+    grid.entries[static_cast<size_t>(e)].element = element;
+    grid.entry_of[element] = e;
+    return e;
+}
+
+void mark_pending(int32_t e)
+{
+    Entry& entry = grid.entries[static_cast<size_t>(e)];
+    if (entry.pending)
+        return;
+    entry.pending = true;
+    grid.pending.push_back(e);
+}
+
+// An element moved, went into a bucket or had its points moved. A move is filed at once, while its
+// record and matrix are at hand; the rest waits for the next ask (the points may not have moved yet).
+void element_changed(const ViewElement* element, int freed)
+{
+    if (!element) {
+        clear_grid();
+        return;
+    }
+    if (freed || !hit_tested(element)) {
+        forget(element);
+        return;
+    }
+    const auto found = grid.entry_of.find(element);
+    if (found == grid.entry_of.end()) {
+        if (element->bucket)
+            mark_pending(entry_for(element));
+        return;
+    }
+    // A shape without kept bounds had its points moved (or its chain relinked): read them at the ask.
+    Entry& entry = grid.entries[static_cast<size_t>(found->second)];
+    if (element->kind == E_SHAPE && (!element->body || !static_cast<const ViewShape*>(element->body)->hit_bounds))
+        entry.bounds_old = true;
+    if (entry.bounds_old)
+        mark_pending(found->second);
+    else
+        file(found->second);
+}
+
+void start_listening()
+{
+    if (grid.listening)
+        return;
+    view_listen_to_elements(element_changed);
+    grid.listening = true;
+    clear_grid();
+    for (int32_t bucket = 1; bucket <= view_bucket_count; ++bucket) {
+        ViewElement* const head = view_buckets[bucket];
+        if (!head)
+            continue;
+        const ViewElement* element = head;
+        do {
+            if (hit_tested(element))
+                mark_pending(entry_for(element));
+            element = element->next;
+        } while (element != head);
+    }
+}
+
+void take(int32_t e, std::vector<ViewElement*>* elements)
+{
+    Entry& entry = grid.entries[static_cast<size_t>(e)];
+    if (entry.stamp == grid.stamp)
+        return;
+    entry.stamp = grid.stamp;
+    elements->push_back(const_cast<ViewElement*>(entry.element));
+}
+}  // namespace
+
+void elementgrid_candidates(const Vector3& position, const Vector3& move, std::vector<ViewElement*>* elements)
+{
+    elements->clear();
+    start_listening();
+    for (const int32_t e : grid.pending)
+        if (grid.entries[static_cast<size_t>(e)].pending)
+            file(e);
+    grid.pending.clear();
+    if (++grid.stamp == 0) {
+        for (Entry& entry : grid.entries)
+            entry.stamp = 0;
+        grid.stamp = 1;
+    }
+    const double length = std::sqrt(double(move.x) * move.x + double(move.y) * move.y + double(move.z) * move.z);
+    const double near = MOST_MOVE_FACTOR * length + 4;
+    const double far = DECIDED_DISTANCE - length - 1;
+    const double p[3] = {double(position.x), double(position.y), double(position.z)};
+    const double side = double(int64_t{1} << CUBE_SHIFT);
+    for (const auto& [key, members] : grid.cubes) {
+        int64_t cube[3];
+        cube_of_key(key, cube);
+        bool meets = true;
+        double farthest = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double low = double(cube[axis]) * side;
+            const double high = low + side - 1;
+            meets = meets && p[axis] + near >= low && p[axis] - near <= high;
+            const double d = std::max(std::fabs(p[axis] - low), std::fabs(p[axis] - high));
+            farthest += d * d;
+        }
+        if (meets || std::sqrt(farthest) >= far)
+            for (const int32_t e : members)
+                take(e, elements);
+    }
+    for (const int32_t e : grid.apart)
+        take(e, elements);
+}
+
+void elementgrid_reset()
+{
+    clear_grid();
+    grid.listening = false;
+}
