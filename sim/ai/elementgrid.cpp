@@ -34,6 +34,9 @@ struct Entry {
     double shape_reach = 0;   // the length of the shape's reach box's farthest corner (shape units)
     double shape_centres = 0; // the largest coordinate of its polygons' centres
     int64_t low[3] = {}, high[3] = {};  // its cubes, when in the grid
+    int shift = 0;                      // its scale shift, when in the grid
+    int64_t at[3] = {};                 // and its box's centre and half size in world units
+    double half = 0;
     uint32_t stamp = 0;
 };
 
@@ -45,11 +48,12 @@ struct GridState {
     std::unordered_map<uint64_t, std::vector<int32_t>> cubes;
     std::vector<int32_t> apart;
     std::vector<int32_t> pending;
+    int32_t shifts[32] = {};  // how many elements in the grid have each scale shift
     uint32_t stamp = 0;
 };
 GridState grid;
 
-int element_shift(const ViewElement* element) { return element->shift & 0xFF; }
+int element_shift(const ViewElement* element) { return std::min(element->shift & 0xFF, 31); }
 
 uint64_t cube_key(int64_t x, int64_t y, int64_t z)
 {
@@ -79,6 +83,7 @@ void unfile(int32_t e)
     if (entry.apart)
         erase_from(grid.apart, e);
     if (entry.in_grid) {
+        --grid.shifts[entry.shift];
         for (int64_t x = entry.low[0]; x <= entry.high[0]; ++x)
             for (int64_t y = entry.low[1]; y <= entry.high[1]; ++y)
                 for (int64_t z = entry.low[2]; z <= entry.high[2]; ++z) {
@@ -114,9 +119,10 @@ bool read_shape_bounds(Entry& entry)
     return true;
 }
 
-// The point and half size (world units) of the box where the element's box test can let a move pass,
-// apart from the move's own part (at most MOST_MOVE_FACTOR times its length) and from the far moves
-// DECIDED_DISTANCE covers; false when the element must be looked at by every ask.
+// The point and half size of the box where the element's box test can let a move pass, apart from
+// the move's own part (at most MOST_MOVE_FACTOR times its length) and from the far moves
+// DECIDED_DISTANCE covers, in element units (the world's shifted right by the element's shift: the
+// tests take the start so, and the move as it is); false when every ask must look at the element.
 //
 // A polygon element's test refuses a start farther than its radius plus the move on an axis from its
 // centre. A shape's test turns the start and the move by the transpose of its matrix A (rounded down)
@@ -129,17 +135,17 @@ bool read_shape_bounds(Entry& entry)
 bool reach_of(Entry& entry, int64_t anchor[3], double* half)
 {
     const ViewElement* const element = entry.element;
-    if (element_shift(element) != 0 || !element->body)
+    if (!element->body)
         return false;
     if (element->kind == E_POLY) {
-        const int64_t centre[3] = {element->centre.x, element->centre.y, element->centre.z};
-        if (std::max({std::llabs(centre[0]), std::llabs(centre[1]), std::llabs(centre[2])}) >= (int64_t{1} << 30))
+        if (std::max({std::abs(element->centre.x), std::abs(element->centre.y), std::abs(element->centre.z)}) >=
+            (1 << 30))
             return false;
-        anchor[0] = int64_t{element->position.x} + centre[0];
-        anchor[1] = int64_t{element->position.y} + centre[1];
-        anchor[2] = int64_t{element->position.z} + centre[2];
-        *half = std::fabs(double(element->radius)) + 1;
-        return *half <= LARGE_REACH;
+        anchor[0] = element->centre.x;
+        anchor[1] = element->centre.y;
+        anchor[2] = element->centre.z;
+        *half = std::fabs(double(element->radius >> element_shift(element))) + 1;
+        return true;
     }
     if (entry.bounds_old && !read_shape_bounds(entry))
         return false;
@@ -167,11 +173,9 @@ bool reach_of(Entry& entry, int64_t anchor[3], double* half)
     const double decided = (double(PLANE_POINT_LIMIT) - 3 - entry.shape_centres) / std::max(longest_column, 1e-9) / SLACK;
     if (decided < DECIDED_DISTANCE)
         return false;
-    anchor[0] = element->position.x;
-    anchor[1] = element->position.y;
-    anchor[2] = element->position.z;
+    anchor[0] = anchor[1] = anchor[2] = 0;
     *half = (entry.shape_reach + 2 * SQRT3 + 1) / smallest * SLACK + 2;
-    return *half <= LARGE_REACH;
+    return true;
 }
 
 void file(int32_t e)
@@ -180,7 +184,12 @@ void file(int32_t e)
     entry.pending = false;
     int64_t anchor[3];
     double half = 0;
-    if (!reach_of(entry, anchor, &half)) {
+    const int shift = element_shift(entry.element);
+    // In world units the box is the element's position plus the anchor shifted left; a start's
+    // rounding down by the shift adds up to one element unit.
+    const bool bounded = reach_of(entry, anchor, &half);
+    const double world_half = std::ldexp(half + 1, shift) + 1;
+    if (!bounded || world_half > LARGE_REACH) {
         if (entry.in_grid)
             unfile(e);
         if (!entry.apart) {
@@ -189,18 +198,29 @@ void file(int32_t e)
         }
         return;
     }
-    const auto h = static_cast<int64_t>(std::ceil(half));
+    const Vector3& position = entry.element->position;
+    const int64_t at[3] = {position.x + anchor[0] * (int64_t{1} << shift), position.y + anchor[1] * (int64_t{1} << shift),
+                           position.z + anchor[2] * (int64_t{1} << shift)};
+    const auto h = static_cast<int64_t>(std::ceil(world_half));
     int64_t low[3], high[3];
     for (int axis = 0; axis < 3; ++axis) {
-        low[axis] = (anchor[axis] - h) >> CUBE_SHIFT;
-        high[axis] = (anchor[axis] + h) >> CUBE_SHIFT;
+        low[axis] = (at[axis] - h) >> CUBE_SHIFT;
+        high[axis] = (at[axis] + h) >> CUBE_SHIFT;
     }
-    if (entry.in_grid && std::equal(low, low + 3, entry.low) && std::equal(high, high + 3, entry.high))
+    if (entry.in_grid && entry.shift == shift && std::equal(low, low + 3, entry.low) &&
+        std::equal(high, high + 3, entry.high)) {
+        std::copy(at, at + 3, entry.at);
+        entry.half = world_half;
         return;
+    }
     unfile(e);
     std::copy(low, low + 3, entry.low);
     std::copy(high, high + 3, entry.high);
+    std::copy(at, at + 3, entry.at);
+    entry.half = world_half;
     entry.in_grid = true;
+    entry.shift = shift;
+    ++grid.shifts[shift];
     for (int64_t x = low[0]; x <= high[0]; ++x)
         for (int64_t y = low[1]; y <= high[1]; ++y)
             for (int64_t z = low[2]; z <= high[2]; ++z)
@@ -232,6 +252,7 @@ void clear_grid()
     grid.cubes.clear();
     grid.apart.clear();
     grid.pending.clear();
+    std::fill(std::begin(grid.shifts), std::end(grid.shifts), 0);
 }
 
 int32_t entry_for(const ViewElement* element)
@@ -317,6 +338,24 @@ void take(int32_t e, std::vector<ViewElement*>* elements)
     entry.stamp = grid.stamp;
     elements->push_back(const_cast<ViewElement*>(entry.element));
 }
+
+// A filed entry of a cube the ask looks at is taken when the move from p, of the given length, comes
+// within its box plus the move's part at its shift, or lies as far off as its box test may not decide.
+void take_filed(int32_t e, const double p[3], double length, std::vector<ViewElement*>* elements)
+{
+    const Entry& entry = grid.entries[static_cast<size_t>(e)];
+    if (entry.stamp == grid.stamp)
+        return;
+    const double near = entry.half + std::ldexp(MOST_MOVE_FACTOR * length + 2, entry.shift) + 4;
+    double most = 0, squares = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double d = std::fabs(p[axis] - double(entry.at[axis]));
+        most = std::max(most, d);
+        squares += d * d;
+    }
+    if (most <= near || std::sqrt(squares) >= std::ldexp(DECIDED_DISTANCE - length - 2, entry.shift) - 1)
+        take(e, elements);
+}
 }  // namespace
 
 void elementgrid_candidates(const Vector3& position, const Vector3& move, std::vector<ViewElement*>* elements)
@@ -332,9 +371,17 @@ void elementgrid_candidates(const Vector3& position, const Vector3& move, std::v
             entry.stamp = 0;
         grid.stamp = 1;
     }
+    // The tests take the move in element units as it is: in the world it is as much longer as the
+    // element's shift makes it. The nearest shift bounds the far moves, the farthest the near ones.
+    int least = 31, most = 0;
+    for (int shift = 0; shift < 32; ++shift)
+        if (grid.shifts[shift]) {
+            least = std::min(least, shift);
+            most = std::max(most, shift);
+        }
     const double length = std::sqrt(double(move.x) * move.x + double(move.y) * move.y + double(move.z) * move.z);
-    const double near = MOST_MOVE_FACTOR * length + 4;
-    const double far = DECIDED_DISTANCE - length - 1;
+    const double near = std::ldexp(MOST_MOVE_FACTOR * length + 2, most) + 4;
+    const double far = std::ldexp(DECIDED_DISTANCE, least) - std::ldexp(length + 2, most) - 1;
     const double p[3] = {double(position.x), double(position.y), double(position.z)};
     const double side = double(int64_t{1} << CUBE_SHIFT);
     for (const auto& [key, members] : grid.cubes) {
@@ -351,7 +398,7 @@ void elementgrid_candidates(const Vector3& position, const Vector3& move, std::v
         }
         if (meets || std::sqrt(farthest) >= far)
             for (const int32_t e : members)
-                take(e, elements);
+                take_filed(e, p, length, elements);
     }
     for (const int32_t e : grid.apart)
         take(e, elements);

@@ -735,7 +735,8 @@ void append(ViewElement* element, int32_t bucket)
 }
 
 // Hundreds of polygons and shapes, some sharing a bucket, some far off (where the box tests decide
-// nothing), turned, stretched, squashed, skewed and scaled (also by the view's normalisation), moved
+// nothing), some scaled up by a shift, turned, stretched, squashed, skewed and scaled (also by the
+// view's normalisation), moved
 // with notice and turned without: every move aimed near one of them hits the same element at the
 // same point with the same normal whether the grid or the walk of every bucket answers.
 TEST_F(CollDetc, TheElementGridChangesNoWorldHit)
@@ -777,11 +778,13 @@ TEST_F(CollDetc, TheElementGridChangesNoWorldHit)
     for (int n = 0; n < piece_count; ++n) {
         auto piece = std::make_unique<Piece>();
         ViewElement& element = piece->element;
+        // A quarter of the pieces are scaled up (the tests take their start shifted right by this).
+        element.shift = in(0, 3) ? 0 : in(1, 4);
         if (in(0, 2) == 0) {
             element.kind = E_POLY;
             make_polygon(&piece->polygons[0], piece->points[0], {0, 0, 0}, in(200, 8000), in);
             element.body = &piece->polygons[0];
-            element.radius = view_bounds(&piece->polygons[0], &element.centre, nullptr);
+            element.radius = view_bounds(&piece->polygons[0], &element.centre, nullptr) << element.shift;
         } else {
             element.kind = E_SHAPE;
             const int count = in(1, Piece::most_polygons);
@@ -841,7 +844,8 @@ TEST_F(CollDetc, TheElementGridChangesNoWorldHit)
         const Vector3 aim = turned ? turned_back(*target.element.matrix, centre) : centre;
         const Vector3 away = turned ? turned_back(*target.element.matrix, start) : start;
         const Vector3& at = target.element.position;
-        const Vector3 from = {at.x + away.x, at.y + away.y, at.z + away.z};
+        const int32_t scale = 1 << target.element.shift;
+        const Vector3 from = {at.x + away.x * scale, at.y + away.y * scale, at.z + away.z * scale};
         world_set_position(world_of(ship), from);
         const int32_t percent = in(70, 200);
         const int32_t noise = off / 8;
