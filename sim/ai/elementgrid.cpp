@@ -119,6 +119,45 @@ bool read_shape_bounds(Entry& entry)
     return true;
 }
 
+// The smallest and largest stretch of the matrix (4.12), its singular values, made a little smaller and
+// larger for the rounding of their making and of turns: the square roots of the eigenvalues of A^T A.
+// Turning the matrix on either side keeps them. False when the matrix has no stretch at all.
+bool stretches_of(const Matrix& matrix, double* smallest, double* largest)
+{
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            a[i][j] = matrix.m[i][j] / 4096.0;
+    double b[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            b[i][j] = a[0][i] * a[0][j] + a[1][i] * a[1][j] + a[2][i] * a[2][j];
+    const double q = (b[0][0] + b[1][1] + b[2][2]) / 3;
+    const double off = b[0][1] * b[0][1] + b[0][2] * b[0][2] + b[1][2] * b[1][2];
+    const double spread =
+        (b[0][0] - q) * (b[0][0] - q) + (b[1][1] - q) * (b[1][1] - q) + (b[2][2] - q) * (b[2][2] - q) + 2 * off;
+    double high = q, low = q;
+    if (spread > 0) {
+        const double p = std::sqrt(spread / 6);
+        double c[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                c[i][j] = (b[i][j] - (i == j ? q : 0)) / p;
+        const double det = c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) -
+                           c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+                           c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0]);
+        const double angle = std::acos(std::clamp(det / 2, -1.0, 1.0)) / 3;
+        high = q + 2 * p * std::cos(angle);
+        low = q + 2 * p * std::cos(angle + 2.0943951023931957);  // + 2 pi / 3
+    }
+    if (!(high > 0))
+        return false;
+    // The angle's rounding moves an eigenvalue by some 1e-8 of the largest at most.
+    *largest = std::sqrt(high * (1 + 1e-6)) * SLACK;
+    *smallest = std::sqrt(std::max(low - high * 1e-6, 0.0)) / SLACK;
+    return true;
+}
+
 // The point and half size of the box where the element's box test can let a move pass, apart from
 // the move's own part (at most MOST_MOVE_FACTOR times its length) and from the far moves
 // DECIDED_DISTANCE covers, in element units (the world's shifted right by the element's shift: the
@@ -127,11 +166,10 @@ bool read_shape_bounds(Entry& entry)
 // A polygon element's test refuses a start farther than its radius plus the move on an axis from its
 // centre. A shape's test turns the start and the move by the transpose of its matrix A (rounded down)
 // and refuses a start whose turned point lies beyond the reach box plus the turned move on an axis:
-// so it lets pass only |A^T s| < R + sqrt3 (c |move| + 1) + sqrt3, R the reach box's farthest corner,
-// c the longest column of A. With s_min the smallest singular value of A, |A^T s| >= s_min |s|, and
-// s_min >= 2 |det A| / |A|_F^2 (the two larger ones multiply to at most half the sum of squares): a
-// bound that turning A on either side keeps. The box test decides when every turned coordinate plus
-// the move and the largest centre stays below the plane tests' point limit: c (|s| + |move|) + 2 + C.
+// so it lets pass only |A^T s| < R + sqrt3 (S |move| + 1) + sqrt3, R the reach box's farthest corner,
+// S the largest singular value of A; with s the smallest, |A^T s| >= s |s|. The box test decides when
+// every turned coordinate plus the move and the largest centre stays below the plane tests' point
+// limit: S (|s| + |move|) + 2 + C. Both values stay when A turns on either side.
 bool reach_of(Entry& entry, int64_t anchor[3], double* half)
 {
     const ViewElement* const element = entry.element;
@@ -149,28 +187,12 @@ bool reach_of(Entry& entry, int64_t anchor[3], double* half)
     }
     if (entry.bounds_old && !read_shape_bounds(entry))
         return false;
-    double smallest = 1, longest_column = 1;
-    if (element->matrix) {
-        double a[3][3], squares = 0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                a[i][j] = element->matrix->m[i][j] / 4096.0;
-                squares += a[i][j] * a[i][j];
-            }
-        const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-        if (squares <= 0)
-            return false;
-        smallest = 2 * std::fabs(det) / squares / SLACK;
-        longest_column = 0;
-        for (int j = 0; j < 3; ++j)
-            longest_column = std::max(longest_column, std::sqrt(a[0][j] * a[0][j] + a[1][j] * a[1][j] + a[2][j] * a[2][j]));
-        longest_column *= SLACK;
-        if (smallest < 1.0 / 64 || SQRT3 * longest_column / smallest > MOST_MOVE_FACTOR)
-            return false;
-    }
-    const double decided = (double(PLANE_POINT_LIMIT) - 3 - entry.shape_centres) / std::max(longest_column, 1e-9) / SLACK;
+    double smallest = 1, largest = 1;
+    if (element->matrix && !stretches_of(*element->matrix, &smallest, &largest))
+        return false;
+    if (smallest < 1.0 / 64 || SQRT3 * largest / smallest > MOST_MOVE_FACTOR)
+        return false;
+    const double decided = (double(PLANE_POINT_LIMIT) - 3 - entry.shape_centres) / largest;
     if (decided < DECIDED_DISTANCE)
         return false;
     anchor[0] = anchor[1] = anchor[2] = 0;
