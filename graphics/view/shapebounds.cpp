@@ -76,8 +76,6 @@ void shape_bounds_points_moved(const ViewElement* element)
 {
     if (element && (element->kind == E_SHAPE || element->kind == E_GROUP))
         shape_bounds_forget(static_cast<ViewShape*>(element->body));
-    if (element)
-        view_element_changed(element);
 }
 
 void shape_bounds_forget(ViewShape* shape)

@@ -44,7 +44,6 @@ struct ViewState {
     ViewShape* free_shapes = nullptr;
     // The point table of builders not asked for a private one.
     ViewPoint* shared_points[view_shared_points] = {};
-    ViewElementListener element_listener = nullptr;  // hears of changed and freed elements
 };
 ViewState state;
 
@@ -181,7 +180,6 @@ void add_to_bucket(ViewElement* element)
         view_buckets[bucket] = view_ring_insert(element, view_buckets[bucket]);
     }
     element->bucket = bucket;
-    view_element_changed(element);
 }
 
 // Exchanges two neighbours of a ring, a being just before b.
@@ -349,19 +347,10 @@ void prepare_shape_normals(const ViewShape* shape)
 
 }  // namespace
 
-void view_listen_to_elements(ViewElementListener listener) { state.element_listener = listener; }
-
-void view_element_changed(const ViewElement* element, int freed)
-{
-    if (state.element_listener)
-        state.element_listener(element, freed);
-}
-
 void view_setup()
 {
     view_viewer_matrix = identity_matrix;
     std::fill(std::begin(view_buckets), std::end(view_buckets), nullptr);
-    view_element_changed(nullptr, 1);
     view_max_bucket = 0;
     view_reach = 0;
     view_set_range(1024000);
@@ -626,10 +615,8 @@ int view_move_element(ViewElement* element, const Vector3* position, Matrix* mat
             auto* const member = static_cast<ViewElement*>(node->item);
             member->position = *position;
             member->matrix = matrix;
-            view_element_changed(member);
         }
     }
-    view_element_changed(element);
     return 1;
 }
 
@@ -660,7 +647,6 @@ int view_remove(ViewElement* element)
     case E_NEAR_BIAS: unlink_from_bucket(element); break;
     default: return 1;
     }
-    view_element_changed(element, 1);
     element->kind = E_FREE;
     element->body = nullptr;
     give_record(state.free_elements, element);

@@ -101,14 +101,6 @@ extern uint32_t view_next_flags;
 extern int32_t view_poly_bias_shift;
 
 void view_setup();
-
-// Hears of an element whose place, matrix or shape may have changed (moved, put in a bucket, its
-// points moved), with freed 0; of an element given back, with freed 1; of every element forgotten at
-// once (the view set up again), with no element.
-using ViewElementListener = void (*)(const ViewElement* element, int freed);
-void view_listen_to_elements(ViewElementListener listener);
-// Tells the listener of an element changed (or, with freed, given back).
-void view_element_changed(const ViewElement* element, int freed = 0);
 void view_set_range(int32_t range);
 ViewElement* view_add_object(const shape_geometry* geometry, const Vector3* position, Matrix* matrix, int32_t value,
                              int private_points);

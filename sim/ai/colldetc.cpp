@@ -17,7 +17,6 @@
 #include "graphics/view/render.h"
 #include "graphics/view/shapebounds.h"
 #include "graphics/view/view.h"
-#include "sim/ai/elementgrid.h"
 #include "sim/ai/hitindex.h"
 #include "sim/frame/simclasslink.h"
 
@@ -37,7 +36,6 @@ constexpr int32_t MOVE_END = 4096;
 struct CollDetcState {
     ListNode* scratch_list = nullptr;  // the purge collects dead ids here before it removes them
     std::vector<int32_t> candidates;   // the hit search's, kept between searches
-    std::vector<ViewElement*> near;    // the world hit's, kept between tests
 };
 CollDetcState colldetc;
 
@@ -143,6 +141,10 @@ int32_t find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point, boo
         *point = s.point;
     return s.best;
 }
+
+// Beyond this many element units between a start or end of a move and a polygon's centre, the plane
+// test's point (4.12, 32 bits) may wrap; the box tests below then decide nothing.
+constexpr int64_t PLANE_POINT_LIMIT = int64_t{1} << 19;
 
 // Whether a move certainly meets no polygon whose centre lies in the box centres (minimum x, y, z,
 // then maximum) and whose centre widened by its radius lies in the box reach: the plane test only
@@ -361,121 +363,31 @@ int32_t hit_shape_element(const ViewElement* element, const Vector3* position, c
     return 0;
 }
 
-namespace {
-// The last bucket the world hit test reaches for a mover: none when the mover is gone.
-int64_t last_bucket(const world_instance* mover, int32_t radius)
+ViewElement* colldetc_world_hit(int32_t object, const Vector3* move, int32_t radius, Vector3* point, Vector3* normal)
 {
+    const world_instance* const mover = world_of(object);
+    if (!mover)
+        return nullptr;
     const int64_t from_viewer = octagonal_length(static_cast<int64_t>(mover->position.x) - view_viewer_position.x,
                                                  static_cast<int64_t>(mover->position.y) - view_viewer_position.y,
                                                  static_cast<int64_t>(mover->position.z) - view_viewer_position.z);
     const int64_t reach = std::min<int64_t>(radius + from_viewer + view_reach, WORLD_HIT_REACH_LIMIT);
     const int shift = std::clamp(view_range_shift, 0, 62);
-    return std::min<int64_t>((reach >> shift) + 2, std::min(view_max_bucket, view_bucket_count));
-}
-
-bool element_hit(const ViewElement* element, const Vector3* position, const Vector3* move, Vector3* point,
-                 Vector3* normal)
-{
-    if (element->flags & EF_NOT_PICKABLE)
-        return false;
-    if (element->kind == E_POLY)
-        return hit_polygon_element(element, position, move, point, normal) != 0;
-    if (element->kind == E_SHAPE)
-        return hit_shape_element(element, position, move, point, normal) != 0;
-    return false;
-}
-
-// One element's hit found among the grid's candidates: the element, its point and normal.
-struct ElementHit {
-    ViewElement* element;
-    Vector3 point, normal;
-};
-
-// The first of the hits of one bucket in the bucket's ring order.
-const ElementHit& first_in_ring(const std::vector<ElementHit>& hits, int32_t bucket)
-{
-    if (hits.size() > 1) {
-        const ViewElement* const head = view_buckets[bucket];
-        const ViewElement* element = head;
-        do {
-            for (const ElementHit& hit : hits)
-                if (hit.element == element)
-                    return hit;
-            element = element->next;
-        } while (element && element != head);
-    }
-    return hits.front();
-}
-}  // namespace
-
-ViewElement* colldetc_world_hit_scan(int32_t object, const Vector3* move, int32_t radius, Vector3* point,
-                                     Vector3* normal)
-{
-    const world_instance* const mover = world_of(object);
-    if (!mover)
-        return nullptr;
-    const int64_t last = last_bucket(mover, radius);
+    const int64_t last = std::min<int64_t>((reach >> shift) + 2, std::min(view_max_bucket, view_bucket_count));
     for (int64_t bucket = 1; bucket <= last; ++bucket) {
         ViewElement* const head = view_buckets[bucket];
         if (!head)
             continue;
         ViewElement* element = head;
         do {
-            if (element_hit(element, &mover->position, move, point, normal))
-                return element;
+            if (!(element->flags & EF_NOT_PICKABLE)) {
+                if (element->kind == E_POLY && hit_polygon_element(element, &mover->position, move, point, normal))
+                    return element;
+                if (element->kind == E_SHAPE && hit_shape_element(element, &mover->position, move, point, normal))
+                    return element;
+            }
             element = element->next;
         } while (element != head);
     }
     return nullptr;
-}
-
-// The grid hands out every element whose test can answer a hit; they are tested bucket by bucket, and
-// of several hits in one bucket the first in its ring is the walk's answer.
-ViewElement* colldetc_world_hit(int32_t object, const Vector3* move, int32_t radius, Vector3* point, Vector3* normal)
-{
-    const world_instance* const mover = world_of(object);
-    if (!mover)
-        return nullptr;
-    const int64_t last = last_bucket(mover, radius);
-    std::vector<ViewElement*> near = std::move(colldetc.near);
-    elementgrid_candidates(mover->position, *move, &near);
-    const auto beyond = std::remove_if(near.begin(), near.end(), [&](const ViewElement* element) {
-        return element->bucket < 1 || element->bucket > last;
-    });
-    near.erase(beyond, near.end());
-    std::sort(near.begin(), near.end(),
-              [](const ViewElement* a, const ViewElement* b) { return a->bucket < b->bucket; });
-    ViewElement* found = nullptr;
-    Vector3 found_point{}, found_normal{};
-    std::vector<ElementHit> hits;
-    for (size_t i = 0; i < near.size() && !found;) {
-        const int32_t bucket = near[i]->bucket;
-        for (; i < near.size() && near[i]->bucket == bucket; ++i) {
-            ElementHit hit{near[i], {}, {}};
-            if (element_hit(hit.element, &mover->position, move, &hit.point, &hit.normal))
-                hits.push_back(hit);
-        }
-        if (!hits.empty()) {
-            const ElementHit& first = first_in_ring(hits, bucket);
-            found = first.element;
-            found_point = first.point;
-            found_normal = first.normal;
-        }
-    }
-    colldetc.near = std::move(near);
-#ifndef NDEBUG
-    // Builds with checks also walk every bucket: the grid must never change the answer.
-    Vector3 scan_point{}, scan_normal{};
-    const ViewElement* const scanned = colldetc_world_hit_scan(object, move, radius, &scan_point, &scan_normal);
-    if (scanned != found ||
-        (found && (scan_point.x != found_point.x || scan_point.y != found_point.y || scan_point.z != found_point.z ||
-                   scan_normal.x != found_normal.x || scan_normal.y != found_normal.y ||
-                   scan_normal.z != found_normal.z)))
-        stop("%s: the element grid's hit differs from the walk of the buckets", module_name);
-#endif
-    if (found) {
-        *point = found_point;
-        *normal = found_normal;
-    }
-    return found;
 }

@@ -48,17 +48,9 @@ int32_t colldetc_find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* p
 // The same without the polygon confirmation.
 int32_t colldetc_find_hit_simple(int32_t id, int32_t ignore, int32_t length, Vector3* point);
 
-// Beyond this many element units between a start or end of a move and a polygon's centre, the plane
-// test's point (4.12, 32 bits) may wrap; the element tests' box tests then decide nothing.
-constexpr int64_t PLANE_POINT_LIMIT = int64_t{1} << 19;
-
 // The first element of the 3D view, nearest bucket first, that the object's move meets; none when
-// none. Writes the hit point (world units) and the polygon's normal. Only the elements the element
-// grid finds near the move are tested.
+// none. Writes the hit point (world units) and the polygon's normal.
 ViewElement* colldetc_world_hit(int32_t object, const Vector3* move, int32_t radius, Vector3* point, Vector3* normal);
-// The same by a walk of every element of the buckets it reaches: what the grid's answer must equal.
-ViewElement* colldetc_world_hit_scan(int32_t object, const Vector3* move, int32_t radius, Vector3* point,
-                                     Vector3* normal);
 // One element's tests: 1 and the point and normal on a hit, else 0.
 int32_t hit_polygon_element(const ViewElement* element, const Vector3* position, const Vector3* move, Vector3* point,
                             Vector3* normal);

@@ -3,9 +3,7 @@
 #include "sim/ai/colldetc.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <memory>
 #include <random>
 
 #include "ai/target_fixture.h"
@@ -18,7 +16,6 @@
 #include "graphics/view/render.h"
 #include "graphics/view/shapebounds.h"
 #include "graphics/view/view.h"
-#include "sim/ai/elementgrid.h"
 
 namespace {
 class CollDetc : public TargetTest {
@@ -34,7 +31,6 @@ protected:
         colldetc_reset();
         for (ViewElement*& head : view_buckets)
             head = nullptr;
-        elementgrid_reset();
         view_max_bucket = 0;
         view_reach = 0;
         view_range_shift = 10;
@@ -480,17 +476,11 @@ struct Square {
     ~Square() { shape_bounds_forget(&shape); }
 };
 
-// Puts the element alone in the bucket (the one there before leaves it) and tells the view's listener,
-// as the view's builders and moves do.
 void place(ViewElement* element, int32_t bucket)
 {
-    if (ViewElement* const before = view_buckets[bucket]; before && before != element)
-        before->bucket = 0;
     element->next = element->previous = element;
-    element->bucket = bucket;
     view_buckets[bucket] = element;
     view_max_bucket = std::max(view_max_bucket, bucket);
-    view_element_changed(element);
 }
 
 TEST_F(CollDetc, TheWorldHitFindsTheElementOnTheMove)
@@ -657,257 +647,3 @@ TEST_F(CollDetc, AFarObjectTestsOnlyTheBucketsTheDistanceLimitReaches)
     EXPECT_EQ(colldetc_world_hit(ship, &move, 0, &point, &normal), &beyond.element);
 }
 }  // namespace
-
-// ---- The element grid against the walk of every bucket.
-
-// One element of a crowded view: a polygon, or a shape of a few polygons, with its own matrix.
-struct Piece {
-    static constexpr int most_polygons = 4;
-    ViewPoint points[most_polygons][4]{};
-    GPolygon polygons[most_polygons]{};
-    ViewShape shape{};
-    ViewElement element{};
-    Matrix matrix = identity_matrix;
-    ~Piece() { shape_bounds_forget(&shape); }
-};
-
-// A square (or a triangle) of half size h around at, in a plane of one of the axes, facing either way.
-template <typename In>
-void make_polygon(GPolygon* polygon, ViewPoint corners[4], Vector3 at, int32_t h, In& in)
-{
-    polygon->corner_count = in(3, 4);
-    const int axis = in(0, 2);
-    const int32_t facing = in(0, 1) ? 4096 : -4096;
-    const int32_t square[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
-    for (int i = 0; i < polygon->corner_count; ++i) {
-        // The corners go round the other way for the other facing, so that either side can be hit.
-        const int corner = facing > 0 ? 3 - i : i;
-        const int32_t a = square[corner][0], b = square[corner][1];
-        const Vector3 offset = axis == 0 ? Vector3{0, a, b} : axis == 1 ? Vector3{a, 0, b} : Vector3{a, b, 0};
-        corners[i].object = {at.x + offset.x, at.y + offset.y, at.z + offset.z};
-        polygon->corners[i] = &corners[i];
-    }
-    polygon->normal = {axis == 0 ? facing : 0, axis == 1 ? facing : 0, axis == 2 ? facing : 0};
-}
-
-// The point x whose turn by the transpose of the matrix (as the shape test turns a start) is p.
-Vector3 turned_back(const Matrix& matrix, Vector3 p)
-{
-    double a[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            a[i][j] = matrix.m[j][i] / 4096.0;  // the transpose
-    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    if (det == 0)
-        return p;
-    const double b[3] = {double(p.x), double(p.y), double(p.z)};
-    double x[3];
-    for (int k = 0; k < 3; ++k) {
-        double c[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                c[i][j] = j == k ? b[i] : a[i][j];
-        x[k] = (c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) - c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
-                c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0])) /
-               det;
-    }
-    return {static_cast<int32_t>(x[0]), static_cast<int32_t>(x[1]), static_cast<int32_t>(x[2])};
-}
-
-// Puts the element at the end of the bucket's ring.
-void append(ViewElement* element, int32_t bucket)
-{
-    ViewElement*& head = view_buckets[bucket];
-    if (!head) {
-        element->next = element->previous = element;
-        head = element;
-    } else {
-        element->next = head;
-        element->previous = head->previous;
-        head->previous->next = element;
-        head->previous = element;
-    }
-    element->bucket = bucket;
-    view_max_bucket = std::max(view_max_bucket, bucket);
-    view_element_changed(element);
-}
-
-// Hundreds of polygons and shapes, some sharing a bucket, some far off (where the box tests decide
-// nothing), some scaled up by a shift, turned, stretched, squashed, skewed and scaled (also by the
-// view's normalisation), moved
-// with notice and turned without: every move aimed near one of them hits the same element at the
-// same point with the same normal whether the grid or the walk of every bucket answers.
-TEST_F(CollDetc, TheElementGridChangesNoWorldHit)
-{
-    const int32_t ship = make_unit(1, {0, 0, 0}, 10);
-    std::mt19937 rng(23);
-    const auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(rng); };
-    view_range_shift = 10;
-    view_reach = 200000;
-    view_viewer_position = {1000, -2000, 500};
-    constexpr int piece_count = 400;
-    std::vector<std::unique_ptr<Piece>> pieces;
-    // A new orientation: none, a turn, or a turn with each column scaled (0.25 to 3, or all alike by
-    // 0.25 to 0.5), and sometimes a shear or the view's normalisation on top.
-    const auto orient = [&](Piece& piece) {
-        const int kind = std::min(in(0, 8), 6);
-        piece.element.matrix = kind == 0 ? nullptr : &piece.matrix;
-        const int32_t angles[3] = {in(0, 65535), in(0, 65535), in(0, 65535)};
-        matrix_from_angles(&piece.matrix, angles);
-        const int32_t squash = in(1024, 2048);  // kind 6: the same small scale on every axis
-        if (kind >= 2)
-            for (int j = 0; j < 3; ++j) {
-                const int32_t scale = kind == 6 ? squash : in(1024, 12288);
-                for (int i = 0; i < 3; ++i)
-                    piece.matrix.m[i][j] = static_cast<int32_t>(int64_t{piece.matrix.m[i][j]} * scale / 4096);
-            }
-        if (kind == 4)
-            piece.matrix.m[in(0, 2)][in(0, 2)] += in(-3000, 3000);
-        if (kind == 5)
-            matrix_normalise(&piece.matrix);
-    };
-    // Most pieces lie near the planes x, y or z = -131072, 0 or 131072 (where a grid of 128 m cubes
-    // has its walls), the rest anywhere up to 600 m off.
-    const auto place_piece = [&](Piece& piece) {
-        const bool far = in(0, 19) == 0;
-        const auto coordinate = [&] { return far ? in(-600000, 600000) : in(-1, 1) * 131072 + in(-30000, 30000); };
-        piece.element.position = {coordinate(), coordinate(), coordinate()};
-    };
-    for (int n = 0; n < piece_count; ++n) {
-        auto piece = std::make_unique<Piece>();
-        ViewElement& element = piece->element;
-        // A quarter of the pieces are scaled up (the tests take their start shifted right by this).
-        element.shift = in(0, 3) ? 0 : in(1, 4);
-        if (in(0, 2) == 0) {
-            element.kind = E_POLY;
-            make_polygon(&piece->polygons[0], piece->points[0], {0, 0, 0}, in(200, 8000), in);
-            element.body = &piece->polygons[0];
-            element.radius = view_bounds(&piece->polygons[0], &element.centre, nullptr) << element.shift;
-        } else {
-            element.kind = E_SHAPE;
-            const int count = in(1, Piece::most_polygons);
-            for (int p = 0; p < count; ++p) {
-                make_polygon(&piece->polygons[p], piece->points[p],
-                             {in(-6000, 6000), in(-6000, 6000), in(-6000, 6000)}, in(200, 5000), in);
-                piece->polygons[p].next = p + 1 < count ? &piece->polygons[p + 1] : nullptr;
-            }
-            piece->shape.polygons = &piece->polygons[0];
-            element.body = &piece->shape;
-            orient(*piece);
-        }
-        element.flags = in(0, 9) ? 0 : EF_NOT_PICKABLE;
-        place_piece(*piece);
-        append(&element, in(1, 120));
-        pieces.push_back(std::move(piece));
-    }
-    int hits = 0, shared_buckets = 0;
-    int64_t candidates = 0;
-    std::vector<ViewElement*> near;
-    constexpr int rounds = 3000;
-    for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(round);
-        // Some pieces move (and turn) with notice, some turn without.
-        for (int k = 0; k < 4; ++k) {
-            Piece& piece = *pieces[static_cast<size_t>(in(0, piece_count - 1))];
-            if (in(0, 1)) {
-                place_piece(piece);
-                if (piece.element.kind == E_SHAPE)
-                    orient(piece);
-                view_element_changed(&piece.element);
-            } else if (piece.element.matrix) {
-                Matrix turn = identity_matrix, turned = identity_matrix;
-                const int32_t angles[3] = {in(0, 65535), in(0, 65535), in(0, 65535)};
-                matrix_from_angles(&turn, angles);
-                if (in(0, 1))
-                    matrix_multiply(&turn, &piece.matrix, &turned);
-                else
-                    matrix_multiply(&piece.matrix, &turn, &turned);
-                piece.matrix = turned;
-            }
-        }
-        // A move from the front of one of a piece's polygons (in the axes its test turns moves into)
-        // aimed near its centre: short of it, through it or past it.
-        const Piece& target = *pieces[static_cast<size_t>(in(0, piece_count - 1))];
-        const GPolygon& aimed = target.polygons[0];
-        Vector3 centre = target.element.centre;
-        if (target.element.kind == E_SHAPE)
-            view_bounds(&aimed, &centre, nullptr);
-        const int32_t off = std::array<int32_t, 3>{4000, 1000, 200}[static_cast<size_t>(in(0, 2))];
-        Vector3 front = {in(-off, off), in(-off, off), in(-off, off)};
-        front.x = aimed.normal.x ? std::abs(front.x) * (aimed.normal.x > 0 ? 1 : -1) : front.x;
-        front.y = aimed.normal.y ? std::abs(front.y) * (aimed.normal.y > 0 ? 1 : -1) : front.y;
-        front.z = aimed.normal.z ? std::abs(front.z) * (aimed.normal.z > 0 ? 1 : -1) : front.z;
-        const Vector3 start = {centre.x + front.x, centre.y + front.y, centre.z + front.z};
-        const bool turned = target.element.kind == E_SHAPE && target.element.matrix;
-        const Vector3 aim = turned ? turned_back(*target.element.matrix, centre) : centre;
-        const Vector3 away = turned ? turned_back(*target.element.matrix, start) : start;
-        const Vector3& at = target.element.position;
-        const int32_t scale = 1 << target.element.shift;
-        const Vector3 from = {at.x + away.x * scale, at.y + away.y * scale, at.z + away.z * scale};
-        world_set_position(world_of(ship), from);
-        const int32_t percent = in(70, 200);
-        const int32_t noise = off / 8;
-        const Vector3 move = {(aim.x - away.x + in(-noise, noise)) * percent / 100,
-                              (aim.y - away.y + in(-noise, noise)) * percent / 100,
-                              (aim.z - away.z + in(-noise, noise)) * percent / 100};
-        Vector3 point{1, 2, 3}, normal{4, 5, 6}, scan_point{1, 2, 3}, scan_normal{4, 5, 6};
-        ViewElement* const hit = colldetc_world_hit(ship, &move, 10, &point, &normal);
-        ViewElement* const scanned = colldetc_world_hit_scan(ship, &move, 10, &scan_point, &scan_normal);
-        ASSERT_EQ(hit, scanned);
-        EXPECT_EQ(point.x, scan_point.x);
-        EXPECT_EQ(point.y, scan_point.y);
-        EXPECT_EQ(point.z, scan_point.z);
-        EXPECT_EQ(normal.x, scan_normal.x);
-        EXPECT_EQ(normal.y, scan_normal.y);
-        EXPECT_EQ(normal.z, scan_normal.z);
-        if (hit) {
-            ++hits;
-            shared_buckets += view_buckets[hit->bucket]->next != view_buckets[hit->bucket];
-        }
-        elementgrid_candidates(world_of(ship)->position, move, &near);
-        candidates += static_cast<int64_t>(near.size());
-    }
-    EXPECT_GT(hits, 120);
-    EXPECT_GT(shared_buckets, 100);
-    // The grid left out most of the pieces far from the moves: the answers above were not the walk's
-    // own.
-    EXPECT_LT(candidates, int64_t{rounds} * piece_count * 3 / 4);
-}
-
-// A shape whose matrix shrinks (the shape test turns a move by its transpose, so the shape reaches as
-// much farther in the world) is hit from where its test reaches, also when that lies in another grid
-// cube than the shape's place and the move is short.
-TEST_F(CollDetc, AShrinkingMatrixWidensTheShapesReachInTheGrid)
-{
-    const int32_t ship = make_unit(1, {0, 0, 0}, 10);
-    for (const int32_t scale : {1024, 2048}) {
-        SCOPED_TRACE(scale);
-        Piece piece;
-        GPolygon& polygon = piece.polygons[0];
-        const Vector3 corners[4] = {{6000, -1000, -1000}, {6000, -1000, 1000}, {6000, 1000, 1000}, {6000, 1000, -1000}};
-        polygon.corner_count = 4;
-        for (int i = 0; i < 4; ++i) {
-            piece.points[0][i].object = corners[i];
-            polygon.corners[i] = &piece.points[0][i];
-        }
-        polygon.normal = {-4096, 0, 0};
-        piece.shape.polygons = &polygon;
-        piece.element.kind = E_SHAPE;
-        piece.element.body = &piece.shape;
-        piece.matrix = {{{scale, 0, 0}, {0, scale, 0}, {0, 0, scale}}, 0, 0, 0};
-        piece.element.matrix = &piece.matrix;
-        piece.element.position = {131072 - 10000, 0, 0};  // near the wall of two cubes
-        append(&piece.element, 1);
-        // From 100 units in front of the square in its axes, a move of 200 across it.
-        const int32_t stretch = 4096 / scale;
-        world_set_position(world_of(ship), {piece.element.position.x + 5900 * stretch, 0, 0});
-        const Vector3 move = {200 * stretch, 0, 0};
-        Vector3 point{}, normal{};
-        EXPECT_EQ(colldetc_world_hit_scan(ship, &move, 10, &point, &normal), &piece.element);
-        EXPECT_EQ(colldetc_world_hit(ship, &move, 10, &point, &normal), &piece.element);
-        view_buckets[1] = nullptr;
-        view_element_changed(&piece.element, 1);
-    }
-}
