@@ -647,3 +647,40 @@ TEST_F(CollDetc, AFarObjectTestsOnlyTheBucketsTheDistanceLimitReaches)
     EXPECT_EQ(colldetc_world_hit(ship, &move, 0, &point, &normal), &beyond.element);
 }
 }  // namespace
+
+// The shape test turns a move by the transpose of the element's matrix: a matrix that shrinks (as the
+// view's normalisation leaves one that was scaled up, or one scaled down) widens the shape in the
+// world by as much, so a test of the move against the shape's size in world units before the turn
+// must widen it too (by the matrix's smallest stretch: scaled by its longest row or column, the
+// shape's radius would refuse the halved and quartered hits).
+TEST_F(CollDetc, AShrinkingMatrixWidensTheShapeInTheWorld)
+{
+    const int32_t ship = make_unit(1, {0, 0, 0}, 10);
+    Square box({0, 0, 5000}, 1000, true);
+    Matrix normalised = {{{8192, 0, 0}, {0, 8192, 0}, {0, 0, 8192}}, 0, 0, 0};
+    matrix_normalise(&normalised);
+    ASSERT_LT(normalised.m[0][0], 4096);
+    const struct {
+        const char* name;
+        int32_t scale;  // of every axis, 4.12
+        int32_t beside; // the move's distance beside the square's centre, world units
+        bool hit;
+    } cases[] = {
+        {"normalised after doubling, inside", normalised.m[0][0], 1020, true},
+        {"normalised after doubling, outside", normalised.m[0][0], 1030, false},
+        {"halved, inside", 2048, 1800, true},
+        {"halved, outside", 2048, 2100, false},
+        {"quartered, inside", 1024, 3800, true},
+        {"quartered, outside", 1024, 4100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix shrunk = {{{c.scale, 0, 0}, {0, c.scale, 0}, {0, 0, c.scale}}, 0, 0, 0};
+        box.element.matrix = &shrunk;
+        place(&box.element, 1);
+        world_set_position(world_of(ship), {c.beside, 0, 0});
+        const Vector3 move = {0, 0, 12000};
+        Vector3 point{}, normal{};
+        EXPECT_EQ(colldetc_world_hit(ship, &move, 0, &point, &normal), c.hit ? &box.element : nullptr);
+    }
+}
