@@ -279,6 +279,9 @@ void owground_end()
     if (location_has_sky)
         sky_free(1);
     sky_set_draw_mode(0);
+    // A moon without clouds keeps the cloud heights it finds, and its ship starts under the cloud
+    // bottom: give the next mission the heights a fresh run starts with, not the last moon's.
+    sky_reset();
 }
 
 int32_t owground_line_of_sight(const Vector3* from, const Vector3* to)

@@ -23,6 +23,8 @@
 #include "raster/screenvertex.h"
 #include "kit/simkit.h"
 #include "sim/backdrop/horizon.h"
+#include "sim/backdrop/planets.h"
+#include "sim/ground/owground.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -203,6 +205,21 @@ TEST_F(Sky, FlyingThroughTheCloudsAndBackRestoresEverything)
     }
     EXPECT_TRUE(snapshot() == before);
     EXPECT_TRUE(ground_is_on());
+}
+
+// A mission over a cloudless moon after one over a cloudy moon starts its ship under the default
+// cloud bottom, as it would in a fresh run, not under the last moon's clouds.
+TEST_F(Sky, AMissionsEndPutsTheDefaultCloudHeightsBack)
+{
+    const int32_t default_lower = sky_lower_height, default_upper = sky_upper_height;
+    sky_create(lower + 204800, upper + 204800, 2048000, 7, 2, "clouds.sur", 500, 250);
+    ASSERT_EQ(sky_lower_height, lower + 204800);
+    location_has_sky = 1;
+    owground_end();
+    location_has_sky = 0;
+    EXPECT_EQ(sky_lower_height, default_lower);
+    EXPECT_EQ(sky_upper_height, default_upper);
+    EXPECT_EQ(sky_layer(SKY_LOWER)->point_count, 0);
 }
 
 TEST_F(Sky, ShowHidesTheLayers)
