@@ -25,6 +25,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageGrab
@@ -80,11 +81,44 @@ HOLD_MAX_OFF_SCREEN = 0.3
 GRAB_EVERY = 15
 
 
+class Pacer(threading.Thread):
+    """Holds the game to about one frame per display refresh, as a vsynced screen would. The flight's clock
+    counts at least 10 ms a frame, so a program that draws faster than that on a display without a
+    refresh (Xvfb) runs its battle faster than real time. The game is let run for a moment and then
+    stopped until the refresh is over."""
+
+    def __init__(self, pid, refresh_ms, run_ms):
+        super().__init__(daemon=True)
+        self.pid = pid
+        self.stop_s = max(0.0, refresh_ms - run_ms) / 1000.0
+        self.run_s = run_ms / 1000.0
+        self.finished = threading.Event()
+
+    def run(self):
+        try:
+            while not self.finished.is_set():
+                os.kill(self.pid, signal.SIGSTOP)
+                time.sleep(self.stop_s)
+                os.kill(self.pid, signal.SIGCONT)
+                time.sleep(self.run_s)
+        except ProcessLookupError:
+            pass
+
+    def end(self):
+        self.finished.set()
+        self.join(2)
+        try:
+            os.kill(self.pid, signal.SIGCONT)
+        except ProcessLookupError:
+            pass
+
+
 class Run:
     """The processes of one run and the input sent to the window."""
 
     def __init__(self, out):
         self.out = out
+        self.pacer = None
         self.xvfb = None
         self.game = None
         self.display = None
@@ -157,11 +191,20 @@ class Run:
         self.log("grab", path)
         return path
 
+    def pace(self, refresh_ms, run_ms):
+        if refresh_ms > 0 and self.game_running():
+            self.pacer = Pacer(self.game.pid, refresh_ms, run_ms)
+            self.pacer.start()
+            self.log("pacing the game: %.1f ms running in every %.1f ms" % (run_ms, refresh_ms))
+
     def stop(self):
+        if self.pacer is not None:
+            self.pacer.end()
         for proc in (self.game, self.xvfb):
             if proc is not None and proc.poll() is None:
                 try:
                     os.killpg(proc.pid, signal.SIGTERM)
+                    os.killpg(proc.pid, signal.SIGCONT)
                 except ProcessLookupError:
                     continue
                 try:
@@ -235,14 +278,18 @@ def outcome(data, fame):
 
 # ---- Reading the flight's screen.
 
-def saturated_mask(image, hue, spread=7):
+def saturated_mask(image, hue, spread=7, saturation=90, value=45):
     """Pixels of one hue (PIL's 0 to 255 scale), saturated and not dark, as a 0/255 mask."""
     h, s, v = image.convert("HSV").split()
     low, high = hue - spread, hue + spread
     mh = h.point(lambda x: 255 if low <= x <= high or low <= x + 256 <= high or low <= x - 256 <= high else 0)
-    ms = s.point(lambda x: 255 if x >= 90 else 0)
-    mv = v.point(lambda x: 255 if x >= 45 else 0)
-    return ImageChops.multiply(ImageChops.multiply(mh, ms), mv)
+    ms = s.point(lambda x: 255 if x >= saturation else 0)
+    mv = v.point(lambda x: 255 if x >= value else 0)
+    mask = ImageChops.multiply(ImageChops.multiply(mh, ms), mv)
+    draw = ImageDraw.Draw(mask)
+    for box in HUD_MASKS:
+        draw.rectangle(box, fill=0)
+    return mask
 
 
 def target_hue(image):
@@ -293,26 +340,27 @@ def components(mask):
     return groups
 
 
+def find_arrow(mask):
+    """The target's direction arrow: the only filled mark (boxes, crosses and the other contacts' arrows
+    are lines, which a one-pixel erosion removes) on the ring around the centre where it is drawn."""
+    solid = mask.filter(ImageFilter.MinFilter(3)).tobytes()
+    xs = ys = n = 0
+    for i in (i for i, v in enumerate(solid) if v):
+        y, x = divmod(i, WIDTH)
+        if 115 ** 2 <= (x - CX) ** 2 + (y - CY) ** 2 <= 185 ** 2:
+            xs, ys, n = xs + x, ys + y, n + 1
+    return (xs / float(n), ys / float(n)) if n >= 6 else None
+
+
 def find_aim(image, hue):
-    """Where to steer: ('arrow', x, y) toward a target off screen, ('lead', x, y) the lead cross,
-    ('box', x, y) the target's box, or None."""
+    """Where to steer: ('lead', x, y) the target's lead cross, ('box', x, y) a box in the target's
+    colour, ('arrow', x, y) toward a target off screen, or None."""
     mask = saturated_mask(image, hue)
-    draw = ImageDraw.Draw(mask)
-    for box in HUD_MASKS:
-        draw.rectangle(box, fill=0)
-    groups = components(mask)
-    arrow = lead = best_box = None
-    for x0, y0, x1, y1, n, pixels in groups:
+    # The target's arrow flashes toward white while the target is in range: a paler mask finds it.
+    arrow = find_arrow(saturated_mask(image, hue, saturation=40, value=120))
+    lead = best_box = None
+    for x0, y0, x1, y1, n, pixels in components(mask):
         w, h = x1 - x0 + 1, y1 - y0 + 1
-        mx = sum(p[0] for p in pixels) / n
-        my = sum(p[1] for p in pixels) / n
-        r = ((mx - CX) ** 2 + (my - CY) ** 2) ** 0.5
-        fill = n / float(w * h)
-        # The target's arrow: a filled triangle on a ring around the centre (the others are outlines).
-        if 125 <= r <= 175 and max(w, h) <= 24 and fill >= 0.35 and n >= 50:
-            if arrow is None or n > arrow[2]:
-                arrow = (mx, my, n)
-            continue
         if w < 7 or h < 7 or abs(w - h) > 3:
             continue
         cset = set(pixels)
@@ -320,21 +368,20 @@ def find_aim(image, hue):
         def lit_near(x, y):
             return any((x + a, y + b) in cset for a in (-1, 0, 1) for b in (-1, 0, 1))
 
-        corners = all(lit_near(x, y) for x, y in ((x0, y0), (x1, y0), (x0, y1), (x1, y1)))
-        centre = lit_near((x0 + x1) // 2, (y0 + y1) // 2)
-        if not corners:
+        if not all(lit_near(x, y) for x, y in ((x0, y0), (x1, y0), (x0, y1), (x1, y1))):
             continue
-        if centre and max(w, h) <= 16:
+        mx, my = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+        off = abs(mx - CX) + abs(my - CY)
+        if lit_near(int(mx), int(my)):
             # The lead cross: two diagonals through its centre.
-            if lead is None or abs(lead[0] - CX) + abs(lead[1] - CY) > abs(mx - CX) + abs(my - CY):
-                lead = ((x0 + x1) / 2.0, (y0 + y1) / 2.0)
-        elif not centre:
-            # The target's box is the largest one (its size follows the target's own size).
-            if best_box is None or w * h > best_box[2]:
-                best_box = ((x0 + x1) / 2.0, (y0 + y1) / 2.0, w * h)
+            if max(w, h) <= 16 and (lead is None or off < lead[2]):
+                lead = (mx, my, off)
+        elif best_box is None or off < best_box[2]:
+            # A box (square or corners): the one nearest the gunsight.
+            best_box = (mx, my, off)
     if lead is not None:
         return ("lead", lead[0], lead[1])
-    if best_box is not None:
+    if best_box is not None and (arrow is None or best_box[2] < 100):
         return ("box", best_box[0], best_box[1])
     if arrow is not None:
         return ("arrow", arrow[0], arrow[1])
@@ -579,6 +626,9 @@ def main():
     parser.add_argument("--data", default=os.path.join(root, "data", "game"))
     parser.add_argument("--out", required=True, help="folder for the grabs, the log and the run's copy")
     parser.add_argument("--minutes", type=float, default=15.0, help="the flight's time limit")
+    parser.add_argument("--refresh-ms", type=float, default=0.0,
+                        help="hold the game to a frame about every so many ms (0: let it run free)")
+    parser.add_argument("--run-ms", type=float, default=3.0, help="how long the game runs in each refresh")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="fly_window_")
@@ -596,6 +646,7 @@ def main():
         run.start_xvfb()
         run.start_game(folder)
         started = time.monotonic()
+        run.pace(args.refresh_ms, args.run_ms)
         enemy_hue = to_flight(run, folder)
         flight_start = time.monotonic()
         how = fly(run, args.minutes, enemy_hue)
