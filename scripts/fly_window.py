@@ -76,7 +76,6 @@ FIRE_RADIUS = 22
 # Seconds of key hold per pixel of offset, and the longest hold of one step.
 HOLD_PER_PIXEL = 0.002
 HOLD_MAX = 0.15
-HOLD_MAX_OFF_SCREEN = 0.3
 # Seconds between the flight's grabs.
 GRAB_EVERY = 15
 
@@ -355,7 +354,9 @@ def find_arrow(mask):
 def find_aim(image, hue):
     """Where to steer: ('lead', x, y) the target's lead cross, ('box', x, y) a box in the target's
     colour, ('arrow', x, y) toward a target off screen, or None."""
-    mask = saturated_mask(image, hue)
+    # The boxes and the lead cross are drawn in the pure team colour (dimmed by distance, which keeps
+    # it saturated); lens flares and lit hulls are paler.
+    mask = saturated_mask(image, hue, saturation=170)
     # The target's arrow flashes toward white while the target is in range: a paler mask finds it.
     arrow = find_arrow(saturated_mask(image, hue, saturation=40, value=120))
     lead = best_box = None
@@ -372,12 +373,13 @@ def find_aim(image, hue):
             continue
         mx, my = (x0 + x1) / 2.0, (y0 + y1) / 2.0
         off = abs(mx - CX) + abs(my - CY)
+        edges = [lit_near(x, y) for x, y in ((int(mx), y0), (int(mx), y1), (x0, int(my)), (x1, int(my)))]
         if lit_near(int(mx), int(my)):
-            # The lead cross: two diagonals through its centre.
-            if max(w, h) <= 16 and (lead is None or off < lead[2]):
+            # The lead cross: two diagonals through its centre, nothing at the middles of its sides.
+            if max(w, h) <= 16 and not any(edges) and (lead is None or off < lead[2]):
                 lead = (mx, my, off)
-        elif best_box is None or off < best_box[2]:
-            # A box (square or corners): the one nearest the gunsight.
+        elif all(edges) and (best_box is None or off < best_box[2]):
+            # A square box: the one nearest the gunsight.
             best_box = (mx, my, off)
     if lead is not None:
         return ("lead", lead[0], lead[1])
@@ -583,10 +585,6 @@ def fly(run, minutes, enemy_hue):
             continue
         kind, x, y = aim
         dx, dy = x - CX, y - CY
-        if kind == "arrow":
-            # Off screen: turn hard toward the arrow.
-            scale = 300.0 / max(1.0, (dx * dx + dy * dy) ** 0.5)
-            dx, dy = dx * scale, dy * scale
         counts[kind] = counts.get(kind, 0) + 1
         if now - last_aim_log > 3:
             run.log("aim", kind, int(dx), int(dy), "hue", hue, "steps", counts, "firing", fired)
@@ -597,12 +595,21 @@ def fly(run, minutes, enemy_hue):
         if fire and not fire_grabbed:
             run.save(image, "first-aim")
             fire_grabbed = True
-        longest = HOLD_MAX_OFF_SCREEN if kind == "arrow" else HOLD_MAX
-        hx = min(longest, abs(dx) * HOLD_PER_PIXEL) if abs(dx) > DEAD_ZONE else 0.0
-        hy = min(longest, abs(dy) * HOLD_PER_PIXEL) if abs(dy) > DEAD_ZONE else 0.0
         horizontal = "Right" if dx > 0 else "Left"
         # Up lowers what is seen (the nose rises), so a mark above the centre wants Up.
         vertical = "Up" if dy < 0 else "Down"
+        if kind == "arrow":
+            # Off screen: the keys toward the arrow stay held until the next look.
+            wanted = {horizontal if abs(dx) > 0.25 * abs(dy) else None,
+                      vertical if abs(dy) > 0.25 * abs(dx) else None} - {None}
+            for name in ("Left", "Right", "Up", "Down"):
+                run.hold(name, name in wanted)
+            continue
+        hx = min(HOLD_MAX, abs(dx) * HOLD_PER_PIXEL) if abs(dx) > DEAD_ZONE else 0.0
+        hy = min(HOLD_MAX, abs(dy) * HOLD_PER_PIXEL) if abs(dy) > DEAD_ZONE else 0.0
+        for name in ("Left", "Right", "Up", "Down"):
+            if name not in (horizontal, vertical):
+                run.hold(name, False)
         pressed = []
         if hx > 0:
             run.hold(horizontal, True)
