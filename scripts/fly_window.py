@@ -76,6 +76,10 @@ FIRE_RADIUS = 22
 # Seconds of key hold per pixel of offset, and the longest hold of one step.
 HOLD_PER_PIXEL = 0.002
 HOLD_MAX = 0.15
+# The speed key pressed at the start of the flight ("bracketleft": a third of full speed; "" none).
+THROTTLE_KEY = "bracketleft"
+# Seconds a turn toward a target off screen is kept before it may be reversed.
+TURN_COMMIT = 2.5
 # Seconds between the flight's grabs.
 GRAB_EVERY = 15
 
@@ -196,21 +200,31 @@ class Run:
             self.pacer.start()
             self.log("pacing the game: %.1f ms running in every %.1f ms" % (run_ms, refresh_ms))
 
-    def stop(self):
+    def stop_game(self):
         if self.pacer is not None:
             self.pacer.end()
-        for proc in (self.game, self.xvfb):
-            if proc is not None and proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                    os.killpg(proc.pid, signal.SIGCONT)
-                except ProcessLookupError:
-                    continue
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(proc.pid, signal.SIGKILL)
-                    proc.wait()
+            self.pacer = None
+        self.end_process(self.game)
+
+    def stop(self):
+        self.stop_game()
+        self.end_process(self.xvfb)
+
+    @staticmethod
+    def end_process(proc):
+        """Ends a process started in a session of its own (its group is its id), also when stopped."""
+        if proc is None or proc.poll() is not None:
+            return
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+            os.killpg(proc.pid, signal.SIGCONT)
+        except ProcessLookupError:
+            return
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
 
 
 START = time.monotonic()
@@ -234,6 +248,10 @@ def read_campaign(folder):
     except OSError:
         return None
     return data if len(data) == CAMPAIGN_SIZE else None
+
+
+class NoOffer(RuntimeError):
+    """The campaign's first turn offers no defend convoy."""
 
 
 def defend_convoy_icon(data):
@@ -479,8 +497,11 @@ def to_flight(run, folder):
         raise RuntimeError("no campaign was started")
     data = read_campaign(folder)
     icon, raiders = defend_convoy_icon(data)
+    offers = [(i16(data, CS_CURRENT_OFFERS + k * RECORD_SIZE + MR_TYPE),
+               i16(data, CS_CURRENT_OFFERS + k * RECORD_SIZE + MR_LOCATION)) for k in range(OFFERS)]
+    run.log("the turn's offers (type, place):", offers)
     if icon is None:
-        raise RuntimeError("the first turn offers no defend convoy")
+        raise NoOffer("the first turn offers no defend convoy")
     run.log("defend convoy at asteroid belt icon", icon, "raiders' side", raiders)
     run.click(HUB_OFFERS, 1.5)
     run.click((ICON_X + ICON_STEP_X * icon, BELT_ICON_Y), 1.0)
@@ -520,6 +541,10 @@ def fly(run, minutes, enemy_hue):
     counts = {}
     fired = 0
     fire_grabbed = False
+    turn_keys, turn_since = set(), 0.0
+    if THROTTLE_KEY:
+        # A slower ship turns in a tighter circle, so the raiders stay in front of it longer.
+        run.key(THROTTLE_KEY)
     while time.monotonic() < end:
         if not run.game_running():
             return "game ended"
@@ -602,6 +627,13 @@ def fly(run, minutes, enemy_hue):
             # Off screen: the keys toward the arrow stay held until the next look.
             wanted = {horizontal if abs(dx) > 0.25 * abs(dy) else None,
                       vertical if abs(dy) > 0.25 * abs(dx) else None} - {None}
+            # A target behind flips its arrow between opposite sides as the nose moves: the turn
+            # already begun is kept for a while rather than reversed.
+            opposite = {"Left": "Right", "Right": "Left", "Up": "Down", "Down": "Up"}
+            if turn_keys and now - turn_since < TURN_COMMIT and any(opposite[k] in turn_keys for k in wanted):
+                wanted = turn_keys
+            elif wanted != turn_keys:
+                turn_keys, turn_since = wanted, now
             for name in ("Left", "Right", "Up", "Down"):
                 run.hold(name, name in wanted)
             continue
@@ -636,6 +668,8 @@ def main():
     parser.add_argument("--refresh-ms", type=float, default=0.0,
                         help="hold the game to a frame about every so many ms (0: let it run free)")
     parser.add_argument("--run-ms", type=float, default=3.0, help="how long the game runs in each refresh")
+    parser.add_argument("--campaigns", type=int, default=4,
+                        help="new campaigns tried until one's first turn offers a defend convoy")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     folder = tempfile.mkdtemp(prefix="fly_window_")
@@ -651,10 +685,21 @@ def main():
         shutil.copytree(args.data, folder, dirs_exist_ok=True)
         shutil.copy2(args.program, os.path.join(folder, "drovsw"))
         run.start_xvfb()
-        run.start_game(folder)
-        started = time.monotonic()
-        run.pace(args.refresh_ms, args.run_ms)
-        enemy_hue = to_flight(run, folder)
+        for attempt in range(args.campaigns):
+            run.start_game(folder)
+            started = time.monotonic()
+            run.pace(args.refresh_ms, args.run_ms)
+            try:
+                enemy_hue = to_flight(run, folder)
+                break
+            except NoOffer as error:
+                if attempt + 1 == args.campaigns:
+                    raise
+                # Another campaign: a fresh start (the clock seeds it) without the pilot's settings.
+                run.log(error, "- starting another campaign")
+                run.stop_game()
+                shutil.rmtree(os.path.join(folder, "save"), ignore_errors=True)
+                time.sleep(1.5)
         flight_start = time.monotonic()
         how = fly(run, args.minutes, enemy_hue)
         run.release_all()
