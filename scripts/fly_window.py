@@ -42,6 +42,7 @@ ICON_X, ICON_STEP_X, BELT_ICON_Y = 188, 28, 76
 ACCEPT = (546, 340)
 DEBRIEF_CONTINUE = (508, 441)
 POLITICS_SKIP = (438, 442)
+POLITICS_CONTINUE = (130, 442)
 
 # The campaign file: the turn, the current offers, the last turn's offers and the flight's result.
 CAMPAIGN_SIZE = 17698
@@ -478,6 +479,14 @@ def cyan_text_at(image, box):
     return sum(1 for v in m.getdata() if v)
 
 
+def screen_title(image):
+    """A campaign screen's gold title across the top (the debrief's, say)."""
+    r, g, b = image.crop((150, 5, 490, 42)).split()
+    m = ImageChops.multiply(r.point(lambda x: 255 if x >= 190 else 0), g.point(lambda x: 255 if 120 <= x <= 230 else 0))
+    m = ImageChops.multiply(m, b.point(lambda x: 255 if x <= 140 else 0))
+    return sum(1 for v in m.getdata() if v) >= 150
+
+
 def to_flight(run, folder):
     """From the intro movies to the flight's first frame."""
     time.sleep(4)
@@ -707,12 +716,15 @@ def main():
         summary["ended"] = how
         run.log("flight ended:", how)
         if how == "out":
-            time.sleep(1.5)
+            # The jump's outside view comes first, without the HUD; the debrief has a gold title.
+            if not wait_for(run, lambda: screen_title(run.grab()), 60, 0.5):
+                run.log("no debrief title seen")
+            time.sleep(1.0)
             summary["debrief_grab"] = run.save(run.grab(), "debrief")
-            old = read_campaign(folder)
             run.click(DEBRIEF_CONTINUE, 3.0)
             run.save(run.grab(), "politics")
             run.click(POLITICS_SKIP, 2.0)
+            run.click(POLITICS_CONTINUE, 3.0)
             wait_for(run, lambda: (read_campaign(folder) or b"\0" * 40)[CS_TURN] == 2, 30)
             run.save(run.grab(), "next-turn")
             data = read_campaign(folder)
