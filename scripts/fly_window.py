@@ -43,6 +43,7 @@ ACCEPT = (546, 340)
 DEBRIEF_CONTINUE = (508, 441)
 POLITICS_SKIP = (438, 442)
 POLITICS_CONTINUE = (130, 442)
+START_TITLE = (200, 30, 440, 70)
 
 # The campaign file: the turn, the current offers, the last turn's offers and the flight's result.
 CAMPAIGN_SIZE = 17698
@@ -72,11 +73,13 @@ HUD_MASKS = [(0, 0, 115, 112), (522, 0, WIDTH, HEIGHT), (95, 215, 140, 305), (15
 TEXT_PANEL = (150, 405, 490, 472)
 
 # Steering: the aim point within this many pixels of the centre needs no key; fire within FIRE_RADIUS.
-DEAD_ZONE = 4
+DEAD_ZONE = 3
 FIRE_RADIUS = 22
 # Seconds of key hold per pixel of offset, and the longest hold of one step.
-HOLD_PER_PIXEL = 0.002
+HOLD_PER_PIXEL = 0.004
 HOLD_MAX = 0.15
+# Beyond this many pixels from the centre a steering key is held through the next look.
+NEAR = 40
 # The speed key pressed at the start of the flight ("bracketleft": a third of full speed; "" none).
 THROTTLE_KEY = "bracketleft"
 # Seconds a turn toward a target off screen is kept before it may be reversed.
@@ -479,9 +482,9 @@ def cyan_text_at(image, box):
     return sum(1 for v in m.getdata() if v)
 
 
-def screen_title(image):
+def screen_title(image, box=(150, 5, 490, 42)):
     """A campaign screen's gold title across the top (the debrief's, say)."""
-    r, g, b = image.crop((150, 5, 490, 42)).split()
+    r, g, b = image.crop(box).split()
     m = ImageChops.multiply(r.point(lambda x: 255 if x >= 190 else 0), g.point(lambda x: 255 if 120 <= x <= 230 else 0))
     m = ImageChops.multiply(m, b.point(lambda x: 255 if x <= 140 else 0))
     return sum(1 for v in m.getdata() if v) >= 150
@@ -490,9 +493,13 @@ def screen_title(image):
 def to_flight(run, folder):
     """From the intro movies to the flight's first frame."""
     time.sleep(4)
-    for _ in range(5):
+    # The intro movies: a key skips each, until the start screen's gold title shows.
+    for _ in range(40):
+        if screen_title(run.grab(), START_TITLE):
+            break
         run.key("space")
-        time.sleep(1.2)
+        time.sleep(1.5)
+    time.sleep(1.0)
     run.click(NAME_BOX, 0.4)
     run.xdo("type", "--delay", "80", "Tester")
     run.key("Return")
@@ -501,6 +508,8 @@ def to_flight(run, folder):
     if os.path.exists(save):
         os.remove(save)
     run.click(NEW_CAMPAIGN, 1.5)
+    if not wait_for(run, lambda: read_campaign(folder) is not None, 20):
+        run.click(NEW_CAMPAIGN, 1.5)
     if not wait_for(run, lambda: read_campaign(folder) is not None, 20):
         run.save(run.grab(), "stuck-start")
         raise RuntimeError("no campaign was started")
@@ -646,11 +655,14 @@ def fly(run, minutes, enemy_hue):
             for name in ("Left", "Right", "Up", "Down"):
                 run.hold(name, name in wanted)
             continue
-        hx = min(HOLD_MAX, abs(dx) * HOLD_PER_PIXEL) if abs(dx) > DEAD_ZONE else 0.0
-        hy = min(HOLD_MAX, abs(dy) * HOLD_PER_PIXEL) if abs(dy) > DEAD_ZONE else 0.0
+        # Far from the gunsight a key stays held until the next look; near it, a short press in
+        # proportion to the offset.
+        steady = {horizontal if abs(dx) > NEAR else None, vertical if abs(dy) > NEAR else None} - {None}
         for name in ("Left", "Right", "Up", "Down"):
-            if name not in (horizontal, vertical):
-                run.hold(name, False)
+            run.hold(name, name in steady)
+        turn_keys, turn_since = set(), 0.0
+        hx = min(HOLD_MAX, abs(dx) * HOLD_PER_PIXEL) if DEAD_ZONE < abs(dx) <= NEAR else 0.0
+        hy = min(HOLD_MAX, abs(dy) * HOLD_PER_PIXEL) if DEAD_ZONE < abs(dy) <= NEAR else 0.0
         pressed = []
         if hx > 0:
             run.hold(horizontal, True)
