@@ -6,15 +6,23 @@ Starts Xvfb on a free display and the game (software renderer, 640 x 480 window)
 accepts the first turn's defend-convoy offer, launches it and leaves the loading screen. Then it flies:
 it grabs the screen, finds the targeted contact's box, lead cross or direction arrow in the target's
 colour (read from the HUD's target view), holds the arrow keys to bring it to the gunsight at the screen
-centre, holds fire while the aim point sits near the gunsight and presses T when nothing is targeted.
-Once the HUD's status line reads success it jumps out with J. The debrief is grabbed and continued, and
-the outcome is read from the next turn's autosave and the hall of fame.
+centre, holds fire while the aim point sits near the gunsight, presses T when nothing is targeted and
+"." (next target) while the target is not in the raiders' colour (T takes the nearest ship of any other
+team, the convoy too). Once the HUD's status line reads success (or failure) it jumps out with J. The
+debrief is grabbed and continued, and the outcome is read from the next turn's autosave and the hall of
+fame.
 
 Every process it starts is ended on the way out, also on failure or a signal.
 
-    scripts/fly_window.py --program build/drovsw/drovsw --out /tmp/fly1 [--minutes 16]
+    scripts/fly_window.py --out /tmp/fly1 [--program build/drovsw/drovsw] [--minutes 15]
 
-Grabs (PNG) and a log go to the output folder; the last line printed is a JSON summary.
+The game is held to about one frame per 60 Hz refresh (--refresh-ms) as on a vsynced screen: the
+flight's clock counts at least 10 ms a frame, so a free-running window under Xvfb would run the battle
+several times faster than the pilot can look. A first turn without a defend convoy starts another
+campaign (--campaigns). Grabs (PNG), the harness's log (fly.log) and the game's output (game.log) go to
+the output folder; the last line printed, also kept as summary.json, is the outcome: won, the flight's
+closing text, whether the pilot lived, the score, the hall of fame's first line. The exit status is 0
+when the mission was won.
 """
 import argparse
 import json
@@ -686,9 +694,10 @@ def main():
     parser.add_argument("--data", default=os.path.join(root, "data", "game"))
     parser.add_argument("--out", required=True, help="folder for the grabs, the log and the run's copy")
     parser.add_argument("--minutes", type=float, default=15.0, help="the flight's time limit")
-    parser.add_argument("--refresh-ms", type=float, default=0.0,
-                        help="hold the game to a frame about every so many ms (0: let it run free)")
-    parser.add_argument("--run-ms", type=float, default=3.0, help="how long the game runs in each refresh")
+    parser.add_argument("--refresh-ms", type=float, default=16.7,
+                        help="hold the game to a frame about every so many ms, as a 60 Hz screen would "
+                        "(0: let it run free, which under Xvfb runs the battle some three times too fast)")
+    parser.add_argument("--run-ms", type=float, default=2.5, help="how long the game runs in each refresh")
     parser.add_argument("--campaigns", type=int, default=4,
                         help="new campaigns tried until one's first turn offers a defend convoy")
     args = parser.parse_args()
