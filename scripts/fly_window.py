@@ -760,7 +760,7 @@ def main():
         else:
             run.save(run.grab(), "timeout")
         summary["total_seconds"] = round(time.monotonic() - started)
-    except (RuntimeError, OSError) as error:
+    except (RuntimeError, OSError, SystemExit) as error:
         summary["error"] = str(error)
         run.log("error:", error)
     finally:
