@@ -36,7 +36,7 @@ import tempfile
 import threading
 import time
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageGrab
+from PIL import ImageChops, ImageDraw, ImageFilter, ImageGrab
 
 WIDTH, HEIGHT = 640, 480
 CX, CY = WIDTH // 2, HEIGHT // 2
@@ -692,7 +692,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser.add_argument("--program", default=os.path.join(root, "build", "drovsw", "drovsw"))
     parser.add_argument("--data", default=os.path.join(root, "data", "game"))
-    parser.add_argument("--out", required=True, help="folder for the grabs, the log and the run's copy")
+    parser.add_argument("--out", required=True, help="folder for the grabs, the logs and the summary")
     parser.add_argument("--minutes", type=float, default=15.0, help="the flight's time limit")
     parser.add_argument("--refresh-ms", type=float, default=16.7,
                         help="hold the game to a frame about every so many ms, as a 60 Hz screen would "
