@@ -37,7 +37,7 @@ SIM_TEXT = {
     # The mission controller.
     1: "Primary target destroyed",
     2: "Primary objective lost",
-    3: "Primary target escaped",
+    3: "Primary target jumped out",
     4: "Primary target captured",
     5: "You escaped the battle",
     6: "You have been killed",
