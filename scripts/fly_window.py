@@ -16,9 +16,7 @@ Every process it starts is ended on the way out, also on failure or a signal.
 
     scripts/fly_window.py --out /tmp/fly1 [--program build/drovsw/drovsw] [--minutes 15]
 
-The game is held to about one frame per 60 Hz refresh (--refresh-ms) as on a vsynced screen: the
-flight's clock counts at least 10 ms a frame, so a free-running window under Xvfb would run the battle
-several times faster than the pilot can look. A first turn without a defend convoy starts another
+A first turn without a defend convoy starts another
 campaign (--campaigns). Grabs (PNG), the harness's log (fly.log) and the game's output (game.log) go to
 the output folder; the last line printed, also kept as summary.json, is the outcome: won, the flight's
 closing text, whether the pilot lived, the score, the hall of fame's first line. The exit status is 0
@@ -33,7 +31,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from PIL import ImageChops, ImageDraw, ImageFilter, ImageGrab
@@ -96,44 +93,11 @@ TURN_COMMIT = 2.5
 GRAB_EVERY = 15
 
 
-class Pacer(threading.Thread):
-    """Holds the game to about one frame per display refresh, as a vsynced screen would. The flight's clock
-    counts at least 10 ms a frame, so a program that draws faster than that on a display without a
-    refresh (Xvfb) runs its battle faster than real time. The game is let run for a moment and then
-    stopped until the refresh is over."""
-
-    def __init__(self, pid, refresh_ms, run_ms):
-        super().__init__(daemon=True)
-        self.pid = pid
-        self.stop_s = max(0.0, refresh_ms - run_ms) / 1000.0
-        self.run_s = run_ms / 1000.0
-        self.finished = threading.Event()
-
-    def run(self):
-        try:
-            while not self.finished.is_set():
-                os.kill(self.pid, signal.SIGSTOP)
-                time.sleep(self.stop_s)
-                os.kill(self.pid, signal.SIGCONT)
-                time.sleep(self.run_s)
-        except ProcessLookupError:
-            pass
-
-    def end(self):
-        self.finished.set()
-        self.join(2)
-        try:
-            os.kill(self.pid, signal.SIGCONT)
-        except ProcessLookupError:
-            pass
-
-
 class Run:
     """The processes of one run and the input sent to the window."""
 
     def __init__(self, out):
         self.out = out
-        self.pacer = None
         self.xvfb = None
         self.game = None
         self.display = None
@@ -206,16 +170,7 @@ class Run:
         self.log("grab", path)
         return path
 
-    def pace(self, refresh_ms, run_ms):
-        if refresh_ms > 0 and self.game_running():
-            self.pacer = Pacer(self.game.pid, refresh_ms, run_ms)
-            self.pacer.start()
-            self.log("pacing the game: %.1f ms running in every %.1f ms" % (run_ms, refresh_ms))
-
     def stop_game(self):
-        if self.pacer is not None:
-            self.pacer.end()
-            self.pacer = None
         self.end_process(self.game)
 
     def stop(self):
@@ -694,10 +649,6 @@ def main():
     parser.add_argument("--data", default=os.path.join(root, "data", "game"))
     parser.add_argument("--out", required=True, help="folder for the grabs, the logs and the summary")
     parser.add_argument("--minutes", type=float, default=15.0, help="the flight's time limit")
-    parser.add_argument("--refresh-ms", type=float, default=16.7,
-                        help="hold the game to a frame about every so many ms, as a 60 Hz screen would "
-                        "(0: let it run free, which under Xvfb runs the battle some three times too fast)")
-    parser.add_argument("--run-ms", type=float, default=2.5, help="how long the game runs in each refresh")
     parser.add_argument("--campaigns", type=int, default=4,
                         help="new campaigns tried until one's first turn offers a defend convoy")
     args = parser.parse_args()
@@ -718,7 +669,6 @@ def main():
         for attempt in range(args.campaigns):
             run.start_game(folder)
             started = time.monotonic()
-            run.pace(args.refresh_ms, args.run_ms)
             try:
                 enemy_hue = to_flight(run, folder)
                 break

@@ -1,6 +1,7 @@
 // The display behind the DirectDraw primary surfaces: 16-bit frames converted and shown in a window or kept in memory.
 #include "platform/directx/display.h"
 #include "platform/directx/present_convert.h"
+#include "platform/directx/present_pace.h"
 
 #include <SDL.h>
 
@@ -109,6 +110,10 @@ void show_in_window(SDL_Window* window, const uint16_t* source, int source_strid
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    // A page is shown at the display's refresh, as a flip that waits for it is: drawn free, a frame
+    // takes a millisecond or two and the flight's time (at least 10 ms a frame) would run ahead.
+    SDL_DisplayMode mode{};
+    present_pace_wait(SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0);
     SDL_RenderPresent(renderer);
 }
 
