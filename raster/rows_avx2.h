@@ -203,34 +203,47 @@ template <PixelLayout L, SpanMode M, class G, bool Two, class RowsV>
     const int32_t second = count - 8;
     __m128i t0 = _mm_setzero_si128(), t1 = _mm_setzero_si128();
     int64_t last_texel_row = -1;
-    for (int32_t row = first; row < end; ++row) {
-        const int64_t texel_row = rows_v.next(c, row);
-        if (texel_row != last_texel_row) {
-            const uint16_t* const from = texture + texel_row;
-            t0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lowest0)), mask0);
-            if constexpr (Two)
-                t1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lowest1)), mask1);
-            if constexpr (M == SpanMode::opaque) {  // stored as they are from here on
-                t0 = texels8_put<L, M, G>(counts, t0, t0);
+    constexpr int32_t block = M == SpanMode::opaque ? 1 : 8;
+    for (int32_t top = first; top < end; top += block) {
+        const int32_t rows = end - top < block ? end - top : block;
+        // Up to eight rows at a time, every row's pixels loaded before any is stored: a load whose
+        // address matches a store's before it in the low 12 bits (rows two apart on a 2048-byte pitch)
+        // waits for that store.
+        __m128i d0[block], d1[block];
+        if constexpr (M != SpanMode::opaque) {
+            for (int32_t i = 0; i < rows; ++i) {
+                const uint16_t* const dst = reinterpret_cast<const uint16_t*>(target + (top + i) * pitch) + x;
+                d0[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
                 if constexpr (Two)
-                    t1 = texels8_put<L, M, G>(counts, t1, t1);
+                    d1[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + second));
             }
-            last_texel_row = texel_row;
         }
-        uint16_t* const dst = reinterpret_cast<uint16_t*>(target + row * pitch) + x;
-        __m128i* const p0 = reinterpret_cast<__m128i*>(dst);
-        __m128i* const p1 = reinterpret_cast<__m128i*>(dst + second);
-        if constexpr (M == SpanMode::opaque) {
-            if constexpr (Two)
-                _mm_storeu_si128(p1, t1);
-            _mm_storeu_si128(p0, t0);
-        } else {
-            const __m128i d0 = _mm_loadu_si128(p0);
-            if constexpr (Two) {
-                const __m128i d1 = _mm_loadu_si128(p1);
-                _mm_storeu_si128(p1, texels8_put<L, M, G>(counts, t1, d1));
+        for (int32_t i = 0; i < rows; ++i) {
+            const int64_t texel_row = rows_v.next(c, top + i);
+            if (texel_row != last_texel_row) {
+                const uint16_t* const from = texture + texel_row;
+                t0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lowest0)), mask0);
+                if constexpr (Two)
+                    t1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lowest1)), mask1);
+                if constexpr (M == SpanMode::opaque) {  // stored as they are from here on
+                    t0 = texels8_put<L, M, G>(counts, t0, t0);
+                    if constexpr (Two)
+                        t1 = texels8_put<L, M, G>(counts, t1, t1);
+                }
+                last_texel_row = texel_row;
             }
-            _mm_storeu_si128(p0, texels8_put<L, M, G>(counts, t0, d0));
+            uint16_t* const dst = reinterpret_cast<uint16_t*>(target + (top + i) * pitch) + x;
+            __m128i* const p0 = reinterpret_cast<__m128i*>(dst);
+            __m128i* const p1 = reinterpret_cast<__m128i*>(dst + second);
+            if constexpr (M == SpanMode::opaque) {
+                if constexpr (Two)
+                    _mm_storeu_si128(p1, t1);
+                _mm_storeu_si128(p0, t0);
+            } else {
+                if constexpr (Two)
+                    _mm_storeu_si128(p1, texels8_put<L, M, G>(counts, t1, d1[i]));
+                _mm_storeu_si128(p0, texels8_put<L, M, G>(counts, t0, d0[i]));
+            }
         }
     }
     return true;
