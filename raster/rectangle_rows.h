@@ -306,8 +306,6 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
     const int32_t count = s.k1 - s.k0;
     const uint32_t* const columns = c.span_columns;
     columns_find(s.u, s.du, c.u_mask, count, c.span_columns);
-    ColumnRuns runs;
-    runs_find(columns, count, runs);
     // The span steps its v where it steps its u (affine_row_start's rule), by the same reciprocal.
     const bool stepped = is_translucent(M) ? s.n >= 1 && to_int_down(right.x) - s.xl >= 1 : s.n > 1;
     RowMemo memo;  // default-initialised: its run table is only written when a row is drawn alone
@@ -315,6 +313,16 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
                                    stepped, s.k0,  count,   memo};
     const int32_t first = y0, end = y1 < c.height ? y1 : c.height, x = s.xl + s.k0;
     const bool share_v = rows_share_v(rows_v, first, end);
+    // Rows of one or two eights of pixels (the HUD's small boxes), 1:1 or magnified, where the
+    // processor has AVX2: their texels shuffled into registers, no run search, no texels stored.
+    if (share_v && count >= 8 && count <= 16 && rows_avx2::available()) {
+        const SharedRowsV shared{rows_v.left.v, rows_v.left_dv, c.v_mask, c.row_shift};
+        if (count > 8 ? rows_avx2::short_rows_draw<L, M, G, true>(c, first, end, x, count, columns, shared)
+                      : rows_avx2::short_rows_draw<L, M, G, false>(c, first, end, x, count, columns, shared))
+            return;
+    }
+    ColumnRuns runs;
+    runs_find(columns, count, runs);
     // The rows drawn with take, by the shared v where they have one.
     const auto draw = [&](auto take) {
         if (share_v) {

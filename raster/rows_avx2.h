@@ -1,7 +1,8 @@
 // Where the processor has AVX2 (checked once at run time; the build assumes SSE2 only), the rectangle
 // rows' keyed and translucent modes sixteen pixels at a time (texels8_put's arithmetic in 32-byte
-// vectors, lane for lane the same, so the pixels are the same), and magnified rows' texels taken by
-// byte shuffles instead of one by one.
+// vectors, lane for lane the same, so the pixels are the same), magnified rows' texels taken by byte
+// shuffles instead of one by one, and rows of 8 to 16 pixels drawn with their texels shuffled into
+// registers and kept there from row to row.
 #pragma once
 
 #if defined(__SSE2__)
@@ -150,6 +151,102 @@ inline bool shuffles_make(const uint32_t* columns, int32_t count, uint32_t width
     }
     for (int32_t k = 8 * s.eights; k < count; ++k)
         dst[k] = texture_row[columns[k]];
+}
+
+// The shuffle that takes eight pixels' texels (their columns at eight) from the eight texels of a
+// texture row of width texels that start at lowest: false where the columns do not lie within seven
+// of their lowest or those eight texels do not lie inside the row. The columns are read one by one
+// (they were just stored so) and the shuffle is made in a register.
+[[gnu::target("avx2")]] inline bool eight_shuffle(const uint32_t* eight, uint32_t width, uint32_t& lowest,
+                                                  __m128i& mask)
+{
+    uint32_t low = eight[0], high = eight[0];
+    for (int j = 1; j < 8; ++j) {
+        low = eight[j] < low ? eight[j] : low;
+        high = eight[j] > high ? eight[j] : high;
+    }
+    if (high - low > 7 || width < 8 || low > width - 8)
+        return false;
+    lowest = low;
+    const auto at = [&](int j) { return static_cast<int16_t>(eight[j] - low); };
+    const __m128i offsets = _mm_setr_epi16(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    // Each pixel's two bytes: 2 * offset and 2 * offset + 1.
+    mask = _mm_add_epi16(_mm_mullo_epi16(offsets, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
+    return true;
+}
+
+// Rows first .. end - 1 of 8 to 16 pixels (count; Two: above 8) from column x, their texture rows
+// from rows_v, their columns the list at columns: one eight of pixels, or two with the second ending
+// on the row's last pixel (over the first where they overlap), each eight's texels one shuffle of
+// the eight texels from its lowest column. False, with nothing drawn, where the columns do not make
+// such shuffles (eight_shuffle). The texels stay in registers from row to row and are taken again
+// only where the texture row changes: a vector load of texels stored to memory one or two at a time
+// would wait for those stores to reach the cache. Where the two eights overlap, both are put from the
+// destination as it was, so the pixels they share come out the same.
+template <PixelLayout L, SpanMode M, class G, bool Two, class RowsV>
+[[gnu::target("avx2")]] bool short_rows_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count,
+                                             const uint32_t* columns, RowsV rows_v)
+{
+    const uint32_t width = c.u_mask + 1;
+    uint32_t lowest0 = 0, lowest1 = 0;
+    __m128i mask0, mask1 = _mm_setzero_si128();
+    if (!eight_shuffle(columns, width, lowest0, mask0))
+        return false;
+    if constexpr (Two) {
+        if (!eight_shuffle(columns + (count - 8), width, lowest1, mask1))
+            return false;
+    }
+    const row_batch_detail::ShadeCounts counts = row_batch_detail::shade_counts(c);
+    uint8_t* const target = c.target;
+    const intptr_t pitch = c.pitch;
+    const uint16_t* const texture = c.texels;
+    const int32_t second = count - 8;
+    __m128i t0 = _mm_setzero_si128(), t1 = _mm_setzero_si128();
+    int64_t last_texel_row = -1;
+    constexpr int32_t block = M == SpanMode::opaque ? 1 : 8;
+    for (int32_t top = first; top < end; top += block) {
+        const int32_t rows = end - top < block ? end - top : block;
+        // Up to eight rows at a time, every row's pixels loaded before any is stored: a load whose
+        // address matches a store's before it in the low 12 bits (rows two apart on a 2048-byte pitch)
+        // waits for that store.
+        __m128i d0[block], d1[block];
+        if constexpr (M != SpanMode::opaque) {
+            for (int32_t i = 0; i < rows; ++i) {
+                const uint16_t* const dst = reinterpret_cast<const uint16_t*>(target + (top + i) * pitch) + x;
+                d0[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+                if constexpr (Two)
+                    d1[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + second));
+            }
+        }
+        for (int32_t i = 0; i < rows; ++i) {
+            const int64_t texel_row = rows_v.next(c, top + i);
+            if (texel_row != last_texel_row) {
+                const uint16_t* const from = texture + texel_row;
+                t0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lowest0)), mask0);
+                if constexpr (Two)
+                    t1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lowest1)), mask1);
+                if constexpr (M == SpanMode::opaque) {  // stored as they are from here on
+                    t0 = texels8_put<L, M, G>(counts, t0, t0);
+                    if constexpr (Two)
+                        t1 = texels8_put<L, M, G>(counts, t1, t1);
+                }
+                last_texel_row = texel_row;
+            }
+            uint16_t* const dst = reinterpret_cast<uint16_t*>(target + (top + i) * pitch) + x;
+            __m128i* const p0 = reinterpret_cast<__m128i*>(dst);
+            __m128i* const p1 = reinterpret_cast<__m128i*>(dst + second);
+            if constexpr (M == SpanMode::opaque) {
+                if constexpr (Two)
+                    _mm_storeu_si128(p1, t1);
+                _mm_storeu_si128(p0, t0);
+            } else {
+                if constexpr (Two)
+                    _mm_storeu_si128(p1, texels8_put<L, M, G>(counts, t1, d1[i]));
+                _mm_storeu_si128(p0, texels8_put<L, M, G>(counts, t0, d0[i]));
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace rows_avx2

@@ -320,6 +320,51 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
     EXPECT_GT(drawn, 800);
 }
 
+// Rectangles of 7 to 17 pixels a row, the HUD's small boxes: 1:1, magnified (the row's texels taken by
+// one or two shuffles where the processor has AVX2), shrunk and mirrored, starting anywhere up to the
+// texture row's last texels (where the eight texels a shuffle takes would leave the row), partly
+// outside the target or not, in every mode and shading case, both layouts.
+TEST(RasterisePolygon, ShortRectangleRowsMatchTheReference)
+{
+    RandomScene r(97);
+    int drawn = 0;
+    for (const bool layout565 : {false, true}) {
+        for (int mode = 0; mode < 5; ++mode) {
+            for (int it = 0; it < 80; ++it) {
+                Scene scene(it % 2 ? 256 : 64, 64, layout565);
+                randomise_scene(r, scene, mode, it % 3 != 0);
+                scene.in.features = 0x84E1u;
+                Canvas canvas(r.in(24, 64), r.in(16, 40));
+                randomise_canvas(r, canvas);
+                const int32_t x0 = r.in(-6, canvas.width - 6), y0 = r.in(-4, canvas.height - 4);
+                // One eight of pixels a row (8 on translucent spans, 7 on the others, which reach one
+                // pixel further), or anything up to two eights and one past them.
+                const int32_t x1 = x0 + (r.chance(40) ? 7 + r.in(0, 1) : r.in(7, 17)), y1 = y0 + r.in(1, 12);
+                const int32_t texel = 65536 / scene.in.tex_width;
+                const int32_t scales[] = {2, 1, 3, 4, -1, -2};  // texels per pixel times 2
+                const int32_t su = scales[r.chance(70) ? r.in(0, 1) : r.in(2, 5)], sv = scales[r.in(0, 3)];
+                const int32_t u0 = (r.chance(30) ? scene.in.tex_width - r.in(1, 12) : r.in(0, 40)) * texel;
+                const int32_t v0 = r.in(0, 63) * (65536 / 64);
+                const int32_t extra = r.in(0, 1);  // a pixel's texels more: 1:1 exact where the spans reach further
+                const int32_t u1 = u0 + (x1 - x0 + extra) * texel * su / 2;
+                const int32_t v1 = v0 + (y1 - y0) * (65536 / 64) * sv / 2;
+                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
+                poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
+                poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0;
+                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1, poly[2].v = v1;
+                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
+                if (r.chance(50))
+                    std::rotate(poly.begin(), poly.begin() + r.in(1, 3), poly.end());
+                shade_rectangle_at_random(r, poly);
+                const Drawn result = draw_both(scene, canvas, 4, poly.data());
+                drawn += result.changed > 0;
+                ASSERT_EQ(result.mismatched, 0) << "mode " << mode << " iteration " << it << " 565 " << layout565;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 600);
+}
+
 // Rectangles whose two sides step v differently: a texture part magnified unevenly (rows and columns
 // by different factors) with the corners in the HUD's order, so that one side's v steps up and the
 // other's down and they part in the last bits; and parts with v sheared across the rows, so that some
