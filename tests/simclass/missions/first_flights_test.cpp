@@ -30,6 +30,7 @@
 #include "engine/world/world.h"
 #include "game/game_folders.h"
 #include "game/game_road.h"
+#include "game/shell/flightlink.h"
 #include "game/arcade/optionset.h"
 #include "game/strategy/offers.h"
 #include "game/utils/campstate.h"
