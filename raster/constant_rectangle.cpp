@@ -53,7 +53,8 @@ void rows_fill(const SpanContext& c, const TexelAt& at, const RowsAt& rows)
         }
         if constexpr (is_translucent(M)) {
             for (int32_t row = rows.first; row < rows.end; ++row) {
-                uint16_t* const dst = reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(row) * c.pitch) + rows.x;
+                uint16_t* const dst =
+                    reinterpret_cast<uint16_t*>(c.target + static_cast<intptr_t>(row) * c.pitch) + rows.x;
                 for (int32_t k = 0; k < rows.count; ++k)
                     put_texel<L, M, G>(c, dst + k, t, dst[k]);
             }

@@ -15,12 +15,9 @@ struct PaceCase {
 TEST(PresentPace, FramesComeARefreshApartAndNoSoonerThanTheFrameClocksLeast)
 {
     const PaceCase cases[] = {
-        {"first frame", -1, 5000, 60, 5000},
-        {"60 Hz, drawn at once", 0, 1000, 60, 16666},
-        {"refresh not known", 0, 1000, 0, 16666},
-        {"144 Hz held to 10 ms", 0, 1000, 144, 10000},
-        {"75 Hz", 100000, 101000, 75, 113333},
-        {"late frame shown at once", 0, 40000, 60, 40000},
+        {"first frame", -1, 5000, 60, 5000},      {"60 Hz, drawn at once", 0, 1000, 60, 16666},
+        {"refresh not known", 0, 1000, 0, 16666}, {"144 Hz held to 10 ms", 0, 1000, 144, 10000},
+        {"75 Hz", 100000, 101000, 75, 113333},    {"late frame shown at once", 0, 40000, 60, 40000},
         {"exactly due", 0, 16666, 60, 16666},
     };
     for (const PaceCase& c : cases)

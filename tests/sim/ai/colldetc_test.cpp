@@ -662,8 +662,8 @@ TEST_F(CollDetc, AShrinkingMatrixWidensTheShapeInTheWorld)
     ASSERT_LT(normalised.m[0][0], 4096);
     const struct {
         const char* name;
-        int32_t scale;  // of every axis, 4.12
-        int32_t beside; // the move's distance beside the square's centre, world units
+        int32_t scale;   // of every axis, 4.12
+        int32_t beside;  // the move's distance beside the square's centre, world units
         bool hit;
     } cases[] = {
         {"normalised after doubling, inside", normalised.m[0][0], 1020, true},

@@ -267,12 +267,11 @@ Flight FirstFlights::fly_offer(int campaign, int16_t slot)
     // be struck in the first ten seconds (the hit is listed); hull, systems and pods must stay whole.
     const Harm idle = harm_of(ship);
     if (flight.type == attack_convoy_type) {
-        EXPECT_EQ(idle.strength, unharmed.strength)
-            << "campaign " << campaign << " (seed " << flight.seed << "), after ten seconds without a touch: "
-            << describe(idle);
+        EXPECT_EQ(idle.strength, unharmed.strength) << "campaign " << campaign << " (seed " << flight.seed
+                                                    << "), after ten seconds without a touch: " << describe(idle);
         EXPECT_EQ(idle.damaged_systems + idle.damaged_pods, 0)
-            << "campaign " << campaign << " (seed " << flight.seed << "), after ten seconds without a touch: "
-            << describe(idle);
+            << "campaign " << campaign << " (seed " << flight.seed
+            << "), after ten seconds without a touch: " << describe(idle);
     } else {
         EXPECT_LT(flight.idle_hit_ms, 0) << "campaign " << campaign << " (seed " << flight.seed << "), "
                                          << type_name(flight.type) << ": the untouched ship was hit at "
@@ -348,11 +347,11 @@ TEST_F(FirstFlights, AreSafeToStartAndWonAliveByAPlainPilot)
     for (const Flight& f : flights) {
         char line[192];
         const std::string idle_hit = f.idle_hit_ms < 0 ? "" : "hit idle at " + seconds(f.idle_hit_ms) + " s, ";
-        std::snprintf(
-            line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n", f.campaign,
-            type_name(f.type), f.location, idle_hit.c_str(), f.won ? "won" : "not won",
-            f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-            f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
+        std::snprintf(line, sizeof line, "campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s\n",
+                      f.campaign, type_name(f.type), f.location, idle_hit.c_str(), f.won ? "won" : "not won",
+                      f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
+                      f.first_control_loss_ms < 0 ? "never"
+                                                  : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str());
         table += line;
         dealt[f.type].insert(f.campaign);
         if (f.won_alive()) {
