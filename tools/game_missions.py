@@ -173,14 +173,14 @@ def convoy(level):
 
 # Every raider of a convoy raid's wave files boards a transport once it reaches one (and the first
 # wave starts 4 km ahead of the oncoming convoy), while what a wave buys guards the wave's own units.
-# The lightest raid (level 1: every raid of the first turns) would otherwise take two transports within
-# the first minute, before a new pilot has found his first target: its first wave is a picket satellite,
-# which boards nothing, with the fighters the raiders buy guarding it, and its boarding party (the
-# slower catapults, or the hornisses) comes in the second wave, 4 km farther out, with an escort of its
-# own. The pilot and the convoy's escort meet the picket and its guard first.
+# With fighters in the file, the lightest raid (level 1: every raid of the first turns) took two
+# transports within the first minute, before a new pilot had found his first target. Its file holds
+# only a picket satellite, which boards nothing, guarded by the fighters the raiders buy: they fight the
+# pilot who comes for the picket and the convoy's escort when the convoy passes it. Boarding parties
+# come from level 2 on.
 def inner_convoy_raid(level):
     if level == 1:
-        return [(1, [[("defense_sat1", 1, None)]]), (2, [[("catapult", 2, None)]])]
+        return [(1, [[("defense_sat1", 1, None)]])]
     return [
         (1, [[("delta", 2, None)], [("catapult", 1, None)]]),
     ] + ([(2, [[("astrofortress", 1, None)]])] if level >= 3 else [])
@@ -188,7 +188,7 @@ def inner_convoy_raid(level):
 
 def pirate_convoy_raid(level):
     if level == 1:
-        return [(1, [[("defense_sat1", 1, None)]]), (2, [[("hornisse", 2, None)]])]
+        return [(1, [[("defense_sat1", 1, None)]])]
     return [
         (1, [[("gamma", 2, None)], [("hornisse", 1, None)]]),
     ] + ([(2, [[("ishigaki", 1, None)]])] if level >= 3 else [])
