@@ -173,11 +173,11 @@ def convoy(level):
 
 # Every raider of a convoy raid's wave files boards a transport once it reaches one (and the first
 # wave starts 4 km ahead of the oncoming convoy), while what a wave buys guards the wave's own units.
-# With fighters in the file, the lightest raid (level 1: every raid of the first turns) took two
-# transports within the first minute, before a new pilot had found his first target. Its file holds
-# only a picket satellite, which boards nothing, guarded by the fighters the raiders buy: they fight the
-# pilot who comes for the picket and the convoy's escort when the convoy passes it. Boarding parties
-# come from level 2 on.
+# With fighters in the file, the inner planets' lightest raid (level 1: every raid of the first turns)
+# took two transports within the first minute, before a new pilot had found his first target. Its file
+# holds only a picket satellite, which boards nothing, guarded by the fighters the raiders buy: they
+# fight the pilot who comes for the picket and the convoy's escort when the convoy passes it. Boarding
+# parties come from level 2 on.
 def inner_convoy_raid(level):
     if level == 1:
         return [(1, [[("defense_sat1", 1, None)]])]
@@ -187,8 +187,6 @@ def inner_convoy_raid(level):
 
 
 def pirate_convoy_raid(level):
-    if level == 1:
-        return [(1, [[("defense_sat1", 1, None)]])]
     return [
         (1, [[("gamma", 2, None)], [("hornisse", 1, None)]]),
     ] + ([(2, [[("ishigaki", 1, None)]])] if level >= 3 else [])
