@@ -171,7 +171,16 @@ def convoy(level):
     ]
 
 
+# Every raider of a convoy raid's wave files boards a transport once it reaches one (and the first
+# wave starts 4 km ahead of the oncoming convoy), while what a wave buys guards the wave's own units.
+# With fighters in the file, the inner planets' lightest raid (level 1: every raid of the first turns)
+# took two transports within the first minute, before a new pilot had found his first target. Its file
+# holds only a picket satellite, which boards nothing, guarded by the fighters the raiders buy: they
+# fight the pilot who comes for the picket and the convoy's escort when the convoy passes it. Boarding
+# parties come from level 2 on.
 def inner_convoy_raid(level):
+    if level == 1:
+        return [(1, [[("defense_sat1", 1, None)]])]
     return [
         (1, [[("delta", 2, None)], [("catapult", 1, None)]]),
     ] + ([(2, [[("astrofortress", 1, None)]])] if level >= 3 else [])
