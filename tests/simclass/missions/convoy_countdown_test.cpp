@@ -33,7 +33,6 @@
 namespace convoy_countdown {
 namespace {
 constexpr uint32_t frame_ms = 20;
-constexpr int frames_a_second = 1000 / frame_ms;
 constexpr int flown_seconds = 60;
 constexpr int16_t slot = 2;
 constexpr uint32_t seed = 2024;
@@ -77,32 +76,8 @@ struct Sample {
 class ConvoyCountdown : public SampleFlightTest, public ::testing::WithParamInterface<Row> {
 protected:
     // A first-turn defend convoy in the asteroid belt for the Mercury convoy against the row's attacker.
-    void start(const Row& row)
-    {
-        random_seed(seed);
-        set_mission(slot, MISSION_DEFEND_CONVOY, LOCATION_ASTEROID_BELT);
-        const size_t record = mission_slot_record(slot);
-        campaign_write_i16(record + MR_ATTACKER, row.attacker);
-        campaign_write_i16(record + MR_DEFENDER, SIDE_MERCURY);
-        campaign_write_i16(record + MR_SPONSOR, SIDE_MERCURY);
-        campaign_write_i16(CS_CAMPAIGN_TURN, 1);
-        start_flight(slot);
-    }
-
-    // Flies a second as the game's main loop does: the frame clock, its game time and its frame count
-    // advance with every frame.
-    void fly_second()
-    {
-        for (int k = 0; k < frames_a_second && sim_screen_state != SIM_STATE_MISSION_OVER; ++k) {
-            ++frames;
-            kit_set_clock(frame_ms, frame_ms / 10, frames * (frame_ms / 10));
-            kit_set_frame_count(frames);
-            sim_frame();
-            draw_log().clear();
-        }
-    }
-
-    uint32_t frames = 0;
+    void start(const Row& row) { start_belt_flight(slot, MISSION_DEFEND_CONVOY, row.attacker, SIDE_MERCURY, seed); }
+    void fly_second() { SampleFlightTest::fly_second(frame_ms); }
 };
 
 std::string row_name(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }

@@ -3,11 +3,18 @@
 // tables put away after each test.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
+#include "engine/base/random.h"
 #include "engine/files/fileio.h"
 #include "game/game_folders.h"
+#include "game/shell/flightlink.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
+#include "game/utils/gameutil.h"
 #include "kit/simkit.h"
+#include "sim/frame/simframe.h"
 #include "simclass/mission_world.h"
 #include "simclass/sample_tables.h"
 
@@ -27,6 +34,37 @@ protected:
         tables.reset();
         SimTest::TearDown();
     }
+
+    // Starts a first-turn flight of the given type in the asteroid belt for the Mercury convoy, against
+    // the given attacker, the player flying for the sponsor, from the given random seed.
+    void start_belt_flight(int16_t slot, int16_t type, int16_t attacker, int16_t sponsor, uint32_t seed)
+    {
+        random_seed(seed);
+        set_mission(slot, type, LOCATION_ASTEROID_BELT);
+        const size_t record = mission_slot_record(slot);
+        campaign_write_i16(record + MR_ATTACKER, attacker);
+        campaign_write_i16(record + MR_DEFENDER, SIDE_MERCURY);
+        campaign_write_i16(record + MR_SPONSOR, sponsor);
+        campaign_write_i16(CS_CAMPAIGN_TURN, 1);
+        frames = 0;
+        start_flight(slot);
+    }
+
+    // Flies a second of frames of frame_ms as the game's main loop does (the frame clock, its game time
+    // and its frame count advance with every frame), or until the mission is over.
+    void fly_second(uint32_t frame_ms)
+    {
+        for (uint32_t k = 0; k < 1000 / frame_ms && sim_screen_state != SIM_STATE_MISSION_OVER; ++k) {
+            ++frames;
+            kit_set_clock(frame_ms, frame_ms / 10, frames * (frame_ms / 10));
+            kit_set_frame_count(frames);
+            sim_frame();
+            draw_log().clear();
+        }
+    }
+
+    // Frames flown since the flight started.
+    uint32_t frames = 0;
 
 private:
     std::optional<SampleGameTables> tables;
