@@ -52,6 +52,20 @@ void shade_at_random(RandomScene& r, ScreenVertex& v)
 }
 
 // A screen-aligned rectangle at one depth, shaded all over in one random colour.
+// A screen-aligned rectangle of pixels (x0, y0) to (x1, y1) in corner order, texture (u0, v0) at its
+// top left and (u1, v1) at its bottom right; the bottom row's u moved by u_shear and the right column's
+// v by v_shear.
+std::vector<ScreenVertex> rectangle_poly(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t u0, int32_t v0,
+                                         int32_t u1, int32_t v1, int32_t u_shear = 0, int32_t v_shear = 0)
+{
+    std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
+    poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
+    poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0 + v_shear;
+    poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1 + u_shear, poly[2].v = v1 + v_shear;
+    poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0 + u_shear, poly[3].v = v1;
+    return poly;
+}
+
 void shade_rectangle_at_random(RandomScene& r, std::vector<ScreenVertex>& poly)
 {
     ScreenVertex shade{};
@@ -301,11 +315,7 @@ TEST(RasterisePolygon, ScreenAlignedRectanglesMatchTheReferenceInEveryModeAndSha
                     v0 = r.in(-0x30000, 0x30000), v1 = r.in(-0x30000, 0x30000);
                 }
                 const int32_t shear = r.chance(15) ? r.in(-0x8000, 0x8000) : 0;
-                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
-                poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
-                poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0;
-                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1 + shear, poly[2].v = v1;
-                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0 + shear, poly[3].v = v1;
+                std::vector<ScreenVertex> poly = rectangle_poly(x0, y0, x1, y1, u0, v0, u1, v1, shear);
                 if (r.chance(50))
                     std::reverse(poly.begin(), poly.end());
                 if (r.chance(50))
@@ -348,11 +358,7 @@ TEST(RasterisePolygon, ShortRectangleRowsMatchTheReference)
                 const int32_t extra = r.in(0, 1);  // a pixel's texels more: 1:1 exact where the spans reach further
                 const int32_t u1 = u0 + (x1 - x0 + extra) * texel * su / 2;
                 const int32_t v1 = v0 + (y1 - y0) * (65536 / 64) * sv / 2;
-                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
-                poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
-                poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0;
-                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1, poly[2].v = v1;
-                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
+                std::vector<ScreenVertex> poly = rectangle_poly(x0, y0, x1, y1, u0, v0, u1, v1);
                 if (r.chance(50))
                     std::rotate(poly.begin(), poly.begin() + r.in(1, 3), poly.end());
                 shade_rectangle_at_random(r, poly);
@@ -390,11 +396,7 @@ TEST(RasterisePolygon, RectanglesWhoseSidesStepTheirVApartMatchTheReference)
                 const int32_t v0 = ty0 * texel, v1 = (ty0 + r.in(3, 63)) * texel;
                 // A shear of v across the rows: none, up to a texel, or several.
                 const int32_t shear = it % 3 == 0 ? 0 : r.in(-3 * texel, 3 * texel) / (it % 3 == 1 ? 4 : 1);
-                std::vector<ScreenVertex> poly(4, pixel_vertex(0, 0));
-                poly[0].x = x0 * 4, poly[0].y = y0 * 4, poly[0].u = u0, poly[0].v = v0;
-                poly[1].x = x1 * 4, poly[1].y = y0 * 4, poly[1].u = u1, poly[1].v = v0 + shear;
-                poly[2].x = x1 * 4, poly[2].y = y1 * 4, poly[2].u = u1, poly[2].v = v1 + shear;
-                poly[3].x = x0 * 4, poly[3].y = y1 * 4, poly[3].u = u0, poly[3].v = v1;
+                std::vector<ScreenVertex> poly = rectangle_poly(x0, y0, x1, y1, u0, v0, u1, v1, 0, shear);
                 if (r.chance(25))
                     std::reverse(poly.begin(), poly.end());
                 shade_rectangle_at_random(r, poly);
