@@ -263,6 +263,60 @@ void list_sort(ListNode* list, ListCompare comparison)
     stamp(list);
 }
 
+namespace {
+// Merges two null-ended chains linked by next into one: a node of the second goes first only when
+// it belongs before the first's (ties keep the first's nodes first, which makes the sort stable).
+ListNode* chains_merge(ListNode* a, ListNode* b, ListCompare comparison)
+{
+    ListNode head{};
+    ListNode* tail = &head;
+    while (a && b) {
+        ListNode*& taken = comparison(b->item, a->item) ? b : a;
+        tail->next = taken;
+        tail = taken;
+        taken = taken->next;
+    }
+    tail->next = a ? a : b;
+    return head.next;
+}
+}  // namespace
+
+void list_merge_sort(ListNode* list, ListCompare comparison)
+{
+    if (list->next == list)
+        return;
+    // Bottom-up: runs[k] holds a sorted chain of 2^k nodes (or none); each node taken off the list
+    // is merged upwards like a carry, earlier nodes always on the first side.
+    constexpr int max_runs = 64;
+    ListNode* runs[max_runs] = {};
+    ListNode* node = list->next;
+    while (node != list) {
+        ListNode* carry = node;
+        node = node->next;
+        carry->next = nullptr;
+        int k = 0;
+        for (; k < max_runs - 1 && runs[k]; ++k) {
+            carry = chains_merge(runs[k], carry, comparison);
+            runs[k] = nullptr;
+        }
+        runs[k] = runs[k] ? chains_merge(runs[k], carry, comparison) : carry;
+    }
+    ListNode* sorted = nullptr;
+    for (ListNode* run : runs)
+        if (run)
+            sorted = sorted ? chains_merge(run, sorted, comparison) : run;
+    // Relink the chain's previous links and close the circle through the header.
+    ListNode* tail = list;
+    for (ListNode* n = sorted; n; n = n->next) {
+        tail->next = n;
+        n->previous = tail;
+        tail = n;
+    }
+    tail->next = list;
+    list->previous = tail;
+    stamp(list);
+}
+
 uint64_t list_stamp(const ListNode* list)
 {
     return is_header(list) ? reinterpret_cast<const ListHead*>(list)->stamp : 0;

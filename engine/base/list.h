@@ -30,6 +30,10 @@ void list_destroy(ListNode* list);
 // comparison(a, b) is nonzero when a belongs before b; equal items keep their order.
 using ListCompare = int (*)(const void* a, const void* b);
 void list_sort(ListNode* list, ListCompare comparison);
+// The same order as list_sort where comparison is a strict weak ordering (list_sort's tree then
+// gives the stable sorted order too), in n log n comparisons on any input (list_sort takes n squared
+// on a list that is already sorted); the nodes are relinked, none is made or freed.
+void list_merge_sort(ListNode* list, ListCompare comparison);
 // A number that changes each time the list is made or changed through a function given the list,
 // and that no list has had before: a reader can tell the list it last read from any other state.
 // list_remove_node, given only a node, leaves it. 0 for a node that is not a list's header.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -74,10 +75,10 @@ struct TargetState {
     int32_t sorted_count = 0;
     // The player's ship's team, taken when the shown contacts are chosen, for the compare.
     int32_t ship_team = 0;
+    // The primary list's ids in order, made for each sort (kept for its storage).
+    std::vector<intptr_t> sorted_primaries;
 };
 TargetState state;
-
-void* as_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 int32_t send0(int32_t id, SimSelector selector) { return send_message0(id, sim_selector(selector)); }
 
@@ -90,8 +91,6 @@ const owmobile_instance* positioned(int32_t id, const class_record* base)
 }
 
 bool targets_player(const hud_contact* c) { return send0(c->id, SEL_GET_TARGET) == player_ship_id; }
-
-bool is_primary_object(const hud_contact* c) { return primary_list && list_contains(as_item(c->id), primary_list); }
 
 void free_contact(hud_contact* c)
 {
@@ -243,21 +242,46 @@ int hud_contact_compare(const void* a_item, const void* b_item)
     if ((a->detected != 0) != (b->detected != 0))
         return a->detected != 0;
     if (a->team == 0 && b->team == 0) {
-        const bool a_threat = targets_player(a), b_threat = targets_player(b);
-        if (a_threat != b_threat)
-            return a_threat;
+        if (a->sort_threat != b->sort_threat)
+            return a->sort_threat;
     } else if (a->team == 0) {
-        return targets_player(a);
+        return a->sort_threat;
     } else if (b->team == 0) {
-        return !targets_player(b);
+        return !b->sort_threat;
     }
     if (a->team != b->team)
         return a->team != state.ship_team;
-    const bool a_primary = is_primary_object(a), b_primary = is_primary_object(b);
-    if (a_primary != b_primary)
-        return a_primary;
+    if (a->sort_primary != b->sort_primary)
+        return a->sort_primary;
     return a->distance < b->distance;
 }
+
+namespace {
+// Marks every contact with what the contact order asks of its object, and tells whether the order is
+// a strict weak ordering over them: it is unless two teams other than 0 and the player's ship's are
+// among them (each such team's contact then goes before the other's).
+bool contacts_mark_for_sort()
+{
+    std::vector<intptr_t>& primaries = state.sorted_primaries;
+    primaries.clear();
+    if (primary_list)
+        for (const ListNode* node = primary_list->next; node != primary_list; node = node->next)
+            primaries.push_back(reinterpret_cast<intptr_t>(node->item));
+    std::sort(primaries.begin(), primaries.end());
+    int32_t other_team = 0;
+    bool weak_order = true;
+    for (ListNode* node = contact_list->next; node != contact_list; node = node->next) {
+        auto* const c = static_cast<hud_contact*>(node->item);
+        c->sort_threat = c->team == 0 && targets_player(c);  // asked only of team 0
+        c->sort_primary = std::binary_search(primaries.begin(), primaries.end(), intptr_t{c->id});
+        if (c->team != 0 && c->team != state.ship_team) {
+            weak_order = weak_order && (other_team == 0 || other_team == c->team);
+            other_team = c->team;
+        }
+    }
+    return weak_order;
+}
+}  // namespace
 
 void hud_select_shown_contacts()
 {
@@ -271,7 +295,12 @@ void hud_select_shown_contacts()
     if (!contact_list)
         return;
     if (contact_count > HUD_SHOWN_LIMIT && (state.resort_timer_ms <= 0 || contact_count != state.sorted_count)) {
-        list_sort(contact_list, hud_contact_compare);
+        // Where the order is a strict weak ordering the merge sort gives the tree sort's order in
+        // n log n (the tree takes n squared on the list left sorted by the last sort).
+        if (contacts_mark_for_sort())
+            list_merge_sort(contact_list, hud_contact_compare);
+        else
+            list_sort(contact_list, hud_contact_compare);
         state.resort_timer_ms = resort_interval_ms;
         state.sorted_count = contact_count;
     }

@@ -20,6 +20,11 @@ struct hud_contact {
     int32_t distance_m;  // the same with each component first shifted to metres
     int32_t team;        // the object's get_team answer (0 for objects without a team)
     int32_t flags;       // as queued: 7 units, 1 missiles
+    // What the contact order asks of the contact's object, taken just before each sort (the sort
+    // asks it of every contact many times over): whether it targets the player's ship, and whether
+    // it is on the mission's primary list.
+    int32_t sort_threat;
+    int32_t sort_primary;
 };
 
 // At most this many contacts are shown; above it the list is sorted and cut.
@@ -64,8 +69,9 @@ void hud_refresh_contacts();
 // Largest absolute component plus a quarter of each of the others.
 int32_t hud_fast_distance(int32_t x, int32_t y, int32_t z);
 // Nonzero when contact a goes before contact b: the target first, detected before undetected, then
-// by threat to the player, team, primary objects and distance. Not a strict weak ordering: only for
-// the engine's stable insertion sort.
+// by threat to the player, team, primary objects and distance (threat and primary as the contacts'
+// sort marks hold them). Not a strict weak ordering where two teams other than the player's ship's
+// are among the contacts: only for the engine's tree sort then.
 int hud_contact_compare(const void* a, const void* b);
 // The contacts the HUD draw shows this frame: sorts the list above 20 contacts when due and rebuilds
 // shown_contacts (last shown first).

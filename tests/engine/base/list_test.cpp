@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -138,6 +139,45 @@ TEST(List, SortIsStableAndHandlesSortedInput)
     for (ListNode* l : {list, records, long_list, empty})
         list_destroy(l);
 }
+// The merge sort gives list_sort's order wherever the comparison is a strict weak ordering: lists of
+// every length up to 70 and a long one, keys drawn from few values (many ties, whose order must stay),
+// from many, and already sorted or reversed.
+TEST(List, MergeSortGivesTheTreeSortsOrder)
+{
+    std::mt19937 random(7);
+    for (int length = 0; length <= 300; length += length < 70 ? 1 : 230) {
+        for (const int key_range : {1, 3, 1000}) {
+            for (const int shape : {0, 1, 2}) {  // random, ascending, descending keys
+                std::vector<Keyed> keyed(static_cast<size_t>(length));
+                for (int i = 0; i < length; ++i) {
+                    const int drawn = static_cast<int>(random() % static_cast<unsigned>(key_range));
+                    keyed[i] = {shape == 0 ? drawn : (shape == 1 ? i : length - i) / (1000 / key_range), i};
+                }
+                ListNode* const tree = list_create();
+                ListNode* const merged = list_create();
+                for (Keyed& k : keyed) {
+                    list_push_back(&k, tree);
+                    list_push_back(&k, merged);
+                }
+                const uint64_t stamp_before = list_stamp(merged);
+                list_sort(tree, less_key);
+                list_merge_sort(merged, less_key);
+                EXPECT_EQ(items_of(merged), items_of(tree)) << length << " " << key_range << " " << shape;
+                // The circle is whole both ways and the sort counts as a change.
+                std::vector<intptr_t> backwards;
+                for (const ListNode* node = merged->previous; node != merged; node = node->previous)
+                    backwards.insert(backwards.begin(), reinterpret_cast<intptr_t>(node->item));
+                EXPECT_EQ(backwards, items_of(tree));
+                if (length > 0) {
+                    EXPECT_NE(list_stamp(merged), stamp_before);
+                }
+                list_destroy(tree);
+                list_destroy(merged);
+            }
+        }
+    }
+}
+
 // A reader that kept a list's stamp can tell any change made through the list functions, and a new
 // list made where a destroyed one was is never taken for it.
 TEST(List, EveryChangeGivesTheListAStampNoListHadBefore)

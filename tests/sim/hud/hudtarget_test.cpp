@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "engine/base/list.h"
+#include "engine/objects/objtable.h"
 #include "engine/world/world.h"
+#include "sim/frame/missionstart.h"
 #include "game/scripted_random.h"
 #include "graphics/view/project.h"
 #include "hud/hud_fixture.h"
@@ -153,6 +159,77 @@ TEST_F(HudContacts, TheOrderPutsTheTargetFirstAndMissilesByWhomTheyChase)
     // Among the detected contacts with teams: other teams before the ship's own, then by distance.
     EXPECT_EQ(hud_find_contact(order[2])->team, 2);
     EXPECT_EQ(hud_find_contact(order[20])->team, ship_team);
+}
+
+// The contact order as its rule reads, asking each contact's object directly, for the tree sort.
+int reference_compare(const void* a_item, const void* b_item)
+{
+    const auto* const a = static_cast<const hud_contact*>(a_item);
+    const auto* const b = static_cast<const hud_contact*>(b_item);
+    const auto threat = [](const hud_contact* c) { return hud_unit(c->id)->target == player_ship_id; };
+    const auto primary = [](const hud_contact* c) {
+        return list_contains(reinterpret_cast<void*>(static_cast<intptr_t>(c->id)), primary_list) != 0;
+    };
+    if (a == target_contact)
+        return 1;
+    if (b == target_contact)
+        return 0;
+    if ((a->detected != 0) != (b->detected != 0))
+        return a->detected != 0;
+    if (a->team == 0 && b->team == 0) {
+        if (threat(a) != threat(b))
+            return threat(a);
+    } else if (a->team == 0) {
+        return threat(a);
+    } else if (b->team == 0) {
+        return !threat(b);
+    }
+    if (a->team != b->team)
+        return a->team != hud_unit(player_ship_id)->team;
+    if (primary(a) != primary(b))
+        return primary(a);
+    return a->distance < b->distance;
+}
+
+// Over random battles of 21 to 60 contacts (teams 0, the ship's and one or two others, missiles
+// chasing the player or not, primaries, undetected contacts, a target, distances often tied) the
+// sort leaves the contacts in the order the engine's tree sort gives them by the rule: with one other
+// team (where the order is a strict weak ordering) and with two (where it is not).
+TEST_F(HudContacts, TheSortGivesTheTreeSortsOrderInEveryBattle)
+{
+    std::mt19937 random(11);
+    ListNode* const saved_primaries = primary_list;
+    for (int battle = 0; battle < 40; ++battle) {
+        primary_list = list_create();
+        const int32_t other_teams = battle % 2 ? 2 : 1;
+        const int32_t count = 21 + static_cast<int32_t>(random() % 40);
+        std::vector<int32_t> units;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t pick = static_cast<int32_t>(random() % (2 + other_teams));
+            const int32_t team = pick == 0 ? 0 : (pick == 1 ? ship_team : pick);
+            const int32_t id = ahead(team, static_cast<int32_t>(1 + random() % 6) * METRE, random() % 5 != 0);
+            hud_unit(id)->target = random() % 3 == 0 ? player_ship_id : 0;
+            if (random() % 4 == 0)
+                list_push_back(reinterpret_cast<void*>(static_cast<intptr_t>(id)), primary_list);
+            units.push_back(id);
+        }
+        hud_refresh_contacts();
+        target_contact = hud_find_contact(units[random() % units.size()]);
+        player_target_id = target_contact->id;
+        ListNode* const expected = list_copy(contact_list);
+        list_sort(expected, reference_compare);
+        frame_ms = 1000;  // a second of drawn frames: sorted whatever the count
+        hud_draw();
+        EXPECT_EQ(ids(contact_list), ids(expected)) << "battle " << battle << ", other teams " << other_teams;
+        list_destroy(expected);
+        list_destroy(primary_list);
+        for (const int32_t id : units)
+            delete_object(id);
+        hud_refresh_contacts();
+        target_contact = nullptr;
+        player_target_id = 0;
+    }
+    primary_list = saved_primaries;
 }
 
 TEST_F(HudContacts, PickingTakesTheNearestDetectedNonMissileOfTheKind)
