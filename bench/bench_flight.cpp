@@ -4,7 +4,7 @@
 // on a fresh copy of the sample tree, so every one starts from the same state: past the title the
 // campaign is begun, a pirate raid on a convoy is put into the single mission slot and launched through
 // the screen controller as the hub's launch does, the mission is generated and placed by the flight's
-// own start from the copy's mission tables (their forces made 1, 2, 4, 8 or 16 times as large), and the
+// own start from the copy's mission tables (their forces made 1 to 48 times as large), and the
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
 // debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
@@ -547,9 +547,10 @@ void BM_BusyFlight(benchmark::State& state)
 
 double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
-// Runs at both sizes with the summary's forces, and at 1024 x 768 with forces 1, 2, 8 and 16 times the
-// sample's: how the cost grows with the objects (frame_us_per_object_cpu stays level where every part
-// of the frame grows no faster than the objects). Three runs each, with their minimum and median.
+// Runs at both sizes with the summary's forces, and at 1024 x 768 with forces 1, 2, 8, 16, 32 and 48
+// times the sample's: how the cost grows with the objects (frame_us_per_object_cpu stays level where
+// every part of the frame grows no faster than the objects). A member line counts at most 100: at 64
+// the convoy's two freighters would count 128. Three runs each, with their minimum and median.
 BENCHMARK(BM_BusyFlight)
     ->ArgNames({"width", "height", "forces"})
     ->Args({640, 480, summary_force_factor})
@@ -558,6 +559,8 @@ BENCHMARK(BM_BusyFlight)
     ->Args({1024, 768, summary_force_factor})
     ->Args({1024, 768, 8})
     ->Args({1024, 768, 16})
+    ->Args({1024, 768, 32})
+    ->Args({1024, 768, 48})
     ->Iterations(1)
     ->Repetitions(3)
     ->ComputeStatistics("min", smallest)
