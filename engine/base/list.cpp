@@ -61,6 +61,22 @@ void tree_insert(ListNode* root, ListNode* node, ListCompare comparison)
     }
 }
 
+// Merges two null-ended chains linked by next into one: a node of the second goes first only when
+// it belongs before the first's (ties keep the first's nodes first, which makes the sort stable).
+ListNode* chains_merge(ListNode* a, ListNode* b, ListCompare comparison)
+{
+    ListNode head{};
+    ListNode* tail = &head;
+    while (a && b) {
+        ListNode*& taken = comparison(b->item, a->item) ? b : a;
+        tail->next = taken;
+        tail = taken;
+        taken = taken->next;
+    }
+    tail->next = a ? a : b;
+    return head.next;
+}
+
 // In-order walk without recursion: appends every node of the tree behind *tail.
 void tree_flatten(ListNode* root, ListNode*& tail)
 {
@@ -262,24 +278,6 @@ void list_sort(ListNode* list, ListCompare comparison)
     list->previous = tail;
     stamp(list);
 }
-
-namespace {
-// Merges two null-ended chains linked by next into one: a node of the second goes first only when
-// it belongs before the first's (ties keep the first's nodes first, which makes the sort stable).
-ListNode* chains_merge(ListNode* a, ListNode* b, ListCompare comparison)
-{
-    ListNode head{};
-    ListNode* tail = &head;
-    while (a && b) {
-        ListNode*& taken = comparison(b->item, a->item) ? b : a;
-        tail->next = taken;
-        tail = taken;
-        taken = taken->next;
-    }
-    tail->next = a ? a : b;
-    return head.next;
-}
-}  // namespace
 
 void list_merge_sort(ListNode* list, ListCompare comparison)
 {
