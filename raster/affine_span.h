@@ -234,6 +234,29 @@ inline void shade_in_place(const SpanContext& c, const ShadeCounts& s, uint16_t*
         dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, dst[k] & B::colour));
 }
 
+// n texels from src shaded into dst (no overlap) in one pass: the opaque mode's two passes where the
+// texels are read straight from the texture. From eight on, the last eight overlap the ones before.
+template <PixelLayout L, class G>
+inline void shaded_copy(const SpanContext& c, const ShadeCounts& s, uint16_t* dst, const uint16_t* src, int32_t n)
+{
+    using B = LayoutBits<L>;
+    const __m128i colour = _mm_set1_epi16(static_cast<int16_t>(B::colour));
+    const auto shade8 = [&](int32_t k) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), shade_word8<L, G>(s, _mm_and_si128(t, colour)));
+    };
+    if (n < 8) {
+        for (int32_t k = 0; k < n; ++k)
+            dst[k] = static_cast<uint16_t>(shade_word<L, G>(c, src[k] & B::colour));
+        return;
+    }
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8)
+        shade8(k);
+    if (k < n)
+        shade8(n - 8);
+}
+
 // Whether a mode's rows are drawn eight pixels at a time, the texels gathered into vectors: where the
 // pixel operation reads the destination or chooses and shades each pixel, not where it only stores
 // the texel (the opaque mode stores texels one by one faster than it gathers them, and shades them

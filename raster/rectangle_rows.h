@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "raster/affine_span.h"
 #include "raster/rows_avx2.h"
@@ -244,10 +245,11 @@ bool rows_share_v(const RectangleRowsV<L, M, G>& rows_v, int32_t first, int32_t 
 }
 
 // The rows first .. end - 1 of the target, count pixels from column x, their texture rows from rows_v
-// (a copy, whose values the rows then step in registers). An opaque row takes its texels with take(row pixels, texture row), or copies the row above when its
-// texture row is the same; the other modes' rows read their texels from source(texture row, whether
-// it is the row above's).
-template <PixelLayout L, SpanMode M, class G, class RowsV, class Take>
+// (a copy, whose values the rows then step in registers). An opaque row takes its texels with
+// take(row pixels, texture row, shade counts), shaded afterwards unless TakeShades, or copies the row
+// above when its texture row is the same; the other modes' rows read their texels from
+// take(texture row, whether it is the row above's).
+template <PixelLayout L, SpanMode M, class G, bool TakeShades, class RowsV, class Take>
 inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count, RowsV rows_v,
                       Take take)
 {
@@ -274,8 +276,8 @@ inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t 
                 pixels_copy(dst, reinterpret_cast<const uint16_t*>(line - pitch) + x, count);
                 continue;
             }
-            take(dst, texture + texel_row);
-            if constexpr (G::shaded)
+            take(dst, texture + texel_row, counts);
+            if constexpr (G::shaded && !TakeShades)
                 shade_in_place<L, G>(c, counts, dst, count);
         } else {
             texels_put<L, M, G>(c, counts, dst, take(texture + texel_row, same_texels), count);
@@ -285,11 +287,11 @@ inline void plan_draw(const SpanContext& c, int32_t first, int32_t end, int32_t 
 
 // plan_draw with everything it calls inlined, take included (a take drawn by both plan_draws was
 // otherwise left a call of its own on every row): for the shared v, whose rows call nothing else.
-template <PixelLayout L, SpanMode M, class G, class Take>
+template <PixelLayout L, SpanMode M, class G, bool TakeShades, class Take>
 [[gnu::flatten]] void plan_draw_flat(const SpanContext& c, int32_t first, int32_t end, int32_t x, int32_t count,
                                      SharedRowsV rows_v, Take take)
 {
-    plan_draw<L, M, G>(c, first, end, x, count, rows_v, take);
+    plan_draw<L, M, G, TakeShades>(c, first, end, x, count, rows_v, take);
 }
 
 // Rows y0 .. y1 - 1 (up to the target's height) between the left and the right cursor, whose x and u
@@ -323,31 +325,52 @@ void rectangle_rows(const SpanContext& c, int32_t y0, int32_t y1, const EdgeCurs
     }
     ColumnRuns runs;
     runs_find(columns, count, runs);
-    // The rows drawn with take, by the shared v where they have one.
-    const auto draw = [&](auto take) {
+    // The rows drawn with take, by the shared v where they have one; take_shades (std::true_type or
+    // std::false_type) tells whether an opaque take shades its texels itself.
+    const auto draw_as = [&](auto take, auto take_shades) {
+        constexpr bool shades = decltype(take_shades)::value;
         if (share_v) {
             const SharedRowsV shared{rows_v.left.v, rows_v.left_dv, c.v_mask, c.row_shift};
-            plan_draw_flat<L, M, G>(c, first, end, x, count, shared, take);
+            plan_draw_flat<L, M, G, shades>(c, first, end, x, count, shared, take);
         } else {
-            plan_draw<L, M, G>(c, first, end, x, count, rows_v, take);
+            plan_draw<L, M, G, shades>(c, first, end, x, count, rows_v, take);
         }
     };
+    const auto draw = [&](auto take) { draw_as(take, std::false_type{}); };
     const int32_t first0 = runs.runs[0].first;  // the first run is there: count is at least one
     rows_avx2::ColumnShuffles shuffles;         // made only for rows of many runs
     if constexpr (M == SpanMode::opaque) {
+        using Counts = row_batch_detail::ShadeCounts;
+        if constexpr (G::shaded) {
+            // Shaded rows of one or two runs are shaded on their way from the texture (a copy read
+            // back for its shading just after cost a second pass over the row).
+            if (runs.count >= 1 && runs.count <= 2) {
+                const int32_t length0 = runs.runs[0].length, first1 = runs.runs[runs.count - 1].first;
+                draw_as(
+                    [=, &c](uint16_t* d, const uint16_t* t, const Counts& s) {
+                        shaded_copy<L, G>(c, s, d, t + first0, length0);
+                        if (length0 < count)
+                            shaded_copy<L, G>(c, s, d + length0, t + first1, count - length0);
+                    },
+                    std::true_type{});
+                return;
+            }
+        }
         if (runs.count == 1) {
-            draw([=](uint16_t* d, const uint16_t* t) { pixels_copy(d, t + first0, count); });
+            draw([=](uint16_t* d, const uint16_t* t, const Counts&) { pixels_copy(d, t + first0, count); });
         } else if (runs.count == 2) {
             const int32_t length0 = runs.runs[0].length, first1 = runs.runs[1].first;
-            draw([=](uint16_t* d, const uint16_t* t) {
+            draw([=](uint16_t* d, const uint16_t* t, const Counts&) {
                 pixels_copy(d, t + first0, length0);
                 pixels_copy(d + length0, t + first1, count - length0);
             });
         } else if (runs.count == 0 && rows_avx2::available() &&
                    rows_avx2::shuffles_make(columns, count, c.u_mask + 1, shuffles)) {
-            draw([&](uint16_t* d, const uint16_t* t) { rows_avx2::shuffled_take(d, t, shuffles, columns, count); });
+            draw([&](uint16_t* d, const uint16_t* t, const Counts&) {
+                rows_avx2::shuffled_take(d, t, shuffles, columns, count);
+            });
         } else {
-            draw([&](uint16_t* d, const uint16_t* t) { texels_take(d, t, runs, columns, count); });
+            draw([&](uint16_t* d, const uint16_t* t, const Counts&) { texels_take(d, t, runs, columns, count); });
         }
     } else {
         uint16_t* const texels = c.span_copy;  // the row's texels, when not read straight from the texture
