@@ -237,7 +237,9 @@ void colldetc_purge(ListNode* list)
     for (const ListNode* node = list->next; node != list; node = node->next)
         if (!exists(id_of(node->item)))
             list_push_back(node->item, colldetc.scratch_list);
-    while (list_count(colldetc.scratch_list) > 0)
+    // Emptiness read from the header: counting the scratch list before every removal made a purge
+    // of many gone objects (a battle's spent shots) cost the square of their number.
+    while (colldetc.scratch_list->next != colldetc.scratch_list)
         list_remove(list_pop_front(colldetc.scratch_list), list);
 }
 
