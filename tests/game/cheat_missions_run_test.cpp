@@ -1,10 +1,11 @@
 // Headless runs of the cheat screen's missions: each mission type built between sides of every team,
-// launched, left by ejecting and debriefed; the campaign's turn counts the missions flown.
+// launched, left by ejecting and debriefed; the campaign saved after each has gone on a turn.
 #include "game_road.h"
 
 #ifdef DROV_GAME_PROGRAM
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/utils/campstate.h"
 
@@ -49,42 +50,63 @@ void fly_cheat_mission(Script& s, int f, int type, Side attacker, Side defender)
     s.click(f + 920, politics_continue_x, politics_continue_y);
 }
 
-// One type flown between the four teams, each team once attacker and once defender (the defender's
-// team steps on by the type, so that the types together fly every pair of teams); then the campaign
-// is saved in the first slot. Answers the campaign turn the save holds.
-int fly_type(int type)
+// From the hub at frame f: the campaign saved in a slot, the pop-up that tells so closed. Answers the frame
+// after it.
+int save_in_slot(Script& s, int f, int slot)
 {
-    Script s;
-    s.click(150, new_campaign_x, new_campaign_y);
-    int f = 200;
-    constexpr int teams = 4;
-    for (int team = 0; team < teams; ++team, f += mission_frames) {
-        const int turn = 1 + team;
-        fly_cheat_mission(s, f, type, side_of_team(team, turn),
-                          side_of_team((team + type % teams) % teams, turn + 1));
-    }
     s.click(f, hub_save_x, hub_save_y);
-    s.click(f + 30, save_slot_x, save_slot_y);
-    s.click(f + 60, save_result_ok_x, save_result_ok_y);
-    s.frame = f + 100;
-    const fs::path folder = run_game(s);
-    const std::string log = read_file(folder / "run.log");
-    EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
-    const std::string save = read_file(folder / "save" / "Drov000.sav");
-    fs::remove_all(folder);
+    s.click(f + 30, save_slot_x, save_slot_y + slot_step_y * slot);
+    s.click(f + 50, save_result_ok_x, save_result_ok_y);
+    return f + 80;
+}
+
+// The campaign turn a saved campaign holds (-1 when there is no save).
+int saved_turn(const std::string& save)
+{
     if (save.size() < CS_CAMPAIGN_TURN + 2)
         return -1;
     return static_cast<uint8_t>(save[CS_CAMPAIGN_TURN]) | static_cast<uint8_t>(save[CS_CAMPAIGN_TURN + 1]) << 8;
 }
 
+// One type flown between the four teams, each team once attacker and once defender (the defender's
+// team steps on by the type, so that the types together fly every pair of teams). Each mission starts
+// from the same new campaign, saved on its first turn in the first slot and loaded again, so that
+// failed missions never add up to a campaign lost before the last one is flown; after each the campaign
+// is saved in the next slot. Answers the campaign turn each of those saves holds.
+std::vector<int> fly_type(int type)
+{
+    constexpr int teams = 4;
+    Script s;
+    s.click(150, new_campaign_x, new_campaign_y);
+    int f = save_in_slot(s, 200, 0);
+    for (int team = 0; team < teams; ++team) {
+        s.click(f, hub_load_x, hub_load_y);
+        s.click(f + 40, load_slot_x, load_slot_y);
+        const int turn = 1 + team;
+        fly_cheat_mission(s, f + 80, type, side_of_team(team, turn),
+                          side_of_team((team + type % teams) % teams, turn + 1));
+        f = save_in_slot(s, f + 80 + mission_frames, 1 + team);
+    }
+    s.frame = f + 20;
+    const fs::path folder = run_game(s);
+    const std::string log = read_file(folder / "run.log");
+    EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+    std::vector<int> turns;
+    for (int team = 0; team < teams; ++team)
+        turns.push_back(saved_turn(read_file(folder / "save" / ("Drov00" + std::to_string(1 + team) + ".sav"))));
+    fs::remove_all(folder);
+    return turns;
+}
+
 class CheatMissions : public ::testing::TestWithParam<int> {};
 
-// Each mission flown ends its turn: four missions bring the campaign to turn 5. Attack infestation
+// Each mission flown ends its turn: every save after one holds the second turn. Attack infestation
 // finds no infested mine to build at, so nothing is launched and the turn stays.
 TEST_P(CheatMissions, EveryTypeFliesBetweenEveryTeamAndComesBackToTheHub)
 {
     const int type = GetParam();
-    EXPECT_EQ(fly_type(type), type == attack_infestation ? 1 : 5) << "type " << type;
+    const int turn = type == attack_infestation ? 1 : 2;
+    EXPECT_EQ(fly_type(type), std::vector<int>(4, turn)) << "type " << type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CheatMissions, ::testing::Range(1, mission_types + 1));
