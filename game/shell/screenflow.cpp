@@ -628,7 +628,7 @@ void weapon_screen()
     const struct {
         int item;
         const char* button;
-    } weapons[] = {{1, "le800_onoff"}, {2, "glq414_onoff"},   {4, "pw220_onoff"}, {8, "torva_onoff"},
+    } weapons[] = {{1, "le800_onoff"},   {2, "glq414_onoff"},   {4, "pw220_onoff"},  {8, "torva_onoff"},
                    {11, "captor_onoff"}, {10, "harpoon_onoff"}, {14, "cloak_onoff"}, {9, "vip_onoff"}};
     static_assert(std::size(weapons) <= GATED_ENTRY_LIMIT);
     GatedEntry entries[std::size(weapons)];
