@@ -188,6 +188,10 @@ int32_t infestation_status(const gamecon_instance* c)
     return pct(others_alive, others) < 25 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
 }
 
+// The opposing units an intercept has not stopped: those alive and those that got away. A convoy that
+// jumps out is not intercepted by being let go.
+int64_t not_intercepted(const gamecon_instance* c) { return int64_t{c->opposing_alive} + c->opposing_escaped; }
+
 // ---- Mission and teams.
 
 int32_t set_mission(int32_t id, intptr_t record, intptr_t, intptr_t)
@@ -606,7 +610,7 @@ bool status_percentage(const gamecon_instance* c, int64_t* number)
     case type_attack_infestation: *number = pct(pk, p); return true;
     case type_attack_convoy:
     case type_intercept_mine: *number = pct(pd, p); return true;
-    case type_intercept_convoy:
+    case type_intercept_convoy: *number = 100 - pct(not_intercepted(c), c->opposing_counted); return true;
     case type_intercept_infestation: *number = 100 - pct(c->opposing_alive, c->opposing_counted); return true;
     default: return false;
     }
@@ -854,7 +858,7 @@ int32_t mission_status(const gamecon_instance* c)
         return pct(pd, p) + pct(pk, p) > 50 ? MISSION_FAILED : MISSION_IN_PROGRESS;
     case type_pirate_base:
     case type_final_encounter: return pct(pd, p) >= 100 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
-    case type_intercept_convoy: return pct(ea, et) < 30 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
+    case type_intercept_convoy: return pct(not_intercepted(c), et) < 30 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
     case type_intercept_mine: return pct(pd, p) >= 70 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
     case type_intercept_infestation: return infestation_status(c);
     case type_recon:

@@ -708,6 +708,40 @@ TEST_F(Gamecon, AnAttackConvoyThatGotAwayIsNeitherWonNorKilled)
     sim_screen_state = 0;
 }
 
+// An intercepted convoy is stopped, not let go: the units that got away count as not intercepted, in
+// the status and in the status line.
+TEST_F(Gamecon, AConvoyThatGotAwayIsNotIntercepted)
+{
+    const struct {
+        int escaped, destroyed;
+        int32_t status;
+        const char* line;
+    } cases[] = {
+        {3, 1, MISSION_IN_PROGRESS, "Mission progress 25%"},
+        {1, 3, MISSION_SUCCEEDED, "MISSION SUCCESSFUL"},
+    };
+    for (const auto& t : cases) {
+        id = gamecon_id = new_gamecon();
+        c = static_cast<gamecon_instance*>(object_instance(id));
+        set_type(7);  // opposing team 5
+        std::vector<int32_t> convoy;
+        for (int i = 0; i < 4; ++i) {
+            convoy.push_back(make_member(5));
+            send("new_child", 5);
+        }
+        auto ship = convoy.begin();
+        for (int i = 0; i < t.escaped; ++i)
+            send("child_escapes", *ship++);
+        for (int i = 0; i < t.destroyed; ++i)
+            send("child_dies", *ship++);
+        step(100);
+        EXPECT_EQ(c->status, t.status) << t.escaped;
+        char buffer[GAMECON_TEXT_SIZE] = "";
+        send("get_status", reinterpret_cast<intptr_t>(buffer));
+        EXPECT_STREQ(buffer, t.line) << t.escaped;
+    }
+}
+
 // A defended convoy that arrives wins the mission and costs nothing; nor does a wingman that jumps out
 // (it was never counted).
 TEST_F(Gamecon, ADefendedConvoyThatArrivesIsASuccessWithoutLosses)
