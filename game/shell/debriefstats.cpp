@@ -132,12 +132,16 @@ bool flown_succeeded()
     return reported && campaign_read_i32(flown_record(slot) + MR_RESULT) == RESULT_SUCCESS;
 }
 
+// The units of a side lost in the flight: those counted less those left, none when more are left than
+// were counted (units that joined a side without being counted on it, as a captured one does).
+int32_t lost_of(size_t counted, size_t left) { return std::max(counter(counted) - counter(left), 0); }
+
 void show_kills()
 {
     const int32_t enemies = counter(sr_enemies);
-    const int32_t enemies_lost = enemies - counter(sr_enemies_left);
+    const int32_t enemies_lost = lost_of(sr_enemies, sr_enemies_left);
     const int32_t friendlies = counter(sr_friendlies);
-    const int32_t friendlies_lost = friendlies - counter(sr_friendlies_left);
+    const int32_t friendlies_lost = lost_of(sr_friendlies, sr_friendlies_left);
     set_bar("enemy_kills_bar", percent_of(enemies_lost, enemies));
     set_bar("enemy_kills_own_bar", percent_of(counter(sr_player_enemy_kills), enemies));
     set_bar("friendly_kills_bar", percent_of(friendlies_lost, friendlies));

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -84,6 +86,10 @@ static_assert(sr_wingman_fate + 2 == SIM_RESULT_SIZE);
 struct ControllerState {
     // The status last announced to the player.
     int32_t last_announced = MISSION_IN_PROGRESS;
+    // The sim_text line last made the closing text, 0 for none.
+    int32_t closing_line = 0;
+    // Units captured in this flight: their jump out ends the capture and is no escape.
+    std::vector<int32_t> captured;
 };
 ControllerState state;
 
@@ -115,6 +121,7 @@ void set_record_result(gamecon_instance* c, int32_t result)
 // bytes of an earlier text.
 void set_closing_text(gamecon_instance* c, int32_t line)
 {
+    state.closing_line = line;
     std::strncpy(c->closing_text, sim_text_line(line), GAMECON_CLOSING_TEXT_SIZE - 1);
     c->closing_text[GAMECON_CLOSING_TEXT_SIZE - 1] = '\0';
 }
@@ -181,6 +188,10 @@ int32_t infestation_status(const gamecon_instance* c)
     return pct(others_alive, others) < 25 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
 }
 
+// The opposing units an intercept has not stopped: those alive and those that got away. A convoy that
+// jumps out is not intercepted by being let go.
+int64_t not_intercepted(const gamecon_instance* c) { return int64_t{c->opposing_alive} + c->opposing_escaped; }
+
 // ---- Mission and teams.
 
 int32_t set_mission(int32_t id, intptr_t record, intptr_t, intptr_t)
@@ -243,17 +254,22 @@ void announce_no_enemies(gamecon_instance* c)
     c->enemy_gone_announced = 1;
 }
 
-// The flight ends: the final status decides the record's result. A mission still in progress with no
-// opposing unit left counts as a success, and the status says so too, so that the result the campaign
-// takes from the stored status agrees with the record's.
+// The flight ends: the final status decides the record's result. A mission still in progress whose
+// opposing units are all destroyed or captured counts as a success; one whose opposing units got away
+// (a convoy that jumped out) does not, or waiting for the targets to leave would win it. The status
+// says so too, so that the result the campaign takes from the stored status agrees with the record's,
+// and a jump-out's closing text follows the final status, so that the debrief's line agrees with its
+// headline.
 void end_flight(gamecon_instance* c)
 {
     int32_t status = mission_status(c);
-    if (status == MISSION_IN_PROGRESS && c->opposing_alive == 0)
+    if (status == MISSION_IN_PROGRESS && c->opposing_alive == 0 && c->opposing_escaped == 0)
         status = MISSION_SUCCEEDED;
     c->status = static_cast<int16_t>(status);
     state.last_announced = status;
     set_record_result(c, status == MISSION_SUCCEEDED ? result_success : result_failed);
+    if (state.closing_line == line_jump_failed || state.closing_line == line_jump_succeeded)
+        set_closing_text(c, status == MISSION_SUCCEEDED ? line_jump_succeeded : line_jump_failed);
     debrief_begin();
 }
 
@@ -341,12 +357,23 @@ void tell_leader(int32_t self, int32_t x)
             tell_parent(self, unit->parent, x);
 }
 
+// Takes a unit off the list of captured units; true when it was on it.
+bool take_captured(int32_t x)
+{
+    const auto found = std::find(state.captured.begin(), state.captured.end(), x);
+    if (found == state.captured.end())
+        return false;
+    state.captured.erase(found);
+    return true;
+}
+
 int32_t child_dies(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
     gamecon_instance* const c = controller_of(id);
     const auto x = static_cast<int32_t>(object);
     if (!c || !is_live(x))
         return 0;
+    take_captured(x);
     add_count(alive_count_of(c, team_of(x)), -1);
     tell_leader(id, x);
     if (take_primary(x)) {
@@ -365,7 +392,12 @@ int32_t child_escapes(int32_t id, intptr_t object, intptr_t, intptr_t)
     const auto x = static_cast<int32_t>(object);
     if (!c || !is_live(x))
         return 0;
-    add_count(alive_count_of(c, team_of(x)), -1);
+    const int32_t team = team_of(x);
+    add_count(alive_count_of(c, team), -1);
+    // A unit that got away is still alive: kept apart so that it counts as neither a kill nor a loss. A
+    // captured unit leaving from its new side was already lost to its old one at the capture.
+    if (!take_captured(x))
+        add_count(team == c->friendly_team ? &c->friendly_escaped : &c->opposing_escaped, 1);
     // The unit is removed right after: its formation must not keep its id, which the object table hands
     // out again (a convoy gone through would otherwise live on, offering its last arrival time).
     tell_leader(id, x);
@@ -408,6 +440,7 @@ int32_t child_captured(int32_t id, intptr_t object, intptr_t, intptr_t)
         active_drop_order(same);
         same->ai_mode = MODE_LEAVE;
     }
+    state.captured.push_back(x);
     if (take_primary(x)) {
         add_count(&c->primaries_captured, 1);
         show_primary_message(line_primary_captured);
@@ -577,7 +610,7 @@ bool status_percentage(const gamecon_instance* c, int64_t* number)
     case type_attack_infestation: *number = pct(pk, p); return true;
     case type_attack_convoy:
     case type_intercept_mine: *number = pct(pd, p); return true;
-    case type_intercept_convoy:
+    case type_intercept_convoy: *number = 100 - pct(not_intercepted(c), c->opposing_counted); return true;
     case type_intercept_infestation: *number = 100 - pct(c->opposing_alive, c->opposing_counted); return true;
     default: return false;
     }
@@ -697,8 +730,12 @@ int32_t get_score(int32_t id, intptr_t, intptr_t, intptr_t)
         return 0;
     const int64_t base = c->status == MISSION_SUCCEEDED ? success_base(c) : 0;
     const int64_t killed = c->enemies_killed;
-    int64_t score = base + 250 * killed + 100 * (int64_t{c->opposing_counted} - c->opposing_alive - killed) +
-                    100 * (int64_t{c->friendly_alive} - c->friendly_counted) - 400 * int64_t{c->friends_killed};
+    // Units that got away count as left, as the alive ones do: an escaped enemy scores nothing and a
+    // friendly convoy that arrived costs nothing.
+    const int64_t opposing_left = int64_t{c->opposing_alive} + c->opposing_escaped;
+    const int64_t friendly_left = int64_t{c->friendly_alive} + c->friendly_escaped;
+    int64_t score = base + 250 * killed + 100 * (c->opposing_counted - opposing_left - killed) +
+                    100 * (friendly_left - c->friendly_counted) - 400 * int64_t{c->friends_killed};
     if (option_set == OPTION_SET_ARCADE)
         score *= arcade_score_factor;
     return saturate(score);
@@ -738,8 +775,12 @@ int32_t store_data(int32_t id, intptr_t, intptr_t, intptr_t)
         sim_result_write_i16(sr_groups + 4 * g, c->group_fired[g]);
         sim_result_write_i16(sr_groups + 4 * g + 2, c->group_hit[g]);
     }
+    // The units left of each side: those alive and those that got away, so that the debrief counts
+    // as lost only the units destroyed or captured.
+    const auto friendly_left = static_cast<int16_t>(c->friendly_alive + c->friendly_escaped);
+    const auto opposing_left = static_cast<int16_t>(c->opposing_alive + c->opposing_escaped);
     const int16_t counts[] = {c->enemies_killed,    c->friends_killed,    c->friendly_counted, c->opposing_counted,
-                              c->friendly_alive,    c->opposing_alive,    c->primaries,        c->primaries_destroyed,
+                              friendly_left,        opposing_left,        c->primaries,        c->primaries_destroyed,
                               c->primaries_escaped, c->primaries_captured};
     for (size_t k = 0; k < std::size(counts); ++k)
         sim_result_write_i16(sr_counts + 2 * k, counts[k]);
@@ -817,7 +858,7 @@ int32_t mission_status(const gamecon_instance* c)
         return pct(pd, p) + pct(pk, p) > 50 ? MISSION_FAILED : MISSION_IN_PROGRESS;
     case type_pirate_base:
     case type_final_encounter: return pct(pd, p) >= 100 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
-    case type_intercept_convoy: return pct(ea, et) < 30 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
+    case type_intercept_convoy: return pct(not_intercepted(c), et) < 30 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
     case type_intercept_mine: return pct(pd, p) >= 70 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
     case type_intercept_infestation: return infestation_status(c);
     case type_recon:
@@ -847,7 +888,7 @@ int32_t new_gamecon()
     c->end_countdown = 0;
     c->wso_fate = c->wingman_fate = CREW_UNHURT;
     c->status = MISSION_IN_PROGRESS;
-    state.last_announced = MISSION_IN_PROGRESS;
+    state = ControllerState{};
     attach_object(id);
     replay_record_create(id);
     return id;

@@ -58,6 +58,10 @@ struct gamecon_instance : world_instance {
     int32_t lock_time_sum;
     int16_t wingman_fate;
     int32_t enemy_gone_announced;
+    // Units of each side that left the battle through a jump, not counting captured units on their
+    // way out: they are neither killed nor lost.
+    int16_t friendly_escaped;
+    int16_t opposing_escaped;
 };
 
 extern class_record* gamecon_class;

@@ -1,4 +1,4 @@
-// The game program's ships fight a mission among themselves: a headless run launches the campaign's
+// The game program's ships fly a mission among themselves: a headless run launches the campaign's
 // chosen mission, lets the flight run while the pilot only watches, ejects, and reads the mission
 // controller's counts from the campaign's autosave.
 #include <gtest/gtest.h>
@@ -22,14 +22,16 @@ using namespace game_road;
 constexpr int asteroid_belt_row = 0;
 // Frames the flight runs before the pilot ejects: twelve minutes, since the forces start far enough apart
 // that nothing is lost in the first seconds and the first turns' weapons strike lightly, and the sample
-// campaign's first mission there, a defend convoy, sees its raiders engage as the convoy nears the edge
-// of the battle area, some eleven minutes out.
+// campaign's first mission there, a defend convoy, sees its convoy reach the edge of the battle area and
+// jump out some eleven minutes out.
 constexpr int watched_frames = 36000;
-// The controller's counts in the flight's result: units counted on each side and those still alive.
+// The controller's counts in the flight's result: units counted on each side, those left (alive or
+// gone through a jump: neither is lost), and the mission's primary objects that got away.
 constexpr size_t sr_friendly_counted = 92;
 constexpr size_t sr_opposing_counted = 94;
-constexpr size_t sr_friendly_alive = 96;
-constexpr size_t sr_opposing_alive = 98;
+constexpr size_t sr_friendly_left = 96;
+constexpr size_t sr_opposing_left = 98;
+constexpr size_t sr_primaries_escaped = 104;
 // The closing text the debrief shows.
 constexpr size_t sr_closing_text = 110;
 
@@ -50,7 +52,7 @@ Script watching_road()
     return s;
 }
 
-TEST(GameEngagementRun, ShipsAreLostWhileThePilotOnlyWatches)
+TEST(GameEngagementRun, ShipsAreLostOrGetAwayWhileThePilotOnlyWatches)
 {
     const fs::path folder = run_game(watching_road());
     if (HasFailure())
@@ -61,15 +63,18 @@ TEST(GameEngagementRun, ShipsAreLostWhileThePilotOnlyWatches)
     const int32_t flown_ms = sim_result_read_i32(0);
     const int friendly = sim_result_read_i16(sr_friendly_counted);
     const int opposing = sim_result_read_i16(sr_opposing_counted);
-    const int friendly_lost = friendly - sim_result_read_i16(sr_friendly_alive);
-    const int opposing_lost = opposing - sim_result_read_i16(sr_opposing_alive);
+    const int friendly_lost = friendly - sim_result_read_i16(sr_friendly_left);
+    const int opposing_lost = opposing - sim_result_read_i16(sr_opposing_left);
+    const int got_away = sim_result_read_i16(sr_primaries_escaped);
     const std::string closing(reinterpret_cast<const char*>(sim_result) + sr_closing_text);
     std::memset(sim_result, 0, SIM_RESULT_SIZE);
     EXPECT_GT(flown_ms, 0) << "the flight's result reached the campaign";
-    // Both sides flew, and ships were lost in space though the player's ship fired nothing.
+    // Both sides flew, and ships were lost in space or got through though the player's ship fired
+    // nothing.
     EXPECT_GT(friendly, 0);
     EXPECT_GT(opposing, 0);
-    EXPECT_GT(friendly_lost + opposing_lost, 0) << friendly << " " << opposing << " [" << closing << "]";
+    EXPECT_GT(friendly_lost + opposing_lost + got_away, 0)
+        << friendly << " " << opposing << " " << got_away << " [" << closing << "]";
     fs::remove_all(folder);
 }
 #endif

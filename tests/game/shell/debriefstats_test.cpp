@@ -181,14 +181,19 @@ TEST_F(DebriefStatistics, SharesTotalsTimeAndMeansComeFromTheResultBlock)
         EXPECT_FALSE(enabled(label)) << label;
 }
 
-TEST_F(DebriefStatistics, BarsStayWithinZeroToAHundredWhenUnitsJoinDuringTheFlight)
+TEST_F(DebriefStatistics, BarsAndTotalsStayInRangeWhenUnitsJoinDuringTheFlight)
 {
     sim_result_write_i16(enemies, 4);
-    sim_result_write_i16(enemies_left, 6);  // more left than there were
+    sim_result_write_i16(enemies_left, 14);  // more left than there were
     sim_result_write_i16(player_enemy_kills, 9);
+    sim_result_write_i16(friendlies, 2);
+    sim_result_write_i16(friendlies_left, 3);
     debrief_statistics();
     EXPECT_EQ(bar("enemy_kills_bar"), 0);
     EXPECT_EQ(bar("enemy_kills_own_bar"), 100);
+    EXPECT_EQ(bar("friendly_kills_bar"), 0);
+    EXPECT_EQ(port.text_of("enemy_kills_totals"), "0") << "no negative count";
+    EXPECT_EQ(port.text_of("friendly_kills_totals"), "0");
 }
 
 TEST_F(DebriefStatistics, PrimaryTargetsByMissionType)

@@ -453,6 +453,40 @@ TEST_F(Gamecon, TheJumpOutTextFollowsTheStatus)
     EXPECT_EQ(record_result(), RESULT_FAILED);
 }
 
+// The jump-out's closing text is the final status's, as the record's result is: a status that changes
+// in the countdown's two seconds changes both.
+TEST_F(Gamecon, TheJumpOutTextAtTheEndFollowsTheFinalStatus)
+{
+    set_type(3);
+    c->primaries = 3;
+    c->opposing_alive = 1;
+    send0("player_gate");
+    ASSERT_STREQ(c->closing_text, "Jumped out - mission failed");
+    c->primaries_destroyed = 2;  // destroyed while the ship gates out
+    for (int frame = 0; frame < 8; ++frame)
+        step(250);
+    ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER);
+    EXPECT_EQ(record_result(), RESULT_SUCCESS);
+    EXPECT_STREQ(c->closing_text, "Jumped out - mission complete");
+
+    sim_screen_state = SIM_STATE_FLIGHT;
+    set_type(7);  // intercept convoy: fewer than 30 % of the opposing units alive
+    c->opposing_counted = 4;
+    c->opposing_alive = 0;
+    step(100);
+    ASSERT_EQ(c->status, MISSION_SUCCEEDED);
+    send0("player_gate");
+    ASSERT_STREQ(c->closing_text, "Jumped out - mission complete");
+    for (int joined = 0; joined < 3; ++joined)  // reinforcements while the ship gates out
+        send("new_child", 5);
+    for (int frame = 0; frame < 8; ++frame)
+        step(250);
+    ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER);
+    EXPECT_EQ(record_result(), RESULT_FAILED);
+    EXPECT_STREQ(c->closing_text, "Jumped out - mission failed");
+    sim_screen_state = 0;
+}
+
 TEST_F(Gamecon, TheWsoSurvivesADeathWoundedOnlyByLuckAndAWorkingFirstSystem)
 {
     set_type(3);
@@ -619,6 +653,131 @@ TEST_F(Gamecon, EscapesLowerTheSideOfTheTeamFieldAndArePassedToTheLeader)
     sim_screen_state = 0;
 }
 
+// An attack convoy of six whose ships jump out, are destroyed (by the player or others) or both, each
+// ended by the player's jump-out: what got away is no kill, and a convoy that got away is no win.
+TEST_F(Gamecon, AnAttackConvoyThatGotAwayIsNeitherWonNorKilled)
+{
+    const struct {
+        int escaped, killed_by_player, killed_by_others;
+        int32_t result;
+        const char* closing;
+        int32_t score;
+    } cases[] = {
+        {6, 0, 0, RESULT_FAILED, "Jumped out - mission failed", 0},
+        {3, 3, 0, RESULT_FAILED, "Jumped out - mission failed", 3 * 250},
+        {2, 2, 2, RESULT_SUCCESS, "Jumped out - mission complete", 7500 + 2 * 250 + 2 * 100},
+        {0, 0, 6, RESULT_SUCCESS, "Jumped out - mission complete", 7500 + 6 * 100},
+    };
+    const int32_t leader = make("leader");
+    for (const auto& t : cases) {
+        id = gamecon_id = new_gamecon();
+        c = static_cast<gamecon_instance*>(object_instance(id));
+        set_type(3);  // friendly team 4, opposing team 5
+        send("new_child", 4);
+        std::vector<int32_t> convoy;
+        for (int i = 0; i < 6; ++i) {
+            convoy.push_back(make_member(5, leader));
+            send("new_child", 5);
+            send("new_primary_child", convoy.back());
+        }
+        sim_screen_state = SIM_STATE_FLIGHT;
+        auto ship = convoy.begin();
+        for (int i = 0; i < t.escaped; ++i)
+            send("child_escapes", *ship++);
+        for (int i = 0; i < t.killed_by_player + t.killed_by_others; ++i) {
+            if (i < t.killed_by_player)
+                send("player_kill", *ship);
+            send("child_dies", *ship++);
+        }
+        step(100);
+        ASSERT_EQ(c->opposing_alive, 0) << t.escaped;
+        send0("player_gate");
+        for (int frame = 0; frame < 8; ++frame)
+            step(250);
+        ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER) << t.escaped;
+        EXPECT_EQ(record_result(), t.result) << t.escaped;
+        EXPECT_EQ(c->status, t.result == RESULT_SUCCESS ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS) << t.escaped;
+        EXPECT_STREQ(c->closing_text, t.closing) << t.escaped;
+        send0("store_data");
+        EXPECT_EQ(sim_result_read_i32(SR_MISSION_SCORE), t.score) << t.escaped;
+        EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), c->status) << t.escaped;
+        // The debrief's lost units: counted less left, where left includes those that got away.
+        EXPECT_EQ(sim_result_read_i16(94) - sim_result_read_i16(98), 6 - t.escaped) << t.escaped;
+        EXPECT_EQ(sim_result_read_i16(92) - sim_result_read_i16(96), 0) << t.escaped;
+    }
+    sim_screen_state = 0;
+}
+
+// An intercepted convoy is stopped, not let go: the units that got away count as not intercepted, in
+// the status and in the status line.
+TEST_F(Gamecon, AConvoyThatGotAwayIsNotIntercepted)
+{
+    const struct {
+        int escaped, destroyed;
+        int32_t status;
+        const char* line;
+    } cases[] = {
+        {3, 1, MISSION_IN_PROGRESS, "Mission progress 25%"},
+        {1, 3, MISSION_SUCCEEDED, "MISSION SUCCESSFUL"},
+    };
+    for (const auto& t : cases) {
+        id = gamecon_id = new_gamecon();
+        c = static_cast<gamecon_instance*>(object_instance(id));
+        set_type(7);  // opposing team 5
+        std::vector<int32_t> convoy;
+        for (int i = 0; i < 4; ++i) {
+            convoy.push_back(make_member(5));
+            send("new_child", 5);
+        }
+        auto ship = convoy.begin();
+        for (int i = 0; i < t.escaped; ++i)
+            send("child_escapes", *ship++);
+        for (int i = 0; i < t.destroyed; ++i)
+            send("child_dies", *ship++);
+        step(100);
+        EXPECT_EQ(c->status, t.status) << t.escaped;
+        char buffer[GAMECON_TEXT_SIZE] = "";
+        send("get_status", reinterpret_cast<intptr_t>(buffer));
+        EXPECT_STREQ(buffer, t.line) << t.escaped;
+    }
+}
+
+// A defended convoy that arrives wins the mission and costs nothing; nor does a wingman that jumps out
+// (it was never counted).
+TEST_F(Gamecon, ADefendedConvoyThatArrivesIsASuccessWithoutLosses)
+{
+    set_type(4);  // friendly team 5, opposing team 4
+    const int32_t leader = make("leader");
+    std::vector<int32_t> convoy;
+    for (int i = 0; i < 6; ++i) {
+        convoy.push_back(make_member(5, leader));
+        send("new_child", 5);
+        send("new_primary_child", convoy.back());
+    }
+    send("new_child", 4);
+    send("new_child", 4);
+    wingman_id = make_member(5);
+    sim_screen_state = SIM_STATE_FLIGHT;
+    for (const int32_t ship : convoy)
+        send("child_escapes", ship);
+    send("child_escapes", wingman_id);
+    step(100);
+    EXPECT_EQ(c->status, MISSION_SUCCEEDED);
+    send0("player_gate");
+    for (int frame = 0; frame < 8; ++frame)
+        step(250);
+    ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER);
+    EXPECT_EQ(record_result(), RESULT_SUCCESS);
+    EXPECT_STREQ(c->closing_text, "Jumped out - mission complete");
+    send0("store_data");
+    EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), MISSION_SUCCEEDED);
+    EXPECT_EQ(sim_result_read_i32(SR_MISSION_SCORE), 5000) << "two attackers left: no bonus, and no losses";
+    EXPECT_EQ(sim_result_read_i16(92), 6);
+    EXPECT_EQ(sim_result_read_i16(96), 6) << "the arrived convoy is left, not lost";
+    EXPECT_EQ(sim_result_read_i16(104), 6);
+    sim_screen_state = 0;
+}
+
 TEST_F(Gamecon, ACapturedUnitChangesSidesDropsItsOrdersAndLeaves)
 {
     set_type(2);  // friendly team 4, opposing team 5
@@ -654,6 +813,7 @@ TEST_F(Gamecon, ACapturedUnitChangesSidesDropsItsOrdersAndLeaves)
     EXPECT_EQ(c->friendly_alive, 1);
     EXPECT_EQ(c->friendly_counted, 1);
     EXPECT_EQ(c->primaries_escaped, 0);
+    EXPECT_EQ(c->friendly_escaped, 0) << "a capture ends in the jump, it is no escape";
     // All primaries captured: a success. ET 1, EA 0, nothing killed by the player: 100 for the unit
     // gone, nothing lost.
     step(100);
