@@ -10,9 +10,10 @@ blink round it with its name, and a reconnaissance sweep finds its contacts. The
 size of the briefing screens' movie box, and play once: the last frame stays until REPLAY starts them
 again. Only what moves changes from frame to frame, so the movies stay small.
 
-The turn's priority mission names its movie without the step the plain offer adds, so the names a
-campaign offer asks for only as the priority carry the priority's look: a red header "PRIORITY
-TRANSMISSION", a red frame that blinks and a red footer, over the same scene.
+A name the campaign's offers ask for shows their mission type, whatever other type the cheat screen's
+sides might name it for. The turn's priority mission names its movie without the step the plain offer
+adds, so the names a campaign offer asks for only as the priority carry the priority's look: a red
+header "PRIORITY TRANSMISSION", a red frame that blinks and a red footer, over the same scene.
 """
 import functools
 import os
@@ -82,12 +83,12 @@ def situation_movies():
     return names
 
 
-def campaign_priority_movies():
-    """The situation movies that a campaign's offers ask for only when they are the turn's priority:
-    name -> mission type. The campaign offers planet-sponsored defend mine, capture mine, attack convoy,
-    defend convoy and attack infestation missions, against another planet (or, defending, the aliens and
-    the pirates); all but the attack convoys can be the priority, which takes the table's number as it
-    stands, while a plain offer adds its step."""
+def campaign_movies():
+    """The situation movies a campaign's offers ask for: name -> (mission type, whether only a priority
+    asks for it). The campaign offers planet-sponsored defend mine, capture mine, attack convoy, defend
+    convoy and attack infestation missions, against another planet (or, defending, the aliens and the
+    pirates); all but the attack convoys can be the priority, which takes the table's number as it
+    stands, while a plain offer adds its step. Each such name serves one mission type."""
     planets = (4, 5, 6, 7)
     uses = {}
 
@@ -113,10 +114,9 @@ def campaign_priority_movies():
             add(ac[team], "", 3, 0)
     found = {}
     for name, named in uses.items():
-        if {priority for _, priority in named} == {1}:
-            kinds = {kind for kind, _ in named}
-            assert len(kinds) == 1, name
-            found[name] = kinds.pop()
+        kinds = {kind for kind, _ in named}
+        assert len(kinds) == 1, name
+        found[name] = (kinds.pop(), {priority for _, priority in named} == {1})
     return found
 
 
@@ -361,13 +361,13 @@ def movie_bytes(kind, priority=False):
 
 
 def movie_files():
-    """Every situation movie's file: the priority's look, of the campaign's mission type, for the names
-    only a priority asks for; the plain movie of the type that first names it for the others."""
-    priority_movies = campaign_priority_movies()
+    """Every situation movie's file: a name the campaign asks for shows the campaign offer's mission type
+    (with the priority's look when only a priority asks for it); any other name, reached only from the
+    cheat screen, the type that first names it."""
+    campaign = campaign_movies()
     files = {}
     for name, kind in sorted(situation_movies().items()):
-        priority = name in priority_movies
-        kind = priority_movies.get(name, kind)
+        kind, priority = campaign.get(name, (kind, False))
         files["%s/%s" % (FOLDER, name)] = lambda kind=kind, priority=priority: movie_bytes(kind, priority)
     return files
 
