@@ -110,7 +110,7 @@ void fly(int index, bool won)
 }
 
 // The root of the temporary folders moved into memory where the system has a folder there, and put back:
-// every turn's autosave is flushed to its file system, which on a disk would take minutes over these
+// every turn's autosave is flushed to its file system, which on a disk takes a minute or more over these
 // campaigns.
 class TempInMemory {
 public:
