@@ -9,6 +9,11 @@ the scene leaving dotted trails (ours cyan, theirs red), the sights close in on 
 blink round it with its name, and a reconnaissance sweep finds its contacts. They are 320 x 240, the
 size of the briefing screens' movie box, and play once: the last frame stays until REPLAY starts them
 again. Only what moves changes from frame to frame, so the movies stay small.
+
+A name the campaign's offers ask for shows their mission type, whatever other type the cheat screen's
+sides might name it for. The turn's priority mission names its movie without the step the plain offer
+adds, so the names a campaign offer asks for only as the priority carry the priority's look: a red
+header "PRIORITY TRANSMISSION", a red frame that blinks and a red footer, over the same scene.
 """
 import functools
 import os
@@ -41,6 +46,7 @@ TABLES = {
         [0, 17, 86, 87, 84, 85, 83, 0], 93),
 }
 ALIENS = 2
+PIRATES = 3
 UPN_INFESTATION = [139, 141, 138, 140]  # by the mine's owner planet
 FIXED = {6: [142], 10: [147, 148], 11: [144, 145, 146], 12: [143]}
 TYPE_TITLES = {1: "DEFEND THE MINE", 2: "CAPTURE THE MINE", 3: "ATTACK THE CONVOY", 4: "DEFEND THE CONVOY",
@@ -75,6 +81,43 @@ def situation_movies():
         for number in numbers:
             add(number, "", kind)
     return names
+
+
+def campaign_movies():
+    """The situation movies a campaign's offers ask for: name -> (mission type, whether only a priority
+    asks for it). The campaign offers planet-sponsored defend mine, capture mine, attack convoy, defend
+    convoy and attack infestation missions, against another planet (or, defending, the aliens and the
+    pirates); all but the attack convoys can be the priority, which takes the table's number as it
+    stands, while a plain offer adds its step. Each such name serves one mission type."""
+    planets = (4, 5, 6, 7)
+    uses = {}
+
+    def add(number, form, kind, priority):
+        if number > 0:
+            uses.setdefault("fmv%d%s.smk" % (number, form), set()).add((kind, priority))
+    for sponsor in planets:
+        dm, cm, ac, dc, inf = TABLES[sponsor]
+        others = [team for team in planets if team != sponsor]
+        for priority in (0, 1):
+            def step(n):
+                return 0 if priority else n
+            for team in others + [ALIENS]:
+                for extra in ([0, 1] if team == ALIENS else [0]):
+                    add(dm[team] + extra + step(5), "" if team == ALIENS else "a", 1, priority)
+            for team in others:
+                add(cm[team] + step(3), "a", 2, priority)
+            for team in others + [ALIENS, PIRATES]:
+                add(dc[team] + step(5), "" if team < 4 else "a", 4, priority)
+            for minor in (0, 1):
+                add(inf + minor + step(2), "", 5, priority)
+        for team in others:
+            add(ac[team], "", 3, 0)
+    found = {}
+    for name, named in uses.items():
+        kinds = {kind for kind, _ in named}
+        assert len(kinds) == 1, name
+        found[name] = (kinds.pop(), {priority for _, priority in named} == {1})
+    return found
 
 
 # What the transmission types out under its header, by mission type.
@@ -186,9 +229,13 @@ def make_scene(kind):
     return scene
 
 
+PRIORITY_RED = INDEX["red"]
+
+
 @functools.lru_cache(maxsize=None)
-def still_picture(kind):
-    """The picture behind the moving parts: sky, stars, a faint grid, the scene's bodies and the header."""
+def still_picture(kind, priority=False):
+    """The picture behind the moving parts: sky, stars, a faint grid, the scene's bodies, the header and
+    the footer (red, and saying so, for the priority)."""
     width, height = SIZE
     image = canvas(width, height)
     game_media.sky(image, 0.0, 0.7)
@@ -218,10 +265,12 @@ def still_picture(kind):
         if kind == 12:
             oval(image, (230, 110), 16, 10, INDEX["red"])
             oval(image, (230, 110), 14, 8, shade("rust", 0.5))
-    draw.rectangle((0, 0, width - 1, 22), fill=shade("panel", 0.3))
-    centred(image, "TRANSMISSION", "hud", 6, shade("amber", 1.0))
-    draw.rectangle((0, height - 28, width - 1, height - 1), fill=shade("panel", 0.2))
-    centred(image, TYPE_TITLES[kind], "hud", height - 22, shade("grey", 1.0))
+    draw.rectangle((0, 0, width - 1, 22), fill=shade("rust", 0.45) if priority else shade("panel", 0.3))
+    centred(image, "PRIORITY TRANSMISSION" if priority else "TRANSMISSION", "hud", 6, shade("amber", 1.0))
+    footer = shade("rust", 0.35) if priority else shade("panel", 0.2)
+    draw.rectangle((0, height - 28, width - 1, height - 1), fill=footer)
+    title = "PRIORITY - " + TYPE_TITLES[kind] if priority else TYPE_TITLES[kind]
+    centred(image, title, "hud", height - 22, shade("amber", 1.0) if priority else shade("grey", 1.0))
     draw.rectangle((0, 0, width - 1, height - 1), outline=shade("panel", 0.9))
     return image
 
@@ -247,11 +296,12 @@ def sights(image, box, colour):
         draw.line([(cx, cy), (cx, cy + sy * leg)], fill=colour)
 
 
-def picture(scene, frame):
+def picture(scene, frame, priority=False):
     """One frame: the still picture, the craft so far, the sights closing on the objective and then
-    blinking with its label, the reconnaissance sweep, the typed line and the live light."""
+    blinking with its label, the reconnaissance sweep, the typed line and the live light; the
+    priority's red frame blinks with the markers."""
     width, height = SIZE
-    image = still_picture(scene.kind).copy()
+    image = still_picture(scene.kind, priority).copy()
     draw = ImageDraw.Draw(image)
     if scene.kind == 10:
         sweep = 8 + (width - 16) * frame // (FRAMES - 1)
@@ -283,29 +333,43 @@ def picture(scene, frame):
         draw.rectangle((x, 29, x + 5, 37), fill=INDEX["cyan"])
     if on:
         oval(image, (11, 10), 4, 4, INDEX["red"])
+        if priority:
+            for inset in (1, 2):
+                draw.rectangle((inset, 22 + inset, width - 1 - inset, height - 29 - inset), outline=PRIORITY_RED)
     return image
 
 
-def movie_pictures(kind):
+def movie_pictures(kind, priority=False):
     scene = make_scene(kind)
-    return [picture(scene, frame) for frame in range(FRAMES)]
+    return [picture(scene, frame, priority) for frame in range(FRAMES)]
 
 
 ENCODED = {}
 
 
-def movie_bytes(kind):
-    """A type's movie, encoded once and shared by every name of that type."""
-    if kind not in ENCODED:
+def movie_bytes(kind, priority=False):
+    """A type's movie (plain or the priority's), encoded once and shared by every name of that type."""
+    if (kind, priority) not in ENCODED:
         width, height = SIZE
         blocks = []
-        for image in movie_pictures(kind):
+        for image in movie_pictures(kind, priority):
             data = image.tobytes()
             blocks.append(make_smk.blocks_from_pixels([data[y * width:(y + 1) * width] for y in range(height)]))
         palette = game_media.six_bit(game_media.PALETTE, 255)
-        ENCODED[kind] = make_smk.encode(width, height, blocks, [palette] * FRAMES, RATE_MS, 0, None, 0)
-    return ENCODED[kind]
+        ENCODED[kind, priority] = make_smk.encode(width, height, blocks, [palette] * FRAMES, RATE_MS, 0, None, 0)
+    return ENCODED[kind, priority]
 
 
-FILES = {"%s/%s" % (FOLDER, name): (lambda kind=kind: movie_bytes(kind))
-         for name, kind in sorted(situation_movies().items())}
+def movie_files():
+    """Every situation movie's file: a name the campaign asks for shows the campaign offer's mission type
+    (with the priority's look when only a priority asks for it); any other name, reached only from the
+    cheat screen, the type that first names it."""
+    campaign = campaign_movies()
+    files = {}
+    for name, kind in sorted(situation_movies().items()):
+        kind, priority = campaign.get(name, (kind, False))
+        files["%s/%s" % (FOLDER, name)] = lambda kind=kind, priority=priority: movie_bytes(kind, priority)
+    return files
+
+
+FILES = movie_files()

@@ -357,21 +357,23 @@ def planets_dat():
 # 2 the priority mission failed, 3 it succeeded, 4 another mission failed, 5 it succeeded, 6 another
 # planet seceded, 7 alien attacks per turn, 8 offers per turn, 9 not read, 10 secession thresholds.
 # Row 4 also falls on every offer the player left unflown (one mission is flown of two to five offers a
-# turn), so it costs little: otherwise the planets drift into secession within a few turns whatever the
-# player does.
-
+# turn), and row 2 on the priority whenever another offer is flown, so both cost little: a player who
+# wins the missions flown keeps the planets and wins most campaigns, one who finds and wins the priority
+# (row 3) nearly all, and one who loses every mission sees two planets secede. Row 6 is mild, so that a
+# first secession warns and seldom brings the second; thresholds of 3 to 6 leave the planets, which start
+# at stability 10, a margin of 4 to 7.
 CHARTS = [
     [1, 1, 1, 1, 2, 2, 2, 2, 3, 3],
     [-3, -3, -2, -2, -2, -2, -1, -1, -1, -1],
-    [-4, -3, -3, -3, -2, -2, -2, -2, -1, -1],
-    [1, 2, 2, 2, 3, 3, 3, 3, 4, 4],
-    [-1, -1, -1, 0, 0, 0, 0, 0, 0, 0],
-    [0, 1, 1, 1, 1, 1, 2, 2, 2, 2],
     [-3, -3, -2, -2, -2, -1, -1, -1, -1, 0],
+    [2, 3, 3, 3, 3, 4, 4, 4, 4, 5],
+    [-1, 0, 0, 0, 0, 0, 0, 0, 0, 0],
+    [1, 1, 1, 2, 2, 2, 2, 2, 3, 3],
+    [-2, -1, -1, -1, 0, 0, 0, 0, 0, 0],
     [0, 1, 1, 1, 1, 2, 2, 2, 2, 3],
     [2, 3, 3, 3, 4, 4, 4, 4, 5, 5],
     [0, 0, 0, 0, 0, 0, 0, 0, 0, 0],
-    [4, 4, 5, 5, 5, 6, 6, 6, 7, 7],
+    [3, 3, 4, 4, 4, 5, 5, 5, 6, 6],
 ]
 
 

@@ -1,6 +1,7 @@
 // The sample tree's briefing movies: every movie the briefing screens' region can name for an offer is
 // there, and each plays a picture into the movie box from its first frame, and again after a rewind,
-// and keeps moving for several seconds.
+// and keeps moving for several seconds; a campaign offer's movie as the turn's priority is told from its
+// plain one by its header.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,5 +186,96 @@ TEST_F(BriefingMovies, EachMovieKeepsMovingForSeveralSeconds)
         movie_close(movie);
     }
     EXPECT_EQ(movies.size(), 9u);
+}
+
+// The situation movie of a campaign offer in the single-mission slot, as the plain offer or the priority.
+std::string campaign_offer_movie(int16_t type, int16_t sponsor, int16_t attacker, int16_t defender, int priority)
+{
+    const size_t record = CS_SINGLE_MISSION;
+    campaign_write_i16(record + MR_TYPE, type);
+    campaign_write_i16(record + MR_SPONSOR, sponsor);
+    campaign_write_i16(record + MR_ATTACKER, attacker);
+    campaign_write_i16(record + MR_DEFENDER, defender);
+    campaign_write_i16(record + MR_LOCATION, 0);
+    char name[64] = {};
+    return choose_fmv(18, priority, FMV_KIND_SITUATION, name, sizeof name) ? name : "";
+}
+
+// Every offer the campaign can make its priority (a planet's mine defence against another planet or the
+// aliens, its capture of another's mine, its convoy's defence against another planet, the aliens or the
+// pirates, its clearing of an infestation): the priority's movie opens on another header than the plain
+// offer's, and every priority shares one header, so that a player who has seen one knows the next. Below
+// the header each offer's movie, plain or priority, opens on its own type's scene, the same for every
+// offer of that type.
+TEST_F(BriefingMovies, APriorityOffersMovieWearsThePrioritysHeaderAndEveryOfferShowsItsType)
+{
+    constexpr int header_rows = 23, footer_rows = 29;
+    // The first frame's header rows, and the rows of the scene between header and footer.
+    const auto first_frame = [this](const std::string& name) {
+        std::pair<std::vector<uint16_t>, std::vector<uint16_t>> parts;
+        movie_handle* const movie = start_on_fresh_box(name);
+        if (!movie)
+            return parts;
+        const std::vector<uint16_t> pixels = surface_pixels(surface);
+        movie_close(movie);
+        const auto scene_top = pixels.begin() + header_rows * box_width;
+        parts.first.assign(pixels.begin(), scene_top);
+        // The priority's frame blinks round the scene: its edges are left out.
+        for (int y = header_rows + 3; y < box_height - footer_rows - 3; ++y)
+            parts.second.insert(parts.second.end(), pixels.begin() + y * box_width + 3,
+                                pixels.begin() + (y + 1) * box_width - 3);
+        return parts;
+    };
+    const int16_t planets[] = {SIDE_MERCURY, SIDE_VENUS, SIDE_EARTH, SIDE_MARS};
+    std::set<std::vector<uint16_t>> priority_headers, plain_headers;
+    std::map<int16_t, std::set<std::vector<uint16_t>>> scenes;  // by mission type
+    int offers = 0;
+    for (const int16_t sponsor : planets)
+        for (const int16_t other : {SIDE_MERCURY, SIDE_VENUS, SIDE_EARTH, SIDE_MARS, SIDE_ALIENS, SIDE_PIRATES}) {
+            if (other == sponsor)
+                continue;
+            struct Offer {
+                int16_t type, attacker, defender;
+                bool possible;
+            };
+            const bool planet = other < SIDE_UPN;
+            const Offer kinds[] = {
+                {1, other, sponsor, other != SIDE_PIRATES},       // defend mine
+                {2, sponsor, other, planet},                      // capture mine
+                {3, SIDE_UPN, other, planet},                     // attack convoy, never the priority
+                {4, other, sponsor, true},                        // defend convoy
+                {5, sponsor, SIDE_ALIENS, other == SIDE_ALIENS},  // attack infestation
+            };
+            for (const Offer& o : kinds) {
+                if (!o.possible)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "type " << o.type << " sponsor " << sponsor << " other " << other);
+                const std::string plain = campaign_offer_movie(o.type, sponsor, o.attacker, o.defender, 0);
+                ASSERT_FALSE(plain.empty());
+                const auto [plain_header, plain_scene] = first_frame(plain);
+                plain_headers.insert(plain_header);
+                scenes[o.type].insert(plain_scene);
+                ++offers;
+                if (o.type == 3)
+                    continue;
+                const std::string priority = campaign_offer_movie(o.type, sponsor, o.attacker, o.defender, 1);
+                ASSERT_FALSE(priority.empty());
+                ASSERT_NE(plain, priority);
+                const auto [priority_header, priority_scene] = first_frame(priority);
+                priority_headers.insert(priority_header);
+                EXPECT_EQ(priority_scene, plain_scene) << priority << " and " << plain;
+            }
+        }
+    EXPECT_EQ(offers, 4 * (4 + 3 + 3 + 5 + 1));
+    EXPECT_EQ(priority_headers.size(), 1u) << "one priority header";
+    EXPECT_EQ(plain_headers.size(), 1u) << "one plain header";
+    for (const auto& plain : plain_headers)
+        EXPECT_EQ(priority_headers.count(plain), 0u) << "a plain movie under the priority's header";
+    std::set<std::vector<uint16_t>> distinct;
+    for (const auto& [type, shown] : scenes) {
+        EXPECT_EQ(shown.size(), 1u) << "type " << type << " opens on one scene";
+        distinct.insert(shown.begin(), shown.end());
+    }
+    EXPECT_EQ(distinct.size(), scenes.size()) << "each type its own scene";
 }
 }  // namespace

@@ -65,8 +65,8 @@ TEST_F(Planets, ReadingTheSamplePlanetsSetsNamesThresholdsMoonsAndTexts)
 {
     charts_read();
     contrib_read();
-    EXPECT_EQ(charts[CHART_THRESHOLDS][0], 4);
-    EXPECT_EQ(charts[CHART_THRESHOLDS][9], 7);
+    EXPECT_EQ(charts[CHART_THRESHOLDS][0], 3);
+    EXPECT_EQ(charts[CHART_THRESHOLDS][9], 6);
     {
         ScriptedRandom random({ScriptedRandom::in_range(0, 9, 9), ScriptedRandom::in_range(0, 9, 0),
                                ScriptedRandom::in_range(0, 9, 5), ScriptedRandom::in_range(0, 9, 2)});
@@ -75,7 +75,7 @@ TEST_F(Planets, ReadingTheSamplePlanetsSetsNamesThresholdsMoonsAndTexts)
     char name[PL_NAME_SIZE];
     campaign_read_text(planet_offset(PLANET_MARS) + PL_NAME, PL_NAME_SIZE, name);
     EXPECT_STREQ(name, "Mars");
-    EXPECT_EQ(field(PLANET_MERCURY, PL_THRESHOLD), 7);
+    EXPECT_EQ(field(PLANET_MERCURY, PL_THRESHOLD), 6);
     EXPECT_EQ(field(PLANET_MERCURY, PL_STABILITY), 10);
     EXPECT_EQ(field(PLANET_VENUS, PL_CHART_MODIFIER), 1);
     EXPECT_EQ(field(PLANET_MARS, PL_CHART_MODIFIER), -1);
