@@ -64,9 +64,11 @@ void perspective_span(const SpanContext& c, const SpanDescription& s)
     }
 }
 
-// One reciprocal per pixel, coordinates split into whole texels and quarters. The whole texels wrap
-// through the texture's masks only, as on the affine path: a texture wider or taller than 256 texels
-// is smoothed from the texel its plain fetch takes, not from one 256 texels before it.
+// One reciprocal per pixel, coordinates split into whole texels and quarters. The smoothing filter
+// has two conflicting definitions of the whole texels: the span operations' keeps their low eight
+// bits before the texture's masks, the affine filler's takes them through the masks alone. They
+// differ only on textures wider or taller than 256 texels, and both paths here take the masks alone,
+// so that the affine and perspective rows of a polygon, smoothed or not, fetch the same texel.
 template <PixelLayout L, class G>
 void perspective_filtered_span(const SpanContext& c, const SpanDescription& s)
 {

@@ -1,19 +1,23 @@
 // Fast-file archives: read-only "FASTFILE.DAT" packs of a folder's files, found by sfopen as entries.
 #include "engine/files/fastfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/files/fileio.h"
 #include "engine/base/list.h"
 #include "engine/base/memory.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "platform/core/streams.h"
 #include "platform/core/vfs.h"
 
 namespace {
 struct FastfileState {
-    ListNode* cache = nullptr;  // loaded archives, the most recently loaded first
+    ListNode* cache = nullptr;         // loaded archives, the most recently loaded first
+    std::vector<std::string> damaged;  // archives found damaged: noted once, not read again
 };
 FastfileState fastfile;
 
@@ -40,8 +44,6 @@ void free_archive(fastfile_archive* archive)
     block_free_sized(archive->entries);
     block_free(archive, sizeof(fastfile_archive));
 }
-
-[[noreturn]] void damaged(const char* archive_name) { stop("sffopen_header(): damaged archive %s", archive_name); }
 
 // Whether the directory's searched entries lie inside it and their data inside the file.
 bool directory_is_sound(const uint8_t* directory, uint32_t directory_size, uint64_t file_size)
@@ -88,9 +90,9 @@ fastfile_archive* make_archive(const char* archive_name, const uint8_t* director
 }
 
 // Reads header and directory from the open stream into a new archive record; none when the file is
-// not an archive or cannot be read. Every check is made before anything is kept, so a stop for a
-// damaged archive leaves nothing allocated behind.
-fastfile_archive* load_archive(const char* archive_name, FILE* stream)
+// not an archive or cannot be read, and none, with *damaged set, when its directory runs past its own
+// size or the file's or names data past the file's end.
+fastfile_archive* load_archive(const char* archive_name, FILE* stream, bool* damaged)
 {
     uint8_t header[16];
     if (std::fread(header, 1, sizeof header, stream) != sizeof header)
@@ -101,8 +103,10 @@ fastfile_archive* load_archive(const char* archive_name, FILE* stream)
     const int64_t file_size = vfs_file_size(stream);
     if (file_size < 0)
         return nullptr;
-    if (directory_size < FASTFILE_HEADER_SIZE || directory_size > static_cast<uint64_t>(file_size))
-        damaged(archive_name);
+    if (directory_size < FASTFILE_HEADER_SIZE || directory_size > static_cast<uint64_t>(file_size)) {
+        *damaged = true;
+        return nullptr;
+    }
     auto* const directory = static_cast<uint8_t*>(block_alloc_sized(directory_size));
     if (!directory)
         stop("sffopen_header(): out of memory");
@@ -112,7 +116,8 @@ fastfile_archive* load_archive(const char* archive_name, FILE* stream)
     }
     if (!directory_is_sound(directory, directory_size, static_cast<uint64_t>(file_size))) {
         block_free_sized(directory);
-        damaged(archive_name);
+        *damaged = true;
+        return nullptr;
     }
     fastfile_archive* const archive = make_archive(archive_name, directory, directory_size);
     block_free_sized(directory);
@@ -141,13 +146,21 @@ fastfile_archive* sffopen_header(const char* archive_name)
         return nullptr;
     if (fastfile_archive* const cached = find_cached(archive_name))
         return cached;
+    if (std::find(fastfile.damaged.begin(), fastfile.damaged.end(), archive_name) != fastfile.damaged.end())
+        return nullptr;
     FILE* const stream = vfs_fopen(archive_name, "rb");
     if (!stream)
         return nullptr;
-    fastfile_archive* const archive = load_archive(archive_name, stream);
+    bool damaged = false;
+    fastfile_archive* const archive = load_archive(archive_name, stream, &damaged);
     platform_fclose(stream);
     if (archive)
         list_push_front(archive, fastfile.cache);
+    if (damaged) {
+        fastfile.damaged.emplace_back(archive_name);
+        file_note(archive_name,
+                  "damaged archive (its directory or an entry does not fit in the file): none of its files is read");
+    }
     return archive;
 }
 
@@ -221,6 +234,7 @@ fileio_file* sffopen(const fileio_path* path, const char* name, const char* mode
 
 void fastfile_reset_for_tests()
 {
+    fastfile.damaged.clear();
     if (!fastfile.cache)
         return;
     while (auto* const archive = static_cast<fastfile_archive*>(list_pop_front(fastfile.cache)))

@@ -38,7 +38,9 @@ struct fastfile_archive {
 };
 
 // The archive of that full name from the cache, or loaded into it; none when it is missing or not an
-// archive. A damaged directory stops the program with a message naming the file.
+// archive. A damaged archive (a directory past its own size or the file's, or data past the file's
+// end) is none as well: it is named on the error output once and not read again, and the files it
+// would have held are looked for elsewhere or not found.
 fastfile_archive* sffopen_header(const char* archive_name);
 // Looks the candidate (folder part of folder_length characters, then the file name) up in the
 // archive of its folder; upper-cases the candidate in place. On success the handle's stream reads

@@ -243,10 +243,14 @@ void read_location(int16_t location, LocationFile* file)
     location_file_read(ground_data_path(), name, campaign_read_i16(CS_CAMPAIGN_TURN), file);
 }
 
+// A body's texture from the graphics folder, counted in the view's texture bytes; none when it cannot
+// be loaded.
 sSurface* load_picture(const char* name)
 {
     graphics_folder_open();
-    return load_sur_surface(graphics_path, name, sun_load_flags);
+    sSurface* const picture = load_sur_surface(graphics_path, name, sun_load_flags);
+    view_account_texture(picture);
+    return picture;
 }
 
 void free_picture(sSurface*& picture)

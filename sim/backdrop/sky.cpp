@@ -175,6 +175,7 @@ void load_texture(const char* name)
     state.texture = load_sur_surface(terrain_texture_path(), name, texture_load_flags);
     if (!state.texture)
         stop("Could not load / create %s sky texture file", name);
+    view_account_texture(state.texture);
     state.texture_loaded = 1;
 }
 

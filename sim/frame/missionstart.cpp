@@ -61,8 +61,6 @@ constexpr int16_t slot_list_last = 17;
 constexpr int16_t slot_single = 18;
 constexpr int16_t location_space_first = 98;
 constexpr int16_t location_space_last = 99;
-constexpr int16_t location_intercept_first = 100;
-constexpr int16_t location_intercept_last = 157;
 constexpr int32_t detail_level_max = 6;
 constexpr int32_t renderer_kinds_without_mist[] = {2, 3};
 constexpr int32_t renderer_kinds_without_flashes[] = {2, 3, 5, 6};
@@ -177,10 +175,9 @@ int16_t mission_field(const uint8_t* record, size_t offset)
     return static_cast<int16_t>(record[offset] | record[offset + 1] << 8);
 }
 
-int32_t location_in_space(int16_t location)
+int32_t location_takes_space_settings(int16_t location)
 {
-    return (location >= location_space_first && location <= location_space_last) ||
-           (location >= location_intercept_first && location <= location_intercept_last);
+    return location >= location_space_first && location <= location_space_last;
 }
 
 uint8_t* mission_record_of_slot(int16_t slot)
@@ -272,7 +269,7 @@ void sim_start_mission(int16_t slot)
         stop("%s %d", "missionstart.cpp", MISSION_CHECK_LINE);
     current_mission = record;
     const int16_t location = mission_field(record, MR_LOCATION);
-    sim_apply_detail_level(static_cast<int32_t>(location_in_space(location) ? space_detail : moon_detail));
+    sim_apply_detail_level(static_cast<int32_t>(location_takes_space_settings(location) ? space_detail : moon_detail));
     owground_start(location);
     owground_load_terrain();
     simtext_load();

@@ -39,8 +39,10 @@ extern int32_t gate_in_pending;
 
 // A mission record's 16-bit field (little-endian).
 int16_t mission_field(const uint8_t* record, size_t offset);
-// 1 for the locations flown in space: 98, 99 and the intercepts near a mine, 100 to 157.
-int32_t location_in_space(int16_t location);
+// 1 for the two places without a moon, 98 and 99, whose flights take the space screen settings and
+// detail level; 0 for every other location, the intercepts near a mine (100 to 157) among them, whose
+// flights take the moon's.
+int32_t location_takes_space_settings(int16_t location);
 // The record a slot names for the flight frame's look-up (slots 0 to 17; any other value slot 18).
 uint8_t* mission_record_of_slot(int16_t slot);
 

@@ -108,8 +108,8 @@ void start_pending_mission()
     gui_page_off();
     const int16_t slot = campaign_read_i16(CS_SELECTED_MISSION_SLOT);
     const uint8_t* const record = mission_record_of_slot(slot);
-    config_set_screen_mode(location_in_space(mission_field(record, MR_LOCATION)) ? screen_config_space
-                                                                                 : screen_config_moon);
+    config_set_screen_mode(location_takes_space_settings(mission_field(record, MR_LOCATION)) ? screen_config_space
+                                                                                             : screen_config_moon);
     sim_start_mission(slot);
     actions_reload_pending = 1;
 }

@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes as a "FASTFILE.DAT" archive: look-ups and entry reads must stay in
-// bounds; a damaged directory must end in the fatal message, never a crash.
+// bounds; a damaged directory must give no archive, never a crash.
 #include <cstring>
 #include <string>
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     space.write("FASTFILE.DAT", data, size);
     fastfile_reset_for_tests();
-    // A damaged archive stops the program with its message: the expected end.
+    // A damaged archive is no archive; only a failed allocation would stop.
     fuzz_support::run([&] {
         for (size_t i = 0; i < 3; ++i) {
             const std::string name = entry_name(data, size, i);

@@ -149,7 +149,9 @@ TEST_F(Archive, RefusedArchivesAreAsIfAbsent)
     }
 }
 
-TEST_F(Archive, DamagedDirectoriesStopNamingTheFile)
+// A damaged archive is no archive: its files are found loose or not at all, and it is named on the error
+// output once, not at every look-up.
+TEST_F(Archive, DamagedArchivesAreNoArchiveAndAreNamedOnce)
 {
     const std::vector<ArchiveFile> files = {{"A.TXT", "abc"}, {"B.TXT", "def"}};
     std::string beyond = build_fastfile(files);
@@ -170,16 +172,33 @@ TEST_F(Archive, DamagedDirectoriesStopNamingTheFile)
         {"entry size past the end", long_entry},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         fastfile_reset_for_tests();
         fileio_tidyup();
+        fs::remove(temp / "data" / "a.txt");
         fileio_path* const path = archive_path(c.bytes);
-        const std::string archive_name = windows_folder(temp / "data");
-        std::string upper = archive_name;
-        for (char& ch : upper)
+        std::string archive_name = windows_folder(temp / "data") + "FASTFILE.DAT";
+        for (char& ch : archive_name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        const std::string message = expect_exit([&] { sffopen(path, "a.txt", "r"); });
-        EXPECT_EQ(message, "sffopen_header(): damaged archive " + upper + "FASTFILE.DAT") << c.label;
+        wfm_mode = 1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(sffopen_header(archive_name.c_str()), nullptr);
+        EXPECT_EQ(read_entry(path, "a.txt"), "<none>");
+        EXPECT_EQ(read_entry(path, "b.txt"), "<none>");
+        EXPECT_EQ(sfopen(path, "b.txt", "r"), nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "drov: " + archive_name +
+                            ": damaged archive (its directory or an entry does not fit in the file): none of its "
+                            "files is read\n");
+        // The loose file beside it is found.
+        write_host_file(temp / "data" / "a.txt", "loose");
+        fileio_file* const file = sfopen(path, "a.txt", "r");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->entry, nullptr);
+        EXPECT_EQ(read_rest(file), "loose");
+        sfclose(file);
     }
+    EXPECT_EQ(fileio_open_file_count(), 0);
 }
 
 TEST_F(Archive, OneCacheEntryPerFolderHoweverSpelled)

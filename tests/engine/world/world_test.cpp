@@ -76,33 +76,59 @@ TEST_F(WorldTest, AttachAndDetachOnlyChangeState)
     EXPECT_EQ(base_of(a)->flags & (BASE_ATTACHED | BASE_KILL_PENDING), 0u);
 }
 
-TEST_F(WorldTest, UpdatePassSkipsTheNextObjectWhenItIsDetached)
+// An update pass walks on while the objects it updates change the world list: a detached next object
+// is skipped; the current object may leave and the next one kill itself, and an object made meanwhile
+// joins at the tail and is updated in the same pass.
+TEST_F(WorldTest, UpdatePassWalksOnWhileTheListChanges)
 {
-    const int32_t a = make_probe();
-    const int32_t b = make_probe();
-    const int32_t c = make_probe();
-    on_update[a] = [&](int32_t) { send_message0(b, getsym("detach")); };
-    update_world();
-    EXPECT_EQ(count_of(world_log, "update " + std::to_string(b)), 0);
-    EXPECT_EQ(count_of(world_log, "update " + std::to_string(c)), 1);
-    EXPECT_EQ(world_ids(), (std::vector<int32_t>{a, c}));
-}
-
-TEST_F(WorldTest, UpdatePassSurvivesTheCurrentObjectLeavingAndNewOnesArriving)
-{
-    const int32_t a = make_probe();
-    const int32_t b = make_probe();
-    int32_t late = 0;
-    on_update[a] = [&](int32_t self) {
-        send_message0(self, getsym("detach"));
-        late = make_probe();  // appended at the tail: updated in this pass
+    enum class First { detaches_the_next, leaves_and_makes_one };
+    // Objects by index: 0, 1 and 2 made before the pass, 3 the one the first makes during it.
+    struct Case {
+        const char* label;
+        First first;
+        bool second_kills_itself;
+        std::vector<int> updated;      // once each
+        std::vector<int> not_updated;  // of those made before the pass
+        std::vector<int> world_after;  // after the pass and the flush
     };
-    on_update[b] = [&](int32_t self) { schedule_kill(self); };
-    update_world();
-    EXPECT_EQ(count_of(world_log, "update " + std::to_string(b)), 1);
-    EXPECT_EQ(count_of(world_log, "update " + std::to_string(late)), 1);
-    flush_world_lists();
-    EXPECT_EQ(world_ids(), std::vector<int32_t>{late});
+    const Case cases[] = {
+        {"the next object detached", First::detaches_the_next, false, {0, 2}, {1}, {0, 2}},
+        {"the current object leaving, the next killed, a new one made",
+         First::leaves_and_makes_one,
+         true,
+         {0, 1, 2, 3},
+         {},
+         {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world_log.clear();
+        on_update.clear();
+        int32_t ids[4] = {make_probe(), make_probe(), make_probe(), 0};
+        if (c.first == First::detaches_the_next) {
+            on_update[ids[0]] = [&](int32_t) { send_message0(ids[1], getsym("detach")); };
+        } else {
+            on_update[ids[0]] = [&](int32_t self) {
+                send_message0(self, getsym("detach"));
+                ids[3] = make_probe();  // appended at the tail: updated in this pass
+            };
+        }
+        if (c.second_kills_itself)
+            on_update[ids[1]] = [](int32_t self) { schedule_kill(self); };
+        update_world();
+        for (const int i : c.updated)
+            EXPECT_EQ(count_of(world_log, "update " + std::to_string(ids[i])), 1) << "object " << i;
+        for (const int i : c.not_updated)
+            EXPECT_EQ(count_of(world_log, "update " + std::to_string(ids[i])), 0) << "object " << i;
+        flush_world_lists();
+        std::vector<int32_t> expected;
+        for (const int i : c.world_after)
+            expected.push_back(ids[i]);
+        EXPECT_EQ(world_ids(), expected);
+        for (const int32_t id : world_ids())
+            world_kill(id, 0, 0, 0);
+        flush_world_lists();
+    }
 }
 
 TEST_F(WorldTest, NothingIsUpdatedWhileATakeIsPlayedBack)

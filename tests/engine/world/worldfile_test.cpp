@@ -1,6 +1,7 @@
 // World files: the loader, World's record reader and writer, and the parameter-block readers.
 #include <cstring>
 
+#include "engine/files/fileio_fixture.h"
 #include "engine/files/stream.h"
 #include "engine/world/world_fixture.h"
 
@@ -179,6 +180,29 @@ TEST_F(WorldFileTest, BadFilesStopWithTheirMessage)
     }
     EXPECT_EQ(expect_exit([] { load_worldfile(current_path, "missing.wld", nullptr); }),
               "World file missing.wld not found");
+}
+
+// A world file packed in its folder's archive loads from it; when the archive is damaged it is no
+// archive, and the stop names the world file that is then not found.
+TEST_F(WorldFileTest, AWorldInADamagedArchiveIsNotFound)
+{
+    const std::string sound = build_fastfile({{"PACKED.WLD", fixture_world}});
+    write_file("FASTFILE.DAT", sound);
+    ListNode* const list = list_create();
+    load_worldfile(current_path, "packed.wld", list);
+    EXPECT_EQ(list_count(list), 3);
+    list_destroy(list);
+
+    fastfile_reset_for_tests();
+    std::string damaged = sound;
+    damaged[28 + 16] = '\x7f';  // the entry's size far past the end
+    write_file("FASTFILE.DAT", damaged);
+    testing::internal::CaptureStderr();
+    const std::string box = expect_exit([] { load_worldfile(current_path, "packed.wld", nullptr); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(box.substr(0, box.find('\n')), "World file packed.wld not found");
+    EXPECT_NE(said.find("FASTFILE.DAT: damaged archive"), std::string::npos) << said;
+    fastfile_reset_for_tests();
 }
 
 TEST_F(WorldFileTest, ANameBoundToAReservedIdReusesIt)

@@ -77,40 +77,45 @@ TEST_F(ImageFiles, IndexedPcxMatchesImageMagickAndSetsThePalette)
     free_file_surface(surface);
 }
 
-TEST_F(ImageFiles, TrueColourPcxOfOddWidthMatchesImageMagick)
+// True-colour pictures read as ImageMagick decodes them: a three-plane PCX of odd width, and a TARGA
+// whose rows really run bottom up. ImageMagick writes a TARGA's rows top first under a bottom-up mark:
+// flipping first gives a file whose rows run bottom up, and its dump is turned upright by the mark.
+TEST_F(ImageFiles, TrueColourPcxOfOddWidthAndBottomUpTargaMatchImageMagick)
 {
     REQUIRE_IMAGE_MAGICK();
-    magick(test_picture(21, 9) + " -type TrueColor p24.pcx");
-    const std::string bytes = file_bytes("p24.pcx");
-    ASSERT_EQ(bytes[3], 8);
-    ASSERT_EQ(bytes[65], 3);
-    int w, h;
-    const std::vector<Rgba> expected = magick_pixels("p24.pcx", "", &w, &h);
-    sSurface* const surface = load("p24.pcx", 21, 9);
-    ASSERT_NE(surface, nullptr);
-    expect_level_matches(surface, 0, expected, w, 0, 0);
-    free_file_surface(surface);
-}
-
-TEST_F(ImageFiles, TargaRowsRunBottomUp)
-{
-    REQUIRE_IMAGE_MAGICK();
-    // ImageMagick writes the rows top first under a bottom-up mark: flipping first gives a file whose
-    // rows really run bottom up, and its dump is turned upright by the mark.
-    magick(test_picture(13, 6) + " -alpha set -flip t.tga");
-    const std::string bytes = file_bytes("t.tga");
-    ASSERT_EQ(bytes[0], 0);  // no identifier
-    ASSERT_EQ(bytes[1], 0);  // no colour map
-    ASSERT_EQ(bytes[2], 2);  // uncompressed true colour
-    ASSERT_EQ(bytes[16], 32);
-    ASSERT_EQ(bytes[17] & 0x20, 0);  // bottom-left origin
-    int w, h;
-    const std::vector<Rgba> expected = magick_pixels("t.tga", "-auto-orient", &w, &h);
-    ASSERT_EQ(expected[0].r, 255);  // the red corner is at the top left
-    sSurface* const surface = load("t.tga", 13, 6);
-    ASSERT_NE(surface, nullptr);
-    expect_level_matches(surface, 0, expected, w, 0, 0);
-    free_file_surface(surface);
+    struct HeaderByte {
+        size_t offset;
+        int mask, value;
+    };
+    // PCX: 8 bits, 3 planes. TARGA: no identifier, no colour map, uncompressed true colour, 32 bits,
+    // bottom-left origin.
+    const std::vector<HeaderByte> pcx_header = {{3, 0xFF, 8}, {65, 0xFF, 3}};
+    const std::vector<HeaderByte> tga_header = {
+        {0, 0xFF, 0}, {1, 0xFF, 0}, {2, 0xFF, 2}, {16, 0xFF, 32}, {17, 0x20, 0}};
+    const struct {
+        const char* file;
+        int width, height;
+        const char* write;
+        const char* read;
+        const std::vector<HeaderByte>& header;
+    } cases[] = {
+        {"p24.pcx", 21, 9, " -type TrueColor ", "", pcx_header},
+        {"t.tga", 13, 6, " -alpha set -flip ", "-auto-orient", tga_header},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        magick(test_picture(c.width, c.height) + c.write + c.file);
+        const std::string bytes = file_bytes(c.file);
+        for (const HeaderByte& h : c.header)
+            ASSERT_EQ(bytes.at(h.offset) & h.mask, h.value) << "byte " << h.offset;
+        int w, h;
+        const std::vector<Rgba> expected = magick_pixels(c.file, c.read, &w, &h);
+        ASSERT_EQ(expected[0].r, 255);  // the red corner is at the top left
+        sSurface* const surface = load(c.file, c.width, c.height);
+        ASSERT_NE(surface, nullptr);
+        expect_level_matches(surface, 0, expected, w, 0, 0);
+        free_file_surface(surface);
+    }
 }
 
 // Mip levels lie side by side: a 16 × 16 texture with levels 1 to 4 reads a 31 × 16 strip, level k

@@ -263,29 +263,41 @@ bool output_has_sound()
     return peak > 16;  // above the output's rounding noise
 }
 
-TEST_F(SmackerTest, SoundPlaysOnTheSharedOutputAndStopsWhenSwitchedOff)
+// The movie's sound plays while it is switched on and stops when switched off: on the shared loopback
+// output, where it is heard (the player holds the output open), and on the headless output, which
+// takes it without opening any audio device or context.
+TEST_F(SmackerTest, SoundPlaysAndStopsWhenSwitchedOffOnEitherOutput)
 {
-    audio_use_loopback(true);
-    LPDIRECTSOUND sound = nullptr;
-    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);  // holds the output, as the player does
-    ASSERT_EQ(SmackSoundUseDirectSound(nullptr), 1);
-    open(write_movie("--audio --frames 8"), SMACKTRACKS);
-    for (int i = 0; i < 3; ++i) {
-        SmackDoFrame(movie);
-        SmackNextFrame(movie);
+    for (const bool loopback : {true, false}) {
+        SCOPED_TRACE(loopback ? "loopback" : "headless");
+        audio_use_loopback(loopback);
+        const int devices = audio_devices_opened();
+        LPDIRECTSOUND sound = nullptr;
+        ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+        ASSERT_EQ(SmackSoundUseDirectSound(loopback ? nullptr : sound), 1);
+        open(write_movie("--audio --frames 8"), SMACKTRACKS);
+        for (int i = 0; i < 3; ++i) {
+            SmackDoFrame(movie);
+            SmackNextFrame(movie);
+        }
+        EXPECT_TRUE(smack_sound_playing(movie));
+        if (loopback)
+            EXPECT_TRUE(output_has_sound());
+        SmackSoundOnOff(movie, 0);
+        EXPECT_FALSE(smack_sound_playing(movie));
+        if (loopback) {
+            output_has_sound();  // the output fades the paused source out over its next samples
+            EXPECT_FALSE(output_has_sound());
+        }
+        SmackSoundOnOff(movie, 1);
+        EXPECT_TRUE(smack_sound_playing(movie));
+        SmackClose(movie);
+        movie = nullptr;
+        IDirectSound_Release(sound);
+        if (!loopback)
+            EXPECT_EQ(audio_devices_opened(), devices);
+        audio_use_loopback(false);
     }
-    EXPECT_TRUE(smack_sound_playing(movie));
-    EXPECT_TRUE(output_has_sound());
-    SmackSoundOnOff(movie, 0);
-    EXPECT_FALSE(smack_sound_playing(movie));
-    output_has_sound();  // the output fades the paused source out over its next samples
-    EXPECT_FALSE(output_has_sound());
-    SmackSoundOnOff(movie, 1);
-    EXPECT_TRUE(smack_sound_playing(movie));
-    SmackClose(movie);
-    movie = nullptr;
-    IDirectSound_Release(sound);
-    audio_use_loopback(false);
 }
 
 // Volume and pan change only the sound decoded after them: the movie plays on with sound whatever
@@ -317,29 +329,6 @@ TEST_F(SmackerTest, VolumeAndPanApplyToTheSoundDecodedAfterThem)
     }
     IDirectSound_Release(sound);
     audio_use_loopback(false);
-}
-
-// The headless output takes the movie's sound without opening any audio device or context.
-TEST_F(SmackerTest, HeadlessSoundOpensNoDevice)
-{
-    const int devices = audio_devices_opened();
-    LPDIRECTSOUND sound = nullptr;
-    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
-    ASSERT_EQ(SmackSoundUseDirectSound(sound), 1);
-    open(write_movie("--audio --frames 8"), SMACKTRACKS);
-    for (int i = 0; i < 3; ++i) {
-        SmackDoFrame(movie);
-        SmackNextFrame(movie);
-    }
-    EXPECT_TRUE(smack_sound_playing(movie));
-    SmackSoundOnOff(movie, 0);
-    EXPECT_FALSE(smack_sound_playing(movie));
-    SmackSoundOnOff(movie, 1);
-    EXPECT_TRUE(smack_sound_playing(movie));
-    SmackClose(movie);
-    movie = nullptr;
-    IDirectSound_Release(sound);
-    EXPECT_EQ(audio_devices_opened(), devices);
 }
 
 TEST_F(SmackerTest, TracksNotAskedForAreSilent)

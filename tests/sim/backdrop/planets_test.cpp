@@ -14,6 +14,9 @@
 #include "game/utils/campstate.h"
 #include "game/utils/setpaths.h"
 #include "graphics/core/gfx.h"
+#include "graphics/surface/surface.h"
+#include "graphics/surface/surffile.h"
+#include "graphics/view/view.h"
 #include "graphics/view/light.h"
 #include "graphics/view/render.h"
 #include "kit/simkit.h"
@@ -316,6 +319,29 @@ TEST_F(Backdrop, SpaceBeltLayoutFromTheScriptedRandomSource)
         EXPECT_EQ(corners[i].y, expected[i].y);
         EXPECT_EQ(corners[i].z, expected[i].z);
     }
+}
+
+// Every body texture the backdrop loads is counted in the view's texture bytes (16 bits a texel): in
+// the belt the sun, the belt and the six moons.
+TEST_F(Backdrop, LoadedBodyTexturesCountInTheViewsTextureBytes)
+{
+    const char* const names[] = {"sun.sur",   "ast_belt.sur", "moon1.sur", "moon2.sur",
+                                 "moon3.sur", "moon4.sur",    "moon5.sur", "moon6.sur"};
+    for (const char* name : names)
+        fs::copy_file(fs::path(DROV_SOURCE_DIR) / "data/game/data/graphics" / name, temp / "data" / "graphics" / name);
+    random_script = {90, 1, 30, 0, 2, 20, 0, 3, 9, 0, 6, 32};
+    uint8_t record[312];
+    record_of(record, 99);
+    const int64_t before = view_texture_bytes;
+    planets_build_backdrop(record);
+    int64_t expected = 0;
+    for (const char* name : names) {
+        sSurface* const texture = load_sur_surface(graphics_path, name, 4);
+        ASSERT_NE(texture, nullptr) << name;
+        expected += int64_t{texture->width} * texture->height * 2;
+        free_sur_surface(texture);
+    }
+    EXPECT_EQ(view_texture_bytes - before, expected);
 }
 
 TEST_F(Backdrop, PlacesRunOutAndRefusedPlacesStayFree)

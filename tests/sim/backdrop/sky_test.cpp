@@ -13,6 +13,7 @@
 #include "graphics/core/gfx.h"
 #include "graphics/shape/shape.h"
 #include "graphics/surface/surface.h"
+#include "graphics/surface/surffile.h"
 #include "graphics/terrain/groundmesh.h"
 #include "graphics/terrain/groundtex.h"
 #include "graphics/view/light.h"
@@ -229,6 +230,18 @@ TEST_F(Sky, ShowHidesTheLayers)
     EXPECT_EQ(sky_is_active(), 0);
     EXPECT_EQ(sky_show(1), 0);
     EXPECT_EQ(sky_is_active(), 1);
+}
+
+// The cloud texture is counted in the view's texture bytes as it is loaded: 16 bits a texel.
+TEST_F(Sky, TheCloudTextureCountsInTheViewsTextureBytes)
+{
+    sSurface* const clouds = load_sur_surface(textures, "clouds.sur", 0x204);
+    ASSERT_NE(clouds, nullptr);
+    const int64_t size = int64_t{clouds->width} * clouds->height * 2;
+    free_sur_surface(clouds);
+    const int64_t before = view_texture_bytes;
+    create();
+    EXPECT_EQ(view_texture_bytes - before, size);
 }
 
 TEST_F(Sky, MissingCloudTextureStops)

@@ -12,6 +12,7 @@
 #include "game/shell/controller.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gameopts.h"
+#include "game/shell/gfxconfig.h"
 #include "game/utils/simresult.h"
 #include "graphics/core/gfx.h"
 #include "kit/simkit.h"
@@ -85,12 +86,12 @@ TEST(MissionDetail, VectorFontCellBySize)
     }
 }
 
-TEST(MissionDetail, SpaceLocationsAreNinetyEightNinetyNineAndTheIntercepts)
+TEST(MissionDetail, OnlyNinetyEightAndNinetyNineTakeTheSpaceSettings)
 {
-    for (const int16_t location : {0, 57, 58, 97, 158, -1})
-        EXPECT_EQ(location_in_space(location), 0) << location;
-    for (const int16_t location : {98, 99, 100, 130, 157})
-        EXPECT_EQ(location_in_space(location), 1) << location;
+    for (const int16_t location : {0, 57, 58, 97, 100, 130, 157, 158, -1})
+        EXPECT_EQ(location_takes_space_settings(location), 0) << location;
+    for (const int16_t location : {98, 99})
+        EXPECT_EQ(location_takes_space_settings(location), 1) << location;
 }
 
 TEST_F(MissionStart, MakesTheShipControllerCamerasAndViewerAboveTheIdMark)
@@ -216,6 +217,33 @@ TEST_F(MissionStart, EndLeavesTheFrameInTheFlightStateWithNothingPending)
     sim_end(1);
     EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
     EXPECT_EQ(sim_transition_code, 0);
+}
+
+// The space screen settings and detail level serve the places without a moon only: an intercept near
+// a mine flies in the moon's screen size and at the moon's detail level.
+TEST_F(MissionStart, AnInterceptFliesInTheMoonsScreenAndDetail)
+{
+    const struct {
+        int16_t location;
+        bool moon;
+    } cases[] = {{98, false}, {99, false}, {100, true}, {130, true}, {157, true}};
+    const uint32_t space_width = game_screen_configs[SCREEN_CONFIG_SPACE].width;
+    game_screen_configs[SCREEN_CONFIG_MOON].width = 800;
+    game_screen_configs[SCREEN_CONFIG_MOON].height = 600;
+    ASSERT_NE(space_width, 800u);
+    const uint32_t saved_space_detail = space_detail, saved_moon_detail = moon_detail;
+    space_detail = 6;
+    moon_detail = 0;
+    for (const auto& c : cases) {
+        set_mission(3, convoy, c.location);
+        sim_start_flag = 1;
+        sim_frame();
+        EXPECT_EQ(gfx_screen.width, c.moon ? 800u : space_width) << c.location;
+        EXPECT_EQ(stardust_count, c.moon ? 14 : 26) << c.location;
+        sim_end(1);
+    }
+    space_detail = saved_space_detail;
+    moon_detail = saved_moon_detail;
 }
 
 TEST_F(MissionStart, FrameStartsThePendingMissionOfTheSelectedSlot)

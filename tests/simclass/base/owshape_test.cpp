@@ -133,28 +133,27 @@ TEST_F(Owshape, KeyframesComeFromTheStemEndingInFkf)
     EXPECT_EQ(animation, nullptr);
 }
 
-TEST_F(Owshape, DrawMakesASharedDrawStateWithTheOwnerAndFlags)
+// An object that shares its shape draws through a shared draw state, without points of its own; one
+// that does not gets a private state holding its own points.
+TEST_F(Owshape, DrawMakesASharedOrPrivateDrawStateWithTheOwnerAndFlags)
 {
     write_shape("tri.fsd", owshape_triangle_fsd);
-    const int32_t id = make_drawn(1);
-    EXPECT_EQ(send_message0(id, getsym("draw")), id);
-    const ViewElement* const element = owmobile_of(id)->draw_state;
-    ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->owner[0], id);
-    EXPECT_EQ(element->flags & 0x4, 0x4u);
-    EXPECT_EQ(element->flags & DRAW_STATE_SHARED, DRAW_STATE_SHARED);
-    EXPECT_EQ(static_cast<const ViewShape*>(element->body)->points, nullptr);
-}
-
-TEST_F(Owshape, PrivateDrawStateForObjectsThatDoNotShare)
-{
-    write_shape("tri.fsd", owshape_triangle_fsd);
-    const int32_t id = make_drawn(0);
-    send_message0(id, getsym("draw"));
-    const ViewElement* const element = owmobile_of(id)->draw_state;
-    ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->flags & DRAW_STATE_SHARED, 0u);
-    EXPECT_NE(static_cast<const ViewShape*>(element->body)->points, nullptr);
+    const struct {
+        int sharing;
+        uint32_t shared_flag;
+        bool own_points;
+    } cases[] = {{1, DRAW_STATE_SHARED, false}, {0, 0u, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sharing ? "shared" : "private");
+        const int32_t id = make_drawn(c.sharing);
+        EXPECT_EQ(send_message0(id, getsym("draw")), id);
+        const ViewElement* const element = owmobile_of(id)->draw_state;
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->owner[0], id);
+        EXPECT_EQ(element->flags & 0x4, 0x4u);
+        EXPECT_EQ(element->flags & DRAW_STATE_SHARED, c.shared_flag);
+        EXPECT_EQ(static_cast<const ViewShape*>(element->body)->points != nullptr, c.own_points);
+    }
 }
 
 TEST_F(Owshape, DrawReleasesTheDrawStateOnceTheObjectIsBehind)

@@ -243,59 +243,51 @@ void place_at_angles(int32_t id, double yaw_degrees, double pitch_degrees)
                                      static_cast<int32_t>(horizontal * std::cos(yaw))});
 }
 
-TEST_F(Chasecam, YawRateHasHysteresisBetweenFourAndSixDegrees)
+// Each turn rate has a dead band with hysteresis: yaw between 4 and 6 degrees, pitch between 3 and 6.
+TEST_F(Chasecam, TurnRatesHaveHysteresis)
 {
+    enum class Axis { yaw, pitch };
     struct Row {
-        double yaw_degrees;
+        Axis axis;
+        double degrees;
         int32_t rate_before;
         int32_t rate_after;
     };
-    // tick_step 10: the rate moves by 20 toward its goal (30 when it turns the wrong way) and
-    // decays by 20.
+    // tick_step 10. Yaw: the rate moves by 20 toward its goal (30 when it turns the wrong way) and
+    // decays by 20. Pitch: the rate moves by 20 toward error / 100 and decays by 18.
     const Row rows[] = {
-        {10, 0, 20},                 // beyond 6 degrees: toward 2 x error / 100 (about 36)
-        {10, -5, 25},                // the wrong way: by 3 x tick_step
-        {10, 50, 36},                // past the goal: back to it, not beyond
-        {-10, 0, -20},               // to the right
-        {5, 10, 10},                 // between 4 and 6 degrees, turning the right way: kept
-        {5, -10, 0},                 // between them the wrong way: decays
-        {5, 30, 30},   {2, 30, 10},  // inside 4 degrees: decays
-        {2, -10, 0},
+        {Axis::yaw, 10, 0, 20},        // beyond 6 degrees: toward 2 x error / 100 (about 36)
+        {Axis::yaw, 10, -5, 25},       // the wrong way: by 3 x tick_step
+        {Axis::yaw, 10, 50, 36},       // past the goal: back to it, not beyond
+        {Axis::yaw, -10, 0, -20},      // to the right
+        {Axis::yaw, 5, 10, 10},        // between 4 and 6 degrees, turning the right way: kept
+        {Axis::yaw, 5, -10, 0},        // between them the wrong way: decays
+        {Axis::yaw, 5, 30, 30},        // between them the right way: kept
+        {Axis::yaw, 2, 30, 10},        // inside 4 degrees: decays
+        {Axis::yaw, 2, -10, 0},        // inside 4 degrees the wrong way: decays
+        {Axis::pitch, 12, 0, 20},      // beyond 6 degrees
+        {Axis::pitch, 12, 100, 80},    // past the goal
+        {Axis::pitch, -12, 0, -20},    // downward
+        {Axis::pitch, 4.5, 10, 10},    // between 3 and 6 degrees, turning the right way: kept
+        {Axis::pitch, 4.5, -10, 0},    // between them the wrong way: decays
+        {Axis::pitch, 4.5, -30, -12},  // between them the wrong way: decays by 18
+        {Axis::pitch, 1, 30, 12},      // inside 3 degrees: decays
+        {Axis::pitch, 1, -5, 0},       // inside 3 degrees the wrong way: decays
     };
     kit_set_clock(20, 10, 0);
     for (const Row& row : rows) {
+        const bool yaw = row.axis == Axis::yaw;
         follow();
         place(chase, 0, 0, 0);
         *cam()->matrix = identity_matrix;
-        cam()->rotation_rates = {0, row.rate_before, 0};
-        place_at_angles(ship, row.yaw_degrees, 0);
+        cam()->rotation_rates = {yaw ? 0 : row.rate_before, yaw ? row.rate_before : 0, 0};
+        place_at_angles(ship, yaw ? row.degrees : 0, yaw ? 0 : row.degrees);
         send("point_at");
-        EXPECT_EQ(cam()->rotation_rates.y, row.rate_after) << row.yaw_degrees << " degrees from " << row.rate_before;
-        EXPECT_EQ(cam()->rotation_rates.x, 0);
-    }
-}
-
-TEST_F(Chasecam, PitchRateHasHysteresisBetweenThreeAndSixDegrees)
-{
-    struct Row {
-        double pitch_degrees;
-        int32_t rate_before;
-        int32_t rate_after;
-    };
-    // tick_step 10: the rate moves by 20 toward error / 100 and decays by 18.
-    const Row rows[] = {
-        {12, 0, 20},   {12, 100, 80},   {-12, 0, -20}, {4.5, 10, 10},
-        {4.5, -10, 0}, {4.5, -30, -12}, {1, 30, 12},   {1, -5, 0},
-    };
-    kit_set_clock(20, 10, 0);
-    for (const Row& row : rows) {
-        follow();
-        place(chase, 0, 0, 0);
-        *cam()->matrix = identity_matrix;
-        cam()->rotation_rates = {row.rate_before, 0, 0};
-        place_at_angles(ship, 0, row.pitch_degrees);
-        send("point_at");
-        EXPECT_EQ(cam()->rotation_rates.x, row.rate_after) << row.pitch_degrees << " degrees from " << row.rate_before;
+        const char* const axis = yaw ? "yaw " : "pitch ";
+        EXPECT_EQ(yaw ? cam()->rotation_rates.y : cam()->rotation_rates.x, row.rate_after)
+            << axis << row.degrees << " degrees from " << row.rate_before;
+        EXPECT_EQ(yaw ? cam()->rotation_rates.x : cam()->rotation_rates.y, 0)
+            << axis << row.degrees << " degrees: the other rate stays";
     }
 }
 
