@@ -236,15 +236,15 @@ GUI_TEXTS = [
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
     "Campaign saved.",                                # 35
-    "Not saved: the earlier save is kept.",           # 36
+    "Not saved: the slot is as it was.",              # 36
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
     "The autosave could not be written.",             # 38
     "The hall of fame could not be written.",         # 39
     "Key map damaged: the default keys are used.",  # 40 to 43: a player's file kept aside (one line
     "Settings damaged: the defaults are used.",     # of the file notice: at most 44 characters)
-    "Hall of fame damaged: only part was read.",
+    "Hall of fame damaged: it was not read whole.",
     "Screen settings damaged: defaults are used.",  # 43
-    "(not used)",                                     # 44
+    "Cannot be read",                                 # 44 (a slot's line)
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47
