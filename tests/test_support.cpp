@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/win32/msgbox.h"
@@ -178,4 +181,34 @@ bool built_with_sanitizers()
 bool have_program(const char* name)
 {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void run_unprivileged(const std::string& folder, const std::function<void()>& fn)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const passwd* const nobody = ::getpwnam("nobody");
+            if (!nobody)
+                ::_exit(3);
+            std::error_code ignored;
+            if (::lchown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+                ::_exit(3);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+                if (::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+                    ::_exit(3);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                ::_exit(3);
+        }
+        fn();
+        std::fflush(nullptr);
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "1: a check failed in the child (see above); 3: it "
+                                                                  "could not become the user nobody";
 }

@@ -36,5 +36,9 @@ void run_shared_dir_remove();
 std::string generate_once(const std::string& command);
 // Copies every file and folder in `from` into `to` (made when missing).
 void copy_folder(const std::string& from, const std::string& to);
+// Runs fn in a forked child to which a file of mode 000 is closed: when this process is root (which reads
+// every file) the child first hands the folder, with all in it, to the user "nobody" and becomes that
+// user. Fails the current test when fn fails in the child or the child cannot become that user.
+void run_unprivileged(const std::string& folder, const std::function<void()>& fn);
 // Whether a program of this name is found on the search path.
 bool have_program(const char* name);

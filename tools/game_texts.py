@@ -210,7 +210,7 @@ GUI_TEXTS = [
     "A Venus mine works this moon.",                  # 2
     "An Earth mine works this moon.",                 # 3
     "A Mars mine works this moon.",                   # 4
-    "Unclaimed.",                                     # 5
+    "Cannot be read",                                 # 5: a save slot's line when its file cannot be read
     "No working mine on this moon.",                  # 6
     "Damaged: too short",                             # 7 (a slot's line holds 23 characters)
     "Damaged: check fails",                           # 8
@@ -236,13 +236,13 @@ GUI_TEXTS = [
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
     "Campaign saved.",                                # 35
-    "Not saved: the earlier save is kept.",           # 36
+    "Not saved: the slot is as it was.",              # 36
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
     "The autosave could not be written.",             # 38
     "The hall of fame could not be written.",         # 39
     "Key map damaged: the default keys are used.",  # 40 to 43: a player's file kept aside (one line
     "Settings damaged: the defaults are used.",     # of the file notice: at most 44 characters)
-    "Hall of fame damaged: only part was read.",
+    "Hall of fame damaged: it was not read whole.",
     "Screen settings damaged: defaults are used.",  # 43
     "Slot %d",                                        # 44: a save slot's name, for a campaign saved untitled
     "Unknown pilot",                                  # 45

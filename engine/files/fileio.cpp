@@ -369,7 +369,7 @@ std::string fileio_entry_in(const fileio_path* path, const char* name, int* what
         return {};
     const auto found = [what](const std::string& candidate) {
         if (vfs_file_exists(candidate.c_str()))
-            *what = 1;
+            *what = vfs_unreadable_exists(candidate.c_str()) ? 2 : 1;
         else if (vfs_folder_exists(candidate.c_str()) || vfs_special_exists(candidate.c_str()))
             *what = 2;
         return *what != 0;

@@ -74,8 +74,8 @@ char* fileio_upper_extension(const char* name, char* out);
 
 fileio_file* sfopen(const fileio_path* path, const char* name, const char* mode);
 // Where sfopen would look for name under path (its roots in order): the full name of the first place that
-// holds a regular file (what there is 1), or a folder or a special file that no open takes (what there is
-// 2). Empty with what there is 0 when no place holds anything.
+// holds a regular file (what there is 1), or a folder, a special file or a file that cannot be read, which
+// no open takes (what there is 2). Empty with what there is 0 when no place holds anything.
 std::string fileio_entry_in(const fileio_path* path, const char* name, int* what);
 int sfclose(fileio_file* file);
 

@@ -172,12 +172,16 @@ struct Loader {
     const char* name;
     Symbol* file_symbol;
     const char* error;  // the message format of the first fault ("%s" the map's name), or none
+    // What is wrong, in words that name no file, where the message's own words name the file amiss
+    // ("player.ioms" for "player.iom"); none otherwise.
+    const char* fault;
 };
 
 // Records the fault; false, so that the reading ends.
-bool fail(Loader& loader, const char* format)
+bool fail(Loader& loader, const char* format, const char* fault = nullptr)
 {
     loader.error = format;
+    loader.fault = fault;
     return false;
 }
 
@@ -202,11 +206,13 @@ bool load_button(Loader& loader, Symbol* action, const char* type)
     if (!read_word(loader, word, sizeof word, "Unable to read shift mask in map file %s"))
         return false;
     if (!parse_shift(word, &mask))
-        return fail(loader, "Unable to parse shift mask in map file %ss");
+        return fail(loader, "Unable to parse shift mask in map file %ss",
+                    "a shift mask that is not made of S, C and A, or U alone");
     if (!read_word(loader, word, sizeof word, "Unable to read shift state in map file %s"))
         return false;
     if (!parse_shift(word, &state))
-        return fail(loader, "Unable to parse shift state in map file %ss");
+        return fail(loader, "Unable to parse shift state in map file %ss",
+                    "a shift state that is not made of S, C and A, or U alone");
     map_button_entry* const entry = static_cast<map_button_entry*>(block_alloc(sizeof(map_button_entry)));
     if (!entry)
         return fail(loader, "Unable to allocate memory for button map in map file %s");
@@ -403,14 +409,15 @@ void map_tidyup()
 namespace {
 // Opens a map file and reads its bindings; false when it cannot be opened. lines gets load_lines'
 // count (negative on a fault, error then holding its message format).
-bool read_map_file(const fileio_path* path, const char* name, int& lines, const char*& error)
+bool read_map_file(const fileio_path* path, const char* name, int& lines, const char*& error, const char*& fault)
 {
     fileio_file* const file = sfopen(path, name, "r");
     if (!file)
         return false;
-    Loader loader = {file, name, getsym(name), nullptr};
+    Loader loader = {file, name, getsym(name), nullptr, nullptr};
     lines = load_lines(loader);
     error = loader.error;
+    fault = loader.fault;
     sfclose(file);
     return true;
 }
@@ -424,10 +431,16 @@ int map_load(const fileio_path* path, const char* name)
         return 0;
     int lines = 0;
     const char* error = nullptr;
-    if (!read_map_file(path, name, lines, error))
+    const char* fault = nullptr;
+    if (!read_map_file(path, name, lines, error, fault))
         return 0;
-    if (lines < 0)
+    if (lines < 0) {
+        // A message that names the file amiss gets a line under it that names it rightly.
+        const FileReading reading(name);
+        if (fault)
+            file_reading_fault("%s", fault);
         stop(error, name);
+    }
     if (lines == 0)
         file_note(name, "holds no bindings");
     return 1;
@@ -443,7 +456,8 @@ int map_try_load(const fileio_path* path, const char* name, char* why, size_t wh
         return 0;
     int lines = 0;
     const char* error = nullptr;
-    if (!read_map_file(path, name, lines, error))
+    const char* fault = nullptr;
+    if (!read_map_file(path, name, lines, error, fault))
         return 0;
     if (lines > 0)
         return 1;
@@ -451,6 +465,8 @@ int map_try_load(const fileio_path* path, const char* name, char* why, size_t wh
     if (why && why_size) {
         if (lines == 0)
             std::snprintf(why, why_size, "holds no bindings");
+        else if (fault)
+            std::snprintf(why, why_size, "%s", fault);
         else
             std::snprintf(why, why_size, error, name);
     }

@@ -99,11 +99,12 @@ int save_slot_describe(int32_t slot, char* text, size_t size)
     if (!text || size == 0 || !save_slot_file_name(slot, name, sizeof name))
         return 0;
     const fileio_path* const folder = slot_folder();
-    // A folder or a special file in the slot's place is a damaged slot, not an empty one.
+    // A folder, a special file or a file that cannot be read in the slot's place is no empty slot, and no
+    // save whose check failed either.
     int what = 0;
     fileio_entry_in(folder, name, &what);
     if (what == 2) {
-        copy_gui_text(text, size, GUI_TEXT_SLOT_DAMAGED);
+        copy_gui_text(text, size, GUI_TEXT_SLOT_UNREADABLE);
         return 0;
     }
     fileio_file* const file = folder ? sfopen(folder, name, "rb") : nullptr;

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 constexpr int SAVE_SLOT_COUNT = 10;
-// GUI texts of a slot that cannot be shown: the file is too short, the checksum fails.
+// GUI texts of a slot that cannot be shown: the file is too short, the checksum fails, something that
+// cannot be read stands in its place (a folder, a link that leads nowhere, a file another user keeps).
 constexpr int GUI_TEXT_SLOT_SHORT = 7;
 constexpr int GUI_TEXT_SLOT_DAMAGED = 8;
+constexpr int GUI_TEXT_SLOT_UNREADABLE = 5;
 // The GUI texts the save screen shows after a save was made or could not be written, and those the hub
 // shows after a turn whose autosave, or a result whose hall of fame, could not be written.
 constexpr int GUI_TEXT_SAVE_MADE = 35;
@@ -25,7 +27,6 @@ int save_slot_load(int32_t slot);
 // Saves the running campaign in the slot with the title: 1 when the file was written.
 int save_slot_save(int32_t slot, const char* title);
 // Describes the slot into text (size bytes): the saved title (GUI text 44 with the slot's number from 1
-// when the title is empty) and 1; GUI text 7 (too short) or 8
-// (damaged) and 0; 0 with text unchanged when the file does not exist. The random generator is left
-// as it was.
+// when the title is empty) and 1; GUI text 7 (too short), 8 (damaged) or 5 (cannot be read) and 0; 0
+// with text unchanged when the file does not exist. The random generator is left as it was.
 int save_slot_describe(int32_t slot, char* text, size_t size);

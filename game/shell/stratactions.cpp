@@ -10,6 +10,7 @@
 #include "engine/input/vbutton.h"
 #include "game/shell/frontend.h"
 #include "game/shell/gamehooks.h"
+#include "game/utils/gamecheck.h"
 #include "game/utils/gameutil.h"
 #include "graphics/image/pcx.h"
 #include "platform/core/vfs.h"
@@ -66,7 +67,9 @@ int32_t grab_frame()
     std::snprintf(name, sizeof name, "gui%05d.pcx", grab_counter);
     const fileio_path* const path = grab_folder_path();
     if (!path || !grab_writer(path, name)) {
-        std::fprintf(stderr, "drovsw: screen grab %s could not be written to %s\n", name, grab_folder);
+        // The folder as the player finds it on the disk, not the game's name for it.
+        const std::string folder = game_real_name(vfs_current_folder() + "\\" + grab_folder);
+        std::fprintf(stderr, "drovsw: screen grab %s could not be written to %s\n", name, folder.c_str());
         return 0;
     }
     ++grab_counter;

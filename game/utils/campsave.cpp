@@ -320,12 +320,20 @@ bool write_block(fileio_path* path, const char* file_name)
     return sfwrite_whole_bytes(path, file_name, campaign_state, CAMPAIGN_STATE_SIZE) == 1;
 }
 
-enum class ImageRead { missing, wrong_size, whole };
+enum class ImageRead { missing, refused, wrong_size, whole };
 
-// Reads the whole file into image: whole only when it holds exactly the block's size.
+// Reads the whole file into image: whole only when it holds exactly the block's size. Something in the
+// file's place that no open takes (a folder, a link that leads nowhere, a file that cannot be read) is
+// named as the player finds it on the disk with what it is, and refused.
 ImageRead read_image(const char* file_name, uint8_t* image)
 {
     fileio_path* const path = save_folder_path();
+    int what = 0;
+    const std::string in_place = fileio_entry_in(path, file_name, &what);
+    if (what == 2) {
+        file_note(game_real_name(in_place).c_str(), "not loaded: %s", vfs_not_a_file_why(in_place.c_str()));
+        return ImageRead::refused;
+    }
     fileio_file* const file = path ? sfopen(path, file_name, "rb") : nullptr;
     if (!file)
         return ImageRead::missing;

@@ -1,6 +1,7 @@
 // Game folders: the six roots from "drov.ini" or their defaults, and the language folder of the translated tables.
 #include "game/utils/setpaths.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/files/filenote.h"
@@ -8,6 +9,7 @@
 #include "engine/files/stream.h"
 #include "game/utils/gamecheck.h"
 #include "game/utils/textcase.h"
+#include "platform/core/vfs.h"
 
 fileio_root* main_root = nullptr;
 fileio_root* gui_root = nullptr;
@@ -67,12 +69,17 @@ void free_language()
     setpaths.language_folder_root = nullptr;
 }
 
-// Reads a key: characters up to and with "=", at most ini_text_length or to the end of the file;
-// the "=" is dropped, then control characters and bytes from 0x80 are removed. True when the "=" was
-// read.
-bool read_key(fileio_file* file, char* key)
+// How the reading of a key ended.
+enum class KeyEnd { equals, length, file_end };
+
+// Reads a key: characters up to and with "=", at most ini_text_length or to the end of the file; the
+// last character read is dropped (the "=", or the last of a key that reached the length without one:
+// the value is read after it, and the key is then one no setting has), then control characters and
+// bytes from 0x80 are removed. A key the file ends in before its "=" is kept whole, to be named as
+// cut short.
+KeyEnd read_key(fileio_file* file, char* key)
 {
-    bool equals = false;
+    KeyEnd end = KeyEnd::file_end;
     int count = 0;
     while (count < ini_text_length) {
         const int c = sfgetc(file);
@@ -80,12 +87,13 @@ bool read_key(fileio_file* file, char* key)
             break;
         key[count++] = static_cast<char>(c);
         if (c == '=') {
-            equals = true;
+            end = KeyEnd::equals;
             break;
         }
     }
-    // The "=" is dropped; a key the file ends in before its "=" is kept whole, to be named as cut short.
-    if (equals)
+    if (end == KeyEnd::file_end && count == ini_text_length)
+        end = KeyEnd::length;
+    if (end != KeyEnd::file_end)
         --count;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -94,7 +102,7 @@ bool read_key(fileio_file* file, char* key)
             key[kept++] = key[i];
     }
     key[kept] = '\0';
-    return equals;
+    return end;
 }
 
 int language_number(const char* value)
@@ -136,21 +144,27 @@ void apply_setting(const char* key, const char* value)
 void read_ini_file(fileio_file* file)
 {
     char word[ini_text_length + 1] = {};
-    if (!sfread_word(file, word, sizeof word))
+    // A first word too long to be read is no empty file (a file of zero bytes, say): it is damaged.
+    if (!sfread_word(file, word, sizeof word) && sfeof(file))
         GAME_CHECK_FAILED_READING("empty: it does not begin with its header %s", ini_header);
+    if (word[0] == '\0' || std::strlen(word) >= static_cast<size_t>(ini_text_length))
+        GAME_CHECK_FAILED_READING(
+            "damaged: it does not begin with its header %s (its first word is not text, or"
+            " longer than %d characters)",
+            ini_header, ini_text_length - 1);
     if (!text_same_blind(word, ini_header))
         GAME_CHECK_FAILED_READING("damaged: it begins with \"%s\", not with its header %s",
                                   game_shown_word(word).c_str(), ini_header);
     char key[ini_text_length + 1];
     char value[ini_text_length + 1];
     while (!sfeof(file)) {
-        const bool equals = read_key(file, key);
+        const KeyEnd end = read_key(file, key);
         // Cleared first: a key at the end of the file without a value gets an empty one, never the
         // value of the key before.
         value[0] = '\0';
         const bool closed = sfread_block(file, '"', '"', value, sizeof value) == 1;
         // A file that ends inside a setting has lost what followed: told as cut short, not as a bad folder.
-        if (key[0] != '\0' && !equals)
+        if (key[0] != '\0' && end == KeyEnd::file_end)
             GAME_CHECK_FAILED_READING("cut short: it ends inside the setting \"%s\"", game_shown_word(key).c_str());
         if (key[0] != '\0' && !closed && sfeof(file))
             GAME_CHECK_FAILED_READING("cut short: the value of the setting %s is missing or has no closing quote",
@@ -178,6 +192,12 @@ void apply_defaults()
 void setpaths_read_ini()
 {
     setpaths.language_set = false;
+    // A drov.ini that is there but cannot be read (a folder, a file of another user) would leave the game on
+    // its default folders in silence: it stops, named, as a damaged one does.
+    int what = 0;
+    const std::string in_place = fileio_entry_in(current_path, ini_name, &what);
+    if (what == 2)
+        GAME_CHECK_FAILED_ON(ini_name, vfs_not_a_file_why(in_place.c_str()));
     fileio_file* const file = sfopen(current_path, ini_name, "rb");
     if (file) {
         file_reading_begin(ini_name);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/files/fileio.h"
 #include "engine/files/filenote.h"
@@ -15,6 +16,7 @@
 #include "graphics/image/image.h"
 #include "graphics/surface/palette.h"
 #include "graphics/surface/surface.h"
+#include "platform/core/vfs.h"
 
 namespace {
 constexpr size_t header_size = 128;
@@ -288,6 +290,7 @@ int screen_shot_pcx(const fileio_path* path, const char* name)
     fileio_file* const file = sfopen(path, name, "wb");
     if (!file)
         return 0;
+    const std::string written_name = file->name ? file->name : "";
     bool written = std::fwrite(header, 1, header_size, file->stream) == header_size;
     const ClipWindow saved = clip_window;
     gfx_set_clip_and_view(0, width - 1, 0, height - 1);
@@ -300,5 +303,9 @@ int screen_shot_pcx(const fileio_path* path, const char* name)
     gfx_set_clip_and_view(saved.x0, saved.x1, saved.y0, saved.y1);
     free_surface(row_surface);
     const int closed = sfclose(file);
+    // A grab cut short (a full disk) is removed rather than left as a broken picture; only a regular
+    // file is (never a device the name stood for).
+    if (!(written && closed) && !written_name.empty() && vfs_file_exists(written_name.c_str()))
+        vfs_remove_file(written_name.c_str());
     return written && closed ? 1 : 0;
 }

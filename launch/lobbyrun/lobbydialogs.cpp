@@ -26,6 +26,11 @@ constexpr int RED_TEAM = 0;
 constexpr int BLUE_TEAM = 1;
 constexpr size_t OPTION_SIZE = 64;
 
+struct JoinState {
+    bool rescan_queued = false;  // a Rescan clicked while a browse ran: one more browse follows it
+};
+JoinState join_state;
+
 void fill_list(HWND dialog, int id, const int* texts, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -187,19 +192,19 @@ void join_go_rule(HWND dialog)
     enable(dialog, CONTROL_GO, selected_session(dialog) >= 0 && lobby_settings().player_name[0]);
 }
 
-// Browses while the dialog keeps answering its input; a Rescan while a browse runs does nothing,
-// and a dialog that ended during the browse lists nothing.
-void browse(HWND dialog)
+// One browse while the dialog keeps answering its input, its Sessions list greyed meanwhile to show
+// that it runs; false when the dialog ended during it (it then lists nothing).
+bool browse_once(HWND dialog)
 {
-    if (lobby::browse_running())
-        return;
     LobbySettings& s = lobby_settings();
     lobby::select_protocol(selection(dialog, CONTROL_PROTOCOL));
     ListNode* const names = list_create();
+    enable(dialog, CONTROL_SESSIONS, false);
     if (!lobby::refresh_sessions_pumping(names, [dialog] { return dialog_pump(dialog); })) {
         lobby::free_session_names(names);
-        return;
+        return false;
     }
+    enable(dialog, CONTROL_SESSIONS, true);
     lobby::free_session_names(s.session_names);
     s.session_names = names;
     SendDlgItemMessageA(dialog, CONTROL_SESSIONS, LB_RESETCONTENT, 0, 0);
@@ -208,6 +213,21 @@ void browse(HWND dialog)
         SendDlgItemMessageA(dialog, CONTROL_SESSIONS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->name));
     }
     join_go_rule(dialog);
+    return true;
+}
+
+// Browses; a Rescan while a browse runs is kept and browses again once it ends (with the protocol then
+// chosen), so that a click is never lost.
+void browse(HWND dialog)
+{
+    if (lobby::browse_running()) {
+        join_state.rescan_queued = true;
+        return;
+    }
+    join_state.rescan_queued = false;
+    while (browse_once(dialog) && join_state.rescan_queued)
+        join_state.rescan_queued = false;
+    join_state.rescan_queued = false;
 }
 
 void join_opening(HWND dialog)

@@ -137,6 +137,7 @@ int launcher_win_main(HINSTANCE instance, const char* command_line, int show_com
     startup_set_instance(instance);
     // An interrupt or terminate signal ends the launcher with its tidy-up, whatever dialog is open.
     window_set_quit_ends_program(true);
+    window_forget_quit_signal();
     // Where the system's message box cannot be shown, the launcher's own dialog shows the message.
     dialog_message_box_install();
     const std::string title = startup_text(TEXT_LAUNCHER_TITLE);
@@ -172,5 +173,6 @@ int launcher_win_main(HINSTANCE instance, const char* command_line, int show_com
     lobby::netbrowse_tidy();
     lobby_settings_reset();
     startup_set_main_window(nullptr);
-    return static_cast<int>(msg.wParam);
+    // Ended by an interrupt or terminate signal: 128 + its number, as a shell tells such an end.
+    return window_quit_signal() ? 128 + window_quit_signal() : static_cast<int>(msg.wParam);
 }

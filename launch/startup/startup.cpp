@@ -364,6 +364,7 @@ int startup_win_main(HINSTANCE instance, const char*, int show_command)
     startup_set_instance(instance);
     // An interrupt or terminate signal ends the front end with its tidy-up, whatever dialog is open.
     window_set_quit_ends_program(true);
+    window_forget_quit_signal();
     // Where the system's message box cannot be shown, the launcher's own dialog shows the message.
     dialog_message_box_install();
     fileio_setup();
@@ -392,5 +393,6 @@ int startup_win_main(HINSTANCE instance, const char*, int show_command)
     if (IsWindow(window))
         DestroyWindow(window);
     UnregisterClassA(class_name.c_str(), instance);
-    return static_cast<int>(msg.wParam);
+    // Ended by an interrupt or terminate signal: 128 + its number, as a shell tells such an end.
+    return window_quit_signal() ? 128 + window_quit_signal() : static_cast<int>(msg.wParam);
 }

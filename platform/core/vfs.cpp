@@ -126,6 +126,23 @@ bool refuse_special(const std::string& host)
     return true;
 }
 
+// A regular file that the system refuses to open for reading (its permissions, another user's file);
+// errno is left as the refusal set it. Taken for no file at all it would be passed over in silence and
+// then written over.
+bool host_is_unreadable(const std::string& host)
+{
+    if (!host_is_file(host))
+        return false;
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
+constexpr const char* unreadable_why = "a file that cannot be read: permission denied";
+
 bool host_exists(const std::string& host)
 {
     struct stat info;
@@ -426,11 +443,19 @@ int vfs_special_exists(const char* name)
     return !host.empty() && host_is_special(host);
 }
 
+int vfs_unreadable_exists(const char* name)
+{
+    const std::string host = vfs_host_path(name);
+    return !host.empty() && host_is_unreadable(host);
+}
+
 const char* vfs_not_a_file_why(const char* name)
 {
     const std::string host = vfs_host_path(name);
     if (!host.empty() && host_is_dir(host))
         return "a folder, not a file";
+    if (!host.empty() && host_is_unreadable(host))
+        return unreadable_why;
     return host.empty() ? "not a regular file" : special_why(host);
 }
 
@@ -557,6 +582,12 @@ FILE* vfs_fopen(const char* name, const char* mode)
     }
     if ((vfs.failures & VFS_FAIL_WRITES) && mode_writes(mode))
         return open_full_stream();
+    if (!mode_writes(mode) && host_is_unreadable(host)) {
+        std::fprintf(stderr, "drov: %s: %s: not opened\n", host.c_str(), unreadable_why);
+        std::fflush(stderr);
+        errno = EACCES;
+        return nullptr;
+    }
     if (vfs_mode_is_binary(mode))
         return platform_fopen_host(host.c_str(), host_mode(mode).c_str());
     FILE* const stream = open_text_stream(host, mode);

@@ -35,8 +35,12 @@ int vfs_file_exists(const char* name);
 // 1 when the name holds something other than a regular file or a folder (a fifo, a device, a socket,
 // or a link that leads to nothing: a loop of links or a link whose target is gone).
 int vfs_special_exists(const char* name);
+// 1 when the name holds a regular file that cannot be opened for reading (its permissions deny it: a
+// file of mode 000, another user's file).
+int vfs_unreadable_exists(const char* name);
 // In words for a message, what stands in the place of a name that holds something other than a regular
-// file: "a folder, not a file", a link that leads to nothing, or "not a regular file" for anything else.
+// file: "a folder, not a file", a link that leads to nothing, a file that cannot be read, or "not a
+// regular file" for anything else.
 const char* vfs_not_a_file_why(const char* name);
 // Makes one folder (its parent must exist); 1 on success.
 int vfs_make_folder(const char* name);
@@ -58,7 +62,8 @@ int vfs_mode_is_binary(const char* mode);
 // reading, and writes each LF as CR LF. Anything that is neither a regular file nor a folder (a fifo,
 // a device, a link that leads to nothing) is refused with the line "drov: <name>: <what it is>: not
 // opened" on the error output, so that no open or read waits on it; a folder is refused with "drov: <name>: a folder, not a
-// file: not opened".
+// file: not opened", and a file that cannot be read, opened for reading only, with "drov: <name>: a file that
+// cannot be read: permission denied: not opened".
 FILE* vfs_fopen(const char* name, const char* mode);
 
 // Renames a file over another (replaced when it exists), both by Windows name: 1 on success. The

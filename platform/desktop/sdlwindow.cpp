@@ -2,8 +2,11 @@
 #include "platform/desktop/sdlwindow.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <atomic>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/win32/input.h"
 #include "platform/win32/msgqueue.h"
@@ -18,6 +21,66 @@ struct SdlState {
     LPARAM mouse_at = 0;       // the position of the last mouse message
 };
 SdlState sdl;
+
+// The quit signals SDL handles, and what was in place before the recorder of their number was put in
+// front of SDL's handler.
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
+struct QuitSignalState {
+    std::atomic<int> last{0};
+    struct sigaction previous[2] = {};
+};
+QuitSignalState quit_signal;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void record_quit_signal(int number);
+
+// Puts the recorder in place for the signal, keeping what was there as the handler it hands on to.
+void put_recorder(size_t i, const struct sigaction& current)
+{
+    quit_signal.previous[i] = current;
+    struct sigaction ours = {};
+    ours.sa_handler = record_quit_signal;
+    sigemptyset(&ours.sa_mask);
+    ::sigaction(QUIT_SIGNALS[i], &ours, nullptr);
+}
+
+// Notes the signal's number, then hands the signal on to the handler before it (SDL's, which posts
+// the quit event, and puts itself back in place: the recorder is put in front of it again).
+void record_quit_signal(int number)
+{
+    quit_signal.last = number;
+    for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i) {
+        if (QUIT_SIGNALS[i] != number)
+            continue;
+        const struct sigaction before = quit_signal.previous[i];
+        if (before.sa_flags & SA_SIGINFO) {
+            if (before.sa_sigaction)
+                before.sa_sigaction(number, nullptr, nullptr);
+        } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler) {
+            before.sa_handler(number);
+        }
+        struct sigaction now = {};
+        if (::sigaction(number, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+            now.sa_handler != record_quit_signal && now.sa_handler == before.sa_handler)
+            put_recorder(i, now);
+    }
+}
+
+// Puts the recorder in front of the handlers SDL installed for the quit signals (a signal SDL left at
+// its default keeps it: it still ends the process at once).
+void install_quit_signal_recorder()
+{
+    for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i) {
+        struct sigaction current = {};
+        if (::sigaction(QUIT_SIGNALS[i], nullptr, &current) != 0)
+            continue;
+        const bool handled = (current.sa_flags & SA_SIGINFO)
+                                 ? current.sa_sigaction != nullptr
+                                 : current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+        if (handled && current.sa_handler != record_quit_signal)
+            put_recorder(i, current);
+    }
+}
 
 SDL_Window* sdl_of(WindowRecord* window) { return static_cast<SDL_Window*>(window->sdl_window); }
 
@@ -263,8 +326,13 @@ bool sdl_video_start()
         return false;
     }
     sdl.started = true;
+    install_quit_signal_recorder();
     return true;
 }
+
+int sdl_quit_signal() { return quit_signal.last; }
+
+void sdl_forget_quit_signal() { quit_signal.last = 0; }
 
 void sdl_screen_size(int* width, int* height)
 {

@@ -6,6 +6,10 @@
 struct WindowRecord;
 
 bool sdl_video_start();
+// The interrupt or terminate signal that last asked the program to end (SDL turns it into a quit
+// event), 0 when none did since the last forget.
+int sdl_quit_signal();
+void sdl_forget_quit_signal();
 void sdl_screen_size(int* width, int* height);
 bool sdl_window_create(WindowRecord* window);
 void sdl_window_destroy(WindowRecord* window);

@@ -44,7 +44,8 @@ struct Host {
     bool list_drawn = false;         // the last drawing showed an open drop-down list
 };
 
-// Records are never freed while the program runs (handlers may still hold them); only a reset drops them.
+// Records of a host that was destroyed (and of its controls) stay until the next host is attached, when
+// none of its handlers can still be running; a reset drops every record.
 struct ControlsState {
     std::vector<std::unique_ptr<Control>> controls;
     std::vector<std::unique_ptr<Host>> hosts;
@@ -761,10 +762,23 @@ LRESULT host_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 // ---- the host ----
 
+// Drops the records of destroyed hosts and of their controls (a control destroyed on its own stays listed
+// by its live host, and its record with it).
+void drop_dead_records()
+{
+    auto& controls = controls_state.controls;
+    controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                  [](const auto& c) { return !c->alive && !find_host(c->host); }),
+                   controls.end());
+    auto& hosts = controls_state.hosts;
+    hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](const auto& h) { return !h->alive; }), hosts.end());
+}
+
 void controls_attach_host(HWND host, WNDPROC next)
 {
     if (find_host(host) || !IsWindow(host))
         return;
+    drop_dead_records();
     auto record = std::make_unique<Host>();
     record->window = host;
     record->next = next;
@@ -788,8 +802,16 @@ void controls_forget_host(HWND host)
     Host* const record = find_host(host);
     if (!record)
         return;
-    for (Control* const control : record->controls)
+    // The records stay (a handler may still hold one), but what they hold goes: each control's window
+    // with its image, its text and its list, so that a dialog opened and closed holds no memory for good.
+    for (Control* const control : record->controls) {
         control->alive = false;
+        if (control->window)
+            DestroyWindow(control->window);
+        std::string().swap(control->text);
+        std::vector<std::string>().swap(control->items);
+    }
+    std::vector<Control*>().swap(record->controls);
     record->alive = false;
     auto& disabled = controls_state.disabled_windows;
     disabled.erase(std::remove(disabled.begin(), disabled.end(), host), disabled.end());

@@ -8,6 +8,7 @@
 #include "platform/dialog/dialogbox.h"
 #include "platform/dialog/resources.h"
 #include "platform/win32/msgbox.h"
+#include "platform/win32/window.h"
 
 namespace {
 constexpr int MESSAGE_DIALOG_ID = 0x7F01;  // a template id no program's resources use
@@ -65,11 +66,33 @@ DialogTemplate template_for(const std::string& text, const char* caption, UINT f
     return dialog;
 }
 
+// What the box shows, and the window it belongs to (none: the desktop).
+struct MessageBoxCall {
+    const char* text;
+    HWND owner;
+};
+
+// Centres the box on its owner window, or on the screen without one.
+void centre_on_owner(HWND dialog, HWND owner)
+{
+    RECT box;
+    if (!GetWindowRect(dialog, &box))
+        return;
+    RECT over = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner && IsWindow(owner))
+        GetWindowRect(owner, &over);
+    const int x = over.left + ((over.right - over.left) - (box.right - box.left)) / 2;
+    const int y = over.top + ((over.bottom - over.top) - (box.bottom - box.top)) / 2;
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 INT_PTR message_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_INITDIALOG) {
+        const auto* const call = reinterpret_cast<const MessageBoxCall*>(lparam);
         // The text is set here rather than in the template, which keeps no copy of it.
-        SetDlgItemTextA(dialog, MESSAGE_TEXT_ID, reinterpret_cast<const char*>(lparam));
+        SetDlgItemTextA(dialog, MESSAGE_TEXT_ID, call->text);
+        centre_on_owner(dialog, call->owner);
         return TRUE;
     }
     if (message != WM_COMMAND)
@@ -87,8 +110,9 @@ int dialog_message_box(HWND owner, const char* text, const char* caption, UINT f
 {
     const std::string shown = text ? text : "";
     resources_add_dialog(template_for(shown, caption ? caption : "", flags));
+    const MessageBoxCall call = {shown.c_str(), owner};
     const INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(MESSAGE_DIALOG_ID), owner, message_proc,
-                                           reinterpret_cast<LPARAM>(shown.c_str()));
+                                           reinterpret_cast<LPARAM>(&call));
     if (answer == IDCANCEL && !retry_cancel(flags))
         return IDOK;  // Escape or closing a box with OK alone
     return answer > 0 ? static_cast<int>(answer) : -1;

@@ -12,13 +12,16 @@
 // program's Receive takes it. A join takes a handshake: the host answers an unknown address with a
 // cookie made from the address and a secret of its own, and only a join that brings the cookie back
 // takes a place, so a datagram with a forged sender cannot; the host keeps nothing for a join until
-// it takes a place. One address takes at most half the places of a session.
+// it takes a place. One address takes at most half the places of a session. A join carries a random
+// nonce of the joiner's that the host's challenge and accept bring back, so that the joiner takes no
+// accept from a sender that did not see its join (another program on the host's machine, say).
 //
 // Each member that took a place talks to a socket of the host's own for it, connected to the
 // member's address, from which the host's accept came: a flood of joins on the host's session
 // socket then never crowds out a member's signs of life, and a datagram from anyone else never
-// reaches that socket. Replies to queries are rationed per source address, so that a small query
-// from a forged or flooding source draws little from the host.
+// reaches that socket. A query is as large as the largest reply, so that no source draws more bytes
+// than it sends; replies are rationed per source address, and all of them together, so that a flood
+// of queries from forged or many sources draws little from the host.
 #include "platform/net/dplay_udp.h"
 
 #include <arpa/inet.h>
@@ -113,6 +116,7 @@ struct UdpState {
     DPID next_id = 0;
     uint64_t cookie_key[2] = {};                 // the host's secret: cookies are made from it and checked against it
     ReplyRation rations[REPLY_SOURCES_MAX + 1];  // the last is shared by sources beyond the others
+    ReplyRation all_replies;                     // what every source together may still draw
     size_t reply_size = 0;                       // of the last reply made
     // Serves the open session; every field above is shared with it under the lock.
     std::mutex lock;
@@ -384,13 +388,21 @@ DpMessage session_lost_message()
 
 // ---- the host ----
 
+// How fast a ration fills, and up to what.
+struct RationLimit {
+    long long bytes_per_second;
+    long long burst_bytes;
+};
+constexpr RationLimit per_source = {DPLAY_REPLY_BYTES_PER_SECOND, DPLAY_REPLY_BURST_BYTES};
+constexpr RationLimit all_sources = {DPLAY_REPLY_TOTAL_BYTES_PER_SECOND, DPLAY_REPLY_TOTAL_BURST_BYTES};
+
 // A ration's credit made up for the time gone by, up to the burst.
-long long credit_now(const ReplyRation& ration, long long now)
+long long credit_now(const ReplyRation& ration, long long now, const RationLimit& limit = per_source)
 {
-    const long long full = static_cast<long long>(DPLAY_REPLY_BURST_BYTES) * MS_PER_SECOND;
+    const long long full = limit.burst_bytes * MS_PER_SECOND;
     if (!ration.used)
         return full;
-    const long long gained = (now - ration.updated_ms) * DPLAY_REPLY_BYTES_PER_SECOND;
+    const long long gained = (now - ration.updated_ms) * limit.bytes_per_second;
     return ration.credit + gained < full ? ration.credit + gained : full;
 }
 
@@ -413,11 +425,11 @@ ReplyRation* ration_of(UdpState* s, uint32_t address, long long now)
     return free_place;
 }
 
-// Takes the bytes from the source's ration when it holds them.
-bool ration_take(ReplyRation* ration, size_t bytes, long long now)
+// Takes the bytes from the ration when it holds them.
+bool ration_take(ReplyRation* ration, size_t bytes, long long now, const RationLimit& limit = per_source)
 {
     const long long cost = static_cast<long long>(bytes) * MS_PER_SECOND;
-    ration->credit = credit_now(*ration, now);
+    ration->credit = credit_now(*ration, now, limit);
     ration->updated_ms = now;
     ration->used = true;
     if (ration->credit < cost)
@@ -426,7 +438,8 @@ bool ration_take(ReplyRation* ration, size_t bytes, long long now)
     return true;
 }
 
-// A query of this application (or of any) is answered while its source's ration lasts.
+// A query of this application (or of any) is answered while its source's ration and the ration of
+// all sources last.
 void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_in& from, long long now)
 {
     GUID application;
@@ -435,12 +448,17 @@ void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_
     if (!guid_zero(application) && !guid_equal(application, s->description.guidApplication))
         return;
     ReplyRation* const ration = ration_of(s, from.sin_addr.s_addr, now);
-    if (credit_now(*ration, now) < static_cast<long long>(s->reply_size) * MS_PER_SECOND)
+    const long long last_cost = static_cast<long long>(s->reply_size) * MS_PER_SECOND;
+    if (credit_now(*ration, now) < last_cost || credit_now(s->all_replies, now, all_sources) < last_cost)
         return;  // short even for a reply of the last size: nothing is built
     const std::vector<uint8_t> reply = wire_write_reply(reply_of(*s));
     s->reply_size = reply.size();
-    if (ration_take(ration, reply.size(), now))
-        send_to(s->session_fd, from, reply);
+    const long long cost = static_cast<long long>(reply.size()) * MS_PER_SECOND;
+    if (credit_now(*ration, now) < cost || credit_now(s->all_replies, now, all_sources) < cost)
+        return;
+    ration_take(ration, reply.size(), now);
+    ration_take(&s->all_replies, reply.size(), now, all_sources);
+    send_to(s->session_fd, from, reply);
 }
 
 size_t player_places(const UdpState& s)
@@ -483,21 +501,23 @@ int open_member_socket(const UdpState& s, const sockaddr_in& member)
 }
 
 // A session message that carries only its kind and a player id, sent from that socket: the host's
-// accept (the new member's id, 0 for a refusal), a sign of life (a member's to its host with its own
-// id, the host's to a member with the member's id) or the host's closing (no id).
-void send_session_word(const UdpState& s, int fd, const sockaddr_in& to, WireKind kind, DPID id = 0)
+// accept (the new member's id, 0 for a refusal, with the nonce of the join it answers), a sign of life
+// (a member's to its host with its own id, the host's to a member with the member's id) or the host's
+// closing (no id).
+void send_session_word(const UdpState& s, int fd, const sockaddr_in& to, WireKind kind, DPID id = 0, uint64_t nonce = 0)
 {
     WireSessionMessage message;
     message.kind = kind;
     message.instance = s.description.guidInstance;
     message.player_id = id;
+    message.nonce = nonce;
     send_to(fd, to, wire_write_session_message(message));
 }
 
 // The host's word to a member goes from the member's own socket.
-void tell_member(const UdpState& s, const Member& member, WireKind kind, DPID id = 0)
+void tell_member(const UdpState& s, const Member& member, WireKind kind, DPID id = 0, uint64_t nonce = 0)
 {
-    send_session_word(s, member.fd >= 0 ? member.fd : s.session_fd, member.address, kind, id);
+    send_session_word(s, member.fd >= 0 ? member.fd : s.session_fd, member.address, kind, id, nonce);
 }
 
 // A member leaves the session: its socket is closed and the program learns of it.
@@ -510,16 +530,17 @@ std::vector<Member>::iterator forget_member(UdpState* s, std::vector<Member>::it
 
 // A join from a member is answered again; from anyone else it gets its address's cookie to bring
 // back, and the host remembers nothing of it, so that no number of joins can crowd out another.
-void take_join(UdpState* s, const sockaddr_in& from, long long now)
+void take_join(UdpState* s, const WireSessionMessage& join, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
-        tell_member(*s, *member, WireKind::accept, member->id);
+        tell_member(*s, *member, WireKind::accept, member->id, join.nonce);
         return;
     }
     WireSessionMessage challenge;
     challenge.kind = WireKind::challenge;
     challenge.instance = s->description.guidInstance;
     challenge.cookie = cookie_of(*s, from, now / COOKIE_PERIOD_MS);
+    challenge.nonce = join.nonce;
     send_to(s->session_fd, from, wire_write_session_message(challenge));
 }
 
@@ -527,7 +548,7 @@ void take_join(UdpState* s, const sockaddr_in& from, long long now)
 void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr_in& from, long long now)
 {
     if (const Member* const member = member_at(s, from)) {
-        tell_member(*s, *member, WireKind::accept, member->id);
+        tell_member(*s, *member, WireKind::accept, member->id, confirm.nonce);
         return;
     }
     const long long period = now / COOKIE_PERIOD_MS;
@@ -537,13 +558,13 @@ void take_confirm(UdpState* s, const WireSessionMessage& confirm, const sockaddr
     if (!session_full(*s) && !address_has_its_share(*s, from))
         member.fd = open_member_socket(*s, from);
     if (member.fd < 0) {
-        send_session_word(*s, s->session_fd, from, WireKind::accept, 0);
+        send_session_word(*s, s->session_fd, from, WireKind::accept, 0, confirm.nonce);
         return;
     }
     member.id = ++s->next_id;
     s->members.push_back(member);
     s->arrived.push_back(create_message(member, static_cast<uint32_t>(s->members.size())));
-    tell_member(*s, member, WireKind::accept, member.id);
+    tell_member(*s, member, WireKind::accept, member.id, confirm.nonce);
 }
 
 void take_leave(UdpState* s, const WireSessionMessage& leave, const sockaddr_in& from)
@@ -580,7 +601,7 @@ bool serve_member(UdpState* s, Member* member, long long now)
         if (message.kind == WireKind::leave && message.player_id == member->id)
             return false;
         if (message.kind == WireKind::join || message.kind == WireKind::confirm)
-            tell_member(*s, *member, WireKind::accept, member->id);
+            tell_member(*s, *member, WireKind::accept, member->id, message.nonce);
     }
     return true;
 }
@@ -619,7 +640,7 @@ void serve_host(UdpState* s)
         if (Member* const member = member_at(s, from))
             member->heard_ms = now;  // whatever a member says shows it is alive
         switch (message.kind) {
-        case WireKind::join: take_join(s, from, now); break;
+        case WireKind::join: take_join(s, message, from, now); break;
         case WireKind::confirm: take_confirm(s, message, from, now); break;
         case WireKind::leave: take_leave(s, message, from); break;
         default: break;
@@ -944,15 +965,16 @@ HRESULT udp_open(void* state, DPSESSIONDESC2* description, DWORD flags)
     return flags == DPOPEN_CREATE ? open_host(s, description) : open_joiner(s, description);
 }
 
-// The answer of the host to a join in the datagram, if it is one: a challenge from the host's
+// The answer of the host to this join in the datagram, if it is one: a challenge from the host's
 // session socket, or an accept from the host's address (a place's accept comes from the socket the
-// host keeps for the new member).
-bool host_answer(const UdpState& s, const uint8_t* data, ssize_t size, const sockaddr_in& from,
+// host keeps for the new member), either bringing back the join's nonce. Anything else from the host's
+// address (another program's forgery, from a port of its own) is no answer.
+bool host_answer(const UdpState& s, const uint8_t* data, ssize_t size, const sockaddr_in& from, uint64_t nonce,
                  WireSessionMessage* answer)
 {
     if (size < 0 || from.sin_addr.s_addr != s.host_address.sin_addr.s_addr ||
         !wire_parse_session_message(data, static_cast<size_t>(size), answer) ||
-        !guid_equal(answer->instance, s.description.guidInstance))
+        !guid_equal(answer->instance, s.description.guidInstance) || answer->nonce != nonce)
         return false;
     return answer->kind == WireKind::accept ||
            (answer->kind == WireKind::challenge && same_address(from, s.host_address));
@@ -967,6 +989,7 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
     join.instance = s->description.guidInstance;
     join.short_name = short_name;
     join.long_name = long_name;
+    join.nonce = random_word();
     std::vector<uint8_t> bytes = wire_write_session_message(join);
     const long long deadline = now_ms() + JOIN_TIMEOUT_MS;
     long long next_send = now_ms();
@@ -981,7 +1004,7 @@ HRESULT join_host(UdpState* s, const std::string& short_name, const std::string&
         sockaddr_in from;
         const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
         WireSessionMessage answer;
-        if (!host_answer(*s, buffer, size, from, &answer))
+        if (!host_answer(*s, buffer, size, from, join.nonce, &answer))
             continue;
         if (answer.kind == WireKind::challenge) {
             join.kind = WireKind::confirm;

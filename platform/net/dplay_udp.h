@@ -17,6 +17,10 @@ void dplay_udp_set_member_timeout(int ms);
 // answered with the largest reply; a flood of queries from one address draws no more.
 constexpr uint32_t DPLAY_REPLY_BYTES_PER_SECOND = 8 * 1400;
 constexpr uint32_t DPLAY_REPLY_BURST_BYTES = 16 * 1400;
+// What a host sends to all sources together in answer to queries: at most this burst, then this many
+// bytes a second, however many addresses the queries come from (or claim to).
+constexpr uint32_t DPLAY_REPLY_TOTAL_BYTES_PER_SECOND = 64 * 1400;
+constexpr uint32_t DPLAY_REPLY_TOTAL_BURST_BYTES = 128 * 1400;
 
 // The connection names, as EnumConnections gives them.
 extern const char* const DPLAY_IPX_CONNECTION_NAME;

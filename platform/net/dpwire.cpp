@@ -34,11 +34,21 @@ public:
         u8(static_cast<uint8_t>(g.Data3 >> 8));
         bytes_.insert(bytes_.end(), g.Data4, g.Data4 + sizeof g.Data4);
     }
+    void u64(uint64_t v)
+    {
+        u32(static_cast<uint32_t>(v));
+        u32(static_cast<uint32_t>(v >> 32));
+    }
     void text(const std::string& t, size_t max)
     {
         const std::string fitted = wire_fit_text(t, max);
         u8(static_cast<uint8_t>(fitted.size()));
         bytes_.insert(bytes_.end(), fitted.begin(), fitted.end());
+    }
+    void pad_to(size_t size)
+    {
+        if (bytes_.size() < size)
+            bytes_.resize(size, 0);
     }
     std::vector<uint8_t> take() { return std::move(bytes_); }
 
@@ -63,6 +73,25 @@ public:
             return false;
         const uint8_t* const p = data_ + at_ - 4;
         *v = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+        return true;
+    }
+    bool u64(uint64_t* v)
+    {
+        uint32_t low = 0;
+        uint32_t high = 0;
+        if (!u32(&low) || !u32(&high))
+            return false;
+        *v = static_cast<uint64_t>(high) << 32 | low;
+        return true;
+    }
+    // Zero bytes up to the end of a datagram of exactly that size.
+    bool zeros_to(size_t size)
+    {
+        if (!ok_ || size_ != size)
+            return ok_ = false;
+        for (; at_ < size_; ++at_)
+            if (data_[at_] != 0)
+                return ok_ = false;
         return true;
     }
     bool guid(GUID* g)
@@ -138,6 +167,7 @@ std::vector<uint8_t> wire_write_query(const GUID& application)
 {
     Writer w(WireKind::query);
     w.guid(application);
+    w.pad_to(WIRE_QUERY_SIZE);
     return w.take();
 }
 
@@ -147,7 +177,7 @@ bool wire_parse_query(const uint8_t* data, size_t size, GUID* application)
         return false;
     Reader r(data, size);
     GUID g;
-    if (!r.guid(&g) || !r.at_end())
+    if (!r.guid(&g) || !r.zeros_to(WIRE_QUERY_SIZE) || !r.at_end())
         return false;
     *application = g;
     return true;
@@ -203,19 +233,20 @@ std::vector<uint8_t> wire_write_session_message(const WireSessionMessage& messag
     Writer w(message.kind);
     w.guid(message.instance);
     switch (message.kind) {
-    case WireKind::confirm:
-        w.u32(static_cast<uint32_t>(message.cookie));
-        w.u32(static_cast<uint32_t>(message.cookie >> 32));
-        [[fallthrough]];
+    case WireKind::confirm: w.u64(message.cookie); [[fallthrough]];
     case WireKind::join:
+        w.u64(message.nonce);
         w.text(message.short_name, WIRE_SHORT_NAME_MAX);
         w.text(message.long_name, WIRE_LONG_NAME_MAX);
         break;
     case WireKind::challenge:
-        w.u32(static_cast<uint32_t>(message.cookie));
-        w.u32(static_cast<uint32_t>(message.cookie >> 32));
+        w.u64(message.cookie);
+        w.u64(message.nonce);
         break;
     case WireKind::accept:
+        w.u32(message.player_id);
+        w.u64(message.nonce);
+        break;
     case WireKind::leave:
     case WireKind::alive: w.u32(message.player_id); break;
     default: break;
@@ -232,18 +263,16 @@ bool wire_parse_session_message(const uint8_t* data, size_t size, WireSessionMes
     WireSessionMessage parsed;
     parsed.kind = kind;
     bool ok = r.guid(&parsed.instance);
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (kind == WireKind::challenge || kind == WireKind::confirm) {
-        ok = ok && r.u32(&low) && r.u32(&high);
-        parsed.cookie = static_cast<uint64_t>(high) << 32 | low;
-    }
+    if (kind == WireKind::challenge || kind == WireKind::confirm)
+        ok = ok && r.u64(&parsed.cookie);
     switch (kind) {
     case WireKind::join:
     case WireKind::confirm:
-        ok = ok && r.text(&parsed.short_name, WIRE_SHORT_NAME_MAX) && r.text(&parsed.long_name, WIRE_LONG_NAME_MAX);
+        ok = ok && r.u64(&parsed.nonce) && r.text(&parsed.short_name, WIRE_SHORT_NAME_MAX) &&
+             r.text(&parsed.long_name, WIRE_LONG_NAME_MAX);
         break;
-    case WireKind::accept:
+    case WireKind::challenge: ok = ok && r.u64(&parsed.nonce); break;
+    case WireKind::accept: ok = ok && r.u32(&parsed.player_id) && r.u64(&parsed.nonce); break;
     case WireKind::leave:
     case WireKind::alive: ok = ok && r.u32(&parsed.player_id); break;
     default: break;

@@ -1,17 +1,21 @@
 // Session discovery datagrams: queries, replies, joins and their answers, written and checked byte by byte.
 //
-// Every datagram starts with the magic "DRVN", a version byte (1) and a kind byte. All numbers are
+// Every datagram starts with the magic "DRVN", a version byte (2) and a kind byte. All numbers are
 // little-endian; texts are a length byte and that many printable ASCII bytes (0x20 to 0x7E).
-//   query:  application GUID
+//   query:  application GUID, then zero bytes to WIRE_QUERY_SIZE: no reply is larger than the query
+//           it answers, so that a query with a forged sender draws no more bytes than it costs
 //   reply:  application GUID, instance GUID, flags, maximum players, current players, four user
 //           words, session name (at most 63), player count (at most 16), per player: id, short name
 //           (at most 51), long name (at most 19)
-//   join:      instance GUID, short name, long name
-//   accept:    instance GUID, player id (0: refused)
+//   join:      instance GUID, nonce (64 bits), short name, long name: the nonce is the joiner's own
+//              and random, and comes back in the host's answers, so that the joiner takes no answer
+//              from a sender that did not see its join
+//   accept:    instance GUID, player id (0: refused), the nonce of the join it answers
 //   leave:     instance GUID, player id
 //   closed:    instance GUID
-//   challenge: instance GUID, cookie (64 bits): the host's answer to a join from an unknown address
-//   confirm:   instance GUID, cookie, short name, long name: the join again, proving the address
+//   challenge: instance GUID, cookie (64 bits), the join's nonce: the host's answer to a join from an
+//              unknown address
+//   confirm:   instance GUID, cookie, nonce, short name, long name: the join again, proving the address
 //   alive:     instance GUID, player id: a member's sign of life while it has nothing else to say
 //              (its own id), and the host's to each member (that member's id)
 // A parser takes only a whole, well-formed datagram of its kind with nothing after it.
@@ -36,13 +40,19 @@ enum class WireKind : uint8_t {
     alive = 9,
 };
 
-constexpr uint8_t WIRE_VERSION = 1;
+constexpr uint8_t WIRE_VERSION = 2;
 constexpr size_t WIRE_HEADER_SIZE = 6;
 constexpr size_t WIRE_SESSION_NAME_MAX = 63;
 constexpr size_t WIRE_SHORT_NAME_MAX = 51;
 constexpr size_t WIRE_LONG_NAME_MAX = 19;
 constexpr size_t WIRE_PLAYERS_MAX = 16;
 constexpr size_t WIRE_DATAGRAM_MAX = 1400;
+// The largest reply (a session name and sixteen players with names of the longest), and the size of
+// every query.
+constexpr size_t WIRE_REPLY_MAX = WIRE_HEADER_SIZE + 2 * 16 + 7 * 4 + 1 + WIRE_SESSION_NAME_MAX + 1 +
+                                  WIRE_PLAYERS_MAX * (4 + 1 + WIRE_SHORT_NAME_MAX + 1 + WIRE_LONG_NAME_MAX);
+constexpr size_t WIRE_QUERY_SIZE = WIRE_REPLY_MAX;
+static_assert(WIRE_QUERY_SIZE <= WIRE_DATAGRAM_MAX);
 
 struct WirePlayer {
     uint32_t id = 0;
@@ -69,6 +79,7 @@ struct WireSessionMessage {
     std::string short_name;  // join, confirm
     std::string long_name;   // join, confirm
     uint64_t cookie = 0;     // challenge, confirm
+    uint64_t nonce = 0;      // join, confirm, challenge, accept
 };
 
 // The kind of a datagram whose header is right; false otherwise.

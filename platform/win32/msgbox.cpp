@@ -4,6 +4,7 @@
 #include "platform/win32/msgbox.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/win32/msgbox_backend.h"
 
@@ -14,6 +15,25 @@ struct MsgBoxState {
     MessageBoxRecord last;
 };
 MsgBoxState msgbox_state;
+
+// A text as the terminal may be given it: a byte a damaged file put there (a control character, which
+// the terminal would act on, or one from 0x7F up) is written as "\xNN"; line ends and tabs stay.
+std::string terminal_safe(const char* text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if ((byte >= 0x20 && byte < 0x7F) || byte == '\n' || byte == '\t') {
+            out += *c;
+            continue;
+        }
+        out += "\\x";
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    }
+    return out;
+}
 }  // namespace
 
 void msgbox_use_ops(const MsgBoxOps* ops) { msgbox_state.ops = ops; }
@@ -26,7 +46,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags)
 {
     text = text ? text : "";
     caption = caption ? caption : "Error";
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fprintf(stderr, "%s: %s\n", terminal_safe(caption).c_str(), terminal_safe(text).c_str());
     std::fflush(stderr);
     msgbox_state.last.text = text;
     msgbox_state.last.caption = caption;

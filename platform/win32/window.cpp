@@ -197,6 +197,10 @@ void window_set_quit_ends_program(bool on) { window_state.quit_ends_program = on
 
 bool window_quit_ends_program() { return window_state.quit_ends_program; }
 
+int window_quit_signal() { return sdl_quit_signal(); }
+
+void window_forget_quit_signal() { sdl_forget_quit_signal(); }
+
 // ---- classes ----
 
 ATOM RegisterClassExA(const WNDCLASSEXA* window_class)
@@ -297,7 +301,9 @@ BOOL DestroyWindow(HWND window)
         sdl_window_destroy(window);
     if (top_level(window) && !(window->style & WS_POPUP) && instance_enabled())
         instance_release(window->class_name.c_str());
-    window->pixels.clear();
+    // The record stays so that the handle stays safe to pass; its client image is given back (a clear
+    // alone keeps the memory, and every dialog opened and closed would hold its image for good).
+    std::vector<uint32_t>().swap(window->pixels);
     return TRUE;
 }
 

@@ -72,6 +72,10 @@ UINT RegisterWindowMessageA(const char* name);
 // whatever dialog is open, without answering the dialog.
 void window_set_quit_ends_program(bool on);
 bool window_quit_ends_program();
+// The interrupt or terminate signal that asked the program to end (SIGINT, SIGTERM), 0 when none did
+// since the last forget: a program ended by one exits with 128 + its number, as the shell tells it.
+int window_quit_signal();
+void window_forget_quit_signal();
 
 // Headless backend: forget every window and class (no messages are sent).
 void headless_windows_reset();

@@ -8,6 +8,7 @@
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "engine/objects/object.h"
@@ -155,68 +156,79 @@ void read_flags(const char* word, weapon_fx_row* row)
     }
 }
 
-int32_t read_sound(fileio_file* file)
+// A row of "weaponfx.dat" that cannot be read: the stop names the file, the row and what it lacks
+// under its message (the weapon's number, from 1).
+[[noreturn]] void damaged_row(int row, const char* what, int line)
+{
+    file_reading_fault("row %d of %d: %s", row + 1, WEAPON_COUNT, what);
+    stop("%s %d", weapons_module, line);
+}
+
+int32_t read_sound(fileio_file* file, int row)
 {
     char name[FX_WORD_SIZE];
     if (!sfread_string(file, name, sizeof name))
-        stop("%s %d", weapons_module, __LINE__);
+        damaged_row(row, "a sound's quoted name is missing, or longer than 63 characters", __LINE__);
     return name[0] ? sim_class_link.sound_load(name) : 0;
 }
 
-int16_t read_trail(fileio_file* file)
+int16_t read_trail(fileio_file* file, int row)
 {
     char word[FX_WORD_SIZE];
     if (!sfread_word(file, word, sizeof word))
-        stop("%s %d", weapons_module, __LINE__);
+        damaged_row(row, "the trail word is missing (cut short)", __LINE__);
     if (!std::strcmp(word, "YELLOW"))
         return TRAIL_YELLOW;
     if (!std::strcmp(word, "WAVE"))
         return TRAIL_WAVE;
     if (!std::strcmp(word, "NULL") || !std::strcmp(word, "NIL"))
         return TRAIL_NONE;
-    stop("%s %d", weapons_module, __LINE__);
+    damaged_row(row, "the trail is none of YELLOW, WAVE, NULL and NIL", __LINE__);
 }
 
-int32_t read_number(fileio_file* file)
+int32_t read_number(fileio_file* file, int row)
 {
     int32_t value = 0;
     if (!sfread_int(file, &value))
-        stop("%s %d", weapons_module, __LINE__);
+        damaged_row(row, "a number of the colour or the flash size is missing (cut short, or a word)", __LINE__);
     return value;
 }
 
-void read_fx_row(fileio_file* file, weapon_fx_row* row)
+void read_fx_row(fileio_file* file, int number, weapon_fx_row* row)
 {
     *row = {};
     char word[FX_WORD_SIZE];
     if (!sfread_string(file, word, sizeof word))
-        stop("%s %d", weapons_module, __LINE__);
+        damaged_row(number, "the quoted name is missing (cut short), or longer than 63 characters", __LINE__);
     // A name longer than the field is cut to the field's length.
     std::memcpy(row->name, word, std::min<size_t>(std::strlen(word), WEAPON_FX_NAME_LENGTH));
     if (!sfread_word(file, word, sizeof word))
-        stop("%s %d", weapons_module, __LINE__);
+        damaged_row(number, "the flags word is missing (cut short), or longer than 63 characters", __LINE__);
     read_flags(word, row);
-    row->first_sound = read_sound(file);
-    row->second_sound = read_sound(file);
-    const int32_t red = read_number(file);
-    const int32_t green = read_number(file);
-    const int32_t blue = read_number(file);
+    row->first_sound = read_sound(file, number);
+    row->second_sound = read_sound(file, number);
+    const int32_t red = read_number(file, number);
+    const int32_t green = read_number(file, number);
+    const int32_t blue = read_number(file, number);
     row->colour[0] = static_cast<uint8_t>(blue);
     row->colour[1] = static_cast<uint8_t>(green);
     row->colour[2] = static_cast<uint8_t>(red);
     row->colour[3] = 255;
-    row->trail = read_trail(file);
-    row->flash_size = static_cast<int16_t>(read_number(file));
+    row->trail = read_trail(file, number);
+    row->flash_size = static_cast<int16_t>(read_number(file, number));
 }
 }  // namespace
 
 void firing_load()
 {
     fileio_file* const file = open_data_file(firing_file, firing_module, __LINE__);
-    for (int32_t& value : firing_weights) {
+    const FileReading reading(firing_file);
+    for (int n = 0; n < FIRING_WEIGHT_COUNT; ++n) {
         // A short file would leave weights unset: it stops like a damaged one.
-        if (!sfread_int(file, &value)) {
+        if (!sfread_int(file, &firing_weights[n])) {
             sfclose(file);
+            file_reading_fault("holds %d of its %d weights (cut short, or a word among the numbers)", n,
+                               FIRING_WEIGHT_COUNT);
             stop("%s %d", firing_module, __LINE__);
         }
     }
@@ -226,8 +238,9 @@ void firing_load()
 
 void weapons_load_fx(fileio_file* file)
 {
-    for (weapon_fx_row& row : weapon_fx)
-        read_fx_row(file, &row);
+    const FileReading reading(weapons_file);
+    for (int n = 0; n < WEAPON_COUNT; ++n)
+        read_fx_row(file, n, &weapon_fx[n]);
 }
 
 int32_t weapons_start()

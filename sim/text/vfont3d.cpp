@@ -3,6 +3,7 @@
 #include "sim/text/vfont3d.h"
 
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/utils/setpaths.h"
@@ -155,10 +156,14 @@ void vfont3d_init(int32_t width, int32_t height, int32_t spacing)
     if (!file)
         stop("Can't open file %s in %s at %d", font_file, source_name, open_line);
     uint32_t masks[VFONT_ENTRIES] = {};
+    const FileReading reading(font_file);
     const int32_t count = vfont3d_read(file, masks);
     sfclose(file);
-    if (count < VFONT_ENTRIES)
+    if (count < VFONT_ENTRIES) {
+        file_reading_fault("holds %d of its %d glyphs (cut short, or a word among the hex numbers)", count,
+                           VFONT_ENTRIES);
         stop("%s %d", source_name, short_line);
+    }
     for (int i = 0; i < VFONT_ENTRIES; ++i)
         vfont3d.glyphs[i] = vfont3d_merge(masks[i]);
     vfont3d.width = width;

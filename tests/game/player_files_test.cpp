@@ -18,6 +18,7 @@
 #include "engine/input/iomap.h"
 #include "game/screens/halloffame.h"
 #include "game/shell/cfgfolder.h"
+#include "game/shell/gfxconfig.h"
 #include "game/shell/playercfg.h"
 #include "game/shell/saveslots.h"
 #include "game/utils/keptaside.h"
@@ -300,6 +301,92 @@ TEST_F(PlayerFiles, ASaveOverAFolderSaysAFolderStandsThere)
     const std::string output = captured([] { EXPECT_EQ(campaign_state_save("Drov005.sav", "A save"), 0); });
     EXPECT_EQ(output, "drov: Drov005.sav: not written: its place is taken (a folder, not a file)\n");
     EXPECT_TRUE(fs::is_directory(save_folder() / "Drov005.sav"));
+}
+
+// A player's file that is there but cannot be read (mode 000, as a file another user keeps is) is never
+// taken for no file and then written over: it is named and kept aside, and told on screen, as a damaged
+// file is; a save slot is shown as one that cannot be read, is refused by name and is left as it was, a save
+// into it refused; a drov.ini stops the program naming it. Each is read by a user a file of mode 000 is
+// closed to.
+TEST_F(PlayerFiles, AFileThatCannotBeReadIsNamedAndNeverReplaced)
+{
+    GameFolders::write(folders.program() / "data/io_maps/sim.iom",
+                       read_whole_file(source_path("data/game/data/io_maps/sim.iom")));
+    const std::string bytes = "the player's own bytes";
+    const auto make_unreadable = [&bytes](const fs::path& file) {
+        GameFolders::write(file, bytes);
+        fs::permissions(file, fs::perms::none);
+    };
+    const fs::path temp = folders.program().parent_path();
+    const struct {
+        const char* file;
+        KeptAsideFile kept;
+        std::function<void()> use;
+    } kept_cases[] = {
+        {"quelm.cfg", KEPT_PLAYER_CONFIG,
+         [] {
+             config_load();
+             EXPECT_EQ(config_save(), 1) << "written anew beside the copy";
+         }},
+        {"gfxcfg.dat", KEPT_GRAPHICS_CONFIG, [] { gfxcfg_read(); }},
+        {"drov.hof", KEPT_HALL_OF_FAME,
+         [] {
+             fame_free();
+             fame_load();
+         }},
+        {"player.iom", KEPT_PLAYER_MAP,
+         [] {
+             gameutil_tidyup();
+             iomap_swap(nullptr, "sim.iom");
+             iomap_swap("sim.iom", nullptr);
+         }},
+    };
+    for (const auto& c : kept_cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = save_folder() / c.file;
+        make_unreadable(file);
+        run_unprivileged(temp.string(), [&c] {
+            const std::string output = captured(c.use);
+            EXPECT_EQ(output.rfind(std::string("drov: ") + c.file + ": ", 0), 0u) << output;
+            EXPECT_NE(output.find("a file that cannot be read: permission denied"), std::string::npos) << output;
+            EXPECT_NE(output.find(std::string(c.file) + ".damaged"), std::string::npos) << output;
+            EXPECT_EQ(kept_aside_take(), c.kept) << "told on screen";
+        });
+        EXPECT_EQ(read_whole_file(file.string() + ".damaged"), bytes) << "kept whole under another name";
+        fs::remove_all(file);
+        fs::remove_all(file.string() + ".damaged");
+    }
+    fame_free();
+
+    const fs::path slot = save_folder() / "Drov003.sav";
+    make_unreadable(slot);
+    run_unprivileged(temp.string(), [] {
+        char text[64] = "untouched";
+        EXPECT_EQ(save_slot_describe(3, text, sizeof text), 0);
+        EXPECT_STRNE(text, "untouched") << "shown as a slot that cannot be read, not as an empty one";
+        int loaded = -1;
+        std::string output = captured([&loaded] { loaded = campaign_state_load("Drov003.sav"); });
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(output.rfind("drov: /", 0), 0u) << "named as it is found on the disk: " << output;
+        EXPECT_NE(output.find("/save/Drov003.sav: not loaded: a file that cannot be read: permission denied\n"),
+                  std::string::npos)
+            << output;
+        output = captured([] { EXPECT_EQ(campaign_state_save("Drov003.sav", "A save"), 0); });
+        EXPECT_EQ(output,
+                  "drov: Drov003.sav: not written: its place is taken (a file that cannot be read: "
+                  "permission denied)\n");
+    });
+    EXPECT_EQ(read_whole_file(slot), bytes);
+    EXPECT_EQ(fs::status(slot).permissions() & fs::perms::all, fs::perms::none) << "left as it was";
+
+    const fs::path ini = folders.work() / "drov.ini";
+    make_unreadable(ini);
+    run_unprivileged(temp.string(), [] {
+        const std::string message = expect_game_stop([] { setpaths_read_ini(); });
+        EXPECT_NE(message.find("drov.ini: a file that cannot be read: permission denied"), std::string::npos)
+            << message;
+    });
+    EXPECT_EQ(read_whole_file(ini), bytes);
 }
 
 // The temporary files that writes ended by a kill leave are removed at the next start, each named; the

@@ -1,9 +1,9 @@
 // Desktop smoke test: a launcher with one of its dialogs open takes an interrupt or terminate signal and ends with its tidy-up, writing no setting.
 //
 // Usage: launcher_signal_smoke. Each launcher opens its dialog through a click on its button; when the
-// dialog shows, the process sends itself the signal. Every run must end by itself with exit code 0,
-// its window gone, the single-instance claim given back, its network objects released and the
-// dialog's setting unwritten.
+// dialog shows, the process sends itself the signal. Every run must end by itself with exit code 128 +
+// the signal's number (as a shell tells a program ended by it), its window gone, the single-instance
+// claim given back, its network objects released and the dialog's setting unwritten.
 #include <unistd.h>
 
 #include <chrono>
@@ -79,8 +79,8 @@ bool run(const Case& c, const std::filesystem::path& root)
     const int claims = claims_in(runtime);
     const bool written = std::filesystem::exists(folder / "frontend.dat");
     const int network_objects = network_objects_left();
-    const bool ok = code == 0 && desktop_click_done() && desktop_signal_done() && window_gone && claims == 0 &&
-                    !written && network_objects == 0;
+    const bool ok = code == 128 + c.signal_number && desktop_click_done() && desktop_signal_done() && window_gone &&
+                    claims == 0 && !written && network_objects == 0;
     std::printf(
         "%s%s, signal %d during its dialog: exit code %d, signal %s, window %s, %d claims left, setting %s, "
         "%d network objects: %s\n",
@@ -97,6 +97,9 @@ int main()
         std::printf("launcher signal smoke: skipped (no display)\n");
         return skipped;
     }
+    // A shell without job control starts a program in the background with interrupts ignored (as the
+    // display wrapper starts this one): the launchers are tried as a terminal starts them.
+    ::signal(SIGINT, SIG_DFL);
     platform_select_backend(PlatformBackend::desktop);
     // Browses stay on the loopback network, on a port of this run's own.
     dplay_use_ops(&dplay_loopback_ops);

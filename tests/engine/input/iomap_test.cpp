@@ -59,11 +59,18 @@ const BadLine bad_lines[] = {
     {"button_name", "BUTTON fire NORMAL Spacebar U U\n", "Unrecognised button ID in map file bad.iom"},
     {"btn_not_hex", "BUTTON fire NORMAL BTN_zz U U\n", "Unrecognised button ID in map file bad.iom"},
     {"btn_lower_case_prefix", "BUTTON fire NORMAL btn_e2 U U\n", "Unrecognised button ID in map file bad.iom"},
-    {"mask_lower_u", "BUTTON fire NORMAL Space u U\n", "Unable to parse shift mask in map file bad.ioms"},
-    {"mask_letter", "BUTTON fire NORMAL Space X U\n", "Unable to parse shift mask in map file bad.ioms"},
+    // These two messages name the file with an "s" too many: the line under them names it rightly.
+    {"mask_lower_u", "BUTTON fire NORMAL Space u U\n",
+     "Unable to parse shift mask in map file bad.ioms\nbad.iom: a shift mask that is not made of S, C and A, or U "
+     "alone"},
+    {"mask_letter", "BUTTON fire NORMAL Space X U\n",
+     "Unable to parse shift mask in map file bad.ioms\nbad.iom: a shift mask that is not made of S, C and A, or U "
+     "alone"},
     {"mask_four_letters", "BUTTON fire NORMAL Space SCAS U\n", "Unable to read shift mask in map file bad.iom"},
     {"state_missing", "BUTTON fire NORMAL Space S", "Unable to read shift state in map file bad.iom"},
-    {"state_letter", "BUTTON fire NORMAL Space S Q\n", "Unable to parse shift state in map file bad.ioms"},
+    {"state_letter", "BUTTON fire NORMAL Space S Q\n",
+     "Unable to parse shift state in map file bad.ioms\nbad.iom: a shift state that is not made of S, C and A, or U "
+     "alone"},
     {"analog_type", "ANALOG pitch JOYSLIDER JoyAxis0\n", "Unrecognised analog type in map file bad.iom"},
     {"analog_name_missing", "ANALOG pitch JOYAXIS", "Unable to read analog ID in map file bad.iom"},
     {"analog_name", "ANALOG pitch JOYAXIS JoyAxis12\n", "Unrecognised analog ID in map file bad.iom"},

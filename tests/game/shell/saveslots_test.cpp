@@ -152,13 +152,14 @@ TEST_F(SaveSlotsTest, MissingShortAndDamagedSlotsAreReported)
         EXPECT_EQ(result, 0) << c.slot;
         EXPECT_EQ(save_slot_load(c.slot), 0) << c.slot;
     }
-    // A folder or a fifo in a slot's place is a damaged slot, not an empty one, and does not load.
+    // A folder or a fifo in a slot's place is a slot that cannot be read, not an empty one nor one whose
+    // check fails, and does not load.
     fs::create_directories(slot_file(8));
     ASSERT_EQ(::mkfifo(slot_file(9).c_str(), 0600), 0);
     for (const int slot : {8, 9}) {
         int result = 1;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(describe(slot, &result), damaged_text) << slot;
+        EXPECT_EQ(describe(slot, &result), gui_texts.text[GUI_TEXT_SLOT_UNREADABLE]) << slot;
         EXPECT_EQ(result, 0) << slot;
         EXPECT_EQ(save_slot_load(slot), 0) << slot;
         EXPECT_NE(testing::internal::GetCapturedStderr().find(slot_file(slot).string()), std::string::npos) << slot;

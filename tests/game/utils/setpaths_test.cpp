@@ -160,6 +160,34 @@ TEST_F(GameIni, UnusableSettingsAreNamedWithTheirFolder)
     }
 }
 
+// A key is read to its "=" or to 150 characters: a longer key is then an unknown one whose value is read
+// and ignored, and the settings after it hold; it is never taken for the file's end.
+TEST_F(GameIni, ALongKeyIsAnUnknownSettingAndIgnored)
+{
+    for (const size_t length : {148u, 149u, 150u, 151u, 400u}) {
+        SCOPED_TRACE(length);
+        folders.write_ini(with_other(
+            ("[Drovanthe]\r\n" + std::string(length, 'K') + "=\"{A}\\gui\"\r\nData=\"{A}\\data\"\r\n").c_str()));
+        setpaths_tidyup();
+        testing::internal::CaptureStderr();
+        setpaths_read_ini();
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(data_root->folder), expected_folder("A/data"));
+        EXPECT_EQ(std::string(gui_root->folder), expected_folder("P/gui_data")) << "the long key's value is not used";
+        EXPECT_EQ(output.rfind("drov: drov.ini: unknown setting \"KKK", 0), 0u) << output;
+    }
+}
+
+// A first word that cannot be read (a long run of zero bytes, say) is a damaged file, not an empty one.
+TEST_F(GameIni, AFileOfZeroBytesIsDamagedNotEmpty)
+{
+    folders.write_ini(std::string(1 << 20, '\0'));
+    const std::string message = expect_game_stop([] { setpaths_read_ini(); });
+    EXPECT_EQ(message.rfind("utils\\setpaths ", 0), 0u) << message;
+    EXPECT_NE(message.find("\ndrov.ini: damaged: it does not begin with its header [Drovanthe]"), std::string::npos)
+        << message;
+}
+
 TEST_F(GameIni, TheLanguagePathOpensTheLanguagesTables)
 {
     GameFolders::write(folders.program() / "data/language/italian/upnships.dat", "x");

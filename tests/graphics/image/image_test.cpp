@@ -1,5 +1,10 @@
 // Tests of the PCX and TARGA readers and the PCX screen grab, against ImageMagick's own decoding.
+#include <csignal>
 #include <cstring>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/stop.h"
 #include "graphics/surface/palette.h"
@@ -368,6 +373,28 @@ TEST_F(ScreenGrab, FailedWritesAreReported)
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(screen_shot_pcx(dev, "full"), 0);
     fileio_free_path(dev);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device the name stands for is never removed";
+}
+
+// A grab that a full disk cuts short is removed, not left behind as a broken picture: a child whose files
+// may not grow past 140 bytes (the header and a little) writes it, as a disk that fills after the header would.
+TEST_F(ScreenGrab, AGrabCutShortIsNotLeftBehind)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {140, 140};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int written = screen_shot_pcx(path, "gui00002.pcx");
+        int what = 0;
+        fileio_entry_in(path, "gui00002.pcx", &what);
+        ::_exit(written == 0 && what == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the grab was reported written, or left: " << status;
 }
 
 TEST_F(ScreenGrab, ClipWindowIsPutBack)

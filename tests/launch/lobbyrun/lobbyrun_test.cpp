@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -508,3 +510,79 @@ TEST_F(LobbyTest, TheJoinDialogAnswersItsInputWhileItBrowses)
     EXPECT_EQ(script_->enum_sessions_timeouts, (std::vector<DWORD>{3000}));
     EXPECT_EQ(dplay_live_objects(), 0);
 }
+
+namespace {
+// Opening and closing the Host and Join dialogs a hundred times holds no memory for good: between the
+// sixth Host dialog and the last the heap in use grows by no more than the records of the closed windows
+// (a few hundred bytes each, kept so that a stale handle stays safe to pass), where each opening held
+// the images of the dialog and its controls (a third of a megabyte) before.
+TEST_F(LobbyTest, DialogsOpenedAndClosedAHundredTimesHoldNoMemory)
+{
+    if (built_with_sanitizers())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    constexpr int cycles = 100;
+    constexpr int measured_first = 10;
+    constexpr int measured_last = cycles - 2;
+    size_t in_use[2] = {};
+    std::vector<int> commands;
+    std::vector<std::function<void(HWND)>> scripts;
+    for (int i = 0; i < cycles; ++i) {
+        commands.push_back(i % 2 ? COMMAND_JOIN_GAME : COMMAND_HOST_GAME);
+        scripts.emplace_back([&in_use, i](HWND d) {
+            if (i == measured_first || i == measured_last)
+                in_use[i == measured_last] = mallinfo2().uordblks;
+            dialog_driver_click(d, IDCANCEL);
+        });
+    }
+    EXPECT_EQ(run("", commands, scripts), 0);
+    ASSERT_GT(in_use[0], 0u);
+    ASSERT_GT(in_use[1], 0u);
+    const long long grown = static_cast<long long>(in_use[1]) - static_cast<long long>(in_use[0]);
+    RecordProperty("heap_grown_bytes", std::to_string(grown));
+    constexpr long long per_opening = 8 * 1024;
+    EXPECT_LT(grown, per_opening * (measured_last - measured_first))
+        << "over " << measured_last - measured_first << " openings";
+}
+
+// A Rescan clicked while a browse runs is kept: a second browse follows the first. While a browse runs
+// its Sessions list is greyed, a sign that the list is being made.
+TEST_F(LobbyTest, ARescanDuringABrowseIsKeptAndTheListIsGreyedMeanwhile)
+{
+    script_->sessions = {{instance(1), APP, "Alpha", 1, 8, 0, {}}};
+    script_->enum_sessions_wait_ms = 1500;  // a browse of real time: the scripted input comes during it
+    struct During {
+        bool browsing = false;
+        bool list_enabled = true;
+    } during;
+    auto* const probe = new std::function<void()>([&] {
+        HWND const d = dialog_active();
+        during.browsing = d && lobby::browse_running();
+        during.list_enabled = d && enabled(d, CONTROL_SESSIONS);
+        if (d)
+            dialog_driver_click(d, CONTROL_RESCAN);
+    });
+    bool list_enabled_after = false;
+    std::vector<std::string> listed;
+    headless_dialog_script([&](HWND d) {
+        list_enabled_after = enabled(d, CONTROL_SESSIONS);
+        ControlState list = {};
+        control_state(d, CONTROL_SESSIONS, &list);
+        listed = list.items;
+        dialog_driver_click(d, IDCANCEL);
+    });
+    commands_ = {COMMAND_JOIN_GAME, COMMAND_EXIT_GAME};
+    const DWORD now = GetTickCount();
+    headless_script_call(now + STEP_MS, click_step, &commands_[0]);
+    headless_script_call(
+        now + STEP_MS, [](void* f) { (*static_cast<std::function<void()>*>(f))(); }, probe);
+    headless_script_call(now + STEP_MS * 1000, click_step, &commands_[1]);
+    EXPECT_EQ(launcher_win_main(nullptr, "", SW_SHOWNORMAL), 0);
+    delete probe;
+    EXPECT_TRUE(during.browsing);
+    EXPECT_FALSE(during.list_enabled);
+    EXPECT_EQ(script_->enum_sessions_timeouts.size(), 2u) << "the Rescan browsed once the first browse ended";
+    EXPECT_TRUE(list_enabled_after);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(dplay_live_objects(), 0);
+}
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,42 @@ TEST_F(MsgDialogTest, ABoxTheSystemCannotShowIsShownAsTheProgramsOwnDialogAndAns
         EXPECT_EQ(shown.buttons, c.buttons);
         EXPECT_TRUE(shown.inside);
     }
+}
+
+// The box opens centred on the window it belongs to, or on the screen when it belongs to none.
+TEST_F(MsgDialogTest, TheBoxIsCentredOnItsWindow)
+{
+    dialog_message_box_install();
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.lpszClassName = "MsgDialogOwner";
+    RegisterClassExA(&window_class);
+    HWND const owner = CreateWindowExA(0, "MsgDialogOwner", "Owner", WS_OVERLAPPEDWINDOW, 100, 60, 400, 300, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    const struct {
+        const char* name;
+        HWND owner;
+        RECT over;
+    } cases[] = {
+        {"on its window", owner, {100, 60, 500, 360}},
+        {"on the screen", nullptr, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT box = {};
+        headless_dialog_script([&](HWND d) {
+            GetWindowRect(d, &box);
+            dialog_driver_click(d, IDOK);
+        });
+        EXPECT_EQ(MessageBoxA(c.owner, "Unable to start", "Drovanthe", MB_OK), IDOK);
+        EXPECT_LE(std::abs((box.left + box.right) - (c.over.left + c.over.right)), 1);
+        EXPECT_LE(std::abs((box.top + box.bottom) - (c.over.top + c.over.bottom)), 1);
+        EXPECT_GT(box.right - box.left, 0);
+    }
+    DestroyWindow(owner);
+    UnregisterClassA("MsgDialogOwner", nullptr);
 }
 
 TEST_F(MsgDialogTest, WithoutTheFallbackSuchABoxAnswersItsDefaultAndShowsNothing)

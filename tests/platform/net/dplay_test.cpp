@@ -232,6 +232,31 @@ std::set<uint32_t> own_udp_addresses()
     return addresses;
 }
 
+// The local address and port (host order) of each of this process's UDP sockets, as the system lists them.
+std::set<std::pair<uint32_t, uint16_t>> own_udp_sockets()
+{
+    std::set<std::string> inodes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<std::pair<uint32_t, uint16_t>> sockets;
+    std::ifstream table("/proc/self/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (inodes.count(inode))
+            sockets.insert({ntohl(static_cast<uint32_t>(std::stoul(local.substr(0, 8), nullptr, 16))),
+                            static_cast<uint16_t>(std::stoul(local.substr(9, 4), nullptr, 16))});
+    }
+    return sockets;
+}
+
 bool on_loopback(uint32_t address) { return (address & 0xFF000000u) == 0x7F000000u; }
 
 std::vector<uint8_t> forged_join(const GUID& instance, const char* name)
@@ -622,6 +647,7 @@ TEST_F(LoopbackTest, AJoinerWhoseHostFallsSilentLosesTheSession)
                 continue;
             WireSessionMessage answer;
             answer.instance = instance;
+            answer.nonce = message.nonce;
             if (message.kind == WireKind::join) {
                 answer.kind = WireKind::challenge;
                 answer.cookie = 42;
@@ -649,6 +675,83 @@ TEST_F(LoopbackTest, AJoinerWhoseHostFallsSilentLosesTheSession)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(read32(messages[0].data()), DPSYS_SESSIONLOST);
     IDirectPlay3A_Release(joiner);
+}
+
+// Another program on the host's address answers the join from a port of its own with accepts, and
+// later with "closed": the joiner takes only the host's accept, which brings back its join's nonce, and
+// stays in the session.
+TEST_F(LoopbackTest, AForgedAcceptFromAnotherPortOfTheHostsAddressIsRefused)
+{
+    LPDIRECTPLAY3A host = hosting("Kilo", "Kim", 0);
+    PolledHost polled(host);
+    sockaddr_in host_address = {};
+    GUID instance = {};
+    RawPeer finder("127.0.0.4");
+    ASSERT_TRUE(finder.find_host(&host_address, &instance));
+    char host_text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &host_address.sin_addr, host_text, sizeof host_text);
+    RawPeer forger(host_text);
+    ASSERT_TRUE(forger.bound());
+
+    LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    const Browse found = browse(joiner, APP);
+    ASSERT_EQ(found.sessions.size(), 1u);
+    const auto before = own_udp_sockets();
+    DPSESSIONDESC2 d = found.sessions[0].description;
+    ASSERT_EQ(IDirectPlay3A_Open(joiner, &d, DPOPEN_JOIN), DP_OK);
+    std::vector<std::pair<uint32_t, uint16_t>> opened;
+    for (const auto& socket : own_udp_sockets())
+        if (!before.count(socket))
+            opened.push_back(socket);
+    ASSERT_EQ(opened.size(), 1u) << "the joiner's socket";
+    sockaddr_in joiner_address = {};
+    joiner_address.sin_family = AF_INET;
+    joiner_address.sin_addr.s_addr = htonl(opened[0].first);
+    joiner_address.sin_port = htons(opened[0].second);
+
+    constexpr DPID forged_id = 0x0BADF00D;
+    const auto forged = [&](WireKind kind, uint64_t nonce) {
+        WireSessionMessage message;
+        message.kind = kind;
+        message.instance = instance;
+        message.player_id = kind == WireKind::accept ? forged_id : 0;
+        message.nonce = nonce;
+        return wire_write_session_message(message);
+    };
+    // The forged accepts are there before the join goes out, and keep coming while it runs.
+    std::atomic<bool> forging{true};
+    std::atomic<int> forged_count{0};
+    std::thread forging_thread([&] {
+        for (uint64_t n = 0; forging; ++n) {
+            forger.send(joiner_address, forged(WireKind::accept, n % 4));
+            ++forged_count;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 1000 && forged_count < 8; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const DPNAME name = {sizeof(DPNAME), 0, "Lou", ""};
+    DPID id = 0;
+    const HRESULT created = IDirectPlay3A_CreatePlayer(joiner, &id, &name, nullptr, nullptr, 0, 0);
+    forging = false;
+    forging_thread.join();
+    ASSERT_EQ(created, DP_OK);
+    EXPECT_NE(id, forged_id);
+    ASSERT_TRUE(polled.wait_for(1)) << "the host took the joiner";
+    EXPECT_EQ(read32(polled.messages()[0].data() + 8), id);
+
+    // A forged "closed" from the forger's port does not end the joiner's session.
+    for (int i = 0; i < 20; ++i)
+        forger.send(joiner_address, forged(WireKind::closed, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const std::vector<uint8_t>& message : drain(joiner))
+        EXPECT_NE(read32(message.data()), DPSYS_SESSIONLOST);
+    LPDIRECTPLAY3A browser = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    EXPECT_EQ(players_of(browser), 2u);
+    IDirectPlay3A_Release(browser);
+    IDirectPlay3A_Release(joiner);
+    polled.stop();
+    IDirectPlay3A_Release(host);
 }
 
 TEST_F(LoopbackTest, AHostThatIsNeverReadStillAnswersBrowsersAndJoiners)
@@ -1092,6 +1195,55 @@ TEST_F(LoopbackTest, AFloodOfQueriesDrawsNoMoreThanTheReplyBoundAndABrowserIsSti
     EXPECT_LT(amplification, 1.0);
     EXPECT_GE(answered.load(), 1);
     players.clear();
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+// Queries from 200 addresses, each asking twenty times a second: the replies of all of them together stay
+// within the host's bound for all sources, and no source draws more bytes than its queries cost.
+TEST_F(LoopbackTest, QueriesFromManySourcesDrawNoMoreThanTheBoundForAllOfThem)
+{
+    LPDIRECTPLAY3A host = hosting("November", "Nia-with-a-long-long-name-to-make-the-reply-large", 0);
+    PolledHost polled(host);
+    std::vector<std::unique_ptr<RawPeer>> sources;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string address = "127.0.1." + std::to_string(i);
+        sources.push_back(std::make_unique<RawPeer>(address.c_str()));
+        ASSERT_TRUE(sources.back()->bound()) << address;
+    }
+    sockaddr_in discovery = {};
+    discovery.sin_family = AF_INET;
+    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
+    discovery.sin_port = htons(dplay_udp_port());
+    const std::vector<uint8_t> query = wire_write_query(APP);
+
+    size_t sent = 0;
+    size_t received_bytes = 0;
+    const auto drain_replies = [&] {
+        for (const auto& source : sources)
+            for (std::vector<uint8_t> bytes = source->receive(0); !bytes.empty(); bytes = source->receive(0))
+                received_bytes += bytes.size();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 20; ++round) {
+        for (const auto& source : sources) {
+            source->send(discovery, query);
+            ++sent;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        drain_replies();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    drain_replies();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double bound = DPLAY_REPLY_TOTAL_BURST_BYTES + DPLAY_REPLY_TOTAL_BYTES_PER_SECOND * seconds;
+    const double ratio = static_cast<double>(received_bytes) / static_cast<double>(sent * query.size());
+    RecordProperty("queries_sent", std::to_string(sent));
+    RecordProperty("reply_bytes", std::to_string(received_bytes));
+    RecordProperty("bytes_out_per_byte_in", std::to_string(ratio));
+    EXPECT_GT(received_bytes, 0u);
+    EXPECT_LE(static_cast<double>(received_bytes), bound);
+    EXPECT_LE(ratio, 1.0);
     polled.stop();
     IDirectPlay3A_Release(host);
 }

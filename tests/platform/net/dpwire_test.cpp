@@ -68,6 +68,7 @@ TEST(DpWire, WritingBoundsNamesAndPlayersSoThatTheResultParses)
     EXPECT_EQ(back.players[0].short_name.size(), WIRE_SHORT_NAME_MAX);
     EXPECT_EQ(back.players[0].long_name.size(), WIRE_LONG_NAME_MAX);
     EXPECT_LE(bytes.size(), WIRE_DATAGRAM_MAX);
+    EXPECT_EQ(bytes.size(), WIRE_REPLY_MAX) << "the largest reply there can be";
     EXPECT_EQ(wire_fit_text("a\tb\x80", 10), "a?b?");
 }
 
@@ -81,7 +82,7 @@ TEST(DpWire, DamagedRepliesAreRefused)
     };
     const Case cases[] = {
         {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
-        {"version", [](std::vector<uint8_t>& b) { b[4] = 2; }},
+        {"the earlier version", [](std::vector<uint8_t>& b) { b[4] = WIRE_VERSION - 1; }},
         {"kind: a query", [](std::vector<uint8_t>& b) { b[5] = 1; }},
         {"kind: unknown", [](std::vector<uint8_t>& b) { b[5] = 10; }},
         {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
@@ -116,16 +117,27 @@ TEST(DpWire, QueriesAndSessionMessagesRoundTrip)
     ASSERT_TRUE(wire_parse_query(query.data(), query.size(), &application));
     EXPECT_TRUE(same(application, WIRE_APP));
     EXPECT_FALSE(wire_parse_query(query.data(), query.size() - 1, &application));
+    // A query is as large as the largest reply, its padding zeros: a query cannot draw more than it costs.
+    EXPECT_EQ(query.size(), WIRE_QUERY_SIZE);
+    EXPECT_GE(WIRE_QUERY_SIZE, WIRE_REPLY_MAX);
+    std::vector<uint8_t> padded = query;
+    padded.back() = 1;
+    EXPECT_FALSE(wire_parse_query(padded.data(), padded.size(), &application)) << "padding that is not zeros";
+    padded = query;
+    padded.push_back(0);
+    EXPECT_FALSE(wire_parse_query(padded.data(), padded.size(), &application)) << "a byte more";
+    EXPECT_FALSE(wire_parse_query(query.data(), WIRE_HEADER_SIZE + 16, &application)) << "no padding";
     WireReply reply;
     EXPECT_FALSE(wire_parse_reply(query.data(), query.size(), &reply));
 
+    // The join's nonce comes back in the challenge and the accept that answer it.
     const WireSessionMessage messages[] = {
-        {WireKind::join, INSTANCE, 0, "Ann", "Ann B"},
-        {WireKind::accept, INSTANCE, 0x10000005, "", ""},
+        {WireKind::join, INSTANCE, 0, "Ann", "Ann B", 0, 0x1122334455667788ull},
+        {WireKind::accept, INSTANCE, 0x10000005, "", "", 0, 0x1122334455667788ull},
         {WireKind::leave, INSTANCE, 0x10000005, "", ""},
         {WireKind::closed, INSTANCE, 0, "", ""},
-        {WireKind::challenge, INSTANCE, 0, "", "", 0xFEDCBA9876543210ull},
-        {WireKind::confirm, INSTANCE, 0, "Ann", "Ann B", 0x0123456789ABCDEFull},
+        {WireKind::challenge, INSTANCE, 0, "", "", 0xFEDCBA9876543210ull, 0x8877665544332211ull},
+        {WireKind::confirm, INSTANCE, 0, "Ann", "Ann B", 0x0123456789ABCDEFull, 0x8877665544332211ull},
         {WireKind::alive, INSTANCE, 0x10000005, "", ""},
     };
     for (const WireSessionMessage& message : messages) {
@@ -138,6 +150,7 @@ TEST(DpWire, QueriesAndSessionMessagesRoundTrip)
         EXPECT_EQ(back.short_name, message.short_name);
         EXPECT_EQ(back.long_name, message.long_name);
         EXPECT_EQ(back.cookie, message.cookie);
+        EXPECT_EQ(back.nonce, message.nonce);
         EXPECT_FALSE(wire_parse_session_message(bytes.data(), bytes.size() - 1, &back));
     }
     WireSessionMessage back;

@@ -95,3 +95,16 @@ TEST_P(MsgBoxQuitTest, ASignalEndsTheOpenBoxAndTheRetryLoopsNextBoxDoesNotShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MsgBoxQuitTest, testing::Values(SIGTERM, SIGINT));
+
+// Bytes that a damaged file put into a box's text (a name read from it) reach the terminal escaped, so
+// that the terminal never acts on them; the box itself keeps the text as it is.
+TEST(MsgBoxText, BytesADamagedFilePutInTheTextReachTheTerminalEscaped)
+{
+    msgbox_use_ops(&msgbox_headless_ops);
+    testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, "Graphic \x1b[2J\xff\xc3 unknown\n\tsecond line", "Fatal\x07", MB_OK);
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "Fatal\\x07: Graphic \\x1B[2J\\xFF\\xC3 unknown\n\tsecond line\n");
+    EXPECT_EQ(headless_msgbox_last().text, "Graphic \x1b[2J\xff\xc3 unknown\n\tsecond line");
+    headless_msgbox_forget();
+}

@@ -350,7 +350,12 @@ TEST_F(Firing, AMissingOrShortFiringFileStops)
 {
     EXPECT_NE(expect_exit([] { firing_load(); }).find("Can't open file firing.dat in firing at"), std::string::npos);
     write_data("firing.dat", "1 2 3 4 5 6 7 8 9 10 11 12 13\n");
-    EXPECT_EQ(expect_exit([] { firing_load(); }).rfind("firing ", 0), 0u);
+    const std::string message = expect_exit([] { firing_load(); });
+    // The module's line first, then the file and what is wrong with it.
+    EXPECT_EQ(message.rfind("firing ", 0), 0u) << message;
+    EXPECT_NE(message.find("\nfiring.dat: holds 13 of its 14 weights (cut short, or a word among the numbers)"),
+              std::string::npos)
+        << message;
 }
 
 TEST_F(Firing, WeaponEffectRowsAreReadFieldByField)
@@ -398,17 +403,25 @@ TEST_F(Firing, DamagedWeaponEffectFilesStop)
 {
     EXPECT_NE(expect_exit([] { weapons_start(); }).find("Can't open file weaponfx.dat in weapons at"),
               std::string::npos);
-    const std::string bad[] = {
-        fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 yellow 0"),  // trail words are exact case
-        fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 GREEN 0"),
-        fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 NULL 0", WEAPON_COUNT - 1),  // a row short
-        fx_rows("a.fsd L \"\" \"\" 1 2 3 NULL 0"),                        // an unquoted name
-        fx_rows("\"a.fsd\" L \"\" \"\" 1 2 NULL 0"),                      // a colour short
+    const std::string last_row = "row " + std::to_string(WEAPON_COUNT) + " of " + std::to_string(WEAPON_COUNT);
+    const std::string trail = "row 1 of " + std::to_string(WEAPON_COUNT) + ": the trail is none of";
+    const struct {
+        std::string text;
+        std::string fault;  // the second line after the file's name
+    } bad[] = {
+        {fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 yellow 0"), trail},  // trail words are exact case
+        {fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 GREEN 0"), trail},
+        {fx_rows("\"a.fsd\" L \"\" \"\" 1 2 3 NULL 0", WEAPON_COUNT - 1),  // a row short
+         last_row + ": the quoted name is missing"},
+        {fx_rows("a.fsd L \"\" \"\" 1 2 3 NULL 0"), "row 1 of"},  // an unquoted name
+        {fx_rows("\"a.fsd\" L \"\" \"\" 1 2 NULL 0"), "row 1 of " + std::to_string(WEAPON_COUNT) + ": a number"},
     };
-    for (const std::string& text : bad) {
-        SCOPED_TRACE(text.substr(0, 60));
-        write_data("weaponfx.dat", text);
-        EXPECT_EQ(expect_exit([] { weapons_start(); }).rfind("weapons ", 0), 0u);
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        write_data("weaponfx.dat", c.text);
+        const std::string message = expect_exit([] { weapons_start(); });
+        EXPECT_EQ(message.rfind("weapons ", 0), 0u) << message;
+        EXPECT_NE(message.find("\nweaponfx.dat: " + c.fault), std::string::npos) << message;
     }
 }
 }  // namespace

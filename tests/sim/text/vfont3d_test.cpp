@@ -293,15 +293,20 @@ TEST_F(VectorFont, MissingOrShortFileStops)
     const struct {
         const char* name;
         std::string text;
+        int glyphs;  // read before the stop
     } cases[] = {
-        {"47 numbers", forty_seven},
-        {"empty", ""},
-        {"a word among the numbers", "1 2 3 four 5"},
-        {"a quoted string", "\"1\""},
+        {"47 numbers", forty_seven, 47},
+        {"empty", "", 0},
+        {"a word among the numbers", "1 2 3 four 5", 4},  // the "f" of "four" is a hex digit
+        {"a quoted string", "\"1\"", 0},
     };
     for (const auto& c : cases) {
         write_font(c.text);
-        EXPECT_EQ(expect_game_stop([] { vfont3d_init(5, 7, 1); }), "vfont3d.cpp 148") << c.name;
+        // The first line as the module gives it, then the file and what is wrong with it.
+        EXPECT_EQ(expect_game_stop([] { vfont3d_init(5, 7, 1); }),
+                  "vfont3d.cpp 148\n3dfont.dat: holds " + std::to_string(c.glyphs) +
+                      " of its 48 glyphs (cut short, or a word among the hex numbers)")
+            << c.name;
     }
 }
 }  // namespace
