@@ -15,7 +15,8 @@ Rules:
   centre ones take middle (centre) gauges.
 - HUD layouts: each layout the game starts with holds a gauge at most once.
 - GUI texts: the texts that the program reads by number say what the program means by that number.
-- Names: every object that the program looks up by name exists in the script of the screen it works on.
+- Names: every object that the program looks up by name exists in the script of the screen it works on,
+  and in the arcade game's copy of that screen under the arcade's prefix.
 - Lists: the entries a list hides at first (research, the aliens' arrival) take its last places.
 - Overlaps: two texts shown together on a screen do not cover one another.
 - Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number), nor
@@ -31,7 +32,7 @@ Rules:
   so that a click on it is a click on the row.
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
-  place and in its font.
+  place and in its font; so does every field of the arcade game's debrief (prefixed "arc_deb_").
 
 Prints each fault and ends with status 1 when there is any.
 """
@@ -60,6 +61,9 @@ NAME_SOURCES = {
 }
 # Words of those sources that are not object names: folders and name prefixes.
 NOT_NAMES = {"io_maps", "arcade_"}
+# The arcade game's copies of those screens, and the prefix the program puts before each name there (the
+# pop-ups it starts by name keep theirs).
+ARCADE_SCRIPTS = {"loadout.dat": ("arcload.dat", "arcade_")}
 
 # What the research screen's GUI texts must say, by the constant the program reads them with.
 RESEARCH_TEXTS = "game/screens/rdalloc.h"
@@ -433,11 +437,16 @@ def selector_words(data):
 def check_names(data):
     faults = []
     not_names = selector_words(data) | NOT_NAMES
-    for source, script in NAME_SOURCES.items():
+    started = {name for names in POPUPS.values() for name in names}
+    sources = [(source, script, "") for source, script in NAME_SOURCES.items()]
+    sources += [(source, ARCADE_SCRIPTS[script][0], ARCADE_SCRIPTS[script][1]) for source, script in
+                NAME_SOURCES.items() if script in ARCADE_SCRIPTS and ARCADE_SCRIPTS[script][0] in data.scripts]
+    for source, script, prefix in sources:
         names = set(data.objects(script))
-        for word in sorted(set(re.findall(r'"([a-z][A-Za-z0-9%]*_[A-Za-z0-9_%]*)"', data.text(source)))):
-            if word in not_names:
+        for found in sorted(set(re.findall(r'"([a-z][A-Za-z0-9%]*_[A-Za-z0-9_%]*)"', data.text(source)))):
+            if found in not_names or (prefix and found in started):
                 continue
+            word = prefix + found
             if "%" in word:
                 pattern = re.compile(re.sub(r"%\d*d", r"\\d+", word) + "$")
                 if not any(pattern.match(n) for n in names):
@@ -847,6 +856,8 @@ def check_row_labels(data):
 # ---- the debrief's fields
 
 DEBRIEF_SCRIPT = "debrief.dat"
+ARCADE_DEBRIEF_SCRIPT = "arcdeb.dat"
+ARCADE_DEBRIEF_PREFIX = "arc_deb_"
 DEBRIEF_CODE = "game/shell/debriefstats.cpp"
 CLOSING_CODE = "simclass/control/gamecon.cpp"
 SIM_TEXTS = "data/language/english/simtext.txt"
@@ -878,7 +889,13 @@ def closing_texts(data):
 
 
 def check_debrief_fields(data):
-    objects = data.objects(DEBRIEF_SCRIPT)
+    """The campaign's debrief, and the arcade game's, whose fields carry the prefix "arc_deb_"."""
+    return debrief_field_faults(data, DEBRIEF_SCRIPT, "") + debrief_field_faults(data, ARCADE_DEBRIEF_SCRIPT,
+                                                                                 ARCADE_DEBRIEF_PREFIX)
+
+
+def debrief_field_faults(data, script, prefix):
+    objects = data.objects(script)
     if not objects:
         return []
     code = dict(re.findall(r"constexpr int (text_\w+) = (\d+);", data.text(DEBRIEF_CODE)))
@@ -895,20 +912,20 @@ def check_debrief_fields(data):
         written.setdefault(name, []).extend(gui_text(t) for t in DEBRIEF_CREW_TEXTS)
     written["mission_result"] = closing_texts(data)
     faults = []
-    for name, values in written.items():
+    for field, values in written.items():
+        name = prefix + field
         obj = objects.get(name)
         if obj is None:
-            faults.append("%s: the debrief's field %s is missing" % (DEBRIEF_SCRIPT, name))
+            faults.append("%s: the debrief's field %s is missing" % (script, name))
             continue
         place = obj["keys"].get(":text") or ["0", "0"]
         for text in values:
             if text is None:
-                faults.append("%s: a GUI text that %s writes into %s is missing" % (DEBRIEF_SCRIPT, DEBRIEF_CODE,
-                                                                                     name))
+                faults.append("%s: a GUI text that %s writes into %s is missing" % (script, DEBRIEF_CODE, name))
                 continue
             fault = text_fits(data, obj, text.upper(), int(place[0]), int(place[1]))
             if fault:
-                faults.append("%s: %s: %s" % (DEBRIEF_SCRIPT, name, fault))
+                faults.append("%s: %s: %s" % (script, name, fault))
     return faults
 
 

@@ -182,6 +182,7 @@ INTRO_WAIT = 50  # hundredths of a second
 
 START_BUTTONS_X = (SCREEN_W - game_media.BUTTON[0]) // 2
 HALL_OF_FAME_SCREEN = "hall_of_fame"  # written by another module; its way back leads to "start"
+ARCADE_FIRST_LAYOUT = "arcade_hud_config_1_button"  # the arcade HUD screen's first layout (another module's)
 POPUP_BOX = ((SCREEN_W - game_media.POPUP[0]) // 2, (SCREEN_H - game_media.POPUP[1]) // 2) + game_media.POPUP
 
 
@@ -239,24 +240,27 @@ def name_entry():
     return Obj("TextEntry", "player_name", (":area", x, y, w, h), (":parent", "start"), (":trans",), (":active_area",),
                (":font", "text_font"), (":text", 8, top, quoted("")), (":text_buf", NAME_LIMIT + 4),
                (":text_colour",) + LABEL, (":single_line",), (":non_empty",),
-               actions(":Modified", ("GUI_enable", "sim_game"), ("pick_level", CONTROLLER, 5)))
+               actions(":Modified", ("GUI_enable", "sim_game"), ("GUI_enable", "arcade_game"),
+                       ("pick_level", CONTROLLER, 5)))
 
 
 SCREENS = [intro_screen(name, code) for name, code in INTRO_CHAIN] + [
     # init_screen 0 shows the remembered name and disables the game buttons while it is empty.
     Obj("Screen", "start", screen_area(), (":load_widgets",),
-        actions(":Enter", ("control_music", CONTROLLER, 0), ("GUI_enable", "sim_game"), ("init_screen", CONTROLLER, 0)),
+        actions(":Enter", ("control_music", CONTROLLER, 0), ("GUI_enable", "sim_game"), ("GUI_enable", "arcade_game"),
+                ("init_screen", CONTROLLER, 0)),
         (":graphic", picture("start_picture", "start.sur"))),
     label("start_name_title", "start", (START_BUTTONS_X, 144, game_media.BUTTON[0], 20), "text_font",
           "PILOT'S NAME", HEADING),
     name_entry(),
     button("sim_game", "start", (START_BUTTONS_X, 230), "NEW CAMPAIGN", ("pick_level", CONTROLLER, 7),
            ("exit_screen", CONTROLLER, 0)),
-    # The sample has no arcade game: its button stays disabled and out of sight.
-    Obj("sRegion", "arcade_game", (":area", START_BUTTONS_X, 230, 1, 1), (":parent", "start"), (":trans",),
-        (":disabled",)),
-    button("start_fame", "start", (START_BUTTONS_X, 282), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)),
-    button("start_quit", "start", (START_BUTTONS_X, 334), "QUIT", ("GUI_enter", "exit_game_popup")),
+    # The arcade game: its missions one after another (the arcade screens' module writes them). Its HUD
+    # layout starts at the first, as the new game's layouts do.
+    button("arcade_game", "start", (START_BUTTONS_X, 282), "ARCADE", ("pick_level", CONTROLLER, 6),
+           ("GUI_on", ARCADE_FIRST_LAYOUT), ("exit_screen", CONTROLLER, 0)),
+    button("start_fame", "start", (START_BUTTONS_X, 334), "HALL OF FAME", ("GUI_enter", HALL_OF_FAME_SCREEN)),
+    button("start_quit", "start", (START_BUTTONS_X, 386), "QUIT", ("GUI_enter", "exit_game_popup")),
 ] + exit_popup() + file_notice_popup()
 
 # ---- "cmpscrns.dat": the campaign's end screens and the screen of the aliens' arrival.
@@ -710,7 +714,7 @@ REQUIRED.update({"%s_icon_%d" % (g, n): "OnOff" for g, _, _ in SITUATION_GROUPS 
 REQUIRED.update({n: "sRegion" for n in lamp_names()})
 REQUIRED.update({"%s_icon_%s_bit" % (k, s): "Bitmap" for k in ("pirate", "transport") for s in ("on", "off", "high")})
 # Screens of other generator modules that buttons here lead to (not checked here).
-DEFINED_ELSEWHERE = {CREW_SCREEN, LOADOUT_SCREEN, RESEARCH_SCREEN, HALL_OF_FAME_SCREEN, HUD_SCREEN}
+DEFINED_ELSEWHERE = {CREW_SCREEN, LOADOUT_SCREEN, RESEARCH_SCREEN, HALL_OF_FAME_SCREEN, HUD_SCREEN, ARCADE_FIRST_LAYOUT}
 
 
 # ---- checks of the authoring rules

@@ -480,7 +480,7 @@ def start_picture():
     image = backdrop(11, "planet", (560, 560, 260))
     title_lettering(image, GAME_TITLE, 40, 1)
     centred(image, SUBTITLE, "lith10pt", 84, shade("grey", 0.8))
-    bevel(image, (190, 134, 449, 399), shade("panel", 0.15), shade("panel", 0.6), INDEX["outline"], INDEX["deep_cyan"])
+    bevel(image, (190, 134, 449, 439), shade("panel", 0.15), shade("panel", 0.6), INDEX["outline"], INDEX["deep_cyan"])
     # The sunken box the player's name is typed in.
     x, y = (SCREEN[0] - BUTTON[0]) // 2, 168
     bevel(image, (x, y, x + NAME_BOX[0] - 1, y + NAME_BOX[1] - 1), shade("panel", 0.05), INDEX["outline"],

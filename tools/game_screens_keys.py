@@ -47,6 +47,9 @@ from game_media import INDEX, bevel, canvas, centred, shade, sur  # noqa: E402
 NEWLINE = "\r\n"
 HUB = "in_game_start"
 SELF = -6666
+# The way back from the screens the campaign and the arcade game share (options, memory cards, save and
+# load): the hub of the game being played, "in_game_start" or "arcade_game_options".
+BACK_TO_HUB = ("update_screen", CONTROLLER, 29, 0)
 LANGUAGE = "data/language/english/"
 
 # The game's classes these screens use.
@@ -1065,7 +1068,7 @@ def memcard_objects():
     objects = [picture("memcard_selected_bit", "mcsel.sur", trans=True)]
     for number, x0 in CARDS:
         objects += card_objects(number, x0)
-    objects.append(back_button(MEMCARD, ("GUI_enter", HUB)))
+    objects.append(back_button(MEMCARD, BACK_TO_HUB))
     return objects
 
 
@@ -1122,7 +1125,7 @@ def save_objects():
                               small=True, keys=[(":dummy", slot)]))
         objects.append(text_value(name + "_title", SAVE_SCREEN, (SLOT_X + 140, y + 6, 360, 20), "-", SLOT_TEXT,
                                   keys=[(":dummy", slot), actions(":Enter", ("get_game_name", CONTROLLER, SELF, 0))]))
-    objects.append(back_button(SAVE_SCREEN, ("GUI_enter", HUB)))
+    objects.append(back_button(SAVE_SCREEN, BACK_TO_HUB))
     return objects
 
 
@@ -1146,7 +1149,7 @@ def load_objects():
                            (":text_colour",) + BODY, (":text_buf", SLOT_TEXT), (":dummy", slot),
                            actions(":Enter", ("get_game_name", CONTROLLER, SELF, 1)),
                            actions(":MLButtonClk", ("load_game", CONTROLLER, SELF))))
-    objects.append(back_button(LOAD_SCREEN, ("GUI_enter", HUB)))
+    objects.append(back_button(LOAD_SCREEN, BACK_TO_HUB))
     return objects
 
 
@@ -1174,7 +1177,7 @@ def add_hub_buttons():
     # turn, 38 (the autosave not written) into the pop-up.
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
-    objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT), ("GUI_enter", HUB))], HUB)
+    objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT), BACK_TO_HUB)], HUB)
     # Its own face: the options screen's pop-up face is not loaded with the hub.
     face = "popup_face_" + SAVE_RESULT
     objects[0] = Obj("PopUp", SAVE_RESULT, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))

@@ -292,16 +292,20 @@ def options_dat():
 
 
 # ---- "missions.dat" (arcade folder): the count, then one line per mission: type, sponsor, attacker,
-# defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and a number kept with the
-# mission.
+# defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and the player's ship type
+# for the mission (0 to 4, taken while the arcade options choose the ship). The arcade game flies them in
+# order, the mission's number as the turn the flight's difficulty is drawn for, so the later ones meet
+# stronger forces. Each is won and left alive by a plain pilot and not won by a player who does nothing
+# (tests/simclass/missions/arcade_flights_test.cpp); the defend missions are not among them, since their
+# defenders hold out, or the convoy gets through, without the player.
 
 ARCADE_MISSIONS = [
-    ("DEFEND_MINE", "EARTH", "MARS", "EARTH", "Io", 1),
+    ("ATTACK_PIRATE_BASE", "UPN", "UPN", "PIRATES", "NULL", 0),
     ("ATTACK_CONVOY", "VENUS", "VENUS", "PIRATES", "NULL", 2),
+    ("INTERCEPT_CONVOY", "EARTH", "EARTH", "MARS", "NULL", 0),
     ("CAPTURE_MINE", "MARS", "MARS", "VENUS", "Titan", 3),
-    ("DEFEND_CONVOY", "MERCURY", "PIRATES", "MERCURY", "NULL", 4),
-    ("INTERCEPT_CONVOY", "EARTH", "EARTH", "MARS", "NULL", 5),
-    ("ATTACK_PIRATE_BASE", "UPN", "UPN", "PIRATES", "NULL", 6),
+    ("ATTACK_CONVOY", "MERCURY", "MERCURY", "MARS", "NULL", 4),
+    ("ATTACK_PIRATE_BASE", "UPN", "UPN", "PIRATES", "NULL", 1),
 ]
 MISSION_WORDS = {"DEFEND_MINE", "CAPTURE_MINE", "ATTACK_CONVOY", "DEFEND_CONVOY", "ATTACK_PIRATE_BASE",
                  "INTERCEPT_CONVOY"}

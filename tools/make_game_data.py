@@ -23,6 +23,7 @@ import game_screens_flow
 import game_flight_data
 import game_missions
 import game_screens_keys
+import game_screens_arcade
 import game_flight_keys
 import game_flight_sounds
 import game_flight_voices
@@ -555,6 +556,7 @@ FILES.update(game_screens_flow.FILES)
 FILES.update(game_flight_data.FILES)
 FILES.update(game_missions.FILES)
 game_screens_keys.add_files(FILES)
+FILES.update(game_screens_arcade.FILES)
 FILES.update(game_flight_keys.FILES)
 FILES.update(game_flight_sounds.FILES)
 FILES.update(game_flight_voices.FILES)

@@ -498,9 +498,10 @@ int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
         return id;
     const bool saved = save_slot_save(slot, title) == 1;
     // A pop-up says whether the save was made (a failed one is also named on the error output, and the
-    // slot keeps its earlier save); its "OK" leads to the hub. Without it the hub comes at once.
+    // slot keeps its earlier save); its "OK" leads to the hub of the game played, the campaign's or the
+    // arcade game's. Without it that hub comes at once.
     if (!show_save_result(saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED))
-        enter("in_game_start");
+        enter(campaign_mode() ? "in_game_start" : "arcade_game_options");
     return id;
 }
 

@@ -467,9 +467,11 @@ TEST_F(KeysDataCheck, TheKeyPageShowsTheCommandsCapturesAKeyAndApplies)
 }
 
 // The memory-card screen: it shows with its cards empty, and both cards are read (each read waits a
-// second without drawing) at the next frame; a block selects its file's blocks.
+// second without drawing) at the next frame; a block selects its file's blocks; its way back leads to the
+// hub of the game played, the campaign's here and the arcade game's in the arcade game.
 TEST_F(KeysDataCheck, TheMemoryCardsShowTheirFilesAndSelectABlocksFile)
 {
+    option_set = OPTION_SET_CAMPAIGN;
     const int64_t before = QueryPerformanceCounter();
     show("memcard_screen");
     EXPECT_LT(QueryPerformanceCounter() - before, MEMCARD_READ_WAIT) << "a wait held back the screen's first frame";
@@ -500,5 +502,9 @@ TEST_F(KeysDataCheck, TheMemoryCardsShowTheirFilesAndSelectABlocksFile)
     EXPECT_TRUE(enabled("mc1_selected"));
     click("memcard_screen_back");
     EXPECT_EQ(current_screen(), named("in_game_start"));
+    option_set = OPTION_SET_ARCADE;
+    show("memcard_screen");
+    click("memcard_screen_back");
+    EXPECT_EQ(current_screen(), named("arcade_game_options"));
 }
 }  // namespace

@@ -32,7 +32,7 @@ using namespace game_road;
 
 // The start screen's name box; the hub's options button; the hall of fame and its way back.
 constexpr int name_x = 320, name_y = 183;
-constexpr int start_fame_x = 320, start_fame_y = 300;
+constexpr int start_fame_x = 320, start_fame_y = 352;
 constexpr int fame_back_x = 320, fame_back_y = 362;
 constexpr int hub_options_x = 84, hub_options_y = 144;
 // The options screen: its tabs (sound, controls, keys, graphics, game), the graphics tab's space

@@ -203,9 +203,19 @@ class ScreenDataCheck(unittest.TestCase):
         self.assertFault(r"research.dat: no object project_status")
 
     def test_debrief_fields_too_narrow_for_what_the_program_writes(self):
-        # The crew's state in a field of the old width.
+        # The crew's state in a field of the old width, in the campaign's debrief and in the arcade game's.
         self.script("debrief.dat", ":area 426 249 194 20", ":area 426 249 140 20")
         self.assertFault(r'debrief.dat: wso_status: "KILLED IN ACTION" at \(0, 3\) is 190 x 14 in a box of 140 x 20')
+        self.script("arcdeb.dat", ":area 426 249 194 20", ":area 426 249 140 20")
+        self.assertFault(r'arcdeb.dat: arc_deb_wso_status: "KILLED IN ACTION" at \(0, 3\) is 190 x 14 in a box')
+
+    def test_an_arcade_name_the_code_looks_up_is_missing(self):
+        # The arcade game's load-out reaches its objects under the prefix "arcade_".
+        self.script("arcload.dat", "weap_grp arcade_load_out_group (", "weap_grp load_out_group_arcade (")
+        self.assertFault(r"arcload.dat: no object arcade_load_out_group, which game/screens/weapgrp.cpp looks up")
+        # A debrief field missing from the arcade game's debrief.
+        self.script("arcdeb.dat", "sRegion arc_deb_mision_score (", "sRegion arc_deb_mission_score (")
+        self.assertFault(r"arcdeb.dat: the debrief's field arc_deb_mision_score is missing")
 
     def test_debrief_texts_the_program_reads_by_number(self):
         # A longer GUI text for a crew member's state, and a number beyond the texts.

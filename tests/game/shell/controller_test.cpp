@@ -19,6 +19,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "fake_guiport.h"
+#include "game/arcade/arcmissions.h"
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/shell/gamehooks.h"
@@ -616,6 +617,31 @@ TEST_F(ControllerSaves, ASavedGameIsNamedInTheListsAndLoadsBackIntoTheCampaign)
     EXPECT_EQ(std::vector<uint8_t>(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), saved);
     EXPECT_TRUE(port->was_sent("in_game_start", "GUI_enter"));
     EXPECT_FALSE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
+}
+
+// An arcade game saved goes back to the arcade game's hub, not the campaign's; loaded while a campaign is
+// played, it is the arcade game again, at the mission of its turn.
+TEST_F(ControllerSaves, AnArcadeGameIsSavedFromItsHubAndLoadsBackIntoIt)
+{
+    arcade_set_mode(OPTION_SET_ARCADE);
+    load_arcade_missions();
+    campaign_write_i16(CS_CAMPAIGN_TURN, 2);
+    send("save_game", slot_button("save_slot_2", 2, "Arcade"));
+    ASSERT_TRUE(fs::exists(temp / "save" / "Drov002.sav"));
+    EXPECT_TRUE(port->was_sent("arcade_game_options", "GUI_enter"));
+    EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
+
+    arcade_set_mode(OPTION_SET_CAMPAIGN);
+    update_strat(UPDATE_NEW_CAMPAIGN);
+    port->calls.clear();
+    EXPECT_EQ(send("load_game", slot_button("load_slot_2", 2)), ctl);
+    EXPECT_EQ(option_set, OPTION_SET_ARCADE);
+    EXPECT_EQ(campaign_read_i16(CS_CAMPAIGN_TURN), 2);
+    EXPECT_EQ(std::memcmp(campaign_state + CS_SINGLE_MISSION,
+                          campaign_state + mission_record_offset(CS_ARCADE_MISSIONS, 2), MISSION_RECORD_SIZE),
+              0);
+    EXPECT_TRUE(port->was_sent("arcade_game_options", "GUI_enter"));
+    EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
 }
 
 TEST_F(ControllerSaves, AnEmptySlotIsGreyedInTheLoadListAndCannotBeLoaded)

@@ -146,9 +146,9 @@ TEST_F(GameProgramRun, TheIntroLeadsToTheStartScreenWhoseQuitButtonAndKeysWorkTh
 200 key F12 down
 201 key F12 up
 # QUIT opens the exit pop-up
-210 mouse move 320 348
-212 mouse press 320 348
-214 mouse release 320 348
+210 mouse move 320 400
+212 mouse press 320 400
+214 mouse release 320 400
 230 key F12 down
 231 key F12 up
 # BACK closes it, Escape opens it again

@@ -93,8 +93,14 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
             genstr_text_free(result_text);
         }
     }
-    // The campaign's own types, on the first mission's mine or in space.
-    const int16_t mine = campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, 0) + MR_LOCATION);
+    // The campaign's own types, on the mine of the first arcade mission that has one, or in space.
+    int16_t mine = -1;
+    for (int i = arcade_mission_count() - 1; i >= 0; --i) {
+        const int16_t location = campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, i) + MR_LOCATION);
+        if (location >= 0 && location < MINE_COUNT)
+            mine = location;
+    }
+    ASSERT_GE(mine, 0) << "an arcade mission at a mine";
     campaign_write_i16(CS_CAMPAIGN_TURN, 18);
     campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, 13);
     struct Campaign {
@@ -126,9 +132,12 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
         if (mission_story_text(record))
             expect_filled(record_text(record + MR_MESSAGE, MR_MESSAGE_SIZE), what + " story");
     }
-    // The first mission defends the mine on Io for Earth.
-    const size_t first = mission_record_offset(CS_ARCADE_MISSIONS, 0);
-    EXPECT_EQ(mine_moon(campaign_read_i16(first + MR_LOCATION)), moon_find("Io"));
+    // The fourth mission captures the mine on Titan for Mars; the first raids the pirate base, away from
+    // any mine.
+    const size_t capture = mission_record_offset(CS_ARCADE_MISSIONS, 3);
+    EXPECT_EQ(campaign_read_i16(capture + MR_TYPE), MISSION_CAPTURE_MINE);
+    EXPECT_EQ(mine_moon(campaign_read_i16(capture + MR_LOCATION)), moon_find("Titan"));
+    EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, 0) + MR_LOCATION), 99);
 }
 
 // The loading screen writes the objective as its title, one line in "lith10pt" from x 300; the text
