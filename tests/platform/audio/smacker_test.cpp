@@ -281,8 +281,9 @@ TEST_F(SmackerTest, SoundPlaysAndStopsWhenSwitchedOffOnEitherOutput)
             SmackNextFrame(movie);
         }
         EXPECT_TRUE(smack_sound_playing(movie));
-        if (loopback)
+        if (loopback) {
             EXPECT_TRUE(output_has_sound());
+        }
         SmackSoundOnOff(movie, 0);
         EXPECT_FALSE(smack_sound_playing(movie));
         if (loopback) {
@@ -294,8 +295,9 @@ TEST_F(SmackerTest, SoundPlaysAndStopsWhenSwitchedOffOnEitherOutput)
         SmackClose(movie);
         movie = nullptr;
         IDirectSound_Release(sound);
-        if (!loopback)
+        if (!loopback) {
             EXPECT_EQ(audio_devices_opened(), devices);
+        }
         audio_use_loopback(false);
     }
 }
