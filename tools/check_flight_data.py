@@ -18,7 +18,9 @@ Rules:
   from 512 x 480 up, and the 5 x 7 cell the font starts with). The cells of the smaller screens put
   the glyphs on half steps of 2 pixels, where a short stroke between two others has a single pixel of
   its own: there two glyphs must differ in 2 pixels or more (5-pixel-wide cells), or at all (the
-  4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column).
+  4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column),
+  except the pairs readers confuse most (S and 5, M and H, G and 6, % and 6, 0 and O, B and 8 and
+  S and 8), which differ in 2 pixels or more there too.
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
   brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
@@ -97,6 +99,9 @@ ACCENTED = {chr(c) for c in (192, 196, 200, 201, 204, 209, 211, 214, 217, 218, 2
 SHORTEST_STROKE = 2
 NEAR_PIXELS = 2
 NEAR_PIXELS_NARROW = 1
+# Glyphs that readers take for one another in segment fonts; these pairs differ in NEAR_PIXELS even in
+# the 4-pixel-wide cells.
+CONFUSED_PAIRS = [("S", "5"), ("M", "H"), ("G", "6"), ("%", "6"), ("0", "O"), ("B", "8"), ("S", "8")]
 
 
 def merged(mask):
@@ -248,6 +253,11 @@ def check_font(masks, texts, faults):
                 if fault:
                     faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
                                   % (a, b, cell[0], cell[1], fault))
+        for a, b in CONFUSED_PAIRS:
+            pa, pb = (pictures[c if c in glyphs else "symbol %d" % SYMBOLS[c]] for c in (a, b))
+            if len(pa ^ pb) < NEAR_PIXELS:
+                faults.append("3dfont.dat: %s and %s differ in %d pixels in a %d x %d cell, fewer than %d"
+                              % (a, b, len(pa ^ pb), cell[0], cell[1], NEAR_PIXELS))
         if half_steps(cell)[1] >= 3:
             for a in LETTERS:
                 for b in DIGITS:

@@ -114,6 +114,14 @@ class FlightDataCheck(unittest.TestCase):
         self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 10 x 13 cell", faults)
         self.assertFalse(any("S and 5 draw alike" in f for f in faults), faults)
 
+    def test_pairs_readers_confuse_differ_in_two_pixels_in_the_smallest_cells(self):
+        # "M" as a "V" between two sides: a whole stroke from "H" in the larger cells, one pixel in the
+        # 3-pixel-wide glyphs of 320 x 200.
+        self.set_glyph(12, LEFT_SIDE | RIGHT_SIDE | (1 << 3) | (1 << 5))
+        faults = self.faults()
+        self.assertIn("3dfont.dat: M and H differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
+        self.assertFalse(any("M and H" in f and "4 x 5" not in f for f in faults), faults)
+
     def test_ground_that_repeats_at_a_regular_step(self):
         # The texture words of one height folder: a checkerboard of two textures on every block.
         heights = self.path("moons/Heights/Height09")
