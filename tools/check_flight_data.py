@@ -520,8 +520,9 @@ def centre_boxes(tables, kind, width, height, m_x, m_y, cell):
 
 def text_panel_box(tables, width, height, cell):
     """The central text panel: its widest line centred, from the first objective line down to the
-    bottom line."""
-    l_ = ((height >> 2) - 2 * (height // 48)) // 10
+    bottom line; the lines stand a tenth of the panel's height apart, or a pixel apart where that is
+    less than the font's cell."""
+    l_ = max(((height >> 2) - 2 * (height // 48)) // 10, cell[1] + 1)
     top = height - (11 * l_ + 1) // 2 - height // 48
     bottom = height - (3 * l_ + 1) // 2 - height // 48 + cell[1]
     w = max(text_width(t, cell) for t in panel_texts(tables))
