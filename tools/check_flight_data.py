@@ -31,11 +31,10 @@ Rules:
   letter reads as the digit ("S" drawn as "5" with its top left corner cut by a
   diagonal read "SHD" as "5HD"). This holds in every cell of the first rule.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
-  cells, the panel texts stay inside their panels (the rendered target view's range and hull may run
-  on into the open view beside it, on screen and clear of other gauges; its left texts stop before the
-  range and hull, except on 320-wide screens, where the font's cell and the texts' fixed places leave
-  them too little room and they may touch), and the central text panel and the timed messages keep
-  clear of the panels of each layout.
+  cells, the panel texts stay inside their panels (the rendered target view's range and hull, which
+  start three fifths across, inside its inset frame, and its left texts stop before them: a range of
+  four digits never fits there, so a layout with the rendered view fails), the central text panel's
+  lines stand apart and the text panel and the timed messages keep clear of the panels of each layout.
 - The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
@@ -377,8 +376,6 @@ WINGMAN_LINES = [114, 115, 116, 117, 118, 119, 89, 94]
 ALIEN_NAME_ROOM = 12  # the widest alien type name a recon objective names
 MAX_NUMBER = "99999"
 READOUT_LABEL_ROOM = 15
-# The one screen width where the rendered target view's left corner texts may touch its right ones.
-CORNER_TEXTS_TOUCH_WIDTH = 320
 
 
 def fill(text, names):
@@ -439,15 +436,11 @@ def panel_text_rules(tables, kind, variant, width, anchor, m_x, m_y, cell):
         rules += [(sim[79], m_x)] + [(t, m_x) for t in teams]
         rules += [("%s %s" % (sim[77], MAX_NUMBER), m_x), ("%s 100%%" % sim[78], m_x), ("%s 100%%" % sim[74], m_x)]
     if kind == 9 and variant not in (1, 2):
-        # The range and hull texts may run on past the panel's right side into the open view (the
-        # layout boxes keep that stretch clear of other gauges), but not off the screen.
-        right = width - (ax + 3 * m_x // 5)
+        # The range and hull texts start three fifths across and stay inside the panel's inset frame;
+        # the left texts stop a pixel before them.
+        right = m_x - 3 * m_x // 5 - 2
         rules += [(t, right) for t in rendered_view_right_texts(tables)]
-        # The left texts stop a pixel before the right ones start, except on 320-wide screens: there the
-        # font's cell (4 pixels wide, set by the screen's width) and the texts' places (fixed fractions of
-        # a 50-pixel panel) leave 27 pixels, fewer than the shield text "S-100%" takes, so there the left
-        # texts need only stay inside the panel.
-        left = m_x - 2 if width == CORNER_TEXTS_TOUCH_WIDTH else 3 * m_x // 5 - 3
+        left = 3 * m_x // 5 - 3
         rules += [("%s-100%%" % sim[52], left)] + [(t, left) for t in teams]
     if kind == 11:
         rules += [("9999", m_x - m_x * 40 // 100), ("9999m", m_x - m_x * 8 // 100)]

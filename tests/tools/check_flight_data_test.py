@@ -174,29 +174,31 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["at 320 x 200", "target view", "'Range 99999'", "does not fit"])
         self.assertFalse(any("640 x 480" in f for f in self.faults()))
 
-    def test_the_sample_layouts_show_the_rendered_target_view(self):
-        # Every layout with a target view shows the target rendered, but one that keeps the text page.
+    def test_the_sample_layouts_show_the_target_view_as_text(self):
+        # Every layout with a target view shows its text page or its pages in turn; the power
+        # distribution gauges take the form with the rows' labels.
         layouts = check_flight_data.read_layouts(self.path("PC_HUD.DAT"))
-        variants = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 9]
-        self.assertEqual(sum(v != 0 for v in variants), 1, variants)
-        self.assertGreater(variants.count(0), 0, variants)
+        views = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 9]
+        self.assertEqual(sorted(set(views)), [1, 2], views)
+        powers = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 10]
+        self.assertEqual(set(powers), {0}, powers)
 
     def test_the_rendered_target_views_texts(self):
-        # In the left column its range and hull run on into the open view beside the panel; on 320-wide
-        # screens its left texts touch the range and hull and must only stay inside the panel.
-        self.edit(TEXTS, '"Pirates"', '"Privateer"')
-        faults = [f for f in self.faults() if "target view (slot 4)" in f]
-        self.assert_caught(["layout 1 at 400 x 300", "target view (slot 4)", "'Privateer'", "does not fit"])
-        self.assertFalse(any(" 320 x " in f for f in faults), faults)
-        self.edit(TEXTS, '"Privateer"', '"Privateers of Io"')
-        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'Privateers of Io'", "does not fit"])
-        # In the right column they run off the screen.
-        self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 5 9 0\r\n")
-        self.assert_caught(["layout 0 at 640 x 480", "target view (slot 5)", "'RNG-99999m'", "does not fit"])
-        # Beside a panel they run into it.
-        self.edit("PC_HUD.DAT", " 4 9 0\r\n", " 2 9 0\r\n")
-        self.assert_caught(["layout 1 at 640 x 480 in HUD mode 2", "sensor sweep (slot 3)",
-                            "target view's texts past its panel (slot 2)"])
+        # Its range and hull start three fifths across the panel: a four-digit range runs out of the
+        # panel at every screen size, the hull's "%" at 640 x 480.
+        self.edit("PC_HUD.DAT", " 4 9 1\r\n", " 4 9 0\r\n")
+        for size in ("320 x 200", "640 x 480", "800 x 600", "1024 x 768"):
+            self.assert_caught(["layout 3 at %s" % size, "target view (slot 4)", "'RNG-99999m'", "does not fit"])
+        self.assert_caught(["layout 3 at 640 x 480", "target view (slot 4)", "'H-100%'", "does not fit"])
+        # Its left texts stop before them.
+        self.edit(TEXTS, '"Pirates"', '"Privateers"')
+        self.assert_caught(["layout 3 at 1024 x 768", "target view (slot 4)", "'Privateers'", "does not fit"])
+
+    def test_a_team_name_wider_than_the_text_page(self):
+        # Ten letters fill the 50-pixel panel of 320 x 200; eleven do not, but fit the larger screens.
+        self.edit(TEXTS, '"Pirates"', '"Pirate Band"')
+        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'Pirate Band'", "does not fit"])
+        self.assertFalse(any("'Pirate Band'" in f for f in self.faults() if "640 x 480" in f))
 
     def test_boxes_of_a_layout_that_overlap(self):
         # The target view beside the speed bars, as the left column's middle panel.
