@@ -11,7 +11,7 @@ characters of the moon's name."""
 import math
 
 import game_media
-from game_media import canvas, planet, shade
+from game_media import INDEX, canvas, planet, shade
 
 NEWLINE = "\r\n"
 DEGREE = 182  # 16-bit angle units per degree
@@ -43,16 +43,31 @@ def sun_picture():
     return image
 
 
+GREY_STEPS = game_media.RAMPS["grey"][2]
+
+
 def belt_picture():
-    """A band of rocks: grey specks of one to two texels, thicker in the middle rows.
+    """A band of dust and rocks: a faint haze that thickens toward the middle rows and drifts in soft
+    clouds along the band, with a few dim rocks of one texel in it.
 
     The flight stretches the whole picture over each of the belt's eight quads, about 15 degrees of sky
-    each way, so the picture is square: its texels come out square on the screen. The rocks are placed
-    from the high bits of the generator (its low bits repeat with a short period and would line the
-    rocks up in rows)."""
+    each way, so the picture is square: its texels come out square on the screen, several pixels wide,
+    and bright specks scattered texel by texel read as a television's static. The haze varies slowly
+    (sines of whole periods across the picture, so the quads meet without a seam), and the rocks are
+    few and dim. The rocks are placed from the high bits of the generator (its low bits repeat with a
+    short period and would line the rocks up in rows)."""
     size = 64
     image = canvas(size, size)
     pixels = image.load()
+    for y in range(size):
+        band = math.exp(-((y + 0.5 - size / 2) / (size / 5)) ** 2)
+        for x in range(size):
+            drift = 0.5 + 0.3 * math.sin(2 * math.pi * (x / size + y / (2 * size))) \
+                + 0.2 * math.sin(2 * math.pi * (3 * x / size - y / size))
+            # Where the haze thins to nothing the sky stays black. (A dither between the ramp's steps
+            # reads as a checkerboard once the texels are stretched.)
+            step = round(0.22 * band * drift * (GREY_STEPS - 1))
+            pixels[x, y] = shade("grey", step / (GREY_STEPS - 1)) if step > 0 else INDEX["black"]
     state = 7
 
     def draw():
@@ -60,14 +75,11 @@ def belt_picture():
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
         return state >> 15
 
-    for _ in range(260):
+    for _ in range(70):
         x = draw() % size
-        # Two draws averaged: the rocks gather about the middle rows.
-        y = (draw() % size + draw() % size) // 2
-        tone = shade("grey", 0.3 + (draw() % 8) / 12)
-        pixels[x, y] = tone
-        if draw() % 3 == 0:
-            pixels[(x + 1) % size, y] = tone
+        # Three draws averaged: the rocks gather about the middle rows.
+        y = (draw() % size + draw() % size + draw() % size) // 3
+        pixels[x, y] = shade("grey", 0.3 + (draw() % 4) / 16)
     return image
 
 
