@@ -47,8 +47,8 @@ GREY_STEPS = game_media.RAMPS["grey"][2]
 
 
 def belt_picture():
-    """A band of dust and rocks: a faint haze that thickens toward the middle rows and drifts in soft
-    clouds along the band, with a few dim rocks of one texel in it.
+    """A band of dust and rocks: a faint haze that thickens toward the middle rows, rippled along the
+    band, with a few dim rocks of one texel in it.
 
     The flight stretches the whole picture over each of the belt's eight quads, about 15 degrees of sky
     each way, so the picture is square: its texels come out square on the screen, several pixels wide,
@@ -62,11 +62,13 @@ def belt_picture():
     for y in range(size):
         band = math.exp(-((y + 0.5 - size / 2) / (size / 5)) ** 2)
         for x in range(size):
-            drift = 0.5 + 0.3 * math.sin(2 * math.pi * (x / size + y / (2 * size))) \
-                + 0.2 * math.sin(2 * math.pi * (3 * x / size - y / size))
+            # Ripples along the band keep the ramp's steps from lying in straight stripes; they are
+            # slight, so that the picture's repeats around the sky do not show as lumps.
+            drift = 1.0 + 0.18 * math.sin(2 * math.pi * 3 * x / size + y / 3.0) \
+                + 0.1 * math.sin(2 * math.pi * 5 * x / size - y / 2.0)
             # Where the haze thins to nothing the sky stays black. (A dither between the ramp's steps
             # reads as a checkerboard once the texels are stretched.)
-            step = round(0.22 * band * drift * (GREY_STEPS - 1))
+            step = round(0.17 * band * drift * (GREY_STEPS - 1))
             pixels[x, y] = shade("grey", step / (GREY_STEPS - 1)) if step > 0 else INDEX["black"]
     state = 7
 
