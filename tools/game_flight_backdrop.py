@@ -202,8 +202,22 @@ def location_dat(moon, index):
         lines += [" ".join(map(str, distance)), "ON", f'"{CLOUD_TEXTURE}" {cloud_height} 0',
                   "ON", f"{near} {far} " + " ".join(map(str, fog))]
     else:
-        lines += ["40 40 48", "OFF", "OFF", "0 0 0 0 0"]
+        lines += [" ".join(map(str, bare_ground_distance(textures))), "OFF", "OFF", "0 0 0 0 0"]
     return text_file(lines)
+
+
+# Under a black sky the horizon fills the ground beyond the terrain's reach with the distance colour.
+# It is the ground's own: the mean colour of the folder's distance textures as the sun lights them
+# (about three fifths), so that the ground runs on to the horizon; a dark blue-grey left a gap of flat
+# stripes between the last ground and the horizon.
+BARE_GROUND_LIGHT = 0.6
+
+
+def bare_ground_distance(texture_folder):
+    import game_flight_moons
+    blue, green, red = (c * t // 100 for c, t in zip(game_flight_moons.mean_colour(),
+                                                        game_flight_moons.TEXTURE_TINTS[texture_folder]))
+    return tuple(int(c * BARE_GROUND_LIGHT) for c in (red, green, blue))
 
 
 def location_files():
