@@ -41,7 +41,7 @@ ROW_X = 250                  # the ship row and the gauges, right of the back bu
 SHIP_ROW_Y = 420
 GAUGE_ROW_Y = 450
 STEP = SHIP_BUTTON[0] + 2
-GAUGE_LABEL_W = 50
+GAUGE_LABEL_W = 49           # the widest name in the small font
 LIST_ARROW_Y = 380           # below the weapon list, inside the left panel
 CLEAR_AT = (508, 8)          # in the heading bar, at its right end
 WEAPONS_HIT_AREA = (236, 367, 380, 10)  # the strip between the load-out frame and the hardpoint lights
@@ -71,6 +71,10 @@ def arrow_picture(right):
 FIGURE_PARAMETERS = [4, 1, 9, 8, 0]
 FIGURE_STEPS, STEP_W = 5, 2
 FIGURES_W = 5 * STEP + 2 * ARROW[0] + 8
+# A gauge's column: its name, the steps 3 pixels right of the name's box, and a gap of 9 pixels before
+# the next name; the last column ends where the figures' picture does.
+FIGURE_GAP = 3
+GAUGE_STEP = (FIGURES_W - ARROW[0] - 4 - (GAUGE_LABEL_W + FIGURE_GAP + FIGURE_STEPS * (STEP_W + 1) - 1)) // 4
 
 
 def ship_levels(ship):
@@ -91,7 +95,7 @@ def figures_picture(ship):
     image = canvas(FIGURES_W, lamp_h, fill=0)
     draw = ImageDraw.Draw(image)
     for k, level in enumerate(ship_levels(ship)):
-        x0 = ARROW[0] + 4 + STEP * k + GAUGE_LABEL_W + 2
+        x0 = ARROW[0] + 4 + GAUGE_STEP * k + GAUGE_LABEL_W + FIGURE_GAP
         for step in range(FIGURE_STEPS):
             x = x0 + step * (STEP_W + 1)
             top = lamp_h - 3 - 2 * (step + 1)
@@ -167,7 +171,7 @@ def gauge_objects():
     objects += [Obj("sRegion", "shipload_ship_stats_grp", (":area", ROW_X, GAUGE_ROW_Y, 5 * STEP + 2 * ARROW[0] + 8,
                                                          lamp_h), (":parent", LOADOUT_SCREEN), (":trans",))]
     for k, (name, text) in enumerate(GAUGES):
-        x = ROW_X + ARROW[0] + 4 + STEP * k
+        x = ROW_X + ARROW[0] + 4 + GAUGE_STEP * k
         objects.append(label(name + "_label", "shipload_ship_stats_grp", (x, GAUGE_ROW_Y, GAUGE_LABEL_W, lamp_h),
                              "small_font", text, game_gui.BODY, left=True))
         # The gauge itself (the program turns it off when the ship is chosen automatically) draws nothing:

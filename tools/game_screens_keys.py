@@ -337,6 +337,54 @@ ROLES = {
     "weapon": "A WEAPON FOR YOUR SHIP'S HARDPOINTS.",
     "NULL": "A SURFACE OR ORBITAL INSTALLATION. STUDY ITS LAYOUT BEFORE THE RAID.",
 }
+# The installations' own descriptions, by file: what each is for and how it fights or falls.
+INSTALLATIONS = {
+    "mine.txt": "A MINING PLATFORM IN ORBIT ABOVE A MOON. ITS ORE SHUTTLES FEED THE REFINERIES BELOW, AND "
+                "ITS LOSS CUTS A PLANET'S INCOME AT ONCE.",
+    "atav.txt": "AN ARMOURED TRACKED ASSAULT VEHICLE. IT PATROLS THE MINE COMPLEX AND FIRES ON LOW PASSES "
+                "WITH A TWIN GUN; KEEP YOUR ALTITUDE AND IT CANNOT REACH YOU.",
+    "lasc.txt": "A LASER CUPOLA: A DOMED TURRET WITH A HEAVY BEAM. IT TURNS SLOWLY, SO ATTACK IT FROM "
+                "BEHIND ITS LINE OF FIRE.",
+    "lase.txt": "A POINT-DEFENCE LASER. IT SHOOTS DOWN MISSILES AND ROCKETS AIMED AT THE BUILDINGS IT "
+                "GUARDS; DESTROY IT BEFORE YOU FIRE ON THE TARGET.",
+    "mobs.txt": "A MOBILE SURFACE-TO-AIR MISSILE LAUNCHER. IT MOVES BETWEEN SITES AND FIRES SALVOS OF "
+                "HEAT-SEEKERS; DECOYS DRAW THEM OFF.",
+    "base1.txt": "A SMALL GARRISON BASE: BARRACKS, STORES AND A SIGNAL ROOM UNDER ONE ROOF. ITS FALL "
+                 "LEAVES THE MINE WITHOUT GUARDS.",
+    "base2.txt": "A LARGE GARRISON BASE WITH ITS OWN POWER PLANT AND REPAIR SHOPS. IT TAKES A LONG "
+                 "ATTACK TO BRING DOWN.",
+    "bunker.txt": "A BURIED COMMAND BUNKER UNDER A THICK ROCK ROOF, THE LAST REFUGE OF THE GARRISON. "
+                  "BRING MISSILES: GUNS DO IT LITTLE HARM.",
+    "comms.txt": "A COMMUNICATIONS MAST. IT RELAYS THE COLONY'S CALLS FOR HELP; CUT IT DOWN FIRST AND "
+                 "REINFORCEMENTS ARRIVE LATE.",
+    "conveyor.txt": "AN ORE CONVEYOR BETWEEN THE MINE HEADS AND THE REFINERIES. BREAK IT AND THE WHOLE "
+                    "MINE STOPS.",
+    "gndmine.txt": "A MINE HEAD: THE WINDING GEAR OVER A SHAFT INTO THE MOON'S CRUST. THE ORE OF THE "
+                   "COMPLEX COMES UP HERE.",
+    "gndmine2.txt": "A DEEP MINE HEAD WITH A SECOND LIFT. IT WORKS THE RICHER SEAMS FAR BELOW THE "
+                    "SURFACE.",
+    "habitat.txt": "A PRESSURISED HABITAT WHERE THE MINE'S CREWS LIVE, WITH AIR PLANTS AND A SMALL "
+                   "INFIRMARY. IT CARRIES NO WEAPONS.",
+    "hangar.txt": "A FIGHTER HANGAR. THE DEFENDERS' CRAFT LAUNCH FROM IT; STRIKE IT EARLY AND FEWER "
+                  "RISE TO MEET YOU.",
+    "landpad.txt": "A LANDING PAD FOR SUPPLY SHUTTLES, LIT BY BEACONS AT EACH CORNER. IT HAS NO ARMOUR "
+                   "TO SPEAK OF.",
+    "launch.txt": "A LAUNCH PAD THAT SENDS ORE CAPSULES UP TO THE ORBITAL MINE. ITS FUEL TANKS BURN "
+                  "WHEN HIT.",
+    "operatio.txt": "THE OPERATIONS CENTRE, WHICH RUNS THE WHOLE COMPLEX. WHOEVER HOLDS IT HOLDS THE "
+                    "MINE.",
+    "refine1.txt": "A SMALL ORE REFINERY. IT MELTS THE RAW ORE DOWN INTO INGOTS READY FOR SHIPPING.",
+    "refine2.txt": "A LARGE REFINERY WITH TWIN FURNACES. IT IS THE MOST VALUABLE BUILDING ON A MINING "
+                   "MOON.",
+    "sensor.txt": "A LARGE SENSOR ARRAY. IT SEES INCOMING CRAFT FROM FAR OUT AND WARNS THE DEFENCES; "
+                  "WITHOUT IT THE GUNS FIRE LATE.",
+    "smsensor.txt": "A SMALL SENSOR DISH THAT COVERS THE GAPS THE LARGE ARRAY CANNOT SEE. IT IS EASY TO "
+                    "DESTROY.",
+    "store1.txt": "A STORAGE DEPOT OF SPARE PARTS, FOOD AND AMMUNITION. THE GARRISON CANNOT HOLD OUT "
+                  "LONG WITHOUT IT.",
+    "pmine.txt": "A PIRATE MINE, WORKED WITH STOLEN GEAR AND GUARDED BY WHATEVER THE PIRATES CAN SPARE. "
+                 "ITS ORE PAYS FOR THEIR RAIDS.",
+}
 
 
 # How the player's weapons are fed, by record ("weapons.dat"): the lasers and the pulse gun draw on the
@@ -397,7 +445,7 @@ def description_text(category, name, blurb, detail=None, record=None):
 def intel_files():
     files = {}
     for file, category, name, _ in INNER + PIRATES + SHIPS:
-        files[file] = lambda c=category, n=name: description_text(c, n, ROLES[c])
+        files[file] = lambda c=category, n=name, b=INSTALLATIONS.get(file, ROLES[category]): description_text(c, n, b)
     for file, name, record, _ in WEAPONS:
         files[file] = lambda n=name, r=record: description_text("weapon", n, ROLES["weapon"], record=r)
     for _, name, stem in ALIENS:
@@ -1054,8 +1102,9 @@ SAVE_SLOTS = 10
 SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
 SLOT_TEXT = 24  # the slot descriptions' size
 LOAD_NUMBER_W = 40  # the load screen's slot numbers
+SLOTS_PANEL = (40, 58, 599, 412)  # the slots' panel: left, top, right, bottom
 
-PICTURES["saves.sur"] = (game_media.SCREEN + (True,), backdrop(83, [(40, 58, 599, 412)], "saves"))
+PICTURES["saves.sur"] = (game_media.SCREEN + (True,), backdrop(83, [SLOTS_PANEL], "saves"))
 game_media.GUI_PICTURES["saves.sur"] = PICTURES["saves.sur"][0]
 
 
@@ -1087,7 +1136,9 @@ def load_objects():
         # button takes the whole row, number included, and writes its title right of the number.
         objects.append(label(name + "_number", LOAD_SCREEN, (SLOT_X, y + 4, LOAD_NUMBER_W, 20), "text_font",
                              "%d." % (slot + 1), HEADING, left=True))
-        box = (SLOT_X, y, 500, 28)
+        # The row runs on to the panel's right edge (less its frame), so that a click anywhere on the row
+        # loads it.
+        box = (SLOT_X, y, SLOTS_PANEL[2] - 4 - SLOT_X, 28)
         objects.append(Obj("sButton", name, (":area",) + box, (":parent", LOAD_SCREEN), (":trans",),
                            (":active_area",), (":font", "text_font"),
                            (":text", LOAD_NUMBER_W + 10, (box[3] - game_media.text_height("lith10pt")) // 2,

@@ -244,7 +244,7 @@ GUI_TEXTS = [
     "Settings damaged: the defaults are used.",     # of the file notice: at most 44 characters)
     "Hall of fame damaged: only part was read.",
     "Screen settings damaged: defaults are used.",  # 43
-    "(not used)",                                     # 44
+    "Slot %d",                                        # 44: a save slot's name, for a campaign saved untitled
     "Unknown pilot",                                  # 45
     "Software",                                       # 46
     "3D card, first kind",                            # 47
@@ -255,7 +255,7 @@ GUI_TEXTS = [
     "Software (this build's renderer)",               # 52: -arp
 ]
 
-GUI_FORMAT_NUMBERS = {23: 2, 24: 2, 25: 1}
+GUI_FORMAT_NUMBERS = {23: 2, 24: 2, 25: 1, 44: 1}
 
 
 def guitext_txt():

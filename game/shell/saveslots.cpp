@@ -121,5 +121,9 @@ int save_slot_describe(int32_t slot, char* text, size_t size)
         return 0;
     }
     copy_text(text, size, reinterpret_cast<const char*>(image.data() + CS_TITLE), CS_TITLE_SIZE - 1);
+    // A campaign saved without a title (the memory cards save so) is shown by its slot's name, so that
+    // its row reads as something to load.
+    if (text[0] == '\0' && gui_texts.text[GUI_TEXT_SLOT_NAME])
+        std::snprintf(text, size, gui_texts.text[GUI_TEXT_SLOT_NAME], slot + 1);
     return 1;
 }

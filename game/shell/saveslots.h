@@ -24,7 +24,8 @@ int save_slot_file_name(int32_t slot, char* out, size_t size);
 int save_slot_load(int32_t slot);
 // Saves the running campaign in the slot with the title: 1 when the file was written.
 int save_slot_save(int32_t slot, const char* title);
-// Describes the slot into text (size bytes): the saved title and 1; GUI text 7 (too short) or 8
+// Describes the slot into text (size bytes): the saved title (GUI text 44 with the slot's number from 1
+// when the title is empty) and 1; GUI text 7 (too short) or 8
 // (damaged) and 0; 0 with text unchanged when the file does not exist. The random generator is left
 // as it was.
 int save_slot_describe(int32_t slot, char* text, size_t size);

@@ -3,7 +3,9 @@
 #include "game/shell/screenflow.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/base/list.h"
 #include "engine/base/random.h"
@@ -238,20 +240,21 @@ void icon_name(int index, char* out, size_t size)
     std::snprintf(out, size, icon_formats[index / ICONS_PER_GROUP], index % ICONS_PER_GROUP + 1);
 }
 
-// An icon's on, off and highlighted pictures, for icons that show another kind of mission than their map's.
+// An icon's on, off and highlighted pictures: the map's own, or those of another kind of mission.
 struct IconPictures {
     const char* on;
     const char* off;
     const char* high;
 };
+constexpr IconPictures mission_pictures = {"mission_icon_on_bit", "mission_icon_off_bit", "mission_icon_high_bit"};
 constexpr IconPictures pirate_pictures = {"pirate_icon_on_bit", "pirate_icon_off_bit", "pirate_icon_high_bit"};
 constexpr IconPictures transport_pictures = {"transport_icon_on_bit", "transport_icon_off_bit",
                                              "transport_icon_high_bit"};
 
-// Gives the group's next icon the state and slot (and the pictures given) and enables it; a full group
-// takes no more.
+// Gives the group's next icon the state, slot and pictures and enables it; a full group takes no more.
+// Every icon placed is given its pictures, so that none keeps those of an earlier turn's mission.
 bool place_icon(SituationPlacement& placement, int group, int32_t state, int slot,
-                const IconPictures* pictures = nullptr)
+                const IconPictures& pictures = mission_pictures)
 {
     if (group < 0 || group >= ICON_GROUP_COUNT || placement.used[group] >= ICONS_PER_GROUP)
         return false;
@@ -260,11 +263,9 @@ bool place_icon(SituationPlacement& placement, int group, int32_t state, int slo
     situation_icon_slot[index] = static_cast<int16_t>(slot);
     char name[NAME_SIZE];
     icon_name(index, name, sizeof name);
-    if (pictures) {
-        gui_replace_graphic(name, GUI_GRAPHIC_ON, pictures->on);
-        gui_replace_graphic(name, GUI_GRAPHIC_OFF, pictures->off);
-        gui_replace_graphic(name, GUI_GRAPHIC_HIGH, pictures->high);
-    }
+    gui_replace_graphic(name, GUI_GRAPHIC_ON, pictures.on);
+    gui_replace_graphic(name, GUI_GRAPHIC_OFF, pictures.off);
+    gui_replace_graphic(name, GUI_GRAPHIC_HIGH, pictures.high);
     enable(name);
     return true;
 }
@@ -311,7 +312,7 @@ void situation_current(SituationPlacement& placement)
         if (type == MISSION_EMPTY)
             break;
         const int group = current_offer_group(type, record);
-        const IconPictures* const pictures = type == MISSION_ATTACK_PIRATE_BASE ? &pirate_pictures : nullptr;
+        const IconPictures& pictures = type == MISSION_ATTACK_PIRATE_BASE ? pirate_pictures : mission_pictures;
         if (!place_icon(placement, group, ICON_OFFER, SLOT_CURRENT_FIRST + i, pictures))
             continue;
         if (group == BELT_GROUP)
@@ -329,13 +330,15 @@ void situation_next(SituationPlacement& placement)
         if (type == MISSION_EMPTY)
             break;
         if (type == MISSION_DEFEND_MINE) {
-            place_icon(placement, moon_group(record), ICON_THREAT, SLOT_NEXT_FIRST + i, &transport_pictures);
+            place_icon(placement, moon_group(record), ICON_THREAT, SLOT_NEXT_FIRST + i, transport_pictures);
         } else if (type == MISSION_DEFEND_CONVOY) {
             if (place_icon(placement, BELT_GROUP, ICON_THREAT, SLOT_NEXT_FIRST + i) && placement.belt_mark < 1)
                 placement.belt_mark = 1;
         }
     }
 }
+
+void mission_info(int32_t icon);
 
 void situation_screen()
 {
@@ -344,6 +347,9 @@ void situation_screen()
         situation_icon_state[i] = 0;
         situation_icon_slot[i] = -1;
     }
+    // The belt's and deep space's marks follow this turn's icons only.
+    for (const char* mark : {"Asteroid_Belt_activity", "Asteroid_Belt_warning", "Deep_Space_activity"})
+        disable(mark);
     SituationPlacement placement;
     situation_current(placement);
     situation_next(placement);
@@ -355,12 +361,15 @@ void situation_screen()
         enable("Deep_Space_activity");
     if (highlight_slot < 0 || highlight_slot > SLOT_SINGLE)
         return;
+    // The icon chosen last stands lit with its own offer's text, as a click on it shows it.
     char name[NAME_SIZE];
     for (int i = 0; i < SITUATION_ICON_COUNT; ++i) {
         if (situation_icon_slot[i] != highlight_slot)
             continue;
         icon_name(i, name, sizeof name);
         switch_on(name);
+        mission_info(gui_find(name));
+        return;
     }
 }
 
@@ -558,36 +567,74 @@ void history_chapter(int32_t chapter)
     show_counter("history_x_of_y", GUI_TEXT_X_OF_Y, chapter, chapter_count);
 }
 
-// The inner-planet fighters that research brings in from a turn on: unless every item is available,
-// each is disabled before its turn (the last one up to its turn).
+// An entry of an intelligence list that research or the turn makes known, and whether it is known now.
+struct GatedEntry {
+    const char* button;
+    bool known;
+};
+constexpr int GATED_ENTRY_LIMIT = 8;
+
+// Shows the known entries and hides the others, at every visit, so that the list grows as they become
+// known. The entries' places (their areas, column by column and top down) go to the known ones first,
+// in the order given, so that no empty place stands above an entry whatever order they come in.
+void show_known_entries(const GatedEntry* entries, int count)
+{
+    struct Place {
+        int32_t area[4];
+    };
+    Place places[GATED_ENTRY_LIMIT] = {};
+    bool placed[GATED_ENTRY_LIMIT] = {};
+    int found = 0;
+    for (int i = 0; i < count && i < GATED_ENTRY_LIMIT; ++i) {
+        placed[i] = gui_send2(entries[i].button, "GUI_get_area", reinterpret_cast<intptr_t>(places[found].area)) != 0;
+        found += placed[i] ? 1 : 0;
+    }
+    // At most eight places: sorted by insertion.
+    const auto before = [](const Place& a, const Place& b) {
+        return a.area[0] != b.area[0] ? a.area[0] < b.area[0] : a.area[1] < b.area[1];
+    };
+    for (int i = 1; i < found; ++i)
+        for (int j = i; j > 0 && before(places[j], places[j - 1]); --j)
+            std::swap(places[j], places[j - 1]);
+    int next = 0;
+    for (const bool known : {true, false}) {
+        for (int i = 0; i < count && i < GATED_ENTRY_LIMIT; ++i) {
+            if (entries[i].known != known)
+                continue;
+            if (placed[i])
+                gui_send2(entries[i].button, "GUI_move", reinterpret_cast<intptr_t>(places[next++].area));
+            known ? enable(entries[i].button) : disable(entries[i].button);
+        }
+    }
+}
+
+// The inner-planet ships that research brings in from a turn on: unless every item is available, each
+// is hidden before its turn (the last one up to its turn).
 void inner_planet_screen()
 {
     gui_send("inner_text", "load_data_structures");
-    if (research_all_complete)
-        return;
     const int16_t turn = campaign_turn();
-    if (turn < 5)
-        disable("superdelta_onoff");
-    if (turn < 7)
-        disable("supercat_onoff");
-    if (turn < 9)
-        disable("superastro_onoff");
-    if (turn <= 10)
-        disable("superflat_onoff");
+    const bool all = research_all_complete != 0;
+    GatedEntry entries[] = {{"superdelta_onoff", all || turn >= 5},
+                            {"supercat_onoff", all || turn >= 7},
+                            {"superastro_onoff", all || turn >= 9},
+                            {"superflat_onoff", all || turn > 10}};
+    show_known_entries(entries, static_cast<int>(std::size(entries)));
 }
 
+// The weapons that research makes known, in the order of the weapons' list.
 void weapon_screen()
 {
-    if (research_all_complete)
-        return;
     const struct {
         int item;
         const char* button;
-    } weapons[] = {{14, "cloak_onoff"}, {10, "harpoon_onoff"}, {1, "le800_onoff"}, {4, "pw220_onoff"},
-                   {2, "glq414_onoff"}, {11, "captor_onoff"},  {8, "torva_onoff"}, {9, "vip_onoff"}};
-    for (const auto& weapon : weapons)
-        if (!research_allows(weapon.item))
-            disable(weapon.button);
+    } weapons[] = {{1, "le800_onoff"},   {2, "glq414_onoff"},   {4, "pw220_onoff"},  {8, "torva_onoff"},
+                   {11, "captor_onoff"}, {10, "harpoon_onoff"}, {14, "cloak_onoff"}, {9, "vip_onoff"}};
+    static_assert(std::size(weapons) <= GATED_ENTRY_LIMIT);
+    GatedEntry entries[std::size(weapons)];
+    for (size_t i = 0; i < std::size(weapons); ++i)
+        entries[i] = {weapons[i].button, research_all_complete != 0 || research_allows(weapons[i].item) != 0};
+    show_known_entries(entries, static_cast<int>(std::size(weapons)));
 }
 
 void political_debrief()

@@ -24,6 +24,7 @@ constexpr FormatText format_texts[] = {
     {GUI_TEXT_X_OF_Y, 2},
     {GUI_TEXT_INFO_X_OF_Y, 2},
     {GUI_TEXT_ARCHIVE_COUNT, 1},
+    {GUI_TEXT_SLOT_NAME, 1},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

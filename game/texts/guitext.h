@@ -4,10 +4,13 @@
 constexpr int GUI_TEXT_COUNT = 53;
 constexpr int GUI_TEXT_LIMIT = 149;  // characters of one string
 
-// Strings that screens fill with numbers: the x-of-y counters (two numbers) and the archive's count (one).
+// Strings that screens fill with numbers: the x-of-y counters (two numbers), the archive's count and a
+// save slot's name (one).
 constexpr int GUI_TEXT_X_OF_Y = 23;
 constexpr int GUI_TEXT_INFO_X_OF_Y = 24;
 constexpr int GUI_TEXT_ARCHIVE_COUNT = 25;
+// A save slot's name by its number from 1 (one number), shown for a campaign saved without a title.
+constexpr int GUI_TEXT_SLOT_NAME = 44;
 
 struct gui_text_table {
     char* text[GUI_TEXT_COUNT];

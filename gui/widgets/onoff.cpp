@@ -69,12 +69,18 @@ void disable_self(int32_t id)
         send_message0(id, gui_sel.GUI_disable);
 }
 
-// With free graphics the graphic shown is given back before another takes its place.
+// Where the state's graphic stands: while the region shows its grey graphic in the state's place, the
+// state's graphic waits in the saved place and comes back when the grey leaves. Put straight into the
+// shown place it would stay there under a region that still thinks the grey is up, and greying again
+// would never show the grey graphic.
+gui_ref& state_graphic(onoff_instance* b) { return (b->gui_flags & GF_GRAY_SHOWN) ? b->saved_graphic : b->graphic; }
+
+// With free graphics the state's graphic is given back before another takes its place.
 void free_shown(int32_t id)
 {
-    const onoff_instance* const b = onoff_of(id);
+    onoff_instance* const b = onoff_of(id);
     if (b && b->free_graphics)
-        send_message1(gui_ref_id(b->graphic), gui_sel.GUI_graphic_free, id);
+        send_message1(gui_ref_id(state_graphic(b)), gui_sel.GUI_graphic_free, id);
 }
 
 // Shows one of the graphics (loading it with free graphics); the id of the graphic shown, or 0.
@@ -84,8 +90,8 @@ int32_t show(int32_t id, Shown which)
     onoff_instance* const b = onoff_of(id);
     if (!b)
         return 0;
-    b->graphic = graphic_ref(b, which);
-    const int32_t graphic = gui_ref_id(b->graphic);
+    state_graphic(b) = graphic_ref(b, which);
+    const int32_t graphic = gui_ref_id(state_graphic(b));
     if (graphic && b->free_graphics)
         send_message1(graphic, gui_sel.GUI_graphic_load, id);
     return graphic;
@@ -269,7 +275,7 @@ int32_t onoff_exit(int32_t id, intptr_t, intptr_t, intptr_t)
         to_each_graphic(id, gui_sel.GUI_graphic_free);
     if (!(b = onoff_of(id)))
         return 0;
-    b->graphic = {0, 0};
+    state_graphic(b) = {0, 0};
     return call_inherited0(button_class, id);
 }
 

@@ -194,7 +194,10 @@ void missgen_load_tables(int16_t slot)
     fileio_file* const file = missfile_open(diflevel_file, __LINE__);
     missgen_read_diflevel(file, diflevel_file);
     sfclose(file);
-    if (team_of(mission.attacker) == TEAM_ALIENS || team_of(mission.defender) == TEAM_ALIENS)
+    // The single mission slot holds what the cheat screen builds: any type between any sides, so its wave
+    // files may name alien kinds with neither side the aliens (a recon), and those need the tables too.
+    const bool single_mission = slot < 0 || slot > last_offer_slot;
+    if (single_mission || team_of(mission.attacker) == TEAM_ALIENS || team_of(mission.defender) == TEAM_ALIENS)
         read_alien_tables();
     const bool key_offer = slot == campaign_read_i16(CS_PRIORITY_SLOT);
     missgen_pick_levels(mission.type, campaign_read_i16(CS_CAMPAIGN_TURN), key_offer, state.levels);

@@ -350,6 +350,12 @@ std::vector<BriefingPiece> briefing_body_pieces(const char* body, int32_t kind)
     simfont_text_size(kind, " ", &width, &height);
     size_t at = 0;
     while (at < length) {
+        // The spaces between words are not drawn: each piece carries one after its word, so words
+        // stand one space apart and a wrapped line starts at the margin.
+        if (body[at] == ' ') {
+            ++at;
+            continue;
+        }
         if (body[at] != '\n') {
             // The piece runs to the next space or newline after its first character, at most 18 long.
             size_t end = at + 1;

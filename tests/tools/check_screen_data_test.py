@@ -118,8 +118,8 @@ class ScreenDataCheck(unittest.TestCase):
 
     def test_a_row_label_outside_its_button(self):
         # The load screen's first slot starting right of its number again.
-        self.script("loads.dat", "sButton load_slot_1 (\r\n    :area 60 64 500 28",
-                    "sButton load_slot_1 (\r\n    :area 110 64 450 28")
+        self.script("loads.dat", "sButton load_slot_1 (\r\n    :area 60 64 535 28",
+                    "sButton load_slot_1 (\r\n    :area 110 64 485 28")
         self.assertFault(r'loads.dat: load_slot_1_number \("1."\) lies outside its row\'s button load_slot_1')
 
     def test_a_layout_that_holds_a_gauge_twice(self):
@@ -153,6 +153,13 @@ class ScreenDataCheck(unittest.TestCase):
         self.edit(os.path.join(LANGUAGE, "weapons.dat"), '"ARMAC Cannon" 3 1 110 600 0 1020 ',
                   '"ARMAC Cannon" 3 1 110 600 0 90 ')
         self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
+
+    def test_two_installations_that_share_their_description(self):
+        with open(os.path.join(self.folder, LANGUAGE, "intel/bunker.txt"), "rb") as f:
+            bunker = f.read().decode("latin-1").split("\n", 1)[1]
+        with open(os.path.join(self.folder, LANGUAGE, "intel/hangar.txt"), "wb") as f:
+            f.write(('NULL "Hangar"\r\n' + bunker).encode("latin-1"))
+        self.assertFault(r"intel: bunker.txt, hangar.txt share one description")
 
     def test_text_window_texts_that_pass_the_edge_or_the_bottom(self):
         cases = [

@@ -5,6 +5,8 @@
 #include "engine/base/stop.h"
 #include "game/shell/guiport.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -96,6 +98,8 @@ public:
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> children;
     std::map<std::pair<std::string, std::string>, int32_t> answers;
     std::map<std::pair<std::string, std::string>, std::string> texts;
+    // The areas of the objects given one (x, y, w, h): GUI_get_area answers them, GUI_move sets them.
+    std::map<std::string, std::array<int32_t, 4>> areas;
     // The graphic objects of regions by slot (GuiGraphicSlot), kept by gui_replace_graphic.
     std::map<std::pair<std::string, int32_t>, std::string> graphics;
     // The screen the manager shows now, by name ("" none).
@@ -148,6 +152,19 @@ private:
         self().known(name);
         if (selector && std::string(selector) == "GUI_set_text")
             self().texts[{name, "GUI_get_text"}] = value ? reinterpret_cast<const char*>(value) : "";
+        // An object given an area answers it and takes a new one, as a region does.
+        const auto area = self().areas.find(name ? name : "");
+        if (selector && area != self().areas.end() && value) {
+            auto* const values = reinterpret_cast<int32_t*>(value);
+            if (std::string(selector) == "GUI_get_area") {
+                std::copy(area->second.begin(), area->second.end(), values);
+                return self().known(name);
+            }
+            if (std::string(selector) == "GUI_move") {
+                std::copy(values, values + 4, area->second.begin());
+                return self().known(name);
+            }
+        }
         return selector ? self().answer_of(name, selector) : 0;
     }
     static void* send_for_pointer(const char* name, const char* selector)

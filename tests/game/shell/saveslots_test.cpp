@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/random.h"
@@ -96,6 +97,18 @@ TEST_F(SaveSlotsTest, ASavedSlotDescribesItselfExactlyAndLoadsBack)
     campaign_write_i16(CS_CAMPAIGN_TURN, 7);
     ASSERT_EQ(save_slot_load(3), 1);
     EXPECT_EQ(SlotBytes(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE), saved);
+}
+
+// The memory cards save without a title: the load list then names the row by its slot.
+TEST_F(SaveSlotsTest, AnUntitledSaveIsDescribedByItsSlotsName)
+{
+    for (const auto& [slot, name] : {std::pair{0, "Slot 1"}, {9, "Slot 10"}}) {
+        ASSERT_EQ(save_slot_save(slot, ""), 1);
+        int result = 0;
+        EXPECT_EQ(describe(slot, &result), name);
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(save_slot_load(slot), 1);
+    }
 }
 
 TEST_F(SaveSlotsTest, DescribingLeavesTheGeneratorAlone)

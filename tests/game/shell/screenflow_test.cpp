@@ -279,7 +279,9 @@ TEST_F(ScreenFlowTest, TheSituationMapPutsNextTurnThreatsInTheirGroupsAndStopsAt
     }
     for (int n = 1; n <= 10; ++n)
         port->add({("belt_icon_" + std::to_string(n)).c_str()});
-    port->add({"saturn_icon_1", "Asteroid_Belt_activity"});
+    port->add({"saturn_icon_1", "Asteroid_Belt_activity", "Asteroid_Belt_warning", "Deep_Space_activity",
+               "mission_info_text_box", "preempt_mission_button", "accept_mission_button", "video_briefing_button"});
+    port->add({"mission_icon_on_bit", "mission_icon_off_bit", "mission_icon_high_bit"});
     port->add({"transport_icon_on_bit", "transport_icon_off_bit", "transport_icon_high_bit"});
     highlight_slot = 13;
 
@@ -478,6 +480,38 @@ TEST_F(ScreenFlowTest, TheInnerPlanetScreenDisablesFightersBeforeTheirTurnsUnles
         EXPECT_EQ(sent("GUI_disable"), c.disabled) << c.turn;
     }
     research_all_complete = 0;
+}
+
+// The list grows at every visit as the turns make ships known, whatever was hidden at an earlier visit,
+// and the ships shown take the first of the gated places, so that no empty row stands above one.
+TEST_F(ScreenFlowTest, TheInnerPlanetListGrowsAtEachVisitWithTheKnownShipsInItsFirstPlaces)
+{
+    // The places as the screen's script gives them: the gated buttons last, in the list's order.
+    const char* const in_script[] = {"superastro_onoff", "superdelta_onoff", "superflat_onoff", "supercat_onoff"};
+    port->add({"inner_text"});
+    for (int k = 0; k < 4; ++k) {
+        port->add({in_script[k]});
+        port->areas[in_script[k]] = {40, 300 + 20 * k, 104, 18};
+    }
+    const struct {
+        int16_t turn;
+        std::vector<std::string> shown;  // top down
+    } visits[] = {
+        {1, {}},
+        {5, {"superdelta_onoff"}},
+        {8, {"superdelta_onoff", "supercat_onoff"}},
+        {11, {"superdelta_onoff", "supercat_onoff", "superastro_onoff", "superflat_onoff"}},
+    };
+    for (const auto& visit : visits) {
+        port->calls.clear();
+        campaign_write_i16(CS_CAMPAIGN_TURN, visit.turn);
+        init_screen(11);
+        const std::vector<std::string> enabled = sent("GUI_enable");
+        EXPECT_EQ(enabled, visit.shown) << visit.turn;
+        for (size_t k = 0; k < visit.shown.size(); ++k)
+            EXPECT_EQ(port->areas[visit.shown[k]][1], 300 + 20 * static_cast<int32_t>(k)) << visit.turn;
+        EXPECT_EQ(sent("GUI_disable").size(), 4 - visit.shown.size()) << visit.turn;
+    }
 }
 }  // namespace
 
@@ -679,8 +713,9 @@ TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPict
     set_record(CS_NEXT_OFFERS, 1, MISSION_DEFEND_MINE, mine);
     for (const char* planet : {"Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"})
         port->add({(std::string(planet) + "_activity").c_str(), (std::string(planet) + "_warning").c_str()});
-    port->add({"belt_icon_1", "belt_icon_2", "belt_icon_3", "jupiter_icon_1", "Asteroid_Belt_activity"});
-    for (const char* kind : {"pirate", "transport"})
+    port->add({"belt_icon_1", "belt_icon_2", "belt_icon_3", "jupiter_icon_1", "Asteroid_Belt_activity",
+               "Asteroid_Belt_warning", "Deep_Space_activity"});
+    for (const char* kind : {"mission", "pirate", "transport"})
         for (const char* state : {"on", "off", "high"})
             port->add({(std::string(kind) + "_icon_" + state + "_bit").c_str()});
 
@@ -690,12 +725,19 @@ TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPict
         if (call.op == "graphic" || (call.selector == "GUI_enable" && call.name.find("_icon_") != std::string::npos))
             pictures.push_back(call.name + " " + call.selector +
                                (call.op == "graphic" ? " " + std::to_string(call.value) : ""));
+    // The other icons are given the map's own pictures, whatever an earlier turn gave them.
     EXPECT_EQ(pictures, (std::vector<std::string>{
+                            "belt_icon_1 mission_icon_on_bit 1",
+                            "belt_icon_1 mission_icon_off_bit 2",
+                            "belt_icon_1 mission_icon_high_bit 3",
                             "belt_icon_1 GUI_enable",
                             "belt_icon_2 pirate_icon_on_bit 1",
                             "belt_icon_2 pirate_icon_off_bit 2",
                             "belt_icon_2 pirate_icon_high_bit 3",
                             "belt_icon_2 GUI_enable",
+                            "belt_icon_3 mission_icon_on_bit 1",
+                            "belt_icon_3 mission_icon_off_bit 2",
+                            "belt_icon_3 mission_icon_high_bit 3",
                             "belt_icon_3 GUI_enable",
                             "jupiter_icon_1 transport_icon_on_bit 1",
                             "jupiter_icon_1 transport_icon_off_bit 2",
@@ -704,6 +746,28 @@ TEST_F(ScreenFlowTest, PirateBaseOffersAndNextTurnMineThreatsGetTheirOwnIconPict
                         }));
     EXPECT_EQ(situation_icon_slot[10], 13);
     EXPECT_EQ(situation_icon_state[10], 1);
+
+    // Next turn the belt holds one defend convoy in the icon the pirate base had, and deep space nothing:
+    // the icon wears the map's own pictures, the marks of the last turn go, and the icon chosen last
+    // stands lit with its own offer's text.
+    port->add({"mission_info_text_box", "preempt_mission_button", "accept_mission_button", "video_briefing_button"});
+    std::memset(campaign_state + mission_record_offset(CS_NEXT_OFFERS, 0), 0,
+                mission_record_offset(CS_NEXT_OFFERS, 2) - mission_record_offset(CS_NEXT_OFFERS, 0));
+    set_record(CS_CURRENT_OFFERS, 0, MISSION_DEFEND_CONVOY);
+    set_record(CS_CURRENT_OFFERS, 1, MISSION_DEFEND_CONVOY);
+    campaign_write_text(mission_record_offset(CS_CURRENT_OFFERS, 1) + MR_SPEAKER, MR_SPEAKER_SIZE, "Convoy Control");
+    port->answer("belt_icon_2", "GUI_get_dummy", 1);
+    highlight_slot = 1;
+    port->calls.clear();
+    init_screen(9);
+    EXPECT_EQ((port->graphics[{"belt_icon_2", GUI_GRAPHIC_ON}]), "mission_icon_on_bit");
+    EXPECT_EQ((port->graphics[{"belt_icon_2", GUI_GRAPHIC_HIGH}]), "mission_icon_high_bit");
+    for (const char* mark : {"Asteroid_Belt_activity", "Asteroid_Belt_warning", "Deep_Space_activity"})
+        EXPECT_TRUE(port->was_sent(mark, "GUI_disable")) << mark;
+    EXPECT_FALSE(port->was_sent("Deep_Space_activity", "GUI_enable"));
+    EXPECT_EQ(sent("GUI_on"), std::vector<std::string>{"belt_icon_2"});
+    EXPECT_EQ(port->text_of("mission_info_text_box"), "Convoy Control\r\n\r\n");
+    highlight_slot = -1;
 }
 
 namespace {

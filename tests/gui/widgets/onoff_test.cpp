@@ -40,6 +40,10 @@ protected:
                 send("b", "GUI_on");
             else if (op == "off")
                 send("b", "GUI_off");
+            else if (op == "grey" || op == "ungrey")
+                send("b", "GUI_grayed", op == "grey" ? 1 : 0);
+            else if (op == "update")
+                send("b", "update");
             else
                 send("b", ("GUI_" + op).c_str());
         }
@@ -61,6 +65,7 @@ protected:
 };
 
 constexpr char all_graphics[] = ":on gon :off goff :high ghigh";
+constexpr char greyed_graphics[] = ":on gon :off goff :high ghigh :graphic_grayed gx";
 
 struct OnOffRow {
     std::string keys;
@@ -157,6 +162,37 @@ std::vector<OnOffRow> state_rows()
         {":on_state", all_graphics, "enter | focus", {}, 1, "gon", true},
         {":on_state", all_graphics, "enter | focus off", turned_off, 0, "ghigh", true},
         {"", ":on gon :off goff", "enter | focus", {}, 0, "goff", true},
+        // Greyed, the grey graphic stands in for the state's one whatever the state does meanwhile; the
+        // state's graphic comes back once ungreyed. (A tab left and entered again disables and enables
+        // its buttons, which applies the state again.)
+        {"", greyed_graphics, "enter grey update |", {}, 0, "gx", true},
+        {"", greyed_graphics, "enter grey update | disable enable update", turned_off, 0, "gx", true},
+        {"", greyed_graphics, "enter grey update disable enable update | ungrey update", {}, 0, "goff", true},
+        {"", greyed_graphics, "enter grey update | on update", turned_on, 1, "gx", true},
+        {"", greyed_graphics, "enter grey update on | ungrey update", {}, 1, "gon", true},
+        {"",
+         greyed_graphics,
+         "enter grey update | focus unfocus update",
+         {"log.note1 2", "log.note1 0"},
+         0,
+         "gx",
+         true},
+        // With free graphics the state's graphic is the one freed and loaded, never the grey one.
+        {":free",
+         greyed_graphics,
+         "enter grey update | on",
+         {"goff.GUI_graphic_free b", "gon.GUI_graphic_load b", "gon.GUI_reset_draw b", "log.note1 1",
+          "par.GUI_im_on b"},
+         1,
+         "gx",
+         true},
+        {":free",
+         greyed_graphics,
+         "enter grey update on | exit",
+         {"gon.GUI_graphic_free b", "gx.GUI_graphic_free b"},
+         1,
+         "none",
+         true},
         // A graphic given with ":graphic" is freed and dropped.
         {"", ":graphic gx :on gon", "", {"gx.GUI_graphic_free b"}, 0, "none", true},
     };

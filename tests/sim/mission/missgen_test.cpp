@@ -278,6 +278,25 @@ TEST_F(MissionDeferrals, AnAlienKindInTheFileOfAMissionWithoutAliensStops)
     random_set_range_source(nullptr);
 }
 
+// The cheat screen builds any type between any sides in the single mission slot: a recon between Earth
+// and the pirates flies the recon's alien waves, whose kinds need the tables though neither side is
+// the aliens.
+TEST_F(MissionDeferrals, TheSingleMissionReadsTheTablesWhateverItsSides)
+{
+    constexpr int16_t single_slot = 18;
+    for (const auto& [attacker, defender] : {std::pair{earth, pirates}, {earth, mars}, {upn, pirates}}) {
+        SCOPED_TRACE(std::to_string(attacker) + " against " + std::to_string(defender));
+        set_campaign(3, 3, 0);
+        set_mission(single_slot, MISSION_RECON, attacker, defender, 98);
+        random_set_range_source([](int a, int) { return a; });
+        missgen_load_tables(single_slot);
+        missgen_generate_forces(single_slot);
+        random_set_range_source(nullptr);
+        EXPECT_NE(list_next(nullptr, defender_force.waves), nullptr);
+        missgen_free();
+    }
+}
+
 // ---- Price lists and the purchase
 
 struct MissionPurchase : MissionsFixture {

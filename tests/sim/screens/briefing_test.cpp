@@ -143,7 +143,8 @@ TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
     };
     EXPECT_TRUE(
         same(pieces("ABCDEFGHIJKLMNOPQRSTUVWXY"), {P{"ABCDEFGHIJKLMNOPQR ", 175, 223}, P{"STUVWXY ", 175 + 113, 223}}));
-    EXPECT_TRUE(same(pieces("AB CD"), {P{"AB ", 175, 223}, P{" CD ", 192, 223}})) << "a piece starts at its space";
+    EXPECT_TRUE(same(pieces("AB CD"), {P{"AB ", 175, 223}, P{"CD ", 192, 223}})) << "words one space apart";
+    EXPECT_TRUE(same(pieces("  AB   CD "), {P{"AB ", 175, 223}, P{"CD ", 192, 223}})) << "runs of spaces are one";
     EXPECT_TRUE(same(pieces("AB\nCD"), {P{"AB ", 175, 223}, P{"CD ", 175, 235}})) << "a newline: one and a half";
     EXPECT_TRUE(same(pieces("A\n\nB"), {P{"A ", 175, 223}, P{"B ", 175, 247}}));
     EXPECT_TRUE(same(pieces("\nA"), {P{"A ", 175, 235}}));
@@ -155,13 +156,12 @@ TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
         words += (i ? " " : "") + std::string(7, static_cast<char>('A' + i));
     const std::vector<P> wrapped = pieces(words.c_str());
     ASSERT_EQ(wrapped.size(), 10u);
-    // The first piece has no leading space: 47 wide, then 53 a piece.
-    EXPECT_EQ(wrapped[7].x, 175 + 47 + 6 * 53);
-    EXPECT_EQ(wrapped[7].y, 223);
-    EXPECT_EQ(wrapped[8].x, 175) << "a piece that would pass x 630 starts the next line";
-    EXPECT_EQ(wrapped[8].y, 231);
-    EXPECT_EQ(wrapped[8].text, " IIIIIII ");
-    EXPECT_EQ(wrapped[9].x, 175 + 53);
+    // Every piece is its word and one space: 47 wide.
+    EXPECT_EQ(wrapped[8].x, 175 + 8 * 47);
+    EXPECT_EQ(wrapped[8].y, 223);
+    EXPECT_EQ(wrapped[9].x, 175) << "a piece that would pass x 630 starts the next line, at the margin";
+    EXPECT_EQ(wrapped[9].y, 231);
+    EXPECT_EQ(wrapped[9].text, "JJJJJJJ ");
 }
 
 TEST_F(Briefing, LoadingScreenShowsItsStatusThenTheFinishedLines)
