@@ -35,6 +35,13 @@ Rules:
   start three fifths across, inside its inset frame, and its left texts stop before them: a range of
   four digits never fits there, so a layout with the rendered view fails), the central text panel's
   lines stand apart and the text panel and the timed messages keep clear of the panels of each layout.
+- Every weapon name of "language/english/weapons.dat" fits the weapon panel's box at every screen size:
+  the flight centres the selected weapon's name inside the panel sheet's frame (its two outer texel
+  columns and rows of 63 across and 45 down, as drawn over the panel), leaving out its last words where
+  the whole name is wider than the room between the frame's sides. The whole name fits from 400 pixels
+  wide up, and on the narrower screens at least its first word does (so no name shows cut inside a
+  word); its line, at 5 % of the panel's height or at 95 % less its height (places the layout of the
+  panel fixes), stays inside the frame's outer rows.
 - The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
@@ -587,6 +594,50 @@ def check_layouts(tables, layouts, faults):
                             faults.append("%s in HUD mode %d: the %s overlaps the %s" % (at, hud_mode, a, b))
 
 
+# ---- the weapon panel's names
+
+PANEL_SHEET_TEXELS = (63, 45)  # the panel sheet's texel span across and down, as drawn over a panel
+PANEL_FRAME_TEXELS = 2
+WHOLE_WEAPON_NAMES_FROM = 400  # the screen width from which whole weapon names fit
+
+
+def read_weapon_names(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        names = [line.split(b'"')[1].decode("latin-1") for line in f.read().splitlines() if line.count(b'"') >= 2]
+    return [n for n in names if n]
+
+
+def fitted_words(text, cell, room):
+    """The name as the weapon panel draws it: without its last words while it is wider than room."""
+    words = text.split()
+    while len(words) > 1 and text_width(" ".join(words), cell) > room:
+        words.pop()
+    return " ".join(words)
+
+
+def check_weapon_names(names, faults):
+    for width, height in SCREEN_SIZES:
+        cell = font_cell(width, height)
+        m_x, m_y, _ = slot_geometry(width, height)
+        frame_x = -(-PANEL_FRAME_TEXELS * m_x // PANEL_SHEET_TEXELS[0])
+        edge_y = -(-m_y // PANEL_SHEET_TEXELS[1])
+        room = m_x - 2 * frame_x
+        at = "weapon panel at %d x %d" % (width, height)
+        top, bottom = m_y * 5 // 100, m_y * 95 // 100 - cell[1]
+        if top < edge_y or bottom + cell[1] > m_y - edge_y:
+            faults.append("%s: the weapon name's line does not stand inside the panel's frame" % at)
+        for name in names:
+            shown = fitted_words(name, cell, room)
+            if width >= WHOLE_WEAPON_NAMES_FROM and shown != name:
+                faults.append("%s: the weapon name %r (%d pixels) is wider than the %d between the frame's "
+                              "sides" % (at, name, text_width(name, cell), room))
+            elif text_width(shown, cell) > room:
+                faults.append("%s: the first word of the weapon name %r is wider than the %d pixels between the "
+                              "frame's sides" % (at, name, room))
+
+
 # ---- see-through pictures
 
 SEE_THROUGH = ["jupiter.sur", "saturn.sur", "uranus.sur", "neptune.sur", "pluto.sur", "sun.sur"] + [
@@ -993,6 +1044,7 @@ def check(folder):
                  for k, s in enumerate(table)]
         check_font(masks, texts, faults)
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
+    check_weapon_names(read_weapon_names(os.path.join(folder, "language/english/weapons.dat")), faults)
     check_pictures(folder, faults)
     check_hardpoint_boxes(folder, faults)
     check_mist(folder, faults)

@@ -17,6 +17,7 @@ import check_flight_data  # noqa: E402
 
 SAMPLE = os.path.join(SOURCE, "data/game/data")
 TEXTS = "language/english/simtext.txt"
+WEAPONS = "language/english/weapons.dat"
 
 # Segment masks: the right bracket, and a "D" of top, bottom, right side and a centre stroke, which draws
 # that bracket with no left side.
@@ -38,7 +39,7 @@ class FlightDataCheck(unittest.TestCase):
         self.folder = tempfile.mkdtemp()
         os.makedirs(os.path.join(self.folder, "language/english"))
         os.makedirs(os.path.join(self.folder, "graphics"))
-        for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS]:
+        for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS, WEAPONS]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in (check_flight_data.SEE_THROUGH + check_flight_data.WEAPON_PICTURES +
                      check_flight_data.HARDPOINT_SELECTIONS):
@@ -199,6 +200,20 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"Pirates"', '"Pirate Band"')
         self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'Pirate Band'", "does not fit"])
         self.assertFalse(any("'Pirate Band'" in f for f in self.faults() if "640 x 480" in f))
+
+    def test_weapon_names_in_the_weapon_panel(self):
+        # Twelve letters fit between the panel frame's sides from 400 x 300 up; thirteen overrun it at
+        # 400 x 300 and 512 x 384, fourteen at 640 x 480 too.
+        self.edit(WEAPONS, '"Mantis Rkts"', '"Mantis Rocket"')
+        for size in ("400 x 300", "512 x 384"):
+            self.assert_caught(["weapon panel at %s" % size, "'Mantis Rocket'", "wider than"])
+        self.assertFalse(any("'Mantis Rocket'" in f for f in self.faults() if "640 x 480" in f))
+        self.edit(WEAPONS, '"Mantis Rocket"', '"Mantis Rockets"')
+        self.assert_caught(["weapon panel at 640 x 480", "'Mantis Rockets'", "wider than the 92"])
+        # At 320 x 200 the panel shows the name's first words: a first word wider than the room fails.
+        self.assertFalse(any("320 x 200" in f for f in self.faults()))
+        self.edit(WEAPONS, '"LE-550 Laser"', '"LE-550-LASER"')
+        self.assert_caught(["weapon panel at 320 x 200", "first word", "'LE-550-LASER'"])
 
     def test_boxes_of_a_layout_that_overlap(self):
         # The target view beside the speed bars, as the left column's middle panel.
