@@ -172,6 +172,10 @@ def bold(grid):
     return [[(x < len(row) and row[x]) or (x > 0 and row[x - 1]) for x in range(len(row) + 1)] for row in grid]
 
 
+# The bold font keeps the full stop and the comma as they are: widened, the stop's 2 x 2 square became a
+# bar that read as "-" (the tactical map's ". ," key).
+UNBOLD = {".", ","}
+
 # name: (how each glyph grows, scale factor, spacing, line gap)
 FONTS = {
     "hud": (bold, 1, 1, 2),
@@ -191,6 +195,8 @@ def grown_glyph(name, char):
     """font_glyph's work, done once per font and character: labels measure their texts glyph by glyph."""
     grow, factor, _, _ = FONTS[name]
     rows, y_offset = letter_rows(char)
+    if grow is bold and char in UNBOLD:
+        return tuple(rows), y_offset
     return tuple(as_rows(grow(as_grid(rows)))), y_offset * factor
 
 
