@@ -322,11 +322,11 @@ void draw_selection()
     const int32_t team = send_message0(map_selected_id, getsym("get_team"));
     const uint8_t* const colour = team_colours[team >= 0 && team < 8 ? team : 0];
     const std::vector<std::string> texts = map_selection_texts(map_selected_id);
-    // The lines stop at the side panel's edge, before the map's view: a long class name or figure is
-    // cut there rather than written over the map.
+    // The lines stop at the side panel's edge, before the map's view: a line too long for it leaves out
+    // its last words (never a figure's last digits) rather than writing over the map.
     const int32_t room = screen_x(view_left) - screen_x(text_x) - panel_edge;
     for (size_t i = 0; i < texts.size(); ++i)
-        hud_text_kind(hud_text_fitted(texts[i].c_str(), font, room, false).c_str(), screen_x(text_x),
+        hud_text_kind(hud_text_fitted(texts[i].c_str(), font, room, true).c_str(), screen_x(text_x),
                       screen_y(text_rows[i]), font, colour);
 }
 

@@ -286,6 +286,8 @@ TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
     answers.name = "Astrofortress Mercury";
     const int32_t id = overlay_probe_new(answers);
     viewer_id = overlay_probe_new({});
+    world_of(id)->value = 200;
+    world_of(id)->strength = 150;
     player_target_id = id;
     map_screen_enter(0);
     gauge_text_ops.draw = [](const char* text, int32_t x, int32_t, int32_t, const uint8_t*) {
@@ -303,8 +305,9 @@ TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
     gfx_screen.width = width;
     gfx_screen.height = height;
     ASSERT_EQ(drawn_texts.size(), 5u);
-    const std::string class_line = std::string(sim_text_line(76)) + " : Astrofortress Mercury";
-    EXPECT_EQ(drawn_texts[1].second, class_line.substr(0, 68 / 7));
+    // 68 pixels hold 9 characters: the lines lose their last words, a figure whole.
+    EXPECT_EQ(drawn_texts[1].second, std::string(sim_text_line(76)) + " :");
+    EXPECT_EQ(drawn_texts[4].second, std::string(sim_text_line(74)) + " :") << "not \"Hull : 10\"";
     for (const auto& [x, text] : drawn_texts) {
         EXPECT_EQ(x, 10);
         EXPECT_LE(x + 7 * static_cast<int32_t>(text.size()), 78) << text;
