@@ -36,12 +36,12 @@ Rules:
   four digits never fits there, so a layout with the rendered view fails), the central text panel's
   lines stand apart and the text panel and the timed messages keep clear of the panels of each layout.
 - Every weapon name of "language/english/weapons.dat" fits the weapon panel's box at every screen size:
-  the flight centres the selected weapon's name inside the panel sheet's frame (its two outer texel
-  columns and rows of 63 across and 45 down, as drawn over the panel), leaving out its last words where
-  the whole name is wider than the room between the frame's sides. The whole name fits from 400 pixels
-  wide up, and on the narrower screens at least its first word does (so no name shows cut inside a
-  word); its line, at 5 % of the panel's height or at 95 % less its height (places the layout of the
-  panel fixes), stays inside the frame's outer rows.
+  the flight centres the selected weapon's name between the sides of the panel sheet's frame (its two
+  outer texel columns of the 63 drawn across the panel), leaving out its last words where the whole
+  name is wider than the room between them. The whole name fits from 400 pixels wide up, and on the
+  narrower screens at least its first word does (so no name shows cut inside a word); its line, at 5 %
+  of the panel's height or at 95 % less its height (places the panel's layout fixes), stays inside the
+  frame's outermost row (one texel row of the 45 drawn down the panel) at the top and the bottom.
 - The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
