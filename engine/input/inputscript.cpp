@@ -126,9 +126,15 @@ struct SideKey {
     uint8_t scan;
     bool extended;
 };
-constexpr SideKey side_keys[] = {{160, 16, 0x2a, false}, {161, 16, 0x36, false}, {162, 17, 0x1d, false},
-                                 {163, 17, 0x1d, true},  {164, 18, 0x38, false}, {165, 18, 0x38, true},
-                                 {13, 13, 0x1c, false},  {VBUTTON_MAIN_ENTER, 13, 0x1c, false}, {VBUTTON_PAD_ENTER, 13, 0x1c, true}};
+constexpr SideKey side_keys[] = {{160, 16, 0x2a, false},
+                                 {161, 16, 0x36, false},
+                                 {162, 17, 0x1d, false},
+                                 {163, 17, 0x1d, true},
+                                 {164, 18, 0x38, false},
+                                 {165, 18, 0x38, true},
+                                 {13, 13, 0x1c, false},
+                                 {VBUTTON_MAIN_ENTER, 13, 0x1c, false},
+                                 {VBUTTON_PAD_ENTER, 13, 0x1c, true}};
 
 void queue_key(DWORD now, int32_t key, bool down)
 {

@@ -303,7 +303,10 @@ TEST_F(ShipStatus, WeaponPanelNameStaysInsideItsFrame)
     const struct {
         const char* name;
         const char* shown;
-    } cases[] = {{"Cloak", "Cloak"}, {"LE-550 Laser", "LE-550"}, {"Sky Bolt Msl", "Sky"}, {"Torpedoes", "Torpedo"},
+    } cases[] = {{"Cloak", "Cloak"},
+                 {"LE-550 Laser", "LE-550"},
+                 {"Sky Bolt Msl", "Sky"},
+                 {"Torpedoes", "Torpedo"},
                  {"Ab Countermeasure", "Ab"}};
     for (const auto& c : cases) {
         std::snprintf(weapon_table[3].name, sizeof weapon_table[3].name, "%s", c.name);

@@ -142,7 +142,8 @@ TEST_F(TargetView, TextPageLinesStayInsideThePanel)
     const struct {
         const char* name;
         const char* shown;
-    } cases[] = {{"Mars", "Mars"}, {"Astrofortress Mercury Group", "Astrofortress"},
+    } cases[] = {{"Mars", "Mars"},
+                 {"Astrofortress Mercury Group", "Astrofortress"},
                  {"Astrofortressmercurygroup", "Astrofortressmer"}};
     for (const auto& c : cases) {
         std::string name = c.name;
