@@ -18,7 +18,9 @@ Rules:
   from 512 x 480 up, and the 5 x 7 cell the font starts with). The cells of the smaller screens put
   the glyphs on half steps of 2 pixels, where a short stroke between two others has a single pixel of
   its own: there two glyphs must differ in 2 pixels or more (5-pixel-wide cells), or at all (the
-  4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column).
+  4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column),
+  except the pairs readers confuse most (S and 5, M and H, G and 6, % and 6, 0 and O, B and 8 and
+  S and 8), which differ in 2 pixels or more there too.
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
   brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
@@ -29,11 +31,17 @@ Rules:
   letter reads as the digit ("S" drawn as "5" with its top left corner cut by a
   diagonal read "SHD" as "5HD"). This holds in every cell of the first rule.
 - The HUD's texts fit their gauges at every screen size: the power rows' labels stand before their
-  cells, the panel texts stay inside their panels (the rendered target view's range and hull may run
-  on into the open view beside it, on screen and clear of other gauges; its left texts stop before the
-  range and hull, except on 320-wide screens, where the font's cell and the texts' fixed places leave
-  them too little room and they may touch), and the central text panel and the timed messages keep
-  clear of the panels of each layout.
+  cells, the panel texts stay inside their panels (the rendered target view's range and hull, which
+  start three fifths across, inside its inset frame, and its left texts stop before them: a range of
+  four digits never fits there, so a layout with the rendered view fails), the central text panel's
+  lines stand apart and the text panel and the timed messages keep clear of the panels of each layout.
+- Every weapon name of "language/english/weapons.dat" fits the weapon panel's box at every screen size:
+  the flight centres the selected weapon's name between the sides of the panel sheet's frame (its two
+  outer texel columns of the 63 drawn across the panel), leaving out its last words where the whole
+  name is wider than the room between them. The whole name fits from 400 pixels wide up, and on the
+  narrower screens at least its first word does (so no name shows cut inside a word); its line, at 5 %
+  of the panel's height or at 95 % less its height (places the panel's layout fixes), stays inside the
+  frame's outermost row (one texel row of the 45 drawn down the panel) at the top and the bottom.
 - The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
@@ -97,6 +105,9 @@ ACCENTED = {chr(c) for c in (192, 196, 200, 201, 204, 209, 211, 214, 217, 218, 2
 SHORTEST_STROKE = 2
 NEAR_PIXELS = 2
 NEAR_PIXELS_NARROW = 1
+# Glyphs that readers take for one another in segment fonts; these pairs differ in NEAR_PIXELS even in
+# the 4-pixel-wide cells.
+CONFUSED_PAIRS = [("S", "5"), ("M", "H"), ("G", "6"), ("%", "6"), ("0", "O"), ("B", "8"), ("S", "8")]
 
 
 def merged(mask):
@@ -248,6 +259,11 @@ def check_font(masks, texts, faults):
                 if fault:
                     faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
                                   % (a, b, cell[0], cell[1], fault))
+        for a, b in CONFUSED_PAIRS:
+            pa, pb = (pictures[c if c in glyphs else "symbol %d" % SYMBOLS[c]] for c in (a, b))
+            if len(pa ^ pb) < NEAR_PIXELS:
+                faults.append("3dfont.dat: %s and %s differ in %d pixels in a %d x %d cell, fewer than %d"
+                              % (a, b, len(pa ^ pb), cell[0], cell[1], NEAR_PIXELS))
         if half_steps(cell)[1] >= 3:
             for a in LETTERS:
                 for b in DIGITS:
@@ -367,8 +383,6 @@ WINGMAN_LINES = [114, 115, 116, 117, 118, 119, 89, 94]
 ALIEN_NAME_ROOM = 12  # the widest alien type name a recon objective names
 MAX_NUMBER = "99999"
 READOUT_LABEL_ROOM = 15
-# The one screen width where the rendered target view's left corner texts may touch its right ones.
-CORNER_TEXTS_TOUCH_WIDTH = 320
 
 
 def fill(text, names):
@@ -429,15 +443,11 @@ def panel_text_rules(tables, kind, variant, width, anchor, m_x, m_y, cell):
         rules += [(sim[79], m_x)] + [(t, m_x) for t in teams]
         rules += [("%s %s" % (sim[77], MAX_NUMBER), m_x), ("%s 100%%" % sim[78], m_x), ("%s 100%%" % sim[74], m_x)]
     if kind == 9 and variant not in (1, 2):
-        # The range and hull texts may run on past the panel's right side into the open view (the
-        # layout boxes keep that stretch clear of other gauges), but not off the screen.
-        right = width - (ax + 3 * m_x // 5)
+        # The range and hull texts start three fifths across and stay inside the panel's inset frame;
+        # the left texts stop a pixel before them.
+        right = m_x - 3 * m_x // 5 - 2
         rules += [(t, right) for t in rendered_view_right_texts(tables)]
-        # The left texts stop a pixel before the right ones start, except on 320-wide screens: there the
-        # font's cell (4 pixels wide, set by the screen's width) and the texts' places (fixed fractions of
-        # a 50-pixel panel) leave 27 pixels, fewer than the shield text "S-100%" takes, so there the left
-        # texts need only stay inside the panel.
-        left = m_x - 2 if width == CORNER_TEXTS_TOUCH_WIDTH else 3 * m_x // 5 - 3
+        left = 3 * m_x // 5 - 3
         rules += [("%s-100%%" % sim[52], left)] + [(t, left) for t in teams]
     if kind == 11:
         rules += [("9999", m_x - m_x * 40 // 100), ("9999m", m_x - m_x * 8 // 100)]
@@ -510,8 +520,9 @@ def centre_boxes(tables, kind, width, height, m_x, m_y, cell):
 
 def text_panel_box(tables, width, height, cell):
     """The central text panel: its widest line centred, from the first objective line down to the
-    bottom line."""
-    l_ = ((height >> 2) - 2 * (height // 48)) // 10
+    bottom line; the lines stand a tenth of the panel's height apart, or a pixel apart where that is
+    less than the font's cell."""
+    l_ = max(((height >> 2) - 2 * (height // 48)) // 10, cell[1] + 1)
     top = height - (11 * l_ + 1) // 2 - height // 48
     bottom = height - (3 * l_ + 1) // 2 - height // 48 + cell[1]
     w = max(text_width(t, cell) for t in panel_texts(tables))
@@ -581,6 +592,50 @@ def check_layouts(tables, layouts, faults):
                     for b, box_b in boxes[i + 1:]:
                         if overlap(box_a, box_b):
                             faults.append("%s in HUD mode %d: the %s overlaps the %s" % (at, hud_mode, a, b))
+
+
+# ---- the weapon panel's names
+
+PANEL_SHEET_TEXELS = (63, 45)  # the panel sheet's texel span across and down, as drawn over a panel
+PANEL_FRAME_TEXELS = 2
+WHOLE_WEAPON_NAMES_FROM = 400  # the screen width from which whole weapon names fit
+
+
+def read_weapon_names(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        names = [line.split(b'"')[1].decode("latin-1") for line in f.read().splitlines() if line.count(b'"') >= 2]
+    return [n for n in names if n]
+
+
+def fitted_words(text, cell, room):
+    """The name as the weapon panel draws it: without its last words while it is wider than room."""
+    words = text.split()
+    while len(words) > 1 and text_width(" ".join(words), cell) > room:
+        words.pop()
+    return " ".join(words)
+
+
+def check_weapon_names(names, faults):
+    for width, height in SCREEN_SIZES:
+        cell = font_cell(width, height)
+        m_x, m_y, _ = slot_geometry(width, height)
+        frame_x = -(-PANEL_FRAME_TEXELS * m_x // PANEL_SHEET_TEXELS[0])
+        edge_y = -(-m_y // PANEL_SHEET_TEXELS[1])
+        room = m_x - 2 * frame_x
+        at = "weapon panel at %d x %d" % (width, height)
+        top, bottom = m_y * 5 // 100, m_y * 95 // 100 - cell[1]
+        if top < edge_y or bottom + cell[1] > m_y - edge_y:
+            faults.append("%s: the weapon name's line does not stand inside the panel's frame" % at)
+        for name in names:
+            shown = fitted_words(name, cell, room)
+            if width >= WHOLE_WEAPON_NAMES_FROM and shown != name:
+                faults.append("%s: the weapon name %r (%d pixels) is wider than the %d between the frame's "
+                              "sides" % (at, name, text_width(name, cell), room))
+            elif text_width(shown, cell) > room:
+                faults.append("%s: the first word of the weapon name %r is wider than the %d pixels between the "
+                              "frame's sides" % (at, name, room))
 
 
 # ---- see-through pictures
@@ -989,6 +1044,7 @@ def check(folder):
                  for k, s in enumerate(table)]
         check_font(masks, texts, faults)
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
+    check_weapon_names(read_weapon_names(os.path.join(folder, "language/english/weapons.dat")), faults)
     check_pictures(folder, faults)
     check_hardpoint_boxes(folder, faults)
     check_mist(folder, faults)

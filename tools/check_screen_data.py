@@ -641,7 +641,7 @@ def is_subsequence(word, text):
 
 def label_names(label, title, side_words):
     """Every word of the entry's label (but the words of the screen's side) is drawn from the title's
-    letters in order: "LE800" names "LE-FL800 Laser", "RECON" does not name "Power Pack"."""
+    letters in order: "LE800" names "LE-800 Laser", "RECON" does not name "Power Pack"."""
     flat = re.sub(r"[^a-z0-9]", "", title.lower())
     words = [w for w in re.findall(r"[a-z0-9]+", label.lower())
              if not any(s.startswith(w) or w.startswith(s) for s in side_words)]

@@ -11,7 +11,7 @@ characters of the moon's name."""
 import math
 
 import game_media
-from game_media import canvas, planet, shade
+from game_media import INDEX, canvas, planet, shade
 
 NEWLINE = "\r\n"
 DEGREE = 182  # 16-bit angle units per degree
@@ -43,16 +43,33 @@ def sun_picture():
     return image
 
 
+GREY_STEPS = game_media.RAMPS["grey"][2]
+
+
 def belt_picture():
-    """A band of rocks: grey specks of one to two texels, thicker in the middle rows.
+    """A band of dust and rocks: a faint haze that thickens toward the middle rows, rippled along the
+    band, with a few dim rocks of one texel in it.
 
     The flight stretches the whole picture over each of the belt's eight quads, about 15 degrees of sky
-    each way, so the picture is square: its texels come out square on the screen. The rocks are placed
-    from the high bits of the generator (its low bits repeat with a short period and would line the
-    rocks up in rows)."""
+    each way, so the picture is square: its texels come out square on the screen, several pixels wide,
+    and bright specks scattered texel by texel read as a television's static. The haze varies slowly
+    (sines of whole periods across the picture, so the quads meet without a seam), and the rocks are
+    few and dim. The rocks are placed from the high bits of the generator (its low bits repeat with a
+    short period and would line the rocks up in rows)."""
     size = 64
     image = canvas(size, size)
     pixels = image.load()
+    for y in range(size):
+        band = math.exp(-((y + 0.5 - size / 2) / (size / 5)) ** 2)
+        for x in range(size):
+            # Ripples along the band keep the ramp's steps from lying in straight stripes; they are
+            # slight, so that the picture's repeats around the sky do not show as lumps.
+            drift = 1.0 + 0.18 * math.sin(2 * math.pi * 3 * x / size + y / 3.0) \
+                + 0.1 * math.sin(2 * math.pi * 5 * x / size - y / 2.0)
+            # Where the haze thins to nothing the sky stays black. (A dither between the ramp's steps
+            # reads as a checkerboard once the texels are stretched.)
+            step = round(0.17 * band * drift * (GREY_STEPS - 1))
+            pixels[x, y] = shade("grey", step / (GREY_STEPS - 1)) if step > 0 else INDEX["black"]
     state = 7
 
     def draw():
@@ -60,14 +77,11 @@ def belt_picture():
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
         return state >> 15
 
-    for _ in range(260):
+    for _ in range(70):
         x = draw() % size
-        # Two draws averaged: the rocks gather about the middle rows.
-        y = (draw() % size + draw() % size) // 2
-        tone = shade("grey", 0.3 + (draw() % 8) / 12)
-        pixels[x, y] = tone
-        if draw() % 3 == 0:
-            pixels[(x + 1) % size, y] = tone
+        # Three draws averaged: the rocks gather about the middle rows.
+        y = (draw() % size + draw() % size + draw() % size) // 3
+        pixels[x, y] = shade("grey", 0.3 + (draw() % 4) / 16)
     return image
 
 
@@ -188,8 +202,22 @@ def location_dat(moon, index):
         lines += [" ".join(map(str, distance)), "ON", f'"{CLOUD_TEXTURE}" {cloud_height} 0',
                   "ON", f"{near} {far} " + " ".join(map(str, fog))]
     else:
-        lines += ["40 40 48", "OFF", "OFF", "0 0 0 0 0"]
+        lines += [" ".join(map(str, bare_ground_distance(textures))), "OFF", "OFF", "0 0 0 0 0"]
     return text_file(lines)
+
+
+# Under a black sky the horizon fills the ground beyond the terrain's reach with the distance colour.
+# It is the ground's own: the mean colour of the folder's distance textures as the sun lights them
+# (about three fifths), so that the ground runs on to the horizon; a dark blue-grey left a gap of flat
+# stripes between the last ground and the horizon.
+BARE_GROUND_LIGHT = 0.6
+
+
+def bare_ground_distance(texture_folder):
+    import game_flight_moons
+    blue, green, red = (c * t // 100 for c, t in zip(game_flight_moons.mean_colour(),
+                                                        game_flight_moons.TEXTURE_TINTS[texture_folder]))
+    return tuple(int(c * BARE_GROUND_LIGHT) for c in (red, green, blue))
 
 
 def location_files():

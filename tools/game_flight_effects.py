@@ -181,12 +181,13 @@ SMOKE_RADIUS = [0.55 + 0.028 * k for k in range(FRAMES)]
 SMOKE_HEAT = [0.95 - 0.03 * k for k in range(FRAMES)]
 SMOKE_THIN = [0.05 * k for k in range(FRAMES)]
 EDGE_SOFTNESS = 0.25  # the outer part of the radius over which the ball fades to its edge
+HOLE_SOFTNESS = 0.15  # how far in the smoke's noise it darkens toward a hole
 
 
 def cell_pixels(frame, radius, heat, thin, seed, hot_core):
     """One 64 x 64 cell as palette entries. A fireball (hot_core) is see-through only outside its
     ragged edge and cools in place; smoke, drawn with the halving blend, thins away in soft patches of
-    see-through texels, which leave what lies behind as it was."""
+    see-through texels, which leave what lies behind as it was, darkening toward them."""
     rows = []
     half = CELL / 2
     for y in range(CELL):
@@ -204,9 +205,14 @@ def cell_pixels(frame, radius, heat, thin, seed, hot_core):
                 h += max(0.0, 0.25 - q) * heat
             h *= min(1.0, (1.0 - edge) / EDGE_SOFTNESS)  # the edge fades out
             patch = turbulence(x, y, seed + 31)
-            if not hot_core and patch < thin * (0.55 + 0.6 * q):
+            margin = patch - thin * (0.55 + 0.6 * q)
+            if not hot_core and margin < 0:
                 row.append(0)
                 continue
+            if not hot_core and thin > 0:
+                # The smoke darkens toward its holes, so that a hole's texel-sized steps meet the scene
+                # in the dark end of the ramp, which the halving blend all but leaves out.
+                h *= min(1.0, margin / HOLE_SOFTNESS)
             if hot_core:
                 h *= 1.0 - thin * (0.5 + 0.5 * patch)  # cooling, unevenly
             level = min(1.0, max(0.0, h))

@@ -13,6 +13,7 @@ as the type's wing lights and engine glow are placed (about 12 metres, wing tips
 wreck piece is a bent plate of hull in the team's colour, darker (game_shapes' panel textures).
 Sounds are made with sox like game_flight_sounds.py's.
 """
+import math
 import os
 import subprocess
 import sys
@@ -136,12 +137,36 @@ def wreck_piece(team, piece):
 
 
 def flat_square(half, colour):
-    """A flat square in the x-y plane facing the viewer (-z) and away: the strobe's and glow's spot."""
+    """A flat square in the x-y plane facing the viewer (-z) and away: the strobe's spot."""
     s = game_shapes.Shape(RANGE_M)
     a, b, c, d = (-half, -half, 0), (half, -half, 0), (half, half, 0), (-half, half, 0)
     for outward in ((0, 0, -1), (0, 0, 1)):
         s.face([a, b, c], outward, colour)
         s.face([a, c, d], outward, colour)
+    return s
+
+
+def engine_glow():
+    """The engine glow: an octagonal disc facing back and forward, a pale core inside two rings that
+    darken outwards through amber to a deep orange, so that the spot reads as light fading from the
+    nozzle rather than a flat patch."""
+    s = game_shapes.Shape(RANGE_M)
+    rings = [(0.0, 0.22, 1.0), (0.22, 0.42, 0.7), (0.42, 0.6, 0.35)]
+    sides = 8
+    corners = [(math.cos(2 * math.pi * (k + 0.5) / sides), math.sin(2 * math.pi * (k + 0.5) / sides))
+               for k in range(sides)]
+    for inner, outer, level in rings:
+        colour = game_media.PALETTE[game_media.shade("amber", level)]
+        for k in range(sides):
+            (x0, y0), (x1, y1) = corners[k], corners[(k + 1) % sides]
+            for outward in ((0, 0, -1), (0, 0, 1)):
+                if inner == 0.0:
+                    s.face([(0, 0, 0), (outer * x0, outer * y0, 0), (outer * x1, outer * y1, 0)], outward, colour)
+                    continue
+                quad = [(inner * x0, inner * y0, 0), (outer * x0, outer * y0, 0), (outer * x1, outer * y1, 0),
+                        (inner * x1, inner * y1, 0)]
+                s.face(quad[:3], outward, colour)
+                s.face([quad[0], quad[2], quad[3]], outward, colour)
     return s
 
 
@@ -181,7 +206,6 @@ for _team in TEAMS:
                                              lambda team=_team, piece=_piece: wreck_piece(team, piece)))
 FILES.update(game_shapes.shape_files(
     game_unit_tables.STROBE, lambda: flat_square(0.3, game_media.PALETTE[game_media.shade("grey", 1.0)])))
-FILES.update(game_shapes.shape_files(
-    game_unit_tables.FLARE, lambda: flat_square(0.6, game_media.PALETTE[game_media.shade("amber", 1.0)])))
+FILES.update(game_shapes.shape_files(game_unit_tables.FLARE, engine_glow))
 FILES.update(game_shapes.shape_files("genshad.fsd", shadow_shape))
 FILES.update({f"data/wavs/{name}.wav": (lambda name=name: adpcm_sound(name)) for name in ENGINE_SOUNDS})

@@ -198,19 +198,17 @@ HUD_LAYOUTS = [
 # The panels keep clear of what the centre gauges and texts draw at every screen size
 # (tools/check_flight_data.py): the middle of the top row holds the timed messages and the middle of the
 # bottom row the text panel; the speed bars take the left column's middle and the altitude tape the
-# right column's; the target readout lies over the right column's lower panel. The target view shows the
-# target rendered from close by in the left column's middle of the layouts without speed bars, and its
-# text page in one layout, beside the speed bars: the rendered form writes its range and hull from three
-# fifths across the panel, and they run past its right side (at 640 x 480 "RNG-99999m" takes 69 of the
-# 40 pixels left), so the panel stands where that runs on into the open view, never off the screen (the
-# right column) or into another panel (the top and bottom rows). On 320-wide screens its left texts
-# ("S-100%", "Mercury") touch the right ones whatever the slot: the font's cell and the texts' places
-# are fixed there. The speed bars and the readout's power rows cross during a boost, so no layout holds
+# right column's; the target readout lies over the right column's lower panel. The target view shows
+# its data as text, one page or the pages in turn, centred in its panel: its rendered form writes its
+# range ("RNG-2985m") and hull from three fifths across the panel, where even "-2985m" alone takes more
+# than the two fifths left at every screen size (41 pixels of 38 at 640 x 480, 65 of 62 at 1024 x 768),
+# so no layout shows it. The power distribution gauges take the form with the rows' labels (WPN, SHD,
+# ENG, FREE). The speed bars and the readout's power rows cross during a boost, so no layout holds
 # both.
 HUD_LAYOUTS[0] += [(5, 9, 1), (7, 7, 0)]
-HUD_LAYOUTS[1] += [(4, 9, 0), (5, 14, 0), (8, 7, 1), (6, 10, 1)]
+HUD_LAYOUTS[1] += [(4, 9, 2), (5, 14, 0), (8, 7, 1), (6, 10, 0)]
 HUD_LAYOUTS[2] += [(8, 7, 2), (11, 12, 1), (16, 102, 1), (17, 103, 0)]
-HUD_LAYOUTS[3] += [(0, 7, 0), (3, 14, 0), (4, 9, 0), (5, 15, 0), (6, 5, 1)]
+HUD_LAYOUTS[3] += [(0, 7, 0), (3, 14, 0), (4, 9, 1), (5, 15, 0), (6, 5, 1)]
 GAUGE_TYPES = set(range(4, 16)) | set(range(101, 109))
 
 

@@ -50,15 +50,15 @@ VECTOR_LETTERS = {
     "A": TOP + LEFT + RIGHT + MIDDLE, "B": TOP + LEFT + MIDDLE + BOTTOM + (4, 13), "C": TOP + LEFT + BOTTOM,
     "D": RIGHT + MIDDLE + BOTTOM + (9,), "E": TOP + LEFT + BOTTOM + (7,), "F": TOP + LEFT + (7,),
     "G": TOP + LEFT + BOTTOM + (13, 8), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
-    "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": LEFT + RIGHT + (3, 5),
+    "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": TOP + LEFT + RIGHT + (4,),
     "N": LEFT + RIGHT + (3, 12), "O": OUTLINE, "P": TOP + LEFT + MIDDLE + (6,), "Q": OUTLINE + (12,),
-    "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + BOTTOM + (2, 3, 12, 13), "T": TOP + CENTRE,
+    "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + MIDDLE + BOTTOM + (2, 13), "T": TOP + CENTRE,
     "U": LEFT + RIGHT + BOTTOM, "V": LEFT + (5, 10), "W": LEFT + RIGHT + (10, 11, 12), "X": (3, 5, 10, 12),
     "Y": (3, 5, 11), "Z": TOP + BOTTOM + (5, 10),
 }
 VECTOR_DIGITS = {
     "0": OUTLINE + (5, 10), "1": RIGHT, "2": TOP + MIDDLE + BOTTOM + (6, 9), "3": TOP + RIGHT + BOTTOM + MIDDLE,
-    "4": MIDDLE + RIGHT + (2,), "5": TOP + MIDDLE + BOTTOM + (2, 13), "6": LEFT + BOTTOM + MIDDLE + (0, 13),
+    "4": MIDDLE + RIGHT + (2,), "5": BOTTOM + (1, 4, 8, 13), "6": LEFT + BOTTOM + MIDDLE + (13,),
     "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + MIDDLE + (2,),
 }
 # Every glyph differs from every other in a whole stroke at every cell the flight uses from 512 x 480
@@ -70,12 +70,15 @@ VECTOR_DIGITS = {
 # digital readouts' "d", since every capital the nine points allow reads as something else (a box
 # with a corner cut differs from "O" by a pixel at 640 x 480, the readouts' "D" of top, bottom, centre
 # and right side reads as "]", a corner stepped in through the centre as "B" or "P", a half-width box
-# as "I" or "0", and a stem with a triangle as an arrow); "S" runs its spine from the top left corner to the bottom right one beside both sides, where "5" keeps the
-# readouts' square shape with its middle bar (a diagonal from the top left corner to the middle alone
-# sits a pixel inside the left side at 640 x 480 and read as "5"); "2" is the readouts' square "2", whose slant was "Z" with one corner bent; "0" is slashed,
-# "1" is the readouts' single right side beside the serifed "I", "W" has a middle stroke (it draws as
-# "N" in 3-pixel cells), "6" takes a short top, and "%" is two small rings at opposite corners joined
-# by the slash (with the rings' outer sides alone it read as "/", with the cell's top and bottom
+# as "I" or "0", and a stem with a triangle as an arrow); "S" is the readouts' square "S" and "5" stands
+# apart from it by a top that starts at the centre over a stem down the middle (an "S" with a diagonal
+# where "5" has a side or a bar differs from it only inside one corner, and at 320 x 200 every such pair
+# differed in a pixel); "M" is a top over both sides with a stem down to the centre, which no cell draws
+# like "H" (a "V" between the sides filled the middle row of the 3-pixel cells as "H" does); "6" has no
+# top, which keeps it 2 pixels from "G" and "%" in the smallest cells; "2" is the readouts' square "2",
+# whose slant was "Z" with one corner bent; "0" is slashed, "1" is the readouts' single right side
+# beside the serifed "I", "W" has a middle stroke (it draws as "N" in 3-pixel cells), and "%" is two
+# small rings at opposite corners joined by the slash (with the rings' outer sides alone it read as "/", with the cell's top and bottom
 # halves as a slashed "0").
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
@@ -169,6 +172,10 @@ def bold(grid):
     return [[(x < len(row) and row[x]) or (x > 0 and row[x - 1]) for x in range(len(row) + 1)] for row in grid]
 
 
+# The bold font keeps the full stop and the comma as they are: widened, the stop's 2 x 2 square became a
+# bar that read as "-" (the tactical map's ". ," key).
+UNBOLD = {".", ","}
+
 # name: (how each glyph grows, scale factor, spacing, line gap)
 FONTS = {
     "hud": (bold, 1, 1, 2),
@@ -188,6 +195,8 @@ def grown_glyph(name, char):
     """font_glyph's work, done once per font and character: labels measure their texts glyph by glyph."""
     grow, factor, _, _ = FONTS[name]
     rows, y_offset = letter_rows(char)
+    if grow is bold and char in UNBOLD:
+        return tuple(rows), y_offset
     return tuple(as_rows(grow(as_grid(rows)))), y_offset * factor
 
 

@@ -133,17 +133,17 @@ WEAPONS = [
     # to the life and 1 to a missile's turn rate. A hit of the first guns takes a first turn's fighter
     # about halfway and slows it, so the few hits of a pilot who does not lead his aim still tell.
     ("LE-550 Laser", (2, 1, 200, ENERGY, 0, 1040, 10, 2960, 1920, 0, 0), "GUN"),
-    ("LE-FL800 Laser", (3, 1, 180, ENERGY, 0, 1070, 12, 3160, 1920, 0, 0), "GUN"),
-    ("GLQ-414 Laser", (4, 2, 250, ENERGY, 0, 1180, 20, 3260, 2020, 0, 0), "GUN"),
+    ("LE-800 Laser", (3, 1, 180, ENERGY, 0, 1070, 12, 3160, 1920, 0, 0), "GUN"),
+    ("GLQ414 Laser", (4, 2, 250, ENERGY, 0, 1180, 20, 3260, 2020, 0, 0), "GUN"),
     # The cannon fires its rounds faster than the lasers, its shots a little slower and shorter-lived.
     ("ARMAC Cannon", (3, 1, 110, 600, 0, 1020, 8000, 2660, 1820, 0, 0), "GUN"),
-    ("PW-220 Pulse Gun", (5, 2, 350, ENERGY, 0, 1270, 25, 2860, 2020, 0, 0), "GUN"),
+    ("PW-220 Pulse", (5, 2, 350, ENERGY, 0, 1270, 25, 2860, 2020, 0, 0), "GUN"),
     # The player's missiles and launchers 5 to 9.
-    ("Sky Bolt Missile", (6, 1, 1500, 4, 20 * METRE, 1820, 20000, 1160, 6920, 86, 30), "MISSILE"),
-    ("Footfall Missile", (8, 2, 2500, 2, 50 * METRE, 3120, 30000, 1060, 9920, 71, 20), "MISSILE"),
-    ("Mantis Rockets", (4, 1, 400, 12, 10 * METRE, 1420, 20000, 1660, 3920, 0, 0), "ROCKET"),
-    ("Torva Torpedo", (9, 3, 4000, 2, 100 * METRE, 5920, 30000, 860, 15920, 58, 15), "MISSILE"),
-    ("VIP Scatter Pack", (3, 2, 800, 6, 0, 1220, 15000, 1960, 2920, 0, 0), "SCATTER"),
+    ("Sky Bolt Msl", (6, 1, 1500, 4, 20 * METRE, 1820, 20000, 1160, 6920, 86, 30), "MISSILE"),
+    ("Footfall Msl", (8, 2, 2500, 2, 50 * METRE, 3120, 30000, 1060, 9920, 71, 20), "MISSILE"),
+    ("Mantis Rkts", (4, 1, 400, 12, 10 * METRE, 1420, 20000, 1660, 3920, 0, 0), "ROCKET"),
+    ("Torva Torp", (9, 3, 4000, 2, 100 * METRE, 5920, 30000, 860, 15920, 58, 15), "MISSILE"),
+    ("VIP Scatter", (3, 2, 800, 6, 0, 1220, 15000, 1960, 2920, 0, 0), "SCATTER"),
     # The holding weapons 10 and 11 and the equipment items 12 to 15.
     ("Harpoon", (0, 2, 3000, UNLIMITED, 0, 0, 40, 1500, 1000, 0, 0), "HARPCAPT"),
     ("Captor", (0, 3, 3000, UNLIMITED, 0, 0, 60, 1500, 1200, 0, 0), "HARPCAPT"),
@@ -165,7 +165,7 @@ WEAPONS = [
     # ship's quarter (1000).
     ("Mass Driver", (3, 2, 500, UNLIMITED, 0, 40, 0, 2000, 240, 0, 0), "GUN"),
     # The transports' short scatter laser fires only at what is close (not through their own escort).
-    ("Scatter Laser", (2, 1, 500, UNLIMITED, 0, 30, 0, 2400, 200, 0, 0), "SCATTER"),
+    ("Spread Laser", (2, 1, 500, UNLIMITED, 0, 30, 0, 2400, 200, 0, 0), "SCATTER"),
     # The pirates' light laser does little harm a shot: a pirate on a ship's tail aims true and fires
     # both its guns, so the damage of a shot is what leaves a pilot time to shake it off.
     ("VLP Laser", (1, 1, 450, UNLIMITED, 0, 8, 0, 2000, 240, 0, 0), "GUN"),
@@ -183,7 +183,7 @@ WEAPONS = [
     ("Mining Beam", (1, 1, 200, UNLIMITED, 0, 25, 0, 1800, 400, 0, 0), "GUN"),
     ("Acid Balls", (4, 1, 900, UNLIMITED, 5 * METRE, 120, 0, 1200, 1800, 0, 0), "ROCKET"),
     ("Hittile", (5, 1, 3000, 4, 20 * METRE, 600, 20000, 800, 7000, 35, 30), "MISSILE"),
-    ("Energy Stream", (5, 2, 300, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "GUN"),
+    ("Energy Beam", (5, 2, 300, UNLIMITED, 0, 60, 0, 2800, 800, 0, 0), "GUN"),
     ("Energy Bolts", (4, 1, 400, UNLIMITED, 0, 110, 0, 2600, 1000, 0, 0), "GUN"),
 ]
 # Weapons whose shots fly: every gun, launcher and missile has a speed and a reach. "ROTARY" is no

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/input/iomap.h"
+#include "engine/input/vbutton.h"
 #include "platform/core/clock.h"
 #include "platform/win32/input.h"
 #include "platform/win32/msgqueue.h"
@@ -40,8 +41,11 @@ bool parse_key(std::istringstream& words, InputScriptEvent* event)
     if (!(words >> name >> state) || words >> extra)
         return false;
     const int button = map_button_number(name.c_str());
-    // Keys only: not the mouse buttons (1, 2, 4), the lock lights or the joystick buttons.
-    if (button < 3 || button == 4 || button >= 256)
+    // Keys only: not the mouse buttons (1, 2, 4), the lock lights or the joystick buttons. Of the
+    // buttons past the key codes only the two Enters are keys a keyboard sends (as Enter with its scan
+    // code, see queue_key).
+    const bool enter = button == VBUTTON_MAIN_ENTER || button == VBUTTON_PAD_ENTER;
+    if (button < 3 || button == 4 || (button >= 256 && !enter))
         return false;
     event->key = button;
     if (state == "down")
@@ -122,9 +126,15 @@ struct SideKey {
     uint8_t scan;
     bool extended;
 };
-constexpr SideKey side_keys[] = {{160, 16, 0x2a, false}, {161, 16, 0x36, false}, {162, 17, 0x1d, false},
-                                 {163, 17, 0x1d, true},  {164, 18, 0x38, false}, {165, 18, 0x38, true},
-                                 {13, 13, 0x1c, false},  {261, 13, 0x1c, false}, {262, 13, 0x1c, true}};
+constexpr SideKey side_keys[] = {{160, 16, 0x2a, false},
+                                 {161, 16, 0x36, false},
+                                 {162, 17, 0x1d, false},
+                                 {163, 17, 0x1d, true},
+                                 {164, 18, 0x38, false},
+                                 {165, 18, 0x38, true},
+                                 {13, 13, 0x1c, false},
+                                 {VBUTTON_MAIN_ENTER, 13, 0x1c, false},
+                                 {VBUTTON_PAD_ENTER, 13, 0x1c, true}};
 
 void queue_key(DWORD now, int32_t key, bool down)
 {

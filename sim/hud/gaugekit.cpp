@@ -141,6 +141,32 @@ void hud_text_extent(const char* text, int32_t kind, int32_t* width, int32_t* he
     *height = h;
 }
 
+std::string hud_text_fitted(const char* text, int32_t kind, int32_t room, bool whole_words)
+{
+    std::string fitted = text ? text : "";
+    const auto fits = [&](const std::string& t) {
+        int32_t width = 0, height = 0;
+        hud_text_extent(t.c_str(), kind, &width, &height);
+        return width <= room;
+    };
+    const auto trim = [&] {
+        while (!fitted.empty() && fitted.back() == ' ')
+            fitted.pop_back();
+    };
+    if (fits(fitted))
+        return fitted;
+    for (size_t space = fitted.rfind(' '); whole_words && space != std::string::npos && space > 0 && !fits(fitted);
+         space = fitted.rfind(' ')) {
+        fitted.erase(space);
+        trim();
+    }
+    while (!fitted.empty() && !fits(fitted)) {
+        fitted.pop_back();
+        trim();
+    }
+    return fitted;
+}
+
 void hud_text_centred(const char* text, int32_t x, int32_t m_x, int32_t y, int32_t kind, const uint8_t* colour)
 {
     int32_t width = 0, height = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct hud_contact;
 struct upnship_instance;
@@ -49,6 +50,10 @@ void hud_text_kind(const char* text, int32_t x, int32_t y, int32_t kind, const u
 void hud_text_centred(const char* text, int32_t x, int32_t m_x, int32_t y, int32_t kind, const uint8_t* colour);
 // The width and height of a text in a font kind.
 void hud_text_extent(const char* text, int32_t kind, int32_t* width, int32_t* height);
+// The text as it fits a box room pixels wide in a font kind: whole when it fits; else, with
+// whole_words, without its last words while more than one is left; else cut after the last character
+// that fits (and without the spaces before the cut). A box too narrow for a character gets "".
+std::string hud_text_fitted(const char* text, int32_t kind, int32_t room, bool whole_words);
 
 // Span mode 3 (translucent) for a panel background when the renderer's features allow it, and back
 // to mode 0.

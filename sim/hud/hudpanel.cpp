@@ -327,7 +327,11 @@ int32_t hud_text_height(const char* text)
 int32_t hud_panel_line_height()
 {
     const uint32_t h = gfx_screen.height;
-    return static_cast<int32_t>(((h >> 2) - 2 * (h / row_gap_divisor)) / panel_lines);
+    const auto pitch = static_cast<int32_t>(((h >> 2) - 2 * (h / row_gap_divisor)) / panel_lines);
+    // On the smallest screens a tenth of the panel's height is less than the font's cell (4 pixels
+    // for 5-pixel letters at 320 x 200, where the lines ran into one block): there the lines stand a
+    // pixel apart, and the objectives, which end on the bottom line, start higher.
+    return std::max(pitch, hud_text_height("0") + 1);
 }
 
 void hud_panel_update(int32_t ms)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -48,6 +49,8 @@ constexpr const char* weapon_pictures[weapon_picture_count] = {
 };
 // The sheet's panel background and the clock sheet's pieces.
 constexpr int32_t panel_texels[4] = {0, 64, 63, 109};
+// The panel sheet's frame: its two outer texel columns, drawn at m_x / 63 pixels a texel.
+constexpr int32_t panel_frame_texels = 2;
 constexpr int32_t clock_texels[4] = {0, 0, 100, 100};
 constexpr int32_t charge_texel_top = 101, charge_texel_bottom = 127;
 constexpr int32_t charge_texel_step = 3;
@@ -643,11 +646,16 @@ void weapon_panel_draw(void* ship, const HudAnchor& a, uint16_t)
                            status.weapon_pictures[weapon]);
     if (ctx().m_x >= 100)
         hardpoint_labels(s, a, weapon);
-    const char* const name = weapon_table[weapon].name;
+    // The name stays inside the sheet's frame: where it is wider (320 pixels wide screens), its last
+    // words are left out ("LE-550 LASER" shows "LE-550").
+    const int32_t texels = panel_texels[2] - panel_texels[0];
+    const int32_t frame = (panel_frame_texels * ctx().m_x + texels - 1) / texels;
+    const std::string name =
+        hud_text_fitted(weapon_table[weapon].name, ctx().text_font_kind, ctx().m_x - 2 * frame, true);
     int32_t width = 0, height = 0;
-    hud_text_extent(name, ctx().text_font_kind, &width, &height);
+    hud_text_extent(name.c_str(), ctx().text_font_kind, &width, &height);
     const int32_t y = carried(s, weapon).hardpoints == 2 ? hud_panel_y(a, 95) - height : hud_panel_y(a, 5);
-    hud_text(name, a.x + (ctx().m_x - width) / 2, y, ctx().primary);
+    hud_text(name.c_str(), a.x + (ctx().m_x - width) / 2, y, ctx().primary);
 }
 
 int32_t ammo_ring_points()

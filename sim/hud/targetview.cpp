@@ -202,9 +202,13 @@ void rendered_texts(const hud_contact* contact, const world_instance* target, co
     hud_text(text, a.x + 3 * ctx().m_x / 5, a.y + 9 * ctx().m_y / 10, colour);
 }
 
+// A page's line centred in the panel; a unit's class name (up to 21 letters) can be wider than the
+// panel, and leaves out its last words, or is cut, at the panel's inset edges.
 void page_line(const HudAnchor& a, const char* text, int32_t percent, const uint8_t* colour)
 {
-    hud_text_centred(text, a.x, ctx().m_x, hud_panel_y(a, percent), ctx().text_font_kind, colour);
+    const int32_t kind = ctx().text_font_kind;
+    const std::string fitted = hud_text_fitted(text, kind, ctx().m_x - 2 * panel_inset, true);
+    hud_text_centred(fitted.c_str(), a.x, ctx().m_x, hud_panel_y(a, percent), kind, colour);
 }
 
 void figure_line(const HudAnchor& a, int32_t line, int32_t figure, const char* format, int32_t percent,

@@ -28,6 +28,7 @@
 #include "sim/control/fltcont.h"
 #include "sim/frame/simglobals.h"
 #include "sim/hud/draw2d.h"
+#include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/input/simacts.h"
 #include "sim/screens/overlay.h"
@@ -95,6 +96,8 @@ constexpr int32_t text_rows[5] = {390, 405, 420, 435, 450};
 constexpr int32_t line_team = 72, line_class = 76, line_distance = 73, line_shield = 75, line_hull = 74;
 constexpr int32_t coarse_metre_divisor = 8;
 constexpr int32_t scale_x = 540, scale_y = 445;
+// The side panel's bevel, in pixels left free before the map's view.
+constexpr int32_t panel_edge = 2;
 // Team colours (blue, green, red, alpha) by team id.
 constexpr uint8_t team_colours[8][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 0, 127, 255},
                                         {0, 120, 255, 255},   {0, 255, 255, 255},   {0, 255, 0, 255},
@@ -319,8 +322,12 @@ void draw_selection()
     const int32_t team = send_message0(map_selected_id, getsym("get_team"));
     const uint8_t* const colour = team_colours[team >= 0 && team < 8 ? team : 0];
     const std::vector<std::string> texts = map_selection_texts(map_selected_id);
+    // The lines stop at the side panel's edge, before the map's view: a line too long for it leaves out
+    // its last words (never a figure's last digits) rather than writing over the map.
+    const int32_t room = screen_x(view_left) - screen_x(text_x) - panel_edge;
     for (size_t i = 0; i < texts.size(); ++i)
-        simfont_draw_text(texts[i].c_str(), screen_x(text_x), screen_y(text_rows[i]), font, colour);
+        hud_text_kind(hud_text_fitted(texts[i].c_str(), font, room, true).c_str(), screen_x(text_x),
+                      screen_y(text_rows[i]), font, colour);
 }
 
 void leave_action(intptr_t, int) { sim_toggle_map_screen(); }

@@ -622,6 +622,10 @@ int32_t draw(int32_t id, intptr_t, intptr_t, intptr_t)
     upnship_instance* const ship = upnship_of(id);
     if (!ship)
         return 0;
+    // The view may have changed cameras since the last update (the viewer object switches after the
+    // ship's update): the flag follows the camera this frame is drawn from, or the first frame of an
+    // outside view would leave the ship out.
+    cockpit_flag(id, ship);
     if (!ship->shape)
         return id;
     if (ship->gated_out) {

@@ -48,7 +48,7 @@ struct FontCase {
 TEST_F(SampleMedia, FontsHaveEveryPrintableCharacterAndMeasureAsTheLayoutAssumes)
 {
     const FontCase cases[] = {
-        {"hud", 7, "ENTER QUITS, ESCAPE GOES BACK", 29 * 7},
+        {"hud", 7, "ENTER QUITS, ESCAPE GOES BACK", 29 * 7 - 1},  // the comma is not widened
         {"lith10pt", 14, "NEW CAMPAIGN", 12 * 12},
         {"lith18pt", 21, "VICTORY", 7 * 18},
     };

@@ -17,6 +17,7 @@ import check_flight_data  # noqa: E402
 
 SAMPLE = os.path.join(SOURCE, "data/game/data")
 TEXTS = "language/english/simtext.txt"
+WEAPONS = "language/english/weapons.dat"
 
 # Segment masks: the right bracket, and a "D" of top, bottom, right side and a centre stroke, which draws
 # that bracket with no left side.
@@ -38,7 +39,7 @@ class FlightDataCheck(unittest.TestCase):
         self.folder = tempfile.mkdtemp()
         os.makedirs(os.path.join(self.folder, "language/english"))
         os.makedirs(os.path.join(self.folder, "graphics"))
-        for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS]:
+        for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS, WEAPONS]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in (check_flight_data.SEE_THROUGH + check_flight_data.WEAPON_PICTURES +
                      check_flight_data.HARDPOINT_SELECTIONS):
@@ -114,6 +115,14 @@ class FlightDataCheck(unittest.TestCase):
         self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 10 x 13 cell", faults)
         self.assertFalse(any("S and 5 draw alike" in f for f in faults), faults)
 
+    def test_pairs_readers_confuse_differ_in_two_pixels_in_the_smallest_cells(self):
+        # "M" as a "V" between two sides: a whole stroke from "H" in the larger cells, one pixel in the
+        # 3-pixel-wide glyphs of 320 x 200.
+        self.set_glyph(12, LEFT_SIDE | RIGHT_SIDE | (1 << 3) | (1 << 5))
+        faults = self.faults()
+        self.assertIn("3dfont.dat: M and H differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
+        self.assertFalse(any("M and H" in f and "4 x 5" not in f for f in faults), faults)
+
     def test_ground_that_repeats_at_a_regular_step(self):
         # The texture words of one height folder: a checkerboard of two textures on every block.
         heights = self.path("moons/Heights/Height09")
@@ -166,29 +175,45 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["at 320 x 200", "target view", "'Range 99999'", "does not fit"])
         self.assertFalse(any("640 x 480" in f for f in self.faults()))
 
-    def test_the_sample_layouts_show_the_rendered_target_view(self):
-        # Every layout with a target view shows the target rendered, but one that keeps the text page.
+    def test_the_sample_layouts_show_the_target_view_as_text(self):
+        # Every layout with a target view shows its text page or its pages in turn; the power
+        # distribution gauges take the form with the rows' labels.
         layouts = check_flight_data.read_layouts(self.path("PC_HUD.DAT"))
-        variants = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 9]
-        self.assertEqual(sum(v != 0 for v in variants), 1, variants)
-        self.assertGreater(variants.count(0), 0, variants)
+        views = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 9]
+        self.assertEqual(sorted(set(views)), [1, 2], views)
+        powers = [variant for slots in layouts.values() for _, kind, variant in slots if kind == 10]
+        self.assertEqual(set(powers), {0}, powers)
 
     def test_the_rendered_target_views_texts(self):
-        # In the left column its range and hull run on into the open view beside the panel; on 320-wide
-        # screens its left texts touch the range and hull and must only stay inside the panel.
-        self.edit(TEXTS, '"Pirates"', '"Privateer"')
-        faults = [f for f in self.faults() if "target view (slot 4)" in f]
-        self.assert_caught(["layout 1 at 400 x 300", "target view (slot 4)", "'Privateer'", "does not fit"])
-        self.assertFalse(any(" 320 x " in f for f in faults), faults)
-        self.edit(TEXTS, '"Privateer"', '"Privateers of Io"')
-        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'Privateers of Io'", "does not fit"])
-        # In the right column they run off the screen.
-        self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 5 9 0\r\n")
-        self.assert_caught(["layout 0 at 640 x 480", "target view (slot 5)", "'RNG-99999m'", "does not fit"])
-        # Beside a panel they run into it.
-        self.edit("PC_HUD.DAT", " 4 9 0\r\n", " 2 9 0\r\n")
-        self.assert_caught(["layout 1 at 640 x 480 in HUD mode 2", "sensor sweep (slot 3)",
-                            "target view's texts past its panel (slot 2)"])
+        # Its range and hull start three fifths across the panel: a four-digit range runs out of the
+        # panel at every screen size, the hull's "%" at 640 x 480.
+        self.edit("PC_HUD.DAT", " 4 9 1\r\n", " 4 9 0\r\n")
+        for size in ("320 x 200", "640 x 480", "800 x 600", "1024 x 768"):
+            self.assert_caught(["layout 3 at %s" % size, "target view (slot 4)", "'RNG-99999m'", "does not fit"])
+        self.assert_caught(["layout 3 at 640 x 480", "target view (slot 4)", "'H-100%'", "does not fit"])
+        # Its left texts stop before them.
+        self.edit(TEXTS, '"Pirates"', '"Privateers"')
+        self.assert_caught(["layout 3 at 1024 x 768", "target view (slot 4)", "'Privateers'", "does not fit"])
+
+    def test_a_team_name_wider_than_the_text_page(self):
+        # Ten letters fill the 50-pixel panel of 320 x 200; eleven do not, but fit the larger screens.
+        self.edit(TEXTS, '"Pirates"', '"Pirate Band"')
+        self.assert_caught(["layout 1 at 320 x 200", "target view (slot 4)", "'Pirate Band'", "does not fit"])
+        self.assertFalse(any("'Pirate Band'" in f for f in self.faults() if "640 x 480" in f))
+
+    def test_weapon_names_in_the_weapon_panel(self):
+        # Twelve letters fit between the panel frame's sides from 400 x 300 up; thirteen overrun it at
+        # 400 x 300 and 512 x 384, fourteen at 640 x 480 too.
+        self.edit(WEAPONS, '"Mantis Rkts"', '"Mantis Rocket"')
+        for size in ("400 x 300", "512 x 384"):
+            self.assert_caught(["weapon panel at %s" % size, "'Mantis Rocket'", "wider than"])
+        self.assertFalse(any("'Mantis Rocket'" in f for f in self.faults() if "640 x 480" in f))
+        self.edit(WEAPONS, '"Mantis Rocket"', '"Mantis Rockets"')
+        self.assert_caught(["weapon panel at 640 x 480", "'Mantis Rockets'", "wider than the 92"])
+        # At 320 x 200 the panel shows the name's first words: a first word wider than the room fails.
+        self.assertFalse(any("320 x 200" in f for f in self.faults()))
+        self.edit(WEAPONS, '"LE-550 Laser"', '"LE-550-LASER"')
+        self.assert_caught(["weapon panel at 320 x 200", "first word", "'LE-550-LASER'"])
 
     def test_boxes_of_a_layout_that_overlap(self):
         # The target view beside the speed bars, as the left column's middle panel.

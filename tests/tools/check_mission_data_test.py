@@ -163,8 +163,8 @@ class MissionDataCheck(unittest.TestCase):
              r"weapon 16 \(Mass Driver\) fires ROTARY, which launches nothing, but the PD cannon fires it"),
             ("MP Laser", "NULL", r"weapon 20 \(MP Laser\) fires NULL, .* but Super Delta of fighter.dat fires it"),
             ("ARMAC Cannon", "ROTARY", r"weapon 3 \(ARMAC Cannon\) fires ROTARY, .* but the player's ship fires it"),
-            ("Energy Stream", "DECOY",
-             r"weapon 32 \(Energy Stream\) fires DECOY, .* but Thunderer of aliens.dat fires it"),
+            ("Energy Beam", "DECOY",
+             r"weapon 32 \(Energy Beam\) fires DECOY, .* but Thunderer of aliens.dat fires it"),
         ]
         original = self.read("language/english/weapons.dat")
         for name, fire, pattern in cases:

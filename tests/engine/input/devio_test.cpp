@@ -12,6 +12,7 @@
 #include "engine/input/vbutton.h"
 #include "engine/input/vpov.h"
 #include "engine/input/input_fixture.h"
+#include "engine/input/inputscript.h"
 
 namespace {
 // ---- keyboard messages ----
@@ -169,6 +170,32 @@ TEST_F(Keyboard, ScriptedKeysReachTheBindingsThroughTheWindow)
     // After a focus change the held Alt is read from the keyboard state: it is still down.
     keyboard_sync();
     EXPECT_EQ(vbutton_state(VK_MENU), 1);
+}
+
+TEST_F(Keyboard, ScriptLinesPressTheKeypadKeysTheyName)
+{
+    start_devices();
+    open_window(0, 0, 320, 200);
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(input_script_parse("1 key PadEnter down\n1 key Pad0 down\n2 key PadEnter up\n2 key Return down\n",
+                                   &events, &error))
+        << error;
+    const auto run_frame = [&](int32_t frame) {
+        input_script_queue_frame(events, frame);
+        while (headless_script_pending()) {
+            WaitMessage();
+            pump();
+        }
+    };
+    run_frame(1);
+    EXPECT_EQ(vbutton_state(VBUTTON_PAD_ENTER), 1);
+    EXPECT_EQ(vbutton_state(VBUTTON_MAIN_ENTER), 0);
+    EXPECT_EQ(vbutton_state(13), 1);
+    EXPECT_EQ(vbutton_state(VK_NUMPAD0), 1);
+    run_frame(2);
+    EXPECT_EQ(vbutton_state(VBUTTON_PAD_ENTER), 0);
+    EXPECT_EQ(vbutton_state(VBUTTON_MAIN_ENTER), 1);
 }
 
 // ---- mouse ----

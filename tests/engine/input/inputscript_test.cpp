@@ -57,6 +57,8 @@ TEST(InputScript, RefusesLinesItDoesNotUnderstandAndNamesTheLine)
         "x key W down",        // not a frame number
         "1 key Nokey down",    // no such key
         "1 key LMouse down",   // mouse buttons are not keys
+        "1 key CapsTgl down",  // lock lights are not keys
+        "1 key Apps down",     // a button no key message sets
         "1 key W pressed",     // neither down nor up
         "1 key W down extra",  // trailing words
         "1 key W",             // state missing

@@ -82,7 +82,7 @@ TEST_F(GameTables, TheSampleTablesFillTheirRecords)
     EXPECT_EQ(player_ships[0].param[2], 4u);  // p3: hardpoints
     EXPECT_EQ(player_ships[4].param[2], 14u);
     EXPECT_STREQ(player_ships[4].second_shape, "albatrsc.fsd");
-    EXPECT_STREQ(weapon_table[8].name, "Torva Torpedo");
+    EXPECT_STREQ(weapon_table[8].name, "Torva Torp");
     EXPECT_EQ(weapon_table[8].fire_function, FIRE_MISSILE);
     EXPECT_EQ(weapon_table[8].value[1], 3u);                        // w2: hardpoints taken
     EXPECT_EQ(static_cast<int32_t>(weapon_table[0].value[3]), -2);  // w4 is signed: an energy weapon
@@ -168,7 +168,7 @@ const DamagedTable damaged_tables[] = {
      "\"condorfighter.fsd\"", "upnships.dat 4"},
     {"a ship row one number short", "data/language/english/upnships.dat", " 16 12 4000 ", " 16 12 ", "upnships.dat 4"},
     {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5"},
-    {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rockets\"",
+    {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rkts\"",
      "\"Mantis Rockets Mark III\"", "weapons.dat 8"},
     {"a word in place of a weapon value", "data/language/english/weapons.dat", " 1420 20000 1660 ", " fast 20000 1660 ",
      "weapons.dat 8"},

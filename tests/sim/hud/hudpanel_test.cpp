@@ -152,6 +152,25 @@ TEST_F(HudPanel, LinesAreTenPixelsAndStartAt455And415OnTheDesignScreen)
     EXPECT_EQ(draw().front(), centred(455, std::string(sim_system_names[2]) + " 0", primary));
 }
 
+TEST_F(HudPanel, LinesStandAPixelApartWhereATenthOfThePanelIsLessThanTheFont)
+{
+    // 320 x 200: a tenth of the panel is 4 pixels, the letters 8 high here; the lines keep a pixel
+    // between them and still end on the bottom line, which stays on the screen.
+    gfx_screen.width = 320;
+    gfx_screen.height = 200;
+    EXPECT_EQ(hud_panel_line_height(), GAUGE_TEXT_HEIGHT + 1);
+    set_mission_type(3);
+    const auto objectives = draw();
+    ASSERT_EQ(objectives.size(), 5u);
+    const auto at = [](int32_t y, const std::string& line) {
+        return text_line(160 - static_cast<int32_t>(GAUGE_CHAR_WIDTH * line.size()) / 2, y, line, primary);
+    };
+    const int32_t bottom = 200 - (3 * (GAUGE_TEXT_HEIGHT + 1) + 1) / 2 - 200 / 48;
+    EXPECT_EQ(objectives[4], at(bottom, text(71) + " 1234"));
+    EXPECT_EQ(objectives[0], at(bottom - 4 * (GAUGE_TEXT_HEIGHT + 1), sim_mission_type_names[3]));
+    EXPECT_LT(bottom + GAUGE_TEXT_HEIGHT, 200);
+}
+
 TEST_F(HudPanel, ObjectivesShowWithoutAWingmanOrATarget)
 {
     set_mission_type(3);

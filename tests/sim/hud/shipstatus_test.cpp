@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/base/frameclock.h"
 #include "engine/objects/object.h"
 #include "game/utils/campstate.h"
@@ -282,6 +287,38 @@ TEST_F(ShipStatus, WeaponPanelLabelsHardpointsOnlyOnWidePanels)
     EXPECT_EQ(weapon_panel_count, 0);
     list_destroy(ship->weapon_list);
     ship->weapon_list = nullptr;
+}
+
+TEST_F(ShipStatus, WeaponPanelNameStaysInsideItsFrame)
+{
+    // At 320 by 200 the panel is 50 pixels wide and its frame 2 a side: 46 pixels for the name, 7
+    // characters of the test font's 6 pixels. A wider name loses its last words, a wider word its end.
+    ship->current_weapon = 3;
+    add_hardpoint(3, 40);
+    gfx_screen.width = 320;
+    gfx_screen.height = 200;
+    hud_layout_slots();
+    record_primitives();
+    ASSERT_EQ(hud_draw_context.m_x, 50);
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"Cloak", "Cloak"},
+                 {"LE-550 Laser", "LE-550"},
+                 {"Sky Bolt Msl", "Sky"},
+                 {"Torpedoes", "Torpedo"},
+                 {"Ab Countermeasure", "Ab"}};
+    for (const auto& c : cases) {
+        std::snprintf(weapon_table[3].name, sizeof weapon_table[3].name, "%s", c.name);
+        status_log.clear();
+        weapon_panel_draw(ship, anchor, 0);
+        const std::vector<std::string> texts = logged("text");
+        ASSERT_EQ(texts.size(), 1u) << c.name;
+        EXPECT_NE(texts[0].find("'" + std::string(c.shown) + "'"), std::string::npos) << texts[0];
+        const int32_t x = std::stoi(texts[0].substr(texts[0].find(' ') + 1)) - anchor.x;
+        EXPECT_GE(x, 2) << texts[0];
+        EXPECT_LE(x + 6 * static_cast<int32_t>(std::strlen(c.shown)), 48) << texts[0];
+    }
 }
 
 TEST_F(ShipStatus, RepairSecondsByPriority)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/base/frameclock.h"
 #include "game/utils/campstate.h"
@@ -127,6 +129,33 @@ TEST_F(TargetView, TextPageInTheTargetsColourOverItsEmblem)
     target_contact->team = 1;
     target_view_draw(ship, anchor, 1);
     EXPECT_EQ(status_log[0], "texels 100 50 100 100 0 64 63 110 hud_upn.sur 0,200,0,255");
+    target_view_release(1);
+}
+
+TEST_F(TargetView, TextPageLinesStayInsideThePanel)
+{
+    // A name wider than the 100-pixel panel less its 2-pixel insets leaves out its last words; a word
+    // wider still is cut at the inset.
+    target_view_init(1);
+    aim_at(TEAM_MARS, 1200);
+    char* const saved = sim_team_names[TEAM_MARS];
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"Mars", "Mars"},
+                 {"Astrofortress Mercury Group", "Astrofortress"},
+                 {"Astrofortressmercurygroup", "Astrofortressmer"}};
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        sim_team_names[TEAM_MARS] = name.data();
+        status_log.clear();
+        target_view_draw(ship, anchor, 1);
+        const std::vector<std::string> texts = logged("text");
+        ASSERT_EQ(texts.size(), 6u);
+        const int32_t width = 6 * static_cast<int32_t>(std::strlen(c.shown));
+        EXPECT_EQ(texts[1], "text " + std::to_string(100 + (100 - width) / 2) + " 80 '" + c.shown + "' 4 255,0,0,255");
+    }
+    sim_team_names[TEAM_MARS] = saved;
     target_view_release(1);
 }
 

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/world/world.h"
 #include "graphics/core/driver.h"
+#include "graphics/core/gfx.h"
 #include "graphics/view/project.h"
 #include "graphics/view/render.h"
 #include "raster/screenvertex.h"
@@ -18,6 +20,7 @@
 #include "kit/simkit.h"
 #include "overlayprobe.h"
 #include "sim/frame/simglobals.h"
+#include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/input/simacts.h"
 #include "sim/text/simtext.h"
@@ -265,5 +268,49 @@ TEST_F(MapScreen, TheSelectedObjectsFiveLines)
     };
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(map_selection_texts(0).empty());
+}
+
+// The texts the map draws, with their x, in a test font of 7 pixels a character (the "hud" font's
+// advance).
+std::vector<std::pair<int32_t, std::string>> drawn_texts;
+
+TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
+{
+    // At 640 x 480 the lines start at x 10 and the map's view at x 80; the panel's bevel keeps 2 pixels.
+    const uint32_t width = gfx_screen.width, height = gfx_screen.height;
+    gfx_screen.width = 640;
+    gfx_screen.height = 480;
+    OverlayProbeAnswers answers;
+    answers.team = 5;
+    answers.on_map = 1;
+    answers.name = "Astrofortress Mercury";
+    const int32_t id = overlay_probe_new(answers);
+    viewer_id = overlay_probe_new({});
+    world_of(id)->value = 200;
+    world_of(id)->strength = 150;
+    player_target_id = id;
+    map_screen_enter(0);
+    gauge_text_ops.draw = [](const char* text, int32_t x, int32_t, int32_t, const uint8_t*) {
+        drawn_texts.emplace_back(x, text);
+    };
+    gauge_text_ops.size = [](int32_t, const char* text, int16_t* w, int16_t* h) {
+        *w = static_cast<int16_t>(7 * std::strlen(text));
+        *h = 7;
+    };
+    drawn_texts.clear();
+    map_screen_frame();
+    gauge_text_ops_reset();
+    map_screen_leave();
+    player_target_id = 0;
+    gfx_screen.width = width;
+    gfx_screen.height = height;
+    ASSERT_EQ(drawn_texts.size(), 5u);
+    // 68 pixels hold 9 characters: the lines lose their last words, a figure whole.
+    EXPECT_EQ(drawn_texts[1].second, std::string(sim_text_line(76)) + " :");
+    EXPECT_EQ(drawn_texts[4].second, std::string(sim_text_line(74)) + " :") << "not \"Hull : 10\"";
+    for (const auto& [x, text] : drawn_texts) {
+        EXPECT_EQ(x, 10);
+        EXPECT_LE(x + 7 * static_cast<int32_t>(text.size()), 78) << text;
+    }
 }
 }  // namespace

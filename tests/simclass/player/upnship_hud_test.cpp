@@ -24,6 +24,7 @@
 #include "sim/text/simtext.h"
 #include "simclass/base/classtable.h"
 #include "simclass/camera/camera.h"
+#include "simclass/player/upnship.h"
 
 namespace fs = std::filesystem;
 
@@ -130,6 +131,27 @@ protected:
         return std::any_of(drawn.begin(), drawn.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
     }
 };
+
+TEST_F(UpnshipHud, TheShipsDrawFollowsTheCameraOfTheFrame)
+{
+    fly_to_the_cockpit();
+    const upnship_instance* const ship = upnship_of(player_ship_id);
+    send_message0(player_ship_id, getsym("draw"));
+    EXPECT_NE(ship->draw_flags & SHIP_DRAW_HIDDEN, 0u) << "left out of its own cockpit's first frame";
+    // What the chase camera key does; the viewer object switches during the world's update, after the
+    // ship's, so the next frame's draw is the first to see the chase camera.
+    send_message1(viewer_object_id, getsym("set_viewer"), chase_camera_id);
+    send_message1(chase_camera_id, getsym("camera_change_mode"), 2);
+    send_message1(chase_camera_id, getsym("chase_this"), player_ship_id);
+    for (int frames = 0; viewer_id != chase_camera_id && frames < 5; ++frames)
+        sim_frame();
+    ASSERT_EQ(viewer_id, chase_camera_id);
+    send_message0(player_ship_id, getsym("draw"));
+    EXPECT_EQ(ship->draw_flags & SHIP_DRAW_HIDDEN, 0u) << "drawn in the chase camera's first frame";
+    viewer_id = cockpit_camera_id;
+    send_message0(player_ship_id, getsym("draw"));
+    EXPECT_NE(ship->draw_flags & SHIP_DRAW_HIDDEN, 0u);
+}
 
 TEST_F(UpnshipHud, TheFirstSampleLayoutDrawsFromTheCockpit)
 {
