@@ -15,6 +15,7 @@
 #include "game/utils/gameutil.h"
 #include "kit/simkit.h"
 #include "sim/frame/simframe.h"
+#include "simclass/base/classtable.h"
 #include "simclass/mission_world.h"
 #include "simclass/sample_tables.h"
 
