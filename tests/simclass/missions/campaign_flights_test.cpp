@@ -1,18 +1,18 @@
 // The flights of the first six turns of the campaigns the game deals (see dealt_campaigns.h): every
 // mission a turn offers is generated, placed and flown by the game's own code from the sample data, with
 // the random sequence the campaign saved (as the game takes it up when the campaign is loaded), twice:
-// once left idle, once by a plain pilot. The idle flight touches no control for as long as the pilot's
-// flight may last. The pilot's flight first leaves the controls untouched for ten seconds (on the first
-// turn nothing may hit the ship then: no shield quarter is struck, its hull, systems and weapon pods
-// stay whole, at an oncoming convoy only the shields may be struck, and the score stays 0); then the
-// plain pilot attacks (the HUD's choice of the nearest enemy, the arrow keys, the gun fired while the
-// target sits near the sight, a target on a moon's ground taken in runs at it, out through a gate once
-// the mission is won).
+// once by a plain pilot, once left idle. The pilot's flight first leaves the controls untouched for ten
+// seconds (on the first turn nothing may hit the ship then: no shield quarter is struck, its hull,
+// systems and weapon pods stay whole, at an oncoming convoy only the shields may be struck, and the
+// score stays 0); then the plain pilot attacks (the HUD's choice of the nearest enemy, the arrow keys,
+// the gun fired while the target sits near the sight, a target on a moon's ground taken in runs at it,
+// out through a gate once the mission is won). The idle flight touches no control for twelve minutes.
 // The flights of each campaign and turn are a test of their own (so that a test run flies them side by
 // side); each turn's tally then reads what they came to, prints the table, and asks that every mission
 // type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that no
 // attack is won by the idle ship, and that on the first turn nearly every campaign offers a mission the
-// pilot wins alive and no mission type is won by the idle ship as often as by the pilot.
+// pilot wins alive and no mission type is won by the idle ship as often as by the pilot. Under the
+// sanitizers the pilot flies the first turn of one campaign, for what the sanitizers see in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +35,7 @@
 #include "game/arcade/optionset.h"
 #include "game/shell/flightlink.h"
 #include "game/strategy/offers.h"
+#include "game/texts/genstr.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "kit/simkit.h"
@@ -54,6 +55,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t flight_frame_ms = 20;
+// The idle flight runs at ten frames a second (as on a slow machine: a frame's time is the game's to
+// take, up to a quarter of a second) for up to twelve minutes, long enough for a convoy to arrive or
+// pass, until its mission is decided or its ship destroyed.
+constexpr uint32_t idle_frame_ms = 100;
+constexpr int idle_frames = 7200;
 // Ten seconds untouched; then at most a minute and a half of attack in space, two minutes over a moon
 // (where the mine's turrets are silenced in runs at them, or its raiders met over it), and the end of
 // the flight after the jump out (a gate passage, a two-second countdown).
@@ -81,10 +87,10 @@ uint32_t flight_frames = 0;
 
 // Flies a frame as the game's main loop does: the frame clock, its game time and its frame count
 // advance with every frame (formation centres, hit memories and radio intervals go by them).
-void fly_frame()
+void fly_frame(uint32_t frame_ms = flight_frame_ms)
 {
     ++flight_frames;
-    kit_set_clock(flight_frame_ms, flight_frame_ms / 10, flight_frames * (flight_frame_ms / 10));
+    kit_set_clock(frame_ms, frame_ms / 10, flight_frames * (frame_ms / 10));
     kit_set_frame_count(flight_frames);
     sim_frame();
 }
@@ -167,6 +173,8 @@ struct Flight {
     int32_t seed = 0;
     int16_t type = 0;
     int16_t location = 0;
+    int16_t attacker_level = 0;  // the levels the mission generator chose for the two sides
+    int16_t defender_level = 0;
     int frames = 0;
     bool won = false;         // the mission succeeded
     bool left_alive = false;  // the pilot went out through the gate alive
@@ -183,7 +191,8 @@ struct Flight {
 std::string flight_line(const Flight& f)
 {
     std::ostringstream line;
-    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' ' << f.frames
+    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' ' << f.attacker_level << ' '
+         << f.defender_level << ' ' << f.frames
          << ' ' << f.won << ' ' << f.left_alive << ' ' << f.end_score << ' ' << f.first_control_loss_ms << ' '
          << f.idle_hit_ms << ' ' << f.idle_won << ' ' << f.idle_died << ' ' << f.idle_end_ms << '\n';
     return line.str();
@@ -191,9 +200,29 @@ std::string flight_line(const Flight& f)
 
 bool read_flight(std::istream& in, Flight& f)
 {
-    return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.frames >> f.won >>
+    return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_level >>
+                             f.defender_level >> f.frames >> f.won >>
                              f.left_alive >> f.end_score >> f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >>
                              f.idle_died >> f.idle_end_ms);
+}
+
+// A flight as a line of the table.
+std::string describe_flight(const Flight& f)
+{
+    char line[256];
+    const std::string idle_hit = f.idle_hit_ms < 0 ? "" : "hit idle at " + seconds(f.idle_hit_ms) + " s, ";
+    const std::string idle_end = f.idle_end_ms < 0 ? "idle: undecided"
+                                 : f.idle_won      ? "idle: won at " + seconds(f.idle_end_ms) + " s"
+                                 : f.idle_died     ? "idle: dead at " + seconds(f.idle_end_ms) + " s"
+                                                   : "idle: lost at " + seconds(f.idle_end_ms) + " s";
+    std::snprintf(line, sizeof line,
+                  "turn %d campaign %d %-16s at %3d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; %s\n",
+                  f.turn, f.campaign, type_name(f.type), f.location, f.attacker_level, f.defender_level,
+                  idle_hit.c_str(), f.won ? "won" : "not won",
+                  f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
+                  f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
+                  idle_end.c_str());
+    return line;
 }
 
 // The flights of a campaign's turn beside the dealt campaigns, where a test run's tally reads them.
@@ -235,8 +264,8 @@ protected:
     std::vector<Flight> fly_turn(int turn, int campaign);
     // The pilot's flight of the offer of the slot: untouched for ten seconds, then the attack.
     Flight fly_offer(int turn, int campaign, int16_t slot);
-    // The idle flight of the offer of the slot: untouched as long as the pilot's may last, or until
-    // its mission is decided or its ship destroyed.
+    // The idle flight of the offer of the slot: untouched for twelve minutes, or until its mission is
+    // decided or its ship destroyed.
     void fly_idle(int16_t slot, Flight& flight);
 
 private:
@@ -270,9 +299,11 @@ std::vector<Flight> CampaignFlights::fly_turn(int turn, int campaign)
         next_world();
         take_up(saved);
         Flight flight = fly_offer(turn, campaign, slot);
-        next_world();
-        take_up(saved);
-        fly_idle(slot, flight);
+        if (!built_with_sanitizers()) {
+            next_world();
+            take_up(saved);
+            fly_idle(slot, flight);
+        }
         flights.push_back(flight);
     }
     return flights;
@@ -283,9 +314,8 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
     flight_frames = 0;
     pilot_release();
     start_flight(slot);
-    const int frame_limit = untouched_frames + (surface_mission ? surface_attack_frames : attack_frames);
-    for (int frame = 1; frame <= frame_limit && flying(); ++frame) {
-        fly_frame();
+    for (int frame = 1; frame <= idle_frames && flying(); ++frame) {
+        fly_frame(idle_frame_ms);
         draw_log().clear();
         const upnship_instance* const ship = upnship_of(player_ship_id);
         const bool dead = !ship || ship->dead || ship->death_timer;
@@ -293,7 +323,7 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
         if (dead || status != MISSION_IN_PROGRESS) {
             flight.idle_died = dead;
             flight.idle_won = !dead && status == MISSION_SUCCEEDED;
-            flight.idle_end_ms = frame * static_cast<int32_t>(flight_frame_ms);
+            flight.idle_end_ms = frame * static_cast<int32_t>(idle_frame_ms);
             return;
         }
     }
@@ -310,6 +340,8 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     flight.location = campaign_read_i16(record + MR_LOCATION);
     flight_frames = 0;
     start_flight(slot);
+    flight.attacker_level = attacker_force_level;
+    flight.defender_level = defender_force_level;
     const upnship_instance* ship = upnship_of(player_ship_id);
     if (!ship) {
         ADD_FAILURE() << "no player's ship";
@@ -391,10 +423,12 @@ class CampaignTurnFlights : public CampaignFlights, public testing::WithParamInt
 TEST_P(CampaignTurnFlights, AreFlownIdleAndByAPlainPilot)
 {
     const auto [turn, campaign] = GetParam();
-    if (campaign >= dealt_campaign_count())
-        GTEST_SKIP() << "one campaign is flown under the sanitizers";
+    if (campaign >= dealt_campaign_count() || (built_with_sanitizers() && turn > 1))
+        GTEST_SKIP() << "the first turn of one campaign is flown under the sanitizers";
     const std::vector<Flight> flights = fly_turn(turn, campaign);
     flown()[{turn, campaign}] = flights;
+    for (const Flight& f : flights)
+        std::printf("%s", describe_flight(f).c_str());
     if (dealt_campaigns_shared()) {
         std::string lines;
         for (const Flight& f : flights)
@@ -451,20 +485,7 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     std::map<int16_t, std::set<int>> dealt, won, idle_won;
     std::set<int> campaigns_won;
     for (const Flight& f : flights) {
-        char line[256];
-        const std::string idle_hit = f.idle_hit_ms < 0 ? "" : "hit idle at " + seconds(f.idle_hit_ms) + " s, ";
-        const std::string idle_end = f.idle_end_ms < 0 ? "idle: undecided"
-                                     : f.idle_won      ? "idle: won at " + seconds(f.idle_end_ms) + " s"
-                                     : f.idle_died     ? "idle: dead at " + seconds(f.idle_end_ms) + " s"
-                                                       : "idle: lost at " + seconds(f.idle_end_ms) + " s";
-        std::snprintf(line, sizeof line,
-                      "turn %d campaign %d %-16s at %3d: %s%s%s, score %d after %d s, control lost %s; %s\n", f.turn,
-                      f.campaign, type_name(f.type), f.location, idle_hit.c_str(), f.won ? "won" : "not won",
-                      f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-                      f.first_control_loss_ms < 0 ? "never"
-                                                  : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
-                      idle_end.c_str());
-        table += line;
+        table += describe_flight(f);
         dealt[f.type].insert(f.campaign);
         if (f.won_alive()) {
             won[f.type].insert(f.campaign);
