@@ -34,10 +34,14 @@ LEVELS = [1, 2, 3, 4]
 # maximum, plus the mission type's addend (more for the turn's key offer); the friendly side's level
 # from the same sum plus the friendly addend. The last rows cover every turn and every sum.
 
+# From the third turn each turn's row draws a little higher than the one before, so that the missions'
+# levels climb turn by turn (the first two turns are held to the lowest levels).
 TURN_ROWS = [
     # last turn, minimum, maximum
     (2, 0, 20),
-    (5, 10, 35),
+    (3, 5, 30),
+    (4, 10, 35),
+    (5, 15, 40),
     (10, 20, 50),
     (20, 30, 65),
     (9999, 40, 80),
@@ -123,13 +127,16 @@ def aliens_on_mine_late(level):
 
 # Tanks take no part in an escort (their decision leaves a DFND order alone, so they would stand where
 # they were placed): the troops that take a base are the ones the assault transport puts down at it,
-# and from level 2 the tanks of a force come in a combat wave (number 0), whose formations hunt (at
-# level 1 its six points could leave one of three waves nothing to spend). The lightest raid (level 1,
-# most of the first turns' raids) is fighters only, all in the first wave: a new pilot defending a mine
-# meets them over it and can bring them all down.
+# and from level 3 the tanks of a force come in a combat wave (number 0), whose formations hunt (at
+# level 1 its six points could leave one of three waves nothing to spend). The lighter raids (levels 1
+# and 2, the raids of the first turns) are fighters only, all in the first wave: a new pilot defending a
+# mine meets them over it and can bring them all down; level 2 (from the third turn) sends one fighter
+# more. The assault transport and the hunting tanks come from level 3 on: at level 2 a new pilot
+# defending the mine lost it, or was still at the raiders' troops on the ground when his two minutes
+# were up, in most of the third turn's campaigns.
 def raid_on_mine(level):
-    if level == 1:
-        return [(1, [[("delta", 1, None)], [("catapult", 1, None)]])]
+    if level <= 2:
+        return [(1, [[("delta", level, None)], [("catapult", 1, None)]])]
     return [
         (1, [[("delta", 1 + level // 2, None)], [("catapult", 1, None)]]),
         (2, [[("assault_transport", 1, None)]]),
@@ -140,12 +147,13 @@ def raid_on_mine(level):
 # The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
 # from level 3 on, past the first turns. The lightest defence (level 1, most of the first turns' mines)
 # is two point-defence cannons and the laser cupola, large enough for a new pilot to find and silence
-# in a few runs at them, and one fighter; the small laser pillbox stands from level 2 on.
+# in a few runs at them, and one fighter; level 2 adds a fighter, and the small laser pillbox stands
+# from level 3 on (at level 2 a new pilot was shot down, or out of time, at most such mines).
 def mine_defence(level):
     if level == 1:
         return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]]), (1, [[("delta", 1, None)]])]
     return [
-        (-1, [[("pd_cannon", 2, None), ("pd_laser", 1, None)],
+        (-1, [[("pd_cannon", 2, None)] + more(level, 3, ("pd_laser", 1, None)),
               [("l_cupola", 1, None)] + more(level, 3, ("lr_sam", 1, None))]),
         (1, [[("delta", 1 + level // 2, None)]]),
     ]

@@ -52,7 +52,7 @@ const GoldenCase golden_cases[] = {
      earth,
      asteroid_belt,
      0,
-     {d(10, 35, 30), d(1, 4, 2), d(1, 1, 1)},
+     {d(5, 30, 30), d(1, 4, 2), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 2\n"
      "wave 1 budget 9: {freighter! freighter!} {onedin!} {delta delta} + {delta delta} {catapult}\n"},

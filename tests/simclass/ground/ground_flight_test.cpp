@@ -46,15 +46,15 @@ namespace fs = std::filesystem;
 constexpr int16_t defend_mine = 1;
 constexpr int16_t mine = 0;
 constexpr int32_t player_height = 10000 * METRE;
-// A late turn: the raid comes at level 2 or more, with tanks of its own.
-constexpr int16_t late_turn = 20;
+// A late turn: the raid comes at level 3 or more, with its assault transport and tanks.
+constexpr int16_t late_turn = 30;
 // Fifteen seconds of 20 ms frames, from fixed draws: the mission's turrets and the tanks brought up to
 // them stand where the draws put them, and with some (seeds 2 and 8) no fixed turret fires within the
 // fifteen seconds, so without its own draws the test passed or failed by those earlier tests left.
 constexpr int fight_frames = 750;
-constexpr uint32_t fight_seed = 1999;
+constexpr uint32_t fight_seed = 6113;
 // A raid's draws, and two minutes for its transport to land its troops and for them to take a building.
-constexpr uint32_t raid_seed = 1999;
+constexpr uint32_t raid_seed = 6113;
 constexpr int raid_frames = 6000;
 
 // The sample data's weapon rows, which the game reads at its start: the defences fire with them.
