@@ -148,18 +148,7 @@ class NewsDataCheck : public SampleGuiTest {
 protected:
     void SetUp() override
     {
-        open_bench();
-        reset_game_state();
-        // The bench's folder is the game's working and program folder: the sample tree is copied in.
-        fs::copy(source_path("data/game"), temp, fs::copy_options::recursive);
-        vfs_set_program_file((vfs_windows_path(temp.c_str()) + "\\drovsw.exe").c_str());
-        open_manager();
-        setpaths_read_ini();
-        gui_video_root = video_root;
-        gui_video_set_aux_root(aux_video_root);
-        gamedata_read_all();
-        guitext_load();
-        start_define_gui_paths(640, 480);
+        open_sample_game();
         // A campaign of the sample data: its moons are what the moon screens read.
         strat_new_campaign();
         news_queue_reset();

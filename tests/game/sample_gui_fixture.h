@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "game/shell/controller.h"
+#include "game/shell/gamehooks.h"
 #include "game/shell/guiport.h"
+#include "game/texts/guitext.h"
+#include "game/utils/readdata.h"
+#include "game/utils/setpaths.h"
+#include "game_folders.h"
 #include "graphics/core/screen_fixture.h"
 #include "gui/bench/gui_bench.h"
 #include "gui/core/guibase.h"
@@ -20,7 +26,9 @@
 #include "gui/manager/guiinit.h"
 #include "gui/mouse/mouse.h"
 #include "gui/region/region.h"
+#include "gui/widgets/video.h"
 #include "gui/widgets/widgets.h"
+#include "platform/core/vfs.h"
 
 // The scripts the game loads at start-up, in order (at a 640 by 480 screen).
 inline const char* const start_up_scripts[] = {"title.dat",   "fonts.dat",   "cursors.dat",
@@ -46,6 +54,24 @@ protected:
         const int32_t mouse = new_object(mouse_class);
         send_message1(manager, gui_sel.dbattach, mouse);
         guiport_set_manager(manager);
+    }
+
+    // The bench with the manager open on a copy of the sample tree, which is the game's working and
+    // program folder, its folders, tables and GUI texts read and its GUI paths defined as the game's
+    // start does.
+    void open_sample_game()
+    {
+        open_bench();
+        reset_game_state();
+        std::filesystem::copy(source_path("data/game"), temp, std::filesystem::copy_options::recursive);
+        vfs_set_program_file((vfs_windows_path(temp.c_str()) + "\\drovsw.exe").c_str());
+        open_manager();
+        setpaths_read_ini();
+        gui_video_root = video_root;
+        gui_video_set_aux_root(aux_video_root);
+        gamedata_read_all();
+        guitext_load();
+        start_define_gui_paths(640, 480);
     }
 
     void TearDown() override

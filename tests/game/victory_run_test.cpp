@@ -30,21 +30,7 @@ namespace fs = std::filesystem;
 
 class VictoryRun : public SampleGuiTest {
 protected:
-    void SetUp() override
-    {
-        open_bench();
-        reset_game_state();
-        // The bench's folder is the game's working and program folder: the sample tree is copied in.
-        fs::copy(source_path("data/game"), temp, fs::copy_options::recursive);
-        vfs_set_program_file((vfs_windows_path(temp.c_str()) + "\\drovsw.exe").c_str());
-        open_manager();
-        setpaths_read_ini();
-        gui_video_root = video_root;
-        gui_video_set_aux_root(aux_video_root);
-        gamedata_read_all();
-        guitext_load();
-        start_define_gui_paths(640, 480);
-    }
+    void SetUp() override { open_sample_game(); }
     void TearDown() override
     {
         reset_game_state();

@@ -156,10 +156,7 @@ const char* type_name(int16_t type)
 
 // The missions won by taking the fight to the enemy (capturing a mine, destroying a convoy, an
 // infestation, a base, a raid or the aliens' front): an idle ship wins none of them.
-bool attack_mission(int16_t type)
-{
-    return type == 2 || type == 3 || (type >= 5 && type <= 9) || type == 12;
-}
+bool attack_mission(int16_t type) { return type == 2 || type == 3 || (type >= 5 && type <= 9) || type == 12; }
 
 // Milliseconds as seconds with two decimals.
 std::string seconds(int32_t ms)
@@ -195,19 +192,18 @@ struct Flight {
 std::string flight_line(const Flight& f)
 {
     std::ostringstream line;
-    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' ' << f.attacker_level << ' '
-         << f.defender_level << ' ' << f.frames
-         << ' ' << f.won << ' ' << f.left_alive << ' ' << f.end_score << ' ' << f.first_control_loss_ms << ' '
-         << f.idle_hit_ms << ' ' << f.idle_won << ' ' << f.idle_died << ' ' << f.idle_end_ms << '\n';
+    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' '
+         << f.attacker_level << ' ' << f.defender_level << ' ' << f.frames << ' ' << f.won << ' ' << f.left_alive << ' '
+         << f.end_score << ' ' << f.first_control_loss_ms << ' ' << f.idle_hit_ms << ' ' << f.idle_won << ' '
+         << f.idle_died << ' ' << f.idle_end_ms << '\n';
     return line.str();
 }
 
 bool read_flight(std::istream& in, Flight& f)
 {
     return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_level >>
-                             f.defender_level >> f.frames >> f.won >>
-                             f.left_alive >> f.end_score >> f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >>
-                             f.idle_died >> f.idle_end_ms);
+                             f.defender_level >> f.frames >> f.won >> f.left_alive >> f.end_score >>
+                             f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >> f.idle_died >> f.idle_end_ms);
 }
 
 // A flight as a line of the table.
@@ -224,7 +220,8 @@ std::string describe_flight(const Flight& f)
                   f.turn, f.campaign, type_name(f.type), f.location, f.attacker_level, f.defender_level,
                   idle_hit.c_str(), f.won ? "won" : "not won",
                   f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-                  f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
+                  f.first_control_loss_ms < 0 ? "never"
+                                              : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
                   idle_end.c_str());
     return line;
 }
@@ -386,9 +383,9 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
                 << "campaign " << campaign << " (seed " << flight.seed
                 << "), after ten seconds without a touch: " << describe(idle);
         } else {
-            EXPECT_LT(flight.idle_hit_ms, 0) << "campaign " << campaign << " (seed " << flight.seed << "), "
-                                             << type_name(flight.type) << ": the untouched ship was hit at "
-                                             << seconds(flight.idle_hit_ms) << " s: " << first_hit;
+            EXPECT_LT(flight.idle_hit_ms, 0)
+                << "campaign " << campaign << " (seed " << flight.seed << "), " << type_name(flight.type)
+                << ": the untouched ship was hit at " << seconds(flight.idle_hit_ms) << " s: " << first_hit;
         }
         EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
     }
@@ -444,7 +441,8 @@ TEST_P(CampaignTurnFlights, AreFlownIdleAndByAPlainPilot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, CampaignTurnFlights,
-                         testing::Combine(testing::Range(1, dealt_turn_count + 1), testing::Range(0, dealt_campaigns_at_most)),
+                         testing::Combine(testing::Range(1, dealt_turn_count + 1),
+                                          testing::Range(0, dealt_campaigns_at_most)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "turn" + std::to_string(std::get<0>(info.param)) + "_campaign" +
                                     std::to_string(std::get<1>(info.param));
@@ -513,7 +511,7 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     // campaigns (the table counts it).
     for (const auto& [type, campaigns] : dealt) {
         EXPECT_GE(2 * won[type].size(), campaigns.size()) << "turn " << turn << ", " << type_name(type) << "\n"
-                                                           << table;
+                                                          << table;
         if (attack_mission(type) && type != capture_mine_type) {
             EXPECT_TRUE(idle_won[type].empty()) << "turn " << turn << ", " << type_name(type) << "\n" << table;
         }
