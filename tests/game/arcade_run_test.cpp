@@ -55,28 +55,6 @@ struct Cleared {
     ~Cleared() { std::memset(campaign_state, 0, CAMPAIGN_STATE_SIZE); }
 };
 
-// The hall of fame's first entry: "2" (the version), then the name in quotes followed by the score and
-// the turn.
-struct FameEntry {
-    std::string name;
-    long score = 0;
-    long turn = -1;
-};
-
-FameEntry first_fame_entry(const std::string& file)
-{
-    FameEntry entry;
-    const size_t open = file.find('"');
-    const size_t close = open == std::string::npos ? open : file.find('"', open + 1);
-    if (file.rfind("2 ", 0) != 0 || close == std::string::npos)
-        return entry;
-    entry.name = file.substr(open + 1, close - open - 1);
-    char* end = nullptr;
-    entry.score = std::strtol(file.c_str() + close + 1, &end, 10);
-    entry.turn = std::strtol(end, nullptr, 10);
-    return entry;
-}
-
 // Start screen, arcade game; the first mission lost (ejecting), then won; the debrief left each time;
 // the next mission's briefing opened and left; the game saved in slot 1.
 Script first_mission_road()

@@ -70,25 +70,32 @@ protected:
     sSurface* surface = nullptr;
 };
 
+// The situation movie of a campaign offer in the single-mission slot, as the plain offer or the priority.
+std::string campaign_offer_movie(int16_t type, int16_t sponsor, int16_t attacker, int16_t defender, int priority)
+{
+    const size_t record = CS_SINGLE_MISSION;
+    campaign_write_i16(record + MR_TYPE, type);
+    campaign_write_i16(record + MR_SPONSOR, sponsor);
+    campaign_write_i16(record + MR_ATTACKER, attacker);
+    campaign_write_i16(record + MR_DEFENDER, defender);
+    campaign_write_i16(record + MR_LOCATION, 0);
+    char name[64] = {};
+    return choose_fmv(18, priority, FMV_KIND_SITUATION, name, sizeof name) ? name : "";
+}
+
 // Every situation movie the choice gives the single-mission slot, by type, sponsor, sides and variant,
 // with the type that first named it.
 std::map<std::string, int16_t> situation_movies()
 {
     const int16_t sides[] = {SIDE_MERCURY, SIDE_VENUS, SIDE_EARTH, SIDE_MARS, SIDE_UPN, SIDE_ALIENS, SIDE_PIRATES};
     std::map<std::string, int16_t> names;
-    const size_t record = CS_SINGLE_MISSION;
     for (int16_t type = 1; type <= 12; ++type)
         for (const int16_t sponsor : sides)
             for (const int16_t attacker : sides)
                 for (const int16_t defender : sides)
                     for (const int variant : {0, 1}) {
-                        campaign_write_i16(record + MR_TYPE, type);
-                        campaign_write_i16(record + MR_SPONSOR, sponsor);
-                        campaign_write_i16(record + MR_ATTACKER, attacker);
-                        campaign_write_i16(record + MR_DEFENDER, defender);
-                        campaign_write_i16(record + MR_LOCATION, 0);
-                        char name[64] = {};
-                        if (choose_fmv(18, variant, FMV_KIND_SITUATION, name, sizeof name))
+                        const std::string name = campaign_offer_movie(type, sponsor, attacker, defender, variant);
+                        if (!name.empty())
                             names.emplace(name, type);
                     }
     return names;
@@ -186,19 +193,6 @@ TEST_F(BriefingMovies, EachMovieKeepsMovingForSeveralSeconds)
         movie_close(movie);
     }
     EXPECT_EQ(movies.size(), 9u);
-}
-
-// The situation movie of a campaign offer in the single-mission slot, as the plain offer or the priority.
-std::string campaign_offer_movie(int16_t type, int16_t sponsor, int16_t attacker, int16_t defender, int priority)
-{
-    const size_t record = CS_SINGLE_MISSION;
-    campaign_write_i16(record + MR_TYPE, type);
-    campaign_write_i16(record + MR_SPONSOR, sponsor);
-    campaign_write_i16(record + MR_ATTACKER, attacker);
-    campaign_write_i16(record + MR_DEFENDER, defender);
-    campaign_write_i16(record + MR_LOCATION, 0);
-    char name[64] = {};
-    return choose_fmv(18, priority, FMV_KIND_SITUATION, name, sizeof name) ? name : "";
 }
 
 // Every offer the campaign can make its priority (a planet's mine defence against another planet or the

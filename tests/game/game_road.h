@@ -183,6 +183,28 @@ inline Picture decode_pcx(const std::string& file)
     return p;
 }
 
+// The hall of fame's first entry: "2" (the version), then the name in quotes followed by the score and
+// the turn (turn -1 when the file holds no entry).
+struct FameEntry {
+    std::string name;
+    long score = 0;
+    long turn = -1;
+};
+
+inline FameEntry first_fame_entry(const std::string& file)
+{
+    FameEntry entry;
+    const size_t open = file.find('"');
+    const size_t close = open == std::string::npos ? open : file.find('"', open + 1);
+    if (file.rfind("2 ", 0) != 0 || close == std::string::npos)
+        return entry;
+    entry.name = file.substr(open + 1, close - open - 1);
+    char* end = nullptr;
+    entry.score = std::strtol(file.c_str() + close + 1, &end, 10);
+    entry.turn = std::strtol(end, nullptr, 10);
+    return entry;
+}
+
 // A pilot who has played before: the configuration holds a name, so the start screen's game buttons
 // are there at once.
 inline void name_pilot(const fs::path& folder, const char* name = "Tester")

@@ -54,28 +54,6 @@ Script won_road()
     return s;
 }
 
-// The hall of fame's first entry: "2" (the version), then the name in quotes followed at once by the
-// score, the turn and the game's id.
-struct FameEntry {
-    std::string name;
-    long score = 0;
-    long turn = 0;
-};
-
-FameEntry first_fame_entry(const std::string& file)
-{
-    FameEntry entry;
-    const size_t open = file.find('"');
-    const size_t close = open == std::string::npos ? open : file.find('"', open + 1);
-    if (file.rfind("2 ", 0) != 0 || close == std::string::npos)
-        return entry;
-    entry.name = file.substr(open + 1, close - open - 1);
-    char* end = nullptr;
-    entry.score = std::strtol(file.c_str() + close + 1, &end, 10);
-    entry.turn = std::strtol(end, nullptr, 10);
-    return entry;
-}
-
 TEST(GameWonFlightRun, TheDebriefEntersTheScoreInTheHallOfFameAndTheNextTurnIsDealt)
 {
     const fs::path folder = run_game(won_road(), "-arp", campaign_clock);

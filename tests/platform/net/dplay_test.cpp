@@ -208,30 +208,6 @@ private:
     bool bound_ = false;
 };
 
-// The local addresses (host order) of this process's UDP sockets, as the system lists them.
-std::set<uint32_t> own_udp_addresses()
-{
-    std::set<std::string> inodes;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (!error && target.rfind("socket:[", 0) == 0)
-            inodes.insert(target.substr(8, target.size() - 9));
-    }
-    std::set<uint32_t> addresses;
-    std::ifstream table("/proc/self/net/udp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-        if (inodes.count(inode))
-            addresses.insert(ntohl(static_cast<uint32_t>(std::stoul(local.substr(0, 8), nullptr, 16))));
-    }
-    return addresses;
-}
-
 // The local address and port (host order) of each of this process's UDP sockets, as the system lists them.
 std::set<std::pair<uint32_t, uint16_t>> own_udp_sockets()
 {
@@ -255,6 +231,15 @@ std::set<std::pair<uint32_t, uint16_t>> own_udp_sockets()
                             static_cast<uint16_t>(std::stoul(local.substr(9, 4), nullptr, 16))});
     }
     return sockets;
+}
+
+// The local addresses (host order) of this process's UDP sockets, as the system lists them.
+std::set<uint32_t> own_udp_addresses()
+{
+    std::set<uint32_t> addresses;
+    for (const auto& [address, port] : own_udp_sockets())
+        addresses.insert(address);
+    return addresses;
 }
 
 bool on_loopback(uint32_t address) { return (address & 0xFF000000u) == 0x7F000000u; }
