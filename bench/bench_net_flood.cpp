@@ -33,6 +33,7 @@ const GUID APP = {0x498CB684, 0xEA8A, 0x11D1, {0x83, 0x89, 0x00, 0x60, 0x08, 0x2
 constexpr DWORD LAUNCHER_BROWSE_MS = 3000;
 constexpr DWORD GAME_BROWSE_MS = 1500;
 constexpr uint32_t LOOPBACK_BROADCAST = 0x7FFFFFFFu;
+constexpr int PROBES = 50;
 
 using Clock = std::chrono::steady_clock;
 
@@ -203,19 +204,30 @@ Sessions browse(LPDIRECTPLAY3A dp, DWORD ms)
     return sessions;
 }
 
-// The game's join: browse, open the session found, create the player; true when the player took a place.
-bool game_join()
+// How the game's joins went.
+struct JoinTally {
+    int joined = 0;
+    int not_found = 0;  // the browse did not find the session
+    int refused = 0;    // the host refused the player (no place)
+    int timed_out = 0;  // no answer from the host in the join's time
+};
+
+// The game's join: browse, open the session found, create the player.
+void game_join(JoinTally* tally)
 {
     LPDIRECTPLAY3A dp = create_connected();
     Sessions sessions = browse(dp, GAME_BROWSE_MS);
-    bool joined = false;
     if (sessions.found.size() == 1 && IDirectPlay3A_Open(dp, &sessions.found[0], DPOPEN_JOIN) == DP_OK) {
         const DPNAME name = {sizeof(DPNAME), 0, "Joiner", ""};
         DPID id = 0;
-        joined = IDirectPlay3A_CreatePlayer(dp, &id, &name, nullptr, nullptr, 0, 0) == DP_OK && id != 0;
+        const HRESULT created = IDirectPlay3A_CreatePlayer(dp, &id, &name, nullptr, nullptr, 0, 0);
+        tally->joined += created == DP_OK && id != 0;
+        tally->timed_out += created == DPERR_TIMEOUT;
+        tally->refused += created != DP_OK && created != DPERR_TIMEOUT;
+    } else {
+        ++tally->not_found;
     }
     IDirectPlay3A_Release(dp);  // leaves the session again
-    return joined;
 }
 
 // A client of its own speaking the datagrams: each step is sent up to five times, 300 ms apart, until
@@ -353,17 +365,33 @@ void BM_BrowseAndJoinUnderQueryFlood(benchmark::State& state)
         QueryFlood flood(addresses, many_addresses ? 4 : 256, threads);
         std::this_thread::sleep_for(std::chrono::milliseconds(threads > 0 ? 500 : 0));
 
+        // Single queries at a browser's pace: how many the host answers.
+        int probes_answered = 0;
+        {
+            const int fd = bound_socket(INADDR_LOOPBACK);
+            const std::vector<uint8_t> query = wire_write_query(APP);
+            const sockaddr_in discovery = address_of(LOOPBACK_BROADCAST, dplay_udp_port());
+            uint8_t reply[WIRE_DATAGRAM_MAX];
+            for (int i = 0; i < PROBES; ++i) {
+                ::sendto(fd, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&discovery),
+                         sizeof discovery);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                while (::recv(fd, reply, sizeof reply, MSG_DONTWAIT) > 0)
+                    ++probes_answered;
+            }
+            ::close(fd);
+        }
         int browsed = 0;
         for (int i = 0; i < browses; ++i) {
             LPDIRECTPLAY3A browser = create_connected();
             browsed += browse(browser, LAUNCHER_BROWSE_MS).found.size() == 1;
             IDirectPlay3A_Release(browser);
         }
-        int game_joined = 0;
+        JoinTally tally;
         double game_ms_max = 0, game_ms_total = 0;
         for (int i = 0; i < joins; ++i) {
             const Clock::time_point start = Clock::now();
-            game_joined += game_join();
+            game_join(&tally);
             const double ms = ms_since(start);
             game_ms_max = std::max(game_ms_max, ms);
             game_ms_total += ms;
@@ -390,8 +418,13 @@ void BM_BrowseAndJoinUnderQueryFlood(benchmark::State& state)
             static_cast<double>(socket_drops(dplay_udp_port()) - socket_drops_before) / seconds;
         state.counters["backlog_drops_per_s"] = static_cast<double>(backlog_drops() - backlog_drops_before) / seconds;
         state.counters["browses_found"] = browsed;
+        state.counters["probes_answered"] = probes_answered;
+        state.counters["probes"] = PROBES;
         state.counters["browses"] = browses;
-        state.counters["game_joins_ok"] = game_joined;
+        state.counters["game_joins_ok"] = tally.joined;
+        state.counters["game_joins_not_found"] = tally.not_found;
+        state.counters["game_joins_refused"] = tally.refused;
+        state.counters["game_joins_timed_out"] = tally.timed_out;
         state.counters["game_join_ms_max"] = game_ms_max;
         state.counters["game_join_ms_mean"] = game_ms_total / joins;
         state.counters["plain_joins_ok"] = plain_joined;

@@ -452,6 +452,19 @@ bool credit_take(Credit* credit, long long amount, long long now, const RationLi
     return true;
 }
 
+// Whether a query comes at a browser's pace: its source's pace credit holds a whole query. Every query
+// takes one, into a debt of up to the whole burst, so that a source that asks faster, even in bursts
+// between pauses, stays out of pace until it has asked no faster than browsers do for seconds.
+bool at_browser_pace(Credit* pace, long long now)
+{
+    pace->credit = credit_now(*pace, now, browser_pace);
+    pace->updated_ms = now;
+    pace->used = true;
+    const bool at_pace = pace->credit >= MS_PER_SECOND;
+    pace->credit = std::max(pace->credit - MS_PER_SECOND, -browser_pace.burst * MS_PER_SECOND);
+    return at_pace;
+}
+
 // A source whose credits are full again is owed nothing a new source would not get: its place may
 // go to another.
 bool ration_spare(const ReplyRation& ration, long long now)
@@ -485,10 +498,10 @@ ReplyRation* ration_of(UdpState* s, uint32_t address, long long now)
 
 // The credit a reply of that many bytes is drawn from: the reserve, for a source at a browser's pace,
 // while it holds the reply; else what all sources share; none when that does not hold it either.
-Credit* reply_pool(UdpState* s, bool at_browser_pace, size_t bytes, long long now, const RationLimit** limit)
+Credit* reply_pool(UdpState* s, bool browser, size_t bytes, long long now, const RationLimit** limit)
 {
     const long long cost = static_cast<long long>(bytes) * MS_PER_SECOND;
-    if (at_browser_pace && credit_now(s->reserved_replies, now, reserved_sources) >= cost) {
+    if (browser && credit_now(s->reserved_replies, now, reserved_sources) >= cost) {
         *limit = &reserved_sources;
         return &s->reserved_replies;
     }
@@ -506,15 +519,15 @@ void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_
     if (!guid_zero(application) && !guid_equal(application, s->description.guidApplication))
         return;
     ReplyRation* const ration = ration_of(s, from.sin_addr.s_addr, now);
-    const bool at_browser_pace = credit_take(&ration->queries, 1, now, browser_pace);
+    const bool browser = at_browser_pace(&ration->queries, now);
     const RationLimit* limit = nullptr;
     const long long last_cost = static_cast<long long>(s->reply_size) * MS_PER_SECOND;
-    if (credit_now(ration->bytes, now, per_source) < last_cost || !reply_pool(s, at_browser_pace, s->reply_size, now, &limit))
+    if (credit_now(ration->bytes, now, per_source) < last_cost || !reply_pool(s, browser, s->reply_size, now, &limit))
         return;  // short even for a reply of the last size: nothing is built
     const std::vector<uint8_t> reply = wire_write_reply(reply_of(*s));
     s->reply_size = reply.size();
     const long long cost = static_cast<long long>(reply.size()) * MS_PER_SECOND;
-    Credit* const pool = reply_pool(s, at_browser_pace, reply.size(), now, &limit);
+    Credit* const pool = reply_pool(s, browser, reply.size(), now, &limit);
     if (credit_now(ration->bytes, now, per_source) < cost || !pool)
         return;
     credit_take(&ration->bytes, static_cast<long long>(reply.size()), now, per_source);
