@@ -320,7 +320,10 @@ private:
     sockaddr_in accepted_from_ = {};
 };
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // Arguments: the flood's shape (0: 256 ports of one address, 1: 4 ports each of 256 addresses) and its
 // sending threads (0: no flood).
