@@ -1258,17 +1258,20 @@ uint32_t socket_memory(int fd, int field)
     return ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0 ? memory[field] : 0;
 }
 
-// Queries from 160 addresses, each asking thirty times (in groups the host takes in before the next, so
-// that the system drops none) and then on while a browser and a joiner come: the replies for all sources
-// are spent by the flood long before they come, yet the browser, asking at a browser's pace, is
-// answered, and the joiner takes a place.
+// Queries from 250 addresses in turn, forty at a time from each (every burst sent once the host took in
+// most of the one before, so that the system drops none), three times round and then on while a browser
+// and a joiner come: the replies for all sources are spent by the flood long before they come, and
+// each address pauses between its bursts (long names make the replies large, so that a few of them
+// spend what the host may send), yet the browser, asking at a browser's pace, is answered and the
+// joiner takes a place.
 TEST_F(LoopbackTest, ABrowserAndAJoinerGetThroughAFloodOfQueriesFromManyAddresses)
 {
-    LPDIRECTPLAY3A host = hosting("Papa", "Pam", 0);
+    const std::string session = "Papa-with-a-long-long-name-to-make-the-reply-large";
+    LPDIRECTPLAY3A host = hosting(session.c_str(), "Pam-with-a-long-long-name-to-make-the-reply-large", 0);
     PolledHost polled(host);
-    constexpr int SOURCES = 160;
-    constexpr int GROUP = 32;
-    constexpr int ROUNDS = 30;
+    constexpr int SOURCES = 250;
+    constexpr int BURST = 40;
+    constexpr int ROUNDS = 3;
     std::vector<std::unique_ptr<RawPeer>> sources;
     for (int i = 1; i <= SOURCES; ++i) {
         const std::string address = "127.0.2." + std::to_string(i);
@@ -1283,24 +1286,23 @@ TEST_F(LoopbackTest, ABrowserAndAJoinerGetThroughAFloodOfQueriesFromManyAddresse
     // The host's discovery socket, watched so that a group of queries goes out only while it has room.
     const int listening = own_socket_at(0x7FFFFFFFu, dplay_udp_port());
     ASSERT_GE(listening, 0);
-    constexpr uint32_t ROOM = 32 * 1024;
+    constexpr uint32_t ROOM = 16 * 1024;
     const auto wait_for_room = [&](uint32_t room) {
         for (int i = 0; i < 1'000'000 && socket_memory(listening, SK_MEMINFO_RMEM_ALLOC) > room; ++i)
             std::this_thread::yield();
     };
     const uint32_t drops_before = socket_memory(listening, SK_MEMINFO_DROPS);
-    long long sent = 0;
+    std::atomic<long long> sent{0};
     int next = 0;
-    const auto send_group = [&] {
-        for (int i = 0; i < GROUP; ++i) {
+    const auto send_burst = [&] {
+        for (int i = 0; i < BURST; ++i)
             sources[next]->send(discovery, query);
-            next = (next + 1) % SOURCES;
-            ++sent;
-        }
+        next = (next + 1) % SOURCES;
+        sent += BURST;
     };
-    for (int group = 0; group < ROUNDS * SOURCES / GROUP; ++group) {
+    for (int burst = 0; burst < ROUNDS * SOURCES; ++burst) {
         wait_for_room(ROOM);
-        send_group();
+        send_burst();
     }
     wait_for_room(0);
     EXPECT_EQ(socket_memory(listening, SK_MEMINFO_DROPS), drops_before);  // the host read every query so far
@@ -1310,8 +1312,8 @@ TEST_F(LoopbackTest, ABrowserAndAJoinerGetThroughAFloodOfQueriesFromManyAddresse
     std::thread flood([&] {
         while (flooding) {
             wait_for_room(ROOM);
-            send_group();
-            sent_meanwhile += GROUP;
+            send_burst();
+            sent_meanwhile += BURST;
         }
     });
     LPDIRECTPLAY3A browser = connected(DPLAY_IPX_CONNECTION_NAME);
@@ -1320,11 +1322,11 @@ TEST_F(LoopbackTest, ABrowserAndAJoinerGetThroughAFloodOfQueriesFromManyAddresse
     const DPID id = join_the_session(joiner, "Quin", nullptr, 1500);
     flooding = false;
     flood.join();
-    RecordProperty("queries_before", std::to_string(sent));
+    RecordProperty("queries", std::to_string(sent.load()));
     RecordProperty("queries_meanwhile", std::to_string(sent_meanwhile.load()));
     EXPECT_GT(sent_meanwhile.load(), SOURCES);  // the flood went on through the browse and the join
     ASSERT_EQ(found.sessions.size(), 1u);
-    EXPECT_EQ(found.sessions[0].name, "Papa");
+    EXPECT_EQ(found.sessions[0].name, session);
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(polled.wait_for(1));
     IDirectPlay3A_Release(joiner);
