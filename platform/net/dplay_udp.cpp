@@ -21,7 +21,11 @@
 // socket then never crowds out a member's signs of life, and a datagram from anyone else never
 // reaches that socket. A query is as large as the largest reply, so that no source draws more bytes
 // than it sends; replies are rationed per source address, and all of them together, so that a flood
-// of queries from forged or many sources draws little from the host.
+// of queries from forged or many sources draws little from the host. Part of the ration of all
+// sources is kept for sources asking at a browser's pace, so that a flood from many addresses does
+// not spend the replies a browser needs. The host takes the session's own traffic before the queries
+// of each tick, and reads queries in batches, as many as it can: what it cannot read the system drops,
+// and a browser, which asks ten times a second, gets through with one of its queries.
 #include "platform/net/dplay_udp.h"
 
 #include <arpa/inet.h>
@@ -32,6 +36,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -55,15 +60,25 @@ constexpr uint32_t LOOPBACK_NET_MASK = 0xFF000000u;
 constexpr uint32_t LOOPBACK_NET = 0x7F000000u;
 constexpr size_t SESSIONS_MAX = 64;     // sessions kept from one enumeration
 constexpr int DATAGRAMS_PER_POLL = 64;  // a host's drain per Receive
-constexpr int QUERY_REPEAT_MS = 1000;   // the query goes out again this often while browsing
+constexpr int QUERY_BATCH = 64;         // queries a host reads with one call
+constexpr int QUERY_BATCHES_PER_TICK = 8;
+// The query goes out again this often while browsing: when a flood on the host's port has the system
+// drop most of what comes there, one of the browse's many queries still reaches the host.
+constexpr int QUERY_REPEAT_MS = 100;
 constexpr int JOIN_TIMEOUT_MS = 2000;
 constexpr int JOIN_REPEAT_MS = 500;
 constexpr int DEFAULT_MEMBER_TIMEOUT_MS = 10000;       // a member silent this long is dropped
 constexpr int ALIVE_MS = 1000;                         // a member's sign of life at least this often
 constexpr int SERVICE_TICK_MS = 100;                   // the service thread looks at the clock this often
 constexpr int COOKIE_PERIOD_MS = JOIN_TIMEOUT_MS * 2;  // a cookie holds for one or two of these
-constexpr size_t REPLY_SOURCES_MAX = 128;              // sources with a ration of their own; the rest share one
+constexpr size_t REPLY_SOURCES_MAX = 1024;             // sources with a ration of their own; the rest share one
+constexpr size_t REPLY_SOURCE_PROBES = 8;              // places a source's ration may take, from its hashed one on
 constexpr long long MS_PER_SECOND = 1000;
+// A source that asks no more queries than two browsers do draws its replies from a reserve that a
+// source flooding the host cannot touch, so that a browser is answered however much the others drew:
+// at most this burst of queries, then this many a second.
+constexpr long long BROWSER_QUERIES_PER_SECOND = 2 * MS_PER_SECOND / QUERY_REPEAT_MS;
+constexpr long long BROWSER_QUERY_BURST = 2 * BROWSER_QUERIES_PER_SECOND;
 
 // Connection data: size, kind, broadcast address, port (four little-endian words).
 constexpr size_t CONNECTION_DATA_SIZE = 16;
@@ -84,11 +99,18 @@ struct Member {
     int fd = -1;          // the host's socket for this member's traffic, connected to its address
 };
 
-// The bytes of replies a source address may still draw, in thousandths of a byte, as of a time.
-struct ReplyRation {
-    uint32_t address = 0;  // network order
+// What may still be drawn, in thousandths (of a byte or of a query), as of a time.
+struct Credit {
     long long credit = 0;
     long long updated_ms = 0;
+    bool used = false;  // never drawn from: full
+};
+
+// What a source address may still draw: bytes of replies, and queries at a browser's pace.
+struct ReplyRation {
+    uint32_t address = 0;  // network order
+    Credit bytes;
+    Credit queries;
     bool used = false;
 };
 
@@ -115,8 +137,10 @@ struct UdpState {
     DPID local_id = 0;
     DPID next_id = 0;
     uint64_t cookie_key[2] = {};                 // the host's secret: cookies are made from it and checked against it
+    uint64_t source_key[2] = {};                 // another: where a source's ration is kept
     ReplyRation rations[REPLY_SOURCES_MAX + 1];  // the last is shared by sources beyond the others
-    ReplyRation all_replies;                     // what every source together may still draw
+    Credit shared_replies;                       // what every source together may still draw
+    Credit reserved_replies;                     // and what sources at a browser's pace may draw besides
     size_t reply_size = 0;                       // of the last reply made
     // Serves the open session; every field above is shared with it under the lock.
     std::mutex lock;
@@ -388,58 +412,105 @@ DpMessage session_lost_message()
 
 // ---- the host ----
 
-// How fast a ration fills, and up to what.
+// How fast a credit fills (a second's worth), and up to what, in whole bytes or queries.
 struct RationLimit {
-    long long bytes_per_second;
-    long long burst_bytes;
+    long long per_second;
+    long long burst;
 };
 constexpr RationLimit per_source = {DPLAY_REPLY_BYTES_PER_SECOND, DPLAY_REPLY_BURST_BYTES};
-constexpr RationLimit all_sources = {DPLAY_REPLY_TOTAL_BYTES_PER_SECOND, DPLAY_REPLY_TOTAL_BURST_BYTES};
+constexpr RationLimit browser_pace = {BROWSER_QUERIES_PER_SECOND, BROWSER_QUERY_BURST};
+// The bound for all sources together, half of it kept for sources at a browser's pace.
+constexpr RationLimit shared_sources = {DPLAY_REPLY_TOTAL_BYTES_PER_SECOND / 2, DPLAY_REPLY_TOTAL_BURST_BYTES / 2};
+constexpr RationLimit reserved_sources = {DPLAY_REPLY_TOTAL_BYTES_PER_SECOND - shared_sources.per_second,
+                                          DPLAY_REPLY_TOTAL_BURST_BYTES - shared_sources.burst};
 
-// A ration's credit made up for the time gone by, up to the burst.
-long long credit_now(const ReplyRation& ration, long long now, const RationLimit& limit = per_source)
+// A credit made up for the time gone by, up to the burst.
+long long credit_now(const Credit& credit, long long now, const RationLimit& limit)
 {
-    const long long full = limit.burst_bytes * MS_PER_SECOND;
-    if (!ration.used)
+    const long long full = limit.burst * MS_PER_SECOND;
+    if (!credit.used)
         return full;
-    const long long gained = (now - ration.updated_ms) * limit.bytes_per_second;
-    return ration.credit + gained < full ? ration.credit + gained : full;
+    const long long gained = (now - credit.updated_ms) * limit.per_second;
+    return credit.credit + gained < full ? credit.credit + gained : full;
 }
 
-// The ration of a source address: its own; else a new one in a place that is free or whose source
-// has the whole burst again (it is owed nothing a new source would not get); else the shared one.
-ReplyRation* ration_of(UdpState* s, uint32_t address, long long now)
+bool credit_full(const Credit& credit, long long now, const RationLimit& limit)
 {
-    ReplyRation* free_place = nullptr;
-    const long long full = static_cast<long long>(DPLAY_REPLY_BURST_BYTES) * MS_PER_SECOND;
-    for (size_t i = 0; i < REPLY_SOURCES_MAX; ++i) {
-        ReplyRation& ration = s->rations[i];
-        if (ration.used && ration.address == address)
-            return &ration;
-        if (!free_place && credit_now(ration, now) == full)
-            free_place = &ration;
-    }
-    if (!free_place)
-        return &s->rations[REPLY_SOURCES_MAX];
-    *free_place = {address, full, now, true};
-    return free_place;
+    return credit_now(credit, now, limit) == limit.burst * MS_PER_SECOND;
 }
 
-// Takes the bytes from the ration when it holds them.
-bool ration_take(ReplyRation* ration, size_t bytes, long long now, const RationLimit& limit = per_source)
+// Takes that much (in whole bytes or queries) from the credit when it holds it.
+bool credit_take(Credit* credit, long long amount, long long now, const RationLimit& limit)
 {
-    const long long cost = static_cast<long long>(bytes) * MS_PER_SECOND;
-    ration->credit = credit_now(*ration, now, limit);
-    ration->updated_ms = now;
-    ration->used = true;
-    if (ration->credit < cost)
+    const long long cost = amount * MS_PER_SECOND;
+    credit->credit = credit_now(*credit, now, limit);
+    credit->updated_ms = now;
+    credit->used = true;
+    if (credit->credit < cost)
         return false;
-    ration->credit -= cost;
+    credit->credit -= cost;
     return true;
 }
 
+// Whether a query comes at a browser's pace: its source's pace credit holds a whole query. Every query
+// takes one, into a debt of up to the whole burst, so that a source that asks faster, even in bursts
+// between pauses, stays out of pace until it has asked no faster than browsers do for seconds.
+bool at_browser_pace(Credit* pace, long long now)
+{
+    pace->credit = credit_now(*pace, now, browser_pace);
+    pace->updated_ms = now;
+    pace->used = true;
+    const bool at_pace = pace->credit >= MS_PER_SECOND;
+    pace->credit = std::max(pace->credit - MS_PER_SECOND, -browser_pace.burst * MS_PER_SECOND);
+    return at_pace;
+}
+
+// A source whose credits are full again is owed nothing a new source would not get: its place may
+// go to another.
+bool ration_spare(const ReplyRation& ration, long long now)
+{
+    return !ration.used ||
+           (credit_full(ration.bytes, now, per_source) && credit_full(ration.queries, now, browser_pace));
+}
+
+// The ration of a source address: its own, in one of a few places found from a keyed hash of the
+// address (so that no one can choose addresses that crowd another's out); else a new one in one of
+// those places that is spare; else the shared one.
+ReplyRation* ration_of(UdpState* s, uint32_t address, long long now)
+{
+    const uint64_t word = address;
+    const size_t first = static_cast<size_t>(keyed_hash(s->source_key, &word, 1) % REPLY_SOURCES_MAX);
+    ReplyRation* spare = nullptr;
+    for (size_t i = 0; i < REPLY_SOURCE_PROBES; ++i) {
+        ReplyRation& ration = s->rations[(first + i) % REPLY_SOURCES_MAX];
+        if (ration.used && ration.address == address)
+            return &ration;
+        if (!spare && ration_spare(ration, now))
+            spare = &ration;
+    }
+    if (!spare)
+        return &s->rations[REPLY_SOURCES_MAX];
+    *spare = ReplyRation{};
+    spare->address = address;
+    spare->used = true;
+    return spare;
+}
+
+// The credit a reply of that many bytes is drawn from: the reserve, for a source at a browser's pace,
+// while it holds the reply; else what all sources share; none when that does not hold it either.
+Credit* reply_pool(UdpState* s, bool browser, size_t bytes, long long now, const RationLimit** limit)
+{
+    const long long cost = static_cast<long long>(bytes) * MS_PER_SECOND;
+    if (browser && credit_now(s->reserved_replies, now, reserved_sources) >= cost) {
+        *limit = &reserved_sources;
+        return &s->reserved_replies;
+    }
+    *limit = &shared_sources;
+    return credit_now(s->shared_replies, now, shared_sources) >= cost ? &s->shared_replies : nullptr;
+}
+
 // A query of this application (or of any) is answered while its source's ration and the ration of
-// all sources last.
+// all sources last; a source asking at a browser's pace has a reserve of the latter besides.
 void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_in& from, long long now)
 {
     GUID application;
@@ -448,16 +519,19 @@ void answer_query(UdpState* s, const uint8_t* data, size_t size, const sockaddr_
     if (!guid_zero(application) && !guid_equal(application, s->description.guidApplication))
         return;
     ReplyRation* const ration = ration_of(s, from.sin_addr.s_addr, now);
+    const bool browser = at_browser_pace(&ration->queries, now);
+    const RationLimit* limit = nullptr;
     const long long last_cost = static_cast<long long>(s->reply_size) * MS_PER_SECOND;
-    if (credit_now(*ration, now) < last_cost || credit_now(s->all_replies, now, all_sources) < last_cost)
+    if (credit_now(ration->bytes, now, per_source) < last_cost || !reply_pool(s, browser, s->reply_size, now, &limit))
         return;  // short even for a reply of the last size: nothing is built
     const std::vector<uint8_t> reply = wire_write_reply(reply_of(*s));
     s->reply_size = reply.size();
     const long long cost = static_cast<long long>(reply.size()) * MS_PER_SECOND;
-    if (credit_now(*ration, now) < cost || credit_now(s->all_replies, now, all_sources) < cost)
+    Credit* const pool = reply_pool(s, browser, reply.size(), now, &limit);
+    if (credit_now(ration->bytes, now, per_source) < cost || !pool)
         return;
-    ration_take(ration, reply.size(), now);
-    ration_take(&s->all_replies, reply.size(), now, all_sources);
+    credit_take(&ration->bytes, static_cast<long long>(reply.size()), now, per_source);
+    credit_take(pool, static_cast<long long>(reply.size()), now, *limit);
     send_to(s->session_fd, from, reply);
 }
 
@@ -619,17 +693,38 @@ void drop_silent_members(UdpState* s, long long now)
     }
 }
 
+// Queries waiting on the discovery port, a batch a call, up to the tick's share: a flood of them
+// is read as fast as the host can, and what it cannot read the system drops.
+void answer_queries(UdpState* s, long long now)
+{
+    uint8_t buffers[QUERY_BATCH][WIRE_DATAGRAM_MAX];
+    iovec pieces[QUERY_BATCH];
+    sockaddr_in senders[QUERY_BATCH];
+    mmsghdr batch[QUERY_BATCH];
+    for (int b = 0; b < QUERY_BATCHES_PER_TICK; ++b) {
+        for (int i = 0; i < QUERY_BATCH; ++i) {
+            pieces[i] = {buffers[i], WIRE_DATAGRAM_MAX};
+            batch[i] = mmsghdr{};
+            batch[i].msg_hdr.msg_name = &senders[i];
+            batch[i].msg_hdr.msg_namelen = sizeof senders[i];
+            batch[i].msg_hdr.msg_iov = &pieces[i];
+            batch[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = ::recvmmsg(s->listen_fd, batch, QUERY_BATCH, MSG_DONTWAIT, nullptr);
+        for (int i = 0; i < count; ++i)
+            if (!(batch[i].msg_hdr.msg_flags & MSG_TRUNC))
+                answer_query(s, buffers[i], batch[i].msg_len, senders[i], now);
+        if (count < QUERY_BATCH)
+            return;
+    }
+}
+
+// The session's own traffic (joins, confirms and leaves) is taken before the queries of the tick.
 void serve_host(UdpState* s)
 {
     uint8_t buffer[WIRE_DATAGRAM_MAX];
     sockaddr_in from;
     const long long now = now_ms();
-    for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
-        const ssize_t size = receive_from(s->listen_fd, buffer, sizeof buffer, &from);
-        if (size < 0)
-            break;
-        answer_query(s, buffer, static_cast<size_t>(size), from, now);
-    }
     for (int i = 0; i < DATAGRAMS_PER_POLL; ++i) {
         const ssize_t size = receive_from(s->session_fd, buffer, sizeof buffer, &from);
         if (size < 0)
@@ -646,6 +741,7 @@ void serve_host(UdpState* s)
         default: break;
         }
     }
+    answer_queries(s, now);
     for (auto it = s->members.begin(); it != s->members.end();)
         it = it->fd < 0 || serve_member(s, &*it, now) ? it + 1 : forget_member(s, it);
     drop_silent_members(s, now);
@@ -928,6 +1024,11 @@ HRESULT open_host(UdpState* s, DPSESSIONDESC2* description)
     s->next_id = (description->guidInstance.Data1 & 0x0FFFFF00u) | 0x10000000u;
     s->cookie_key[0] = random_word();
     s->cookie_key[1] = random_word();
+    s->source_key[0] = random_word();
+    s->source_key[1] = random_word();
+    std::fill(std::begin(s->rations), std::end(s->rations), ReplyRation{});
+    s->shared_replies = Credit{};
+    s->reserved_replies = Credit{};
     s->role = Role::host;
     if (!start_service(s)) {
         s->role = Role::none;

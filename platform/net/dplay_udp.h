@@ -13,12 +13,15 @@ void dplay_udp_set_port(uint16_t port);  // 0: back to the default
 void dplay_udp_set_member_timeout(int ms);
 
 // What a host sends to one source address (however many ports it uses) in answer to queries: at
-// most this burst, then this many bytes a second. A browser's query a second, and a few more, is
-// answered with the largest reply; a flood of queries from one address draws no more.
+// most this burst, then this many bytes a second. A browser's queries (ten a second) are answered
+// with the largest reply for the first seconds of a browse, and most of them after; a flood of queries
+// from one address draws no more.
 constexpr uint32_t DPLAY_REPLY_BYTES_PER_SECOND = 8 * 1400;
 constexpr uint32_t DPLAY_REPLY_BURST_BYTES = 16 * 1400;
 // What a host sends to all sources together in answer to queries: at most this burst, then this many
-// bytes a second, however many addresses the queries come from (or claim to).
+// bytes a second, however many addresses the queries come from (or claim to). Half of it is kept for
+// sources that ask no faster than browsers do, so that a flood of queries from many addresses, which
+// spends the other half, does not shut browsers out.
 constexpr uint32_t DPLAY_REPLY_TOTAL_BYTES_PER_SECOND = 64 * 1400;
 constexpr uint32_t DPLAY_REPLY_TOTAL_BURST_BYTES = 128 * 1400;
 

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -1229,6 +1230,107 @@ TEST_F(LoopbackTest, QueriesFromManySourcesDrawNoMoreThanTheBoundForAllOfThem)
     EXPECT_GT(received_bytes, 0u);
     EXPECT_LE(static_cast<double>(received_bytes), bound);
     EXPECT_LE(ratio, 1.0);
+    polled.stop();
+    IDirectPlay3A_Release(host);
+}
+
+// This process's socket bound to that address and port (host order), found among its descriptors; -1
+// when there is none.
+int own_socket_at(uint32_t address, uint16_t port)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in local = {};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET &&
+            ntohl(local.sin_addr.s_addr) == address && ntohs(local.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+// What the system holds of a socket: the memory of the datagrams waiting to be read, or the datagrams
+// it dropped for want of room.
+uint32_t socket_memory(int fd, int field)
+{
+    uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    return ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0 ? memory[field] : 0;
+}
+
+// Queries from 250 addresses in turn, forty at a time from each (every burst sent once the host took in
+// most of the one before, so that the system drops none), three times round and then on while a browser
+// and a joiner come: the replies for all sources are spent by the flood long before they come, and
+// each address pauses between its bursts (long names make the replies large, so that a few of them
+// spend what the host may send), yet the browser, asking at a browser's pace, is answered and the
+// joiner takes a place.
+TEST_F(LoopbackTest, ABrowserAndAJoinerGetThroughAFloodOfQueriesFromManyAddresses)
+{
+    const std::string session = "Papa-with-a-long-long-name-to-make-the-reply-large";
+    LPDIRECTPLAY3A host = hosting(session.c_str(), "Pam-with-a-long-long-name-to-make-the-reply-large", 0);
+    PolledHost polled(host);
+    constexpr int SOURCES = 250;
+    constexpr int BURST = 40;
+    constexpr int ROUNDS = 3;
+    std::vector<std::unique_ptr<RawPeer>> sources;
+    for (int i = 1; i <= SOURCES; ++i) {
+        const std::string address = "127.0.2." + std::to_string(i);
+        sources.push_back(std::make_unique<RawPeer>(address.c_str()));
+        ASSERT_TRUE(sources.back()->bound()) << address;
+    }
+    sockaddr_in discovery = {};
+    discovery.sin_family = AF_INET;
+    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
+    discovery.sin_port = htons(dplay_udp_port());
+    const std::vector<uint8_t> query = wire_write_query(APP);
+    // The host's discovery socket, watched so that a group of queries goes out only while it has room.
+    const int listening = own_socket_at(0x7FFFFFFFu, dplay_udp_port());
+    ASSERT_GE(listening, 0);
+    constexpr uint32_t ROOM = 16 * 1024;
+    const auto wait_for_room = [&](uint32_t room) {
+        for (int i = 0; i < 1'000'000 && socket_memory(listening, SK_MEMINFO_RMEM_ALLOC) > room; ++i)
+            std::this_thread::yield();
+    };
+    const uint32_t drops_before = socket_memory(listening, SK_MEMINFO_DROPS);
+    std::atomic<long long> sent{0};
+    int next = 0;
+    const auto send_burst = [&] {
+        for (int i = 0; i < BURST; ++i)
+            sources[next]->send(discovery, query);
+        next = (next + 1) % SOURCES;
+        sent += BURST;
+    };
+    for (int burst = 0; burst < ROUNDS * SOURCES; ++burst) {
+        wait_for_room(ROOM);
+        send_burst();
+    }
+    wait_for_room(0);
+    EXPECT_EQ(socket_memory(listening, SK_MEMINFO_DROPS), drops_before);  // the host read every query so far
+
+    std::atomic<bool> flooding{true};
+    std::atomic<long long> sent_meanwhile{0};
+    std::thread flood([&] {
+        while (flooding) {
+            wait_for_room(ROOM);
+            send_burst();
+            sent_meanwhile += BURST;
+        }
+    });
+    LPDIRECTPLAY3A browser = connected(DPLAY_IPX_CONNECTION_NAME);
+    const Browse found = browse(browser, APP, 1500);
+    LPDIRECTPLAY3A joiner = connected(DPLAY_TCPIP_CONNECTION_NAME);
+    const DPID id = join_the_session(joiner, "Quin", nullptr, 1500);
+    flooding = false;
+    flood.join();
+    RecordProperty("queries", std::to_string(sent.load()));
+    RecordProperty("queries_meanwhile", std::to_string(sent_meanwhile.load()));
+    EXPECT_GT(sent_meanwhile.load(), SOURCES);  // the flood went on through the browse and the join
+    ASSERT_EQ(found.sessions.size(), 1u);
+    EXPECT_EQ(found.sessions[0].name, session);
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(polled.wait_for(1));
+    IDirectPlay3A_Release(joiner);
+    IDirectPlay3A_Release(browser);
     polled.stop();
     IDirectPlay3A_Release(host);
 }
