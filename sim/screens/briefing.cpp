@@ -228,7 +228,7 @@ sSurface* load_location_picture(const uint8_t* record)
 void draw_body(const char* body)
 {
     for (const BriefingPiece& piece : briefing_body_pieces(body, briefing_font_kind))
-        simfont_draw_text(piece.text.c_str(), piece.x, piece.y, briefing_font_kind, white);
+        overlay_draw_text({piece.text, piece.x, piece.y, briefing_font_kind, white}, true);
 }
 
 const char* objective_text(int16_t type, char* buffer, size_t size)
@@ -250,24 +250,24 @@ void draw_mission_state(const uint8_t* record)
     const int32_t status = sim_class_link.mission_status(gamecon_id);
     const int32_t kind = briefing_font_kind;
     if (status == status_succeeded) {
-        simfont_draw_text(sim_text_line(line_success), state_x, state_y, kind, green);
+        overlay_draw_text({sim_text_line(line_success), state_x, state_y, kind, green}, true);
         return;
     }
     if (status == status_failed) {
-        simfont_draw_text(sim_text_line(line_failure), state_x, state_y, kind, red);
+        overlay_draw_text({sim_text_line(line_failure), state_x, state_y, kind, red}, true);
         return;
     }
-    simfont_draw_text(sim_text_line(line_in_progress), state_x, state_y, kind, cyan);
+    overlay_draw_text({sim_text_line(line_in_progress), state_x, state_y, kind, cyan}, true);
     char text[text_size] = "";
     const int16_t type = record ? record_field(record, MR_TYPE) : 0;
-    simfont_draw_text(objective_text(type, text, sizeof text), state_x, objective_y, kind, white);
+    overlay_draw_text({objective_text(type, text, sizeof text), state_x, objective_y, kind, white}, true);
     char progress[text_size] = "";
     send_message1(gamecon_id, getsym("get_progress"), reinterpret_cast<intptr_t>(progress));
     progress[text_size - 1] = '\0';
-    simfont_draw_text(progress, state_x, progress_y, kind, white);
+    overlay_draw_text({progress, state_x, progress_y, kind, white}, true);
     const int32_t score = send_message0(gamecon_id, getsym("get_score"));
     std::snprintf(text, sizeof text, "%s %d", sim_text_line(line_score), score);
-    simfont_draw_text(text, state_x, score_y, kind, white);
+    overlay_draw_text({text, state_x, score_y, kind, white}, true);
 }
 
 // The record's pictures and texts onto the page.
@@ -281,7 +281,7 @@ void draw_record(const uint8_t* record)
     sSurface* location = load_location_picture(record);
     copy_picture(location, location_x, location_y);
     if (loading_state.title)
-        simfont_draw_text(loading_state.title, title_x, title_y, briefing_font_kind, white);
+        overlay_draw_text({loading_state.title, title_x, title_y, briefing_font_kind, white}, true);
     if (loading_state.body)
         draw_body(loading_state.body);
     free_picture(sponsor);
@@ -345,9 +345,9 @@ std::vector<BriefingPiece> briefing_body_pieces(const char* body, int32_t kind)
         return pieces;
     const size_t length = std::strlen(body);
     int32_t x = body_left, y = body_top;
-    int16_t height = 0;
-    int16_t width = 0;
-    simfont_text_size(kind, " ", &width, &height);
+    int32_t height = 0;
+    int32_t width = 0;
+    overlay_text_size(kind, " ", &width, &height);
     size_t at = 0;
     while (at < length) {
         // The spaces between words are not drawn: each piece carries one after its word, so words
@@ -363,7 +363,7 @@ std::vector<BriefingPiece> briefing_body_pieces(const char* body, int32_t kind)
                 ++end;
             std::string piece(body + at, end - at);
             piece += ' ';
-            simfont_text_size(kind, piece.c_str(), &width, &height);
+            overlay_text_size(kind, piece, &width, &height);
             if (x + width > body_right) {
                 x = body_left;
                 y += height;
@@ -430,6 +430,16 @@ void loading_finished()
 {
     loading_state.finished = 1;
     draw_into(loading_state.status_strip, strip_width, strip_height, [] {
+        if (overlay_text_on_screen(briefing_font_kind)) {
+            // Texts drawn onto the screen are placed on the page: the strip's place added.
+            overlay_draw_text({sim_text_line(finished_first_line), strip_x + finished_x, strip_y + finished_first_y,
+                               briefing_font_kind, cyan},
+                              true);
+            overlay_draw_text({sim_text_line(finished_second_line), strip_x + finished_x,
+                               strip_y + finished_second_y, briefing_font_kind, cyan},
+                              true);
+            return;
+        }
         simfont_draw_text(sim_text_line(finished_first_line), finished_x, finished_first_y, briefing_font_kind, cyan);
         simfont_draw_text(sim_text_line(finished_second_line), finished_x, finished_second_y, briefing_font_kind, cyan);
     });
@@ -465,6 +475,7 @@ void briefing_build_page(int32_t mode)
 {
     clear_and_present();
     clear_and_present();
+    overlay_clear_held_texts();
     const bool loading = mode == BRIEFING_PAGE_LOADING;
     const char* const background_name = !loading                            ? flight_background
                                         : option_set == option_set_campaign ? campaign_background
@@ -525,7 +536,7 @@ void briefing_screen_frame(const uint8_t*)
     if (loading_state.status_strip)
         copy_surface(loading_state.status_strip, nullptr, strip_x, strip_y, 0);
     if (loading_state.loading_mode && !loading_state.finished) {
-        simfont_draw_text(loading_state.status, status_x, status_y, briefing_font_kind, white);
+        overlay_draw_text({loading_state.status, status_x, status_y, briefing_font_kind, white});
         gfx_flip();
     }
     overlay_draw_end(previous);
