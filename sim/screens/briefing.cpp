@@ -30,6 +30,7 @@
 #include "sim/screens/overlay.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "sim/text/vfont3d.h"
 
 LoadingState loading_state = {};
 int32_t overlay_hum_sample = 0;
@@ -155,6 +156,9 @@ void draw_into(sSurface* surface, int32_t width, int32_t height, Draw draw)
 // The screen's render target while the overlay draws into its work surface.
 struct BriefingState {
     sSurface* screen_target = nullptr;
+    // The vector font's cell the page's screen texts were measured in (the mission start sets the
+    // screen's own after the loading page is built).
+    int32_t queued_width = 0, queued_height = 0;
 };
 BriefingState state;
 
@@ -280,12 +284,32 @@ void draw_record(const uint8_t* record)
     copy_picture(sponsor, sponsor_x, sponsor_y);
     sSurface* location = load_location_picture(record);
     copy_picture(location, location_x, location_y);
-    if (loading_state.title)
-        overlay_draw_text({loading_state.title, title_x, title_y, briefing_font_kind, white}, true);
-    if (loading_state.body)
-        draw_body(loading_state.body);
     free_picture(sponsor);
     free_picture(location);
+}
+
+// The status strip's two lines once loading has finished, placed on the page.
+void queue_finished_lines()
+{
+    overlay_draw_text({sim_text_line(finished_first_line), strip_x + finished_x, strip_y + finished_first_y,
+                       briefing_font_kind, cyan},
+                      true);
+    overlay_draw_text({sim_text_line(finished_second_line), strip_x + finished_x, strip_y + finished_second_y,
+                       briefing_font_kind, cyan},
+                      true);
+}
+
+// The page's texts: drawn into the render target in a bitmap font, held for the screen in the vector font.
+void page_texts(const uint8_t* record, bool loading)
+{
+    if (record && loading_state.title)
+        overlay_draw_text({loading_state.title, title_x, title_y, briefing_font_kind, white}, true);
+    if (record && loading_state.body)
+        draw_body(loading_state.body);
+    if (!loading)
+        draw_mission_state(record);
+    state.queued_width = vfont3d.width;
+    state.queued_height = vfont3d.height;
 }
 
 void briefing_screen_action(intptr_t, int) { sim_toggle_briefing_screen(); }
@@ -432,12 +456,7 @@ void loading_finished()
     draw_into(loading_state.status_strip, strip_width, strip_height, [] {
         if (overlay_text_on_screen(briefing_font_kind)) {
             // Texts drawn onto the screen are placed on the page: the strip's place added.
-            overlay_draw_text({sim_text_line(finished_first_line), strip_x + finished_x, strip_y + finished_first_y,
-                               briefing_font_kind, cyan},
-                              true);
-            overlay_draw_text({sim_text_line(finished_second_line), strip_x + finished_x,
-                               strip_y + finished_second_y, briefing_font_kind, cyan},
-                              true);
+            queue_finished_lines();
             return;
         }
         simfont_draw_text(sim_text_line(finished_first_line), finished_x, finished_first_y, briefing_font_kind, cyan);
@@ -494,8 +513,7 @@ void briefing_build_page(int32_t mode)
     draw_into(background, OVERLAY_WIDTH, OVERLAY_HEIGHT, [&] {
         if (record)
             draw_record(record);
-        if (!loading)
-            draw_mission_state(record);
+        page_texts(record, loading);
     });
     if (background && overlay_work_surface)
         copy_surface(background, overlay_work_surface, 0, 0, 0);
@@ -532,6 +550,14 @@ void briefing_screen_frame(const uint8_t*)
 {
     if (!overlay_work_surface)
         return;
+    // The page's screen texts measured in another cell are measured and placed again.
+    if (overlay_text_on_screen(briefing_font_kind) &&
+        (vfont3d.width != state.queued_width || vfont3d.height != state.queued_height)) {
+        overlay_clear_held_texts();
+        page_texts(loading_state.record, loading_state.loading_mode != 0);
+        if (loading_state.loading_mode && loading_state.finished)
+            queue_finished_lines();
+    }
     sSurface* const previous = overlay_draw_begin();
     if (loading_state.status_strip)
         copy_surface(loading_state.status_strip, nullptr, strip_x, strip_y, 0);

@@ -221,6 +221,26 @@ TEST_F(Briefing, LoadingScreenShowsItsStatusThenTheFinishedLines)
     EXPECT_EQ(loading_state.title, nullptr);
 }
 
+TEST_F(Briefing, ScreenTextsAreMeasuredAgainInTheScreensOwnCell)
+{
+    // The loading page is built before the mission start sets the vector font's cell for the screen:
+    // its body is wrapped again in the new cell, and the finished lines kept.
+    const uint8_t* const record = record_of(briefing_convoy, briefing_space);
+    loading_begin(record);
+    loading_brief_strings(record);
+    briefing_screen_enter();
+    loading_finished();
+    vfont3d_init(4, 5, 1);
+    drawn_lines().clear();
+    briefing_screen_frame(record);
+    const std::vector<BriefingPiece> pieces = briefing_body_pieces(loading_state.body, SIMFONT_VECTOR_B);
+    ASSERT_GE(pieces.size(), 2u);
+    for (const BriefingPiece& piece : pieces)
+        EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(piece.text, piece.x, piece.y, white))) << piece.text;
+    EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(sim_text[56], 37, 115, cyan)));
+    briefing_screen_leave();
+}
+
 TEST_F(Briefing, LongStatusLinesAreCut)
 {
     std::ofstream out(temp / "data" / "language" / "english" / "simtext.txt", std::ios::trunc);
