@@ -641,7 +641,7 @@ def check_weapon_names(names, faults):
 # ---- the damage report
 
 DAMAGE_NAME_X, DAMAGE_BAR_X = 114, 253  # on the 640 by 480 page
-SMALL_SCREEN_HEIGHT = 300  # the overlays draw the vector font onto screens this high or less
+PAGE = (640, 480)  # the overlays draw the vector font onto screens that shrink the page
 NAME_GAP = 2
 
 
@@ -650,13 +650,13 @@ def page_place(k, size, page):
 
 
 def check_damage_names(names, faults):
-    """On small screens the damage report's system names, in the vector font at their page places scaled,
-    end before the damage bars."""
+    """On screens smaller than the page the damage report's system names, in the vector font at their
+    page places scaled, end before the damage bars."""
     for width, height in SCREEN_SIZES:
-        if height > SMALL_SCREEN_HEIGHT:
+        if width >= PAGE[0] and height >= PAGE[1]:
             continue
         cell = font_cell(width, height)
-        room = page_place(DAMAGE_BAR_X, width, 640) - page_place(DAMAGE_NAME_X, width, 640) - NAME_GAP
+        room = page_place(DAMAGE_BAR_X, width, PAGE[0]) - page_place(DAMAGE_NAME_X, width, PAGE[0]) - NAME_GAP
         for name in names:
             if text_width(name, cell) > room:
                 faults.append("damage report at %d x %d: the system name %r (%d pixels) runs into the damage "

@@ -64,6 +64,7 @@ constexpr uint32_t caps_fog = 0xc0000;
 constexpr uint8_t opaque_black[4] = {0, 0, 0, 255};
 constexpr uint8_t cyan[4] = {255, 255, 0, 255};
 constexpr int32_t font = SIMFONT_HUD;
+constexpr uint32_t small_screen_height = 300;
 // control_device bits: a joystick, a mouse.
 constexpr int32_t control_joystick_bit = 4, control_mouse_bit = 2;
 
@@ -316,7 +317,7 @@ void begin_map_drawing()
 
 // The selection's font: on screens 300 pixels high or less the vector font, whose rows fit the lines'
 // spacing there (the "hud" font's are taller than it).
-int32_t selection_font() { return overlay_font_kind(font); }
+int32_t selection_font() { return gfx_screen.height <= small_screen_height ? SIMFONT_VECTOR_B : font; }
 
 // A line of the selection within the side panel, before the map's view. A line too long for the panel
 // shows its label (" :" after it) on its row and its figure half a line step under it, where the letters

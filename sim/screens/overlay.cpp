@@ -23,8 +23,6 @@
 sSurface* overlay_work_surface = nullptr;
 
 namespace {
-constexpr int32_t small_screen_height = 300;
-
 // The texts waiting to be drawn onto the screen over the presented page.
 struct ScreenTexts {
     std::vector<OverlayText> held;
@@ -152,7 +150,9 @@ void overlay_hum_stop(int32_t& instance)
 
 int32_t overlay_font_kind(int32_t kind)
 {
-    return static_cast<int32_t>(gfx_screen.height) <= small_screen_height ? SIMFONT_VECTOR_B : kind;
+    const bool shrunk = static_cast<int32_t>(gfx_screen.width) < OVERLAY_WIDTH ||
+                        static_cast<int32_t>(gfx_screen.height) < OVERLAY_HEIGHT;
+    return shrunk ? SIMFONT_VECTOR_B : kind;
 }
 
 bool overlay_text_on_screen(int32_t kind) { return kind >= SIMFONT_SEGMENT && kind <= SIMFONT_VECTOR_B; }

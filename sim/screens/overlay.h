@@ -54,8 +54,9 @@ struct OverlayText {
     int32_t kind;
     const uint8_t* colour;
 };
-// The font kind an overlay page draws a text of that kind in: on screens 300 pixels high or less the
-// flight's vector font (kind 5), whose cell is sized for the screen, else the kind itself.
+// The font kind an overlay page draws a text of that kind in: on screens narrower or lower than the page,
+// which shrink it, the flight's vector font (kind 5), whose cell is sized for the screen; else the kind
+// itself.
 int32_t overlay_font_kind(int32_t kind);
 // Whether a text of the font kind is drawn onto the screen over the presented page instead of into the
 // page: the vector fonts (kinds 3 to 5) are sized for the screen's pixels, so their strokes would be

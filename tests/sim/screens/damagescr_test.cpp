@@ -143,12 +143,13 @@ TEST_F(DamageScreen, TextsOfTheSystemsAndHardpoints)
     ship.systems[0] = -35000;
     ship.systems[9] = -499;
     add_hardpoints({-1, -4600, 0});
-    // The page's places hold at every size; on a screen 300 high or less the texts take the vector font,
-    // measured in page units, and go onto the screen over the page.
+    // The page's places hold at every size; on a screen smaller than the page the texts take the vector
+    // font, measured in page units, and go onto the screen over the page.
     const struct {
         uint32_t width, height;
         int32_t kind;
-    } screens[] = {{640, 480, SIMFONT_HUD}, {320, 200, SIMFONT_VECTOR_B}};
+    } screens[] = {
+        {640, 480, SIMFONT_HUD}, {800, 600, SIMFONT_HUD}, {512, 384, SIMFONT_VECTOR_B}, {320, 200, SIMFONT_VECTOR_B}};
     for (const auto& screen : screens) {
         ASSERT_TRUE(reopen_screen(screen.width, screen.height));
         const std::vector<OverlayText> texts = damage_screen_texts();
@@ -170,7 +171,7 @@ TEST_F(DamageScreen, TextsOfTheSystemsAndHardpoints)
         check(19, "0", 365, 99 + 39 * 9, red, true);
         check(20, "0", 493, 109, red, true);
         check(21, "4", 549, 141, red, true);
-        EXPECT_EQ(overlay_text_on_screen(screen.kind), screen.height <= 300);
+        EXPECT_EQ(overlay_text_on_screen(screen.kind), screen.width < 640);
     }
 }
 

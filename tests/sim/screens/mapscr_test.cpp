@@ -286,7 +286,9 @@ TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
     // 2 pixels. A line wider than the panel shows its label on its row and its figure half a step under
     // it where the letters fit there with a row to spare (800 x 600: rows 18 apart, letters 7 high), else
     // its figure alone (640 x 480: rows 15 apart; 320 x 200: 6 apart in the vector font, letters 5 high).
-    const auto line = [](int32_t label, const char* figure) { return std::string(sim_text_line(label)) + " : " + figure; };
+    const auto line = [](int32_t label, const char* figure) {
+        return std::string(sim_text_line(label)) + " : " + figure;
+    };
     const struct {
         uint32_t width, height;
         int32_t kind, advance, text_height, letters, room;

@@ -252,6 +252,19 @@ TEST_F(Overlays, VectorTextsAreDrawnOntoTheScreenAtTheirPagePlacesScaled)
     EXPECT_EQ(h, 6);
     EXPECT_EQ(overlay_screen_place(365, 640, OVERLAY_WIDTH), 365);
     EXPECT_EQ(overlay_screen_place(99, 200, OVERLAY_HEIGHT), 41);
+    // Every screen that shrinks the page takes the vector font; one that stretches it keeps the page's.
+    const struct {
+        uint32_t width, height;
+        int32_t kind;
+    } sizes[] = {{512, 384, SIMFONT_VECTOR_B},
+                 {512, 480, SIMFONT_VECTOR_B},
+                 {640, 400, SIMFONT_VECTOR_B},
+                 {800, 600, SIMFONT_HUD},
+                 {1024, 768, SIMFONT_HUD}};
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(reopen_screen(size.width, size.height));
+        EXPECT_EQ(overlay_font_kind(SIMFONT_HUD), size.kind) << size.width << " x " << size.height;
+    }
 }
 
 // A flight of the sample data on a 640 by 480 screen, with the sample overlays' pictures: each overlay
