@@ -638,6 +638,31 @@ def check_weapon_names(names, faults):
                               "frame's sides" % (at, name, room))
 
 
+# ---- the damage report
+
+DAMAGE_NAME_X, DAMAGE_BAR_X = 114, 253  # on the 640 by 480 page
+PAGE = (640, 480)  # the overlays draw the vector font onto screens that shrink the page
+NAME_GAP = 2
+
+
+def page_place(k, size, page):
+    return (k * size + page // 2) // page
+
+
+def check_damage_names(names, faults):
+    """On screens smaller than the page the damage report's system names, in the vector font at their
+    page places scaled, end before the damage bars."""
+    for width, height in SCREEN_SIZES:
+        if width >= PAGE[0] and height >= PAGE[1]:
+            continue
+        cell = font_cell(width, height)
+        room = page_place(DAMAGE_BAR_X, width, PAGE[0]) - page_place(DAMAGE_NAME_X, width, PAGE[0]) - NAME_GAP
+        for name in names:
+            if text_width(name, cell) > room:
+                faults.append("damage report at %d x %d: the system name %r (%d pixels) runs into the damage "
+                              "bar %d pixels after it" % (width, height, name, text_width(name, cell), room))
+
+
 # ---- see-through pictures
 
 SEE_THROUGH = ["jupiter.sur", "saturn.sur", "uranus.sur", "neptune.sur", "pluto.sur", "sun.sur"] + [
@@ -1045,6 +1070,7 @@ def check(folder):
         check_font(masks, texts, faults)
     check_layouts(tables, read_layouts(os.path.join(folder, "PC_HUD.DAT")), faults)
     check_weapon_names(read_weapon_names(os.path.join(folder, "language/english/weapons.dat")), faults)
+    check_damage_names(tables[3], faults)
     check_pictures(folder, faults)
     check_hardpoint_boxes(folder, faults)
     check_mist(folder, faults)

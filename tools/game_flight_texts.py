@@ -199,8 +199,8 @@ MISSION_TYPE_NAMES = ["None", "Defend mine", "Capture mine", "Attack convoy", "D
 # power plant (weapon energy), 3 flight control, 4 the engines (no thrust), 5 the sensors (no target
 # readout), 6 the shield generator; 0 keeps the crew alive (a weapons officer whose ship dies with it
 # damaged is lost).
-SYSTEM_NAMES = ["Life support", "Jump drive", "Power plant", "Flight control", "Engines", "Sensors",
-                "Shield generator", "Targeting", "Cloak", "Communications"]
+SYSTEM_NAMES = ["Life support", "Jump drive", "Power plant", "Avionics", "Engines", "Sensors",
+                "Shields", "Targeting", "Cloak", "Comms"]
 
 # Lines shown as timed messages, and those the loading screen shows in its status line.
 MESSAGE_LINES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 25, 26, 27, 28, 29, 30, 33, 34]

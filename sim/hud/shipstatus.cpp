@@ -429,6 +429,24 @@ void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t 
         text_centred_on(number, x, y + height + 2, kind, colour);
     }
 }
+
+// A label of the ammunition ring: the box its text covers from its corner at a point of the ring.
+struct RingLabel {
+    int32_t x0, y0, x1, y1;
+};
+
+RingLabel ring_label(const char* text, const int32_t (&corner)[2])
+{
+    int32_t width = 0, height = 0;
+    hud_text_extent(text, ctx().text_font_kind, &width, &height);
+    return {corner[0], corner[1], corner[0] + width, corner[1] + height};
+}
+
+// Whether two labels' boxes overlap or touch.
+bool labels_meet(const RingLabel& a, const RingLabel& b)
+{
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
 }  // namespace
 
 int32_t hull_colour_index(int32_t strength, int32_t value)
@@ -727,26 +745,46 @@ void ammo_ring_draw(void* ship, const HudAnchor&, uint16_t)
         d = std::clamp<int64_t>(c * n / e, 0, n);
     }
     const int32_t f = ammo_ring_label_step(static_cast<int32_t>(e));
-    bool last_was_point = false;
+    // Where the labels stand closer than their width (ten of the 101 points of 1001 pixels and wider are
+    // 25 pixels apart near the ring's bottom, a 3-digit label 32 wide), a label that would run into the
+    // last one drawn, or into the count's label at the scale's end, is left out for its point.
     char text[16];
+    int64_t h = -1;
+    RingLabel count_label{};
+    {
+        // Whether the count's label follows: the scale ends short of the ring, or on a point.
+        const bool ends_short = d < n;
+        const bool ends_on_point = d > 0 && (d - 1) % f != 0;
+        if (ends_short || (ends_on_point && c > 0)) {
+            h = (e / 2 + (n - 1) * c) / e;
+            h = (h + f - 1) / f * f;
+            // A negative count (the energy and unlimited markers) labels the ring's start.
+            h = std::clamp<int64_t>(h, 0, n - 1);
+            std::snprintf(text, sizeof text, "%d", static_cast<int32_t>((e * h + (n - 1) / 2) / (n - 1)));
+            count_label = ring_label(text, status.ring_inner[h]);
+        }
+    }
+    RingLabel last{};
+    bool any_label = false;
     int64_t sum = 0;
     for (int32_t i = 0; i < d; ++i, sum += e) {
         if (i % f == 0) {
             std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(((n - 1) / 2 + sum) / (n - 1)));
-            hud_text(text, status.ring_inner[i][0], status.ring_inner[i][1], ctx().primary);
-            last_was_point = false;
-        } else {
-            ctx().point(status.ring_outer[i][0], status.ring_outer[i][1], ctx().primary);
-            last_was_point = true;
+            const RingLabel label = ring_label(text, status.ring_inner[i]);
+            // (The count's label at this very point draws the same text again.)
+            const bool meets_count = h >= 0 && h != i && labels_meet(label, count_label);
+            if (!(any_label && labels_meet(label, last)) && !meets_count) {
+                hud_text(text, label.x0, label.y0, ctx().primary);
+                last = label;
+                any_label = true;
+                continue;
+            }
         }
+        ctx().point(status.ring_outer[i][0], status.ring_outer[i][1], ctx().primary);
     }
-    if (d < n || (last_was_point && c > 0)) {
-        int64_t h = (e / 2 + (n - 1) * c) / e;
-        h = (h + f - 1) / f * f;
-        // A negative count (the energy and unlimited markers) labels the ring's start.
-        h = std::clamp<int64_t>(h, 0, n - 1);
+    if (h >= 0) {
         std::snprintf(text, sizeof text, "%d", static_cast<int32_t>((e * h + (n - 1) / 2) / (n - 1)));
-        hud_text(text, status.ring_inner[h][0], status.ring_inner[h][1], ctx().primary);
+        hud_text(text, count_label.x0, count_label.y0, ctx().primary);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "sim/screens/overlay.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "sim/text/vfont3d.h"
 
 LoadingState loading_state = {};
 int32_t overlay_hum_sample = 0;
@@ -155,6 +156,9 @@ void draw_into(sSurface* surface, int32_t width, int32_t height, Draw draw)
 // The screen's render target while the overlay draws into its work surface.
 struct BriefingState {
     sSurface* screen_target = nullptr;
+    // The vector font's cell the page's screen texts were measured in (the mission start sets the
+    // screen's own after the loading page is built).
+    int32_t queued_width = 0, queued_height = 0;
 };
 BriefingState state;
 
@@ -228,7 +232,7 @@ sSurface* load_location_picture(const uint8_t* record)
 void draw_body(const char* body)
 {
     for (const BriefingPiece& piece : briefing_body_pieces(body, briefing_font_kind))
-        simfont_draw_text(piece.text.c_str(), piece.x, piece.y, briefing_font_kind, white);
+        overlay_draw_text({piece.text, piece.x, piece.y, briefing_font_kind, white}, true);
 }
 
 const char* objective_text(int16_t type, char* buffer, size_t size)
@@ -250,24 +254,24 @@ void draw_mission_state(const uint8_t* record)
     const int32_t status = sim_class_link.mission_status(gamecon_id);
     const int32_t kind = briefing_font_kind;
     if (status == status_succeeded) {
-        simfont_draw_text(sim_text_line(line_success), state_x, state_y, kind, green);
+        overlay_draw_text({sim_text_line(line_success), state_x, state_y, kind, green}, true);
         return;
     }
     if (status == status_failed) {
-        simfont_draw_text(sim_text_line(line_failure), state_x, state_y, kind, red);
+        overlay_draw_text({sim_text_line(line_failure), state_x, state_y, kind, red}, true);
         return;
     }
-    simfont_draw_text(sim_text_line(line_in_progress), state_x, state_y, kind, cyan);
+    overlay_draw_text({sim_text_line(line_in_progress), state_x, state_y, kind, cyan}, true);
     char text[text_size] = "";
     const int16_t type = record ? record_field(record, MR_TYPE) : 0;
-    simfont_draw_text(objective_text(type, text, sizeof text), state_x, objective_y, kind, white);
+    overlay_draw_text({objective_text(type, text, sizeof text), state_x, objective_y, kind, white}, true);
     char progress[text_size] = "";
     send_message1(gamecon_id, getsym("get_progress"), reinterpret_cast<intptr_t>(progress));
     progress[text_size - 1] = '\0';
-    simfont_draw_text(progress, state_x, progress_y, kind, white);
+    overlay_draw_text({progress, state_x, progress_y, kind, white}, true);
     const int32_t score = send_message0(gamecon_id, getsym("get_score"));
     std::snprintf(text, sizeof text, "%s %d", sim_text_line(line_score), score);
-    simfont_draw_text(text, state_x, score_y, kind, white);
+    overlay_draw_text({text, state_x, score_y, kind, white}, true);
 }
 
 // The record's pictures and texts onto the page.
@@ -280,12 +284,32 @@ void draw_record(const uint8_t* record)
     copy_picture(sponsor, sponsor_x, sponsor_y);
     sSurface* location = load_location_picture(record);
     copy_picture(location, location_x, location_y);
-    if (loading_state.title)
-        simfont_draw_text(loading_state.title, title_x, title_y, briefing_font_kind, white);
-    if (loading_state.body)
-        draw_body(loading_state.body);
     free_picture(sponsor);
     free_picture(location);
+}
+
+// The status strip's two lines once loading has finished, placed on the page.
+void queue_finished_lines()
+{
+    overlay_draw_text({sim_text_line(finished_first_line), strip_x + finished_x, strip_y + finished_first_y,
+                       briefing_font_kind, cyan},
+                      true);
+    overlay_draw_text({sim_text_line(finished_second_line), strip_x + finished_x, strip_y + finished_second_y,
+                       briefing_font_kind, cyan},
+                      true);
+}
+
+// The page's texts: drawn into the render target in a bitmap font, held for the screen in the vector font.
+void page_texts(const uint8_t* record, bool loading)
+{
+    if (record && loading_state.title)
+        overlay_draw_text({loading_state.title, title_x, title_y, briefing_font_kind, white}, true);
+    if (record && loading_state.body)
+        draw_body(loading_state.body);
+    if (!loading)
+        draw_mission_state(record);
+    state.queued_width = vfont3d.width;
+    state.queued_height = vfont3d.height;
 }
 
 void briefing_screen_action(intptr_t, int) { sim_toggle_briefing_screen(); }
@@ -345,9 +369,9 @@ std::vector<BriefingPiece> briefing_body_pieces(const char* body, int32_t kind)
         return pieces;
     const size_t length = std::strlen(body);
     int32_t x = body_left, y = body_top;
-    int16_t height = 0;
-    int16_t width = 0;
-    simfont_text_size(kind, " ", &width, &height);
+    int32_t height = 0;
+    int32_t width = 0;
+    overlay_text_size(kind, " ", &width, &height);
     size_t at = 0;
     while (at < length) {
         // The spaces between words are not drawn: each piece carries one after its word, so words
@@ -363,7 +387,7 @@ std::vector<BriefingPiece> briefing_body_pieces(const char* body, int32_t kind)
                 ++end;
             std::string piece(body + at, end - at);
             piece += ' ';
-            simfont_text_size(kind, piece.c_str(), &width, &height);
+            overlay_text_size(kind, piece, &width, &height);
             if (x + width > body_right) {
                 x = body_left;
                 y += height;
@@ -430,6 +454,11 @@ void loading_finished()
 {
     loading_state.finished = 1;
     draw_into(loading_state.status_strip, strip_width, strip_height, [] {
+        if (overlay_text_on_screen(briefing_font_kind)) {
+            // Texts drawn onto the screen are placed on the page: the strip's place added.
+            queue_finished_lines();
+            return;
+        }
         simfont_draw_text(sim_text_line(finished_first_line), finished_x, finished_first_y, briefing_font_kind, cyan);
         simfont_draw_text(sim_text_line(finished_second_line), finished_x, finished_second_y, briefing_font_kind, cyan);
     });
@@ -465,6 +494,7 @@ void briefing_build_page(int32_t mode)
 {
     clear_and_present();
     clear_and_present();
+    overlay_clear_held_texts();
     const bool loading = mode == BRIEFING_PAGE_LOADING;
     const char* const background_name = !loading                            ? flight_background
                                         : option_set == option_set_campaign ? campaign_background
@@ -483,8 +513,7 @@ void briefing_build_page(int32_t mode)
     draw_into(background, OVERLAY_WIDTH, OVERLAY_HEIGHT, [&] {
         if (record)
             draw_record(record);
-        if (!loading)
-            draw_mission_state(record);
+        page_texts(record, loading);
     });
     if (background && overlay_work_surface)
         copy_surface(background, overlay_work_surface, 0, 0, 0);
@@ -521,11 +550,19 @@ void briefing_screen_frame(const uint8_t*)
 {
     if (!overlay_work_surface)
         return;
+    // The page's screen texts measured in another cell are measured and placed again.
+    if (overlay_text_on_screen(briefing_font_kind) &&
+        (vfont3d.width != state.queued_width || vfont3d.height != state.queued_height)) {
+        overlay_clear_held_texts();
+        page_texts(loading_state.record, loading_state.loading_mode != 0);
+        if (loading_state.loading_mode && loading_state.finished)
+            queue_finished_lines();
+    }
     sSurface* const previous = overlay_draw_begin();
     if (loading_state.status_strip)
         copy_surface(loading_state.status_strip, nullptr, strip_x, strip_y, 0);
     if (loading_state.loading_mode && !loading_state.finished) {
-        simfont_draw_text(loading_state.status, status_x, status_y, briefing_font_kind, white);
+        overlay_draw_text({loading_state.status, status_x, status_y, briefing_font_kind, white});
         gfx_flip();
     }
     overlay_draw_end(previous);

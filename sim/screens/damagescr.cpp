@@ -30,7 +30,7 @@ constexpr int32_t hardpoint_places = 12;
 constexpr int32_t weapon_pictures = 12;
 // The previous selection on entry: no selection picture is loaded yet.
 constexpr int32_t no_selection = 100;
-constexpr int32_t font = SIMFONT_HUD;
+constexpr int32_t page_font = SIMFONT_HUD;
 constexpr int32_t line_working = 123;
 // A status this far below 0 shows an empty bar.
 constexpr int64_t bar_span = 70000;
@@ -238,6 +238,7 @@ void damage_toggle_state()
 
 std::vector<OverlayText> damage_screen_texts()
 {
+    const int32_t font = overlay_font_kind(page_font);
     std::vector<OverlayText> texts;
     for (int32_t i = 0; i < system_count; ++i) {
         const int32_t status = system_status(i);

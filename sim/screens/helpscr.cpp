@@ -38,7 +38,7 @@ constexpr size_t command_name_limit = 39;
 constexpr size_t topic_name_limit = 24;
 // The files the help reads are small; anything past this is not read.
 constexpr size_t file_limit = 1 << 20;
-constexpr int32_t font = SIMFONT_HUD;
+constexpr int32_t page_font = SIMFONT_HUD;
 constexpr int32_t bindings_per_command = 3;
 
 // The page: columns over 540 pixels from x 100, rows over 400 pixels from y 40.
@@ -174,19 +174,23 @@ void read_commands()
     }
 }
 
+// The page's font at this screen's size (the vector font on small screens, whose texts the page's
+// layout measures in page units).
+int32_t help_font() { return overlay_font_kind(page_font); }
+
 int32_t text_width(const std::string& text)
 {
-    int16_t width = 0;
-    int16_t height = 0;
-    simfont_text_size(font, text.c_str(), &width, &height);
+    int32_t width = 0;
+    int32_t height = 0;
+    overlay_text_size(help_font(), text, &width, &height);
     return width;
 }
 
 void build_lines()
 {
-    int16_t space_width = 0;
-    int16_t space_height = 0;
-    simfont_text_size(font, " ", &space_width, &space_height);
+    int32_t space_width = 0;
+    int32_t space_height = 0;
+    overlay_text_size(help_font(), " ", &space_width, &space_height);
     int32_t widest = 0;
     for (const HelpCommand& command : state.commands) {
         if (command.topic) {
@@ -339,7 +343,7 @@ void help_screen_frame()
         if (help_scroll_position != state.layout.max_scroll)
             overlay_copy_picture(state.down, arrow_x, down_y);
         for (const HelpPlacedLine& line : help_visible_lines())
-            simfont_draw_text(line.text.c_str(), line.x, line.y, font, white);
+            overlay_draw_text({line.text, line.x, line.y, help_font(), white});
     }
     overlay_draw_end(previous);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -62,6 +64,7 @@ constexpr uint32_t caps_fog = 0xc0000;
 constexpr uint8_t opaque_black[4] = {0, 0, 0, 255};
 constexpr uint8_t cyan[4] = {255, 255, 0, 255};
 constexpr int32_t font = SIMFONT_HUD;
+constexpr uint32_t small_screen_height = 300;
 // control_device bits: a joystick, a mouse.
 constexpr int32_t control_joystick_bit = 4, control_mouse_bit = 2;
 
@@ -312,22 +315,62 @@ void begin_map_drawing()
     mstack_push(&view);
 }
 
+// The selection's font: on screens 300 pixels high or less the vector font, whose rows fit the lines'
+// spacing there (the "hud" font's are taller than it).
+int32_t selection_font() { return gfx_screen.height <= small_screen_height ? SIMFONT_VECTOR_B : font; }
+
+// A line of the selection within the side panel, before the map's view. A line too long for the panel
+// shows its label (" :" after it) on its row and its figure half a line step under it, where the letters
+// fit in that half step and the rest of it with a row to spare; else the figure alone (the five lines
+// keep their order: team, class, distance, shield, hull). A figure still too long leaves out its
+// last words.
+void draw_selection_line(const std::string& text, int32_t i, const uint8_t* colour)
+{
+    const int32_t kind = selection_font();
+    const int32_t room = screen_x(view_left) - screen_x(text_x) - panel_edge;
+    const int32_t x = screen_x(text_x);
+    const int32_t y = screen_y(text_rows[i]);
+    int32_t width = 0, height = 0;
+    hud_text_extent(text.c_str(), kind, &width, &height);
+    const size_t split = text.find(" : ");
+    if (width <= room || split == std::string::npos) {
+        hud_text_kind(hud_text_fitted(text.c_str(), kind, room, true).c_str(), x, y, kind, colour);
+        return;
+    }
+    const std::string label = text.substr(0, split) + " :";
+    const std::string figure = hud_text_fitted(text.c_str() + split + 3, kind, room, true);
+    // The vector font measures its cell and a row under it; the bitmap fonts their line and a gap of 2.
+    const int32_t letters = height - (overlay_text_on_screen(kind) ? 1 : 2);
+    const int32_t row_step = screen_y(text_rows[1]) - screen_y(text_rows[0]);
+    const int32_t half = (row_step + 1) / 2;
+    if (half > letters && half + letters < row_step) {
+        hud_text_kind(hud_text_fitted(label.c_str(), kind, room, true).c_str(), x, y, kind, colour);
+        hud_text_kind(figure.c_str(), x, y + half, kind, colour);
+    } else {
+        hud_text_kind(figure.c_str(), x, y, kind, colour);
+    }
+}
+
 void draw_selection()
 {
     if (!map_selected_id)
         return;
+    // The vector font draws 2D lines, which the view window clips: the panel lies outside the map's.
+    const ViewWindow map_window = view_window;
+    if (overlay_text_on_screen(selection_font())) {
+        gfx_set_render_mode(RENDER_MODE_2D);
+        view_window = {0, 4 * static_cast<int32_t>(gfx_screen.width) - 1, 0,
+                       4 * static_cast<int32_t>(gfx_screen.height) - 1};
+    }
     // Only an object the map shows is described.
     if (!send_message0(map_selected_id, getsym("map_marker")))
         return;
     const int32_t team = send_message0(map_selected_id, getsym("get_team"));
     const uint8_t* const colour = team_colours[team >= 0 && team < 8 ? team : 0];
     const std::vector<std::string> texts = map_selection_texts(map_selected_id);
-    // The lines stop at the side panel's edge, before the map's view: a line too long for it leaves out
-    // its last words (never a figure's last digits) rather than writing over the map.
-    const int32_t room = screen_x(view_left) - screen_x(text_x) - panel_edge;
-    for (size_t i = 0; i < texts.size(); ++i)
-        hud_text_kind(hud_text_fitted(texts[i].c_str(), font, room, true).c_str(), screen_x(text_x),
-                      screen_y(text_rows[i]), font, colour);
+    for (size_t i = 0; i < texts.size() && i < std::size(text_rows); ++i)
+        draw_selection_line(texts[i], static_cast<int32_t>(i), colour);
+    view_window = map_window;
 }
 
 void leave_action(intptr_t, int) { sim_toggle_map_screen(); }

@@ -23,6 +23,13 @@
 sSurface* overlay_work_surface = nullptr;
 
 namespace {
+// The texts waiting to be drawn onto the screen over the presented page.
+struct ScreenTexts {
+    std::vector<OverlayText> held;
+    std::vector<OverlayText> frame;
+};
+ScreenTexts screen_texts;
+
 constexpr int32_t hum_priority = 8;
 constexpr uint32_t copy_keyed = 1;
 // The class names of the unit tables fit with room to spare.
@@ -51,6 +58,7 @@ int32_t overlay_create_work_surface()
 
 void overlay_free_work_surface()
 {
+    screen_texts = ScreenTexts{};
     if (overlay_work_surface)
         free_surface(overlay_work_surface);
     overlay_work_surface = nullptr;
@@ -60,6 +68,7 @@ sSurface* overlay_draw_begin()
 {
     if (!overlay_work_surface)
         return render_target;
+    screen_texts.frame.clear();
     sSurface* const previous = driver_slots.drv_set_render_target(overlay_work_surface);
     overlay_windows_over(OVERLAY_WIDTH, OVERLAY_HEIGHT);
     return previous;
@@ -78,11 +87,16 @@ void overlay_present()
 {
     if (!overlay_work_surface)
         return;
-    if (gfx_screen.width == OVERLAY_WIDTH && gfx_screen.height == OVERLAY_HEIGHT)
+    const int32_t width = static_cast<int32_t>(gfx_screen.width);
+    const int32_t height = static_cast<int32_t>(gfx_screen.height);
+    if (width == OVERLAY_WIDTH && height == OVERLAY_HEIGHT)
         copy_surface(overlay_work_surface, render_target, 0, 0, 0);
     else
-        draw2d_blit(overlay_work_surface, 0, 0, OVERLAY_WIDTH, OVERLAY_HEIGHT, render_target, 0, 0,
-                    static_cast<int32_t>(gfx_screen.width), static_cast<int32_t>(gfx_screen.height));
+        draw2d_blit(overlay_work_surface, 0, 0, OVERLAY_WIDTH, OVERLAY_HEIGHT, render_target, 0, 0, width, height);
+    for (const std::vector<OverlayText>* texts : {&screen_texts.held, &screen_texts.frame})
+        for (const OverlayText& t : *texts)
+            simfont_draw_text(t.text.c_str(), overlay_screen_place(t.x, width, OVERLAY_WIDTH),
+                              overlay_screen_place(t.y, height, OVERLAY_HEIGHT), t.kind, t.colour);
 }
 
 sSurface* overlay_load_picture(const char* name, int32_t width, int32_t height)
@@ -134,19 +148,62 @@ void overlay_hum_stop(int32_t& instance)
     instance = 0;
 }
 
+int32_t overlay_font_kind(int32_t kind)
+{
+    const bool shrunk = static_cast<int32_t>(gfx_screen.width) < OVERLAY_WIDTH ||
+                        static_cast<int32_t>(gfx_screen.height) < OVERLAY_HEIGHT;
+    return shrunk ? SIMFONT_VECTOR_B : kind;
+}
+
+bool overlay_text_on_screen(int32_t kind) { return kind >= SIMFONT_SEGMENT && kind <= SIMFONT_VECTOR_B; }
+
+int32_t overlay_screen_place(int32_t page_place, int32_t screen_size, int32_t page_size)
+{
+    const int64_t scaled = static_cast<int64_t>(page_place) * screen_size;
+    const int64_t half = page_size / 2;
+    return static_cast<int32_t>(scaled >= 0 ? (scaled + half) / page_size : (scaled - half) / page_size);
+}
+
+void overlay_text_size(int32_t kind, const std::string& text, int32_t* width, int32_t* height)
+{
+    int16_t w = 0;
+    int16_t h = 0;
+    simfont_text_size(kind, text.c_str(), &w, &h);
+    *width = w;
+    *height = h;
+    if (!overlay_text_on_screen(kind))
+        return;
+    const int32_t screen_width = static_cast<int32_t>(gfx_screen.width);
+    const int32_t screen_height = static_cast<int32_t>(gfx_screen.height);
+    if (screen_width > 0)
+        *width = (w * OVERLAY_WIDTH + screen_width - 1) / screen_width;
+    if (screen_height > 0)
+        *height = (h * OVERLAY_HEIGHT + screen_height - 1) / screen_height;
+}
+
 OverlayText overlay_centred_text(const std::string& text, int32_t x, int32_t y, int32_t kind, const uint8_t* colour)
 {
-    int16_t width = 0;
-    int16_t height = 0;
-    simfont_text_size(kind, text.c_str(), &width, &height);
+    int32_t width = 0;
+    int32_t height = 0;
+    overlay_text_size(kind, text, &width, &height);
     return {text, x - width / 2, y - height / 2, kind, colour};
+}
+
+void overlay_draw_text(const OverlayText& text, bool held)
+{
+    if (overlay_text_on_screen(text.kind))
+        (held ? screen_texts.held : screen_texts.frame).push_back(text);
+    else
+        simfont_draw_text(text.text.c_str(), text.x, text.y, text.kind, text.colour);
 }
 
 void overlay_draw_texts(const std::vector<OverlayText>& texts)
 {
     for (const OverlayText& t : texts)
-        simfont_draw_text(t.text.c_str(), t.x, t.y, t.kind, t.colour);
+        overlay_draw_text(t);
 }
+
+void overlay_clear_held_texts() { screen_texts.held.clear(); }
 
 std::string overlay_class_name(int32_t id)
 {

@@ -32,7 +32,7 @@ constexpr int32_t portrait_size = 64;
 constexpr int32_t portrait_x = 551, portrait_y = 58;
 constexpr const char* portrait_names[] = {"t_scout.sur", "t_mist.sur", "t_ald.sur", "t_cyc.sur", "t_sb68.sur"};
 constexpr int32_t portrait_count = 5;
-constexpr int32_t font = SIMFONT_SMALL;
+constexpr int32_t page_font = SIMFONT_SMALL;
 
 // Colours: blue, green, red, alpha.
 constexpr uint8_t red[4] = {0, 0, 255, 255};
@@ -105,6 +105,7 @@ int32_t order_line(int32_t order)
 
 void add_crew_texts(std::vector<OverlayText>& texts)
 {
+    const int32_t font = overlay_font_kind(page_font);
     const int16_t crew = campaign_read_i16(CS_WINGMAN_INDEX);
     if (crew < 0 || crew >= WSO_COUNT)
         return;
@@ -126,6 +127,7 @@ const char* wingman_portrait_name(int32_t type)
 
 std::vector<OverlayText> wingman_screen_texts(bool portrait)
 {
+    const int32_t font = overlay_font_kind(page_font);
     std::vector<OverlayText> texts;
     const world_instance* const wingman = world_of(wingman_id);
     if (!wingman) {

@@ -215,6 +215,16 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(WEAPONS, '"LE-550 Laser"', '"LE-550-LASER"')
         self.assert_caught(["weapon panel at 320 x 200", "first word", "'LE-550-LASER'"])
 
+    def test_a_system_name_that_runs_into_the_damage_bar(self):
+        # At 320 x 200 and 320 x 240 the damage report's names have 68 pixels before the bar: 13 letters
+        # of the vector font (64), not 14 (69); at 400 x 300 the names have 85.
+        self.edit(TEXTS, '"Comms"', '"Communication"')
+        self.assertFalse(any("damage report" in f for f in self.faults()))
+        self.edit(TEXTS, '"Communication"', '"Communications"')
+        for size in ("320 x 200", "320 x 240"):
+            self.assert_caught(["damage report at %s" % size, "'Communications'", "runs into the damage bar"])
+        self.assertFalse(any("damage report at 400 x 300" in f for f in self.faults()))
+
     def test_boxes_of_a_layout_that_overlap(self):
         # The target view beside the speed bars, as the left column's middle panel.
         self.edit("PC_HUD.DAT", " 5 9 1\r\n", " 4 9 1\r\n")

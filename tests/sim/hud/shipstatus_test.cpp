@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,55 @@ TEST_F(ShipStatus, AmmunitionRingPointsAndLabelSteps)
     } steps[] = {{1, 50}, {2, 25}, {4, 13}, {5, 200}, {100, 10}, {101, 10}, {200, 10}};
     for (const auto& row : steps)
         EXPECT_EQ(ammo_ring_label_step(row.e), row.f) << row.e;
+}
+
+TEST_F(ShipStatus, AmmunitionRingLabelsDoNotRunIntoEachOther)
+{
+    // At 1024 by 768 the ring has 101 points and a weapon of more than 100 rounds a label every tenth:
+    // near the ring's bottom the labels stand 25 pixels apart, less than the 43 of "1200" in the vector
+    // font's 10 by 13 cell there. A label that would run into the last one drawn gives way to its point.
+    gfx_screen.width = 1024;
+    gfx_screen.height = 768;
+    hud_layout_slots();
+    record_primitives();
+    ASSERT_EQ(hud_draw_context.m_x, 160);
+    gauge_text_ops.size = [](int32_t, const char* text, int16_t* w, int16_t* h) {
+        *w = static_cast<int16_t>(11 * std::string(text).size() - 1);
+        *h = 14;
+    };
+    ammo_ring_init(0);
+    ship->current_weapon = 3;
+    weapon_table[3].value[3] = 600;
+    add_hardpoint(3, 600);
+    add_hardpoint(3, 600);
+    status_log.clear();
+    ammo_ring_draw(ship, anchor, 0);
+    struct Box {
+        int32_t x0, y0, x1, y1;
+        std::string text;
+    };
+    std::vector<Box> labels;
+    for (const std::string& entry : logged("text")) {
+        std::istringstream words(entry.substr(5));
+        int32_t x = 0, y = 0;
+        words >> x >> y;
+        const size_t open = entry.find('\'');
+        const std::string text = entry.substr(open + 1, entry.find('\'', open + 1) - open - 1);
+        if (text != weapon_table[3].name)
+            labels.push_back({x, y, x + 11 * static_cast<int32_t>(text.size()) - 1, y + 14, text});
+    }
+    ASSERT_GE(labels.size(), 5u);
+    EXPECT_EQ(labels.front().text, "0") << "the scale's start";
+    EXPECT_EQ(labels.back().text, "1200") << "the full scale at the ring's end";
+    EXPECT_EQ(labels.size() + logged("point").size(), 101u) << "a label left out draws its point";
+    EXPECT_LT(labels.size(), 11u);
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const Box& a = labels[i];
+            const Box& b = labels[j];
+            EXPECT_FALSE(a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1) << a.text << " " << b.text;
+        }
+    ammo_ring_release(0);
 }
 
 TEST_F(ShipStatus, AmmunitionRingForCountedEnergyAndMissingWeapons)

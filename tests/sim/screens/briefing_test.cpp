@@ -33,12 +33,14 @@ namespace fs = std::filesystem;
 constexpr int16_t briefing_convoy = 3, recon = 10, research_recon = 11;
 constexpr int16_t briefing_space = 99;
 
-// The briefing on the kit's 64 by 48 screen: its texts are drawn in the vector font through the recorder.
+// The briefing on a 320 by 200 screen: its texts are drawn in the vector font through the recorder, onto
+// the screen over the presented page, at their places on the page scaled to the screen.
 class Briefing : public SimTest {
 protected:
     void SetUp() override
     {
         SimTest::SetUp();
+        ASSERT_TRUE(reopen_screen(320, 200));
         simtext_load();
         vfont3d_init(5, 7, 1);
         record_hud_context();
@@ -55,6 +57,12 @@ protected:
         fs::create_directories(temp / "data" / "wavs");
         fs::copy(fs::path(DROV_SOURCE_DIR) / "data/game/data/wavs", temp / "data" / "wavs",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    // The lines of a text placed at (x, y) on the page, as the screen shows them.
+    static std::vector<DrawnLine> page_lines_of(const std::string& text, int32_t x, int32_t y, const uint8_t* colour)
+    {
+        return lines_of(text, overlay_screen_place(x, 320, OVERLAY_WIDTH), overlay_screen_place(y, 200, OVERLAY_HEIGHT),
+                        colour);
     }
     static void set_moon(int mine, int moon, const char* name)
     {
@@ -130,7 +138,8 @@ TEST_F(Briefing, PicturesByRecord)
 
 TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
 {
-    // The vector font: a piece of n characters (with its space) is 6 n - 1 wide and 8 high.
+    // The vector font: a piece of n characters (with its space) is 6 n - 1 pixels wide and 8 high, on the page
+    // (twice as wide and 2.4 times as high as the 320 by 200 screen, rounded up) 12 n - 2 wide and 20 high.
     using P = BriefingPiece;
     const auto pieces = [](const char* body) { return briefing_body_pieces(body, SIMFONT_VECTOR_B); };
     const auto same = [](const std::vector<P>& a, const std::vector<P>& b) {
@@ -142,12 +151,12 @@ TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
         return true;
     };
     EXPECT_TRUE(
-        same(pieces("ABCDEFGHIJKLMNOPQRSTUVWXY"), {P{"ABCDEFGHIJKLMNOPQR ", 175, 223}, P{"STUVWXY ", 175 + 113, 223}}));
-    EXPECT_TRUE(same(pieces("AB CD"), {P{"AB ", 175, 223}, P{"CD ", 192, 223}})) << "words one space apart";
-    EXPECT_TRUE(same(pieces("  AB   CD "), {P{"AB ", 175, 223}, P{"CD ", 192, 223}})) << "runs of spaces are one";
-    EXPECT_TRUE(same(pieces("AB\nCD"), {P{"AB ", 175, 223}, P{"CD ", 175, 235}})) << "a newline: one and a half";
-    EXPECT_TRUE(same(pieces("A\n\nB"), {P{"A ", 175, 223}, P{"B ", 175, 247}}));
-    EXPECT_TRUE(same(pieces("\nA"), {P{"A ", 175, 235}}));
+        same(pieces("ABCDEFGHIJKLMNOPQRSTUVWXY"), {P{"ABCDEFGHIJKLMNOPQR ", 175, 223}, P{"STUVWXY ", 175 + 226, 223}}));
+    EXPECT_TRUE(same(pieces("AB CD"), {P{"AB ", 175, 223}, P{"CD ", 209, 223}})) << "words one space apart";
+    EXPECT_TRUE(same(pieces("  AB   CD "), {P{"AB ", 175, 223}, P{"CD ", 209, 223}})) << "runs of spaces are one";
+    EXPECT_TRUE(same(pieces("AB\nCD"), {P{"AB ", 175, 223}, P{"CD ", 175, 253}})) << "a newline: one and a half";
+    EXPECT_TRUE(same(pieces("A\n\nB"), {P{"A ", 175, 223}, P{"B ", 175, 283}}));
+    EXPECT_TRUE(same(pieces("\nA"), {P{"A ", 175, 253}}));
     EXPECT_TRUE(same(pieces(""), {}));
     EXPECT_TRUE(briefing_body_pieces(nullptr, SIMFONT_VECTOR_B).empty());
     // Ten seven-letter words.
@@ -156,12 +165,14 @@ TEST_F(Briefing, BodyWrapsInPiecesOfEighteenAtMost)
         words += (i ? " " : "") + std::string(7, static_cast<char>('A' + i));
     const std::vector<P> wrapped = pieces(words.c_str());
     ASSERT_EQ(wrapped.size(), 10u);
-    // Every piece is its word and one space: 47 wide.
-    EXPECT_EQ(wrapped[8].x, 175 + 8 * 47);
-    EXPECT_EQ(wrapped[8].y, 223);
-    EXPECT_EQ(wrapped[9].x, 175) << "a piece that would pass x 630 starts the next line, at the margin";
-    EXPECT_EQ(wrapped[9].y, 231);
-    EXPECT_EQ(wrapped[9].text, "JJJJJJJ ");
+    // Every piece is its word and one space: 47 pixels wide, 94 on the page.
+    EXPECT_EQ(wrapped[3].x, 175 + 3 * 94);
+    EXPECT_EQ(wrapped[3].y, 223);
+    EXPECT_EQ(wrapped[4].x, 175) << "a piece that would pass x 630 starts the next line, at the margin";
+    EXPECT_EQ(wrapped[4].y, 243);
+    EXPECT_EQ(wrapped[4].text, "EEEEEEE ");
+    EXPECT_EQ(wrapped[8].x, 175);
+    EXPECT_EQ(wrapped[8].y, 263);
 }
 
 TEST_F(Briefing, LoadingScreenShowsItsStatusThenTheFinishedLines)
@@ -176,25 +187,29 @@ TEST_F(Briefing, LoadingScreenShowsItsStatusThenTheFinishedLines)
     EXPECT_EQ(map_log(), std::vector<std::string>{"load briefing.iom"}) << "no map of the flight to unload yet";
     EXPECT_NE(overlay_work_surface, nullptr);
     EXPECT_NE(loading_state.status_strip, nullptr);
-    // The title on the page.
-    EXPECT_TRUE(contains_run(drawn_lines(), lines_of(loading_state.title, 300, 196, white)));
+    // The title at its place on the page.
+    EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(loading_state.title, 300, 196, white)));
 
     drawn_lines().clear();
     loading_status(102);
     EXPECT_STREQ(loading_state.status, sim_text[102]);
-    EXPECT_EQ(drawn_lines(), lines_of(sim_text[102], 40, 115, white));
+    EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(sim_text[102], 40, 115, white)));
+    EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(loading_state.title, 300, 196, white)))
+        << "the page's texts are drawn again over every present";
     loading_progress(35);
     EXPECT_EQ(loading_state.progress, 35);
 
     drawn_lines().clear();
     loading_finished();
-    std::vector<DrawnLine> finished = lines_of(sim_text[56], 5, 5, cyan);
-    const std::vector<DrawnLine> second = lines_of(sim_text[57], 5, 25, cyan);
+    EXPECT_TRUE(drawn_lines().empty()) << "drawn over the next present";
+    // In the status strip, whose corner is at (32, 110) on the page.
+    std::vector<DrawnLine> finished = page_lines_of(sim_text[56], 37, 115, cyan);
+    const std::vector<DrawnLine> second = page_lines_of(sim_text[57], 37, 135, cyan);
     finished.insert(finished.end(), second.begin(), second.end());
-    EXPECT_EQ(drawn_lines(), finished) << "into the status strip";
-    drawn_lines().clear();
     briefing_screen_frame(record);
-    EXPECT_TRUE(drawn_lines().empty()) << "the status line is no longer drawn";
+    EXPECT_TRUE(contains_run(drawn_lines(), finished));
+    EXPECT_FALSE(contains_run(drawn_lines(), page_lines_of(sim_text[102], 40, 115, white)))
+        << "the status line is no longer drawn";
 
     map_log().clear();
     briefing_screen_leave();
@@ -204,6 +219,26 @@ TEST_F(Briefing, LoadingScreenShowsItsStatusThenTheFinishedLines)
     EXPECT_EQ(loading_state.loading_mode, 0);
     loading_free_strings();
     EXPECT_EQ(loading_state.title, nullptr);
+}
+
+TEST_F(Briefing, ScreenTextsAreMeasuredAgainInTheScreensOwnCell)
+{
+    // The loading page is built before the mission start sets the vector font's cell for the screen:
+    // its body is wrapped again in the new cell, and the finished lines kept.
+    const uint8_t* const record = record_of(briefing_convoy, briefing_space);
+    loading_begin(record);
+    loading_brief_strings(record);
+    briefing_screen_enter();
+    loading_finished();
+    vfont3d_init(4, 5, 1);
+    drawn_lines().clear();
+    briefing_screen_frame(record);
+    const std::vector<BriefingPiece> pieces = briefing_body_pieces(loading_state.body, SIMFONT_VECTOR_B);
+    ASSERT_GE(pieces.size(), 2u);
+    for (const BriefingPiece& piece : pieces)
+        EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(piece.text, piece.x, piece.y, white))) << piece.text;
+    EXPECT_TRUE(contains_run(drawn_lines(), page_lines_of(sim_text[56], 37, 115, cyan)));
+    briefing_screen_leave();
 }
 
 TEST_F(Briefing, LongStatusLinesAreCut)
@@ -269,12 +304,12 @@ TEST_F(Briefing, FlightPageShowsTheMissionState)
         briefing_screen_enter();
         std::vector<DrawnLine> expected;
         for (size_t i = 0; i < c.texts.size(); ++i) {
-            const std::vector<DrawnLine> part = lines_of(c.texts[i].first, 40, rows[i], c.texts[i].second);
+            const std::vector<DrawnLine> part = page_lines_of(c.texts[i].first, 40, rows[i], c.texts[i].second);
             expected.insert(expected.end(), part.begin(), part.end());
         }
         EXPECT_TRUE(contains_run(drawn_lines(), expected)) << c.type << " " << c.status;
         if (c.status != 2) {
-            EXPECT_FALSE(contains_run(drawn_lines(), lines_of(sim_text[59], 40, 80, cyan)));
+            EXPECT_FALSE(contains_run(drawn_lines(), page_lines_of(sim_text[59], 40, 80, cyan)));
         }
         briefing_screen_leave();
     }

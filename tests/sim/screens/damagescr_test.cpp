@@ -143,24 +143,36 @@ TEST_F(DamageScreen, TextsOfTheSystemsAndHardpoints)
     ship.systems[0] = -35000;
     ship.systems[9] = -499;
     add_hardpoints({-1, -4600, 0});
-    const std::vector<OverlayText> texts = damage_screen_texts();
-    ASSERT_EQ(texts.size(), 22u);
-    const auto check = [&](size_t i, const std::string& text, int32_t cx, int32_t cy, const uint8_t* colour,
-                           bool centred) {
-        int16_t w = 0, h = 0;
-        simfont_text_size(SIMFONT_HUD, text.c_str(), &w, &h);
-        EXPECT_EQ(texts[i].text, text) << i;
-        EXPECT_EQ(texts[i].x, centred ? cx - w / 2 : cx) << i;
-        EXPECT_EQ(texts[i].y, centred ? cy - h / 2 : cy) << i;
-        EXPECT_TRUE(same_colour(texts[i].colour, colour)) << i;
-    };
-    check(0, sim_system_names[0], 114, 90, red, false);
-    check(1, "34", 365, 99, red, true);
-    check(2, sim_system_names[1], 114, 129, white, false);
-    check(3, sim_text_line(123), 365, 138, white, true);
-    check(19, "0", 365, 99 + 39 * 9, red, true);
-    check(20, "0", 493, 109, red, true);
-    check(21, "4", 549, 141, red, true);
+    // The page's places hold at every size; on a screen smaller than the page the texts take the vector
+    // font, measured in page units, and go onto the screen over the page.
+    const struct {
+        uint32_t width, height;
+        int32_t kind;
+    } screens[] = {
+        {640, 480, SIMFONT_HUD}, {800, 600, SIMFONT_HUD}, {512, 384, SIMFONT_VECTOR_B}, {320, 200, SIMFONT_VECTOR_B}};
+    for (const auto& screen : screens) {
+        ASSERT_TRUE(reopen_screen(screen.width, screen.height));
+        const std::vector<OverlayText> texts = damage_screen_texts();
+        ASSERT_EQ(texts.size(), 22u);
+        const auto check = [&](size_t i, const std::string& text, int32_t cx, int32_t cy, const uint8_t* colour,
+                               bool centred) {
+            int32_t w = 0, h = 0;
+            overlay_text_size(screen.kind, text, &w, &h);
+            EXPECT_EQ(texts[i].text, text) << i;
+            EXPECT_EQ(texts[i].kind, screen.kind) << i;
+            EXPECT_EQ(texts[i].x, centred ? cx - w / 2 : cx) << i;
+            EXPECT_EQ(texts[i].y, centred ? cy - h / 2 : cy) << i;
+            EXPECT_TRUE(same_colour(texts[i].colour, colour)) << i;
+        };
+        check(0, sim_system_names[0], 114, 90, red, false);
+        check(1, "34", 365, 99, red, true);
+        check(2, sim_system_names[1], 114, 129, white, false);
+        check(3, sim_text_line(123), 365, 138, white, true);
+        check(19, "0", 365, 99 + 39 * 9, red, true);
+        check(20, "0", 493, 109, red, true);
+        check(21, "4", 549, 141, red, true);
+        EXPECT_EQ(overlay_text_on_screen(screen.kind), screen.width < 640);
+    }
 }
 
 TEST_F(DamageScreen, SelectionPictureIsLoadedAgainOnlyWhenTheSelectionChanges)

@@ -23,6 +23,7 @@
 #include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/input/simacts.h"
+#include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
 
 namespace {
@@ -270,47 +271,106 @@ TEST_F(MapScreen, TheSelectedObjectsFiveLines)
     EXPECT_TRUE(map_selection_texts(0).empty());
 }
 
-// The texts the map draws, with their x, in a test font of 7 pixels a character (the "hud" font's
-// advance).
-std::vector<std::pair<int32_t, std::string>> drawn_texts;
+// The texts the map draws, with their place and font kind, in test fonts of the "hud" font's advance and
+// measure (7 a letter, a line of 9: letters 7 high and a gap of 2) and of the vector font's at 320 x 200
+// (5 a letter, its 5-pixel cell and a row).
+struct DrawnText {
+    int32_t x, y, kind;
+    std::string text;
+};
+std::vector<DrawnText> drawn_texts;
 
 TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
 {
-    // At 640 x 480 the lines start at x 10 and the map's view at x 80; the panel's bevel keeps 2 pixels.
+    // The lines start at x 10 and the map's view at x 80 on the 640 by 480 page; the panel's bevel keeps
+    // 2 pixels. A line wider than the panel shows its label on its row and its figure half a step under
+    // it where the letters fit there with a row to spare (800 x 600: rows 18 apart, letters 7 high), else
+    // its figure alone (640 x 480: rows 15 apart; 320 x 200: 6 apart in the vector font, letters 5 high).
+    const auto line = [](int32_t label, const char* figure) {
+        return std::string(sim_text_line(label)) + " : " + figure;
+    };
+    const struct {
+        uint32_t width, height;
+        int32_t kind, advance, text_height, letters, room;
+        std::vector<std::pair<int32_t, std::string>> lines;  // y and text
+    } cases[] = {
+        {640,
+         480,
+         SIMFONT_HUD,
+         7,
+         9,
+         7,
+         68,
+         {{390, sim_team_names[5]}, {405, "Astrofort"}, {420, "0"}, {435, "50%"}, {450, "100%"}}},
+        {800,
+         600,
+         SIMFONT_HUD,
+         7,
+         9,
+         7,
+         85,
+         {{488, line(72, sim_team_names[5])},
+          {506, std::string(sim_text_line(76)) + " :"},
+          {515, "Astrofortres"},
+          {525, line(73, "0")},
+          {544, line(75, "50%")},
+          {563, line(74, "100%")}}},
+        {320,
+         200,
+         SIMFONT_VECTOR_B,
+         5,
+         6,
+         5,
+         33,
+         {{163, sim_team_names[5]}, {169, "Astrof"}, {175, "0"}, {181, "50%"}, {188, "100%"}}},
+    };
+    static int32_t advance = 0, text_height = 0;
     const uint32_t width = gfx_screen.width, height = gfx_screen.height;
-    gfx_screen.width = 640;
-    gfx_screen.height = 480;
-    OverlayProbeAnswers answers;
-    answers.team = 5;
-    answers.on_map = 1;
-    answers.name = "Astrofortress Mercury";
-    const int32_t id = overlay_probe_new(answers);
-    viewer_id = overlay_probe_new({});
-    world_of(id)->value = 200;
-    world_of(id)->strength = 150;
-    player_target_id = id;
-    map_screen_enter(0);
-    gauge_text_ops.draw = [](const char* text, int32_t x, int32_t, int32_t, const uint8_t*) {
-        drawn_texts.emplace_back(x, text);
-    };
-    gauge_text_ops.size = [](int32_t, const char* text, int16_t* w, int16_t* h) {
-        *w = static_cast<int16_t>(7 * std::strlen(text));
-        *h = 7;
-    };
-    drawn_texts.clear();
-    map_screen_frame();
-    gauge_text_ops_reset();
-    map_screen_leave();
-    player_target_id = 0;
+    for (const auto& c : cases) {
+        gfx_screen.width = c.width;
+        gfx_screen.height = c.height;
+        advance = c.advance;
+        text_height = c.text_height;
+        OverlayProbeAnswers answers;
+        answers.team = 5;
+        answers.on_map = 1;
+        answers.name = "Astrofortress Mercury";
+        const int32_t id = overlay_probe_new(answers);
+        viewer_id = overlay_probe_new({});
+        world_of(id)->value = 200;
+        world_of(id)->strength = 150;
+        player_target_id = id;
+        map_screen_enter(0);
+        gauge_text_ops.draw = [](const char* text, int32_t x, int32_t y, int32_t kind, const uint8_t*) {
+            drawn_texts.push_back({x, y, kind, text});
+        };
+        gauge_text_ops.size = [](int32_t, const char* text, int16_t* w, int16_t* h) {
+            *w = static_cast<int16_t>(advance * std::strlen(text));
+            *h = static_cast<int16_t>(text_height);
+        };
+        drawn_texts.clear();
+        map_screen_frame();
+        gauge_text_ops_reset();
+        map_screen_leave();
+        player_target_id = 0;
+        ASSERT_EQ(drawn_texts.size(), c.lines.size()) << c.width;
+        const int32_t left = (10 * static_cast<int32_t>(c.width) + 320) / 640;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const DrawnText& t = drawn_texts[i];
+            EXPECT_EQ(t.text, c.lines[i].second) << c.width << " " << i;
+            EXPECT_EQ(t.y, c.lines[i].first) << c.width << " " << i;
+            EXPECT_EQ(t.x, left);
+            EXPECT_EQ(t.kind, c.kind);
+            EXPECT_LE(advance * static_cast<int32_t>(t.text.size()), c.room) << t.text;
+            if (i > 0) {
+                EXPECT_GE(t.y, drawn_texts[i - 1].y + c.letters + (c.kind == SIMFONT_HUD ? 1 : 0))
+                    << "rows apart: " << t.text;
+            }
+        }
+        overlay_probe_reset();
+        overlay_probe_declare();
+    }
     gfx_screen.width = width;
     gfx_screen.height = height;
-    ASSERT_EQ(drawn_texts.size(), 5u);
-    // 68 pixels hold 9 characters: the lines lose their last words, a figure whole.
-    EXPECT_EQ(drawn_texts[1].second, std::string(sim_text_line(76)) + " :");
-    EXPECT_EQ(drawn_texts[4].second, std::string(sim_text_line(74)) + " :") << "not \"Hull : 10\"";
-    for (const auto& [x, text] : drawn_texts) {
-        EXPECT_EQ(x, 10);
-        EXPECT_LE(x + 7 * static_cast<int32_t>(text.size()), 78) << text;
-    }
 }
 }  // namespace

@@ -27,7 +27,9 @@
 #include "sim/screens/helpscr.h"
 #include "sim/screens/mapscr.h"
 #include "sim/screens/wingscr.h"
+#include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "text/text_recorder.h"
 
 namespace {
 class Overlays : public SimTest {
@@ -202,6 +204,68 @@ TEST_F(Overlays, UnitFiguresAsTheOverlaysShowThem)
 
 namespace {
 namespace fs = std::filesystem;
+
+// At 320 by 200 a page shrunk to the screen keeps one column in two and five rows in twelve: the overlays'
+// vector-font texts (sized for the screen) go onto the screen over the presented page instead, at their
+// page places scaled; texts of the bitmap fonts stay in the page. A held text comes back at every present,
+// the others at the next one only.
+TEST_F(Overlays, VectorTextsAreDrawnOntoTheScreenAtTheirPagePlacesScaled)
+{
+    ASSERT_TRUE(reopen_screen(320, 200));
+    vfont3d_init(4, 5, 1);
+    record_hud_context();
+    EXPECT_EQ(overlay_font_kind(SIMFONT_HUD), SIMFONT_VECTOR_B);
+    EXPECT_EQ(overlay_font_kind(SIMFONT_SMALL), SIMFONT_VECTOR_B);
+    // Sizes in page units: a letter of 4 pixels and a row of 6 are 8 and 15 (14.4 rounded up) on the page.
+    int32_t w = 0, h = 0;
+    overlay_text_size(SIMFONT_VECTOR_B, "AB", &w, &h);
+    EXPECT_EQ(w, 18);
+    EXPECT_EQ(h, 15);
+    ASSERT_EQ(overlay_create_work_surface(), 1);
+    static constexpr uint8_t white[4] = {255, 255, 255, 255};
+    sSurface* previous = overlay_draw_begin();
+    overlay_draw_text({"HELD", 100, 40, SIMFONT_VECTOR_B, white}, true);
+    overlay_draw_text({"ONCE", 365, 99, SIMFONT_VECTOR_B, white});
+    EXPECT_TRUE(drawn_lines().empty()) << "nothing drawn into the page";
+    overlay_draw_end(previous);
+    const std::vector<DrawnLine> held = lines_of("HELD", 50, 17, white);
+    const std::vector<DrawnLine> once = lines_of("ONCE", 183, 41, white);
+    EXPECT_TRUE(contains_run(drawn_lines(), held));
+    EXPECT_TRUE(contains_run(drawn_lines(), once));
+    drawn_lines().clear();
+    previous = overlay_draw_begin();
+    overlay_draw_end(previous);
+    EXPECT_TRUE(contains_run(drawn_lines(), held));
+    EXPECT_FALSE(contains_run(drawn_lines(), once));
+    drawn_lines().clear();
+    overlay_clear_held_texts();
+    previous = overlay_draw_begin();
+    overlay_draw_end(previous);
+    EXPECT_TRUE(drawn_lines().empty());
+    overlay_free_work_surface();
+    // At 640 by 480 the page is the screen: the page's own fonts, sizes as measured.
+    ASSERT_TRUE(reopen_screen(640, 480));
+    vfont3d_init(4, 5, 1);
+    EXPECT_EQ(overlay_font_kind(SIMFONT_HUD), SIMFONT_HUD);
+    overlay_text_size(SIMFONT_VECTOR_B, "AB", &w, &h);
+    EXPECT_EQ(w, 9);
+    EXPECT_EQ(h, 6);
+    EXPECT_EQ(overlay_screen_place(365, 640, OVERLAY_WIDTH), 365);
+    EXPECT_EQ(overlay_screen_place(99, 200, OVERLAY_HEIGHT), 41);
+    // Every screen that shrinks the page takes the vector font; one that stretches it keeps the page's.
+    const struct {
+        uint32_t width, height;
+        int32_t kind;
+    } sizes[] = {{512, 384, SIMFONT_VECTOR_B},
+                 {512, 480, SIMFONT_VECTOR_B},
+                 {640, 400, SIMFONT_VECTOR_B},
+                 {800, 600, SIMFONT_HUD},
+                 {1024, 768, SIMFONT_HUD}};
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(reopen_screen(size.width, size.height));
+        EXPECT_EQ(overlay_font_kind(SIMFONT_HUD), size.kind) << size.width << " x " << size.height;
+    }
+}
 
 // A flight of the sample data on a 640 by 480 screen, with the sample overlays' pictures: each overlay
 // opened by its key's toggle shows on the screen.

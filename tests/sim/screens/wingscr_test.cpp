@@ -62,8 +62,8 @@ protected:
 std::string centred_at(const std::vector<OverlayText>& texts, int32_t x, int32_t y, const uint8_t** colour = nullptr)
 {
     for (const OverlayText& t : texts) {
-        int16_t w = 0, h = 0;
-        simfont_text_size(t.kind, t.text.c_str(), &w, &h);
+        int32_t w = 0, h = 0;
+        overlay_text_size(t.kind, t.text, &w, &h);
         if (t.x == x - w / 2 && t.y == y - h / 2) {
             if (colour)
                 *colour = t.colour;

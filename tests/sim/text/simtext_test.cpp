@@ -65,7 +65,7 @@ TEST_F(SimTexts, SampleFileFillsTheFourTables)
     EXPECT_STREQ(sim_mission_type_names[12], "Final encounter");
     EXPECT_STREQ(sim_system_names[0], "Life support");
     EXPECT_STREQ(sim_system_names[4], "Engines");
-    EXPECT_STREQ(sim_system_names[9], "Communications");
+    EXPECT_STREQ(sim_system_names[9], "Comms");
     // The lines the loading screen shows in its status line fit its 51 characters.
     for (const int line : {56, 57, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111})
         EXPECT_LE(std::string(sim_text[line]).size(), 51u) << line;
