@@ -5,12 +5,17 @@
 // split on two clocks does not add up); with the frames per second a window would see, which also
 // converts each frame to 32 bits. Five runs each, reported by their median and their minimum. The engine starts once through the
 // framework, as the program does; the benchmarks run inside its start hook and change the screen
-// through the graphics interface between them.
+// through the graphics interface between them. It runs from a temporary copy of the sample tree, and
+// a relative --benchmark_out names a file where the benchmark was started.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/app/apphooks.h"
@@ -112,15 +117,50 @@ int app_register_hooks()
     return 1;
 }
 
+// The paths of --benchmark_out made absolute, before the run moves to the scene's tree: the report
+// goes where it was asked from.
+std::vector<std::string> absolute_out_paths(int argc, char** argv)
+{
+    const std::string flag = "--benchmark_out=";
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind(flag, 0) == 0 && arg.size() > flag.size())
+            arg = flag + std::filesystem::absolute(arg.substr(flag.size())).string();
+        args.push_back(arg);
+    }
+    return args;
+}
+
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<std::string> args = absolute_out_paths(argc, argv);
+    std::vector<char*> arg_pointers;
+    for (std::string& arg : args)
+        arg_pointers.push_back(arg.data());
+    arg_pointers.push_back(nullptr);
+    int arg_count = argc;
+    benchmark::Initialize(&arg_count, arg_pointers.data());
+    if (benchmark::ReportUnrecognizedArguments(arg_count, arg_pointers.data()))
         return 1;
-    std::filesystem::current_path(DROV_DATA_DIR);
+    // The scene runs from a copy of the sample tree: whatever the host program writes as it runs goes
+    // there, never into the checkout, and the copy goes afterwards.
+    namespace fs = std::filesystem;
+    const fs::path tree = fs::temp_directory_path() / ("drovbench-host-" + std::to_string(getpid()));
+    std::error_code error;
+    fs::remove_all(tree, error);
+    fs::copy(DROV_DATA_DIR, tree, fs::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "bench_host: cannot copy %s to %s: %s\n", DROV_DATA_DIR, tree.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    fs::current_path(tree);
     platform_select_backend(PlatformBackend::headless);
     host_link_modules();
     WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     benchmark::Shutdown();
+    fs::current_path(fs::temp_directory_path(), error);
+    fs::remove_all(tree, error);
     return 0;
 }
