@@ -8,10 +8,13 @@
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
 // debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
-// median). The split of a frame into its parts is read on one clock, the monotonic one (the
-// rasteriser's calls, thousands a frame, cannot afford the thread's CPU clock, and parts read on two
-// clocks do not add up on a busy core); the frames per second are given on both clocks, and with the
-// 16 to 32-bit conversion that a window's present adds to the headless one. The last line sums up the
+// median). The split of a frame into its parts is read on the thread's CPU clock, as the whole frame's
+// CPU time, so that the parts sum to it on a core shared with other work too (the monotonic clock
+// counts that work's time as well); the rasteriser's calls, thousands a frame, cannot afford that
+// clock: one in sixteen is timed on the monotonic clock and the sample scaled up, and the estimate is
+// held within the drawing stage it belongs to (a sampled call that other work interrupts would count
+// sixteen times over). The frames per second are given on both clocks, and with the whole present
+// that a window adds to the headless one (bench/window_present.h). The last line sums up the
 // 1024 x 768 flight with forces four times as large. The flight is the same on every run of a screen size (the two sizes' flights
 // drift apart a little).
 #include <benchmark/benchmark.h>
@@ -28,7 +31,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "bench/window_conversion.h"
+#include "bench/window_present.h"
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
 #include "engine/app/winmain.h"
@@ -62,8 +65,9 @@
 
 namespace {
 namespace fs = std::filesystem;
-// Every part of the frame is timed on the monotonic clock; the whole frame on the thread's CPU clock
-// as well (pin the benchmark to a core: elapsed time is CPU time only on a core of its own).
+// The whole frame is timed on the monotonic clock and on the thread's CPU clock, its parts on the
+// thread's CPU clock, the rasteriser's sampled calls on the monotonic one (pin the benchmark to a
+// core: elapsed time is CPU time only on a core of its own).
 struct MonotonicClock {
     using time_point = double;
     static double now() { return bench_timing::monotonic_seconds(); }
@@ -157,9 +161,9 @@ FlightRun run;
 
 double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
-// The stage counter reads the monotonic clock in nanoseconds (the headless counter is the virtual
-// clock's).
-uint64_t real_counter() { return static_cast<uint64_t>(Clock::now() * 1e9); }
+// The stage counter reads the thread's CPU clock in nanoseconds (the headless counter is the virtual
+// clock's): a few readings a frame, at the stages' starts and ends.
+uint64_t cpu_counter() { return static_cast<uint64_t>(bench_timing::thread_cpu_seconds() * 1e9); }
 
 double stage_seconds(int stage) { return static_cast<double>(stage_totals[stage]) * 1e-9; }
 
@@ -194,12 +198,12 @@ double raster_estimate()
 }
 
 // The flight frame clears the screen before its stages begin (the arrival's frame, not timed, clears
-// it again inside the scene): the clearing counts as the render pass's.
+// it again inside the scene): the clearing counts as the render pass's, on the stages' clock.
 void timed_clear_rows(int32_t y0, int32_t y1, const uint8_t* colour)
 {
-    const double start = Clock::now();
+    const double start = bench_timing::thread_cpu_seconds();
     run.clear_rows(y0, y1, colour);
-    run.clear_seconds += seconds_since(start);
+    run.clear_seconds += bench_timing::thread_cpu_seconds() - start;
 }
 
 // The wrappers go back in after every screen change, which refills the driver table.
@@ -316,7 +320,9 @@ void account_pass()
     t.frame += seconds_since(run.pass_start);
     t.frame_cpu += bench_timing::thread_cpu_seconds() - run.pass_cpu_start;
     t.hud += hud;
-    const double raster = raster_estimate();
+    // The rasteriser's calls are part of the drawing stages (less the HUD's): its estimate is held
+    // within them, so that no part comes out negative.
+    const double raster = std::clamp(raster_estimate(), 0.0, std::max(drawing - hud, 0.0));
     t.raster += raster;
     t.render_pass += drawing - hud - raster + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
@@ -410,7 +416,7 @@ int register_bench_hooks()
         gfx_link_framework();
         sim_link_game();
         simclass_link_install();
-        stage_counter = real_counter;
+        stage_counter = cpu_counter;
         app_run(register_bench_hooks, nullptr, "-arp", SW_SHOWNORMAL);
         if (!run.timings.failed && run.timings.frames < timed_frames)
             run.timings.failed = FAILED_FLIGHT_ENDED;
@@ -512,7 +518,7 @@ void BM_BusyFlight(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     const int factor = static_cast<int>(state.range(2));
     // The flight's screen is 5-6-5 (the headless display's default layout).
-    const double conversion_ms = bench_window::conversion_ms(width, height, false);
+    const double window_present_ms = bench_window::present_ms(width, height, false);
     FlightTimings t;
     for (auto _ : state) {
         t = fly(width, height, factor);
@@ -525,14 +531,16 @@ void BM_BusyFlight(benchmark::State& state)
     const double per_frame_ms = 1000.0 / t.frames;
     state.counters["frames/s"] = t.frame > 0 ? t.frames / t.frame : 0.0;
     state.counters["frames/s_cpu"] = t.frame_cpu > 0 ? t.frames / t.frame_cpu : 0.0;
-    const double window_frame_ms = t.frame * per_frame_ms + conversion_ms;
+    const double window_frame_ms = t.frame * per_frame_ms + window_present_ms;
     state.counters["window_frames/s"] = 1000.0 / window_frame_ms;
     state.counters["simulation_ms"] = t.simulation * per_frame_ms;
     state.counters["render_pass_ms"] = t.render_pass * per_frame_ms;
     state.counters["raster_ms"] = t.raster * per_frame_ms;
     state.counters["hud_ms"] = t.hud * per_frame_ms;
     state.counters["present_ms"] = t.present * per_frame_ms;
-    state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
+    // The parts are read on the thread's CPU clock: the rest is what the CPU frame holds besides them.
+    state.counters["other_ms"] =
+        (t.frame_cpu - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
     // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
     state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
@@ -575,7 +583,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (!summary_runs.fps.empty())
         std::printf(
-            "flight 1024x768: %.0f fps (monotonic), %.0f fps (cpu), %.0f fps with a window's conversion, "
+            "flight 1024x768: %.0f fps (monotonic), %.0f fps (cpu), %.0f fps with a window's present, "
             "simulation %.2f us per object\n",
             bench_timing::median(summary_runs.fps), bench_timing::median(summary_runs.fps_cpu),
             bench_timing::median(summary_runs.fps_window), bench_timing::median(summary_runs.simulation_us_per_object));

@@ -3,7 +3,8 @@
 // rasteriser), the rasteriser (the driver's draw-polygon entry) and presenting, every part on the
 // monotonic clock (the polygon calls, thousands a frame, cannot afford the thread's CPU clock, and a
 // split on two clocks does not add up); with the frames per second a window would see, which also
-// converts each frame to 32 bits. Five runs each, reported by their median and their minimum. The engine starts once through the
+// locks its texture, converts each frame to 32 bits into it and presents it (bench/window_present.h).
+// Five runs each, reported by their median and their minimum. The engine starts once through the
 // framework, as the program does; the benchmarks run inside its start hook and change the screen
 // through the graphics interface between them. It runs from a temporary copy of the sample tree, and
 // a relative --benchmark_out names a file where the benchmark was started.
@@ -29,7 +30,7 @@
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
 #include "bench/bench_timing.h"
-#include "bench/window_conversion.h"
+#include "bench/window_present.h"
 
 namespace {
 struct BenchState {
@@ -77,7 +78,7 @@ void BM_HostFrame(benchmark::State& state)
     }
     const HostTimings& t = host_timings();
     const double frames = t.frames ? static_cast<double>(t.frames) : 1.0;
-    const double conversion_ms = bench_window::conversion_ms(width, height, !layout_565);
+    const double window_present_ms = bench_window::present_ms(width, height, !layout_565);
     const double frame_ms =
         state.iterations() > 0 ? frame_seconds * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
     state.SetLabel(layout_565 ? "5-6-5" : "5-5-5");
@@ -87,7 +88,7 @@ void BM_HostFrame(benchmark::State& state)
     state.counters["raster_ms"] = t.raster * 1000.0 / frames;
     state.counters["present_ms"] = t.present * 1000.0 / frames;
     state.counters["frame_ms"] = frame_ms;
-    state.counters["window_frames/s"] = frame_ms > 0 ? 1000.0 / (frame_ms + conversion_ms) : 0.0;
+    state.counters["window_frames/s"] = frame_ms > 0 ? 1000.0 / (frame_ms + window_present_ms) : 0.0;
 }
 BENCHMARK(BM_HostFrame)
     ->ArgNames({"width", "height", "green_bits"})
