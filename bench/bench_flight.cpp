@@ -8,13 +8,14 @@
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
 // debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
-// median). The split of a frame into its parts is read on the thread's CPU clock, as the whole frame's
-// CPU time, so that the parts sum to it on a core shared with other work too (the monotonic clock
-// counts that work's time as well); the rasteriser's calls, thousands a frame, cannot afford that
-// clock: one in sixteen is timed on the monotonic clock and the sample scaled up, and the estimate is
-// held within the drawing stage it belongs to (a sampled call that other work interrupts would count
-// sixteen times over). The frames per second are given on both clocks, and with the whole present
-// that a window adds to the headless one (bench/window_present.h). The last line sums up the
+// median). The split of a frame into its parts is read on one clock, the monotonic one (a reading of
+// the thread's CPU clock costs about 3 us here, a system call, against 60 ns), so that the parts and
+// the rest of the main loop sum to the frame (frame_ms); the rasteriser's calls, thousands a frame,
+// are timed one in sixteen and the sample scaled up, the estimate held within the drawing stages it
+// belongs to (on a core shared with other work a sampled call that the work interrupts would count
+// sixteen times over, and the render pass came out negative). The frames per second are given on both
+// clocks, and with the whole present that a window adds to the headless one
+// (bench/window_present.h). The last line sums up the
 // 1024 x 768 flight with forces four times as large. The flight is the same on every run of a screen size (the two sizes' flights
 // drift apart a little).
 #include <benchmark/benchmark.h>
@@ -65,9 +66,8 @@
 
 namespace {
 namespace fs = std::filesystem;
-// The whole frame is timed on the monotonic clock and on the thread's CPU clock, its parts on the
-// thread's CPU clock, the rasteriser's sampled calls on the monotonic one (pin the benchmark to a
-// core: elapsed time is CPU time only on a core of its own).
+// Every part of the frame is timed on the monotonic clock; the whole frame on the thread's CPU clock
+// as well (pin the benchmark to a core: elapsed time is CPU time only on a core of its own).
 struct MonotonicClock {
     using time_point = double;
     static double now() { return bench_timing::monotonic_seconds(); }
@@ -161,9 +161,9 @@ FlightRun run;
 
 double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
-// The stage counter reads the thread's CPU clock in nanoseconds (the headless counter is the virtual
-// clock's): a few readings a frame, at the stages' starts and ends.
-uint64_t cpu_counter() { return static_cast<uint64_t>(bench_timing::thread_cpu_seconds() * 1e9); }
+// The stage counter reads the monotonic clock in nanoseconds (the headless counter is the virtual
+// clock's).
+uint64_t real_counter() { return static_cast<uint64_t>(Clock::now() * 1e9); }
 
 double stage_seconds(int stage) { return static_cast<double>(stage_totals[stage]) * 1e-9; }
 
@@ -198,12 +198,12 @@ double raster_estimate()
 }
 
 // The flight frame clears the screen before its stages begin (the arrival's frame, not timed, clears
-// it again inside the scene): the clearing counts as the render pass's, on the stages' clock.
+// it again inside the scene): the clearing counts as the render pass's.
 void timed_clear_rows(int32_t y0, int32_t y1, const uint8_t* colour)
 {
-    const double start = bench_timing::thread_cpu_seconds();
+    const double start = Clock::now();
     run.clear_rows(y0, y1, colour);
-    run.clear_seconds += bench_timing::thread_cpu_seconds() - start;
+    run.clear_seconds += seconds_since(start);
 }
 
 // The wrappers go back in after every screen change, which refills the driver table.
@@ -416,7 +416,7 @@ int register_bench_hooks()
         gfx_link_framework();
         sim_link_game();
         simclass_link_install();
-        stage_counter = cpu_counter;
+        stage_counter = real_counter;
         app_run(register_bench_hooks, nullptr, "-arp", SW_SHOWNORMAL);
         if (!run.timings.failed && run.timings.frames < timed_frames)
             run.timings.failed = FAILED_FLIGHT_ENDED;
@@ -538,9 +538,8 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["raster_ms"] = t.raster * per_frame_ms;
     state.counters["hud_ms"] = t.hud * per_frame_ms;
     state.counters["present_ms"] = t.present * per_frame_ms;
-    // The parts are read on the thread's CPU clock: the rest is what the CPU frame holds besides them.
-    state.counters["other_ms"] =
-        (t.frame_cpu - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
+    state.counters["frame_ms"] = t.frame * per_frame_ms;
+    state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
     // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
     state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
