@@ -112,7 +112,8 @@ struct FlightTimings {
     double raster = 0;
     double hud = 0;
     double present = 0;
-    double objects = 0;  // world objects summed over the timed frames
+    double objects = 0;   // world objects summed over the timed frames
+    double polygons = 0;  // the scene's polygons given to the rasteriser, summed likewise
 };
 
 enum Failure : int32_t {
@@ -324,6 +325,7 @@ void account_pass()
     // within them, so that no part comes out negative.
     const double raster = std::clamp(raster_estimate(), 0.0, std::max(drawing - hud, 0.0));
     t.raster += raster;
+    t.polygons += static_cast<double>(run.raster_polygons);
     t.render_pass += drawing - hud - raster + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
     t.present += stage_seconds(STAGE_PRESENT);
@@ -541,6 +543,8 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["frame_ms"] = t.frame * per_frame_ms;
     state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
+    // What the view holds grows faster than the objects where the fight crowds into it.
+    state.counters["polygons"] = t.polygons / t.frames;
     // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
     state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
     state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
