@@ -8,10 +8,14 @@
 // flight runs on the virtual clock (20 ms a frame) from a fixed seed, at the highest detail level. The
 // cockpit view rides behind a raider through the fight (some 150 objects: ships, shots, explosions,
 // debris), and after a warm-up a fixed number of flight frames is timed, three runs each (minimum and
-// median). The split of a frame into its parts is read on one clock, the monotonic one (the
-// rasteriser's calls, thousands a frame, cannot afford the thread's CPU clock, and parts read on two
-// clocks do not add up on a busy core); the frames per second are given on both clocks, and with the
-// 16 to 32-bit conversion that a window's present adds to the headless one. The last line sums up the
+// median). The split of a frame into its parts is read on one clock, the monotonic one (a reading of
+// the thread's CPU clock costs about 3 us here, a system call, against 60 ns), so that the parts and
+// the rest of the main loop sum to the frame (frame_ms); the rasteriser's calls, thousands a frame,
+// are timed one in sixteen and the sample scaled up, the estimate held within the drawing stages it
+// belongs to (on a core shared with other work a sampled call that the work interrupts would count
+// sixteen times over, and the render pass came out negative). The frames per second are given on both
+// clocks, and with the whole present that a window adds to the headless one
+// (bench/window_present.h). The last line sums up the
 // 1024 x 768 flight with forces four times as large. The flight is the same on every run of a screen size (the two sizes' flights
 // drift apart a little).
 #include <benchmark/benchmark.h>
@@ -28,7 +32,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "bench/window_conversion.h"
+#include "bench/window_present.h"
 #include "engine/app/apphooks.h"
 #include "engine/app/framework.h"
 #include "engine/app/winmain.h"
@@ -108,7 +112,8 @@ struct FlightTimings {
     double raster = 0;
     double hud = 0;
     double present = 0;
-    double objects = 0;  // world objects summed over the timed frames
+    double objects = 0;   // world objects summed over the timed frames
+    double polygons = 0;  // the scene's polygons given to the rasteriser, summed likewise
 };
 
 enum Failure : int32_t {
@@ -316,8 +321,11 @@ void account_pass()
     t.frame += seconds_since(run.pass_start);
     t.frame_cpu += bench_timing::thread_cpu_seconds() - run.pass_cpu_start;
     t.hud += hud;
-    const double raster = raster_estimate();
+    // The rasteriser's calls are part of the drawing stages (less the HUD's): its estimate is held
+    // within them, so that no part comes out negative.
+    const double raster = std::clamp(raster_estimate(), 0.0, std::max(drawing - hud, 0.0));
     t.raster += raster;
+    t.polygons += static_cast<double>(run.raster_polygons);
     t.render_pass += drawing - hud - raster + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
     t.present += stage_seconds(STAGE_PRESENT);
@@ -512,7 +520,7 @@ void BM_BusyFlight(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     const int factor = static_cast<int>(state.range(2));
     // The flight's screen is 5-6-5 (the headless display's default layout).
-    const double conversion_ms = bench_window::conversion_ms(width, height, false);
+    const double window_present_ms = bench_window::present_ms(width, height, false);
     FlightTimings t;
     for (auto _ : state) {
         t = fly(width, height, factor);
@@ -525,15 +533,18 @@ void BM_BusyFlight(benchmark::State& state)
     const double per_frame_ms = 1000.0 / t.frames;
     state.counters["frames/s"] = t.frame > 0 ? t.frames / t.frame : 0.0;
     state.counters["frames/s_cpu"] = t.frame_cpu > 0 ? t.frames / t.frame_cpu : 0.0;
-    const double window_frame_ms = t.frame * per_frame_ms + conversion_ms;
+    const double window_frame_ms = t.frame * per_frame_ms + window_present_ms;
     state.counters["window_frames/s"] = 1000.0 / window_frame_ms;
     state.counters["simulation_ms"] = t.simulation * per_frame_ms;
     state.counters["render_pass_ms"] = t.render_pass * per_frame_ms;
     state.counters["raster_ms"] = t.raster * per_frame_ms;
     state.counters["hud_ms"] = t.hud * per_frame_ms;
     state.counters["present_ms"] = t.present * per_frame_ms;
+    state.counters["frame_ms"] = t.frame * per_frame_ms;
     state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
+    // What the view holds grows faster than the objects where the fight crowds into it.
+    state.counters["polygons"] = t.polygons / t.frames;
     // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
     state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
     state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
@@ -575,7 +586,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (!summary_runs.fps.empty())
         std::printf(
-            "flight 1024x768: %.0f fps (monotonic), %.0f fps (cpu), %.0f fps with a window's conversion, "
+            "flight 1024x768: %.0f fps (monotonic), %.0f fps (cpu), %.0f fps with a window's present, "
             "simulation %.2f us per object\n",
             bench_timing::median(summary_runs.fps), bench_timing::median(summary_runs.fps_cpu),
             bench_timing::median(summary_runs.fps_window), bench_timing::median(summary_runs.simulation_us_per_object));

@@ -3,14 +3,20 @@
 // rasteriser), the rasteriser (the driver's draw-polygon entry) and presenting, every part on the
 // monotonic clock (the polygon calls, thousands a frame, cannot afford the thread's CPU clock, and a
 // split on two clocks does not add up); with the frames per second a window would see, which also
-// converts each frame to 32 bits. Five runs each, reported by their median and their minimum. The engine starts once through the
+// locks its texture, converts each frame to 32 bits into it and presents it (bench/window_present.h).
+// Five runs each, reported by their median and their minimum. The engine starts once through the
 // framework, as the program does; the benchmarks run inside its start hook and change the screen
-// through the graphics interface between them.
+// through the graphics interface between them. It runs from a temporary copy of the sample tree, and
+// a relative --benchmark_out names a file where the benchmark was started.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/app/apphooks.h"
@@ -24,7 +30,7 @@
 #include "platform/core/backend.h"
 #include "platform/directx/ddraw.h"
 #include "bench/bench_timing.h"
-#include "bench/window_conversion.h"
+#include "bench/window_present.h"
 
 namespace {
 struct BenchState {
@@ -72,7 +78,7 @@ void BM_HostFrame(benchmark::State& state)
     }
     const HostTimings& t = host_timings();
     const double frames = t.frames ? static_cast<double>(t.frames) : 1.0;
-    const double conversion_ms = bench_window::conversion_ms(width, height, !layout_565);
+    const double window_present_ms = bench_window::present_ms(width, height, !layout_565);
     const double frame_ms =
         state.iterations() > 0 ? frame_seconds * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
     state.SetLabel(layout_565 ? "5-6-5" : "5-5-5");
@@ -82,7 +88,7 @@ void BM_HostFrame(benchmark::State& state)
     state.counters["raster_ms"] = t.raster * 1000.0 / frames;
     state.counters["present_ms"] = t.present * 1000.0 / frames;
     state.counters["frame_ms"] = frame_ms;
-    state.counters["window_frames/s"] = frame_ms > 0 ? 1000.0 / (frame_ms + conversion_ms) : 0.0;
+    state.counters["window_frames/s"] = frame_ms > 0 ? 1000.0 / (frame_ms + window_present_ms) : 0.0;
 }
 BENCHMARK(BM_HostFrame)
     ->ArgNames({"width", "height", "green_bits"})
@@ -112,15 +118,50 @@ int app_register_hooks()
     return 1;
 }
 
+// The paths of --benchmark_out made absolute, before the run moves to the scene's tree: the report
+// goes where it was asked from.
+std::vector<std::string> absolute_out_paths(int argc, char** argv)
+{
+    const std::string flag = "--benchmark_out=";
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind(flag, 0) == 0 && arg.size() > flag.size())
+            arg = flag + std::filesystem::absolute(arg.substr(flag.size())).string();
+        args.push_back(arg);
+    }
+    return args;
+}
+
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<std::string> args = absolute_out_paths(argc, argv);
+    std::vector<char*> arg_pointers;
+    for (std::string& arg : args)
+        arg_pointers.push_back(arg.data());
+    arg_pointers.push_back(nullptr);
+    int arg_count = argc;
+    benchmark::Initialize(&arg_count, arg_pointers.data());
+    if (benchmark::ReportUnrecognizedArguments(arg_count, arg_pointers.data()))
         return 1;
-    std::filesystem::current_path(DROV_DATA_DIR);
+    // The scene runs from a copy of the sample tree: whatever the host program writes as it runs goes
+    // there, never into the checkout, and the copy goes afterwards.
+    namespace fs = std::filesystem;
+    const fs::path tree = fs::temp_directory_path() / ("drovbench-host-" + std::to_string(getpid()));
+    std::error_code error;
+    fs::remove_all(tree, error);
+    fs::copy(DROV_DATA_DIR, tree, fs::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "bench_host: cannot copy %s to %s: %s\n", DROV_DATA_DIR, tree.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    fs::current_path(tree);
     platform_select_backend(PlatformBackend::headless);
     host_link_modules();
     WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
     benchmark::Shutdown();
+    fs::current_path(fs::temp_directory_path(), error);
+    fs::remove_all(tree, error);
     return 0;
 }

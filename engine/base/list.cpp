@@ -153,6 +153,14 @@ void list_remove_node(ListNode* node)
     block_free(node, sizeof(ListNode));
 }
 
+void list_remove_from(ListNode* node, ListNode* list)
+{
+    if (!node || node == list)
+        return;
+    list_remove_node(node);
+    stamp(list);
+}
+
 void list_remove(void* item, ListNode* list)
 {
     ListNode* const node = find_node(item, list);
@@ -220,6 +228,16 @@ int list_count(const ListNode* list)
 {
     int count = 0;
     for (const ListNode* node = list->next; node != list; node = node->next)
+        ++count;
+    return count;
+}
+
+int list_is_empty(const ListNode* list) { return list->next == list ? 1 : 0; }
+
+int list_count_to(const ListNode* list, int limit)
+{
+    int count = 0;
+    for (const ListNode* node = list->next; node != list && count <= limit; node = node->next)
         ++count;
     return count;
 }

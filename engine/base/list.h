@@ -13,6 +13,9 @@ ListNode* list_create();
 ListNode* list_push_front(void* item, ListNode* list);
 ListNode* list_push_back(void* item, ListNode* list);
 void list_remove_node(ListNode* node);
+// Removes a node of the list as list_remove_node does and changes the list's stamp as list_remove
+// does: constant time where list_remove searches the list for the item.
+void list_remove_from(ListNode* node, ListNode* list);
 void list_remove(void* item, ListNode* list);
 void* list_first(const ListNode* list);
 void* list_last(const ListNode* list);
@@ -23,6 +26,11 @@ void* list_prev_wrap(const void* item, const ListNode* list);
 void* list_next(const void* item, const ListNode* list);
 int list_contains(const void* item, const ListNode* list);
 int list_count(const ListNode* list);
+// Nonzero when the list holds no item: a read of the header, where list_count walks the list.
+int list_is_empty(const ListNode* list);
+// The list's count where it is at most limit, else limit + 1: a capacity test walks no further
+// than the capacity.
+int list_count_to(const ListNode* list, int limit);
 void list_add_unique(void* item, ListNode* list);
 ListNode* list_copy(const ListNode* list);
 void list_clear(ListNode* list);

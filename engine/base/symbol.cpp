@@ -23,6 +23,7 @@ struct SymbolEntry {
 
 struct SymbolState {
     SymbolEntry** buckets = nullptr;
+    uint64_t table = 0;  // counts the tables set up, so that kept symbols can tell theirs
 };
 SymbolState symbols;
 
@@ -97,6 +98,7 @@ void setup_symbols()
 {
     const size_t size = sizeof(SymbolEntry*) * bucket_count;
     symbols.buckets = static_cast<SymbolEntry**>(block_alloc_zeroed(size));
+    ++symbols.table;
     if (!symbols.buckets)
         stop("Failed to alloc nil symbol");
     nil_symbol = static_cast<Symbol*>(block_alloc(sizeof(Symbol)));
@@ -130,6 +132,15 @@ Symbol* getsym(const char* name)
     return symbol;
 }
 
+Symbol* symbol_kept(SymbolKeep* keep)
+{
+    if (!keep->symbol || keep->table != symbols.table || !symbols.buckets) {
+        keep->symbol = getsym(keep->name);
+        keep->table = symbols.table;
+    }
+    return keep->symbol;
+}
+
 void walk_symbols(void (*function)(Symbol* symbol, void* argument), void* argument)
 {
     for (int bucket = 0; bucket < bucket_count; ++bucket)
@@ -157,6 +168,7 @@ void free_symbols()
     }
     block_free(symbols.buckets, sizeof(SymbolEntry*) * bucket_count);
     symbols.buckets = nullptr;
+    ++symbols.table;
     nil_symbol = t_symbol = close_paren_symbol = nullptr;
 }
 

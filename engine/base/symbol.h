@@ -39,6 +39,16 @@ Symbol* getsym(const char* name);
 void walk_symbols(void (*function)(Symbol* symbol, void* argument), void* argument);
 void free_symbols();
 
+// A symbol a hot path names often, looked up once for each symbol table: the table made anew (after
+// free_symbols) holds other symbols, so the kept one is looked up again then. Keep one in a static.
+struct SymbolKeep {
+    const char* name;
+    Symbol* symbol = nullptr;
+    uint64_t table = 0;  // the table it was looked up in
+};
+// getsym(keep->name), from the keep while the table it was looked up in stands.
+Symbol* symbol_kept(SymbolKeep* keep);
+
 Cell cell_int(intptr_t n);
 Cell cell_object(int32_t id);
 Cell cell_class(class_record* record);

@@ -44,6 +44,10 @@ struct ViewState {
     ViewShape* free_shapes = nullptr;
     // The point table of builders not asked for a private one.
     ViewPoint* shared_points[view_shared_points] = {};
+    // The rebucketing pass running (0 outside one): no element and no viewer moves within it, so a
+    // member's sort distance is taken once a pass and kept in the element for the ring inserts after.
+    uint32_t sort_pass = 0;
+    uint32_t last_sort_pass = 0;
 };
 ViewState state;
 
@@ -382,23 +386,55 @@ int64_t view_sort_distance(const ViewElement* element)
     return std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]) + element->bias;
 }
 
+namespace {
+// A ring member's sort distance: within a rebucketing pass taken once and kept.
+int64_t member_sort_distance(ViewElement* member)
+{
+    if (!state.sort_pass)
+        return view_sort_distance(member);
+    if (member->sort_pass != state.sort_pass) {
+        member->sort_distance = view_sort_distance(member);
+        member->sort_pass = state.sort_pass;
+    }
+    return member->sort_distance;
+}
+
+}  // namespace
+
 ViewElement* view_ring_insert(ViewElement* element, ViewElement* head)
 {
     if (!head) {
         element->next = element->previous = element;
         return element;
     }
-    const int64_t distance = view_sort_distance(element);
+    const int64_t distance = member_sort_distance(element);
     ViewElement* member = head;
-    do {
-        if (view_sort_distance(member) > distance) {
-            link_before(element, member);
-            return member == head ? element : head;
-        }
-        member = member->next;
-    } while (member != head);
-    link_before(element, head);
-    return head;
+    bool found = false;  // a member farther than the element: it goes just before that one
+    if (state.sort_pass) {
+        do {
+            found = member_sort_distance(member) > distance;
+            if (found)
+                break;
+            member = member->next;
+        } while (member != head);
+    } else {
+        // Outside a rebucketing pass members move between inserts: each one's distance is taken as
+        // it is passed, inline, from the viewer's position read once.
+        const int64_t viewer[3] = {view_viewer_position.x, view_viewer_position.y, view_viewer_position.z};
+        do {
+            const int shift = element_shift(member);
+            const int64_t x = member->position.x + shifted_left(member->centre.x, shift) - viewer[0];
+            const int64_t y = member->position.y + shifted_left(member->centre.y, shift) - viewer[1];
+            const int64_t z = member->position.z + shifted_left(member->centre.z, shift) - viewer[2];
+            found = std::abs(x) + std::abs(y) + std::abs(z) + member->bias > distance;
+            if (found)
+                break;
+            member = member->next;
+        } while (member != head);
+    }
+    // Without a farther member the walk has come round to the head: the element goes last.
+    link_before(element, member);
+    return found && member == head ? element : head;
 }
 
 int view_bucket_sort_pass(ViewElement* head)
@@ -421,6 +457,10 @@ int view_bucket_sort_pass(ViewElement* head)
 
 void view_rebucket()
 {
+    // A new pass number (0 is kept for none), so that no distance of an earlier pass is read.
+    if (++state.last_sort_pass == 0)
+        ++state.last_sort_pass;
+    state.sort_pass = state.last_sort_pass;
     for (int32_t bucket = 1; bucket <= view_max_bucket; ++bucket) {
         ViewElement* const head = view_buckets[bucket];
         if (!head)
@@ -439,6 +479,7 @@ void view_rebucket()
             element = next;
         }
     }
+    state.sort_pass = 0;
     if (view_buckets[view_bucket_count])
         view_bucket_sort_pass(view_buckets[view_bucket_count]);
 }

@@ -71,15 +71,18 @@ using ViewDrawFunction = int (*)(ViewElement* element, int32_t z, int32_t r);
 struct ViewElement {
     ViewElement* next;  // ring links: a bucket's ring, or the group ring
     ViewElement* previous;
+    // What a ring insert reads of every member it passes, together at the start.
     Vector3 position;  // world units
     Vector3 centre;    // element units, relative to position
-    int32_t box[6];    // minimum x, y, z, then maximum x, y, z in element units
-    Matrix* matrix;    // orientation owned by the caller, or null for the world axes
+    int32_t shift;     // scale shift; the low byte is used
+    int32_t bias;      // world units added to the distance (subtracted for E_NEAR_BIAS)
     int32_t kind;
+    uint32_t sort_pass;     // the rebucketing pass that took sort_distance, 0 for none
+    int64_t sort_distance;  // view_sort_distance as that pass took it
+    int32_t box[6];         // minimum x, y, z, then maximum x, y, z in element units
+    Matrix* matrix;         // orientation owned by the caller, or null for the world axes
     uint32_t flags;
-    int32_t shift;   // scale shift; the low byte is used
     int32_t radius;  // world units
-    int32_t bias;    // world units added to the distance (subtracted for E_NEAR_BIAS)
     int32_t value;   // stored for the caller
     int32_t bucket;  // 1..1024, 0 when in no bucket
     void* body;      // ViewShape (E_SHAPE, E_GROUP) or GPolygon (E_POLY)

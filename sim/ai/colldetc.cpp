@@ -34,8 +34,8 @@ constexpr int32_t FIXED_SHIFT = 12;
 constexpr int32_t MOVE_END = 4096;
 
 struct CollDetcState {
-    ListNode* scratch_list = nullptr;  // the purge collects dead ids here before it removes them
-    std::vector<int32_t> candidates;   // the hit search's, kept between searches
+    std::vector<int32_t> candidates;  // the hit search's, kept between searches
+    SymbolKeep get_parent{"get_parent"};
 };
 CollDetcState colldetc;
 
@@ -121,7 +121,7 @@ int32_t find_hit(int32_t id, int32_t ignore, int32_t length, Vector3* point, boo
     const mobile_instance* const mover = mobile_of(id);
     if (!mover || !collider_list)
         return 0;
-    HitSearch s{id, ignore, length, shot_bonus(id), confirm, mover, getsym("get_parent")};
+    HitSearch s{id, ignore, length, shot_bonus(id), confirm, mover, symbol_kept(&colldetc.get_parent)};
     // The kept vector is taken for this search and given back after: a search made from within one
     // (by a message handler) would get a vector of its own.
     std::vector<int32_t> near = std::move(colldetc.candidates);
@@ -216,8 +216,6 @@ void colldetc_start()
         collider_list = make_list();
     if (!spare_collider_list)
         spare_collider_list = make_list();
-    if (!colldetc.scratch_list)
-        colldetc.scratch_list = make_list();
 }
 
 void colldetc_reset()
@@ -232,15 +230,15 @@ void colldetc_purge(ListNode* list)
 {
     if (!list)
         return;
-    if (!colldetc.scratch_list)
-        colldetc.scratch_list = make_list();
-    for (const ListNode* node = list->next; node != list; node = node->next)
+    // A gone object's node is taken out where the walk finds it: a search of the list by item for
+    // each made a purge of many gone objects (a battle's spent shots) cost their number times the
+    // list's length. Every node of a gone object goes, as before.
+    for (ListNode* node = list->next; node != list;) {
+        ListNode* const next = node->next;
         if (!exists(id_of(node->item)))
-            list_push_back(node->item, colldetc.scratch_list);
-    // Emptiness read from the header: counting the scratch list before every removal made a purge
-    // of many gone objects (a battle's spent shots) cost the square of their number.
-    while (colldetc.scratch_list->next != colldetc.scratch_list)
-        list_remove(list_pop_front(colldetc.scratch_list), list);
+            list_remove_from(node, list);
+        node = next;
+    }
 }
 
 void colldetc_add(int32_t id)

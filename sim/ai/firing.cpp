@@ -61,6 +61,13 @@ constexpr size_t FX_WORD_SIZE = 64;
 
 int32_t weight(int number) { return firing_weights[number - 1]; }
 
+// The selectors the target choice sends for every unit and hardpoint.
+struct FiringSymbols {
+    SymbolKeep get_weapon{"get_weapon"};
+    SymbolKeep get_attacker{"get_attacker"};
+};
+FiringSymbols symbols;
+
 fileio_file* open_data_file(const char* name, const char* module, int line)
 {
     fileio_path* const data = fileio_define_path("", data_root);
@@ -110,13 +117,14 @@ int32_t range_score(int64_t distance, int64_t reach)
 }
 
 // The 16-bit bonus sum of steps 5 of the score, added to the range score.
-int32_t bonuses(int32_t unit, const SimUnitFields& fields, int32_t candidate, int32_t distance,
-                const ListNode* previous)
+// candidate_targets is the candidate's targets list, none when it is no combat unit.
+int32_t bonuses(int32_t unit, const SimUnitFields& fields, int32_t candidate, const ListNode* candidate_targets,
+                int32_t distance, const ListNode* previous)
 {
     int32_t sum = 0;
     if (candidate == player_ship_id && distance < weight(WEIGHT_PLAYER_DISTANCE))
         sum += weight(WEIGHT_PLAYER_CLOSE);
-    if (holds(targets_of(candidate), unit))
+    if (holds(candidate_targets, unit))
         sum += weight(WEIGHT_TARGETS_US);
     if (!holds(previous, candidate))
         sum += weight(WEIGHT_NEW_TARGET);
@@ -129,7 +137,7 @@ int32_t bonuses(int32_t unit, const SimUnitFields& fields, int32_t candidate, in
         const int32_t factor = unit == wingman_id ? 2 : 1;
         if (holds(targets_of(candidate), defended))
             sum += factor * weight(WEIGHT_TARGETS_DEFENDED);
-        if (defended && send_message0(defended, getsym("get_attacker")) == candidate)
+        if (defended && send_message0(defended, symbol_kept(&symbols.get_attacker)) == candidate)
             sum += factor * weight(WEIGHT_ATTACKS_DEFENDED);
     }
     return sum;
@@ -265,11 +273,13 @@ int64_t weapon_reach(int32_t weapon)
     return static_cast<int64_t>(record.value[speed]) * record.value[lifetime];
 }
 
-int16_t firing_score_target(int32_t unit, int32_t candidate, int32_t weapon, const ListNode* previous)
+namespace {
+// The score of a candidate for a unit of the given fields and a weapon of the given reach: the unit's
+// fields and the weapon's reach are taken once for all the candidates of a choice, the candidate's
+// fields once for all its tests.
+int16_t score_candidate(int32_t unit, const SimUnitFields& fields, int32_t candidate, int64_t reach,
+                        const ListNode* previous)
 {
-    SimUnitFields fields{};
-    if (!unit_fields(unit, &fields))
-        return NOT_ELIGIBLE;
     if (candidate == unit || !object_handle_of(candidate))
         return NOT_ELIGIBLE;
     SimUnitFields other{};
@@ -282,15 +292,25 @@ int16_t firing_score_target(int32_t unit, int32_t candidate, int32_t weapon, con
     if (can_engage(unit, candidate, &distance) != 1)
         return NOT_ELIGIBLE;
     // A weapon without reach (speed or lifetime 0) cannot hit anything at any distance.
-    const int64_t reach = weapon_reach(weapon);
     if (reach <= 0)
         return NOT_ELIGIBLE;
     const int32_t range = range_score(distance, reach);
     if (range == NOT_ELIGIBLE)
         return NOT_ELIGIBLE;
+    const ListNode* const candidate_targets = candidate_is_unit ? *other.targets : nullptr;
     // Scores are 16-bit: large weights wrap before the floor at 0.
-    const auto total = static_cast<int16_t>(range + bonuses(unit, fields, candidate, distance, previous));
+    const auto total =
+        static_cast<int16_t>(range + bonuses(unit, fields, candidate, candidate_targets, distance, previous));
     return total < 0 ? int16_t{0} : total;
+}
+}  // namespace
+
+int16_t firing_score_target(int32_t unit, int32_t candidate, int32_t weapon, const ListNode* previous)
+{
+    SimUnitFields fields{};
+    if (!unit_fields(unit, &fields))
+        return NOT_ELIGIBLE;
+    return score_candidate(unit, fields, candidate, weapon_reach(weapon), previous);
 }
 
 int32_t firing_pick_target(int32_t unit, int32_t hardpoint, const ListNode* previous)
@@ -298,7 +318,8 @@ int32_t firing_pick_target(int32_t unit, int32_t hardpoint, const ListNode* prev
     SimUnitFields fields{};
     if (!unit_fields(unit, &fields))
         return 0;
-    const int32_t weapon = send_message0(hardpoint, getsym("get_weapon"));
+    const int32_t weapon = send_message0(hardpoint, symbol_kept(&symbols.get_weapon));
+    const int64_t reach = weapon_reach(weapon);
     int16_t best = NO_SCORE;
     int32_t chosen = 0;
     for (int team = 0; team < TEAM_COUNT; ++team) {
@@ -306,7 +327,7 @@ int32_t firing_pick_target(int32_t unit, int32_t hardpoint, const ListNode* prev
             continue;
         for (const ListNode* node = team_list[team]->next; node != team_list[team]; node = node->next) {
             const int32_t candidate = id_of(node->item);
-            const int16_t score = firing_score_target(unit, candidate, weapon, previous);
+            const int16_t score = score_candidate(unit, fields, candidate, reach, previous);
             if (score == NOT_ELIGIBLE)
                 continue;
             if (score > best) {
@@ -339,7 +360,7 @@ int16_t firing_choose_targets(int32_t unit)
     const object_handle* const handle = object_handle_of(unit);
     if (shares_its_target(handle->klass->name)) {
         const int32_t target =
-            list_count(hardpoints) ? firing_pick_target(unit, id_of(list_first(hardpoints)), previous) : 0;
+            !list_is_empty(hardpoints) ? firing_pick_target(unit, id_of(list_first(hardpoints)), previous) : 0;
         for (const ListNode* node = hardpoints->next; node != hardpoints; node = node->next)
             list_push_front(item_of(target), chosen);
     } else {

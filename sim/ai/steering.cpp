@@ -67,7 +67,10 @@ int32_t clamp32(int64_t value) { return static_cast<int32_t>(clamp64(value, INT3
 
 Vector3 vector_of(const int32_t v[3]) { return {v[0], v[1], v[2]}; }
 
-bool is_ai_unit(int32_t id) { return send_message0(id, getsym("active_object")) != 0; }
+// Asked of every steering unit each frame: looked up once a symbol table.
+SymbolKeep active_object_symbol{"active_object"};
+
+bool is_ai_unit(int32_t id) { return send_message0(id, symbol_kept(&active_object_symbol)) != 0; }
 
 // A unit faster than a third of its top speed turns less. A unit without a top speed (turrets,
 // stations) is never weakened.

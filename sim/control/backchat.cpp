@@ -351,7 +351,7 @@ void backchat_random_quip(int32_t kind)
         chatter.recent_quips = list_create();
     if (chatter.recent_quips) {
         list_push_front(as_item(line), chatter.recent_quips);
-        if (list_count(chatter.recent_quips) > recent_quip_count)
+        if (list_count_to(chatter.recent_quips, recent_quip_count) > recent_quip_count)
             list_pop_back(chatter.recent_quips);
     }
     backchat_cue(line);

@@ -282,7 +282,7 @@ void wso_note_hit(int32_t quarter)
     if (!wso.hits)
         return;
     hit_record* record = nullptr;
-    if (list_count(wso.hits) >= WSO_HIT_HISTORY_SIZE) {
+    if (list_count_to(wso.hits, WSO_HIT_HISTORY_SIZE) >= WSO_HIT_HISTORY_SIZE) {
         record = static_cast<hit_record*>(list_pop_back(wso.hits));
         --wso.quarter_hits[record->quarter];
     } else {
@@ -364,7 +364,7 @@ int32_t wso_quarter_hits(int32_t quarter)
 void wso_reset_for_tests()
 {
     if (wso.hits) {
-        while (list_count(wso.hits) > 0)
+        while (!list_is_empty(wso.hits))
             block_free(list_pop_front(wso.hits), sizeof(hit_record));
         list_destroy(wso.hits);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/frameclock.h"
@@ -77,6 +78,12 @@ struct TargetState {
     int32_t ship_team = 0;
     // The primary list's ids in order, made for each sort (kept for its storage).
     std::vector<intptr_t> sorted_primaries;
+    // Every contact's node in contact_list by its object's id (a contact's id is in the list once), so
+    // that finding and removing a contact costs no walk of the list; sorting relinks the nodes, never
+    // replaces them.
+    std::unordered_map<int32_t, ListNode*> nodes;
+    // The refresh's gone contacts' nodes (kept for its storage).
+    std::vector<ListNode*> gone;
 };
 TargetState state;
 
@@ -92,13 +99,16 @@ const owmobile_instance* positioned(int32_t id, const class_record* base)
 
 bool targets_player(const hud_contact* c) { return send0(c->id, SEL_GET_TARGET) == player_ship_id; }
 
-void free_contact(hud_contact* c)
+// Frees the contact of a node of contact_list (shown_contacts holds at most HUD_SHOWN_LIMIT).
+void free_contact(ListNode* node)
 {
+    auto* const c = static_cast<hud_contact*>(node->item);
     if (shown_contacts)
         list_remove(c, shown_contacts);
     if (c == target_contact)
         target_contact = nullptr;
-    list_remove(c, contact_list);
+    state.nodes.erase(c->id);
+    list_remove_from(node, contact_list);
     block_free(c, sizeof(hud_contact));
     --contact_count;
 }
@@ -167,10 +177,8 @@ hud_contact* hud_find_contact(int32_t id)
 {
     if (!contact_list)
         return nullptr;
-    for (ListNode* node = contact_list->next; node != contact_list; node = node->next)
-        if (static_cast<hud_contact*>(node->item)->id == id)
-            return static_cast<hud_contact*>(node->item);
-    return nullptr;
+    const auto found = state.nodes.find(id);
+    return found == state.nodes.end() ? nullptr : static_cast<hud_contact*>(found->second->item);
 }
 
 void hud_take_contact(int32_t id, int32_t flags)
@@ -180,8 +188,10 @@ void hud_take_contact(int32_t id, int32_t flags)
     if (!contact_list)
         contact_list = list_create();
     auto* const c = static_cast<hud_contact*>(block_alloc_zeroed(sizeof(hud_contact)));
-    if (!c || !contact_list || !list_push_front(c, contact_list))
+    ListNode* const node = c && contact_list ? list_push_front(c, contact_list) : nullptr;
+    if (!node)
         stop("%s - can't block_alloc struct at line %d", source_name, __LINE__);
+    state.nodes[id] = node;
     c->id = id;
     c->flags = flags;
     c->detected = 0;
@@ -213,22 +223,22 @@ void hud_refresh_contacts()
     if (!player_ship_id || !object_exists(player_ship_id) || contact_count == 0 || !contact_list)
         return;
     const class_record* const base = find_class(positioned_class);
-    ListNode* gone = list_create();
+    std::vector<ListNode*>& gone = state.gone;
+    gone.clear();
     for (ListNode* node = contact_list->next; node != contact_list; node = node->next) {
         auto* const c = static_cast<hud_contact*>(node->item);
         if (!object_exists(c->id)) {
-            if (!gone || !list_push_back(c, gone))
-                stop("%s - can't block_alloc struct at line %d", source_name, __LINE__);
+            gone.push_back(node);
             continue;
         }
         refresh_contact(c, positioned(c->id, base));
     }
-    while (auto* const c = static_cast<hud_contact*>(list_pop_front(gone))) {
-        if (c->id == player_target_id)
+    for (ListNode* const node : gone) {
+        if (static_cast<const hud_contact*>(node->item)->id == player_target_id)
             clear_target();
-        free_contact(c);
+        free_contact(node);
     }
-    list_destroy(gone);
+    gone.clear();
 }
 
 int hud_contact_compare(const void* a_item, const void* b_item)
@@ -451,6 +461,7 @@ void hud_clear_contacts()
         list_destroy(contact_list);
         contact_list = nullptr;
     }
+    state.nodes.clear();
     if (state.pending) {
         while (auto* const request = static_cast<PendingContact*>(list_pop_front(state.pending)))
             block_free(request, sizeof(PendingContact));

@@ -206,7 +206,7 @@ void load_coreorbat_table(fileio_file** file, int32_t level, force_table* force,
         *file = reader.words.file;
     }
     *file = reader.words.file;
-    if (!force->waves || list_count(force->waves) == 0)
+    if (!force->waves || list_is_empty(force->waves))
         stop("load_coreorbat_table unable to find level %d waves in %s", level, name);
 }
 

@@ -298,7 +298,7 @@ void core_step(int32_t id)
     active_instance* unit = active_of(id);
     if (!unit)
         return;
-    if (!unit->targets || list_count(unit->targets) == 0) {
+    if (!unit->targets || list_is_empty(unit->targets)) {
         firing_choose_targets(id);
         if (!(unit = active_of(id)))
             return;

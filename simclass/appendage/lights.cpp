@@ -86,7 +86,7 @@ void sort_by_distance_to(int32_t object)
 
 void choose_lit_set()
 {
-    if (list_count(lights.lights) <= LIGHT_VIEW_CAPACITY) {
+    if (list_count_to(lights.lights, LIGHT_VIEW_CAPACITY) <= LIGHT_VIEW_CAPACITY) {
         send_to_first(lights.on, LIGHT_VIEW_CAPACITY, false);
         return;
     }
@@ -273,7 +273,7 @@ int32_t new_app_light(int32_t owner, const int32_t offset[3], const uint8_t colo
     light->range = range;
     light->follows = 1;
     light->active = 1;
-    if (list_count(lights.lights) >= LIGHT_VIEW_CAPACITY)
+    if (list_count_to(lights.lights, LIGHT_VIEW_CAPACITY) >= LIGHT_VIEW_CAPACITY)
         lights.relight = true;
     else
         send_message0(id, lights.on);

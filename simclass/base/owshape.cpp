@@ -29,6 +29,8 @@ constexpr int32_t SCALE_SHIFT = 10;
 constexpr int64_t SCALE_HALF = 512;
 
 constexpr char IS_ANIMATED[] = "is_animated";
+// Asked at every attach of a shared shape, each frame: looked up once a symbol table.
+SymbolKeep is_animated_symbol{IS_ANIMATED};
 
 bool shape_file_exists(const char* name)
 {
@@ -51,9 +53,8 @@ ViewElement* attach_shape(int32_t id, shape* s, void* instance, Matrix* matrix, 
     auto* const object = static_cast<owmobile_instance*>(instance);
     if (!object || !object_instance(id))
         stop("%s %d", "owshape", ATTACH_DEAD_LINE);
-    // Looked up at each call: a symbol kept from an earlier run of the symbol table would name another.
     const Vector3& p = object->position;
-    if (object->shared_draw && send_message0(id, getsym(IS_ANIMATED)) == 0) {
+    if (object->shared_draw && send_message0(id, symbol_kept(&is_animated_symbol)) == 0) {
         ViewElement* const element = shape_draw_state(s, p.x, p.y, p.z, matrix, current);
         if (element)
             element->flags |= DRAW_STATE_SHARED;

@@ -142,7 +142,7 @@ void id_list_remove(ListNode* list, int32_t id)
 
 int32_t id_list_first(const ListNode* list) { return list ? item_id(list_first(list)) : 0; }
 
-bool id_list_empty(const ListNode* list) { return !list || list_count(list) == 0; }
+bool id_list_empty(const ListNode* list) { return !list || list_is_empty(list); }
 
 void controller_store_orders(controller_instance* c, order_code code, intptr_t argument)
 {

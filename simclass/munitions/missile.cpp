@@ -121,7 +121,7 @@ int32_t choose_decoy(int32_t id, missile_instance* m, int16_t cone)
 
 void choose_chase(int32_t id, missile_instance* m, int16_t cone)
 {
-    if (decoy_list && list_count(decoy_list) > 0) {
+    if (decoy_list && !list_is_empty(decoy_list)) {
         m->chase = 0;
         m->chase = choose_decoy(id, m, cone);
     }

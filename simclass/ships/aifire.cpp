@@ -17,6 +17,13 @@
 namespace {
 constexpr uint32_t RETHINK_AFTER_LOST_TARGET = 1;
 
+// The parent's fire permission, asked at every shot at the player's ship: looked up once a symbol table.
+struct AifireSymbols {
+    SymbolKeep fire_permission{"fire_permission"};
+    SymbolKeep no_fire{"no_fire"};
+};
+AifireSymbols aifire_symbols;
+
 int32_t first_of(const ListNode* list)
 {
     return list ? static_cast<int32_t>(reinterpret_cast<intptr_t>(list_first(list))) : 0;
@@ -56,19 +63,19 @@ int32_t aifire_under_permission(int32_t id, active_instance* (*unit_of)(int32_t 
     const int32_t target = first_of(unit->targets);
     const int32_t parent = unit->parent;
     const bool at_player = target != 0 && target == player_ship_id;
-    if (at_player && !send_message1(parent, getsym("fire_permission"), id))
+    if (at_player && !send_message1(parent, symbol_kept(&aifire_symbols.fire_permission), id))
         return 0;
     const base_instance* const aim = base_of(target);
     if (!aim) {
         unit_of(id)->rethink += RETHINK_AFTER_LOST_TARGET;
         // A permission taken for a target that has gone is given back at once.
         if (at_player)
-            send_message1(parent, getsym("no_fire"), id);
+            send_message1(parent, symbol_kept(&aifire_symbols.no_fire), id);
         return 0;
     }
     const int32_t fired = fire_at(id, unit, target, angle_to(unit, aim));
     if (at_player && !fired)
-        send_message1(parent, getsym("no_fire"), id);
+        send_message1(parent, symbol_kept(&aifire_symbols.no_fire), id);
     return fired;
 }
 

@@ -53,6 +53,9 @@ void follow_with_view(active_instance* unit)
         matrix_normalise(unit->matrix);
 }
 
+// Sent to every unit's appendages each frame: looked up once a symbol table.
+SymbolKeep update_symbol{"update"};
+
 // Every appendage, over a copy of the list: an appendage may remove itself.
 void update_appendages(const active_instance* unit)
 {
@@ -60,7 +63,7 @@ void update_appendages(const active_instance* unit)
     if (const ListNode* const list = unit->appendages)
         for (const ListNode* node = list->next; node != list; node = node->next)
             ids.push_back(item_id(node->item));
-    const Symbol* const update = getsym("update");
+    const Symbol* const update = symbol_kept(&update_symbol);
     for (const int32_t appendage : ids)
         send_message0(appendage, update);
 }

@@ -188,6 +188,7 @@ TEST(List, EveryChangeGivesTheListAStampNoListHadBefore)
         {"push front", [](ListNode* l) { list_push_front(item(4), l); }},
         {"push back", [](ListNode* l) { list_push_back(item(5), l); }},
         {"remove", [](ListNode* l) { list_remove(item(2), l); }},
+        {"remove from", [](ListNode* l) { list_remove_from(l->next, l); }},
         {"pop front", [](ListNode* l) { list_pop_front(l); }},
         {"pop back", [](ListNode* l) { list_pop_back(l); }},
         {"add unique", [](ListNode* l) { list_add_unique(item(9), l); }},
@@ -205,6 +206,9 @@ TEST(List, EveryChangeGivesTheListAStampNoListHadBefore)
     list_remove(item(8), list);
     list_add_unique(item(1), list);
     (void)list_count(list);
+    (void)list_count_to(list, 0);
+    (void)list_is_empty(list);
+    list_remove_from(list, list);
     (void)list_contains(item(1), list);
     ListNode* const copy = list_copy(list);
     EXPECT_EQ(list_stamp(list), kept);
@@ -217,5 +221,39 @@ TEST(List, EveryChangeGivesTheListAStampNoListHadBefore)
     }
     list_destroy(copy);
     list_destroy(list);
+}
+// Removing a node found by a walk keeps the others in order, wherever the node is (duplicates too);
+// the header is no node to remove.
+TEST(List, RemoveFromTakesTheNodeGiven)
+{
+    ListNode* const list = make_list({1, 2, 3, 2, 4});
+    list_remove_from(list->next->next->next->next, list);  // the second 2
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{1, 2, 3, 4}));
+    list_remove_from(list->previous, list);
+    list_remove_from(list->next, list);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{2, 3}));
+    list_remove_from(list, list);
+    list_remove_from(nullptr, list);
+    EXPECT_EQ(items_of(list), (std::vector<intptr_t>{2, 3}));
+    list_remove_from(list->next, list);
+    list_remove_from(list->next, list);
+    EXPECT_TRUE(list_is_empty(list));
+    list_destroy(list);
+}
+
+// The bounded count is the count up to the limit and one more beyond it; emptiness as list_count's 0.
+TEST(List, CountToStopsOnePastTheLimit)
+{
+    const struct {
+        std::initializer_list<intptr_t> items;
+        int limit, expected;
+    } cases[] = {{{}, 0, 0}, {{}, 3, 0}, {{1}, 0, 1}, {{1, 2, 3}, 3, 3}, {{1, 2, 3}, 2, 3},
+                 {{1, 2, 3, 4, 5}, 2, 3}, {{1, 2, 3, 4, 5}, 10, 5}};
+    for (const auto& c : cases) {
+        ListNode* const list = make_list(c.items);
+        EXPECT_EQ(list_count_to(list, c.limit), c.expected) << c.items.size() << " items, limit " << c.limit;
+        EXPECT_EQ(list_is_empty(list) != 0, list_count(list) == 0);
+        list_destroy(list);
+    }
 }
 }  // namespace

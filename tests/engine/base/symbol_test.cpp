@@ -84,6 +84,25 @@ TEST_F(Symbols, WalkResetsValuesAndKeepsOtherCells)
     EXPECT_EQ(cell_datum(s->selector), 7);
 }
 
+// A kept symbol is the one getsym gives, in each table: after the table is made anew the keep looks
+// the name up again (the old symbol is gone), and a name never asked before is made as getsym makes it.
+TEST_F(Symbols, AKeptSymbolFollowsTheTableItWasLookedUpIn)
+{
+    SymbolKeep keep{"Kept_Name"};
+    Symbol* const first = symbol_kept(&keep);
+    EXPECT_EQ(first, getsym("kept_name"));
+    EXPECT_STREQ(first->name, "Kept_Name");
+    EXPECT_EQ(symbol_kept(&keep), first);
+    free_symbols();
+    setup_symbols();
+    setup_symbol_constants();
+    Symbol* const other = getsym("another");  // the new table may reuse the old blocks
+    Symbol* const again = symbol_kept(&keep);
+    EXPECT_EQ(again, getsym("KEPT_NAME"));
+    EXPECT_NE(again, other);
+    EXPECT_EQ(symbol_kept(&keep), again);
+}
+
 TEST(Cells, Constructors)
 {
     EXPECT_EQ(cell_int(5).tag, CELL_INT);

@@ -98,6 +98,37 @@ TEST_F(HudContacts, ADeadTargetIsDroppedFromEveryListAndTheTargetCleared)
     EXPECT_EQ(player_target_id, units[3]);
 }
 
+// A contact is found by its id in any order of the list (the sort above 20 relinks it) until it goes
+// with its object; its id queued again makes a new contact, found in its turn.
+TEST_F(HudContacts, AContactIsFoundByItsIdUntilItGoesAndAgainWhenQueuedAgain)
+{
+    std::vector<int32_t> units;
+    for (int i = 0; i < 24; ++i)
+        units.push_back(ahead(2, (i + 1) * 1000 * METRE));
+    ASSERT_EQ(ids(contact_list).front(), units.back()) << "newest first";
+    hud_refresh_contacts();
+    hud_draw();
+    ASSERT_EQ(ids(contact_list).front(), units.front()) << "the sort put the nearest first";
+    for (const int32_t id : units)
+        EXPECT_EQ(hud_find_contact(id)->id, id);
+    delete_object(units[5]);
+    delete_object(units[23]);
+    hud_frame_update();
+    EXPECT_EQ(hud_find_contact(units[5]), nullptr);
+    EXPECT_EQ(hud_find_contact(units[23]), nullptr);
+    EXPECT_EQ(contact_count, 22);
+    hud_add_contact(units[5], 1);
+    hud_take_pending_contacts();
+    ASSERT_NE(hud_find_contact(units[5]), nullptr);
+    EXPECT_EQ(hud_find_contact(units[5])->flags, 1);
+    EXPECT_EQ(ids(contact_list).front(), units[5]);
+    EXPECT_EQ(contact_count, 23);
+    hud_refresh_contacts();  // its object is still gone
+    EXPECT_EQ(hud_find_contact(units[5]), nullptr);
+    EXPECT_EQ(contact_count, 22);
+    EXPECT_EQ(list_count(contact_list), 22);
+}
+
 TEST_F(HudContacts, UpToTwentyContactsAreShownUnsortedAndLastFirst)
 {
     std::vector<int32_t> units;
