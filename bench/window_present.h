@@ -42,8 +42,7 @@ inline double present_ms(int width, int height, bool layout_555)
             int pitch = 0;
             if (SDL_LockTexture(texture, nullptr, &locked, &pitch) != 0)
                 return;
-            present_convert(frame.data(), width, width, height, static_cast<uint32_t*>(locked), pitch / 4,
-                            layout_555);
+            present_convert(frame.data(), width, width, height, static_cast<uint32_t*>(locked), pitch / 4, layout_555);
             SDL_UnlockTexture(texture);
             SDL_RenderSetLogicalSize(renderer, width, height);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

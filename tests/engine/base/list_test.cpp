@@ -247,8 +247,13 @@ TEST(List, CountToStopsOnePastTheLimit)
     const struct {
         std::initializer_list<intptr_t> items;
         int limit, expected;
-    } cases[] = {{{}, 0, 0}, {{}, 3, 0}, {{1}, 0, 1}, {{1, 2, 3}, 3, 3}, {{1, 2, 3}, 2, 3},
-                 {{1, 2, 3, 4, 5}, 2, 3}, {{1, 2, 3, 4, 5}, 10, 5}};
+    } cases[] = {{{}, 0, 0},
+                 {{}, 3, 0},
+                 {{1}, 0, 1},
+                 {{1, 2, 3}, 3, 3},
+                 {{1, 2, 3}, 2, 3},
+                 {{1, 2, 3, 4, 5}, 2, 3},
+                 {{1, 2, 3, 4, 5}, 10, 5}};
     for (const auto& c : cases) {
         ListNode* const list = make_list(c.items);
         EXPECT_EQ(list_count_to(list, c.limit), c.expected) << c.items.size() << " items, limit " << c.limit;
