@@ -130,13 +130,17 @@ def aliens_on_mine_late(level):
 # and from level 3 the tanks of a force come in a combat wave (number 0), whose formations hunt (at
 # level 1 its six points could leave one of three waves nothing to spend). The lighter raids (levels 1
 # and 2, the raids of the first turns) are fighters only, all in the first wave: a new pilot defending a
-# mine meets them over it and can bring them all down; level 2 (from the third turn) sends one fighter
-# more. The assault transport and the hunting tanks come from level 3 on: at level 2 a new pilot
-# defending the mine lost it, or was still at the raiders' troops on the ground when his two minutes
-# were up, in most of the third turn's campaigns.
+# mine meets them over it and can bring them all down. Level 2 (from the third turn) buys more with its
+# points (a pair of fighters and a heavy fighter), so its own file holds one fighter: with the two of
+# level 1 and one more, a new pilot was still at the raiders when his two minutes were up in most of
+# the fifth turn's campaigns. The assault transport and the hunting tanks come from level 3 on: at
+# level 2 a new pilot defending the mine lost it, or was still at the raiders' troops on the ground when
+# his two minutes were up, in most of the third turn's campaigns.
 def raid_on_mine(level):
-    if level <= 2:
-        return [(1, [[("delta", level, None)], [("catapult", 1, None)]])]
+    if level == 1:
+        return [(1, [[("delta", 1, None)], [("catapult", 1, None)]])]
+    if level == 2:
+        return [(1, [[("delta", 1, None)]])]
     return [
         (1, [[("delta", 1 + level // 2, None)], [("catapult", 1, None)]]),
         (2, [[("assault_transport", 1, None)]]),
@@ -145,25 +149,38 @@ def raid_on_mine(level):
 
 
 # The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
-# from level 3 on, past the first turns. The lightest defence (level 1, most of the first turns' mines)
-# is two point-defence cannons and the laser cupola, large enough for a new pilot to find and silence
-# in a few runs at them, and one fighter; level 2 adds a fighter, and the small laser pillbox stands
-# from level 3 on (at level 2 a new pilot was shot down, or out of time, at most such mines).
+# from level 3 on, past the first turns. The lightest defence (levels 1 and 2, the mines of the first
+# turns) is two point-defence cannons and the laser cupola, large enough for a new pilot to find and
+# silence in a few runs at them, and one fighter; level 2 is stronger only by what its points buy (a pair
+# of fighters and a heavy fighter: with a second fighter of its own a new pilot taking the mine was shot
+# down, or out of time, at most of the fourth and sixth turns' mines). The small laser pillbox and more
+# fighters stand from level 3 on.
 def mine_defence(level):
-    if level == 1:
+    if level <= 2:
         return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]]), (1, [[("delta", 1, None)]])]
     return [
-        (-1, [[("pd_cannon", 2, None)] + more(level, 3, ("pd_laser", 1, None)),
-              [("l_cupola", 1, None)] + more(level, 3, ("lr_sam", 1, None))]),
+        (-1, [[("pd_cannon", 2, None), ("pd_laser", 1, None)], [("l_cupola", 1, None), ("lr_sam", 1, None)]]),
         (1, [[("delta", 1 + level // 2, None)]]),
     ]
 
 
+# The sponsor's own force at a mine it wants taken. Its landing force (the assault transport, whose
+# troops take the mine's buildings, and the hunting tanks) comes from level 3 on: at the lower levels,
+# those of a sponsor in the first turns, its troops took the mine in some campaigns while the pilot sat
+# idle in his ship, so that a capture was won without a fight. There a fighter comes in the transport's
+# place, and the mine is taken by silencing its defences (the sponsor's fighters draw the defenders'
+# fighters, not the mine's guns).
 def core_force(level):
+    if level <= 2:
+        return [
+            (1, [[("delta", 2, None)], [("catapult", 1, None)]]),
+            (2, [[("delta", 1, None)]]),
+        ]
     return [
         (1, [[("delta", 2, None)], [("catapult", 1 + level // 3, None)]]),
         (2, [[("assault_transport", 1, None)]]),
-    ] + ([(0, [[("atav", 2, None)]])] if level >= 2 else [])
+        (0, [[("atav", 2, None)]]),
+    ]
 
 
 def space_mine_defence(level):

@@ -153,12 +153,10 @@ const GoldenCase golden_cases[] = {
      earth,
      deep_space,
      0,
-     {d(30, 65, 60), d(1, 4, 3), d(1, 3, 2), d(1, 4, 1), d(1, 3, 1), d(1, 4, 3), d(1, 1, 1), d(1, 1, 1), d(1, 1, 1),
-      d(1, 4, 2), d(1, 1, 1)},
+     {d(30, 65, 60), d(1, 4, 3), d(1, 2, 2), d(1, 4, 3), d(1, 1, 1), d(1, 1, 1), d(1, 4, 2), d(1, 1, 1)},
      "attacker level 2\n"
-     "wave 1 budget 4: {delta delta} {catapult} + {delta delta} {catapult}\n"
-     "wave 2 budget 2: {assault_transport} + {delta delta}\n"
-     "wave 0 budget 3: {atav atav} + {catapult catapult}\n"
+     "wave 1 budget 5: {delta delta} {catapult} + {delta delta} {catapult}\n"
+     "wave 2 budget 4: {delta} + {delta delta} {catapult}\n"
      "defender level 3\n"
      "wave 1 budget 13: {space_station} {defense_sat1 defense_sat1 defense_sat2} {delta delta} + {astrofortress}\n"},
 };

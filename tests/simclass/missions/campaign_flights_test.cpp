@@ -10,12 +10,12 @@
 // The flights of each campaign and turn are a test of their own (so that a test run flies them side by
 // side); each turn's tally then reads what they came to, prints the table, and asks that every mission
 // type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that no
-// attack but a mine's capture is won by the idle ship, and that on the first turn nearly every campaign
-// offers a mission the pilot wins alive. (The defence of a mine or a convoy is still won by the idle ship
-// in most first-turn campaigns, by the defenders or the convoy's arrival, and a mine's capture in a few,
-// by the sponsor's own landing force: the table counts them.) A test run flies the first turn;
-// DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the
-// first turn of one campaign, for what the sanitizers see in it.
+// attack is won by the idle ship (a mine's capture included: the sponsor's own landing force, which
+// could take a mine alone, comes only with the stronger sponsors of later turns), and that on the first
+// turn nearly every campaign offers a mission the pilot wins alive. (The defence of a mine or a convoy is
+// still won by the idle ship in many campaigns, by the defenders or the convoy's arrival: the table counts
+// them.) A test run flies the first turn; DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too.
+// Under the sanitizers the pilot flies the first turn of one campaign, for what the sanitizers see in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,7 +142,6 @@ std::string describe(const Harm& harm)
            " weapon pods damaged";
 }
 
-constexpr int16_t capture_mine_type = 2;
 constexpr int16_t attack_convoy_type = 3;
 
 const char* type_name(int16_t type)
@@ -506,13 +505,11 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     if (built_with_sanitizers())
         return;
     // Every mission type the turn deals is won alive by the pilot in at least half of the campaigns that
-    // deal it (the convoy missions in space, the mine missions over a moon); no attack is won idle but
-    // the capture of a mine, which the sponsor's own landing force can still take alone in a few
-    // campaigns (the table counts it).
+    // deal it (the convoy missions in space, the mine missions over a moon); no attack is won idle.
     for (const auto& [type, campaigns] : dealt) {
         EXPECT_GE(2 * won[type].size(), campaigns.size()) << "turn " << turn << ", " << type_name(type) << "\n"
                                                           << table;
-        if (attack_mission(type) && type != capture_mine_type) {
+        if (attack_mission(type)) {
             EXPECT_TRUE(idle_won[type].empty()) << "turn " << turn << ", " << type_name(type) << "\n" << table;
         }
     }
