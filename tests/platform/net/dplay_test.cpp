@@ -99,6 +99,16 @@ BOOL collect_player(DPID id, DWORD, const DPNAME* name, DWORD, void* context)
     return TRUE;
 }
 
+// The discovery port on the loopback network's broadcast address, where browsers ask for sessions.
+sockaddr_in loopback_discovery()
+{
+    sockaddr_in discovery = {};
+    discovery.sin_family = AF_INET;
+    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
+    discovery.sin_port = htons(dplay_udp_port());
+    return discovery;
+}
+
 // A peer that speaks the session datagrams itself from a socket of its own on a loopback address,
 // as another program (or a forger) would. Every wait is bounded.
 class RawPeer {
@@ -145,10 +155,7 @@ public:
     // Finds the one session of the application on the loopback network: its host's address and instance.
     bool find_host(sockaddr_in* host, GUID* instance)
     {
-        sockaddr_in broadcast = {};
-        broadcast.sin_family = AF_INET;
-        broadcast.sin_addr.s_addr = htonl(0x7FFFFFFFu);
-        broadcast.sin_port = htons(dplay_udp_port());
+        const sockaddr_in broadcast = loopback_discovery();
         for (int attempt = 0; attempt < 5; ++attempt) {
             send(broadcast, wire_write_query(APP));
             const std::vector<uint8_t> bytes = receive(300, host);
@@ -1130,10 +1137,7 @@ TEST_F(LoopbackTest, AFloodOfQueriesDrawsNoMoreThanTheReplyBoundAndABrowserIsSti
         }
     }
 
-    sockaddr_in discovery = {};
-    discovery.sin_family = AF_INET;
-    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
-    discovery.sin_port = htons(dplay_udp_port());
+    const sockaddr_in discovery = loopback_discovery();
     const std::vector<uint8_t> query = wire_write_query(APP);
     // A browser asking five times a second is answered each time.
     RawPeer browser_peer("127.0.0.8");
@@ -1185,6 +1189,16 @@ TEST_F(LoopbackTest, AFloodOfQueriesDrawsNoMoreThanTheReplyBoundAndABrowserIsSti
     IDirectPlay3A_Release(host);
 }
 
+// Peers on the loopback addresses <prefix>1 to <prefix><count>, each bound to a port of its own.
+void bind_sources(const std::string& prefix, int count, std::vector<std::unique_ptr<RawPeer>>* sources)
+{
+    for (int i = 1; i <= count; ++i) {
+        const std::string address = prefix + std::to_string(i);
+        sources->push_back(std::make_unique<RawPeer>(address.c_str()));
+        ASSERT_TRUE(sources->back()->bound()) << address;
+    }
+}
+
 // Queries from 200 addresses, each asking twenty times a second: the replies of all of them together stay
 // within the host's bound for all sources, and no source draws more bytes than its queries cost.
 TEST_F(LoopbackTest, QueriesFromManySourcesDrawNoMoreThanTheBoundForAllOfThem)
@@ -1192,15 +1206,8 @@ TEST_F(LoopbackTest, QueriesFromManySourcesDrawNoMoreThanTheBoundForAllOfThem)
     LPDIRECTPLAY3A host = hosting("November", "Nia-with-a-long-long-name-to-make-the-reply-large", 0);
     PolledHost polled(host);
     std::vector<std::unique_ptr<RawPeer>> sources;
-    for (int i = 1; i <= 200; ++i) {
-        const std::string address = "127.0.1." + std::to_string(i);
-        sources.push_back(std::make_unique<RawPeer>(address.c_str()));
-        ASSERT_TRUE(sources.back()->bound()) << address;
-    }
-    sockaddr_in discovery = {};
-    discovery.sin_family = AF_INET;
-    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
-    discovery.sin_port = htons(dplay_udp_port());
+    ASSERT_NO_FATAL_FAILURE(bind_sources("127.0.1.", 200, &sources));
+    const sockaddr_in discovery = loopback_discovery();
     const std::vector<uint8_t> query = wire_write_query(APP);
 
     size_t sent = 0;
@@ -1273,15 +1280,8 @@ TEST_F(LoopbackTest, ABrowserAndAJoinerGetThroughAFloodOfQueriesFromManyAddresse
     constexpr int BURST = 40;
     constexpr int ROUNDS = 3;
     std::vector<std::unique_ptr<RawPeer>> sources;
-    for (int i = 1; i <= SOURCES; ++i) {
-        const std::string address = "127.0.2." + std::to_string(i);
-        sources.push_back(std::make_unique<RawPeer>(address.c_str()));
-        ASSERT_TRUE(sources.back()->bound()) << address;
-    }
-    sockaddr_in discovery = {};
-    discovery.sin_family = AF_INET;
-    discovery.sin_addr.s_addr = htonl(0x7FFFFFFFu);
-    discovery.sin_port = htons(dplay_udp_port());
+    ASSERT_NO_FATAL_FAILURE(bind_sources("127.0.2.", SOURCES, &sources));
+    const sockaddr_in discovery = loopback_discovery();
     const std::vector<uint8_t> query = wire_write_query(APP);
     // The host's discovery socket, watched so that a group of queries goes out only while it has room.
     const int listening = own_socket_at(0x7FFFFFFFu, dplay_udp_port());
