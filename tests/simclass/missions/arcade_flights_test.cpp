@@ -41,12 +41,6 @@ constexpr int attack_frames = 12000;
 constexpr int surface_attack_frames = 12000;
 constexpr int end_frames = 500;
 
-const gamecon_instance* controller()
-{
-    const object_handle* const handle = object_handle_of(gamecon_id);
-    return handle ? static_cast<const gamecon_instance*>(handle->instance) : nullptr;
-}
-
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
 
 const char* type_name(int16_t type)
@@ -109,7 +103,7 @@ protected:
         const bool out_alive = ship && !ship->dead && ship->gated_out;
         for (int settling = 0; settling < end_frames && flying(); ++settling)
             fly_frame();
-        const gamecon_instance* const c = controller();
+        const gamecon_instance* const c = flight_controller();
         outcome.over = !flying();
         outcome.won = c && c->status == MISSION_SUCCEEDED;
         outcome.left_alive = out_alive && !flying();

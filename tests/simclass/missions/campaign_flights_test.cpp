@@ -71,17 +71,11 @@ constexpr int attack_frames = 4500;
 constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
 
-const gamecon_instance* controller()
-{
-    const object_handle* const handle = object_handle_of(gamecon_id);
-    return handle ? static_cast<const gamecon_instance*>(handle->instance) : nullptr;
-}
-
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
 int32_t mission_status()
 {
-    const gamecon_instance* const c = controller();
+    const gamecon_instance* const c = flight_controller();
     return c ? c->status : MISSION_IN_PROGRESS;
 }
 
@@ -409,7 +403,7 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     // Through the gate, the flight ends two seconds later with the record's result.
     for (int settling = 0; out_alive && settling < end_frames && flying(); ++settling)
         fly_frame();
-    const gamecon_instance* const c = controller();
+    const gamecon_instance* const c = flight_controller();
     flight.won = c && c->status == MISSION_SUCCEEDED;
     flight.left_alive = out_alive && !flying();
     flight.end_score = score();

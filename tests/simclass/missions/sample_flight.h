@@ -8,6 +8,7 @@
 
 #include "engine/base/random.h"
 #include "engine/files/fileio.h"
+#include "engine/objects/objtable.h"
 #include "game/game_folders.h"
 #include "game/shell/flightlink.h"
 #include "game/strategy/offers.h"
@@ -16,8 +17,16 @@
 #include "kit/simkit.h"
 #include "sim/frame/simframe.h"
 #include "simclass/base/classtable.h"
+#include "simclass/control/gamecon.h"
 #include "simclass/mission_world.h"
 #include "simclass/sample_tables.h"
+
+// The flight's mission controller, or none while no flight runs.
+inline const gamecon_instance* flight_controller()
+{
+    const object_handle* const handle = object_handle_of(gamecon_id);
+    return handle ? static_cast<const gamecon_instance*>(handle->instance) : nullptr;
+}
 
 class SampleFlightTest : public SimTest {
 protected:
