@@ -69,6 +69,9 @@ namespace {
 struct Recorder {
     std::vector<std::string> draws;
     std::vector<std::string> maps;
+    // Off for long flights that never read the log: a line of text for every line and span drawn
+    // would cost most of their time.
+    bool recording = true;
     uint64_t counter = 0;
     uint64_t step = 1;
     DriverSlots saved{};
@@ -84,32 +87,46 @@ std::string colour_text(const uint8_t* c)
 
 void record_clear_rows(int32_t y0, int32_t y1, const uint8_t* colour)
 {
+    if (!recorder.recording)
+        return;
     recorder.draws.push_back("clear_rows " + std::to_string(y0) + " " + std::to_string(y1) + " " + colour_text(colour));
 }
 void record_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
 {
+    if (!recorder.recording)
+        return;
     recorder.draws.push_back("line " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
                              std::to_string(y1) + " " + colour_text(colour));
 }
 void record_hline(int32_t x0, int32_t x1, int32_t y, const uint8_t* colour)
 {
+    if (!recorder.recording)
+        return;
     recorder.draws.push_back("line hline " + std::to_string(x0) + " " + std::to_string(x1) + " " + std::to_string(y) +
                              " " + colour_text(colour));
 }
-void record_span_mode() { recorder.draws.push_back("span " + std::to_string(poly_alpha_code)); }
+void record_span_mode()
+{
+    if (recorder.recording)
+        recorder.draws.push_back("span " + std::to_string(poly_alpha_code));
+}
 int32_t record_draw_to_front(int32_t on)
 {
-    recorder.draws.push_back("draw_to_front " + std::to_string(on));
+    if (recorder.recording)
+        recorder.draws.push_back("draw_to_front " + std::to_string(on));
     return 0;
 }
 void record_fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
 {
+    if (!recorder.recording)
+        return;
     recorder.draws.push_back("fill " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
                              std::to_string(y1) + " " + colour_text(colour));
 }
 int32_t record_present()
 {
-    recorder.draws.push_back("present");
+    if (recorder.recording)
+        recorder.draws.push_back("present");
     return 1;
 }
 
@@ -238,6 +255,7 @@ void SimTest::TearDown()
     close_replay();
     replay_reset_for_tests();
     driver_slots = recorder.saved;
+    recorder.recording = true;
     kit_unlink_test_classes();
     sstage_reset_for_tests();
     qmix_record_reset();
@@ -269,6 +287,8 @@ std::vector<std::string> SimTest::draw_lines(const std::string& prefix)
 std::vector<std::string>& SimTest::map_log() { return recorder.maps; }
 
 void SimTest::set_counter_step(uint64_t step) { recorder.step = step; }
+
+void SimTest::set_draw_recording(bool on) { recorder.recording = on; }
 
 void SimTest::set_mission(int16_t slot, int16_t type, int16_t location)
 {

@@ -29,6 +29,10 @@ protected:
     // The input maps loaded and unloaded ("load sim.iom", "unload strategy.iom").
     static std::vector<std::string>& map_log();
 
+    // Whether the driver and 2D calls are recorded (on at every test's start): the calls are made as
+    // before either way.
+    static void set_draw_recording(bool on);
+
     // The stage counter advances by this many ticks at each reading.
     static void set_counter_step(uint64_t step);
 

@@ -79,7 +79,6 @@ protected:
         kit_set_clock(flight_frame_ms, flight_frame_ms / 10, frames * (flight_frame_ms / 10));
         kit_set_frame_count(frames);
         sim_frame();
-        draw_log().clear();
     }
 
     Outcome fly(int turn, bool attack)

@@ -310,7 +310,6 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
     start_flight(slot);
     for (int frame = 1; frame <= idle_frames && flying(); ++frame) {
         fly_frame(idle_frame_ms);
-        draw_log().clear();
         const upnship_instance* const ship = upnship_of(player_ship_id);
         const bool dead = !ship || ship->dead || ship->death_timer;
         const int32_t status = mission_status();
@@ -349,7 +348,6 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     std::string first_hit;
     for (int frame = 1; frame <= untouched_frames && flying(); ++frame) {
         fly_frame();
-        draw_log().clear();
         ship = upnship_of(player_ship_id);
         if (!ship)
             break;
@@ -387,7 +385,6 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     for (; flight.frames < frame_limit && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
         fly_frame();
-        draw_log().clear();
         ship = upnship_of(player_ship_id);
         if (!ship || ship->dead)
             break;

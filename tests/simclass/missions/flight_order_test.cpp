@@ -107,7 +107,6 @@ protected:
         for (int frame = 0; frame < flown_frames && sim_screen_state != SIM_STATE_MISSION_OVER; ++frame) {
             kit_set_clock(frame_ms, frame_ms / 10, 0);
             sim_frame();
-            draw_log().clear();
             frames.push_back(frame_state());
         }
         return frames;

@@ -37,6 +37,8 @@ protected:
         tables.emplace(temp / "data");
         ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
         simclass_link_install();
+        // The flights read their outcomes, never what was drawn.
+        set_draw_recording(false);
     }
     void TearDown() override
     {
@@ -69,7 +71,6 @@ protected:
             kit_set_clock(frame_ms, frame_ms / 10, frames * (frame_ms / 10));
             kit_set_frame_count(frames);
             sim_frame();
-            draw_log().clear();
         }
     }
 
