@@ -244,6 +244,8 @@ protected:
         ground_root = fileio_define_root(GameFolders::windows(temp / "data" / "moons").c_str(), nullptr);
         set_mine_on_a_moon();
         simclass_link_install();
+        // The missions are judged by their outcomes, never by what was drawn.
+        set_draw_recording(false);
     }
     void TearDown() override
     {
