@@ -20,7 +20,9 @@ Rules:
   its own: there two glyphs must differ in 2 pixels or more (5-pixel-wide cells), or at all (the
   4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column),
   except the pairs readers confuse most (S and 5, M and H, G and 6, % and 6, 0 and O, B and 8 and
-  S and 8), which differ in 2 pixels or more there too.
+  S and 8), which differ in 2 pixels or more there too. In those 3-pixel-wide glyphs "G" leaves the
+  cell's centre dark: a "G" drawn through the centre (a bar in from the right, a stem, a diagonal)
+  lights the middle row across, which is the 3 x 5 picture of "6" ("GROUND" read "6ROUND").
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
   brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
@@ -108,6 +110,8 @@ NEAR_PIXELS_NARROW = 1
 # Glyphs that readers take for one another in segment fonts; these pairs differ in NEAR_PIXELS even in
 # the 4-pixel-wide cells.
 CONFUSED_PAIRS = [("S", "5"), ("M", "H"), ("G", "6"), ("%", "6"), ("0", "O"), ("B", "8"), ("S", "8")]
+# The glyphs 3 pixels wide (4-pixel-wide cells) that keep the cell's centre dark.
+OPEN_CENTRE = ["G"]
 
 
 def merged(mask):
@@ -264,6 +268,12 @@ def check_font(masks, texts, faults):
             if len(pa ^ pb) < NEAR_PIXELS:
                 faults.append("3dfont.dat: %s and %s differ in %d pixels in a %d x %d cell, fewer than %d"
                               % (a, b, len(pa ^ pb), cell[0], cell[1], NEAR_PIXELS))
+        if cell[0] < 5:
+            centre = half_steps(cell)
+            for a in OPEN_CENTRE:
+                if centre in pictures[a]:
+                    faults.append("3dfont.dat: %s lights the centre of a %d x %d cell, where it reads as 6"
+                                  % (a, cell[0], cell[1]))
         if half_steps(cell)[1] >= 3:
             for a in LETTERS:
                 for b in DIGITS:

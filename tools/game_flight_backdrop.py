@@ -174,12 +174,25 @@ def moon_names():
 # The HUD draws its texts in plain lines over the view, so a sky stays dark enough for the HUD's green
 # to stand out (tools/check_flight_data.py): the fog colour is the sky and the haze, and the clouds are
 # lit by a sun of half the fog colour plus 127.
+#
+# Under the clouds the horizon runs from the sky (the fog colour) at the clouds' far edge down to the
+# horizon colour; below the horizon it stays at the ground colour down to the ground's far edge. Where
+# the fog ends beyond 2500 m both are the distance colour; within 2500 m they are the fog colour too, and
+# the background is one flat fill. The software renderer draws no fog, so nothing fades the ground into
+# that band: the distance colour is the far ground's own colour as this moon's sun lights it (measured
+# in flight, in the screen's 5-bit steps), so that the ground runs on to the horizon, and the sky's
+# brighter haze glows down into it across the rows above the horizon. Above the clouds the haze runs
+# from the black sky to the fog colour, which the deck of clouds takes.
 SKIES = {
     # moon: (distance colour, cloud height in metres, fog near and far in metres, fog colour)
     "Titan": ((100, 65, 30), 900, (200, 2200), (120, 75, 35)),
-    "Io": ((100, 88, 32), 1200, (400, 4000), (110, 95, 35)),
-    "Triton": ((55, 65, 90), 700, (300, 2400), (60, 75, 105)),
+    "Io": ((74, 66, 36), 1200, (400, 4000), (110, 95, 35)),
+    "Triton": ((42, 50, 66), 700, (300, 3000), (60, 75, 105)),
 }
+# The fog of these moons ends beyond 2500 m, so that their sky, horizon and ground colours differ.
+HAZED_SKIES = ("Io", "Triton")
+CLEAR_FOG_LIMIT = 2500
+assert all(SKIES[moon][2][1] > CLEAR_FOG_LIMIT and SKIES[moon][0] != SKIES[moon][3] for moon in HAZED_SKIES)
 
 
 # The moons share this many terrain height folders and ground texture folders (tools/game_flight_moons.py).

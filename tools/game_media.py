@@ -49,7 +49,7 @@ OUTLINE = TOP + BOTTOM + LEFT + RIGHT
 VECTOR_LETTERS = {
     "A": TOP + LEFT + RIGHT + MIDDLE, "B": TOP + LEFT + MIDDLE + BOTTOM + (4, 13), "C": TOP + LEFT + BOTTOM,
     "D": RIGHT + MIDDLE + BOTTOM + (9,), "E": TOP + LEFT + BOTTOM + (7,), "F": TOP + LEFT + (7,),
-    "G": TOP + LEFT + BOTTOM + (13, 8), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
+    "G": LEFT + BOTTOM + (0, 13), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
     "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": TOP + LEFT + RIGHT + (4,),
     "N": LEFT + RIGHT + (3, 12), "O": OUTLINE, "P": TOP + LEFT + MIDDLE + (6,), "Q": OUTLINE + (12,),
     "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + MIDDLE + BOTTOM + (2, 13), "T": TOP + CENTRE,
@@ -74,12 +74,24 @@ VECTOR_DIGITS = {
 # apart from it by a top that starts at the centre over a stem down the middle (an "S" with a diagonal
 # where "5" has a side or a bar differs from it only inside one corner, and at 320 x 200 every such pair
 # differed in a pixel); "M" is a top over both sides with a stem down to the centre, which no cell draws
-# like "H" (a "V" between the sides filled the middle row of the 3-pixel cells as "H" does); "6" has no
-# top, which keeps it 2 pixels from "G" and "%" in the smallest cells; "2" is the readouts' square "2",
+# like "H" (a "V" between the sides filled the middle row of the 3-pixel cells as "H" does); "G" is the
+# segment displays' "G" with its top stopping at the centre: the left side, the bottom and the right
+# lower side, open through the centre, where the 3-pixel cells draw it as the 3 x 5 "G" (with a bar in
+# from the right it drew the 3 x 5 picture of a "6" there, "GROUND" read "6ROUND", and with a whole top
+# and no bar it differed from "O" by one pixel in the 5-pixel cells); "6" has no top, which keeps it 2
+# pixels from "G" and "%" in the smallest cells; "2" is the readouts' square "2",
 # whose slant was "Z" with one corner bent; "0" is slashed, "1" is the readouts' single right side
 # beside the serifed "I", "W" has a middle stroke (it draws as "N" in 3-pixel cells), and "%" is two
 # small rings at opposite corners joined by the slash (with the rings' outer sides alone it read as "/", with the cell's top and bottom
 # halves as a slashed "0").
+# In the 3-pixel cells (320 x 200 to 400 x 300: points on columns 0, 1, 2 and rows 0, 2, 4) no mask draws
+# a "%": the slash lights the centre and two opposite corners, and a mark at either other corner is a
+# stroke of 2 or 3 pixels from that corner's point, which either runs along the edge into the slash's
+# end (a whole top or bottom bar: "Z"), down the side to the middle row (which the slash's centre and the
+# other mark's side fill: "H"), or in to the centre (half a backslash: "X"); a ring is four such strokes
+# and fills a 2 x 3 block. Of the 1828 pictures the masks draw there, the nearest to the 3 x 5 percent
+# sign (#.# ..# .#. #.. #.#) differs from it in 3 pixels (an "X", a bent slash). The rings keep "%"
+# reading from 512 x 384 up; in the 3-pixel cells it is a block that no other glyph draws.
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),

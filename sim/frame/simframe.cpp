@@ -166,6 +166,20 @@ bool starfield_in_software(const world_instance* ship)
     return above_clouds && (detail_flags & DETAIL_STARFIELD) && !(driver_caps & caps_renderer_starfield);
 }
 
+// The scene's one piece of state between the background fill and the view's backdrop.
+struct SceneState {
+    bool stars_after_clear = false;
+};
+SceneState scene;
+
+// The view's backdrop: the stars first when they could not be drawn before the view.
+void draw_backdrop()
+{
+    if (scene.stars_after_clear)
+        starmap_draw_software();
+    planets_draw_backdrop();
+}
+
 void draw_scene(const world_instance* ship)
 {
     const uint64_t start = stage_start();
@@ -174,9 +188,16 @@ void draw_scene(const world_instance* ship)
     } else {
         if (surface_mission)
             sky_draw_background();
-        if (starfield_in_software(ship))
+        // A background of one colour (a view steeper than 50 degrees, or sky, horizon and ground alike)
+        // leaves the view's clear on, and the view clears the screen before its backdrop: stars drawn
+        // now would be wiped (a bare moon's sky looked at from below the ship was plain black), so they
+        // are drawn after the clear, ahead of the sun and the bodies.
+        const bool stars = starfield_in_software(ship);
+        scene.stars_after_clear = stars && gfx_screen.clear_flag;
+        if (stars && !scene.stars_after_clear)
             starmap_draw_software();
-        view_render(planets_draw_backdrop, sim_after_view_draw);
+        view_render(draw_backdrop, sim_after_view_draw);
+        scene.stars_after_clear = false;
         hud_flush_deferred_2d();
     }
     stage_add(STAGE_DRAW_SCENE, start);

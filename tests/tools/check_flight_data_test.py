@@ -123,6 +123,14 @@ class FlightDataCheck(unittest.TestCase):
         self.assertIn("3dfont.dat: M and H differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
         self.assertFalse(any("M and H" in f and "4 x 5" not in f for f in faults), faults)
 
+    def test_a_g_through_the_centre_of_the_smallest_cells(self):
+        # "G" as "C" with the right lower side and a bar in from it to the centre: in the 3-pixel cells
+        # its middle row lights across, the 3 x 5 picture of "6".
+        barred_g = (1 << 0) | (1 << 1) | LEFT_SIDE | (1 << 14) | (1 << 15) | (1 << 13) | (1 << 8)
+        self.set_glyph(6, barred_g)
+        faults = self.faults()
+        self.assertIn("3dfont.dat: G lights the centre of a 4 x 5 cell, where it reads as 6", faults)
+
     def test_ground_that_repeats_at_a_regular_step(self):
         # The texture words of one height folder: a checkerboard of two textures on every block.
         heights = self.path("moons/Heights/Height09")

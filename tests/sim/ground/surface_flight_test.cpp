@@ -21,7 +21,9 @@
 #include "kit/metre.h"
 #include "kit/simkit.h"
 #include "math/fixmath.h"
+#include "sim/backdrop/horizon.h"
 #include "sim/backdrop/planets.h"
+#include "sim/backdrop/sky.h"
 #include "sim/frame/simend.h"
 #include "sim/frame/simframe.h"
 #include "sim/ground/owground.h"
@@ -148,5 +150,132 @@ TEST_F(SurfaceFlight, LowOverTitanTheGapBelowTheCloudsIsTheFogColour)
                                          [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] <= 24; });
         EXPECT_EQ(black, 0) << "black rows in column " << x;
     }
+}
+// A row of the render target: its pixels' mean colour (blue, green, red) and whether they are all one
+// of the horizon's colours, as its band rows are in a level view.
+struct Row {
+    std::array<int, 3> mean{};
+    bool horizon = true;
+};
+std::vector<Row> screen_rows()
+{
+    std::vector<Row> rows;
+    LockDescriptor lock{};
+    lock.flags = LOCK_READ | LOCK_WHOLE_SURFACE;
+    if (!lock_surface(render_target, &lock))
+        return rows;
+    for (int32_t y = 0; y < lock.height; ++y) {
+        const auto* const line = reinterpret_cast<const uint16_t*>(lock.base + y * lock.pitch);
+        Row row;
+        std::array<long, 3> sum{};
+        for (int32_t x = 0; x < lock.width; ++x) {
+            uint8_t colour[4] = {};
+            render_target->format.unpack(render_target, line[x], colour);
+            for (int i = 0; i < 3; ++i)
+                sum[i] += colour[i];
+            row.horizon = row.horizon && line[x] == line[0];
+        }
+        row.horizon = row.horizon && std::any_of(std::begin(horizon_colour_table), std::end(horizon_colour_table),
+                                                 [&](uint32_t entry) { return (entry & 0xFFFF) == line[0]; });
+        for (int i = 0; i < 3; ++i)
+            row.mean[i] = static_cast<int>(sum[i] / lock.width);
+        rows.push_back(row);
+    }
+    unlock_surface(&lock);
+    return rows;
+}
+
+int largest_channel_step(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    int step = 0;
+    for (int i = 0; i < 3; ++i)
+        step = std::max(step, std::abs(a[i] - b[i]));
+    return step;
+}
+
+// Under the clouds of Io and Triton, flying level 200 m below the lower layer: between the clouds' far
+// edge and the ground's the background is the haze, a gradient (several colours, no step larger than
+// one step of the screen's 5-bit channels) that brightens from the ground up. (Triton's three horizon
+// colours were one, a flat fill; Io's haze was two colours a step apart.)
+class HazedSky : public SurfaceFlight, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HazedSky, UnderTheCloudsTheHazeGlowsDownIntoTheGround)
+{
+    ASSERT_TRUE(reopen_screen(320, 240));
+    constexpr int16_t convoy = 2, mine = 0;
+    constexpr int five_bit_step = 9;  // 255 / 31 and the rounding of either end
+    mine_on_moon(7, GetParam());
+    set_mission(2, convoy, mine);
+    start_flight(2);
+    ASSERT_EQ(surface_mission, 1);
+    ASSERT_TRUE(location_has_sky);
+    for (int frame = 0; frame < 4; ++frame) {
+        world_instance* const viewer = world_of(viewer_id);
+        ASSERT_NE(viewer, nullptr);
+        viewer->position = Vector3{0, sky_lower_height - 200 * METRE, 0};
+        *viewer->matrix = identity_matrix;
+        sim_frame();
+    }
+    const std::vector<Row> rows = screen_rows();
+    ASSERT_FALSE(rows.empty());
+    // From the bottom: the rows under the view, the ground's rows, then the band's rows up to the
+    // clouds.
+    size_t band_last = rows.size();
+    while (band_last > 0 && rows[band_last - 1].mean == std::array<int, 3>{})
+        --band_last;
+    while (band_last > 0 && !rows[band_last - 1].horizon)
+        --band_last;
+    ASSERT_GT(band_last, 0u) << "no band rows over the ground";
+    size_t band_first = band_last - 1;
+    while (band_first > 0 && rows[band_first - 1].horizon)
+        --band_first;
+    ASSERT_GT(band_first, 0u) << "no cloud rows over the band";
+    std::vector<std::array<int, 3>> colours;
+    for (size_t y = band_first; y < band_last; ++y) {
+        if (colours.empty() || colours.back() != rows[y].mean)
+            colours.push_back(rows[y].mean);
+        if (y > band_first) {
+            EXPECT_LE(largest_channel_step(rows[y - 1].mean, rows[y].mean), five_bit_step) << "row " << y;
+        }
+    }
+    EXPECT_GE(colours.size(), 3u) << "the haze is a flat band";
+    const auto sum = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
+    EXPECT_GT(sum(colours.front()), sum(colours.back())) << "the haze brightens from the ground up";
+}
+INSTANTIATE_TEST_SUITE_P(IoAndTriton, HazedSky, ::testing::Values("Io", "Triton"));
+
+// Over a bare moon the outside view from under the ship looks up into the sky, steeper than 50
+// degrees: the background is one fill, which the view's clear repeats before its backdrop. The stars
+// are drawn after that clear, so the sky shows them (it was plain black).
+TEST_F(SurfaceFlight, LookingUpOverABareMoonTheSkyShowsTheStars)
+{
+    ASSERT_TRUE(reopen_screen(320, 240));
+    constexpr int16_t convoy = 2, mine = 0;
+    mine_on_moon(7, "Mimas");
+    set_mission(2, convoy, mine);
+    start_flight(2);
+    ASSERT_EQ(surface_mission, 1);
+    ASSERT_FALSE(location_has_sky);
+    const int32_t seventy_degrees_up[3] = {12740, 0, 0};
+    Matrix look = identity_matrix;
+    matrix_set_angles(&look, seventy_degrees_up);
+    for (int frame = 0; frame < 4; ++frame) {
+        world_instance* const viewer = world_of(viewer_id);
+        ASSERT_NE(viewer, nullptr);
+        viewer->position = Vector3{0, ground_height_at(0, 0) + 300 * METRE, 0};
+        *viewer->matrix = look;
+        sim_frame();
+    }
+    ASSERT_NE(gfx_screen.clear_flag, 0) << "the one-colour fill left the view's clear on";
+    size_t lit = 0;
+    LockDescriptor lock{};
+    lock.flags = LOCK_READ | LOCK_WHOLE_SURFACE;
+    ASSERT_TRUE(lock_surface(render_target, &lock));
+    const uint32_t sky = render_target->format.pack(render_target, horizon_sky_colour) & 0xFFFF;
+    for (int32_t y = 0; y < lock.height; ++y)
+        for (int32_t x = 0; x < lock.width; ++x)
+            lit += reinterpret_cast<const uint16_t*>(lock.base + y * lock.pitch)[x] != sky;
+    unlock_surface(&lock);
+    EXPECT_GE(lit, 20u) << "stars in the sky";
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/files/fileio.h"
 #include "game/game_folders.h"
@@ -153,6 +154,30 @@ TEST_F(VectorFont, SampleGlyphsReadAsTheirCharacters)
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(picture_of(characters.substr(i, 1).c_str()), picture_of(characters.substr(j, 1).c_str()))
                 << characters[i] << " " << characters[j];
+}
+
+// In the cell of the screens 320 to 400 pixels wide (4 by 5: glyphs 3 pixels wide on the points of
+// rows 0, 2 and 4) the sample's "G" stays open through the centre, where "6" closes its lower bowl: a
+// "G" with a bar in to the centre drew the 3 x 5 picture of "6" there ("GROUND" read "6ROUND"). "G" and
+// "%" each keep 2 pixels apart from "6".
+TEST_F(VectorFont, SampleGAndPercentStayApartFromSixInThreePixelCells)
+{
+    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
+    std::ifstream in(sample, std::ios::binary);
+    write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    vfont3d_init(4, 5, 1);
+    const auto g = picture_of("G"), six = picture_of("6"), percent = picture_of("%");
+    const std::pair<int32_t, int32_t> centre{1, 2};
+    EXPECT_FALSE(g.count(centre)) << "G lights the centre";
+    EXPECT_TRUE(six.count(centre)) << "6 closes its bowl through the centre";
+    const auto apart = [](const std::set<std::pair<int32_t, int32_t>>& a,
+                          const std::set<std::pair<int32_t, int32_t>>& b) {
+        std::vector<std::pair<int32_t, int32_t>> differing;
+        std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differing));
+        return differing.size();
+    };
+    EXPECT_GE(apart(g, six), 2u);
+    EXPECT_GE(apart(percent, six), 2u);
 }
 
 TEST_F(VectorFont, LetterADrawsItsLongSegmentsFromBitTwentyThreeDown)
