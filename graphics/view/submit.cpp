@@ -294,9 +294,14 @@ ListNode* make_order(ViewShape* shape, int octant)
 }
 
 // Links the shape's chain in the order's sequence. The hit tests' kept bounds follow the chain's order:
-// they are forgotten when the order differs from the chain's.
+// they are forgotten when the order differs from the chain's. A chain already linked in this order (the
+// element seen from the same octant as when last drawn, most frames) is left as it is: the walk of the
+// order's nodes cost more than the drawing's own walk of the chain.
 void relink_chain(ViewShape* shape, const ListNode* order)
 {
+    if (shape->linked == order)
+        return;
+    shape->linked = order;
     bool reordered = false;
     GPolygon** link = &shape->polygons;
     for (const ListNode* node = order->next; node != order; node = node->next) {

@@ -62,6 +62,7 @@ struct ViewShape {
     ViewPoint** points;       // private point table, or null
     GPolygon* polygons;       // the chain (E_SHAPE)
     ListNode* orders[8];      // cached drawing orders, one per view octant
+    const ListNode* linked;   // the order the chain is linked in, null while it is in its built order
     ListNode* members;        // member elements (E_GROUP)
     ShapeBounds* hit_bounds;  // the hit tests' kept bounds of the chain (shapebounds), or null
 };

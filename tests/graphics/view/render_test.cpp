@@ -119,6 +119,8 @@ TEST_F(RenderPass, TurningToAnotherOctantReordersAndReturningReusesTheOrder)
     expect_hidden_faces_first();
     ListNode* const first_order = shape->orders[7 - 0];  // the viewer lies below, left and in front: octant 0
     ASSERT_NE(first_order, nullptr);
+    frame();  // the same octant again: the chain stays in its order
+    expect_hidden_faces_first();
     const Vector3 moved = {-2500, 2500, 6000};  // now the viewer lies to the right: octant 4
     view_move_element(e, &moved, nullptr);
     frame();
