@@ -23,10 +23,10 @@ Rules:
   S and 8), which differ in 2 pixels or more there too. In those 3-pixel-wide glyphs every two glyphs
   the flight's texts use (the letters, the digits and the symbols "-", "%", "(" and ")") differ in 2
   pixels or more, but for the few pairs listed in NEAR_IN_NARROW_CELLS with the reason the strokes
-  cannot set them further apart ("0" drawn as "8" with one pixel more read "SCORE 0" as "SCORE 8").
-  There "G" leaves the
-  cell's centre dark: a "G" drawn through the centre (a bar in from the right, a stem, a diagonal)
-  lights the middle row across, which is the 3 x 5 picture of "6" ("GROUND" read "6ROUND").
+  cannot set them further apart (a "B" under a whole top drew the slashed "0" there but for one
+  pixel, an "E" with half a middle bar "C" with its centre lit). There "G" leaves the cell's centre
+  dark: a "G" drawn through the centre (a bar in from the right, a stem, a diagonal) lights the middle
+  row across, which is the 3 x 5 picture of "6" ("GROUND" read "6ROUND").
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
   brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
@@ -121,20 +121,28 @@ OPEN_CENTRE = ["G"]
 FLIGHT_GLYPHS = LETTERS + DIGITS + ["-", "%", "(", ")"]
 # The pairs of those glyphs that may differ in a single pixel in the 3-pixel-wide glyphs, and why no
 # strokes set them further apart. There the strokes meet on columns 0 to 2 and rows 0, 2 and 4, and a
-# glyph standing on both sides of the cell (A H M N O U W Q) has of its own only the middle column's
-# five pixels, of which the three inside the box light only with the centre (every stroke into them
-# runs through the centre point).
+# glyph standing on both sides of the cell (A H M N O U W Q 0 8) has of its own only the middle
+# column's five pixels, of which the three inside the box light only with the centre (every stroke into
+# them runs through the centre point); and no corner stays dark beside a lit side.
 NEAR_IN_NARROW_CELLS = {
-    ("A", "H"): "A is H with a top, and a top lights nothing but the top row's centre beside the sides",
+    ("A", "H"): "A is H with a top, and a top lights nothing of its own but the top row's centre",
     ("O", "U"): "O is U with a top, likewise",
+    ("A", "8"): "8 is A with a bottom, which lights nothing of its own but the bottom row's centre",
+    ("O", "8"): "8 is O with a middle bar, which lights inside the box only the centre",
+    ("0", "8"): "0 is O with a slash, which lights inside the box the centre and the pixel above it, one"
+                " pixel more than 8's bar: a 0 2 pixels from both 8 and O fills the middle column or bends"
+                " a side in, and an 8 with its left side bent in to the centre read as 3",
+    ("Q", "8"): "Q's tail lights inside the box the centre and the pixel below it, one pixel more than"
+                " 8's bar",
     ("H", "N"): "N's diagonal lights inside the sides only the centre, which H's bar lights, and the pixel"
                 " below it (or above it, drawn the other way, a mirrored N)",
     ("N", "W"): "W's strokes up from the bottom light inside the sides what N's diagonal lights and the"
                 " bottom's centre, which a W needs",
     ("Q", "W"): "Q's tail lights inside the box what W's strokes light, so they differ by Q's top",
-    ("M", "W"): "every M the strokes allow lies a pixel from H, A, 0, N or W there: its diagonals from the"
-                " top corners light only the pixel above the centre beside H, a top over a stem is A"
-                " and 0 a pixel apart, and the stem down to the bottom that keeps it from H is W's",
+    ("M", "W"): "M's diagonals from the top corners light inside the sides only the centre and the pixel"
+                " above it, a pixel from H; a top over a stem down to the centre draws A and 0 but for a"
+                " pixel each; so M's stem runs on down to the bottom, where it lights what W's strokes"
+                " up from the bottom light",
     ("K", "X"): "K is X with its stem: X's diagonals light the left column above and below the middle"
                 " row, so the stem adds only the middle row's pixel",
 }

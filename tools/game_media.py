@@ -59,7 +59,7 @@ VECTOR_LETTERS = {
 VECTOR_DIGITS = {
     "0": OUTLINE + (5, 10), "1": RIGHT, "2": TOP + MIDDLE + BOTTOM + (6, 9), "3": TOP + RIGHT + BOTTOM + MIDDLE,
     "4": MIDDLE + RIGHT + (2,), "5": BOTTOM + (1, 4, 8, 13), "6": LEFT + BOTTOM + MIDDLE + (13,),
-    "7": TOP + RIGHT, "8": TOP + RIGHT + BOTTOM + (3, 10, 8), "9": TOP + RIGHT + MIDDLE + (2, 15),
+    "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + MIDDLE + (2, 15),
 }
 # Every glyph differs from every other in a whole stroke at every cell the flight uses from 512 x 480
 # up, and no letter differs from a digit only by a corner reshaped inside one quarter of the cell
@@ -80,11 +80,7 @@ VECTOR_DIGITS = {
 # differed in a pixel); "M" is a "V" from the top corners to the centre between both sides, with a stem
 # from the centre down to the bottom (a "V" alone differs from "H" in the 3-pixel cells only by the
 # pixel above the centre, and a top over a stem down to the centre drew there "A" and the slashed "0"
-# but for a pixel each); "8" has a straight right side and its left side bent in to the centre, so that
-# the middle row's left pixel stays dark in the 3-pixel cells: there the 3 x 5 "8", the box with its
-# centre lit, differs from the slashed "0" only by the pixel above the centre ("SCORE 0" read "SCORE
-# 8"), and no "0" lights a pixel inside the box without the centre, since every stroke into the
-# cell's middle column runs through the centre point; "9" has the bottom's right half as a tail, which
+# but for a pixel each); "9" has the bottom's right half as a tail, which
 # keeps it 2 pixels from "4" and "3" there, and "E" the whole middle bar, 2 pixels from "C" (the half
 # bar stays "F"'s, 2 pixels from "P"); "G" is the
 # segment displays' "G" with its top stopping at the centre: the left side, the bottom and the right
@@ -104,9 +100,13 @@ VECTOR_DIGITS = {
 # and fills a 2 x 3 block. Of the 1828 pictures the masks draw there, the nearest to the 3 x 5 percent
 # sign (#.# ..# .#. #.. #.#) differs from it in 3 pixels (an "X", a bent slash). The rings keep "%"
 # reading from 512 x 384 up; in the 3-pixel cells it is a block that no other glyph draws.
-# There every two glyphs of the flight's texts differ in 2 pixels or more, but for seven pairs the
-# strokes cannot set further apart (A H, O U, H N, N W, Q W, M W, K X: the reasons stand beside the
-# list in tools/check_flight_data.py); each of those differs in one pixel.
+# There every two glyphs of the flight's texts differ in 2 pixels or more, but for the pairs the
+# strokes cannot set further apart (the glyphs standing on both sides of the cell, and K and X: the
+# list and the reasons stand in tools/check_flight_data.py); each of those differs in one pixel. So
+# "0" stays the box with its slash, which lights there the centre and the pixel above it, one pixel
+# from "8", the box with its centre lit: no stroke lights a pixel inside the box without the centre
+# (every stroke into the middle column runs through the centre point), and an "8" with its left side
+# bent in to the centre, which kept 2 pixels from "0", read as "3" ("SCORE 8" as "SCORE 3").
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),

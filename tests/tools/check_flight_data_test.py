@@ -28,7 +28,6 @@ BRACKET_D = BRACKET | (1 << 1) | (1 << 6) | (1 << 13) | (1 << 15)
 LEFT_SIDE, RIGHT_SIDE = (1 << 2) | (1 << 9), (1 << 6) | (1 << 13)
 BOX_D = LEFT_SIDE | RIGHT_SIDE | (1 << 0) | (1 << 14)
 BOX_B = BOX_D | (1 << 7) | (1 << 8)
-BOX_EIGHT = LEFT_SIDE | RIGHT_SIDE | (1 << 0) | (1 << 1) | (1 << 14) | (1 << 15) | (1 << 7) | (1 << 8)
 # An "S" of top, bottom, right lower side, the right half of the middle bar and a diagonal from the top
 # left corner to the centre: "5" with its top left corner cut, which a whole stroke of "5" (its left
 # upper side) still tells apart, but which reads as "5".
@@ -105,7 +104,6 @@ class FlightDataCheck(unittest.TestCase):
     def test_glyphs_that_differ_by_less_than_a_stroke(self):
         self.set_glyph(3, BOX_D)  # "D"
         self.set_glyph(1, BOX_B)  # "B"
-        self.set_glyph(26 + 8, BOX_EIGHT)  # "8" as the box of "O" with the middle bar
         self.assert_caught(["D and O draw alike in a 6 x 8 cell", "1 pixels of one stroke differ, a stroke is 2"])
         self.assert_caught(["D and O draw alike in a 10 x 13 cell", "3 pixels of one stroke differ, a stroke is 4"])
         self.assert_caught(["8 and B draw alike in a 8 x 10 cell", "2 pixels of one stroke differ, a stroke is 3"])
@@ -126,19 +124,18 @@ class FlightDataCheck(unittest.TestCase):
         self.assertFalse(any("M and H" in f and "4 x 5" not in f for f in faults), faults)
 
     def test_flight_glyphs_differ_in_two_pixels_in_the_smallest_cells(self):
-        # "8" as the box of "O" with the middle bar: a whole stroke from the slashed "0" in the larger
-        # cells, but in the 3-pixel-wide glyphs of 320 x 200 the slash lights only the centre and the
-        # pixel above it, so "0" is that "8" with one pixel more ("SCORE 0" read "SCORE 8"); and "E"
-        # with the half middle bar is "C" with the centre lit there. A pair listed with its reason
-        # (A and H) stays allowed.
-        self.set_glyph(26 + 8, BOX_EIGHT)
-        self.set_glyph(4, (1 << 0) | (1 << 1) | LEFT_SIDE | (1 << 14) | (1 << 15) | (1 << 7))
+        # "B" under a whole top and "E" with the middle bar's left half: a whole stroke from "0" and "C"
+        # in the larger cells, but in the 3-pixel-wide glyphs of 320 x 200 "B" is the slashed "0" without
+        # the upper right side's middle pixel, and "E" is "C" with the centre lit. "0" and "8", one of
+        # the pairs listed with the reason no strokes set them further apart there, stay allowed.
+        top, bottom = (1 << 0) | (1 << 1), (1 << 14) | (1 << 15)
+        self.set_glyph(1, top | LEFT_SIDE | (1 << 7) | (1 << 8) | bottom | (1 << 4) | (1 << 13))
+        self.set_glyph(4, top | LEFT_SIDE | bottom | (1 << 7))
         faults = self.faults()
-        self.assertIn("3dfont.dat: 0 and 8 differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
+        self.assertIn("3dfont.dat: B and 0 differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
         self.assertIn("3dfont.dat: C and E differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
-        self.assertFalse(any("0 and 8" in f and "4 x 5" not in f for f in faults), faults)
-        self.assertFalse(any("A and H" in f for f in faults), faults)
-        self.assertIn(("A", "H"), check_flight_data.NEAR_IN_NARROW_CELLS)
+        self.assertFalse(any("B and 0" in f and "4 x 5" not in f for f in faults), faults)
+        self.assertFalse(any("0 and 8" in f for f in faults), faults)
 
     def test_a_g_through_the_centre_of_the_smallest_cells(self):
         # "G" as "C" with the right lower side and a bar in from it to the centre: in the 3-pixel cells
