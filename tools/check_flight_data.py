@@ -20,9 +20,13 @@ Rules:
   its own: there two glyphs must differ in 2 pixels or more (5-pixel-wide cells), or at all (the
   4-pixel-wide cells of the 320 and 400 pixel wide screens, 3 pixels wide with a single inner column),
   except the pairs readers confuse most (S and 5, M and H, G and 6, % and 6, 0 and O, B and 8 and
-  S and 8), which differ in 2 pixels or more there too. In those 3-pixel-wide glyphs "G" leaves the
-  cell's centre dark: a "G" drawn through the centre (a bar in from the right, a stem, a diagonal)
-  lights the middle row across, which is the 3 x 5 picture of "6" ("GROUND" read "6ROUND").
+  S and 8), which differ in 2 pixels or more there too. In those 3-pixel-wide glyphs every two glyphs
+  the flight's texts use (the letters, the digits and the symbols "-", "%", "(" and ")") differ in 2
+  pixels or more, but for the few pairs listed in NEAR_IN_NARROW_CELLS with the reason the strokes
+  cannot set them further apart (a "B" under a whole top drew the slashed "0" there but for one
+  pixel, an "E" with half a middle bar "C" with its centre lit). There "G" leaves the cell's centre
+  dark: a "G" drawn through the centre (a bar in from the right, a stem, a diagonal) lights the middle
+  row across, which is the 3 x 5 picture of "6" ("GROUND" read "6ROUND").
   No letter or digit draws a bracket's picture without the side of the cell that would close it (it
   reads as the bracket: a "D" of top, bottom, centre and right side reads as "]"), unless it draws both
   brackets and neither side, as the symmetric "I" does. And no letter differs from a digit only by a
@@ -112,6 +116,36 @@ NEAR_PIXELS_NARROW = 1
 CONFUSED_PAIRS = [("S", "5"), ("M", "H"), ("G", "6"), ("%", "6"), ("0", "O"), ("B", "8"), ("S", "8")]
 # The glyphs 3 pixels wide (4-pixel-wide cells) that keep the cell's centre dark.
 OPEN_CENTRE = ["G"]
+# The glyphs the flight's texts use: the letters, the digits, and the symbols the HUD's figures add
+# ("-" between a label and its figure, "%" after a share, the brackets round the decoys left).
+FLIGHT_GLYPHS = LETTERS + DIGITS + ["-", "%", "(", ")"]
+# The pairs of those glyphs that may differ in a single pixel in the 3-pixel-wide glyphs, and why no
+# strokes set them further apart. There the strokes meet on columns 0 to 2 and rows 0, 2 and 4, and a
+# glyph standing on both sides of the cell (A H M N O U W Q 0 8) has of its own only the middle
+# column's five pixels, of which the three inside the box light only with the centre (every stroke into
+# them runs through the centre point); and no corner stays dark beside a lit side.
+NEAR_IN_NARROW_CELLS = {
+    ("A", "H"): "A is H with a top, and a top lights nothing of its own but the top row's centre",
+    ("O", "U"): "O is U with a top, likewise",
+    ("A", "8"): "8 is A with a bottom, which lights nothing of its own but the bottom row's centre",
+    ("O", "8"): "8 is O with a middle bar, which lights inside the box only the centre",
+    ("0", "8"): "0 is O with a slash, which lights inside the box the centre and the pixel above it, one"
+                " pixel more than 8's bar: a 0 2 pixels from both 8 and O fills the middle column or bends"
+                " a side in, and an 8 with its left side bent in to the centre read as 3",
+    ("Q", "8"): "Q's tail lights inside the box the centre and the pixel below it, one pixel more than"
+                " 8's bar",
+    ("H", "N"): "N's diagonal lights inside the sides only the centre, which H's bar lights, and the pixel"
+                " below it (or above it, drawn the other way, a mirrored N)",
+    ("N", "W"): "W's strokes up from the bottom light inside the sides what N's diagonal lights and the"
+                " bottom's centre, which a W needs",
+    ("Q", "W"): "Q's tail lights inside the box what W's strokes light, so they differ by Q's top",
+    ("M", "W"): "M's diagonals from the top corners light inside the sides only the centre and the pixel"
+                " above it, a pixel from H; a top over a stem down to the centre draws A and 0 but for a"
+                " pixel each; so M's stem runs on down to the bottom, where it lights what W's strokes"
+                " up from the bottom light",
+    ("K", "X"): "K is X with its stem: X's diagonals light the left column above and below the middle"
+                " row, so the stem adds only the middle row's pixel",
+}
 
 
 def merged(mask):
@@ -263,7 +297,12 @@ def check_font(masks, texts, faults):
                 if fault:
                     faults.append("3dfont.dat: %s and %s draw alike in a %d x %d cell (%s)"
                                   % (a, b, cell[0], cell[1], fault))
-        for a, b in CONFUSED_PAIRS:
+        near_pairs = list(CONFUSED_PAIRS)
+        if cell[0] < 5:
+            near_pairs += [(a, b) for i, a in enumerate(FLIGHT_GLYPHS) for b in FLIGHT_GLYPHS[i + 1:]
+                           if (a, b) not in NEAR_IN_NARROW_CELLS and (a, b) not in CONFUSED_PAIRS
+                           and (b, a) not in CONFUSED_PAIRS]
+        for a, b in near_pairs:
             pa, pb = (pictures[c if c in glyphs else "symbol %d" % SYMBOLS[c]] for c in (a, b))
             if len(pa ^ pb) < NEAR_PIXELS:
                 faults.append("3dfont.dat: %s and %s differ in %d pixels in a %d x %d cell, fewer than %d"

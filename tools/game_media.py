@@ -47,10 +47,10 @@ LEFT, RIGHT, CENTRE = (2, 9), (6, 13), (4, 11)
 OUTLINE = TOP + BOTTOM + LEFT + RIGHT
 
 VECTOR_LETTERS = {
-    "A": TOP + LEFT + RIGHT + MIDDLE, "B": TOP + LEFT + MIDDLE + BOTTOM + (4, 13), "C": TOP + LEFT + BOTTOM,
-    "D": RIGHT + MIDDLE + BOTTOM + (9,), "E": TOP + LEFT + BOTTOM + (7,), "F": TOP + LEFT + (7,),
+    "A": TOP + LEFT + RIGHT + MIDDLE, "B": LEFT + MIDDLE + BOTTOM + (0, 4, 13), "C": TOP + LEFT + BOTTOM,
+    "D": RIGHT + BOTTOM + (8, 10), "E": TOP + LEFT + BOTTOM + MIDDLE, "F": TOP + LEFT + (7,),
     "G": LEFT + BOTTOM + (0, 13), "H": LEFT + RIGHT + MIDDLE, "I": TOP + CENTRE + BOTTOM,
-    "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": TOP + LEFT + RIGHT + (4,),
+    "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": LEFT + RIGHT + (3, 5, 11),
     "N": LEFT + RIGHT + (3, 12), "O": OUTLINE, "P": TOP + LEFT + MIDDLE + (6,), "Q": OUTLINE + (12,),
     "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + MIDDLE + BOTTOM + (2, 13), "T": TOP + CENTRE,
     "U": LEFT + RIGHT + BOTTOM, "V": LEFT + (5, 10), "W": LEFT + RIGHT + (10, 11, 12), "X": (3, 5, 10, 12),
@@ -59,22 +59,30 @@ VECTOR_LETTERS = {
 VECTOR_DIGITS = {
     "0": OUTLINE + (5, 10), "1": RIGHT, "2": TOP + MIDDLE + BOTTOM + (6, 9), "3": TOP + RIGHT + BOTTOM + MIDDLE,
     "4": MIDDLE + RIGHT + (2,), "5": BOTTOM + (1, 4, 8, 13), "6": LEFT + BOTTOM + MIDDLE + (13,),
-    "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + MIDDLE + (2,),
+    "7": TOP + RIGHT, "8": OUTLINE + MIDDLE, "9": TOP + RIGHT + MIDDLE + (2, 15),
 }
 # Every glyph differs from every other in a whole stroke at every cell the flight uses from 512 x 480
 # up, and no letter differs from a digit only by a corner reshaped inside one quarter of the cell
 # (tools/check_flight_data.py states both measures). The segments meet only at the cell's nine points,
 # so a letter that would need a rounded corner takes another shape: "B" is a capital whose small
-# upper bowl closes on the centre stroke under a full top, over a full-width lower bowl (it lacks the
-# whole upper right side of "8", and the full top keeps it a stroke apart from "6"); "D" stays the
-# digital readouts' "d", since every capital the nine points allow reads as something else (a box
+# upper bowl closes on the centre stroke under the top's left half, over a full-width lower bowl (it
+# lacks the whole upper right side of "8", the half top and the centre stroke keep it a stroke apart
+# from "6", and with a whole top it drew the slashed "0" but for one pixel in the 3-pixel cells); "D" is
+# the digital readouts' "d" with its bowl closed by a diagonal from the centre to the bottom left under
+# a bar from the centre to the right side (the square bowl of the readouts' "d" drew "J" with the
+# centre lit in the 3-pixel cells, a pixel apart), since every capital the nine points allow reads as
+# something else (a box
 # with a corner cut differs from "O" by a pixel at 640 x 480, the readouts' "D" of top, bottom, centre
 # and right side reads as "]", a corner stepped in through the centre as "B" or "P", a half-width box
 # as "I" or "0", and a stem with a triangle as an arrow); "S" is the readouts' square "S" and "5" stands
 # apart from it by a top that starts at the centre over a stem down the middle (an "S" with a diagonal
 # where "5" has a side or a bar differs from it only inside one corner, and at 320 x 200 every such pair
-# differed in a pixel); "M" is a top over both sides with a stem down to the centre, which no cell draws
-# like "H" (a "V" between the sides filled the middle row of the 3-pixel cells as "H" does); "G" is the
+# differed in a pixel); "M" is a "V" from the top corners to the centre between both sides, with a stem
+# from the centre down to the bottom (a "V" alone differs from "H" in the 3-pixel cells only by the
+# pixel above the centre, and a top over a stem down to the centre drew there "A" and the slashed "0"
+# but for a pixel each); "9" has the bottom's right half as a tail, which
+# keeps it 2 pixels from "4" and "3" there, and "E" the whole middle bar, 2 pixels from "C" (the half
+# bar stays "F"'s, 2 pixels from "P"); "G" is the
 # segment displays' "G" with its top stopping at the centre: the left side, the bottom and the right
 # lower side, open through the centre, where the 3-pixel cells draw it as the 3 x 5 "G" (with a bar in
 # from the right it drew the 3 x 5 picture of a "6" there, "GROUND" read "6ROUND", and with a whole top
@@ -92,6 +100,13 @@ VECTOR_DIGITS = {
 # and fills a 2 x 3 block. Of the 1828 pictures the masks draw there, the nearest to the 3 x 5 percent
 # sign (#.# ..# .#. #.. #.#) differs from it in 3 pixels (an "X", a bent slash). The rings keep "%"
 # reading from 512 x 384 up; in the 3-pixel cells it is a block that no other glyph draws.
+# There every two glyphs of the flight's texts differ in 2 pixels or more, but for the pairs the
+# strokes cannot set further apart (the glyphs standing on both sides of the cell, and K and X: the
+# list and the reasons stand in tools/check_flight_data.py); each of those differs in one pixel. So
+# "0" stays the box with its slash, which lights there the centre and the pixel above it, one pixel
+# from "8", the box with its centre lit: no stroke lights a pixel inside the box without the centre
+# (every stroke into the middle column runs through the centre point), and an "8" with its left side
+# bent in to the centre, which kept 2 pixels from "0", read as "3" ("SCORE 8" as "SCORE 3").
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),

@@ -123,6 +123,20 @@ class FlightDataCheck(unittest.TestCase):
         self.assertIn("3dfont.dat: M and H differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
         self.assertFalse(any("M and H" in f and "4 x 5" not in f for f in faults), faults)
 
+    def test_flight_glyphs_differ_in_two_pixels_in_the_smallest_cells(self):
+        # "B" under a whole top and "E" with the middle bar's left half: a whole stroke from "0" and "C"
+        # in the larger cells, but in the 3-pixel-wide glyphs of 320 x 200 "B" is the slashed "0" without
+        # the upper right side's middle pixel, and "E" is "C" with the centre lit. "0" and "8", one of
+        # the pairs listed with the reason no strokes set them further apart there, stay allowed.
+        top, bottom = (1 << 0) | (1 << 1), (1 << 14) | (1 << 15)
+        self.set_glyph(1, top | LEFT_SIDE | (1 << 7) | (1 << 8) | bottom | (1 << 4) | (1 << 13))
+        self.set_glyph(4, top | LEFT_SIDE | bottom | (1 << 7))
+        faults = self.faults()
+        self.assertIn("3dfont.dat: B and 0 differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
+        self.assertIn("3dfont.dat: C and E differ in 1 pixels in a 4 x 5 cell, fewer than 2", faults)
+        self.assertFalse(any("B and 0" in f and "4 x 5" not in f for f in faults), faults)
+        self.assertFalse(any("0 and 8" in f for f in faults), faults)
+
     def test_a_g_through_the_centre_of_the_smallest_cells(self):
         # "G" as "C" with the right lower side and a bar in from it to the centre: in the 3-pixel cells
         # its middle row lights across, the 3 x 5 picture of "6".

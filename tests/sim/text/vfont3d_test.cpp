@@ -113,18 +113,47 @@ TEST_F(VectorFont, SampleFileReadsWholeWithDistinctGlyphs)
     }
 }
 
-// The pixels a text draws in the cell of a 640 x 480 screen (6 by 8), as the HUD's line entry plots
-// its lines, relative to the text's corner.
+// The pixels a text draws in the font's present cell, relative to the text's corner, with its lines
+// stepped as the software screen steps them: from the end with the smaller x along the longer axis,
+// the error starting at half that axis's length (in the 3-pixel-wide cells a short diagonal's middle
+// pixel falls on the column of its lower end's x, which a plain interpolation from its first end misses).
 std::set<std::pair<int32_t, int32_t>> picture_of(const char* text)
 {
     std::set<std::pair<int32_t, int32_t>> pixels;
     for (const DrawnLine& l : lines_of(text, 0, 0, white)) {
-        const int32_t steps = std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0));
-        for (int32_t i = 0; i <= steps; ++i)
-            pixels.insert(
-                {steps ? l.x0 + (l.x1 - l.x0) * i / steps : l.x0, steps ? l.y0 + (l.y1 - l.y0) * i / steps : l.y0});
+        const bool swap = l.x1 < l.x0;
+        const int32_t x0 = swap ? l.x1 : l.x0, y0 = swap ? l.y1 : l.y0, x1 = swap ? l.x0 : l.x1,
+                      y1 = swap ? l.y0 : l.y1;
+        const int32_t dx = x1 - x0, dy = std::abs(y1 - y0), row_step = y1 >= y0 ? 1 : -1;
+        const int32_t steps = std::max(dx, dy);
+        int32_t x = x0, y = y0, error = steps >> 1;
+        for (int32_t i = 0; i <= steps; ++i) {
+            pixels.insert({x, y});
+            if (dy < dx) {
+                ++x;
+                error -= dy;
+                if (error < 0) {
+                    y += row_step;
+                    error += dx;
+                }
+            } else {
+                y += row_step;
+                error -= dx;
+                if (error < 0) {
+                    ++x;
+                    error += dy;
+                }
+            }
+        }
     }
     return pixels;
+}
+
+size_t pixels_apart(const std::set<std::pair<int32_t, int32_t>>& a, const std::set<std::pair<int32_t, int32_t>>& b)
+{
+    std::vector<std::pair<int32_t, int32_t>> differing;
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differing));
+    return differing.size();
 }
 
 // On the HUD the sample's letters read as themselves: "D" is the readouts' "d", a bowl on the lower half
@@ -170,14 +199,36 @@ TEST_F(VectorFont, SampleGAndPercentStayApartFromSixInThreePixelCells)
     const std::pair<int32_t, int32_t> centre{1, 2};
     EXPECT_FALSE(g.count(centre)) << "G lights the centre";
     EXPECT_TRUE(six.count(centre)) << "6 closes its bowl through the centre";
-    const auto apart = [](const std::set<std::pair<int32_t, int32_t>>& a,
-                          const std::set<std::pair<int32_t, int32_t>>& b) {
-        std::vector<std::pair<int32_t, int32_t>> differing;
-        std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differing));
-        return differing.size();
-    };
-    EXPECT_GE(apart(g, six), 2u);
-    EXPECT_GE(apart(percent, six), 2u);
+    EXPECT_GE(pixels_apart(g, six), 2u);
+    EXPECT_GE(pixels_apart(percent, six), 2u);
+}
+
+// In the same cells every two glyphs the flight's texts use differ in 2 pixels or more, but for the
+// pairs no strokes can set further apart (the list and its reasons stand in tools/check_flight_data.py),
+// which differ in one: among them "0" and "8", the box of "O" with the slash's two pixels above the
+// centre and through it, and with the middle bar's one through it.
+TEST_F(VectorFont, SampleFlightGlyphsStayTwoPixelsApartInThreePixelCells)
+{
+    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
+    std::ifstream in(sample, std::ios::binary);
+    write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    vfont3d_init(4, 5, 1);
+    const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-%()";
+    const std::set<std::string> one_pixel_pairs = {"AH", "OU", "A8", "O8", "Q8", "HN", "NW", "QW", "MW", "KX", "08"};
+    for (size_t i = 0; i < characters.size(); ++i)
+        for (size_t j = i + 1; j < characters.size(); ++j) {
+            const std::string a = characters.substr(i, 1), b = characters.substr(j, 1);
+            const size_t apart = pixels_apart(picture_of(a.c_str()), picture_of(b.c_str()));
+            if (one_pixel_pairs.count(a + b))
+                EXPECT_EQ(apart, 1u) << a << " " << b;
+            else
+                EXPECT_GE(apart, 2u) << a << " " << b;
+        }
+    const auto zero = picture_of("0"), eight = picture_of("8"), o = picture_of("O");
+    const std::pair<int32_t, int32_t> above_centre{1, 1}, centre{1, 2};
+    EXPECT_TRUE(zero.count(above_centre) && !eight.count(above_centre) && !o.count(above_centre));
+    EXPECT_TRUE(zero.count(centre) && eight.count(centre) && !o.count(centre));
+    EXPECT_TRUE(std::includes(zero.begin(), zero.end(), o.begin(), o.end())) << "0 is O's box and its slash";
 }
 
 TEST_F(VectorFont, LetterADrawsItsLongSegmentsFromBitTwentyThreeDown)
