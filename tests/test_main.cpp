@@ -203,7 +203,12 @@ int run_isolated(Isolation isolation)
             dup2(fileno(output), STDOUT_FILENO);
             dup2(fileno(output), STDERR_FILENO);
             GTEST_FLAG_SET(filter, filter);
-            std::exit(RUN_ALL_TESTS());
+            const int status = RUN_ALL_TESTS();
+            // The child's output is all the runner needs of it: the program's exit handlers and
+            // destructors, run once in the runner, would only unmap what the fork shared.
+            std::cout.flush();
+            std::fflush(nullptr);
+            _exit(status);
         }
         const long long start = monotonic_nanoseconds();
         const std::string how = wait_for_child(child, seconds);
