@@ -16,6 +16,7 @@
 #include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudtarget.h"
+#include "sim/hud/keptpicture.h"
 #include "sim/text/simtext.h"
 
 sSurface* radar_grid_texture = nullptr;
@@ -57,6 +58,8 @@ constexpr int32_t box_dimming_far = 20;
 struct RadarState {
     int32_t half_x = 0;
     int32_t half_y = 0;
+    // The polar style's backgrounds, front and rear, as last drawn: the same every frame.
+    KeptPicture backgrounds[2];
 };
 RadarState radar;
 
@@ -128,8 +131,8 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
 {
     hud_span_translucent();
     if (hud_texture)
-        ctx().tinted_texels(a.x, a.y, ctx().m_x, ctx().m_y, background_texels[0], background_texels[1],
-                            background_texels[2], background_texels[3], hud_texture, ctx().primary);
+        kept_picture_draw(&radar.backgrounds[rear ? 1 : 0], a.x, a.y, ctx().m_x, ctx().m_y, background_texels,
+                          hud_texture, ctx().primary);
     hud_span_opaque();
     if (hud_sensors_damaged(ship))
         return;
@@ -293,13 +296,27 @@ int32_t radar_box_dimming(int32_t distance_m, int32_t is_target)
     return box_dimming_far;
 }
 
+namespace {
+// The kept backgrounds go with the sheet they were drawn from.
+void forget_backgrounds()
+{
+    for (KeptPicture& kept : radar.backgrounds)
+        kept_picture_forget(&kept);
+}
+}  // namespace
+
 void radar_init(uint16_t variant)
 {
+    forget_backgrounds();
     if (variant == polar_style)
         hud_texture_load(HUD_SHEET_KIND_RADAR);
 }
 
-void radar_release(uint16_t) { hud_texture_free(); }
+void radar_release(uint16_t)
+{
+    forget_backgrounds();
+    hud_texture_free();
+}
 
 void radar_front_draw(void* ship, const HudAnchor& anchor, uint16_t variant) { radar_draw(ship, anchor, variant, 0); }
 
