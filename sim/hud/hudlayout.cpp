@@ -179,6 +179,11 @@ void hud_layout_slots()
     hud_setup_draw_table();
 }
 
+bool hud_texels_are_own()
+{
+    return hud_draw_context.tinted_texels == draw2d_texture_part || hud_draw_context.tinted_texels == texels_untinted;
+}
+
 void hud_setup_draw_table()
 {
     HudDrawContext& c = hud_draw_context;

@@ -89,6 +89,10 @@ void hud_texture_free();
 void hud_stuff_texture_load();
 void hud_stuff_texture_free();
 
+// Whether the context's tinted_texels entry is one of the flight's own (drawn through the driver),
+// rather than one a test put in.
+bool hud_texels_are_own();
+
 // Puts the context back as at program start (the dim colour included) and forgets the gauges and
 // the deferred lists (tests).
 void hud_draw_context_reset();

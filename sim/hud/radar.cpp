@@ -2,7 +2,10 @@
 // ground map of surface missions. They plot the detected units among the contacts and mark the target.
 #include "sim/hud/radar.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/base/list.h"
 #include "engine/objects/objtable.h"
@@ -16,6 +19,7 @@
 #include "sim/hud/gaugekit.h"
 #include "sim/hud/hudcore.h"
 #include "sim/hud/hudtarget.h"
+#include "sim/hud/keptpicture.h"
 #include "sim/text/simtext.h"
 
 sSurface* radar_grid_texture = nullptr;
@@ -54,9 +58,22 @@ struct DimStep {
 constexpr DimStep box_dimming[] = {{1000, 100}, {2000, 80}, {3000, 60}, {4000, 40}};
 constexpr int32_t box_dimming_far = 20;
 
+// A place and colour met in the thinning of the blips; none: a free slot.
+struct SeenBlip {
+    int32_t x = 0, y = 0;
+    const uint8_t* colour = nullptr;
+};
+
 struct RadarState {
     int32_t half_x = 0;
     int32_t half_y = 0;
+    // The polar style's blips of one radar in their order: corners (x0, y0, x1, y1) and colours.
+    std::vector<int32_t> corners;
+    std::vector<const uint8_t*> colours;
+    // The open-addressed table of the blips' thinning.
+    std::vector<SeenBlip> seen;
+    // The polar style's backgrounds, front and rear, as last drawn: the same every frame.
+    KeptPicture backgrounds[2];
 };
 RadarState radar;
 
@@ -86,56 +103,87 @@ void target_marker(int32_t x, int32_t y, const uint8_t* colour)
     ctx().point(x + 2, y + v + 2, colour);
 }
 
-// The blips of one radar, gathered so that the flight's own rectangle entry draws them as one run
-// (the texture set once); a full batch is drawn at once and the gathering goes on.
-constexpr int32_t blip_batch = 64;
-struct BlipBatch {
-    int32_t count = 0;
-    int32_t corners[4 * blip_batch];
-    const uint8_t* colours[blip_batch];
-};
-
-void blips_flush(BlipBatch& b)
+// A blip of the polar style on a wide screen, a rectangle two pixels a side, gathered to be drawn after
+// the walk.
+void blip_gather(int32_t x, int32_t y, const uint8_t* colour)
 {
-    if (ctx().fill_rect == draw2d_fill_rect) {
-        draw2d_fill_rects(b.count, b.corners, b.colours);
-    } else {
-        for (int32_t i = 0; i < b.count; ++i) {
-            const int32_t* const c = b.corners + 4 * i;
-            ctx().fill_rect(c[0], c[1], c[2], c[3], b.colours[i]);
-        }
-    }
-    b.count = 0;
+    radar.corners.insert(radar.corners.end(), {x, y, x + 1, y + 1});
+    radar.colours.push_back(colour);
 }
 
-void blip(BlipBatch& b, int32_t x, int32_t y, const uint8_t* colour)
+// Leaves out every gathered blip that a later one repeats (same place, same colour): the blips' spans
+// are opaque, so the later one leaves every pixel of both as drawing both would, whatever lies between
+// them (the members of far formations crowd onto a few places). Kept blips stay in their order.
+void blips_thin()
 {
-    if (gfx_screen.width <= wide_screen) {
-        ctx().point(x, y, colour);
+    std::vector<int32_t>& corners = radar.corners;
+    std::vector<const uint8_t*>& colours = radar.colours;
+    const size_t count = colours.size();
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    std::vector<SeenBlip>& seen = radar.seen;
+    seen.assign(size, SeenBlip{});
+    for (size_t i = count; i-- > 0;) {
+        const int32_t x = corners[4 * i], y = corners[4 * i + 1];
+        const uint8_t* const colour = colours[i];
+        size_t slot = (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                       static_cast<uint32_t>(reinterpret_cast<uintptr_t>(colour) >> 2) * 83492791u) &
+                      (size - 1);
+        for (;; slot = (slot + 1) & (size - 1)) {
+            SeenBlip& s = seen[slot];
+            if (!s.colour) {
+                s = SeenBlip{x, y, colour};
+                break;
+            }
+            if (s.x == x && s.y == y && s.colour == colour) {
+                colours[i] = nullptr;
+                break;
+            }
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!colours[i])
+            continue;
+        std::copy_n(corners.begin() + static_cast<ptrdiff_t>(4 * i), 4, corners.begin() + static_cast<ptrdiff_t>(4 * kept));
+        colours[kept++] = colours[i];
+    }
+    corners.resize(4 * kept);
+    colours.resize(kept);
+}
+
+// Draws the gathered blips in their order: through the flight's own rectangle entry thinned and as one
+// run (the texture set once).
+void blips_draw()
+{
+    const std::vector<int32_t>& corners = radar.corners;
+    const std::vector<const uint8_t*>& colours = radar.colours;
+    if (ctx().fill_rect == draw2d_fill_rect) {
+        blips_thin();
+        draw2d_fill_rects(static_cast<int32_t>(colours.size()), corners.data(), colours.data());
         return;
     }
-    int32_t* const c = b.corners + 4 * b.count;
-    c[0] = x;
-    c[1] = y;
-    c[2] = x + 1;
-    c[3] = y + 1;
-    b.colours[b.count] = colour;
-    if (++b.count == blip_batch)
-        blips_flush(b);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const int32_t* const c = corners.data() + 4 * i;
+        ctx().fill_rect(c[0], c[1], c[2], c[3], colours[i]);
+    }
 }
 
 void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
 {
     hud_span_translucent();
     if (hud_texture)
-        ctx().tinted_texels(a.x, a.y, ctx().m_x, ctx().m_y, background_texels[0], background_texels[1],
-                            background_texels[2], background_texels[3], hud_texture, ctx().primary);
+        kept_picture_draw(&radar.backgrounds[rear ? 1 : 0], a.x, a.y, ctx().m_x, ctx().m_y, background_texels,
+                          hud_texture, ctx().primary);
     hud_span_opaque();
     if (hud_sensors_damaged(ship))
         return;
     bool target_met = false;
     int32_t tx = 0, ty = 0;
-    BlipBatch blips;
+    const bool points = gfx_screen.width <= wide_screen;
+    radar.corners.clear();
+    radar.colours.clear();
     for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
          node = node->next) {
         const hud_contact* const c = contact_of(node);
@@ -155,9 +203,12 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
             ty = y;
             continue;
         }
-        blip(blips, x, y, hud_contact_colour(c));
+        if (points)
+            ctx().point(x, y, hud_contact_colour(c));
+        else
+            blip_gather(x, y, hud_contact_colour(c));
     }
-    blips_flush(blips);
+    blips_draw();
     if (target_met && target_contact)
         target_marker(tx, ty, hud_contact_colour(target_contact));
 }
@@ -293,13 +344,27 @@ int32_t radar_box_dimming(int32_t distance_m, int32_t is_target)
     return box_dimming_far;
 }
 
+namespace {
+// The kept backgrounds go with the sheet they were drawn from.
+void forget_backgrounds()
+{
+    for (KeptPicture& kept : radar.backgrounds)
+        kept_picture_forget(&kept);
+}
+}  // namespace
+
 void radar_init(uint16_t variant)
 {
+    forget_backgrounds();
     if (variant == polar_style)
         hud_texture_load(HUD_SHEET_KIND_RADAR);
 }
 
-void radar_release(uint16_t) { hud_texture_free(); }
+void radar_release(uint16_t)
+{
+    forget_backgrounds();
+    hud_texture_free();
+}
 
 void radar_front_draw(void* ship, const HudAnchor& anchor, uint16_t variant) { radar_draw(ship, anchor, variant, 0); }
 

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "graphics/core/driver.h"
+#include "graphics/core/gfx.h"
+#include "graphics/surface/surface.h"
 #include "math/fixmath.h"
 #include "hud/status_gauge_fixture.h"
+#include "kit/colours.h"
+#include "sim/hud/draw2d.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/hudcore.h"
@@ -258,5 +264,95 @@ TEST_F(Radar, NothingOutsideTheSecondHudMode)
     radar_front_draw(ship, anchor, 1);
     radar_scope_draw(ship, anchor, 0);
     EXPECT_TRUE(status_log.empty());
+}
+}  // namespace
+
+namespace {
+// The polar style's blips on the headless software screen through the flight's own rectangle entry:
+// the blips a later one repeats are left out, and the screen shows what drawing every blip shows.
+class RadarOnScreen : public StatusGaugeTest {
+protected:
+    void SetUp() override
+    {
+        StatusGaugeTest::SetUp();
+        ASSERT_TRUE(reopen_screen(640, 480));
+        set_draw_recording(false);
+        sheet = create_surface(SURFACE_TEXTURE, 128, 128, 0, 0, 256, nullptr, nullptr);
+        ASSERT_NE(sheet, nullptr);
+        LockDescriptor lock;
+        lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
+        ASSERT_TRUE(lock_surface(sheet, &lock));
+        for (int32_t y = 0; y < lock.height; ++y)
+            for (int32_t x = 0; x < lock.width; ++x)
+                reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch)[x] =
+                    x == 98 && y == 82 ? static_cast<uint16_t>(sheet->format.pack(sheet, white)) : 0;
+        unlock_surface(&lock);
+        saved_texture = hud_texture;
+        hud_texture = sheet;
+        saved_flags = render_flags_active;
+        render_flags_active |= RENDER_TEXTURED | RENDER_VERTEX_TINT;
+        gfx_set_clip_and_view(0, 639, 0, 479);
+        saved_polygon = driver_slots.drv_draw_polygon;
+        driver_slots.drv_draw_polygon = counting_polygon;
+    }
+    void TearDown() override
+    {
+        driver_slots.drv_draw_polygon = saved_polygon;
+        driver_slots.drv_set_texture(nullptr, 0);
+        render_flags_active = saved_flags;
+        hud_texture = saved_texture;
+        free_surface(sheet);
+        StatusGaugeTest::TearDown();
+    }
+    static void counting_polygon(int32_t count, const ScreenVertex* vertices)
+    {
+        ++polygons;
+        saved_polygon(count, vertices);
+    }
+    static void clear_screen()
+    {
+        LockDescriptor lock;
+        lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
+        ASSERT_TRUE(driver_slots.drv_lock(render_target, &lock));
+        for (int32_t y = 0; y < lock.height; ++y)
+            std::fill_n(reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch), lock.width,
+                        uint16_t{0});
+        driver_slots.drv_unlock(&lock);
+    }
+    // The screen after the front radar is drawn over black.
+    std::vector<uint16_t> radar_pixels()
+    {
+        clear_screen();
+        polygons = 0;
+        radar_front_draw(ship, anchor, 0);
+        return target_pixels();
+    }
+    static inline int32_t polygons = 0;
+    static inline void (*saved_polygon)(int32_t, const ScreenVertex*) = nullptr;
+    sSurface* sheet = nullptr;
+    sSurface* saved_texture = nullptr;
+    uint32_t saved_flags = 0;
+};
+
+TEST_F(RadarOnScreen, RepeatedBlipsAreLeftOutWithTheSamePixels)
+{
+    // Thirty units at four places ahead, of three teams in turn: places and colours repeat, never
+    // one right after another, and blips of other colours lie over earlier ones between repeats.
+    const Vector3 places[4] = {
+        {0, 0, 4096 * 100}, {4096 * 30, 0, 4096 * 100}, {4096 * 30 + 4096, 0, 4096 * 100}, {0, 4096 * 40, 4096 * 100}};
+    for (int32_t i = 0; i < 30; ++i)
+        unit_contact(3 + i % 3, places[i % 4], 400);
+    hud_draw_context.fill_rect = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour) {
+        draw2d_fill_rect(x0, y0, x1, y1, colour);
+    };
+    const std::vector<uint16_t> every_blip = radar_pixels();
+    const int32_t every_polygon = polygons;
+    hud_draw_context.fill_rect = draw2d_fill_rect;
+    const std::vector<uint16_t> thinned = radar_pixels();
+    EXPECT_EQ(thinned, every_blip);
+    EXPECT_EQ(every_polygon, 30);
+    EXPECT_LE(polygons, 12) << "at most one blip per place and colour";
+    clear_screen();
+    EXPECT_NE(thinned, target_pixels()) << "the blips show";
 }
 }  // namespace
