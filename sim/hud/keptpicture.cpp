@@ -149,7 +149,8 @@ void gather_runs(KeptPicture* kept, const Box& b, const std::vector<uint16_t>& d
             const int32_t start = x;
             while (x < width && d[x] == l[x])
                 ++x;
-            kept->runs.push_back(KeptRun{b.x0 + start, b.y0 + y, x - start, static_cast<uint32_t>(kept->pixels.size())});
+            kept->runs.push_back(
+                KeptRun{b.x0 + start, b.y0 + y, x - start, static_cast<uint32_t>(kept->pixels.size())});
             kept->pixels.insert(kept->pixels.end(), d + start, d + x);
         }
     }

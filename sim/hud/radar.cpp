@@ -146,7 +146,8 @@ void blips_thin()
     for (size_t i = 0; i < count; ++i) {
         if (!colours[i])
             continue;
-        std::copy_n(corners.begin() + static_cast<ptrdiff_t>(4 * i), 4, corners.begin() + static_cast<ptrdiff_t>(4 * kept));
+        std::copy_n(corners.begin() + static_cast<ptrdiff_t>(4 * i), 4,
+                    corners.begin() + static_cast<ptrdiff_t>(4 * kept));
         colours[kept++] = colours[i];
     }
     corners.resize(4 * kept);
