@@ -59,6 +59,21 @@ protected:
         for (size_t i = 0; name[i]; ++i)
             campaign_state[moon_offset(moon) + MN_NAME + i] = static_cast<uint8_t>(name[i]);
     }
+    // Four frames with the viewer held at a height over the point (0, 0), turned by the angles (none:
+    // level, facing along the axes).
+    static void hold_viewer(int32_t height, const int32_t* angles = nullptr)
+    {
+        Matrix look = identity_matrix;
+        if (angles)
+            matrix_set_angles(&look, angles);
+        for (int frame = 0; frame < 4; ++frame) {
+            world_instance* const viewer = world_of(viewer_id);
+            ASSERT_NE(viewer, nullptr);
+            viewer->position = Vector3{0, height, 0};
+            *viewer->matrix = look;
+            sim_frame();
+        }
+    }
 };
 
 TEST_F(SurfaceFlight, TheMoonsGroundIsLoadedStreamedAndDrawn)
@@ -118,15 +133,7 @@ TEST_F(SurfaceFlight, LowOverTitanTheGapBelowTheCloudsIsTheFogColour)
     // 60 m over the ground, looking two degrees up: the clouds over the top rows, the ground over the
     // bottom ones and the gap between.
     const int32_t two_degrees_up[3] = {364, 0, 0};
-    Matrix look = identity_matrix;
-    matrix_set_angles(&look, two_degrees_up);
-    for (int frame = 0; frame < 4; ++frame) {
-        world_instance* const viewer = world_of(viewer_id);
-        ASSERT_NE(viewer, nullptr);
-        viewer->position = Vector3{0, ground_height_at(0, 0) + 60 * METRE, 0};
-        *viewer->matrix = look;
-        sim_frame();
-    }
+    ASSERT_NO_FATAL_FAILURE(hold_viewer(ground_height_at(0, 0) + 60 * METRE, two_degrees_up));
     const auto near_fog = [](const std::array<int, 3>& c) {
         for (int i = 0; i < 3; ++i)
             if (std::abs(c[i] - location_fog_colour[i]) > 8)
@@ -209,13 +216,7 @@ TEST_P(HazedSky, UnderTheCloudsTheHazeGlowsDownIntoTheGround)
     start_flight(2);
     ASSERT_EQ(surface_mission, 1);
     ASSERT_TRUE(location_has_sky);
-    for (int frame = 0; frame < 4; ++frame) {
-        world_instance* const viewer = world_of(viewer_id);
-        ASSERT_NE(viewer, nullptr);
-        viewer->position = Vector3{0, sky_lower_height - 200 * METRE, 0};
-        *viewer->matrix = identity_matrix;
-        sim_frame();
-    }
+    ASSERT_NO_FATAL_FAILURE(hold_viewer(sky_lower_height - 200 * METRE));
     const std::vector<Row> rows = screen_rows();
     ASSERT_FALSE(rows.empty());
     // From the bottom: the rows under the view, the ground's rows, then the band's rows up to the
@@ -257,15 +258,7 @@ TEST_F(SurfaceFlight, LookingUpOverABareMoonTheSkyShowsTheStars)
     ASSERT_EQ(surface_mission, 1);
     ASSERT_FALSE(location_has_sky);
     const int32_t seventy_degrees_up[3] = {12740, 0, 0};
-    Matrix look = identity_matrix;
-    matrix_set_angles(&look, seventy_degrees_up);
-    for (int frame = 0; frame < 4; ++frame) {
-        world_instance* const viewer = world_of(viewer_id);
-        ASSERT_NE(viewer, nullptr);
-        viewer->position = Vector3{0, ground_height_at(0, 0) + 300 * METRE, 0};
-        *viewer->matrix = look;
-        sim_frame();
-    }
+    ASSERT_NO_FATAL_FAILURE(hold_viewer(ground_height_at(0, 0) + 300 * METRE, seventy_degrees_up));
     ASSERT_NE(gfx_screen.clear_flag, 0) << "the one-colour fill left the view's clear on";
     size_t lit = 0;
     LockDescriptor lock{};

@@ -22,6 +22,7 @@
 #include "sim/hud/hudlayout.h"
 #include "test_support.h"
 #include "kit/colours.h"
+#include "hud/one_texel_sheet.h"
 
 namespace {
 constexpr uint8_t red_half[4] = {0, 0, 255, 128};
@@ -576,16 +577,8 @@ protected:
     {
         SimTest::SetUp();
         draw2d_reset();
-        sheet = create_surface(SURFACE_TEXTURE, 128, 128, 0, 0, 256, nullptr, nullptr);
+        sheet = make_one_texel_sheet();
         ASSERT_NE(sheet, nullptr);
-        LockDescriptor lock;
-        lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
-        ASSERT_TRUE(lock_surface(sheet, &lock));
-        for (int32_t y = 0; y < lock.height; ++y)
-            for (int32_t x = 0; x < lock.width; ++x)
-                reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch)[x] =
-                    x == 98 && y == 82 ? static_cast<uint16_t>(sheet->format.pack(sheet, white)) : 0;
-        unlock_surface(&lock);
         hud_texture = sheet;
         saved_flags = render_flags_active;
         render_flags_active |= RENDER_TEXTURED | RENDER_VERTEX_TINT;

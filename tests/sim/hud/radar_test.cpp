@@ -17,6 +17,7 @@
 #include "sim/hud/hudcore.h"
 #include "sim/text/simtext.h"
 #include "kit/metre.h"
+#include "hud/one_texel_sheet.h"
 
 namespace {
 using Radar = StatusGaugeTest;
@@ -277,16 +278,8 @@ protected:
         StatusGaugeTest::SetUp();
         ASSERT_TRUE(reopen_screen(640, 480));
         set_draw_recording(false);
-        sheet = create_surface(SURFACE_TEXTURE, 128, 128, 0, 0, 256, nullptr, nullptr);
+        sheet = make_one_texel_sheet();
         ASSERT_NE(sheet, nullptr);
-        LockDescriptor lock;
-        lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
-        ASSERT_TRUE(lock_surface(sheet, &lock));
-        for (int32_t y = 0; y < lock.height; ++y)
-            for (int32_t x = 0; x < lock.width; ++x)
-                reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch)[x] =
-                    x == 98 && y == 82 ? static_cast<uint16_t>(sheet->format.pack(sheet, white)) : 0;
-        unlock_surface(&lock);
         saved_texture = hud_texture;
         hud_texture = sheet;
         saved_flags = render_flags_active;
