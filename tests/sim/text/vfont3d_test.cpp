@@ -34,6 +34,12 @@ protected:
         record_hud_context();
     }
     void write_font(const std::string& text) const { std::ofstream(temp / "data" / "3dfont.dat") << text; }
+    // The sample data's font in the test's data folder.
+    void use_sample_font() const
+    {
+        std::ifstream in(fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat", std::ios::binary);
+        write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
 };
 
 // The sample data's glyphs, as the sample's generator sketches them from short segments (its comment
@@ -158,14 +164,12 @@ size_t pixels_apart(const std::set<std::pair<int32_t, int32_t>>& a, const std::s
 
 // On the HUD the sample's letters read as themselves: "D" is the readouts' "d", a bowl on the lower half
 // with the stem on its own side, and "B" a capital whose small upper bowl closes on the centre stroke
-// under a full top, so each lacks a whole side of "O" and "8" (not a pixel at a corner, as a box with
+// under the top's left half, so each lacks a whole side of "O" and "8" (not a pixel at a corner, as a box with
 // gaps at its right corners did, which read as "[I"); "D" is not a "]" with a stroke beside it; and no
 // two characters the HUD writes draw the same picture.
 TEST_F(VectorFont, SampleGlyphsReadAsTheirCharacters)
 {
-    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
-    std::ifstream in(sample, std::ios::binary);
-    write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    use_sample_font();
     vfont3d_init(6, 8, 1);
     const auto d = picture_of("D"), bracket = picture_of("]"), o = picture_of("O");
     const auto b = picture_of("B"), eight = picture_of("8");
@@ -191,9 +195,7 @@ TEST_F(VectorFont, SampleGlyphsReadAsTheirCharacters)
 // "%" each keep 2 pixels apart from "6".
 TEST_F(VectorFont, SampleGAndPercentStayApartFromSixInThreePixelCells)
 {
-    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
-    std::ifstream in(sample, std::ios::binary);
-    write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    use_sample_font();
     vfont3d_init(4, 5, 1);
     const auto g = picture_of("G"), six = picture_of("6"), percent = picture_of("%");
     const std::pair<int32_t, int32_t> centre{1, 2};
@@ -209,9 +211,7 @@ TEST_F(VectorFont, SampleGAndPercentStayApartFromSixInThreePixelCells)
 // centre and through it, and with the middle bar's one through it.
 TEST_F(VectorFont, SampleFlightGlyphsStayTwoPixelsApartInThreePixelCells)
 {
-    const fs::path sample = fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat";
-    std::ifstream in(sample, std::ios::binary);
-    write_font(std::string(std::istreambuf_iterator<char>(in), {}));
+    use_sample_font();
     vfont3d_init(4, 5, 1);
     const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-%()";
     const std::set<std::string> one_pixel_pairs = {"AH", "OU", "A8", "O8", "Q8", "HN", "NW", "QW", "MW", "KX", "08"};
