@@ -41,7 +41,9 @@ int32_t first_quadrant_angle(int64_t x, int64_t y)
         return 8192;
     const int64_t larger = x > y ? x : y;
     const int64_t smaller = x > y ? y : x;
-    const int64_t k = larger < 65536 ? (smaller << 15) / (larger << 7) : smaller / (larger >> 8);
+    // Below 65536 both terms of the first quotient fit 32 bits, whose division is the quicker.
+    const int64_t k = larger < 65536 ? static_cast<uint32_t>(smaller << 15) / static_cast<uint32_t>(larger << 7)
+                                     : smaller / (larger >> 8);
     // With the coarse divisor nearly equal magnitudes can give 256, a ratio of 1.
     const int32_t angle = k >= 256 ? 8192 : arctan_table[k];
     return x > y ? angle : 16384 - angle;
@@ -133,10 +135,6 @@ void build_trig_tables()
     for (int i = 0; i < 256; ++i)
         arctan_table[i] = static_cast<int32_t>(std::atan(i / 256.0) * 32768 / table_pi + 0.5);
 }
-
-int32_t angle_sine(int32_t angle) { return sine_table[(angle & 0xFFFC) >> 2]; }
-
-int32_t angle_cosine(int32_t angle) { return sine_table[((angle & 0xFFFC) >> 2) + 4096]; }
 
 int32_t angle_atan2(int32_t y, int32_t x)
 {

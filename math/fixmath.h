@@ -30,9 +30,10 @@ extern int32_t arccos_table[4097];
 
 void build_trig_tables();
 
-// Table sine and cosine of a 16-bit angle (only bits 2..15 count).
-int32_t angle_sine(int32_t angle);
-int32_t angle_cosine(int32_t angle);
+// Table sine and cosine of a 16-bit angle (only bits 2..15 count); inline, as the HUD's radars read
+// four for every contact a frame.
+inline int32_t angle_sine(int32_t angle) { return sine_table[(angle & 0xFFFC) >> 2]; }
+inline int32_t angle_cosine(int32_t angle) { return sine_table[((angle & 0xFFFC) >> 2) + 4096]; }
 
 // Angles.
 int32_t angle_atan2(int32_t y, int32_t x);
