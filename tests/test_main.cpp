@@ -204,10 +204,12 @@ int run_isolated(Isolation isolation)
             dup2(fileno(output), STDERR_FILENO);
             GTEST_FLAG_SET(filter, filter);
             const int status = RUN_ALL_TESTS();
-            // The child's output is all the runner needs of it: the program's exit handlers and
-            // destructors, run once in the runner, would only unmap what the fork shared.
+            // The child's output and the temporary folders it made are all that is left to see to: the
+            // program's exit handlers and destructors, run once in the runner, would only unmap what the
+            // fork shared.
             std::cout.flush();
             std::fflush(nullptr);
+            remove_own_temp_dirs();
             _exit(status);
         }
         const long long start = monotonic_nanoseconds();

@@ -48,21 +48,21 @@ std::vector<TempFolder>& temp_folders()
     static std::vector<TempFolder> folders;
     return folders;
 }
+}  // namespace
 
-void remove_temp_folders()
+void remove_own_temp_dirs()
 {
     std::error_code ignored;
     for (const TempFolder& folder : temp_folders())
         if (folder.maker == ::getpid())
             std::filesystem::remove_all(folder.path, ignored);
 }
-}  // namespace
 
 std::string make_temp_dir()
 {
     static int counter = 0;
     // The list is made before the removal is registered, so that it is destroyed after the removal runs.
-    static const bool removal_registered = (temp_folders(), std::atexit(remove_temp_folders) == 0);
+    static const bool removal_registered = (temp_folders(), std::atexit(remove_own_temp_dirs) == 0);
     (void)removal_registered;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("drovtest-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -204,6 +204,7 @@ void run_unprivileged(const std::string& folder, const std::function<void()>& fn
         }
         fn();
         std::fflush(nullptr);
+        remove_own_temp_dirs();
         ::_exit(testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;

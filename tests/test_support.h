@@ -21,6 +21,9 @@ bool built_with_sanitizers();
 // with what is in it, when the process that made it exits).
 std::string source_path(const std::string& relative);
 std::string make_temp_dir();
+// Removes the temporary folders this process made: for a forked child that ends with _exit, which
+// runs no exit handlers.
+void remove_own_temp_dirs();
 
 // A folder shared by every process of one test run (the test entry and the children it forks), made
 // on first use and removed when the run ends: for what one test may hand to the next.
