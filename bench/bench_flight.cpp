@@ -98,6 +98,8 @@ constexpr int set_up_pass = 5;
 // Frames of riding before the timing starts, and frames timed.
 constexpr int warm_up_frames = 100;
 constexpr int timed_frames = 1000;
+// The timed frames are also read in spans of this many, to find the span whose view holds the most.
+constexpr int span_frames = 100;
 // Passes within which the flight must have reached the end of its timed frames.
 constexpr int pass_limit = 3000;
 
@@ -114,6 +116,8 @@ struct FlightTimings {
     double present = 0;
     double objects = 0;   // world objects summed over the timed frames
     double polygons = 0;  // the scene's polygons given to the rasteriser, summed likewise
+    double span_polygons = 0;     // the polygons of the span of timed frames being run
+    double busiest_polygons = 0;  // the most polygons a span of timed frames gave the rasteriser
 };
 
 enum Failure : int32_t {
@@ -326,11 +330,15 @@ void account_pass()
     const double raster = std::clamp(raster_estimate(), 0.0, std::max(drawing - hud, 0.0));
     t.raster += raster;
     t.polygons += static_cast<double>(run.raster_polygons);
+    t.span_polygons += static_cast<double>(run.raster_polygons);
     t.render_pass += drawing - hud - raster + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
     t.present += stage_seconds(STAGE_PRESENT);
     t.objects += world_list ? list_count(world_list) : 0;
-    ++t.frames;
+    if (++t.frames % span_frames == 0) {
+        t.busiest_polygons = std::max(t.busiest_polygons, t.span_polygons);
+        t.span_polygons = 0;
+    }
 }
 
 // Where the run has got to, before the pass that follows: the briefing is left, the warm-up counted,
@@ -543,11 +551,18 @@ void BM_BusyFlight(benchmark::State& state)
     state.counters["frame_ms"] = t.frame * per_frame_ms;
     state.counters["other_ms"] = (t.frame - t.simulation - t.render_pass - t.raster - t.hud - t.present) * per_frame_ms;
     state.counters["objects"] = t.objects / t.frames;
-    // What the view holds grows faster than the objects where the fight crowds into it.
+    // What the view holds grows faster than the objects where the fight crowds into it: the polygons a
+    // frame over all the timed frames and over the span of them whose view held the most.
     state.counters["polygons"] = t.polygons / t.frames;
+    state.counters["polygons_busiest"] = t.busiest_polygons / span_frames;
     // On the thread's CPU clock: on a core shared with other work the monotonic one counts its time too.
     state.counters["frame_us_per_object_cpu"] = t.objects > 0 ? t.frame_cpu * 1e6 / t.objects : 0.0;
     state.counters["simulation_us_per_object"] = t.objects > 0 ? t.simulation * 1e6 / t.objects : 0.0;
+    // The frame in the two parts that follow different counts: the view's drawing (render pass and
+    // rasteriser) follows the polygons it holds, the rest of the frame the objects.
+    state.counters["drawing_us_per_polygon"] = t.polygons > 0 ? (t.render_pass + t.raster) * 1e6 / t.polygons : 0.0;
+    state.counters["rest_us_per_object"] =
+        t.objects > 0 ? (t.frame - t.render_pass - t.raster) * 1e6 / t.objects : 0.0;
     if (width == 1024 && factor == summary_force_factor && t.frame > 0 && t.objects > 0) {
         summary_runs.fps.push_back(t.frames / t.frame);
         summary_runs.fps_cpu.push_back(t.frame_cpu > 0 ? t.frames / t.frame_cpu : 0.0);
