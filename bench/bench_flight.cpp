@@ -114,8 +114,8 @@ struct FlightTimings {
     double raster = 0;
     double hud = 0;
     double present = 0;
-    double objects = 0;   // world objects summed over the timed frames
-    double polygons = 0;  // the scene's polygons given to the rasteriser, summed likewise
+    double objects = 0;           // world objects summed over the timed frames
+    double polygons = 0;          // the scene's polygons given to the rasteriser, summed likewise
     double span_polygons = 0;     // the polygons of the span of timed frames being run
     double busiest_polygons = 0;  // the most polygons a span of timed frames gave the rasteriser
 };
@@ -561,8 +561,7 @@ void BM_BusyFlight(benchmark::State& state)
     // The frame in the two parts that follow different counts: the view's drawing (render pass and
     // rasteriser) follows the polygons it holds, the rest of the frame the objects.
     state.counters["drawing_us_per_polygon"] = t.polygons > 0 ? (t.render_pass + t.raster) * 1e6 / t.polygons : 0.0;
-    state.counters["rest_us_per_object"] =
-        t.objects > 0 ? (t.frame - t.render_pass - t.raster) * 1e6 / t.objects : 0.0;
+    state.counters["rest_us_per_object"] = t.objects > 0 ? (t.frame - t.render_pass - t.raster) * 1e6 / t.objects : 0.0;
     if (width == 1024 && factor == summary_force_factor && t.frame > 0 && t.objects > 0) {
         summary_runs.fps.push_back(t.frames / t.frame);
         summary_runs.fps_cpu.push_back(t.frame_cpu > 0 ? t.frames / t.frame_cpu : 0.0);
