@@ -116,7 +116,6 @@ struct FlightTimings {
     double present = 0;
     double objects = 0;           // world objects summed over the timed frames
     double polygons = 0;          // the scene's polygons given to the rasteriser, summed likewise
-    double span_polygons = 0;     // the polygons of the span of timed frames being run
     double busiest_polygons = 0;  // the most polygons a span of timed frames gave the rasteriser
 };
 
@@ -155,6 +154,7 @@ struct FlightRun {
     double raster_sampled_seconds = 0;  // the sampled rasteriser time of the scene of the frame being run
     int64_t raster_polygons = 0;        // the scene's polygons drawn in that frame
     int64_t raster_sampled = 0;         // of those, the ones timed
+    double span_polygons = 0;           // the polygons of the span of timed frames being run
     uint32_t sample_state = 1;          // the sample's random sequence
     double clear_seconds = 0;           // its clearing of the screen before the scene
     DrawPolygon draw_polygon = nullptr;
@@ -330,14 +330,14 @@ void account_pass()
     const double raster = std::clamp(raster_estimate(), 0.0, std::max(drawing - hud, 0.0));
     t.raster += raster;
     t.polygons += static_cast<double>(run.raster_polygons);
-    t.span_polygons += static_cast<double>(run.raster_polygons);
+    run.span_polygons += static_cast<double>(run.raster_polygons);
     t.render_pass += drawing - hud - raster + run.clear_seconds;
     t.simulation += stage_seconds(STAGE_SIM) - drawing - run.clear_seconds;
     t.present += stage_seconds(STAGE_PRESENT);
     t.objects += world_list ? list_count(world_list) : 0;
     if (++t.frames % span_frames == 0) {
-        t.busiest_polygons = std::max(t.busiest_polygons, t.span_polygons);
-        t.span_polygons = 0;
+        t.busiest_polygons = std::max(t.busiest_polygons, run.span_polygons);
+        run.span_polygons = 0;
     }
 }
 

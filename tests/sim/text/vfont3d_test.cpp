@@ -19,6 +19,7 @@
 #include "sim/text/simfont.h"
 #include "text/text_recorder.h"
 #include "kit/colours.h"
+#include "test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ protected:
     // The sample data's font in the test's data folder.
     void use_sample_font() const
     {
-        std::ifstream in(fs::path(DROV_SOURCE_DIR) / "data/game/data/3dfont.dat", std::ios::binary);
+        std::ifstream in(source_path("data/game/data/3dfont.dat"), std::ios::binary);
         write_font(std::string(std::istreambuf_iterator<char>(in), {}));
     }
 };
