@@ -29,6 +29,8 @@ six buttons on its left that lead to them. Names the program reaches:
 - "save_game_screen" and "GUI_controller_load_game" (the load screen, which the controller also enters
   when a load fails): the ten save slots, "save_slot_1" ... and "load_slot_1" ... (dummy 0 to 9); the
   pop-up "save_game_result" with its text "save_game_result_text" tells how a save went, then leads to the hub.
+- the questions before a save replaces a saved game: "save_replace" (save screen) and "memcard_replace"
+  (memory cards), each with the texts "..._slot" and "..._title" that the program writes.
 """
 import os
 import sys
@@ -928,15 +930,20 @@ MISSION_TYPES = ["DEFEND MINE", "CAPTURE MINE", "ATTACK CONVOY", "DEFEND CONVOY"
                  "INTERCEPT CONV", "INTERCEPT MINE", "INTERCEPT INF", "RECON", "R AND D RECON", "FINAL BATTLE"]
 # The group values the cheat object turns into sides (3 gives none and is left out).
 SIDES = [("EARTH", 0), ("MARS", 1), ("VENUS", 2), ("UPN", 4), ("ALIENS", 5), ("PIRATES", 6)]
+# The sides chosen when the screen opens: pirates raiding Earth for Earth, so that a mission built with
+# only its type chosen has an enemy to fly against (one side against itself leaves nobody to fight).
+OPENING_SIDES = {"Attacker_type_text": "PIRATES", "Defender_type_text": "EARTH", "Sponser_type_text": "EARTH"}
 
 
-def cheat_choice(name, group, at, text, dummy, steps=()):
+def cheat_choice(name, group, at, text, dummy, steps=(), on=False):
     x, y = at
     w, h = CHOICE
     keys = [(":area", x, y, w, h), (":parent", group), (":trans",), (":radio",), (":dummy", dummy),
             (":font", "small_font"),
             (":text", (w - game_media.text_width("hud", text)) // 2, (h - game_media.text_height("hud")) // 2,
              quoted(text)), (":text_colour",) + LABEL, (":on", "choice_on_bit"), (":off", "choice_off_bit")]
+    if on:
+        keys.append((":on_state",))
     if steps:
         keys.append(actions(":MLButtonClk", *steps))
     return Obj("OnOff", name, *keys)
@@ -959,7 +966,9 @@ def cheat_objects():
         objects.append(Obj("Group", group, (":area", x - 2, 224, CHOICE[0] + 4, 122), (":parent", parent), (":trans",),
                            (":max", 1)))
         for k, (text, value) in enumerate(SIDES):
-            objects.append(cheat_choice("%s_%d" % (group, value), group, (x, 226 + k * 20), text, value))
+            objects.append(cheat_choice("%s_%d" % (group, value), group, (x, 226 + k * 20), text, value,
+                                        on=text == OPENING_SIDES[group]))
+    assert OPENING_SIDES["Attacker_type_text"] != OPENING_SIDES["Defender_type_text"]
     objects.append(small_label("cheat_location_title", parent, (20, 354, 120, 14), "LOCATION", HEADING))
     objects.append(text_value("location_cheat_text", parent, (20, 372, 250, 20), "NO LOCATION", 24))
     objects.append(button("cheat_next_location", parent, (292, 366), "NEXT", ("GUI_next_moon", CHEAT_OBJECT),
@@ -1069,6 +1078,10 @@ def memcard_objects():
     for number, x0 in CARDS:
         objects += card_objects(number, x0)
     objects.append(back_button(MEMCARD, BACK_TO_HUB))
+    # The card that asked answers; the other has nothing waiting and lets the answer pass.
+    answers = [[("mem_card_confirm_save", "memcard_%d" % number, answer) for number, _ in CARDS]
+               for answer in (1, 0)]
+    objects += replace_question(MEMCARD_REPLACE, *answers)
     return objects
 
 
@@ -1092,14 +1105,17 @@ def add_memcard_screen():
                                                                 for card in cards]))
 
 
-# ---- the save and load screens: ten numbered slots each. A slot on the save screen saves the campaign
-# under the slot's own name ("SLOT 1" ...; the sample screens have no typing) and goes back to the hub;
-# its label shows what the slot holds. The load screen is the one the controller comes back to when a
+# ---- the save and load screens: ten numbered slots each. A slot on the save screen saves the game
+# under a title the program gives it (what the game is: its turn or arcade mission, the pilot, the day)
+# and goes back to the hub; its label shows what the slot holds. A slot that holds a game is replaced only
+# once the player answers the question the pop-up "save_replace" asks. The load screen is the one the controller comes back to when a
 # load fails: each slot shows its saved title or is left out (disabled) when it holds nothing readable,
 # and a click loads it and enters the hub.
 
 SAVE_SCREEN = "save_game_screen"
 SAVE_RESULT = "save_game_result"
+SAVE_REPLACE = "save_replace"
+MEMCARD_REPLACE = "memcard_replace"
 LOAD_SCREEN = "GUI_controller_load_game"
 SAVE_SLOTS = 10
 SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
@@ -1115,6 +1131,23 @@ def slot_name(stem, slot):
     return "%s_slot_%d" % (stem, slot + 1)
 
 
+def replace_question(name, replace_steps, keep_steps):
+    """The question before a save replaces a saved game: the slot's name and what the slot holds (the
+    program writes both: "<name>_slot", "<name>_title"), then REPLACE or KEEP IT."""
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    close = ("GUI_exit", name)
+    objects = popup(name, ["REPLACE THE SAVED GAME?"], [("REPLACE", close, *replace_steps),
+                                                         ("KEEP IT", close, *keep_steps)], None)
+    # Its own face: the options screen's pop-up face is not loaded with these screens.
+    face = "popup_face_" + name
+    objects[0] = Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    objects.insert(0, picture(face, "popup.sur"))
+    objects.append(text_value(name + "_slot", name, (x + 10, y + 36, w - 20, 20), "-", SLOT_TEXT, colour=HEADING))
+    objects.append(text_value(name + "_title", name, (x + 10, y + 60, w - 20, 20), "-", SLOT_TEXT))
+    return objects
+
+
 def save_objects():
     objects = []
     for slot in range(SAVE_SLOTS):
@@ -1126,6 +1159,7 @@ def save_objects():
         objects.append(text_value(name + "_title", SAVE_SCREEN, (SLOT_X + 140, y + 6, 360, 20), "-", SLOT_TEXT,
                                   keys=[(":dummy", slot), actions(":Enter", ("get_game_name", CONTROLLER, SELF, 0))]))
     objects.append(back_button(SAVE_SCREEN, BACK_TO_HUB))
+    objects += replace_question(SAVE_REPLACE, [("confirm_save", CONTROLLER, 1)], [("confirm_save", CONTROLLER, 0)])
     return objects
 
 
@@ -1154,11 +1188,12 @@ def load_objects():
 
 
 def add_save_screens():
-    game_gui.add_screen(SAVE_SCREEN, "saves.dat", "saves.sur", "SAVE CAMPAIGN", [], save_objects(),
-                        "The save screen: ten numbered slots, each saved under its own name.")
+    # The campaign and the arcade game share the screens, so their titles name neither.
+    game_gui.add_screen(SAVE_SCREEN, "saves.dat", "saves.sur", "SAVE GAME", [], save_objects(),
+                        "The save screen: ten numbered slots, each saved with what it holds.")
     # A slot left out at one visit (nothing to load) is offered again at the next: the screen's own list
     # runs before its slots look at their files.
-    game_gui.add_screen(LOAD_SCREEN, "loads.dat", "saves.sur", "LOAD CAMPAIGN",
+    game_gui.add_screen(LOAD_SCREEN, "loads.dat", "saves.sur", "LOAD GAME",
                         [("GUI_enable", slot_name("load", slot)) for slot in range(SAVE_SLOTS)], load_objects(),
                         "The load screen: the saved campaigns of the ten slots.")
     # The controller enters it by name when a load fails.
@@ -1177,7 +1212,7 @@ def add_hub_buttons():
     # turn, 38 (the autosave not written) into the pop-up.
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
-    objects = popup(SAVE_RESULT, ["SAVE CAMPAIGN"], [("OK", ("GUI_exit", SAVE_RESULT), BACK_TO_HUB)], HUB)
+    objects = popup(SAVE_RESULT, ["SAVE GAME"], [("OK", ("GUI_exit", SAVE_RESULT), BACK_TO_HUB)], HUB)
     # Its own face: the options screen's pop-up face is not loaded with the hub.
     face = "popup_face_" + SAVE_RESULT
     objects[0] = Obj("PopUp", SAVE_RESULT, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))

@@ -235,7 +235,7 @@ GUI_TEXTS = [
     "Crystal hull",                                   # 32
     "Living hull",                                    # 33
     "Composite hull",                                 # 34
-    "Campaign saved.",                                # 35
+    "Game saved.",                                    # 35
     "Not saved: the slot is as it was.",              # 36
     "Your key map was damaged: it is kept as player.iom.damaged and the default keys are shown.",  # 37
     "The autosave could not be written.",             # 38

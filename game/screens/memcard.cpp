@@ -55,6 +55,10 @@ constexpr const char* campaign_screen = "in_game_start";
 constexpr const char* arcade_screen = "arcade_game_options";
 constexpr const char* controller = "Quelm_wars_controller";
 constexpr int32_t load_slot = 0;
+// The screen's question before a save replaces a saved game: the pop-up, the slot's name and what it holds.
+constexpr const char* replace_popup = "memcard_replace";
+constexpr const char* replace_slot_text = "memcard_replace_slot";
+constexpr const char* replace_title_text = "memcard_replace_title";
 
 struct Symbols {
     Symbol* clear_selection = nullptr;
@@ -63,6 +67,13 @@ struct Symbols {
     Symbol* reload_file = nullptr;
 };
 Symbols symbols;
+
+// A card's save the player is asked about: the card that asked and the title the save was given then.
+struct PendingSave {
+    int32_t card = 0;
+    char title[CS_TITLE_SIZE] = {};
+};
+PendingSave pending_save;
 
 int32_t card_size(const memcard_instance* m) { return m->card_number == 1 ? first_card_files : second_card_files; }
 
@@ -151,13 +162,25 @@ void failure_text(char* text, size_t size)
     std::snprintf(text, size, "%s", cannot_load ? cannot_load : "");
 }
 
-// Tells the player whether the save was made: a failed one is also named on the error output by
-// the file layer, and the earlier save stays.
-void show_save_result(const memcard_instance* m, bool saved)
+// The slot's name as the slot lists show it ("Slot 1"); empty without the GUI texts.
+void slot_name(int32_t slot, char* out, size_t size)
 {
-    const char* const text =
+    out[0] = '\0';
+    if (gui_texts.loaded && gui_texts.text[GUI_TEXT_SLOT_NAME])
+        std::snprintf(out, size, gui_texts.text[GUI_TEXT_SLOT_NAME], slot + 1);
+}
+
+// Tells the player whether the save was made and in which slot, where the load screen finds it: a failed
+// one is also named on the error output by the file layer, and the earlier save stays.
+void show_save_result(const memcard_instance* m, int32_t slot, bool saved)
+{
+    const char* const said =
         gui_texts.loaded ? gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED] : nullptr;
-    show_card_text(m, text ? text : "");
+    char name[SAVE_SLOT_TEXT_SIZE];
+    slot_name(slot, name, sizeof name);
+    char text[MEMCARD_NAME_SIZE];
+    std::snprintf(text, sizeof text, "%s%s%s", name, name[0] ? ": " : "", said ? said : "");
+    show_card_text(m, text);
 }
 
 void enter_next_screen()
@@ -224,6 +247,8 @@ int32_t memcard_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
 
 int32_t memcard_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
 {
+    if (pending_save.card == id)
+        pending_save = PendingSave{};
     if (memcard_instance* const m = psxmemcard_of(id))
         free_files(m);
     return call_inherited0(region_class, id);
@@ -366,6 +391,33 @@ int32_t memcard_get_present(int32_t id, intptr_t, intptr_t, intptr_t)
 
 int32_t memcard_format(int32_t id, intptr_t, intptr_t, intptr_t) { return psxmemcard_of(id) ? id : 0; }
 
+// Saves the game in the card's slot with the title, then reads the card again and tells how it went.
+int32_t save_on_card(int32_t id, int32_t slot, const char* title)
+{
+    const bool saved = save_slot_save(slot, title) != 0;
+    send_message0(id, symbols.unload_card);
+    send_message0(id, symbols.load_card);
+    if (const memcard_instance* const m = psxmemcard_of(id))
+        show_save_result(m, slot, saved);
+    return saved ? id : 0;
+}
+
+// Asks whether the game kept in the slot is to be replaced, naming the slot and what it holds; the save
+// waits for the answer (mem_card_confirm_save). False when the screen has no question to ask with.
+bool ask_before_replacing(int32_t id, int32_t slot, const char* title, const char* held)
+{
+    if (!gui_find(replace_popup) || !gui_find(replace_slot_text) || !gui_find(replace_title_text))
+        return false;
+    pending_save.card = id;
+    std::snprintf(pending_save.title, sizeof pending_save.title, "%s", title);
+    char name[SAVE_SLOT_TEXT_SIZE];
+    slot_name(slot, name, sizeof name);
+    gui_set_text(replace_slot_text, name);
+    gui_set_text(replace_title_text, held);
+    gui_send(replace_popup, "GUI_enter");
+    return true;
+}
+
 int32_t memcard_save(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     const memcard_instance* const m = psxmemcard_of(id);
@@ -375,12 +427,38 @@ int32_t memcard_save(int32_t id, intptr_t, intptr_t, intptr_t)
         return id;
     // A card number that names no save slot saves nothing.
     const int32_t slot = m->card_number - 1;
-    const bool saved = slot >= 0 && slot < SAVE_SLOT_COUNT && save_slot_save(slot, "");
-    send_message0(id, symbols.unload_card);
-    send_message0(id, symbols.load_card);
-    if (slot >= 0 && slot < SAVE_SLOT_COUNT)
-        show_save_result(m, saved);
-    return saved ? id : 0;
+    if (slot < 0 || slot >= SAVE_SLOT_COUNT) {
+        send_message0(id, symbols.unload_card);
+        send_message0(id, symbols.load_card);
+        return 0;
+    }
+    // The save is titled with what it holds, as the save screen's are.
+    char title[SAVE_SLOT_TEXT_SIZE];
+    save_slot_title(platform_time_seconds(), title, sizeof title);
+    // A game kept in the slot is replaced only once the player says so; without the question nothing
+    // is saved.
+    char held[SAVE_SLOT_TEXT_SIZE] = {};
+    if (save_slot_holds_game(slot, held, sizeof held)) {
+        if (!ask_before_replacing(id, slot, title, held))
+            show_save_result(m, slot, false);
+        return id;
+    }
+    return save_on_card(id, slot, title);
+}
+
+int32_t memcard_confirm_save(int32_t id, intptr_t answer, intptr_t, intptr_t)
+{
+    const memcard_instance* const m = psxmemcard_of(id);
+    if (!m)
+        return 0;
+    if (pending_save.card != id)
+        return id;
+    const PendingSave asked = pending_save;
+    pending_save = PendingSave{};
+    const int32_t slot = m->card_number - 1;
+    if (!answer || !m->card_present || slot < 0 || slot >= SAVE_SLOT_COUNT)
+        return id;
+    return save_on_card(id, slot, asked.title);
 }
 
 int32_t memcard_load(int32_t id, intptr_t, intptr_t, intptr_t)
@@ -439,6 +517,7 @@ constexpr Binding memcard_bindings[] = {
     {"mem_card_format", 1, memcard_format},
     {"mem_card_clear_selection", 1, memcard_clear_selection},
     {"mem_card_save_game", 1, memcard_save},
+    {"mem_card_confirm_save", 2, memcard_confirm_save},
     {"mem_card_load_game", 1, memcard_load},
     {"mem_card_delete_game", 1, memcard_delete},
     {"mem_card_get_free_slots", 1, memcard_free_slots},
@@ -452,6 +531,7 @@ class_record* psxmemcard_declare_class()
     symbols.load_card = getsym("mem_card_load_mem_card");
     symbols.unload_card = getsym("mem_card_unload_mem_card");
     symbols.reload_file = getsym("GUI_graphic_reload_file");
+    pending_save = PendingSave{};
     psxmemcard_class = new_class(sizeof(class_record), "PSXMemCard", sizeof(memcard_instance), region_class);
     if (!psxmemcard_class)
         STOP_HERE();

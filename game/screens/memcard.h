@@ -1,6 +1,7 @@
 // PSXMemCard: a region that imitates a console memory card's save screen: 15 blocks, a fixed set of
 // files on the card, a picture per file, a selection that lights one file's blocks, and load, delete
-// and save commands that go through the game's numbered save slots.
+// and save commands that go through the game's numbered save slots. A save into a slot that holds a game
+// asks first (the screen's pop-up "memcard_replace"), and the answer comes back as mem_card_confirm_save.
 #pragma once
 
 #include <cstdint>

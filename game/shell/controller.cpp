@@ -41,6 +41,7 @@
 #include "game/utils/simresult.h"
 #include "gui/core/guibase.h"
 #include "gui/manager/guiinit.h"
+#include "platform/core/clock.h"
 
 int32_t controller_object = 0;
 int16_t briefing_slot = -1;
@@ -69,7 +70,11 @@ constexpr const char* file_notice_popup = "file_notice";
 constexpr const char* file_notice_text = "file_notice_text";
 constexpr const char* file_notice_kept = "file_notice_kept";
 constexpr size_t file_notice_size = 64;
-constexpr size_t game_name_size = 24;
+// The save screen's question before a save replaces a saved game: the pop-up, the slot's name and what it
+// holds.
+constexpr const char* replace_popup = "save_replace";
+constexpr const char* replace_slot_text = "save_replace_slot";
+constexpr const char* replace_title_text = "save_replace_title";
 constexpr size_t weapon_text_size = 256;
 constexpr size_t fame_name_size = 21;
 constexpr size_t fame_text_size = 64;
@@ -113,6 +118,7 @@ constexpr Binding controller_bindings[] = {
     {"weapon_text", 2, controller_weapon_text},
     {"exit_game", 1, controller_exit_game},
     {"save_game", 2, controller_save_game},
+    {"confirm_save", 2, controller_confirm_save},
     {"load_game", 2, controller_load_game},
     {"int_text", 3, controller_int_text},
     {"change_controller", 2, controller_change_controller},
@@ -129,6 +135,13 @@ constexpr Binding controller_bindings[] = {
     {"position_mouse", 3, controller_position_mouse},
     {"keycfg_fns", 3, controller_keycfg_fns},
 };
+
+// A save the player is asked about: it waits for the answer with the title it was given when asked.
+struct PendingSave {
+    int32_t slot = -1;
+    char title[CS_TITLE_SIZE] = {};
+};
+PendingSave pending_save;
 
 bool has_instance(int32_t id) { return object_instance(id) != nullptr; }
 
@@ -277,6 +290,7 @@ void controller_reset()
     memory_card_selection[0] = memory_card_selection[1] = 0;
     previous_ship_type = 0;
     sim_start_flag = 0;
+    pending_save = PendingSave{};
     kept_aside_reset();
     screenflow_reset();
 }
@@ -487,21 +501,65 @@ int32_t controller_exit_game(int32_t id, intptr_t, intptr_t, intptr_t)
     return id;
 }
 
+namespace {
+// Saves the game in the slot and tells how it went: a pop-up says whether the save was made (a failed one
+// is also named on the error output, and the slot keeps its earlier save); its "OK" leads to the hub of
+// the game played, the campaign's or the arcade game's. Without it that hub comes at once.
+void save_and_tell(int32_t slot, const char* title)
+{
+    const bool saved = save_slot_save(slot, title) == 1;
+    if (!show_save_result(saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED))
+        enter(campaign_mode() ? "in_game_start" : "arcade_game_options");
+}
+
+// Asks whether the game kept in the slot is to be replaced, naming the slot and what it holds; the save
+// waits for the answer (confirm_save). False when the screen has no question to ask with: then nothing is
+// saved, and the slot is kept.
+bool ask_before_replacing(int32_t slot, const char* title, const char* held)
+{
+    if (!gui_find(replace_popup) || !gui_find(replace_slot_text) || !gui_find(replace_title_text))
+        return false;
+    pending_save.slot = slot;
+    std::snprintf(pending_save.title, sizeof pending_save.title, "%s", title);
+    char slot_name[SAVE_SLOT_TEXT_SIZE] = {};
+    if (const char* const format = gui_texts.text[GUI_TEXT_SLOT_NAME])
+        std::snprintf(slot_name, sizeof slot_name, format, slot + 1);
+    gui_set_text(replace_slot_text, slot_name);
+    gui_set_text(replace_title_text, held);
+    enter(replace_popup);
+    return true;
+}
+}  // namespace
+
 int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
     const char* const name = gui_name_of(static_cast<int32_t>(object));
     if (!name)
         return id;
     const int32_t slot = gui_get_dummy(name);
-    const auto* const title = static_cast<const char*>(gui_send_pointer(name, "GUI_get_text"));
-    if (slot < 0 || slot >= save_slot_count || !title)
+    const auto* const typed = static_cast<const char*>(gui_send_pointer(name, "GUI_get_text"));
+    if (slot < 0 || slot >= save_slot_count || !typed)
         return id;
-    const bool saved = save_slot_save(slot, title) == 1;
-    // A pop-up says whether the save was made (a failed one is also named on the error output, and the
-    // slot keeps its earlier save); its "OK" leads to the hub of the game played, the campaign's or the
-    // arcade game's. Without it that hub comes at once.
-    if (!show_save_result(saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED))
-        enter(campaign_mode() ? "in_game_start" : "arcade_game_options");
+    // The save is titled with what it holds, so that the slot lists tell one game from another.
+    char title[SAVE_SLOT_TEXT_SIZE];
+    save_slot_title(platform_time_seconds(), title, sizeof title);
+    // A game kept in the slot is replaced only once the player says so.
+    char held[SAVE_SLOT_TEXT_SIZE] = {};
+    if (save_slot_holds_game(slot, held, sizeof held)) {
+        if (!ask_before_replacing(slot, title, held))
+            show_save_result(GUI_TEXT_SAVE_FAILED);
+        return id;
+    }
+    save_and_tell(slot, title);
+    return id;
+}
+
+int32_t controller_confirm_save(int32_t id, intptr_t answer, intptr_t, intptr_t)
+{
+    const PendingSave asked = pending_save;
+    pending_save = PendingSave{};
+    if (answer && asked.slot >= 0)
+        save_and_tell(asked.slot, asked.title);
     return id;
 }
 
@@ -563,7 +621,7 @@ int32_t controller_get_game_name(int32_t id, intptr_t object, intptr_t mode, int
     const char* const name = gui_name_of(static_cast<int32_t>(object));
     if (!name)
         return id;
-    char text[game_name_size] = {};
+    char text[SAVE_SLOT_TEXT_SIZE] = {};
     const int read = save_slot_describe(gui_get_dummy(name), text, sizeof text);
     // A damaged slot shows as damaged in the load list too; choosing it is refused, naming the file.
     if (read || mode != 1 || text[0] != '\0') {

@@ -29,7 +29,7 @@ extern int32_t sim_start_flag;
 
 extern class_record* gui_controller_class;
 
-// Declares the thirty screen classes in their order, then GUI_Controller with its thirty selectors,
+// Declares the thirty screen classes in their order, then GUI_Controller with its selectors,
 // then interns the music selectors' names.
 void gui_controller_register();
 
@@ -60,6 +60,9 @@ int32_t controller_update_strat(int32_t id, intptr_t kind, intptr_t, intptr_t);
 int32_t controller_weapon_text(int32_t id, intptr_t object, intptr_t, intptr_t);
 int32_t controller_exit_game(int32_t id, intptr_t, intptr_t, intptr_t);
 int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t);
+// The answer to the question a save into a slot that holds a game asks: nonzero saves the game asked
+// about (and tells how it went), 0 keeps the slot as it is.
+int32_t controller_confirm_save(int32_t id, intptr_t answer, intptr_t, intptr_t);
 int32_t controller_load_game(int32_t id, intptr_t object, intptr_t, intptr_t);
 int32_t controller_int_text(int32_t id, intptr_t group, intptr_t index, intptr_t);
 int32_t controller_change_controller(int32_t id, intptr_t flag, intptr_t, intptr_t);

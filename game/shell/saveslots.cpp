@@ -2,20 +2,27 @@
 #include "game/shell/saveslots.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
+#include "game/arcade/optionset.h"
 #include "game/texts/guitext.h"
 #include "game/utils/campsave.h"
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
+#include "platform/core/clock.h"
 
 namespace {
 constexpr const char* slot_name_format = "Drov%03d.sav";
 constexpr size_t slot_name_size = 16;
 constexpr const char* save_folder = "save";
+constexpr const char* month_names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr size_t title_part_size = 16;
+constexpr const char* title_separator = ", ";
 
 bool valid_slot(int32_t slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
 
@@ -57,6 +64,26 @@ void copy_gui_text(char* out, size_t size, int index)
         out[count++] = *text;
     }
     out[count] = '\0';
+}
+
+// The game being played: the campaign's turn, or the arcade game's mission counted from 1.
+void game_part(char* out, size_t size)
+{
+    const int16_t turn = campaign_read_i16(CS_CAMPAIGN_TURN);
+    if (option_set == OPTION_SET_ARCADE)
+        std::snprintf(out, size, "ARCADE %d", turn + 1);
+    else
+        std::snprintf(out, size, "TURN %d", turn);
+}
+
+// The day of a clock reading in the player's own time zone, "18 DEC"; empty when the clock cannot be read.
+void day_part(int64_t seconds, char* out, size_t size)
+{
+    out[0] = '\0';
+    int day = 0;
+    int month = 0;
+    if (platform_local_date(seconds, &day, &month))
+        std::snprintf(out, size, "%d %s", day, month_names[month]);
 }
 
 // A whole slot file read into the image: how many bytes it held, up to the block's size and one more.
@@ -127,4 +154,42 @@ int save_slot_describe(int32_t slot, char* text, size_t size)
     if (text[0] == '\0' && gui_texts.text[GUI_TEXT_SLOT_NAME])
         std::snprintf(text, size, gui_texts.text[GUI_TEXT_SLOT_NAME], slot + 1);
     return 1;
+}
+
+void save_slot_title(int64_t seconds, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    char game[title_part_size];
+    char day[title_part_size];
+    game_part(game, sizeof game);
+    day_part(seconds, day, sizeof day);
+    char pilot[CS_PLAYER_NAME_SIZE];
+    campaign_read_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, pilot);
+    // The pilot's name takes what room the game, the day and the commas between them leave on the line.
+    const size_t shown = (size < SAVE_SLOT_TEXT_SIZE ? size : SAVE_SLOT_TEXT_SIZE) - 1;
+    const size_t taken = std::strlen(game) + std::strlen(title_separator) * 2 + std::strlen(day);
+    char name[CS_PLAYER_NAME_SIZE];
+    copy_text(name, sizeof name, pilot, shown > taken ? shown - taken : 0);
+    // A name cut after a blank does not end in it.
+    for (size_t end = std::strlen(name); end > 0 && name[end - 1] == ' '; --end)
+        name[end - 1] = '\0';
+    if (name[0])
+        std::snprintf(out, size, "%s%s%s%s%s", game, title_separator, name, title_separator, day);
+    else
+        std::snprintf(out, size, "%s%s%s", game, title_separator, day);
+}
+
+int save_slot_holds_game(int32_t slot, char* text, size_t size)
+{
+    char name[slot_name_size];
+    if (!text || size == 0 || !save_slot_file_name(slot, name, sizeof name))
+        return 0;
+    int what = 0;
+    fileio_entry_in(slot_folder(), name, &what);
+    if (what != 1)
+        return 0;
+    // A save that is there describes itself, and a damaged one says so: either way the text is filled.
+    text[0] = '\0';
+    return save_slot_describe(slot, text, size) || text[0] != '\0' ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 // The clocks themselves are the backend's (platform/desktop/clock_desktop.cpp, platform/headless/clock_headless.cpp).
 #include "platform/core/clock.h"
 
+#include <ctime>
+
 #include "platform/core/clock_backend.h"
 
 namespace {
@@ -25,3 +27,14 @@ int64_t QueryPerformanceCounter() { return clock_state.ops->counter_us(); }
 void Sleep(DWORD ms) { clock_state.ops->sleep(ms); }
 
 int64_t platform_time_seconds() { return clock_state.ops->time_seconds(); }
+
+bool platform_local_date(int64_t seconds, int* day, int* month)
+{
+    const auto when = static_cast<std::time_t>(seconds);
+    std::tm date{};
+    if (!localtime_r(&when, &date) || date.tm_mon < 0 || date.tm_mon > 11)
+        return false;
+    *day = date.tm_mday;
+    *month = date.tm_mon;
+    return true;
+}

@@ -18,6 +18,9 @@ void Sleep(DWORD ms);
 
 // Seconds since 1970 (the C library's time()).
 int64_t platform_time_seconds();
+// The day of the month (1 to 31) and the month (0 to 11) of a reading of it in the local time zone;
+// false when the reading cannot be turned into a date.
+bool platform_local_date(int64_t seconds, int* day, int* month);
 
 // Headless backend: the virtual clock. Every read of the performance counter advances it by one
 // microsecond so that busy waits end.

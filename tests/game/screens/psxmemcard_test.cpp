@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,10 +115,15 @@ protected:
         ScreenBench::TearDown();
     }
 
-    // The card's objects and a card of the number (no number key when 0).
-    void make(int card_number, bool with_selection_text = true)
+    // The card's objects and a card of the number (no number key when 0); with the question, the screen's
+    // pop-up that asks before a save replaces a saved game, and its two texts.
+    void make(int card_number, bool with_selection_text = true, bool with_question = false)
     {
         std::string records;
+        if (with_question)
+            records +=
+                "CardProbe memcard_replace ( ) CardProbe memcard_replace_slot ( ) "
+                "CardProbe memcard_replace_title ( ) ";
         for (int k = 1; k <= MEMCARD_BLOCKS; ++k) {
             records += "sRegion " + numbered("blk", k) + " ( :area 0 0 4 4 :dummy " + std::to_string(k) + " ) ";
             records += "CardProbe " + numbered("sel", k) + " ( ) CardProbe " + numbered("pic", k) + " ( ) ";
@@ -273,7 +279,7 @@ protected:
     void SetUp() override
     {
         MemCard::SetUp();
-        make(1);
+        make(1, true, asks());
         world = std::make_unique<SampleWorld>();
         option_set = OPTION_SET_CAMPAIGN;
         random_seed(4242);
@@ -290,6 +296,8 @@ protected:
         MemCard::TearDown();
     }
     std::filesystem::path slot_zero() const { return world->folders().work() / "save/Drov000.sav"; }
+    // Whether the screen has the question a save over a saved game asks.
+    virtual bool asks() const { return true; }
 
     std::unique_ptr<SampleWorld> world;
     int turn = 0;
@@ -318,6 +326,52 @@ TEST_F(MemCardLoad, ADamagedSlotIsShownAsFailedAndLoadsNothing)
     EXPECT_EQ(send_card("mem_card_load_game"), 0);
     EXPECT_TRUE(log_of("in_game_start").empty());
     EXPECT_EQ(log_of("seltext enable").size(), 1u);
+}
+
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A card's save into a slot that holds a game asks first, naming the slot and what it holds: the slot's
+// file stays as it was while the question is open and when the player keeps it, and is replaced with the
+// game played once the player says so. An answer with no question open saves nothing.
+TEST_F(MemCardLoad, ASaveOverASavedGameAsksAndReplacesTheFileOnlyWhenTold)
+{
+    const std::string first = file_bytes(slot_zero());
+    ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE);
+    for (const int answer : {0, 1}) {
+        card_log().clear();
+        EXPECT_EQ(send_card("mem_card_save_game"), card);
+        EXPECT_EQ(log_of("memcard_replace enter").size(), 1u);
+        EXPECT_EQ(log_of("memcard_replace_title text TURN " + std::to_string(turn) + ",").size(), 1u);
+        EXPECT_EQ(file_bytes(slot_zero()), first) << "asked: the slot's file is unchanged";
+        EXPECT_EQ(send_card("mem_card_confirm_save", answer), card);
+        if (answer == 0)
+            EXPECT_EQ(file_bytes(slot_zero()), first) << "kept: the slot's file is unchanged";
+    }
+    const std::string replaced = file_bytes(slot_zero());
+    ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
+    EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), turn + 4) << "replaced by the game played";
+    EXPECT_EQ(send_card("mem_card_get_free_slots"), 9) << "the card read again after the save";
+    campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(turn + 5));
+    send_card("mem_card_confirm_save", 1);
+    EXPECT_EQ(file_bytes(slot_zero()), replaced);
+}
+
+class MemCardWithoutQuestion : public MemCardLoad {
+protected:
+    bool asks() const override { return false; }
+};
+
+// A screen without the question cannot ask: the saved game is kept.
+TEST_F(MemCardWithoutQuestion, ASavedGameIsKept)
+{
+    const std::string first = file_bytes(slot_zero());
+    EXPECT_EQ(send_card("mem_card_save_game"), card);
+    EXPECT_EQ(file_bytes(slot_zero()), first);
+    EXPECT_EQ(log_of("seltext enable").size(), 1u) << "the card tells that nothing was saved";
 }
 
 TEST_F(MemCard, NamesThatNameNothingLeaveTheirIdsAtZero)

@@ -600,9 +600,10 @@ protected:
     }
 };
 
+// A save is titled with what it holds: the campaign's turn, the pilot and the day, as the load list shows.
 TEST_F(ControllerSaves, ASavedGameIsNamedInTheListsAndLoadsBackIntoTheCampaign)
 {
-    const int32_t save_button = slot_button("save_slot_4", 4, "Second moon");
+    const int32_t save_button = slot_button("save_slot_4", 4, "SLOT 5");
     EXPECT_EQ(send("save_game", save_button), ctl);
     ASSERT_TRUE(fs::exists(temp / "save" / "Drov004.sav"));
     const std::vector<uint8_t> saved(campaign_state, campaign_state + CAMPAIGN_STATE_SIZE);
@@ -610,7 +611,10 @@ TEST_F(ControllerSaves, ASavedGameIsNamedInTheListsAndLoadsBackIntoTheCampaign)
     const int32_t load_button = slot_button("load_slot_4", 4);
     send("get_game_name", load_button, 1);
     EXPECT_TRUE(port->was_sent("load_slot_4", "GUI_enable"));
-    EXPECT_EQ(port->text_of("load_slot_4"), "Second moon");
+    const std::string title = port->text_of("load_slot_4");
+    EXPECT_EQ(title.rfind("TURN " + std::to_string(campaign_read_i16(CS_CAMPAIGN_TURN)) + ", Tester, ", 0), 0u)
+        << title;
+    EXPECT_LT(title.size(), SAVE_SLOT_TEXT_SIZE);
 
     campaign_write_i16(CS_CAMPAIGN_TURN, 9);
     EXPECT_EQ(send("load_game", load_button), ctl);
@@ -626,10 +630,13 @@ TEST_F(ControllerSaves, AnArcadeGameIsSavedFromItsHubAndLoadsBackIntoIt)
     arcade_set_mode(OPTION_SET_ARCADE);
     load_arcade_missions();
     campaign_write_i16(CS_CAMPAIGN_TURN, 2);
-    send("save_game", slot_button("save_slot_2", 2, "Arcade"));
+    send("save_game", slot_button("save_slot_2", 2, "SLOT 3"));
     ASSERT_TRUE(fs::exists(temp / "save" / "Drov002.sav"));
     EXPECT_TRUE(port->was_sent("arcade_game_options", "GUI_enter"));
     EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
+    // Its title tells it from a campaign: the arcade game's third mission.
+    send("get_game_name", slot_button("load_slot_2", 2), 1);
+    EXPECT_EQ(port->text_of("load_slot_2").rfind("ARCADE 3, Tester, ", 0), 0u) << port->text_of("load_slot_2");
 
     arcade_set_mode(OPTION_SET_CAMPAIGN);
     update_strat(UPDATE_NEW_CAMPAIGN);
@@ -783,6 +790,68 @@ TEST_F(ControllerSaves, AFileKeptAsideIsToldOnceOnTheStartScreenOrTheHub)
         controller_tell_pending();
         EXPECT_FALSE(port->was_sent("file_notice", "GUI_enter")) << "told once";
     }
+}
+
+// A save into a slot that holds a game asks first, naming the slot and what it holds: the slot's file stays
+// as it was while the question is open and when the player keeps it, and is replaced once the player says
+// so. In the campaign and in the arcade game alike.
+TEST_F(ControllerSaves, ASaveOverASavedGameAsksAndReplacesTheFileOnlyWhenTold)
+{
+    port->add({"save_replace", "save_replace_slot", "save_replace_title", "save_game_result", "save_game_result_text"});
+    for (const int16_t mode : {OPTION_SET_CAMPAIGN, OPTION_SET_ARCADE}) {
+        SCOPED_TRACE(mode);
+        port->calls.clear();
+        arcade_set_mode(mode);
+        load_arcade_missions();
+        const fs::path file = temp / "save" / "Drov006.sav";
+        fs::remove(file);
+        campaign_write_i16(CS_CAMPAIGN_TURN, 1);
+        const int32_t button = slot_button("save_slot_6", 6, "SLOT 7");
+        send("save_game", button);
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_FALSE(port->was_sent("save_replace", "GUI_enter")) << "an empty slot is saved at once";
+        const std::string first = read_controller_file(file);
+
+        campaign_write_i16(CS_CAMPAIGN_TURN, 4);
+        for (const int answer : {0, 1}) {
+            port->calls.clear();
+            send("save_game", button);
+            EXPECT_TRUE(port->was_sent("save_replace", "GUI_enter"));
+            EXPECT_EQ(port->text_of("save_replace_slot"), "Slot 7");
+            EXPECT_EQ(
+                port->text_of("save_replace_title").rfind(mode == OPTION_SET_ARCADE ? "ARCADE 2, " : "TURN 1, ", 0), 0u)
+                << port->text_of("save_replace_title");
+            EXPECT_EQ(read_controller_file(file), first) << "asked: the slot's file is unchanged";
+            EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
+            send("confirm_save", answer);
+            if (answer == 0)
+                EXPECT_EQ(read_controller_file(file), first) << "kept: the slot's file is unchanged";
+        }
+        const std::string replaced = read_controller_file(file);
+        ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
+        EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), 4) << "replaced by the game played";
+        EXPECT_TRUE(port->was_sent("save_game_result", "GUI_enter"));
+        EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[GUI_TEXT_SAVE_MADE]);
+        // An answer with no question open saves nothing.
+        campaign_write_i16(CS_CAMPAIGN_TURN, 5);
+        send("confirm_save", 1);
+        EXPECT_EQ(read_controller_file(file), replaced);
+    }
+}
+
+// A screen without the question cannot ask: the saved game is kept and the player told it was not saved.
+TEST_F(ControllerSaves, WithoutTheQuestionASavedGameIsKept)
+{
+    port->add({"save_game_result", "save_game_result_text"});
+    const int32_t button = slot_button("save_slot_1", 1, "SLOT 2");
+    send("save_game", button);
+    const std::string first = read_controller_file(temp / "save" / "Drov001.sav");
+    ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE);
+    campaign_write_i16(CS_CAMPAIGN_TURN, 7);
+    port->calls.clear();
+    send("save_game", button);
+    EXPECT_EQ(read_controller_file(temp / "save" / "Drov001.sav"), first);
+    EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[GUI_TEXT_SAVE_FAILED]);
 }
 
 TEST_F(ControllerSaves, SlotsOutsideZeroToNineAndTitlesThatAreNoneAreIgnored)

@@ -194,4 +194,50 @@ TEST_F(SaveSlotsTest, DescriptionsReadTheFolderThatLoadsRead)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(save_slot_load(8), 1);
 }
+// A save's title tells what the game is: the campaign's turn or the arcade game's mission (from 1), the
+// pilot and the day, and it fits a slot's line whole (a long name is cut, never the day).
+TEST_F(SaveSlotsTest, ATitleTellsTheGameThePilotAndTheDayInOneLine)
+{
+    // Noon on 18 December 2026 (UTC): the same day in every time zone within eleven hours of it.
+    constexpr int64_t noon = 1797595200;
+    const struct {
+        int16_t mode;
+        int16_t turn;
+        const char* pilot;
+        const char* title;
+    } cases[] = {
+        {OPTION_SET_CAMPAIGN, 12, "Vera", "TURN 12, Vera, 18 DEC"},
+        {OPTION_SET_ARCADE, 2, "Vera", "ARCADE 3, Vera, 18 DEC"},
+        {OPTION_SET_CAMPAIGN, 3, "Vera ostrova", "TURN 3, Vera os, 18 DEC"},
+        {OPTION_SET_CAMPAIGN, 25, "Anastasia-marie", "TURN 25, Anasta, 18 DEC"},
+        {OPTION_SET_ARCADE, 0, "", "ARCADE 1, 18 DEC"},
+    };
+    for (const auto& c : cases) {
+        option_set = c.mode;
+        campaign_write_i16(CS_CAMPAIGN_TURN, c.turn);
+        campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, c.pilot);
+        char title[CS_TITLE_SIZE];
+        save_slot_title(noon, title, sizeof title);
+        EXPECT_STREQ(title, c.title);
+        EXPECT_LT(std::strlen(title), SAVE_SLOT_TEXT_SIZE) << title;
+    }
+    option_set = OPTION_SET_CAMPAIGN;
+}
+
+// A slot holds a game a save would replace when a save is there, damaged or not; an empty slot and one
+// that cannot be read (a folder in its place, which a save is refused into) do not ask.
+TEST_F(SaveSlotsTest, ASlotHoldsAGameWhenASaveIsThereDamagedOrNot)
+{
+    char text[SAVE_SLOT_TEXT_SIZE] = "unchanged";
+    EXPECT_EQ(save_slot_holds_game(3, text, sizeof text), 0);
+    ASSERT_EQ(save_slot_save(3, "TURN 1, Tester, 1 JAN"), 1);
+    EXPECT_EQ(save_slot_holds_game(3, text, sizeof text), 1);
+    EXPECT_STREQ(text, "TURN 1, Tester, 1 JAN");
+    fs::resize_file(slot_file(3), 100);
+    EXPECT_EQ(save_slot_holds_game(3, text, sizeof text), 1);
+    EXPECT_STREQ(text, gui_texts.text[GUI_TEXT_SLOT_SHORT]);
+    fs::create_directories(slot_file(4));
+    EXPECT_EQ(save_slot_holds_game(4, text, sizeof text), 0);
+    EXPECT_EQ(save_slot_holds_game(10, text, sizeof text), 0);
+}
 }  // namespace
