@@ -124,7 +124,7 @@ def campaign_movies():
 TYPE_LINES = {1: "RAIDERS CLOSING ON THE MINE", 2: "ESCORT THE BOARDING CRAFT IN", 3: "CONVOY ON THE MARKED ROUTE",
               4: "HOSTILES INBOUND ON THE CONVOY", 5: "INFESTATION REPORTED AT THE MINE",
               6: "PIRATE BASE LOCATED", 10: "SWEEP THE SECTOR AND REPORT", 11: "ALIEN CRAFT SIGHTED",
-              12: "ALIEN MOTHERSHIP AHEAD"}
+              12: "LAST BATTLE: FLY IT NOW OR LOSE THE WAR"}
 ZOOM_FRAMES = 16  # the sights close in on the objective over the first frames
 LETTER_FRAMES = 1  # frames per letter of the typed line
 BLINK_FRAMES = 5  # markers blink on and off at this many frames

@@ -99,8 +99,11 @@ TEMPLATES = [
     ("Recon_Obj", "Scan the alien formations"),
     ("R_and_D_Recon_Brief", "The research teams need close readings of the aliens.\\n%recon_note%"),
     ("R_and_D_Recon_Obj", "Scan the alien nest"),
+    # The final encounter decides the campaign on the turn it is offered, flown or not: its briefing and
+    # its orders (the story) say it has to be flown now.
     ("Final_Encounter_Brief", "This is it, %pilot%. The alien mother ship has been found. Everything we "
-     "have is behind you."),
+     "have is behind you.\\nFly this mission now: the war is decided this turn, and if the mother ship "
+     "survives, the aliens win."),
     ("Final_Encounter_Obj", "Destroy the mother ship"),
     # Speakers.
     ("Depscan_Alert", "DEPSCAN ALERT"),
@@ -132,7 +135,8 @@ TEMPLATES = [
     ("Attack_Pirate_Base_Epilogue", "The pirate base is a drifting wreck. The lanes are quieter tonight."),
     ("Recon_Story", "Militaire needs eyes on the aliens. %recon_note%"),
     ("R_and_D_Recon_Story", "The laboratories are waiting for new readings. %recon_note%"),
-    ("Final_Encounter_Story", "All squadrons: the mother ship has been located."),
+    ("Final_Encounter_Story", "All squadrons: the mother ship has been located. Fly this mission now: the war "
+     "is decided this turn, and if any other mission is flown instead, the aliens win."),
     # Results, by mission type and result.
     ("Defend_Mine_Failure", "The mine on %moon% was lost."),
     ("Defend_Mine_Success", "The mine on %moon% was held."),

@@ -417,7 +417,7 @@ def fixed_news():
         32: (1, "Unrest grows on all four inner planets as the council's grip weakens."),
         33: (1, "With one world gone, another inner planet edges toward leaving the union."),
         38: (1, "Earth's council praises the UPN: support for the fleet has never been higher."),
-        48: (2, "Fleet intelligence has found the alien mother ship. The final battle is at hand."),
+        48: (2, "Fleet intelligence has found the alien mother ship. The final battle must be fought this turn."),
         49: (2, "Alien infestation has overrun several mines. Ore shipments are falling."),
         50: (2, "The aliens now hold a large share of the outer moons' mines."),
         51: (2, "The mining economy is collapsing as the aliens overrun mine after mine."),
@@ -470,10 +470,12 @@ def fixed_news():
                 "Mercury and Venus"]
     for i, pair in enumerate(outcomes):
         news[67 + i] = (1, f"{pair} have left the union. The UPN is disbanded.")
-    for crew in range(5):
-        news[52 + crew] = (1, f"Crew member {crew + 1} was wounded in action and is in the sick bay.")
-        news[57 + crew] = (1, f"Crew member {crew + 1} is still recovering from wounds.")
-        news[94 + crew] = (1, f"Crew member {crew + 1} was killed in action. The squadron mourns.")
+    # The crew by the names and call signs the crew screen shows them by.
+    for crew, (name, call_sign, _) in enumerate(CREW):
+        named = f"{name} ({call_sign})"
+        news[52 + crew] = (1, f"{named} was wounded in action and is in the sick bay.")
+        news[57 + crew] = (1, f"{named} is still recovering from wounds.")
+        news[94 + crew] = (1, f"{named} was killed in action. The squadron mourns.")
     for project, number in enumerate(RESEARCH_NEWS):
         news[number] = (2, f"UPN research completes: {RESEARCH[project][0]}.")
     return news

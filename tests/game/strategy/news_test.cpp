@@ -1,12 +1,14 @@
 // News: reading "news.dat", the posting rules, the queue and the archive, fillers and the texts' use count.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/strategy/news.h"
 #include "game/strategy/planets.h"
 #include "game/utils/campstate.h"
+#include "game/utils/readdata.h"
 #include "scripted_random.h"
 #include "strategy_world.h"
 
@@ -51,6 +53,27 @@ TEST_F(News, TheSampleNewsAreReadWithTheirFlags)
     EXPECT_EQ(news_events[126].flags, NEWS_FILLER | NEWS_IF_MERCURY | NEWS_SECOND_KIND_2);
     EXPECT_EQ(news_events[131].flags & NEWS_FILLER, 0u);  // a planet's news inside the fillers' range
     EXPECT_EQ(std::string(news_events[81].text), "UPN research completes: Alien Weapon Analysis.");
+}
+
+// The crew's news name each member as the crew screen does: the name and the call sign of "wizzos.dat",
+// never a number.
+TEST_F(News, TheCrewsNewsNameEachMemberByNameAndCallSign)
+{
+    news_queue_reset();
+    gamedata_read_all();
+    constexpr int wounded = 52, recovering = 57, killed = 94;
+    for (int crew = 0; crew < WSO_COUNT; ++crew) {
+        const std::string name(wso_table[crew].name, strnlen(wso_table[crew].name, sizeof wso_table[crew].name));
+        const std::string call_sign(wso_table[crew].second_name,
+                                    strnlen(wso_table[crew].second_name, sizeof wso_table[crew].second_name));
+        ASSERT_FALSE(name.empty());
+        for (const int first : {wounded, recovering, killed}) {
+            ASSERT_NE(news_events[first + crew].text, nullptr);
+            const std::string text = news_events[first + crew].text;
+            EXPECT_EQ(text.rfind(name + " (" + call_sign + ") ", 0), 0u) << text;
+            EXPECT_EQ(text.find("Crew member"), std::string::npos) << text;
+        }
+    }
 }
 
 TEST_F(News, FlagsFollowTheKindsThePictureAndTheFiles)

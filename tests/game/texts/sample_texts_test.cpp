@@ -7,6 +7,7 @@
 #include "game/arcade/arcmissions.h"
 #include "game/arcade/missiontext.h"
 #include "game/arcade/optionset.h"
+#include "game/strategy/offers.h"
 #include "game/strategy/planets.h"
 #include "game/texts/briefing.h"
 #include "game/texts/genstr.h"
@@ -138,6 +139,35 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
     EXPECT_EQ(campaign_read_i16(capture + MR_TYPE), MISSION_CAPTURE_MINE);
     EXPECT_EQ(mine_moon(campaign_read_i16(capture + MR_LOCATION)), moon_find("Titan"));
     EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, 0) + MR_LOCATION), 99);
+}
+
+// The final encounter decides the campaign on the turn it is offered, whichever offer is flown: its
+// orders on the situation screen (the story) and its briefing tell the player to fly it now, and that the
+// aliens win otherwise.
+TEST_F(SampleTexts, TheFinalEncountersOrdersAndBriefingSayItMustBeFlownNow)
+{
+    genstr_load_substitutions();
+    campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Kara Voss");
+    const size_t record = CS_SINGLE_MISSION;
+    campaign_write_i16(record + MR_TYPE, MISSION_FINAL_ENCOUNTER);
+    campaign_write_i16(record + MR_SPONSOR, SIDE_UPN);
+    campaign_write_i16(record + MR_ATTACKER, SIDE_UPN);
+    campaign_write_i16(record + MR_DEFENDER, SIDE_ALIENS);
+    campaign_write_i16(record + MR_LOCATION, 98);
+    char* brief = nullptr;
+    char* objective = nullptr;
+    ASSERT_EQ(mission_brief_strings(record, &objective, &brief), 1);
+    const std::string briefing = brief;
+    genstr_text_free(brief);
+    genstr_text_free(objective);
+    ASSERT_EQ(mission_story_text(record), 1);
+    const std::string orders = record_text(record + MR_MESSAGE, MR_MESSAGE_SIZE);
+    for (const std::string& text : {briefing, orders}) {
+        EXPECT_NE(text.find("Fly this mission now"), std::string::npos) << text;
+        EXPECT_NE(text.find("this turn"), std::string::npos) << text;
+        EXPECT_NE(text.find("the aliens win"), std::string::npos) << text;
+        expect_filled(text, "final encounter");
+    }
 }
 
 // The loading screen writes the objective as its title, one line in "lith10pt" from x 300; the text
