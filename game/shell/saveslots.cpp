@@ -185,11 +185,14 @@ int save_slot_holds_game(int32_t slot, char* text, size_t size)
     char name[slot_name_size];
     if (!text || size == 0 || !save_slot_file_name(slot, name, sizeof name))
         return 0;
+    // Only a file in the slot's place holds a game; something that cannot be read there is none a save
+    // would replace (the save is refused there anyway).
     int what = 0;
     fileio_entry_in(slot_folder(), name, &what);
     if (what != 1)
         return 0;
-    // A save that is there describes itself, and a damaged one says so: either way the text is filled.
+    // A save that is there describes itself, and a damaged one says so.
     text[0] = '\0';
-    return save_slot_describe(slot, text, size) || text[0] != '\0' ? 1 : 0;
+    save_slot_describe(slot, text, size);
+    return 1;
 }

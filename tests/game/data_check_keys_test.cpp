@@ -33,6 +33,9 @@
 #include "game/screens/unittypes.h"
 #include "game/shell/inteltext.h"
 #include "game/shell/optionstabs.h"
+#include "game/shell/saveslots.h"
+#include "game/strategy/offers.h"
+#include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/objdesc.h"
 #include "game/utils/setpaths.h"
@@ -506,5 +509,87 @@ TEST_F(KeysDataCheck, TheMemoryCardsShowTheirFilesAndSelectABlocksFile)
     show("memcard_screen");
     click("memcard_screen_back");
     EXPECT_EQ(current_screen(), named("arcade_game_options"));
+}
+}  // namespace
+
+namespace {
+std::string saved_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The cheat screen opens with two different sides chosen: a mission built with only its type chosen has
+// an enemy to fly against.
+TEST_F(KeysDataCheck, TheCheatScreensFirstMissionHasAnEnemy)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    show("cheat_screen");
+    // The type chosen as a click would: its button on, then its own actions.
+    send_message0(named("cheat_type_1"), getsym("GUI_on"));
+    click("cheat_type_1");
+    click("cheat_accept");
+    EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), SLOT_SINGLE);
+    EXPECT_EQ(campaign_read_i16(CS_SINGLE_MISSION + MR_TYPE), 1);
+    const int16_t attacker = campaign_read_i16(CS_SINGLE_MISSION + MR_ATTACKER);
+    const int16_t defender = campaign_read_i16(CS_SINGLE_MISSION + MR_DEFENDER);
+    EXPECT_NE(attacker, 0);
+    EXPECT_NE(defender, 0);
+    EXPECT_NE(attacker, defender) << "one side against itself leaves nobody to fight";
+}
+
+// The save screen and the memory cards ask before a save replaces a saved game, in the campaign and the
+// arcade game: the slot's file stays as it was while asked and when kept, and is replaced once the
+// player says so.
+TEST_F(KeysDataCheck, TheSaveScreenAndTheCardsAskBeforeReplacingASavedGame)
+{
+    const struct {
+        const char* screen;
+        const char* save;
+        const char* popup;
+        bool card;
+    } screens[] = {{"save_game_screen", "save_slot_1", "save_replace", false},
+                   {"memcard_screen", "mc1_save", "memcard_replace", true}};
+    const fs::path file = temp / "save" / "Drov000.sav";
+    for (const int16_t mode : {OPTION_SET_CAMPAIGN, OPTION_SET_ARCADE}) {
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.screen) + (mode == OPTION_SET_ARCADE ? " arcade" : " campaign"));
+            option_set = mode;
+            fs::remove(file);
+            campaign_write_i16(CS_CAMPAIGN_TURN, 1);
+            const auto open = [&] {
+                show(s.screen);
+                if (s.card) {  // the cards are read at the screen's first timeout
+                    advance_ticks(2);
+                    frame();
+                }
+            };
+            // How a save went is told in the hub's pop-up when it is loaded; its OK leads to the hub.
+            const auto close_result = [&] {
+                if (current_screen() == named("save_game_result"))
+                    click("save_game_result_ok");
+            };
+            open();
+            click(s.save);
+            close_result();
+            const std::string first = saved_file(file);
+            ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE) << "an empty slot is saved at once";
+            campaign_write_i16(CS_CAMPAIGN_TURN, 6);
+            for (const char* const answer : {"keep_it", "replace"}) {
+                open();
+                click(s.save);
+                EXPECT_EQ(current_screen(), named(s.popup));
+                EXPECT_TRUE(saved_file(file) == first) << "asked: the slot's file is unchanged";
+                click((std::string(s.popup) + "_" + answer).c_str());
+                close_result();
+                if (std::string(answer) == "keep_it")
+                    EXPECT_TRUE(saved_file(file) == first) << "kept: the slot's file is unchanged";
+            }
+            const std::string replaced = saved_file(file);
+            ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
+            EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), 6) << "replaced by the game played";
+        }
+    }
+    option_set = OPTION_SET_CAMPAIGN;
 }
 }  // namespace
