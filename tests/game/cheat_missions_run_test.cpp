@@ -1,5 +1,6 @@
 // Headless runs of the cheat screen's missions: each mission type built between sides of every team,
-// launched, left by ejecting and debriefed; the campaign saved after each has gone on a turn.
+// launched, left by ejecting and debriefed; the campaign saved after each has gone on a turn. A mission
+// built with the sides the screen opens with meets an enemy.
 #include "game_road.h"
 
 #ifdef DROV_GAME_PROGRAM
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "game/utils/campstate.h"
+#include "game/utils/simresult.h"
 
 namespace {
 using namespace game_road;
@@ -110,5 +112,40 @@ TEST_P(CheatMissions, EveryTypeFliesBetweenEveryTeamAndComesBackToTheHub)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CheatMissions, ::testing::Range(1, mission_types + 1));
+
+int32_t saved_i32(const std::string& save, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4 && offset + i < save.size(); ++i)
+        value |= static_cast<uint32_t>(static_cast<uint8_t>(save[offset + i])) << (8 * i);
+    return static_cast<int32_t>(value);
+}
+
+// The cheat screen opens with two sides chosen that fight each other: a mission built with only its type
+// chosen meets an enemy, so an eject loses it and earns nothing (one side against itself left nobody to
+// fight, and an eject won it with full points).
+TEST(GameCheatScreenRun, AMissionBuiltWithOnlyItsTypeChosenIsNotWonByEjecting)
+{
+    Script s;
+    s.click(150, new_campaign_x, new_campaign_y);
+    const int f = 200;
+    s.click(f, hub_cheats_x, hub_cheats_y);
+    s.click(f + 40, type_x, type_y);  // defend mine, the first type
+    s.click(f + 110, build_x, build_y);
+    s.click(f + 180, hub_launch_x, hub_launch_y);
+    s.key(f + 260, "Space");
+    eject(s, f + 500);
+    s.click(f + 760, debrief_continue_x, debrief_continue_y);
+    s.click(f + 860, politics_skip_x, politics_skip_y);
+    s.click(f + 920, politics_continue_x, politics_continue_y);
+    s.frame = save_in_slot(s, f + 1000, 0) + 20;
+    const fs::path folder = run_game(s);
+    const std::string save = read_file(folder / "save" / "Drov000.sav");
+    ASSERT_EQ(save.size(), CAMPAIGN_STATE_SIZE) << read_file(folder / "run.log");
+    EXPECT_EQ(saved_turn(save), 2) << "the mission was flown and its turn ended";
+    EXPECT_NE(static_cast<int16_t>(saved_i32(save, CS_SIM_RESULT + SR_OUTCOME)), 3) << "an eject won the mission";
+    EXPECT_LE(saved_i32(save, CS_SCORE_TOTAL), 0) << "an eject earned points";
+    fs::remove_all(folder);
+}
 }  // namespace
 #endif
