@@ -537,6 +537,7 @@ int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
     if (!name)
         return id;
     const int32_t slot = gui_get_dummy(name);
+    // Only an object with a text saves (a save slot's button); the text itself is the slot's name there.
     const auto* const typed = static_cast<const char*>(gui_send_pointer(name, "GUI_get_text"));
     if (slot < 0 || slot >= save_slot_count || !typed)
         return id;
