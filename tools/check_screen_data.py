@@ -21,7 +21,8 @@ Rules:
 - Overlaps: two texts shown together on a screen do not cover one another.
 - Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number), nor
   0 for a property the weapon has (a figure divided down to 0).
-- Intelligence texts: every installation's page has a description of its own.
+- Intelligence texts: every page (ship, station, weapon, installation, alien) has a description of its
+  own.
 - Intelligence lists: every entry opens the page of its own item (the controller's file for its group
   and index exists, and the entry's label names the title that page shows).
 - Text windows: every text a text window shows (a moon's files page, a moon map's panel, the political
@@ -567,18 +568,19 @@ def check_intel_figures(data):
     return faults
 
 
-def check_installation_texts(data):
-    """Each installation's page (a "NULL" category with a quoted title) describes that installation: no
-    two share their description."""
+def check_intel_texts(data):
+    """Each page describes its own ship, station, weapon, installation or alien: no two pages share the
+    description that follows their head line (the aliens' pages of one alien differ in what the detail
+    level adds)."""
     intel = os.path.join(data.game, "data/language/english/intel")
     if not os.path.isdir(intel):
         return []
     by_text = {}
     for file in sorted(os.listdir(intel)):
         with open(os.path.join(intel, file), "rb") as f:
-            head, _, rest = f.read().decode("latin-1").partition("\n")
-        if head.split(None, 1)[:1] == ["NULL"]:
-            by_text.setdefault(rest.strip(), []).append(file)
+            lines = f.read().decode("latin-1").splitlines()
+        if len(lines) > 1:
+            by_text.setdefault(lines[1].strip(), []).append(file)
     return ["intel: %s share one description" % ", ".join(files) for files in by_text.values() if len(files) > 1]
 
 
@@ -930,7 +932,7 @@ def debrief_field_faults(data, script, prefix):
 
 
 RULES = [check_popups, check_fit, check_hud_palette, check_hud_layouts, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures, check_installation_texts, check_intel_entries, check_text_windows, check_row_labels,
+         check_intel_figures, check_intel_texts, check_intel_entries, check_text_windows, check_row_labels,
          check_debrief_fields]
 
 

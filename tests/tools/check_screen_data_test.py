@@ -154,12 +154,25 @@ class ScreenDataCheck(unittest.TestCase):
                   '"ARMAC Cannon" 3 1 110 600 0 90 ')
         self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
 
-    def test_two_installations_that_share_their_description(self):
-        with open(os.path.join(self.folder, LANGUAGE, "intel/bunker.txt"), "rb") as f:
-            bunker = f.read().decode("latin-1").split("\n", 1)[1]
-        with open(os.path.join(self.folder, LANGUAGE, "intel/hangar.txt"), "wb") as f:
-            f.write(('NULL "Hangar"\r\n' + bunker).encode("latin-1"))
-        self.assertFault(r"intel: bunker.txt, hangar.txt share one description")
+    def test_two_pages_that_share_their_description(self):
+        cases = [("bunker.txt", "hangar.txt", 'NULL "Hangar"'), ("mercfort.txt", "pishitak.txt", "destroyer Ishigaki"),
+                 ("le550.txt", "cloak.txt", "weapon Cloak"), ("uscout.txt", "usb_68.txt", "upnship Sb_68"),
+                 ("maggism.txt", "blobm.txt", "alien Blob_A")]
+        for source, target, head in cases:
+            with self.subTest(target=target):
+                with open(os.path.join(self.folder, LANGUAGE, "intel", source), "rb") as f:
+                    description = f.read().decode("latin-1").split("\n", 2)[1]
+                path = os.path.join(self.folder, LANGUAGE, "intel", target)
+                with open(path, "rb") as f:
+                    kept = f.read()
+                lines = kept.decode("latin-1").split("\n")
+                lines[0], lines[1] = head + "\r", description
+                with open(path, "wb") as f:
+                    f.write("\n".join(lines).encode("latin-1"))
+                first, second = sorted([source, target])
+                self.assertFault(r"intel: %s, %s share one description" % (re.escape(first), re.escape(second)))
+                with open(path, "wb") as f:
+                    f.write(kept)
 
     def test_text_window_texts_that_pass_the_edge_or_the_bottom(self):
         cases = [
