@@ -1020,8 +1020,11 @@ def key_popups():
         [text_value("keycfg_repeated_key_text", "keycfg_repeated_key",
                     ((640 - 320) // 2 + 10, (480 - 160) // 2 + 40, 300, 20), "-", 64, font="small_font",
                     colour=LABEL)] + \
-        popup("keycfg_empty_slot", ["A COMMAND HAS NO KEY", "GIVE IT ONE FIRST"],
-              [("OK", ("GUI_exit", "keycfg_empty_slot"))], screen) + \
+        popup("keycfg_empty_slot", ["A COMMAND HAS NO KEY"], [("OK", ("GUI_exit", "keycfg_empty_slot"))], screen) + \
+        [text_value("keycfg_empty_slot_text", "keycfg_empty_slot",
+                    ((640 - 320) // 2 + 10, (480 - 160) // 2 + 32, 300, 20), "-", 64, colour=LABEL),
+         label("keycfg_empty_slot_hint", "keycfg_empty_slot", ((640 - 320) // 2 + 10, (480 - 160) // 2 + 56, 300, 20),
+               "text_font", "GIVE IT ONE FIRST", BODY)] + \
         popup("keycfg_apply_sucessfull", ["KEYS SAVED", "THE NEXT FLIGHT USES THEM"],
               [("OK", ("GUI_exit", "keycfg_apply_sucessfull"), keycfg(21))], screen) + \
         popup("keycfg_apply_fail", ["KEYS NOT SAVED", "CANNOT WRITE THE FILE"],
