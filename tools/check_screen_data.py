@@ -31,6 +31,7 @@ Rules:
   line.
 - Rows: a label of a button's row (named after the button, with a fixed text) lies inside the button,
   so that a click on it is a click on the row.
+- Gauges: every gauge row of the crew screen holds as many lights as the longest.
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
   place and in its font; so does every field of the arcade game's debrief (prefixed "arc_deb_").
@@ -855,6 +856,27 @@ def check_row_labels(data):
     return faults
 
 
+# ---- the crew screen's gauges: every row a full track
+
+GAUGE_ROW_PREFIX = "crew_gauge_row_"
+
+
+def check_gauge_rows(data):
+    """Every gauge row of a screen (a group named "crew_gauge_row_...") holds as many lights as the
+    longest, so that the WSO's and the wingman's figures are read on tracks of one length."""
+    faults = []
+    for script, objects in data.scripts.items():
+        counts = {o["name"]: 0 for o in objects if o["name"].startswith(GAUGE_ROW_PREFIX)}
+        for obj in objects:
+            parent = obj["keys"].get(":parent", [None])[0]
+            if parent in counts:
+                counts[parent] += 1
+        longest = max(counts.values(), default=0)
+        faults += ["%s: %s holds %d lights, the longest row %d" % (script, name, count, longest)
+                   for name, count in counts.items() if count < longest]
+    return faults
+
+
 # ---- the debrief's fields
 
 DEBRIEF_SCRIPT = "debrief.dat"
@@ -933,7 +955,7 @@ def debrief_field_faults(data, script, prefix):
 
 RULES = [check_popups, check_fit, check_hud_palette, check_hud_layouts, check_gui_texts, check_names, check_list_gaps, check_overlaps,
          check_intel_figures, check_intel_texts, check_intel_entries, check_text_windows, check_row_labels,
-         check_debrief_fields]
+         check_gauge_rows, check_debrief_fields]
 
 
 def check(source, game=None, code_texts=None):

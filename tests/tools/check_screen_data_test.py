@@ -174,6 +174,10 @@ class ScreenDataCheck(unittest.TestCase):
                 with open(path, "wb") as f:
                     f.write(kept)
 
+    def test_a_gauge_row_shorter_than_the_others(self):
+        self.script("crewsel.dat", ":parent crew_gauge_row_a2", ":parent crew_selection_screen")
+        self.assertFault(r"crewsel.dat: crew_gauge_row_a2 holds 9 lights, the longest row 10")
+
     def test_text_window_texts_that_pass_the_edge_or_the_bottom(self):
         cases = [
             # A moon's description with a word wider than the map's panel.
