@@ -9,7 +9,8 @@ Rules:
   its own buttons.
 - Fit: every region's text lies inside its box in its font, measured with the glyphs of the font files
   the screens load ("fonts.dat" names them); on a region with a face picture the text keeps half a
-  line of its font clear of the face's edges. The texts the program writes into named boxes (the research projects' names) fit them too.
+  line of its font clear of the face's edges. The texts the program writes into named boxes (the research projects' names) fit them too,
+  and so does a load-out slot's weapon count at the slot's text place.
 - HUD palette: the HUD layout screen offers exactly the gauge types of the flight's gauge table, each
   named as the table names it; the layout slots are those of the flight's layout, and exactly the
   centre ones take middle (centre) gauges.
@@ -248,6 +249,10 @@ def check_popups(data):
     return faults
 
 
+WEAPON_SLOT_CLASS = "weap_drp"
+WIDEST_COUNT = "x 99"
+
+
 def text_fits(data, obj, text, x, y):
     """The fault in fitting a text at x, y of a region, or None."""
     font = data.fonts.get((obj["keys"].get(":font") or [None])[0])
@@ -292,6 +297,15 @@ def check_fit(data):
             fault = text_fits(data, research[name], line, 0, 0)
             if fault:
                 faults.append("%s: %s: %s" % (RESEARCH_SCRIPT, name, fault))
+    # The program writes a load-out slot's weapon count ("x %d", at most two digits) at the slot's own text
+    # place (the region's corner when the script gives none).
+    for script, objects in data.scripts.items():
+        for obj in objects:
+            if obj["class"] == WEAPON_SLOT_CLASS:
+                place = obj["keys"].get(":text") or ["0", "0"]
+                fault = text_fits(data, obj, WIDEST_COUNT, int(place[0]), int(place[1]))
+                if fault:
+                    faults.append("%s: %s: %s" % (script, obj["name"], fault))
     return faults + save_result_faults(data, texts)
 
 

@@ -528,10 +528,14 @@ def loadout_objects():
                          keys=[(":text_buf", 256)], left=True))
     objects.append(Obj("weap_grp", "load_out_group", (":area", 236, 66, 380, 300), (":parent", parent), (":trans",),
                        (":active_area",), (":max", FRAME_SLOTS), (":weap_xy", 296, 90)))
+    # The count ("x 2") stands inside the slot's well, right of the weapon's hardpoint marks and below its
+    # picture, with room for two digits.
+    count_at = (WEAPON_SLOT[0] - 3 - game_media.text_width("hud", "x 99"), WEAPON_SLOT[1] - 16)
     for k in range(1, FRAME_SLOTS + 1):
         objects.append(Obj("weap_drp", "weapon_slot_%d" % k, (":area", 296, 90) + WEAPON_SLOT,
                            (":parent", "load_out_group"), (":trans",), (":active_area",), (":no_hits",),
                            (":no_disable_active",), (":font", "small_font"), (":text_buf", 8),
+                           (":text",) + count_at + (quoted(""),), (":text_colour",) + game_gui.LABEL,
                            (":blit_area", 8, 6, 48, 24), (":drag", "loadout_cursor"),
                            (":lp", "hp1_bit", "hp2_bit", "hp3_bit"), (":on", "slot_frame_bit")))
     objects += popup("no_hps_popup", ["NOT ENOUGH HARDPOINTS", "ARE FREE FOR THAT WEAPON."])

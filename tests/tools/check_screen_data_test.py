@@ -89,6 +89,10 @@ class ScreenDataCheck(unittest.TestCase):
         self.edit(os.path.join(LANGUAGE, "dptable.dat"), '"Improved Shields"', '"Much Improved Shield Emitters"')
         self.assertFault(r"rd_project_1_overlay: \"MUCH IMPROVED SHIELD EMITTERS\"")
 
+    def test_a_weapon_count_on_its_slots_border(self):
+        self.script("loadout.dat", ":text 33 32 \"\"", "")
+        self.assertFault(r'loadout.dat: weapon_slot_1: "x 99" at \(0, 0\) is \d+ x 7 in a box of 64 x 48 inside a face')
+
     def test_a_status_text_wider_than_its_box(self):
         self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"Falling behind"',
                   '"Falling behind the schedule of the whole research programme"')
