@@ -862,6 +862,9 @@ void planet_status(int32_t argument)
             argument == 1 ? enable(name) : disable(name);
         for (const char* name : graphs)
             argument == 1 ? disable(name) : enable(name);
+        // The graphs draw from the second turn on: on the first the history page says so.
+        constexpr const char* no_history = "status_history_none";
+        argument == 2 && campaign_turn() <= 1 ? enable(no_history) : disable(no_history);
     }
 }
 

@@ -1,6 +1,7 @@
-// What a player sees on the option screens, played headless on a copy of the sample tree and read from
-// the screen grabs: the detail slider's groove leaves the ground below it clean, and the game tab shows
-// lit the ON of each helper that holds (in the arcade, where they all hold) on its very first showing.
+// What a player sees on some screens, played headless on a copy of the sample tree and read from the
+// screen grabs: the detail slider's groove leaves the ground below it clean; the game tab shows lit the
+// ON of each helper that holds (in the arcade, where they all hold) on its very first showing; and the
+// planets' history page says on the first turn that its graphs hold no line yet.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,6 +46,47 @@ Picture look_grab(const fs::path& folder, int n)
     char name[32];
     std::snprintf(name, sizeof name, "gui%05d.pcx", n);
     return decode_pcx(read_file(folder / "save" / "screens" / name));
+}
+
+// The planets' screen: its button on the hub, its history and lights pages; the band of the history
+// page's note, and the note's colour (the headings' amber, as the screen's colour depth keeps it).
+constexpr int hub_planets_x = 390, hub_planets_y = 312;
+constexpr int history_page_x = 554, lights_page_x = 420, pages_y = 442;
+constexpr int note_x0 = 30, note_x1 = 590, note_y0 = 360, note_y1 = 376;
+constexpr LookRgb note_colour = {250, 204, 112};
+
+int note_pixels(const Picture& p)
+{
+    int count = 0;
+    for (int y = note_y0; y < note_y1; ++y)
+        for (int x = note_x0; x < note_x1; ++x) {
+            const LookRgb c = look_pixel(p, x, y);
+            const auto near = [](int a, int b) { return a - b <= 8 && b - a <= 8; };
+            count += near(c.r, note_colour.r) && near(c.g, note_colour.g) && near(c.b, note_colour.b) ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(ScreenLooks, TheHistoryPageSaysOnTheFirstTurnThatItHoldsNoLineYet)
+{
+    Script s;
+    s.click(150, new_campaign_x, new_campaign_y);
+    s.click(190, hub_planets_x, hub_planets_y);
+    s.key(220, "F12");  // 0: the lights
+    s.click(230, history_page_x, pages_y);
+    s.key(260, "F12");  // 1: the history of turn 1
+    s.click(270, lights_page_x, pages_y);
+    s.key(300, "F12");  // 2: the lights again
+    s.frame = 320;
+    const fs::path folder = run_game(s);
+    const Picture lights = look_grab(folder, 0), history = look_grab(folder, 1), again = look_grab(folder, 2);
+    ASSERT_EQ(history.width, 640) << read_file(folder / "run.log");
+    ASSERT_EQ(history.height, 480);
+    EXPECT_GT(note_pixels(history), 100) << "the history page of turn 1 says nothing";
+    EXPECT_EQ(note_pixels(lights), 0);
+    EXPECT_EQ(note_pixels(again), 0) << "the note stays on the lights page";
+    if (!HasFailure())
+        fs::remove_all(folder);
 }
 
 TEST(ScreenLooks, TheDetailSliderLeavesTheGroundUnderItsGrooveClean)
