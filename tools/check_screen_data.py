@@ -9,7 +9,8 @@ Rules:
   its own buttons.
 - Fit: every region's text lies inside its box in its font, measured with the glyphs of the font files
   the screens load ("fonts.dat" names them); on a region with a face picture the text keeps half a
-  line of its font clear of the face's edges. The texts the program writes into named boxes (the research projects' names) fit them too.
+  line of its font clear of the face's edges. The texts the program writes into named boxes (the research projects' names) fit them too,
+  and so does a load-out slot's weapon count at the slot's text place.
 - HUD palette: the HUD layout screen offers exactly the gauge types of the flight's gauge table, each
   named as the table names it; the layout slots are those of the flight's layout, and exactly the
   centre ones take middle (centre) gauges.
@@ -21,7 +22,8 @@ Rules:
 - Overlaps: two texts shown together on a screen do not cover one another.
 - Intelligence figures: no weapon page shows a figure below 0 (a marker value shown as a number), nor
   0 for a property the weapon has (a figure divided down to 0).
-- Intelligence texts: every installation's page has a description of its own.
+- Intelligence texts: every page (ship, station, weapon, installation, alien) has a description of its
+  own.
 - Intelligence lists: every entry opens the page of its own item (the controller's file for its group
   and index exists, and the entry's label names the title that page shows).
 - Text windows: every text a text window shows (a moon's files page, a moon map's panel, the political
@@ -30,6 +32,7 @@ Rules:
   line.
 - Rows: a label of a button's row (named after the button, with a fixed text) lies inside the button,
   so that a click on it is a click on the row.
+- Gauges: every gauge row of the crew screen holds as many lights as the longest.
 - Debrief: every field of the debrief that the program writes holds the widest text it can write there
   (the crew's states, the numbers at their widest, the flight's closing texts), at the field's own text
   place and in its font; so does every field of the arcade game's debrief (prefixed "arc_deb_").
@@ -246,6 +249,10 @@ def check_popups(data):
     return faults
 
 
+WEAPON_SLOT_CLASS = "weap_drp"
+WIDEST_COUNT = "x 99"
+
+
 def text_fits(data, obj, text, x, y):
     """The fault in fitting a text at x, y of a region, or None."""
     font = data.fonts.get((obj["keys"].get(":font") or [None])[0])
@@ -290,6 +297,15 @@ def check_fit(data):
             fault = text_fits(data, research[name], line, 0, 0)
             if fault:
                 faults.append("%s: %s: %s" % (RESEARCH_SCRIPT, name, fault))
+    # The program writes a load-out slot's weapon count ("x %d", at most two digits) at the slot's own text
+    # place (the region's corner when the script gives none).
+    for script, objects in data.scripts.items():
+        for obj in objects:
+            if obj["class"] == WEAPON_SLOT_CLASS:
+                place = obj["keys"].get(":text") or ["0", "0"]
+                fault = text_fits(data, obj, WIDEST_COUNT, int(place[0]), int(place[1]))
+                if fault:
+                    faults.append("%s: %s: %s" % (script, obj["name"], fault))
     return faults + save_result_faults(data, texts)
 
 
@@ -567,18 +583,19 @@ def check_intel_figures(data):
     return faults
 
 
-def check_installation_texts(data):
-    """Each installation's page (a "NULL" category with a quoted title) describes that installation: no
-    two share their description."""
+def check_intel_texts(data):
+    """Each page describes its own ship, station, weapon, installation or alien: no two pages share the
+    description that follows their head line (the aliens' pages of one alien differ in what the detail
+    level adds)."""
     intel = os.path.join(data.game, "data/language/english/intel")
     if not os.path.isdir(intel):
         return []
     by_text = {}
     for file in sorted(os.listdir(intel)):
         with open(os.path.join(intel, file), "rb") as f:
-            head, _, rest = f.read().decode("latin-1").partition("\n")
-        if head.split(None, 1)[:1] == ["NULL"]:
-            by_text.setdefault(rest.strip(), []).append(file)
+            lines = f.read().decode("latin-1").splitlines()
+        if len(lines) > 1:
+            by_text.setdefault(lines[1].strip(), []).append(file)
     return ["intel: %s share one description" % ", ".join(files) for files in by_text.values() if len(files) > 1]
 
 
@@ -853,6 +870,27 @@ def check_row_labels(data):
     return faults
 
 
+# ---- the crew screen's gauges: every row a full track
+
+GAUGE_ROW_PREFIX = "crew_gauge_row_"
+
+
+def check_gauge_rows(data):
+    """Every gauge row of a screen (a group named "crew_gauge_row_...") holds as many lights as the
+    longest, so that the WSO's and the wingman's figures are read on tracks of one length."""
+    faults = []
+    for script, objects in data.scripts.items():
+        counts = {o["name"]: 0 for o in objects if o["name"].startswith(GAUGE_ROW_PREFIX)}
+        for obj in objects:
+            parent = obj["keys"].get(":parent", [None])[0]
+            if parent in counts:
+                counts[parent] += 1
+        longest = max(counts.values(), default=0)
+        faults += ["%s: %s holds %d lights, the longest row %d" % (script, name, count, longest)
+                   for name, count in counts.items() if count < longest]
+    return faults
+
+
 # ---- the debrief's fields
 
 DEBRIEF_SCRIPT = "debrief.dat"
@@ -930,8 +968,8 @@ def debrief_field_faults(data, script, prefix):
 
 
 RULES = [check_popups, check_fit, check_hud_palette, check_hud_layouts, check_gui_texts, check_names, check_list_gaps, check_overlaps,
-         check_intel_figures, check_installation_texts, check_intel_entries, check_text_windows, check_row_labels,
-         check_debrief_fields]
+         check_intel_figures, check_intel_texts, check_intel_entries, check_text_windows, check_row_labels,
+         check_gauge_rows, check_debrief_fields]
 
 
 def check(source, game=None, code_texts=None):

@@ -400,12 +400,16 @@ def glyph_bitmap(font, char, magnify=1):
 def lettering(image, text, font, x, y, colour_of_row, magnify=1, outline=True):
     """Draws text with the font's glyphs (each dot magnify x magnify), coloured by row, with a dark outline."""
     pixels = image.load()
+    width, height = image.size
     dots, edge = lettering_dots(text, font, magnify)
+    # Only the pixels inside the picture: an index past an edge would wrap round to the other side.
     if outline:
         for dx, dy in edge:
-            pixels[x + dx, y + dy] = INDEX["outline"]
+            if 0 <= x + dx < width and 0 <= y + dy < height:
+                pixels[x + dx, y + dy] = INDEX["outline"]
     for dx, dy, row in dots:
-        pixels[x + dx, y + dy] = colour_of_row(row)
+        if 0 <= x + dx < width and 0 <= y + dy < height:
+            pixels[x + dx, y + dy] = colour_of_row(row)
 
 
 @functools.lru_cache(maxsize=None)

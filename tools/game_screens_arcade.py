@@ -85,11 +85,11 @@ PICTURES["arcade.sur"] = (game_media.SCREEN + (True,),
                           arcade_backdrop(67, [SIDE_PANEL, HUB_PANEL], "arcade", (560, 470, 170)))
 PICTURES["arcadhud.sur"] = (game_media.SCREEN + (True,), arcade_backdrop(71, [(24, 70, 615, 412)], "arcadhud"))
 # The WSO's picture of the hub, by the WSO's number (init_screen 10 loads "wso%d.sur"): the crew screen's
-# large badge.
+# large picture, the WSO's face.
 for _member in range(WSO_COUNT):
     PICTURES["wso%d.sur" % (_member + 1)] = (
         WSO_PICTURE + (True,),
-        lambda m=_member: game_screens_drag.portrait_picture(m, "big", WSO_PICTURE, 2))
+        lambda m=_member: game_media.sur(game_screens_drag.face_picture(m, "big", WSO_PICTURE), "wso%d" % (m + 1)))
 GREY_LOADOUT_FACE = "arcprepg.sur"
 PICTURES[GREY_LOADOUT_FACE] = (game_media.BUTTON + (False,),
                                lambda: game_screens_keys.face_picture(game_media.BUTTON, "arcprepg", "PREPARE SHIP",

@@ -14,7 +14,7 @@ its widgets file is written and checked with the other scripts. Names the progra
   "project_description", "project_allocation", "project_status", "alloction_pool".
 - "crew_selection_screen": "wso_button_1" ... "_5" (WSOOnOff with ":radio"), "wing1_select" ...
   "wing5_select" (WSOOnOff), "wso1_big" ... "wing5_big", "WSO_text_info", "Wingman_text_info", the gauge
-  lights "wso_g1" ... "wso_g25" and "wso_g1b" ... "wso_g30b".
+  lights "wso_g1" ... "wso_g30" and "wso_g1b" ... "wso_g30b".
 - "weapon_loadout_screen": "shipload_hardpoints_group" with "hard_hp1_onoff" ... "hard_hp14_onoff",
   "weapon_list_group" (r_d_group) of "weapon_item_0" ... "weapon_item_15" (Drag, the dummy is the weapon),
   "load_out_group" (weap_grp) of "weapon_slot_1" ... "weapon_slot_12" (weap_drp), "no_hps_popup",
@@ -135,7 +135,7 @@ def slot_frame_picture():
 def portrait_picture(member, state, size=PORTRAIT, magnify=1):
     """A crew member's badge: the call sign's initial on a panel; bright when chosen, dim when not, grey
     with a red bar when injured, dark with a red cross when dead. The large picture of the chosen WSO and
-    wingman is the chosen badge at a larger size."""
+    wingman is the member's face (face_picture)."""
     image = canvas(*size)
     level = {"on": 0.6, "off": 0.2, "sick": 0.1, "dead": 0.0, "big": 0.6}[state]
     bevel(image, (0, 0, size[0] - 1, size[1] - 1), shade("panel", level), shade("panel", 1.0),
@@ -155,6 +155,104 @@ def portrait_picture(member, state, size=PORTRAIT, magnify=1):
 
 
 CREW_INITIALS = ["H", "I", "S", "D", "G"]  # the call signs of wizzos.dat
+
+# The crew's faces, by crew member: skin, hair, the hair's cut and what else the face has. Colours are
+# (ramp, level) of the shared palette.
+CREW_FACES = [
+    {"skin": ("rust", 0.45), "hair": ("grey", 0.05), "cut": "curls", "extra": None},      # Ana Okafor
+    {"skin": ("amber", 0.9), "hair": ("rust", 0.25), "cut": "crop", "extra": "stubble"},  # Dmitri Vasko
+    {"skin": ("amber", 0.7), "hair": ("rust", 0.15), "cut": "long", "extra": None},       # Lena Marchetti
+    {"skin": ("rust", 0.7), "hair": ("grey", 0.0), "cut": "crop", "extra": "moustache"},  # Tomas Reyes
+    {"skin": ("amber", 0.8), "hair": ("grey", 0.02), "cut": "bob", "extra": None},        # Yuki Hadley
+]
+FACE_GRID = 28  # the faces are drawn on a grid of this many cells a side, each cell a square of pixels
+
+
+def in_ellipse(x, y, cx, cy, rx, ry):
+    """Whether grid cell (x, y) lies in the ellipse round (cx, cy) with half-axes rx and ry (all in half
+    cells, so that centres may fall between cells): whole-number arithmetic only."""
+    dx, dy = 2 * x + 1 - cx, 2 * y + 1 - cy
+    return dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry
+
+
+def face_cells(member):
+    """The face of a crew member as {(x, y): colour} on the grid: shoulders in the wing's flight suit,
+    the neck, the head with its hair, eyes, brows and mouth, and the WSO's headset."""
+    look = CREW_FACES[member]
+    skin, hair = shade(*look["skin"]), shade(*look["hair"])
+    shadow = shade(look["skin"][0], max(0.0, look["skin"][1] - 0.2))
+    suit, collar = shade("grey", 0.2), INDEX["cyan"]
+    cells = {}
+
+    def fill(test, colour):
+        for y in range(FACE_GRID):
+            for x in range(FACE_GRID):
+                if test(x, y):
+                    cells[(x, y)] = colour
+
+    cut = look["cut"]
+    if cut in ("long", "bob"):
+        # Hair that falls behind the head, down to the jaw or the shoulders.
+        bottom = 24 if cut == "long" else 19
+        fill(lambda x, y: in_ellipse(x, y, 28, 22, 20, 22) and y < bottom, hair)
+    fill(lambda x, y: in_ellipse(x, y, 28, 66, 40, 22), suit)                # shoulders
+    fill(lambda x, y: y >= 22 and 12 <= x <= 15 and in_ellipse(x, y, 28, 66, 40, 22), collar)
+    fill(lambda x, y: 11 <= x <= 16 and 17 <= y <= 22, shadow)               # neck
+    fill(lambda x, y: in_ellipse(x, y, 28, 26, 14, 18), skin)                 # head
+    # Hair over the top of the head.
+    if cut == "curls":
+        fill(lambda x, y: in_ellipse(x, y, 28, 20, 18, 14) and y <= 9, hair)
+        for x, y in ((6, 10), (21, 10), (7, 11), (20, 11)):
+            cells[(x, y)] = hair
+    elif cut == "crop":
+        fill(lambda x, y: in_ellipse(x, y, 28, 22, 15, 14) and y <= 7, hair)
+    else:
+        fill(lambda x, y: in_ellipse(x, y, 28, 22, 16, 15) and y <= 8, hair)
+        fill(lambda x, y: in_ellipse(x, y, 28, 22, 16, 15) and y <= 10 and x <= 10, hair)
+    eye, white = INDEX["outline"], shade("grey", 0.95)
+    for x in (10, 16):
+        cells[(x, 12)] = white
+        cells[(x + 1, 12)] = eye
+        cells[(x, 10)] = cells[(x + 1, 10)] = hair                           # brows
+    cells[(13, 15)] = cells[(14, 15)] = shadow                               # nose
+    mouth = shade("rust", 0.3)
+    for x in range(12, 16):
+        cells[(x, 17)] = mouth
+    if look["extra"] == "moustache":
+        for x in range(11, 17):
+            cells[(x, 16)] = hair
+    if look["extra"] == "stubble":
+        for x, y in ((10, 17), (17, 17), (11, 18), (16, 18), (12, 19), (14, 19), (15, 18), (13, 18)):
+            cells[(x, y)] = shadow
+    # The headset: a band over the head and an earpiece with a microphone arm.
+    band = shade("grey", 0.45)
+    fill(lambda x, y: in_ellipse(x, y, 28, 24, 18, 20) and not in_ellipse(x, y, 28, 24, 15, 17) and y <= 9, band)
+    for y in range(10, 15):
+        cells[(5, y)] = cells[(6, y)] = shade("grey", 0.6)
+    for x in range(7, 11):
+        cells[(x, 17 if x < 9 else 18)] = band
+    return cells
+
+
+def face_picture(member, state, size):
+    """A crew member's picture: the face filling a panel of the badges' look, its frame drawn over it."""
+    image = canvas(*size)
+    level = {"on": 0.6, "off": 0.2, "big": 0.6}[state]
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, size[0] - 1, size[1] - 1), fill=shade("panel", level))
+    cell = size[0] // FACE_GRID
+    # Two cells down from the top, clear of the frame; the shoulders run out at the bottom edge.
+    left, top = (size[0] - cell * FACE_GRID) // 2, 2 * cell
+    for (x, y), colour in face_cells(member).items():
+        draw.rectangle((left + x * cell, top + y * cell, left + x * cell + cell - 1, top + y * cell + cell - 1),
+                       fill=colour)
+    x1, y1 = size[0] - 1, size[1] - 1
+    draw.line([(0, 0), (x1, 0)], fill=shade("panel", 1.0))
+    draw.line([(0, 0), (0, y1)], fill=shade("panel", 1.0))
+    draw.line([(0, y1), (x1, y1)], fill=INDEX["outline"])
+    draw.line([(x1, 0), (x1, y1)], fill=INDEX["outline"])
+    draw.rectangle((2, 2, x1 - 2, y1 - 2), outline=INDEX["cyan"] if state in ("on", "big") else INDEX["deep_cyan"])
+    return image
 
 
 def light_picture():
@@ -181,7 +279,8 @@ PICTURES.update({"hp%d.sur" % n: (WEAPON_SLOT + (True,), lambda n=n: hardpoint_p
                  for n in range(1, HARDPOINT_PICTURES + 1)})
 PICTURES.update({"crew%d%s.sur" % (m + 1, state[:2]): (PORTRAIT + (True,), lambda m=m, s=state: portrait_picture(m, s))
                  for m in range(5) for state in ("on", "off")})
-PICTURES.update({"crew%dbg.sur" % (m + 1): (BIG_PORTRAIT + (True,), lambda m=m: portrait_picture(m, "big", BIG_PORTRAIT, 2))
+PICTURES.update({"crew%dbg.sur" % (m + 1): (BIG_PORTRAIT + (True,),
+                                             lambda m=m: sur(face_picture(m, "big", BIG_PORTRAIT), "crew%dbg" % (m + 1)))
                  for m in range(5)})
 game_media.GUI_PICTURES.update({file: size for file, (size, _) in PICTURES.items()})
 
@@ -315,7 +414,7 @@ def research_objects():
 
 GAUGE_ROWS = 3
 GAUGE_ROW_LENGTH = 10
-WSO_GAUGES = 25
+WSO_GAUGES = 30
 WINGMAN_GAUGES = 30
 # What each row shows (the crew table's attributes: detection, lock-on, gunnery), from the top row.
 WSO_GAUGE_ROWS = ["GUNNERY", "DETECTION", "LOCK-ON"]
@@ -429,10 +528,14 @@ def loadout_objects():
                          keys=[(":text_buf", 256)], left=True))
     objects.append(Obj("weap_grp", "load_out_group", (":area", 236, 66, 380, 300), (":parent", parent), (":trans",),
                        (":active_area",), (":max", FRAME_SLOTS), (":weap_xy", 296, 90)))
+    # The count ("x 2") stands inside the slot's well, right of the weapon's hardpoint marks and below its
+    # picture, with room for two digits.
+    count_at = (WEAPON_SLOT[0] - 3 - game_media.text_width("hud", "x 99"), WEAPON_SLOT[1] - 16)
     for k in range(1, FRAME_SLOTS + 1):
         objects.append(Obj("weap_drp", "weapon_slot_%d" % k, (":area", 296, 90) + WEAPON_SLOT,
                            (":parent", "load_out_group"), (":trans",), (":active_area",), (":no_hits",),
                            (":no_disable_active",), (":font", "small_font"), (":text_buf", 8),
+                           (":text",) + count_at + (quoted(""),), (":text_colour",) + game_gui.LABEL,
                            (":blit_area", 8, 6, 48, 24), (":drag", "loadout_cursor"),
                            (":lp", "hp1_bit", "hp2_bit", "hp3_bit"), (":on", "slot_frame_bit")))
     objects += popup("no_hps_popup", ["NOT ENOUGH HARDPOINTS", "ARE FREE FOR THAT WEAPON."])

@@ -871,6 +871,9 @@ def status_objects():
     objects += [
         label("status_hint", parent, (30, 380, 420, 16), "small_font", "GREEN STEADY, YELLOW UNEASY, RED IN DANGER",
               BODY, left=True),
+        # Shown over the history page on the first turn, whose graphs hold no line yet.
+        label("status_history_none", parent, (30, 360, 560, 16), "small_font",
+              "NO HISTORY YET: THE LINES BEGIN ON THE SECOND TURN", HEADING, keys=[(":disabled",)], left=True),
         small_button("status_lights", parent, (360, 426), "LIGHTS", ("update_screen", CONTROLLER, 26, 1)),
         small_button("status_scale", parent, (490, 426), "HISTORY", ("update_screen", CONTROLLER, 26, 2)),
         button("status_back", parent, (20, 424), "BACK", ("GUI_enter", HUB)),

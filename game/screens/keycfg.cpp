@@ -31,6 +31,7 @@ constexpr const char* delete_buttons[3] = {"delete_primary", "delete_secondry", 
 constexpr const char* assign_popup = "assign_key";
 constexpr const char* repeated_popup = "keycfg_repeated_key";
 constexpr const char* repeated_text = "keycfg_repeated_key_text";
+constexpr const char* unbound_text = "keycfg_empty_slot_text";
 constexpr const char* map_damaged_popup = "keycfg_map_damaged";
 constexpr const char* controller = "Quelm_wars_controller";
 constexpr int exit_options_screen = 6;
@@ -495,6 +496,17 @@ int keycfg_find_unbound_command(int* index)
             return 1;
         }
     return 0;
+}
+
+void keycfg_show_unbound_command(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= page.commands.size())
+        return;
+    gui_set_text(unbound_text, page.commands[static_cast<size_t>(index)].text.c_str());
+    // The list box's own change action hands the row to the other three columns; the scroller brings
+    // the row into view.
+    gui_send2(command_box, "GUI_set_pos", index);
+    gui_send2(scroller, "GUI_set_pos", index);
 }
 
 int keycfg_save_player_map()

@@ -34,6 +34,9 @@ void keycfg_resolve_duplicate(int keep_old);  // 11
 void keycfg_delete_binding(int k);            // 13: k = 1, 2 or 3 for the three columns
 // 10 with 0: 1 and the 0-based index of the first command without a primary key, else 0.
 int keycfg_find_unbound_command(int* index);
+// With the pop-up "keycfg_empty_slot" shown: names the command of that index in the pop-up and selects
+// its row, scrolled into view, so that the player sees which command needs a key.
+void keycfg_show_unbound_command(int index);
 // 14: writes "player.iom" (to a temporary file, then renamed over it): 1, or 0 with nothing changed.
 int keycfg_save_player_map();
 void keycfg_leave_or_switch();          // 10 with a nonzero argument

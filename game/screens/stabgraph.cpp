@@ -143,21 +143,28 @@ private:
 };
 
 // Stability: entry k in column k - start turn, each recorded step joined to the next, and a last
-// segment from the current turn's entry to that entry plus the pending change.
+// segment from the current turn's entry to that entry plus the pending change. A planet that has
+// seceded records no more turns: its line ends at its last recorded turn rather than falling to the
+// bottom as if its stability had gone to 0.
 void draw_stability(const stabgraph_instance* g, const GraphPen& pen, int planet, int32_t offset, const uint8_t* colour)
 {
     const int32_t turn = graph_turn();
     const int32_t start = g->start_turn;
     const auto value = [g](int32_t v) { return std::clamp(v, 0, g->max_y); };
     int32_t t = start;
-    for (; t <= turn - 1 && t - start <= g->turns_displayed; ++t)
-        if (t > start)
-            pen.line(t - start - 1, value(history(planet, PL_STABILITY_HISTORY, t - 1)), t - start,
-                     value(history(planet, PL_STABILITY_HISTORY, t)), offset, colour);
+    for (; t <= turn - 1 && t - start <= g->turns_displayed; ++t) {
+        if (t <= start)
+            continue;
+        const int32_t before = history(planet, PL_STABILITY_HISTORY, t - 1);
+        const int32_t after = history(planet, PL_STABILITY_HISTORY, t);
+        if (before != UNRECORDED && after != UNRECORDED)
+            pen.line(t - start - 1, value(before), t - start, value(after), offset, colour);
+    }
     if (t < turn || turn - start > g->turns_displayed || turn - start < 1)
         return;
     const int32_t last = history(planet, PL_STABILITY_HISTORY, turn - 1);
-    pen.line(turn - start - 1, value(last), turn - start, value(last + g->shown_change[planet]), offset, colour);
+    if (last != UNRECORDED)
+        pen.line(turn - start - 1, value(last), turn - start, value(last + g->shown_change[planet]), offset, colour);
 }
 
 // Mine strength: entry k in column k - start turn, walked up to the first turn not recorded, the

@@ -727,9 +727,10 @@ void scroll_key_lists(int32_t moved)
 void apply_key_page(int32_t id)
 {
     int32_t unbound = 0;
-    if (keycfg_find_unbound_command(&unbound))
+    if (keycfg_find_unbound_command(&unbound)) {
         enter("keycfg_empty_slot");
-    else
+        keycfg_show_unbound_command(unbound);
+    } else
         send_self(id, "keycfg_fns", 14, 0);
 }
 }  // namespace

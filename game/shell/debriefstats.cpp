@@ -293,7 +293,11 @@ void debrief_statistics()
     show_crew();
     show_scores();
     enable(object_name(flown_succeeded() ? "success" : "failed"));
-    if (fame_place() == 0)
+    // The total is entered in the hall of fame whatever the flight scored; "NEW BEST SCORE" is shown only
+    // for a flight that scored and so raised the total to the top place. A flight of no score or of a loss
+    // can leave a total at the top that points won between flights put there, and that is not its best.
+    const bool first = fame_place() == 0;
+    if (first && sim_result_read_i32(SR_MISSION_SCORE) > 0)
         enable(object_name("first_place"));
 }
 

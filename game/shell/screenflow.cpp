@@ -83,6 +83,7 @@ void enter(const char* screen) { gui_send(screen, "GUI_enter"); }
 void enable(const char* name) { gui_send(name, "GUI_enable"); }
 void disable(const char* name) { gui_send(name, "GUI_disable"); }
 void switch_on(const char* name) { gui_send(name, "GUI_on"); }
+void switch_off(const char* name) { gui_send(name, "GUI_off"); }
 void reload(const char* name, const char* file)
 {
     gui_send3(name, "GUI_graphic_reload_file", 0, reinterpret_cast<intptr_t>(file));
@@ -391,20 +392,33 @@ void options_screen()
     constexpr const char* midi_buttons[] = {"fm_midi_button", "awe_midi_button", "synth_midi_button", "gm_midi_button"};
     if (midi_format >= 0 && midi_format < 4)
         switch_on(midi_buttons[midi_format]);
+    // Each helper's ON and OFF buttons. The OFF starts on; a helper that holds lights its ON and puts its
+    // OFF out by name, for the tab's choice group learns of the OFF's first state only once the tab is
+    // shown, and would then put the ON out in its turn.
     const struct {
         const char* name;
+        const char* off;
         uint32_t flag;
-    } selects[] = {{"auto_ship", SHIP_SELECT}, {"auto_weapon", WEAPON_SELECT}, {"auto_hud", HUD_SELECT}},
-      autos[] = {{"auto_damage", AUTO_DAMAGE_CONTROL}, {"auto_shields", AUTO_SHIELDS}, {"auto_power", AUTO_POWER}};
+    } selects[] = {{"auto_ship", "auto_ship_off", SHIP_SELECT},
+                   {"auto_weapon", "auto_weapon_off", WEAPON_SELECT},
+                   {"auto_hud", "auto_hud_off", HUD_SELECT}},
+      autos[] = {{"auto_damage", "auto_damage_off", AUTO_DAMAGE_CONTROL},
+                 {"auto_shields", "auto_shields_off", AUTO_SHIELDS},
+                 {"auto_power", "auto_power_off", AUTO_POWER}};
     for (const auto& select : selects) {
-        if (campaign_mode())
+        if (campaign_mode()) {
             gui_send2(select.name, "GUI_grayed", 1);
-        else if (flag_on(select.flag))
+        } else if (flag_on(select.flag)) {
             switch_on(select.name);
+            switch_off(select.off);
+        }
     }
-    for (const auto& item : autos)
-        if (flag_on(item.flag))
+    for (const auto& item : autos) {
+        if (flag_on(item.flag)) {
             switch_on(item.name);
+            switch_off(item.off);
+        }
+    }
     enable("sound_tab_group");
     gui_send2("sound_tab", "GUI_grayed", 1);
     constexpr const char* tab_groups[] = {"controls_tab_group", "advanced_controls_tab_group", "graphics_tab_group",
@@ -848,6 +862,9 @@ void planet_status(int32_t argument)
             argument == 1 ? enable(name) : disable(name);
         for (const char* name : graphs)
             argument == 1 ? disable(name) : enable(name);
+        // The graphs draw from the second turn on: on the first the history page says so.
+        constexpr const char* no_history = "status_history_none";
+        argument == 2 && campaign_turn() <= 1 ? enable(no_history) : disable(no_history);
     }
 }
 

@@ -89,6 +89,10 @@ class ScreenDataCheck(unittest.TestCase):
         self.edit(os.path.join(LANGUAGE, "dptable.dat"), '"Improved Shields"', '"Much Improved Shield Emitters"')
         self.assertFault(r"rd_project_1_overlay: \"MUCH IMPROVED SHIELD EMITTERS\"")
 
+    def test_a_weapon_count_on_its_slots_border(self):
+        self.script("loadout.dat", ":text 33 32 \"\"", "")
+        self.assertFault(r'loadout.dat: weapon_slot_1: "x 99" at \(0, 0\) is \d+ x 7 in a box of 64 x 48 inside a face')
+
     def test_a_status_text_wider_than_its_box(self):
         self.edit(os.path.join(LANGUAGE, "guitext.txt"), '"Falling behind"',
                   '"Falling behind the schedule of the whole research programme"')
@@ -154,12 +158,29 @@ class ScreenDataCheck(unittest.TestCase):
                   '"ARMAC Cannon" 3 1 110 600 0 90 ')
         self.assertFault(r"intel/armac.txt: damage shows 0, but the weapon has one")
 
-    def test_two_installations_that_share_their_description(self):
-        with open(os.path.join(self.folder, LANGUAGE, "intel/bunker.txt"), "rb") as f:
-            bunker = f.read().decode("latin-1").split("\n", 1)[1]
-        with open(os.path.join(self.folder, LANGUAGE, "intel/hangar.txt"), "wb") as f:
-            f.write(('NULL "Hangar"\r\n' + bunker).encode("latin-1"))
-        self.assertFault(r"intel: bunker.txt, hangar.txt share one description")
+    def test_two_pages_that_share_their_description(self):
+        cases = [("bunker.txt", "hangar.txt", 'NULL "Hangar"'), ("mercfort.txt", "pishitak.txt", "destroyer Ishigaki"),
+                 ("le550.txt", "cloak.txt", "weapon Cloak"), ("uscout.txt", "usb_68.txt", "upnship Sb_68"),
+                 ("maggism.txt", "blobm.txt", "alien Blob_A")]
+        for source, target, head in cases:
+            with self.subTest(target=target):
+                with open(os.path.join(self.folder, LANGUAGE, "intel", source), "rb") as f:
+                    description = f.read().decode("latin-1").split("\n", 2)[1]
+                path = os.path.join(self.folder, LANGUAGE, "intel", target)
+                with open(path, "rb") as f:
+                    kept = f.read()
+                lines = kept.decode("latin-1").split("\n")
+                lines[0], lines[1] = head + "\r", description
+                with open(path, "wb") as f:
+                    f.write("\n".join(lines).encode("latin-1"))
+                first, second = sorted([source, target])
+                self.assertFault(r"intel: %s, %s share one description" % (re.escape(first), re.escape(second)))
+                with open(path, "wb") as f:
+                    f.write(kept)
+
+    def test_a_gauge_row_shorter_than_the_others(self):
+        self.script("crewsel.dat", ":parent crew_gauge_row_a2", ":parent crew_selection_screen")
+        self.assertFault(r"crewsel.dat: crew_gauge_row_a2 holds 9 lights, the longest row 10")
 
     def test_text_window_texts_that_pass_the_edge_or_the_bottom(self):
         cases = [

@@ -181,6 +181,7 @@ const char* const names[] = {"keyconfg_command_listbox",
                              "assign_key",
                              "keycfg_repeated_key",
                              "keycfg_repeated_key_text",
+                             "keycfg_empty_slot_text",
                              "Quelm_wars_controller"};
 
 std::vector<std::string>* map_calls = nullptr;
@@ -504,6 +505,23 @@ TEST_F(KeyPage, AnEmptySlotIsFound)
     select(look);
     capture("BNL");
     EXPECT_EQ(keycfg_find_unbound_command(&index), 0);
+}
+
+TEST_F(KeyPage, TheCommandWithoutAKeyIsNamedAndBroughtIntoView)
+{
+    // Only the last command of the list lacks a key: the pop-up names it, and its row is selected with
+    // the scroller on it, however far down the list it lies.
+    write_data("io_maps/sim.iom",
+               "BUTTON fire_missile NORMAL M U U\r\nBUTTON target NORMAL T S S\r\n"
+               "BUTTON look NORMAL L U U\r\n");
+    keycfg_open();
+    int index = -1;
+    ASSERT_EQ(keycfg_find_unbound_command(&index), 1);
+    ASSERT_EQ(index, fire);
+    keycfg_show_unbound_command(index);
+    EXPECT_EQ(port.text_of("keycfg_empty_slot_text"), "Fire guns");
+    EXPECT_EQ(set_positions(names[0]).back(), fire);
+    EXPECT_EQ(set_positions(names[4]).back(), fire);
 }
 
 TEST_F(KeyPage, DefaultsReplaceThePlayersMapAndKeepTheChangedFlag)

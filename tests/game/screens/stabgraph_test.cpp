@@ -208,6 +208,18 @@ TEST_F(StabGraphTest, AllLeavesOutSecededPlanetsAndSingleShowsItsOwn)
     EXPECT_EQ(graph_pixels(), expected({seg(2, 0, 5, 1, 5), seg(2, 1, 5, 2, 5)}));
 }
 
+TEST_F(StabGraphTest, ASecededPlanetsLineEndsAtItsLastRecordedTurn)
+{
+    // Mars seceded after its fourth recorded turn and records no more: its own graph keeps the line up to
+    // there, and draws nothing from the turns not recorded (no fall to the bottom).
+    set_turn(7);
+    set_stability_history(PLANET_MARS, {8, 7, 5, 4});
+    set_planet(PLANET_MARS, 2, 3, true);
+    make(":single mars");
+    update();
+    EXPECT_EQ(graph_pixels(), expected({seg(3, 0, 7, 1, 5), seg(3, 1, 5, 2, 4)}));
+}
+
 TEST_F(StabGraphTest, TurnOneClearsTheGraphAndStillRepaints)
 {
     set_turn(3);

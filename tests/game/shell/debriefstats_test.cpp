@@ -304,6 +304,40 @@ TEST_F(DebriefStatistics, EnteringTheScreenAgainMakesNoSecondHallOfFameEntry)
 }
 }  // namespace
 
+// "NEW BEST SCORE" only for a flight that scored and put the total at the top of the hall of fame: not
+// for a flight of no score or a loss, even when the total (with points won between flights) stands at the
+// top, nor for a total that only ties the best.
+TEST_F(DebriefStatistics, ANewBestScoreOnlyForAFlightThatScoredToTheTop)
+{
+    struct Case {
+        int32_t best;  // the hall of fame's best, this game's; 0 for an empty hall
+        int32_t total_before, mission;
+        bool shown;
+    };
+    const Case cases[] = {
+        {0, 0, 300, true},      {7500, 7500, 300, true}, {7500, 7500, 0, false},    {7500, 12000, -3000, false},
+        {7500, 9000, 0, false}, {0, 0, -3000, false},    {7500, 4500, 3000, false}, {7500, 4000, 3000, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folders.work() / "main" / "save" / FAME_FILE);
+        fame_free();
+        debrief_statistics_reset();
+        if (c.best > 0) {
+            campaign_write_i32(CS_SCORE_TOTAL, 0);
+            sim_result_write_i32(SR_MISSION_SCORE, c.best);
+            campaign_write_i16(CS_CAMPAIGN_TURN, 2);
+            debrief_statistics();
+            fame_free();
+        }
+        port.calls.clear();
+        campaign_write_i16(CS_CAMPAIGN_TURN, 3);
+        campaign_write_i32(CS_SCORE_TOTAL, c.total_before);
+        sim_result_write_i32(SR_MISSION_SCORE, c.mission);
+        debrief_statistics();
+        EXPECT_EQ(enabled("first_place"), c.shown) << c.best << " " << c.total_before << " " << c.mission;
+    }
+}
+
 // A best score the hall of fame could not keep (its file cannot be written) is no "NEW BEST SCORE": the
 // debrief shows it only for an entry the file holds.
 TEST_F(DebriefStatistics, ABestScoreThatCouldNotBeWrittenIsNotShownAsOne)

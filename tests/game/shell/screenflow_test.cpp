@@ -349,6 +349,33 @@ TEST_F(ScreenFlowTest, ThePoliticalDebriefWithNoFlownRecordsGoesStraightToItsEnd
     EXPECT_FALSE(port->was_sent("stability_graph_graph", "stabgraph_change"));
 }
 
+// The history page's note that its graphs hold no line yet: shown on the first turn only, and put away
+// with the history page.
+TEST_F(ScreenFlowTest, TheHistoryNoteShowsOnTheFirstTurnOnly)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    port->add(
+        {"earth_status_ST",          "earth_status_EV",          "mars_status_ST",         "mars_status_EV",
+         "mercury_status_ST",        "mercury_status_EV",        "venus_status_ST",        "venus_status_EV",
+         "earth_ST_graph_bground",   "earth_EV_graph_bground",   "venus_ST_graph_bground", "venus_EV_graph_bground",
+         "mercury_ST_graph_bground", "mercury_EV_graph_bground", "mars_ST_graph_bground",  "mars_EV_graph_bground",
+         "earth_ST_graph",           "earth_EV_graph",           "venus_ST_graph",         "venus_EV_graph",
+         "mercury_ST_graph",         "mercury_EV_graph",         "mars_ST_graph",          "mars_EV_graph",
+         "status_history_none"});
+    const struct {
+        int16_t turn;
+        int32_t page;
+        const char* selector;
+    } cases[] = {{1, 2, "GUI_enable"}, {1, 1, "GUI_disable"}, {2, 2, "GUI_disable"}, {5, 1, "GUI_disable"}};
+    for (const auto& c : cases) {
+        port->calls.clear();
+        campaign_write_i16(CS_CAMPAIGN_TURN, c.turn);
+        update_screen(26, c.page);
+        ASSERT_FALSE(port->calls_to("status_history_none").empty()) << c.turn << " " << c.page;
+        EXPECT_EQ(port->calls_to("status_history_none").back().selector, c.selector) << c.turn << " " << c.page;
+    }
+}
+
 TEST_F(ScreenFlowTest, SimpleCodesSendToTheirObjects)
 {
     option_set = OPTION_SET_CAMPAIGN;
@@ -399,7 +426,8 @@ TEST_F(ScreenFlowTest, SimpleCodesSendToTheirObjects)
                                  "mercury_ST_graph",
                                  "mercury_EV_graph",
                                  "mars_ST_graph",
-                                 "mars_EV_graph"})
+                                 "mars_EV_graph",
+                                 "status_history_none"})
             port->add({name});
         const std::string kind = c.kind;
         if (kind == "exit")
