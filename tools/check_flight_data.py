@@ -71,6 +71,10 @@ Rules:
   wingman's white and in the HUD's first colour have a contrast ratio of at least 4.5 with every colour
   of the emblem inside its frame (two texel columns at each side and two rows at the bottom), or, for a
   colour that has less even over black (the aliens' violet, 3.3), nine tenths of its contrast over black.
+- The lens flare's pictures ("lens1.sur" to "lens10.sur") are see-through but for their shapes, and each
+  draws at most half the texels its shape spans (a dither that thins out to its edges): the software
+  renderer blends the flare with what lies under it half and half, so a filled lens veils the ship and
+  darkens the sun, and ends at its rim in a hard edge (the 200-pixel halo drew one across the sun).
 - The damage report's hardpoint places keep apart: the weapon pictures ("w00.sur" to "w11.sur") and the
   hardpoint selection frames ("sel10.sur" to "sel21.sur"), each drawn at its place's centre less 33,
   cover boxes (of their pixels that are not see-through) that meet no other place's weapon box, so that
@@ -870,6 +874,35 @@ def check_hardpoint_labels(folder, labels, rounds, faults):
                         faults.append("%s runs over the picture's drawing" % where)
 
 
+# ---- the lens flare's pictures
+
+LENS_FILES = ["lens%d.sur" % n for n in range(1, 11)]
+# The share of a lens's texels that it draws at most, over the texels of its drawn rows' spans.
+LENS_MOST_COVER = 0.5
+
+
+def check_lens_pictures(folder, faults):
+    for name in LENS_FILES:
+        surface = read_indexed_surface(os.path.join(folder, "graphics", name))
+        if surface is None:
+            faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
+            continue
+        flags, width, height, indexes = surface
+        if not flags & COLOUR_KEY:
+            faults.append("graphics/%s: a lens picture without the colour-key flag veils the whole square" % name)
+            continue
+        drawn = spanned = 0
+        for y in range(height):
+            row = [x for x in range(width) if indexes[y * width + x] != 0]
+            if row:
+                drawn += len(row)
+                spanned += row[-1] - row[0] + 1
+        if spanned and drawn > LENS_MOST_COVER * spanned:
+            faults.append("graphics/%s: draws %d of the %d texels its shape spans, more than %d %%: the flare, "
+                          "blended half and half, veils what lies under it and ends in a hard edge"
+                          % (name, drawn, spanned, round(100 * LENS_MOST_COVER)))
+
+
 # ---- the damage report's hardpoint boxes
 
 # The program's hardpoint places: the centres, the pictures drawn at centre less 33 (66 x 66 pictures).
@@ -1277,6 +1310,7 @@ def check(folder):
     check_damage_names(tables[3], faults)
     check_pictures(folder, faults)
     check_hardpoint_boxes(folder, faults)
+    check_lens_pictures(folder, faults)
     check_hardpoint_labels(folder, [tables[0][k] for k in HARDPOINT_LABEL_LINES],
                            read_weapon_rounds(os.path.join(folder, "language/english/weapons.dat")), faults)
     check_mist(folder, faults)

@@ -43,7 +43,7 @@ class FlightDataCheck(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in (check_flight_data.SEE_THROUGH + check_flight_data.WEAPON_PICTURES +
                      check_flight_data.HARDPOINT_SELECTIONS + check_flight_data.EMBLEM_FILES +
-                     check_flight_data.WEAPON_PANEL_PICTURES):
+                     check_flight_data.WEAPON_PANEL_PICTURES + check_flight_data.LENS_FILES):
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
         for name in check_flight_data.MIST_FILES + ["hud_cols.dat"]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
@@ -359,6 +359,19 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"DMG"', '"DAMAGED"')
         self.assert_caught(["weapon panel at 800 x 600", "'DAMAGED' of graphics/le550.sur at 20 % across",
                             "runs into the panel sheet's frame"])
+
+    def test_lens_pictures_filled_to_their_rims(self):
+        # The halo as the filled disc it once was: every texel within its circle drawn.
+        flags, width, height, _ = check_flight_data.read_indexed_surface(self.path("graphics/lens10.sur"))
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        import make_surface
+        palette = [(k, k, k) for k in range(256)]
+        disc = bytes(60 if (2 * x + 1 - width) ** 2 + (2 * y + 1 - height) ** 2 <= width * width else 0
+                     for y in range(height) for x in range(width))
+        with open(self.path("graphics/lens10.sur"), "wb") as f:
+            f.write(make_surface.indexed_surface("lens10.sur", width, height, palette, disc, flags=flags))
+        self.assert_caught(["graphics/lens10.sur", "more than 50 %"])
+        self.assertFalse(any("lens9.sur" in f for f in self.faults()))
 
     def test_hardpoint_boxes_that_overlap(self):
         # A weapon picture drawn to its edges (66 x 66) covers its neighbours at 56 and 60 pixels.
