@@ -48,6 +48,14 @@ Rules:
   narrower screens at least its first word does (so no name shows cut inside a word); its line, at 5 %
   of the panel's height or at 95 % less its height (places the panel's layout fixes), stays inside the
   frame's outermost row (one texel row of the 45 drawn down the panel) at the top and the bottom.
+- The weapon panel's hardpoint labels ("OK" and the damaged hardpoint's word, and under them the rounds or
+  the repair seconds) stand clear at every screen size that draws them (panels from 100 pixels wide): at
+  the places the player's ships' mountings give (20, 50 and 80 % across, 20 and 80 % down) no label runs
+  into the panel sheet's frame, and no label or number runs over a texel that its weapon's picture draws
+  (the pictures, drawn over 18 to 82 % of the panel, are see-through but for the weapon itself: a frame
+  along their edges ran through the labels). The number under a label at 80 % down reaches the frame's
+  bottom row at 640 x 480 and 1024 x 768 by the places and sizes the program fixes, and is held to the
+  pictures only.
 - The boxes of one layout's gauges (the panels, the speed bars, the shields, power and target readout,
   the altitude tape, the text panel and the timed messages) do not overlap in either HUD mode.
 - Every picture the flight draws see-through (the planets, moons and sun of the backdrop, the gunsight's
@@ -58,6 +66,15 @@ Rules:
   luminances plus 0.05 each, as for text on screens) with each colour behind them: the distance colour,
   and with a sky the fog colour (the sky and its haze) and the cloud layers as brightly as the sun lights
   them (the cloud texture's brightest texel times the sun's colour, half the fog colour plus 127).
+- The target view's texts stand out from the team emblems it draws them over ("hearth.sur" to
+  "halien.sur", the texels (0, 0)-(63, 46) it shows): its 1-pixel letters in each team's colour, in the
+  wingman's white and in the HUD's first colour have a contrast ratio of at least 4.5 with every colour
+  of the emblem inside its frame (two texel columns at each side and two rows at the bottom), or, for a
+  colour that has less even over black (the aliens' violet, 3.3), nine tenths of its contrast over black.
+- The lens flare's pictures ("lens1.sur" to "lens10.sur") are see-through but for their shapes, and each
+  draws at most half the texels its shape spans (a dither that thins out to its edges): the software
+  renderer blends the flare with what lies under it half and half, so a filled lens veils the ship and
+  darkens the sun, and ends at its rim in a hard edge (the 200-pixel halo drew one across the sun).
 - The damage report's hardpoint places keep apart: the weapon pictures ("w00.sur" to "w11.sur") and the
   hardpoint selection frames ("sel10.sur" to "sel21.sur"), each drawn at its place's centre less 33,
   cover boxes (of their pixels that are not see-through) that meet no other place's weapon box, so that
@@ -768,6 +785,124 @@ def check_pictures(folder, faults):
             faults.append("graphics/%s: drawn see-through but its corners are not the key colour" % name)
 
 
+# ---- the weapon panel's hardpoint labels
+
+# The pictures of the weapons the panel shows, by weapon number, drawn from 18 % of the panel's width and
+# height over 64 % of it.
+WEAPON_PANEL_PICTURES = ["le550.sur", "lefl800.sur", "glq414.sur", "armac.sur", "pw220.sur", "skybolt.sur",
+                         "footfall.sur", "mantis.sur", "torva.sur", "vip.sur", "harpoon.sur", "captor.sur"]
+WEAPON_PICTURE_PLACE = (18, 64)
+# The labels' places (percent across and down) from the player's ships' mountings: one hardpoint of a
+# weapon at (0, -2) metres, two at (1, 1) and (-1, 1), three at (2, 2), (0, -2) and (-2, 2), four or more
+# at (-2, -2), (2, -2), (-2, 2) and (2, 2).
+HARDPOINT_LABEL_PLACES = [(50, 80), (80, 20), (20, 20), (20, 80), (80, 80)]
+HARDPOINT_LABELS_FROM = 100  # the panel width from which the labels are drawn
+HARDPOINT_LABEL_LINES = (122, 123)  # "damaged" and "OK" in the sim texts
+REPAIR_SECONDS = "99"  # the widest repair time a damaged hardpoint shows under its label
+# The number under a label at 80 % down reaches the sheet frame's bottom row at 640 x 480 and 1024 x 768:
+# its place follows from the label's place, the label's height and the 2 pixels the program sets
+# between them, and its size from the font cell the mission start sets for the screen; only the labels
+# themselves are held inside the frame there.
+NUMBERS_HELD_IN_FRAME_ABOVE = 80
+
+
+def read_weapon_rounds(path):
+    """The rounds per hardpoint (the fourth value) of each weapon of "weapons.dat", in row order."""
+    if not os.path.exists(path):
+        return []
+    rounds = []
+    with open(path, "rb") as f:
+        for line in f.read().decode("latin-1").splitlines():
+            if line.count('"') >= 2:
+                values = line.split('"')[2].split()
+                rounds.append(int(values[3]) if len(values) > 3 else 0)
+    return rounds
+
+
+def count_text(rounds):
+    """The widest number a hardpoint of the weapon shows: its rounds, or the repair seconds."""
+    return max(str(rounds) if rounds > 0 else "", REPAIR_SECONDS, key=len)
+
+
+def drawn_texel_boxes(path, at, size):
+    """The pixel boxes (in the panel) of the texels a picture draws (every texel but the see-through
+    ones of a keyed picture); None when the file is not an indexed surface."""
+    surface = read_indexed_surface(path)
+    if surface is None:
+        return None
+    flags, width, height, indexes = surface
+    x0, y0 = at
+    w, h = size
+    return [(x0 + u * w // width, y0 + v * h // height, x0 + (u + 1) * w // width - 1, y0 + (v + 1) * h // height - 1)
+            for v in range(height) for u in range(width)
+            if not (flags & COLOUR_KEY and indexes[v * width + u] == 0)]
+
+
+def check_hardpoint_labels(folder, labels, rounds, faults):
+    for width, height in SCREEN_SIZES:
+        cell = font_cell(width, height)
+        m_x, m_y, _ = slot_geometry(width, height)
+        if m_x < HARDPOINT_LABELS_FROM:
+            continue
+        at = "weapon panel at %d x %d" % (width, height)
+        frame_x = -(-PANEL_FRAME_TEXELS * m_x // PANEL_SHEET_TEXELS[0])
+        edge_y = -(-m_y // PANEL_SHEET_TEXELS[1])
+        start, span = WEAPON_PICTURE_PLACE
+        place = (m_x * start // 100, m_y * start // 100)
+        size = (m_x * span // 100, m_y * span // 100)
+        drawn_rows = 2 * ((cell[1] - 1) // 2) + 1
+        for weapon, name in enumerate(WEAPON_PANEL_PICTURES):
+            boxes = drawn_texel_boxes(os.path.join(folder, "graphics", name), place, size)
+            if boxes is None:
+                faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
+                continue
+            number = count_text(rounds[weapon] if weapon < len(rounds) else 0)
+            for column, row in HARDPOINT_LABEL_PLACES:
+                x, y = m_x * column // 100, m_y * row // 100
+                lines = [(label, y, True) for label in labels]
+                lines.append((number, y + cell[1] + 1 + 2, row < NUMBERS_HELD_IN_FRAME_ABOVE))
+                for text, top, in_frame in lines:
+                    w = text_width(text, cell)
+                    left = x - w // 2
+                    text_box = (left, top, left + w - 1, top + drawn_rows - 1)
+                    where = "%s: %r of graphics/%s at %d %% across, %d %% down" % (at, text, name, column, row)
+                    inside = frame_x <= left and left + w <= m_x - frame_x and edge_y <= top and \
+                        top + drawn_rows <= m_y - edge_y
+                    if in_frame and not inside:
+                        faults.append("%s runs into the panel sheet's frame" % where)
+                    if any(overlap(text_box, texel) for texel in boxes):
+                        faults.append("%s runs over the picture's drawing" % where)
+
+
+# ---- the lens flare's pictures
+
+LENS_FILES = ["lens%d.sur" % n for n in range(1, 11)]
+# The share of a lens's texels that it draws at most, over the texels of its drawn rows' spans.
+LENS_MOST_COVER = 0.5
+
+
+def check_lens_pictures(folder, faults):
+    for name in LENS_FILES:
+        surface = read_indexed_surface(os.path.join(folder, "graphics", name))
+        if surface is None:
+            faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
+            continue
+        flags, width, height, indexes = surface
+        if not flags & COLOUR_KEY:
+            faults.append("graphics/%s: a lens picture without the colour-key flag veils the whole square" % name)
+            continue
+        drawn = spanned = 0
+        for y in range(height):
+            row = [x for x in range(width) if indexes[y * width + x] != 0]
+            if row:
+                drawn += len(row)
+                spanned += row[-1] - row[0] + 1
+        if spanned and drawn > LENS_MOST_COVER * spanned:
+            faults.append("graphics/%s: draws %d of the %d texels its shape spans, more than %d %%: the flare, "
+                          "blended half and half, veils what lies under it and ends in a hard edge"
+                          % (name, drawn, spanned, round(100 * LENS_MOST_COVER)))
+
+
 # ---- the damage report's hardpoint boxes
 
 # The program's hardpoint places: the centres, the pictures drawn at centre less 33 (66 x 66 pictures).
@@ -1022,6 +1157,59 @@ def check_sky_contrast(folder, faults):
                               "below %.1f" % ((where,) + text + (ratio, what) + colour + (MIN_CONTRAST,)))
 
 
+# ---- the target view's texts over the team emblems
+
+EMBLEM_FILES = ["hearth.sur", "hmars.sur", "hpirate.sur", "hvenus.sur", "hmerc.sur", "halien.sur"]
+EMBLEM_SHOWN = (64, 47)  # the texels (0, 0)-(63, 46) the panel shows
+EMBLEM_FRAME = (2, 2)  # the columns at each side and the rows at the bottom that a frame may take
+# The colours the target view writes in: each team's colour and white for the wingman (the program's
+# own table), besides the HUD's first colour for its heading.
+TEAM_COLOURS = [(255, 255, 255), (127, 0, 255), (255, 120, 0), (255, 255, 0), (0, 255, 0), (0, 127, 255),
+                (255, 0, 0)]
+NEAR_BLACK_SHARE = 0.9
+
+
+def read_surface_colours(path, width, height):
+    """The red, green and blue of the texels of an 8-bit indexed surface file within width x height;
+    None for other files."""
+    surface = read_indexed_surface(path)
+    if surface is None:
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    planes = data[256 + 6 + 22:256 + 6 + 22 + 768]
+    palette = [(planes[i], planes[256 + i], planes[512 + i]) for i in range(256)]
+    _, w, h, indexes = surface
+    return [[palette[indexes[y * w + x]] for x in range(min(width, w))] for y in range(min(height, h))]
+
+
+def least_emblem_contrast(text):
+    """The contrast a text colour needs over an emblem: MIN_CONTRAST, or for a colour that has less even
+    over black (the aliens' violet) nine tenths of that."""
+    return min(MIN_CONTRAST, NEAR_BLACK_SHARE * contrast_ratio(text, (0, 0, 0)))
+
+
+def check_emblem_contrast(folder, faults):
+    texts = list(TEAM_COLOURS)
+    heading = read_hud_text_colour(os.path.join(folder, "hud_cols.dat"))
+    if heading is not None:
+        texts.append(heading)
+    for name in EMBLEM_FILES:
+        rows = read_surface_colours(os.path.join(folder, "graphics", name), *EMBLEM_SHOWN)
+        if rows is None:
+            faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
+            continue
+        inside = {colour for row in rows[:len(rows) - EMBLEM_FRAME[1]]
+                  for colour in row[EMBLEM_FRAME[0]:len(row) - EMBLEM_FRAME[0]]}
+        for text in texts:
+            for colour in sorted(inside):
+                ratio = contrast_ratio(text, colour)
+                if ratio < least_emblem_contrast(text):
+                    faults.append("graphics/%s: the target view's text colour %d %d %d has a contrast of %.1f "
+                                  "with the emblem's %d %d %d, below %.1f"
+                                  % ((name,) + text + (ratio,) + colour + (least_emblem_contrast(text),)))
+
+
 # ---- the moons' ground
 
 TILING_SHARE = 0.6
@@ -1122,8 +1310,12 @@ def check(folder):
     check_damage_names(tables[3], faults)
     check_pictures(folder, faults)
     check_hardpoint_boxes(folder, faults)
+    check_lens_pictures(folder, faults)
+    check_hardpoint_labels(folder, [tables[0][k] for k in HARDPOINT_LABEL_LINES],
+                           read_weapon_rounds(os.path.join(folder, "language/english/weapons.dat")), faults)
     check_mist(folder, faults)
     check_sky_contrast(folder, faults)
+    check_emblem_contrast(folder, faults)
     check_ground(folder, faults)
     return faults
 

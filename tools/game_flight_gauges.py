@@ -8,7 +8,7 @@
   second, whose narrow ships use the left (0-31) or right (32-63) half of the picture;
 - "powerclk.sur" (128 x 128): the power gauge's panel in texels (0, 0)-(100, 100) and the cloak's
   charge bar in rows 101 to 127 (three texels a second);
-- the weapon pictures "le550.sur" ... "captor.sur" (32 x 32) of the weapon panel.
+- the weapon pictures "le550.sur" ... "captor.sur" (32 x 32, see-through) of the weapon panel.
 
 Every picture is drawn in greys and white so that the gauges' tints colour it.
 """
@@ -39,20 +39,20 @@ def grid():
     return sur(image, "grid")
 
 
-# Each emblem, in the shown rows 0-46: a dark ground with a frame down its sides and along its bottom
-# (none along the top, where the target view's first line stands), and the team's device: a dim body
-# with a brighter outline, so that it reads as the side's sign under the gauge's tint while the texts
-# that the view writes across the panel (brighter still) stay clear over it.
-EMBLEM_GROUND = 0.05
-EMBLEM_FRAME = 0.6
-EMBLEM_BODY = 0.18
-EMBLEM_LINE = 0.42
+# Each emblem, in the shown rows 0-46: a black ground with a frame down its sides and along its bottom
+# (none along the top, where the target view's first line stands), and the team's device: a dark body
+# with a brighter outline, both deep blue-greys, so that it reads as the side's sign while the texts
+# that the view writes across the panel in the target's team colour stand out over every part of it
+# (1-pixel letters in pure red, azure or violet: tools/check_flight_data.py holds their contrast).
+EMBLEM_GROUND = INDEX["black"]
+EMBLEM_FRAME = grey(0.6)
+EMBLEM_BODY = INDEX["outline"]
+EMBLEM_LINE = shade("sky", 9 / 31)
 
 
-def ring(image, cx, cy, outer, inner, level):
+def ring(image, cx, cy, outer, inner, colour):
     """Fills the pixels whose centres lie between two radii of (cx, cy), from integer arithmetic."""
     pixels = image.load()
-    colour = grey(level)
     for y in range(max(0, cy - outer - 1), min(image.size[1], cy + outer + 2)):
         for x in range(max(0, cx - outer - 1), min(image.size[0], cx + outer + 2)):
             d = (2 * x + 1 - 2 * cx) ** 2 + (2 * y + 1 - 2 * cy) ** 2
@@ -65,17 +65,17 @@ def disc(image, cx, cy, radius, body=EMBLEM_BODY, line=EMBLEM_LINE):
     ring(image, cx, cy, radius, radius - 2, line)
 
 
-def bar(draw, box, level=EMBLEM_LINE):
-    draw.rectangle(box, fill=grey(level))
+def bar(draw, box, colour=EMBLEM_LINE):
+    draw.rectangle(box, fill=colour)
 
 
 def emblem_frame(draw):
-    draw.rectangle((0, 0, 63, 46), fill=grey(EMBLEM_GROUND))
+    draw.rectangle((0, 0, 63, 46), fill=EMBLEM_GROUND)
     # The panel shows the texels up to the last column and row but not those: the frame's right side and
     # bottom stand one texel inside them, and are repeated on them.
-    draw.rectangle((0, 0, 0, 46), fill=grey(EMBLEM_FRAME))
-    draw.rectangle((62, 0, 63, 46), fill=grey(EMBLEM_FRAME))
-    draw.rectangle((0, 45, 63, 46), fill=grey(EMBLEM_FRAME))
+    draw.rectangle((0, 0, 0, 46), fill=EMBLEM_FRAME)
+    draw.rectangle((62, 0, 63, 46), fill=EMBLEM_FRAME)
+    draw.rectangle((0, 45, 63, 46), fill=EMBLEM_FRAME)
 
 
 def emblem_earth(image, draw):
@@ -93,8 +93,8 @@ def emblem_mars(image, draw):
     ring(image, 27, 27, 13, 0, EMBLEM_BODY)
     ring(image, 27, 27, 13, 10, EMBLEM_LINE)
     for k in range(3):
-        draw.line([(36 + k, 16), (46 + k, 6)], fill=grey(EMBLEM_LINE))
-    triangle(image, ((50, 3), (50, 15), (38, 3)), grey(EMBLEM_LINE))
+        draw.line([(36 + k, 16), (46 + k, 6)], fill=EMBLEM_LINE)
+    triangle(image, ((50, 3), (50, 15), (38, 3)), EMBLEM_LINE)
 
 
 def emblem_pirate(image, draw):
@@ -107,8 +107,8 @@ def emblem_pirate(image, draw):
     ring(image, 27, 14, 3, 0, EMBLEM_GROUND)
     ring(image, 37, 14, 3, 0, EMBLEM_GROUND)
     for k in range(3):
-        draw.line([(12, 32 + k), (52, 39 + k)], fill=grey(EMBLEM_LINE))
-        draw.line([(12, 39 + k), (52, 32 + k)], fill=grey(EMBLEM_LINE))
+        draw.line([(12, 32 + k), (52, 39 + k)], fill=EMBLEM_LINE)
+        draw.line([(12, 39 + k), (52, 32 + k)], fill=EMBLEM_LINE)
     for x, y in ((12, 33), (52, 33), (12, 40), (52, 40)):
         ring(image, x, y, 3, 0, EMBLEM_LINE)
 
@@ -124,9 +124,9 @@ def emblem_venus(image, draw):
 def emblem_merc(image, draw):
     """The mercenaries: a sword point down through a ring."""
     ring(image, 32, 23, 15, 12, EMBLEM_LINE)
-    triangle(image, ((29, 6), (35, 6), (32, 0)), grey(EMBLEM_LINE))
+    triangle(image, ((29, 6), (35, 6), (32, 0)), EMBLEM_LINE)
     bar(draw, (30, 6, 33, 34), EMBLEM_LINE)
-    triangle(image, ((29, 35), (35, 35), (32, 42)), grey(EMBLEM_LINE))
+    triangle(image, ((29, 35), (35, 35), (32, 42)), EMBLEM_LINE)
     bar(draw, (22, 10, 41, 12))
     bar(draw, (30, 13, 33, 16), EMBLEM_BODY)
 
@@ -135,7 +135,7 @@ def emblem_alien(image, draw):
     """The aliens: a slit-pupilled eye in a ring of spines."""
     for k in range(8):
         dx, dy = ((0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1))[k]
-        draw.line([(32 + dx * 15, 23 + dy * 15), (32 + dx * 20, 23 + dy * 20)], fill=grey(EMBLEM_LINE))
+        draw.line([(32 + dx * 15, 23 + dy * 15), (32 + dx * 20, 23 + dy * 20)], fill=EMBLEM_LINE)
     ring(image, 32, 23, 14, 0, EMBLEM_BODY)
     ring(image, 32, 23, 14, 12, EMBLEM_LINE)
     ring(image, 32, 23, 7, 0, EMBLEM_LINE)
@@ -238,11 +238,13 @@ WEAPONS = ["le550", "lefl800", "glq414", "armac", "pw220", "skybolt", "footfall"
 
 
 def weapon_picture(number):
-    """A small icon: beams for the energy guns, shells for the cannons, a missile or a hook otherwise."""
+    """A small icon: beams for the energy guns, shells for the cannons, a missile or a hook otherwise. It
+    stands on the panel sheet without a box of its own: its ground is see-through and it has no frame,
+    since the hardpoints' labels stand where the mountings put them, across the picture's edges (a frame
+    along its edges ran through "OK" and the rounds beside it)."""
     name = WEAPONS[number]
-    image = canvas(32, 32)
+    image = canvas(32, 32, fill=0)
     draw = ImageDraw.Draw(image)
-    draw.rectangle((0, 0, 31, 31), outline=grey(0.5))
     if number < 2:
         for k in range(1 + number):
             y = 12 + 8 * k

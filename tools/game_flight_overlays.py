@@ -232,14 +232,25 @@ def map_page():
 
 
 # ---- the help page: the lines fill 540 x 400 from (100, 40); the scroll arrows at (49, 5) and (49, 32).
+# The lines' box keeps its right side on the page, and its frame is three pixels thick: the page is
+# stretched over the screen, and at 320 x 200 only every second column and about every second or third
+# row of it shows (a frame along the page's last column, one pixel thick, left the box open at the
+# screen's right edge). Its bottom side stands below the last row's letters at every screen size: a row
+# is shown while its top is above 440, and the letters, drawn on the screen after the page, are 7
+# pixels high there, which at 320 x 200 is 17 rows of the page.
 
 ARROW = (26, 21)
+HELP_BOX = (96, 36, 637, 460)
+HELP_FRAME = 3
 
 
 def help_page():
     image = page(73)
     d = ImageDraw.Draw(image)
-    d.rectangle((96, 36, 639, 443), fill=shade("panel", 0.08), outline=INDEX["deep_cyan"])
+    x0, y0, x1, y1 = HELP_BOX
+    for k in range(HELP_FRAME):
+        d.rectangle((x0 + k, y0 + k, x1 - k, y1 - k), outline=INDEX["deep_cyan"])
+    d.rectangle((x0 + HELP_FRAME, y0 + HELP_FRAME, x1 - HELP_FRAME, y1 - HELP_FRAME), fill=shade("panel", 0.08))
     heading(image, "HELP", 16, 440)
     panel(image, (44, 2, 80, 56))
     return sur(image, "infohelp")

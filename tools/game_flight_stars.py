@@ -81,9 +81,19 @@ def starmap_fsm():
 
 # ---- the lens pictures: element i of the sun flare uses lens i + 1. Each is a shape of radius r in a
 # 64 by 64 picture, shaded from its centre out along one ramp; what lies outside stays see-through.
+# The software renderer blends the flare with the picture under it half and half, so every drawn texel
+# veils what lies under it, the ship and the sun too, and darkens what is brighter than the lens. So a
+# lens is drawn through an ordered dither: only a share of its texels, the largest at its brightest part
+# and none at its edges, so that it fades into the picture under it without a hard edge (the halo's
+# filled disc drew a hard rim across the sun) and leaves most of it to be seen (at 320 x 200 the chain
+# of filled discs, sized in pixels, veiled the ship half and half).
 
 LENS_SIZE = 64
 CENTRE = (LENS_SIZE - 1) / 2
+# The texels drawn at most: at the brightest part of a lens.
+LENS_COVER = 0.75
+# The 4 x 4 ordered dither: a texel is drawn where the lens's share at it is above its entry.
+DITHER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
 
 LENSES = [
     # shape, ramp, inner radius, outer radius, brightest level, faintest level
@@ -96,7 +106,9 @@ LENSES = [
     ("hexagon", "planet", 20, 30, 0.9, 0.4),
     ("disc", "amber", 0, 28, 0.7, 0.3),
     ("ring", "planet", 24, 31, 0.7, 0.25),
-    ("disc", "grey", 0, 31, 0.45, 0.05),
+    # The halo, the largest (200 pixels across at every screen size): a faint ring round the chain's end,
+    # since a filled disc that size veils half the screen, the sun and the ship with it.
+    ("ring", "grey", 25, 31, 0.45, 0.05),
 ]
 
 
@@ -120,7 +132,10 @@ def lens_picture(index):
                 t = abs(d - middle) / ((outer - inner) / 2)
             else:
                 t = d / outer
-            level = bright + (faint - bright) * min(1.0, t)
+            t = min(1.0, t)
+            if LENS_COVER * (1 - t) * 16 <= DITHER[y % 4][x % 4]:
+                continue
+            level = bright + (faint - bright) * t
             pixels[x, y] = shade(ramp_name, round(level * 8) / 8)
     return sur(image, "lens%d" % (index + 1))
 

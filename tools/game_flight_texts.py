@@ -167,7 +167,9 @@ SIM_TEXT = {
     119: "Holding position",
     120: "No damage",
     121: "Wingman report",
-    122: "DAMAGED",
+    # The weapon panel's hardpoint labels, in a short word, which stands inside the panel at the places
+    # beside its sides (20 and 80 % across) where the mountings put them ("DAMAGED" ran past the sides).
+    122: "DMG",
     123: "OK",
     124: "Repair priority",
     125: "Systems",

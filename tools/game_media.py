@@ -53,7 +53,7 @@ VECTOR_LETTERS = {
     "J": RIGHT + BOTTOM + (9,), "K": LEFT + (7, 5, 12), "L": LEFT + BOTTOM, "M": LEFT + RIGHT + (3, 5, 11),
     "N": LEFT + RIGHT + (3, 12), "O": OUTLINE, "P": TOP + LEFT + MIDDLE + (6,), "Q": OUTLINE + (12,),
     "R": TOP + LEFT + MIDDLE + (6, 12), "S": TOP + MIDDLE + BOTTOM + (2, 13), "T": TOP + CENTRE,
-    "U": LEFT + RIGHT + BOTTOM, "V": LEFT + (5, 10), "W": LEFT + RIGHT + (10, 11, 12), "X": (3, 5, 10, 12),
+    "U": LEFT + RIGHT + BOTTOM, "V": (2, 6, 11), "W": LEFT + RIGHT + (10, 11, 12), "X": (3, 5, 10, 12),
     "Y": (3, 5, 11), "Z": TOP + BOTTOM + (5, 10),
 }
 VECTOR_DIGITS = {
@@ -107,6 +107,9 @@ VECTOR_DIGITS = {
 # from "8", the box with its centre lit: no stroke lights a pixel inside the box without the centre
 # (every stroke into the middle column runs through the centre point), and an "8" with its left side
 # bent in to the centre, which kept 2 pixels from "0", read as "3" ("SCORE 8" as "SCORE 3").
+# "V" is both sides' upper halves over the centre's lower stroke: a point at the bottom middle, which the
+# nine points reach only through the centre (as a side with a slash from the top right corner, the
+# display's "V", it drew "F" and "r" in the 3-pixel cells: "ARRIFES", "CONrOY").
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),

@@ -509,6 +509,29 @@ BOOL ClientToScreen(HWND window, POINT* point)
     return TRUE;
 }
 
+namespace {
+// Whether a placement leaves the window's top-left corner where it is.
+bool stays_in_place(const WindowRecord* window, const WINDOWPOS& position)
+{
+    return (position.flags & SWP_NOMOVE) || (position.x == window->rect.left && position.y == window->rect.top);
+}
+
+// Puts a window of the placement's size in the middle of the screen (its top-left corner never above
+// or left of the screen's, so a window larger than the screen keeps its caption on it).
+void centre_on_screen(WINDOWPOS* position)
+{
+    int screen_width = 0;
+    int screen_height = 0;
+    window_state.ops->screen_size(&screen_width, &screen_height);
+    position->x = std::max((screen_width - position->cx) / 2, 0);
+    position->y = std::max((screen_height - position->cy) / 2, 0);
+    position->flags &= ~static_cast<UINT>(SWP_NOMOVE);
+}
+}  // namespace
+
+// A top-level window that changes size in place is centred on the screen: a screen set up larger than
+// the one before would otherwise reach past the desktop's right and bottom edges, and one set up
+// smaller again goes back to the middle where the first one stood.
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags)
 {
     if (!window_is_live(window))
@@ -523,9 +546,12 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
         else if (insert_after == HWND_NOTOPMOST)
             window->topmost = false;
     }
-    const bool moves = !(flags & SWP_NOMOVE) && (position.x != window->rect.left || position.y != window->rect.top);
     const bool sizes =
         !(flags & SWP_NOSIZE) && (position.cx != window_width(window) || position.cy != window_height(window));
+    if (sizes && top_level(window) && stays_in_place(window, position))
+        centre_on_screen(&position);
+    const bool moves =
+        !(position.flags & SWP_NOMOVE) && (position.x != window->rect.left || position.y != window->rect.top);
     if (moves) {
         const int old_width = window_width(window);
         const int old_height = window_height(window);

@@ -99,7 +99,8 @@ constexpr int32_t text_rows[5] = {390, 405, 420, 435, 450};
 constexpr int32_t line_team = 72, line_class = 76, line_distance = 73, line_shield = 75, line_hull = 74;
 constexpr int32_t coarse_metre_divisor = 8;
 constexpr int32_t scale_x = 540, scale_y = 445;
-// The side panel's bevel, in pixels left free before the map's view.
+// The side panel's bevel, in pixels of the page left free before the map's view (scaled with the page,
+// so that the narrow screens' panel keeps its room for a whole team name).
 constexpr int32_t panel_edge = 2;
 // Team colours (blue, green, red, alpha) by team id.
 constexpr uint8_t team_colours[8][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 0, 127, 255},
@@ -321,13 +322,13 @@ int32_t selection_font() { return gfx_screen.height <= small_screen_height ? SIM
 
 // A line of the selection within the side panel, before the map's view. A line too long for the panel
 // shows its label (" :" after it) on its row and its figure half a line step under it, where the letters
-// fit in that half step and the rest of it with a row to spare; else the figure alone (the five lines
-// keep their order: team, class, distance, shield, hull). A figure still too long leaves out its
-// last words.
+// fit in that half step and the rest of it with a row to spare; else the label's first letter before the
+// figure where that fits ("S 100%", "H 100%"), or the figure alone (the five lines keep their order:
+// team, class, distance, shield, hull). A figure still too long leaves out its last words.
 void draw_selection_line(const std::string& text, int32_t i, const uint8_t* colour)
 {
     const int32_t kind = selection_font();
-    const int32_t room = screen_x(view_left) - screen_x(text_x) - panel_edge;
+    const int32_t room = screen_x(view_left) - screen_x(text_x) - screen_x(panel_edge);
     const int32_t x = screen_x(text_x);
     const int32_t y = screen_y(text_rows[i]);
     int32_t width = 0, height = 0;
@@ -346,9 +347,11 @@ void draw_selection_line(const std::string& text, int32_t i, const uint8_t* colo
     if (half > letters && half + letters < row_step) {
         hud_text_kind(hud_text_fitted(label.c_str(), kind, room, true).c_str(), x, y, kind, colour);
         hud_text_kind(figure.c_str(), x, y + half, kind, colour);
-    } else {
-        hud_text_kind(figure.c_str(), x, y, kind, colour);
+        return;
     }
+    const std::string initialled = text.substr(0, 1) + " " + text.substr(split + 3);
+    hud_text_extent(initialled.c_str(), kind, &width, &height);
+    hud_text_kind(width <= room ? initialled.c_str() : figure.c_str(), x, y, kind, colour);
 }
 
 void draw_selection()

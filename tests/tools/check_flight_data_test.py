@@ -42,7 +42,8 @@ class FlightDataCheck(unittest.TestCase):
         for name in ["3dfont.dat", "PC_HUD.DAT", TEXTS, WEAPONS]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in (check_flight_data.SEE_THROUGH + check_flight_data.WEAPON_PICTURES +
-                     check_flight_data.HARDPOINT_SELECTIONS):
+                     check_flight_data.HARDPOINT_SELECTIONS + check_flight_data.EMBLEM_FILES +
+                     check_flight_data.WEAPON_PANEL_PICTURES + check_flight_data.LENS_FILES):
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
         for name in check_flight_data.MIST_FILES + ["hud_cols.dat"]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
@@ -308,6 +309,69 @@ class FlightDataCheck(unittest.TestCase):
         filled = bytes(40 if i == 0 else i for i in indexes)
         with open(self.path("graphics/" + name), "wb") as f:
             f.write(make_surface.indexed_surface(name, width, height, palette, filled, flags=flags))
+
+    def repaint_emblem(self, name, colour_at):
+        """Rewrites an emblem with the colour colour_at(x, y) gives each texel (red, green, blue)."""
+        flags, width, height, _ = check_flight_data.read_indexed_surface(self.path("graphics/" + name))
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        import make_surface
+        colours = sorted({colour_at(x, y) for y in range(height) for x in range(width)})
+        palette = colours + [(0, 0, 0)] * (256 - len(colours))
+        indexes = bytes(colours.index(colour_at(x, y)) for y in range(height) for x in range(width))
+        with open(self.path("graphics/" + name), "wb") as f:
+            f.write(make_surface.indexed_surface(name, width, height, palette, indexes, flags=flags))
+
+    def test_team_colours_over_the_emblems(self):
+        # A white frame down the sides and along the bottom, which the texts keep off, passes.
+        shown_w, shown_h = check_flight_data.EMBLEM_SHOWN
+        frame_w, frame_h = check_flight_data.EMBLEM_FRAME
+
+        def framed(x, y):
+            inside = frame_w <= x < shown_w - frame_w and y < shown_h - frame_h
+            return (8, 8, 8) if inside else (255, 255, 255)
+        self.repaint_emblem("hmars.sur", framed)
+        self.assertEqual(self.faults(), [])
+        # The emblems' ground once was a grey: Earth's azure letters hardly showed over it, and the
+        # aliens' violet, which has 3.3 over black, not at all.
+        self.repaint_emblem("hearth.sur", lambda x, y: (51, 51, 60))
+        azure = check_flight_data.contrast_ratio((0, 127, 255), (51, 51, 60))
+        self.assertLess(azure, check_flight_data.MIN_CONTRAST)
+        self.assert_caught(["graphics/hearth.sur", "0 127 255", "%.1f with the emblem's 51 51 60" % azure])
+        self.assert_caught(["graphics/hearth.sur", "127 0 255", "below 3.0"])
+        self.assertFalse(any("hmars.sur" in f for f in self.faults()))
+
+    def test_hardpoint_labels_in_the_weapon_panel(self):
+        # The cannon's picture with the frame along its edges it once had: the labels at 20 and 80 %
+        # across and down stood on it.
+        flags, width, height, indexes = check_flight_data.read_indexed_surface(self.path("graphics/armac.sur"))
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        import make_surface
+        palette = [(k, k, k) for k in range(256)]
+        framed = bytes(128 if x in (0, width - 1) or y in (0, height - 1) else indexes[y * width + x]
+                       for y in range(height) for x in range(width))
+        with open(self.path("graphics/armac.sur"), "wb") as f:
+            f.write(make_surface.indexed_surface("armac.sur", width, height, palette, framed, flags=flags))
+        self.assert_caught(["weapon panel at 800 x 600", "'OK' of graphics/armac.sur at 20 % across, 20 % down",
+                            "runs over the picture's drawing"])
+        self.assert_caught(["weapon panel at 1024 x 768", "'600' of graphics/armac.sur at 80 % across",
+                            "runs over the picture's drawing"])
+        # A damaged hardpoint's word as long as "DAMAGED" runs past the panel's sides beside them.
+        self.edit(TEXTS, '"DMG"', '"DAMAGED"')
+        self.assert_caught(["weapon panel at 800 x 600", "'DAMAGED' of graphics/le550.sur at 20 % across",
+                            "runs into the panel sheet's frame"])
+
+    def test_lens_pictures_filled_to_their_rims(self):
+        # The halo as the filled disc it once was: every texel within its circle drawn.
+        flags, width, height, _ = check_flight_data.read_indexed_surface(self.path("graphics/lens10.sur"))
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        import make_surface
+        palette = [(k, k, k) for k in range(256)]
+        disc = bytes(60 if (2 * x + 1 - width) ** 2 + (2 * y + 1 - height) ** 2 <= width * width else 0
+                     for y in range(height) for x in range(width))
+        with open(self.path("graphics/lens10.sur"), "wb") as f:
+            f.write(make_surface.indexed_surface("lens10.sur", width, height, palette, disc, flags=flags))
+        self.assert_caught(["graphics/lens10.sur", "more than 50 %"])
+        self.assertFalse(any("lens9.sur" in f for f in self.faults()))
 
     def test_hardpoint_boxes_that_overlap(self):
         # A weapon picture drawn to its edges (66 x 66) covers its neighbours at 56 and 60 pixels.

@@ -62,6 +62,7 @@ protected:
         headless_ddraw_set_desktop_format(16, 6);
         headless_ddraw_set_failures({});
         headless_windows_reset();
+        headless_set_screen_size(1024, 768);
         main_hwnd = nullptr;
         stop_reset_for_tests();
     }

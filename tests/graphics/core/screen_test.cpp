@@ -258,6 +258,30 @@ TEST_F(ScreenTest, ChangeScreenFallsBackToTheOldConfiguration)
     EXPECT_EQ(screen_up, 1);
 }
 
+// The flights' screen sizes and the campaign's between them, on a 1280 x 1024 desktop: the window
+// takes each size in the middle of the desktop, wholly on it, and the presented client rectangle
+// follows it.
+TEST_F(ScreenTest, EachScreenSizeKeepsTheWindowWhollyOnTheDesktop)
+{
+    headless_set_screen_size(1280, 1024);
+    ASSERT_TRUE(open_screen(640, 480));
+    const uint32_t sizes[][2] = {{1024, 768}, {640, 480}, {800, 600}, {320, 200}, {1024, 768}, {640, 480}};
+    for (const auto& size : sizes) {
+        ScreenConfig next = config_of(size[0], size[1], 0x80);
+        ASSERT_EQ(gfx_change_screen(&next), 1);
+        ASSERT_EQ(config_took, 1);
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(main_hwnd, &rect));
+        const int width = static_cast<int>(size[0]), height = static_cast<int>(size[1]);
+        EXPECT_EQ(rect.left, (1280 - width) / 2) << width;
+        EXPECT_EQ(rect.top, (1024 - height) / 2) << width;
+        EXPECT_EQ(rect.right - rect.left, width);
+        EXPECT_EQ(rect.bottom - rect.top, height);
+        EXPECT_EQ(client_screen_rect.left, rect.left);
+        EXPECT_EQ(client_screen_rect.bottom, rect.bottom);
+    }
+}
+
 TEST_F(ScreenTest, InterfaceWords)
 {
     ASSERT_TRUE(open_screen(640, 480));

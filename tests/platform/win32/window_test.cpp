@@ -62,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        headless_set_screen_size(1024, 768);
         headless_windows_reset();
         headless_queue_reset();
     }
@@ -114,6 +115,55 @@ TEST_F(WindowTest, MinimisingDeactivatesWithTheMinimisedFlagAndRestoringActivate
     ShowWindow(window, SW_RESTORE);
     EXPECT_FALSE(IsIconic(window));
     EXPECT_EQ(GetActiveWindow(), window);
+}
+
+// A window that changes size where it stands is centred on the screen, whichever size it takes (a
+// flight's screen larger than the campaign's, and back); a placement that moves it is kept as given.
+TEST_F(WindowTest, ASizeChangeInPlaceCentresTheWindowOnTheScreen)
+{
+    headless_set_screen_size(1280, 1024);
+    struct Case {
+        int width, height;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {1024, 768, {128, 128, 1152, 896}}, {800, 600, {240, 212, 1040, 812}}, {320, 200, {480, 412, 800, 612}},
+        {640, 480, {320, 272, 960, 752}},   {1280, 1024, {0, 0, 1280, 1024}},  {1600, 1200, {0, 0, 1600, 1200}},
+    };
+    for (const Case& c : cases) {
+        RECT before;
+        ASSERT_TRUE(GetWindowRect(window, &before));
+        seen.clear();
+        ASSERT_TRUE(
+            SetWindowPos(window, nullptr, before.left, before.top, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE));
+        RECT after;
+        ASSERT_TRUE(GetWindowRect(window, &after));
+        EXPECT_EQ(after.left, c.expected.left) << c.width;
+        EXPECT_EQ(after.top, c.expected.top) << c.width;
+        EXPECT_EQ(after.right, c.expected.right) << c.width;
+        EXPECT_EQ(after.bottom, c.expected.bottom) << c.width;
+        // The procedure hears of the new place as of the new size.
+        const bool moved = after.left != before.left || after.top != before.top;
+        bool move_told = false;
+        for (const Seen& s : seen)
+            move_told |= s.message == WM_MOVE && s.lparam == MAKELPARAM(after.left, after.top);
+        EXPECT_EQ(move_told, moved) << c.width;
+    }
+    // Only the size given (SWP_NOMOVE): centred too.
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER));
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 320);
+    EXPECT_EQ(rect.top, 272);
+    // A placement that moves the window keeps the place it asks for; one that keeps the size, too.
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 700, 600, 1024, 768, SWP_NOZORDER));
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 700);
+    EXPECT_EQ(rect.top, 600);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 30);
+    EXPECT_EQ(rect.right, 30 + 1024);
 }
 
 TEST_F(WindowTest, SentMessagesRunAtOncePostedOnesWaitInOrder)

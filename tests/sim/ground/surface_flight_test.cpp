@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "engine/files/fileio.h"
@@ -271,4 +272,57 @@ TEST_F(SurfaceFlight, LookingUpOverABareMoonTheSkyShowsTheStars)
     unlock_surface(&lock);
     EXPECT_GE(lit, 20u) << "stars in the sky";
 }
+}  // namespace
+
+namespace {
+// The colours of the bottom third of the render target (the ground in a level view), by how many
+// pixels show each.
+std::map<uint16_t, int> bottom_third_colours()
+{
+    std::map<uint16_t, int> counts;
+    LockDescriptor lock{};
+    lock.flags = LOCK_READ | LOCK_WHOLE_SURFACE;
+    if (!lock_surface(render_target, &lock))
+        return counts;
+    for (int32_t y = lock.height * 2 / 3; y < lock.height; ++y)
+        for (int32_t x = 0; x < lock.width; ++x)
+            ++counts[reinterpret_cast<const uint16_t*>(lock.base + y * lock.pitch)[x]];
+    unlock_surface(&lock);
+    return counts;
+}
+
+// The forward port quarter view (keypad 7: the cockpit turned 45 degrees to port) flying level 150 m over
+// the hazy moons shows the textured ground in the screen's bottom third, as the forward view does and as
+// it does over the bare moons: many colours, none of them taking half the pixels, and few pixels of the
+// fog colour (the view once showed there one flat shape of the fog colour).
+class QuarterView : public SurfaceFlight, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QuarterView, TheBottomThirdIsTexturedGround)
+{
+    ASSERT_TRUE(reopen_screen(320, 240));
+    constexpr int16_t convoy = 2, mine = 0;
+    mine_on_moon(7, GetParam());
+    set_mission(2, convoy, mine);
+    start_flight(2);
+    ASSERT_EQ(surface_mission, 1);
+    ASSERT_TRUE(location_has_sky);
+    const uint16_t fog = static_cast<uint16_t>(render_target->format.pack(render_target, location_fog_colour));
+    for (const int32_t yaw : {0, 8192, -8192}) {
+        const int32_t turned[3] = {0, yaw, 0};
+        ASSERT_NO_FATAL_FAILURE(hold_viewer(ground_height_at(0, 0) + 150 * METRE, turned));
+        const std::map<uint16_t, int> counts = bottom_third_colours();
+        int total = 0, most = 0;
+        for (const auto& [colour, n] : counts) {
+            total += n;
+            most = std::max(most, n);
+        }
+        ASSERT_GT(total, 0);
+        EXPECT_GE(counts.size(), 8u) << GetParam() << " yaw " << yaw;
+        EXPECT_LT(2 * most, total) << GetParam() << " yaw " << yaw << ": one colour takes half the ground";
+        const auto fogged = counts.find(fog);
+        EXPECT_LT(4 * (fogged == counts.end() ? 0 : fogged->second), total)
+            << GetParam() << " yaw " << yaw << ": the fog colour takes a quarter of the ground";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(HazyMoons, QuarterView, ::testing::Values("Io", "Triton", "Titan"));
 }  // namespace

@@ -283,11 +283,16 @@ std::vector<DrawnText> drawn_texts;
 TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
 {
     // The lines start at x 10 and the map's view at x 80 on the 640 by 480 page; the panel's bevel keeps
-    // 2 pixels. A line wider than the panel shows its label on its row and its figure half a step under
-    // it where the letters fit there with a row to spare (800 x 600: rows 18 apart, letters 7 high), else
-    // its figure alone (640 x 480: rows 15 apart; 320 x 200: 6 apart in the vector font, letters 5 high).
+    // 2 pixels of the page (1 at 320 x 200, 3 at 800 x 600). A line wider than the panel shows its label
+    // on its row and its figure half a step under it where the letters fit there with a row to spare
+    // (800 x 600: rows 18 apart, letters 7 high), else its label's first letter before its figure where
+    // that fits, or its figure alone (640 x 480: rows 15 apart; 320 x 200: 6 apart in the vector font,
+    // letters 5 high).
     const auto line = [](int32_t label, const char* figure) {
         return std::string(sim_text_line(label)) + " : " + figure;
+    };
+    const auto initialled = [](int32_t label, const std::string& figure) {
+        return std::string(1, sim_text_line(label)[0]) + " " + figure;
     };
     const struct {
         uint32_t width, height;
@@ -301,14 +306,18 @@ TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
          9,
          7,
          68,
-         {{390, sim_team_names[5]}, {405, "Astrofort"}, {420, "0"}, {435, "50%"}, {450, "100%"}}},
+         {{390, initialled(72, sim_team_names[5])},
+          {405, "Astrofort"},
+          {420, initialled(73, "0")},
+          {435, initialled(75, "50%")},
+          {450, initialled(74, "100%")}}},
         {800,
          600,
          SIMFONT_HUD,
          7,
          9,
          7,
-         85,
+         84,
          {{488, line(72, sim_team_names[5])},
           {506, std::string(sim_text_line(76)) + " :"},
           {515, "Astrofortres"},
@@ -321,8 +330,12 @@ TEST_F(MapScreen, TheSelectedObjectsLinesStopAtTheSidePanelsEdge)
          5,
          6,
          5,
-         33,
-         {{163, sim_team_names[5]}, {169, "Astrof"}, {175, "0"}, {181, "50%"}, {188, "100%"}}},
+         34,
+         {{163, sim_team_names[5]},
+          {169, "Astrof"},
+          {175, initialled(73, "0")},
+          {181, initialled(75, "50%")},
+          {188, initialled(74, "100%")}}},
     };
     static int32_t advance = 0, text_height = 0;
     const uint32_t width = gfx_screen.width, height = gfx_screen.height;
