@@ -194,7 +194,10 @@ void clip_pass(Outline& outline, uint8_t bit, bool with_uv, EdgeTex edge_tex, Ed
         int32_t* start_uv = outline.uv[i];
         int32_t* end_uv = outline.uv[j];
         const int result = with_uv ? edge_tex(start, end, start_uv, end_uv) : edge(start, end);
-        if (result >= 1)
+        // A start corner lying exactly on the near or far plane is inside, yet the depth clippers give
+        // nothing for its edge outwards: it is kept here, or the outline loses it (a large quad with
+        // two corners behind the viewer then falls to two corners and shows as a sliver or nothing).
+        if (result >= 1 || !(outline.points[i]->clip & bit))
             emit(start, start_uv);
         if (result == 2)
             emit(end, end_uv);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 
 #include "test_support.h"
 #include "graphics/view/view_fixture.h"
@@ -429,6 +430,52 @@ TEST_F(RenderPass, SidesSubmitterSendsACornerNearerThanNearThroughTheNearPlane)
     mstack_pop();
     ASSERT_EQ(calls_of(DriverCall::polygon).size(), 1u);
     expect_polygons_inside_window();
+}
+
+// A large floor square under the eye, turned 45 degrees: its front corner ahead, its back corner and one
+// side corner behind the eye, and the other side corner exactly on the near plane (or one unit beyond
+// it), its corners in either winding. The near pass keeps the corner on the plane whichever way its
+// edges run, so the floor fills the window's bottom row from edge to edge as when that corner lies
+// beyond the plane (it once lost that corner and left a two-corner outline, drawn as a sliver).
+TEST_F(RenderPass, FloorWithACornerOnTheNearPlaneIsDrawn)
+{
+    struct Case {
+        int32_t side_z;
+        bool reversed;
+    };
+    for (const Case& c : {Case{16, false}, Case{16, true}, Case{17, false}, Case{17, true}}) {
+        mstack_push(nullptr);
+        mstack_translate(0, 0, 0);
+        view_near_scaled = 16 << 12;
+        view_far_scaled = (1024000 >> 8) << 12;
+        ++gfx_frame_counter;
+        driver_log().clear();
+        const Vector3 at[4] = {
+            {0, -2000, -30000}, {-30000, -2000, -10000}, {0, -2000, 60000}, {30000, -2000, c.side_z}};
+        ViewPoint corners[4] = {};
+        GPolygon polygon = {};
+        polygon.corner_count = 4;
+        polygon.texture = &texture_;
+        for (int i = 0; i < 4; ++i) {
+            corners[i].object = at[c.reversed ? 3 - i : i];
+            corners[i].stamp = gfx_frame_counter - 1;
+            polygon.corners[i] = &corners[i];
+        }
+        plane_normal_of_points(&corners[1], &corners[0], &corners[2], &polygon.normal);
+        if (polygon.normal.y < 0)
+            polygon.normal = {-polygon.normal.x, -polygon.normal.y, -polygon.normal.z};
+        submit_polygon_clip_near(&polygon);
+        mstack_pop();
+        const auto drawn = calls_of(DriverCall::polygon);
+        const std::string which = "side corner at z " + std::to_string(c.side_z) + (c.reversed ? ", reversed" : "");
+        ASSERT_EQ(drawn.size(), 1u) << which;
+        expect_polygons_inside_window();
+        std::set<std::pair<int32_t, int32_t>> at_screen;
+        for (const ScreenVertex& v : drawn[0].vertices)
+            at_screen.insert({v.x, v.y});
+        EXPECT_TRUE(at_screen.count({view_window.left, view_window.bottom})) << which;
+        EXPECT_TRUE(at_screen.count({view_window.right, view_window.bottom})) << which;
+    }
 }
 
 }  // namespace

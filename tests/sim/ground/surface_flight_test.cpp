@@ -326,3 +326,39 @@ TEST_P(QuarterView, TheBottomThirdIsTexturedGround)
 }
 INSTANTIATE_TEST_SUITE_P(HazyMoons, QuarterView, ::testing::Values("Io", "Triton", "Titan"));
 }  // namespace
+
+namespace {
+// A player's start over a moon's clouds (the attacks on its mine): 200 m over the upper cloud layer,
+// heading a quarter turn less four units (16380). The forward port and starboard quarter views (keypad
+// 7 and 9) turn that by 45 degrees, and the cloud layer's square under the ship then has a side corner
+// exactly on the near plane: the bottom third shows the clouds' texture, not the fog colour of the
+// background (the square under the ship was once left out, one flat, peaked shape of the fog colour).
+class QuarterViewOverTheClouds : public SurfaceFlight, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QuarterViewOverTheClouds, TheBottomThirdIsTheCloudsTexture)
+{
+    ASSERT_TRUE(reopen_screen(320, 240));
+    constexpr int16_t convoy = 2, mine = 0;
+    constexpr int32_t start_heading = 16380, quarter_view = 8192;
+    mine_on_moon(7, GetParam());
+    set_mission(2, convoy, mine);
+    start_flight(2);
+    ASSERT_EQ(surface_mission, 1);
+    ASSERT_TRUE(location_has_sky);
+    const uint16_t fog = static_cast<uint16_t>(render_target->format.pack(render_target, location_fog_colour));
+    for (const int32_t yaw : {start_heading - quarter_view, start_heading + quarter_view}) {
+        const int32_t turned[3] = {0, yaw, 0};
+        ASSERT_NO_FATAL_FAILURE(hold_viewer(sky_upper_height + 200 * METRE, turned));
+        const std::map<uint16_t, int> counts = bottom_third_colours();
+        int total = 0;
+        for (const auto& [colour, n] : counts)
+            total += n;
+        ASSERT_GT(total, 0);
+        EXPECT_GE(counts.size(), 3u) << GetParam() << " yaw " << yaw;
+        const auto fogged = counts.find(fog);
+        EXPECT_LT(50 * (fogged == counts.end() ? 0 : fogged->second), total)
+            << GetParam() << " yaw " << yaw << ": the fog colour shows under the ship";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(HazyMoons, QuarterViewOverTheClouds, ::testing::Values("Io", "Triton", "Titan"));
+}  // namespace
