@@ -295,8 +295,8 @@ def options_dat():
 # defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and the player's ship type
 # for the mission (0 to 4, taken while the arcade options choose the ship). The arcade game flies them in
 # order, the mission's number as the turn the flight's difficulty is drawn for, so the later ones meet
-# stronger escorts, and each in a heavier, slower ship than the one before, which has a convoy farther
-# to chase. Each is a raid on a convoy: won by a plain pilot who fights it, and lost by a player who
+# stronger escorts, and every second one in a heavier, slower ship, which has a convoy farther to
+# chase. Each is a raid on a convoy: won by a plain pilot who fights it, and lost by a player who
 # does nothing (the convoy gets away, and the raid is failed) or who fires blind ahead and jumps out
 # (tests/simclass/missions/arcade_flights_test.cpp, the game program itself for the last two). The
 # other kinds are not lost by waiting: a pirate base, an intercept or a capture is never failed and a
