@@ -193,16 +193,16 @@ int32_t infestation_status(const gamecon_instance* c)
 int64_t not_intercepted(const gamecon_instance* c) { return int64_t{c->opposing_alive} + c->opposing_escaped; }
 
 // An attack on a convoy succeeds when two thirds of it are destroyed. Once so many primaries have got
-// away (or changed sides) that destroying every one still there cannot reach that share, the attack can
-// no longer succeed, and the status says it has failed: the player is told to leave, not left waiting on a
-// convoy that has gone.
+// away that destroying every one still there cannot reach that share, the attack can no longer succeed,
+// and the status says it has failed: the player is told to leave, not left waiting on a convoy that has
+// gone. (A flight that ends in that state was failed already: convoy ships that got away fail it at the
+// end.) Captured ships are left to the end's own rule.
 int32_t attack_convoy_status(const gamecon_instance* c)
 {
-    const int64_t p = c->primaries, pd = c->primaries_destroyed;
-    const int64_t gone = int64_t{c->primaries_escaped} + c->primaries_captured;
-    if (pct(pd, p) >= 66)
+    const int64_t p = c->primaries;
+    if (pct(c->primaries_destroyed, p) >= 66)
         return MISSION_SUCCEEDED;
-    return p > 0 && pct(p - gone, p) < 66 ? MISSION_FAILED : MISSION_IN_PROGRESS;
+    return p > 0 && pct(p - c->primaries_escaped, p) < 66 ? MISSION_FAILED : MISSION_IN_PROGRESS;
 }
 
 // ---- Mission and teams.

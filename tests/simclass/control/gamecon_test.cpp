@@ -231,13 +231,15 @@ TEST_F(Gamecon, StatusRulesByType)
         {3, 50, 32, 0, 0, 5, 5, 2},
         {3, 50, 33, 0, 0, 5, 5, 3},
         {3, 0, 0, 0, 0, 0, 0, 2},
-        // An attack convoy fails once destroying every primary still there cannot reach 66 %.
+        // An attack convoy fails once so much of it got away that destroying every primary still there
+        // cannot reach 66 %; captured ships are left to the end's rule.
         {3, 3, 0, 1, 0, 2, 5, 2},
         {3, 3, 1, 1, 0, 1, 5, 2},
         {3, 3, 0, 2, 0, 1, 5, 0},
         {3, 50, 0, 17, 0, 33, 40, 2},
         {3, 50, 0, 18, 0, 32, 40, 0},
-        {3, 6, 0, 1, 2, 3, 6, 0},
+        {3, 6, 0, 1, 2, 3, 6, 2},
+        {3, 6, 0, 3, 0, 3, 6, 0},
         // Defend convoy: the success tests come before the failure test.
         {4, 4, 1, 0, 0, 0, 5, 3},
         {4, 4, 2, 0, 0, 0, 5, 3},
