@@ -299,17 +299,21 @@ def options_dat():
 # defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and the player's ship type
 # for the mission (0 to 4, taken while the arcade options choose the ship). The arcade game flies them in
 # order, the mission's number as the turn the flight's difficulty is drawn for, so the later ones meet
-# stronger forces. Each is won and left alive by a plain pilot and not won by a player who does nothing
-# (tests/simclass/missions/arcade_flights_test.cpp); the defend missions are not among them, since their
-# defenders hold out, or the convoy gets through, without the player.
+# stronger escorts, and every second one in a heavier, slower ship, which has a convoy farther to
+# chase. Each is a raid on a convoy: won by a plain pilot who fights it, and lost by a player who
+# does nothing (the convoy gets away, and the raid is failed) or who fires blind ahead and jumps out
+# (tests/simclass/missions/arcade_flights_test.cpp, the game program itself for the last two). The
+# other kinds are not lost by waiting: a pirate base, an intercept or a capture is never failed and a
+# ship that waits is not always shot down (and a pirate base, straight ahead at the start, falls to
+# fifteen seconds of blind fire), and a defence is won by the defenders or the convoy without the player.
 
 ARCADE_MISSIONS = [
-    ("ATTACK_PIRATE_BASE", "UPN", "UPN", "PIRATES", "NULL", 0),
-    ("ATTACK_CONVOY", "VENUS", "VENUS", "PIRATES", "NULL", 2),
-    ("INTERCEPT_CONVOY", "EARTH", "EARTH", "MARS", "NULL", 0),
-    ("CAPTURE_MINE", "MARS", "MARS", "VENUS", "Titan", 3),
-    ("ATTACK_CONVOY", "MERCURY", "MERCURY", "MARS", "NULL", 4),
-    ("ATTACK_PIRATE_BASE", "UPN", "UPN", "PIRATES", "NULL", 1),
+    ("ATTACK_CONVOY", "VENUS", "VENUS", "PIRATES", "NULL", 0),
+    ("ATTACK_CONVOY", "MERCURY", "MERCURY", "MARS", "NULL", 0),
+    ("ATTACK_CONVOY", "EARTH", "EARTH", "VENUS", "NULL", 1),
+    ("ATTACK_CONVOY", "MARS", "MARS", "EARTH", "NULL", 1),
+    ("ATTACK_CONVOY", "VENUS", "VENUS", "MERCURY", "NULL", 2),
+    ("ATTACK_CONVOY", "EARTH", "EARTH", "PIRATES", "NULL", 2),
 ]
 MISSION_WORDS = {"DEFEND_MINE", "CAPTURE_MINE", "ATTACK_CONVOY", "DEFEND_CONVOY", "ATTACK_PIRATE_BASE",
                  "INTERCEPT_CONVOY"}

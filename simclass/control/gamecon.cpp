@@ -192,6 +192,19 @@ int32_t infestation_status(const gamecon_instance* c)
 // jumps out is not intercepted by being let go.
 int64_t not_intercepted(const gamecon_instance* c) { return int64_t{c->opposing_alive} + c->opposing_escaped; }
 
+// An attack on a convoy succeeds when two thirds of it are destroyed. Once so many primaries have got
+// away that destroying every one still there cannot reach that share, the attack can no longer succeed,
+// and the status says it has failed: the player is told to leave, not left waiting on a convoy that has
+// gone. (A flight that ends in that state was failed already: convoy ships that got away fail it at the
+// end.) Captured ships are left to the end's own rule.
+int32_t attack_convoy_status(const gamecon_instance* c)
+{
+    const int64_t p = c->primaries;
+    if (pct(c->primaries_destroyed, p) >= 66)
+        return MISSION_SUCCEEDED;
+    return p > 0 && pct(p - c->primaries_escaped, p) < 66 ? MISSION_FAILED : MISSION_IN_PROGRESS;
+}
+
 // ---- Mission and teams.
 
 int32_t set_mission(int32_t id, intptr_t record, intptr_t, intptr_t)
@@ -851,7 +864,7 @@ int32_t mission_status(const gamecon_instance* c)
         if (pct(pk, p) >= 66 || (ea + pk + pd == p && pct(pd, p) < 34))
             return MISSION_SUCCEEDED;
         return pct(pd, p) >= 34 ? MISSION_FAILED : MISSION_IN_PROGRESS;
-    case type_attack_convoy: return pct(pd, p) >= 66 ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS;
+    case type_attack_convoy: return attack_convoy_status(c);
     case type_defend_convoy:
         if ((ea == 0 && pct(pd, p) + pct(pk, p) <= 50) || pct(pe, p) >= 50)
             return MISSION_SUCCEEDED;

@@ -464,7 +464,8 @@ void engine_sounds(upnship_instance* ship)
         sstage_set_inst_volume(ship->boost_sound, ship->boost_level * effects_volume);
 }
 
-// The ground: below the floor the ship is hit, bounces and is put back above it.
+// The ground: below the floor the ship is hit, bounces and is put back above it; a ship leaving
+// through its exit gate is only put back above it.
 void ground_contact(int32_t id, upnship_instance* ship)
 {
     if (!surface_mission || ship->speed <= 0 || ship->position.y >= mode_upd_value(MODE_UPD_GROUND_ALTITUDE))
@@ -474,6 +475,13 @@ void ground_contact(int32_t id, upnship_instance* ship)
     const int64_t floor = int64_t{ground} + int64_t{GROUND_CLEARANCE[type]} * UNITS_PER_METRE;
     if (ship->position.y > floor)
         return;
+    // Leaving through the exit gate the ship is steered no more: a ship that jumps out from the ground
+    // (stopped on the surface, its nose down after its last bounce) would fly into it at top speed, a
+    // crash no pilot could pull out of. The jump carries it along the ground to its gate instead.
+    if (ship->exit_gate) {
+        world_position_edit(ship)->y = clamp32(floor + 1);
+        return;
+    }
     const int64_t damage = (int64_t{ship->value} * ship->speed + GROUND_DAMAGE_ROUNDING) / GROUND_DAMAGE_DIVISOR;
     send_message2(id, upn.sel.hit, HIT_BY_GROUND, clamp32(damage));
     play_effect(ship, "clang", effects_volume);

@@ -1,7 +1,8 @@
 // The arcade game carried through the game program, headless. One run starts it from the start screen,
 // loses its first mission (the pilot ejects), flies it again and wins it (the gun fired straight at the
 // pirate base ahead, then out through a gate), passes the debrief to the hub, opens the next mission's
-// briefing and goes back, and saves. Another run starts a campaign, loads that save with its turn set to
+// briefing and goes back, and saves. The sample's missions are won by fighting, which a script cannot
+// do: the runs fly the sample's list with a raid on the pirate base in place of its first and last. Another run starts a campaign, loads that save with its turn set to
 // the last arcade mission (a save of the arcade game loads into it from the campaign's LOAD), wins that
 // mission and leaves its debrief for the win screen. The effects are read from the files the runs leave:
 // the saved game, the hall of fame, and the last screen grab.
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/arcade/optionset.h"
 #include "game/utils/campsave.h"
@@ -35,7 +38,7 @@ constexpr int launch_x = 510, launch_y = 442;
 constexpr int arcade_missions = 6;
 constexpr int16_t attack_convoy_type = 3;
 
-// The sample's first and last arcade missions are raids on the pirate base, which stands ahead of the
+// The runs' first and last arcade missions are raids on the pirate base, which stands ahead of the
 // ship as the flight begins: from the hub at frame f the briefing, the launch and the loading screen
 // left, the gun fired for fifteen seconds (the base of the last mission, a stronger one, falls after
 // about twelve), then J jumps out. Answers the frame the debrief is up by.
@@ -48,6 +51,41 @@ int win_pirate_base(Script& s, int f)
     s.hold(f + 890, "Space", false);
     s.key(f + 900, "J");
     return f + 1500;
+}
+
+// The sample's arcade missions with a raid on the pirate base (the ship type of the mission given) in
+// place of the first and the last, written over the run folder's.
+void write_pirate_base_ends(const fs::path& folder)
+{
+    std::istringstream sample(read_file(source_path("data/game/data/arcade/missions.dat")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(sample, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u + arcade_missions) << "the count, the heading and the missions";
+    lines[2] = "ATTACK_PIRATE_BASE UPN UPN PIRATES NULL 0";
+    lines.back() = "ATTACK_PIRATE_BASE UPN UPN PIRATES NULL 1";
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    std::ofstream(folder / "data" / "arcade" / "missions.dat", std::ios::binary) << text;
+}
+
+// Copies the sample tree and the program into a new folder, with a named pilot and the missions above,
+// and runs the road there headless; the run's output is in "run.log". Answers the folder.
+fs::path run_arcade(const Script& road)
+{
+    const fs::path folder = make_temp_dir();
+    fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
+    fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
+    name_pilot(folder);
+    write_pirate_base_ends(folder);
+    std::ofstream(folder / "road.txt") << road.text();
+    const std::string command =
+        "cd '" + folder.string() +
+        "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=" + std::to_string(road.frame) +
+        " ./drovsw -arp > run.log 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "run.log");
+    return folder;
 }
 
 // The image of a saved game read into the campaign state; the state is cleared again by the guard.
@@ -79,7 +117,7 @@ Script first_mission_road()
 
 TEST(GameArcadeRun, TheFirstMissionLostIsFlownAgainAndWonLeadsToTheNextMission)
 {
-    const fs::path folder = run_game(first_mission_road());
+    const fs::path folder = run_arcade(first_mission_road());
     if (HasFailure())
         return;
     const std::string saved = read_file(folder / "save" / "Drov000.sav");
@@ -126,7 +164,7 @@ Script last_mission_road()
 TEST(GameArcadeRun, TheLastMissionWonLeadsToTheWinScreen)
 {
     // The game of the first run at its second mission, saved by the game itself.
-    const fs::path first = run_game(first_mission_road());
+    const fs::path first = run_arcade(first_mission_road());
     if (HasFailure())
         return;
     std::string saved = read_file(first / "save" / "Drov000.sav");
@@ -145,6 +183,7 @@ TEST(GameArcadeRun, TheLastMissionWonLeadsToTheWinScreen)
     fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
     fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
     name_pilot(folder);
+    write_pirate_base_ends(folder);
     std::ofstream(folder / "save" / "Drov000.sav", std::ios::binary) << saved;
     const Script road = last_mission_road();
     std::ofstream(folder / "road.txt") << road.text();

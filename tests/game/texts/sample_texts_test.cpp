@@ -94,14 +94,10 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
             genstr_text_free(result_text);
         }
     }
-    // The campaign's own types, on the mine of the first arcade mission that has one, or in space.
-    int16_t mine = -1;
-    for (int i = arcade_mission_count() - 1; i >= 0; --i) {
-        const int16_t location = campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, i) + MR_LOCATION);
-        if (location >= 0 && location < MINE_COUNT)
-            mine = location;
-    }
-    ASSERT_GE(mine, 0) << "an arcade mission at a mine";
+    // The campaign's own types, on the mine of Titan (the arcade missions are all in space), or in space.
+    const int16_t mine = static_cast<int16_t>(moon_mine_slot(moon_find("Titan")));
+    ASSERT_GE(mine, 0) << "Titan has a mine";
+    ASSERT_LT(mine, MINE_COUNT);
     campaign_write_i16(CS_CAMPAIGN_TURN, 18);
     campaign_write_i16(CS_ALIEN_ARRIVAL_TURN, 13);
     struct Campaign {
@@ -133,12 +129,16 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
         if (mission_story_text(record))
             expect_filled(record_text(record + MR_MESSAGE, MR_MESSAGE_SIZE), what + " story");
     }
-    // The fourth mission captures the mine on Titan for Mars; the first raids the pirate base, away from
-    // any mine.
-    const size_t capture = mission_record_offset(CS_ARCADE_MISSIONS, 3);
-    EXPECT_EQ(campaign_read_i16(capture + MR_TYPE), MISSION_CAPTURE_MINE);
-    EXPECT_EQ(mine_moon(campaign_read_i16(capture + MR_LOCATION)), moon_find("Titan"));
-    EXPECT_EQ(campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, 0) + MR_LOCATION), 99);
+    // Every mission raids a convoy in space, each in a ship no lighter than the one before.
+    int8_t ship_before = -1;
+    for (int i = 0; i < arcade_mission_count(); ++i) {
+        const size_t record = mission_record_offset(CS_ARCADE_MISSIONS, i);
+        EXPECT_EQ(campaign_read_i16(record + MR_TYPE), MISSION_ATTACK_CONVOY) << i;
+        EXPECT_EQ(campaign_read_i16(record + MR_LOCATION), 99) << i;
+        const auto ship = static_cast<int8_t>(campaign_read_u8(record + MR_SPEAKER + 1));
+        EXPECT_GE(ship, ship_before) << i;
+        ship_before = ship;
+    }
 }
 
 // The final encounter decides the campaign on the turn it is offered, whichever offer is flown: its

@@ -231,6 +231,15 @@ TEST_F(Gamecon, StatusRulesByType)
         {3, 50, 32, 0, 0, 5, 5, 2},
         {3, 50, 33, 0, 0, 5, 5, 3},
         {3, 0, 0, 0, 0, 0, 0, 2},
+        // An attack convoy fails once so much of it got away that destroying every primary still there
+        // cannot reach 66 %; captured ships are left to the end's rule.
+        {3, 3, 0, 1, 0, 2, 5, 2},
+        {3, 3, 1, 1, 0, 1, 5, 2},
+        {3, 3, 0, 2, 0, 1, 5, 0},
+        {3, 50, 0, 17, 0, 33, 40, 2},
+        {3, 50, 0, 18, 0, 32, 40, 0},
+        {3, 6, 0, 1, 2, 3, 6, 2},
+        {3, 6, 0, 3, 0, 3, 6, 0},
         // Defend convoy: the success tests come before the failure test.
         {4, 4, 1, 0, 0, 0, 5, 3},
         {4, 4, 2, 0, 0, 0, 5, 3},
@@ -653,33 +662,68 @@ TEST_F(Gamecon, EscapesLowerTheSideOfTheTeamFieldAndArePassedToTheLeader)
     sim_screen_state = 0;
 }
 
-// An attack convoy of six whose ships jump out, are destroyed (by the player or others) or both, each
-// ended by the player's jump-out: what got away is no kill, and a convoy that got away is no win.
-TEST_F(Gamecon, AnAttackConvoyThatGotAwayIsNeitherWonNorKilled)
+// A convoy whose ships jump out, are destroyed (by the player or others) or both, in the three missions
+// about convoys (the convoy is team 5 in each: the opposing side of an attack and of an intercept, the
+// friendly side of a defence): the status and its line once they have gone, and, for the missions
+// the player ends by his jump-out, the result, the closing text, the score and the units lost. What got
+// away is no kill, a convoy that got away is neither won nor intercepted, an attack whose convoy can no
+// longer be destroyed says it has failed, and a defended convoy that arrives is a success without
+// losses (nor does a wingman that jumps out cost anything: it was never counted).
+struct ConvoyEscapeCase {
+    const char* name;
+    int16_t type;    // 3 attack convoy, 4 defend convoy, 7 intercept convoy
+    int convoy;      // the convoy's ships
+    bool primaries;  // the convoy's ships are the mission's primaries
+    int others;      // units of the other side (team 4) counted
+    int escaped, killed_by_player, killed_by_others;
+    int32_t status;  // once they have gone
+    const char* line;
+    bool jump_out;  // the player jumps out afterwards; the rest is checked after it
+    int32_t result;
+    const char* closing;
+    int32_t score;
+    int convoy_lost;  // the convoy's side: counted less left (left includes those that got away)
+};
+
+constexpr ConvoyEscapeCase convoy_escape_cases[] = {
+    {"attack, all got away", 3, 6, true, 1, 6, 0, 0, MISSION_FAILED, "MISSION FAILED", true, RESULT_FAILED,
+     "Jumped out - mission failed", 0, 0},
+    {"attack, half got away, half killed", 3, 6, true, 1, 3, 3, 0, MISSION_FAILED, "MISSION FAILED", true,
+     RESULT_FAILED, "Jumped out - mission failed", 3 * 250, 3},
+    {"attack, a third got away, two thirds can still be killed", 3, 6, true, 1, 2, 0, 0, MISSION_IN_PROGRESS,
+     "Mission progress 0%", false, 0, nullptr, 0, 0},
+    {"attack, a third got away, the rest killed", 3, 6, true, 1, 2, 2, 2, MISSION_SUCCEEDED, "MISSION SUCCESSFUL", true,
+     RESULT_SUCCESS, "Jumped out - mission complete", 7500 + 2 * 250 + 2 * 100, 4},
+    {"attack, all killed by others", 3, 6, true, 1, 0, 0, 6, MISSION_SUCCEEDED, "MISSION SUCCESSFUL", true,
+     RESULT_SUCCESS, "Jumped out - mission complete", 7500 + 6 * 100, 6},
+    {"intercept, most got away", 7, 4, false, 0, 3, 0, 1, MISSION_IN_PROGRESS, "Mission progress 25%", false, 0,
+     nullptr, 0, 0},
+    {"intercept, most stopped", 7, 4, false, 0, 1, 0, 3, MISSION_SUCCEEDED, "MISSION SUCCESSFUL", false, 0, nullptr, 0,
+     0},
+    {"defence, all arrived", 4, 6, true, 2, 6, 0, 0, MISSION_SUCCEEDED, "MISSION SUCCESSFUL", true, RESULT_SUCCESS,
+     "Jumped out - mission complete", 5000, 0},  // two attackers left: no bonus, and no losses
+};
+
+TEST_F(Gamecon, ConvoysThatGetAwayCountByTheMissionAboutThem)
 {
-    const struct {
-        int escaped, killed_by_player, killed_by_others;
-        int32_t result;
-        const char* closing;
-        int32_t score;
-    } cases[] = {
-        {6, 0, 0, RESULT_FAILED, "Jumped out - mission failed", 0},
-        {3, 3, 0, RESULT_FAILED, "Jumped out - mission failed", 3 * 250},
-        {2, 2, 2, RESULT_SUCCESS, "Jumped out - mission complete", 7500 + 2 * 250 + 2 * 100},
-        {0, 0, 6, RESULT_SUCCESS, "Jumped out - mission complete", 7500 + 6 * 100},
-    };
+    constexpr int32_t convoy_team = 5, other_team = 4;
     const int32_t leader = make("leader");
-    for (const auto& t : cases) {
+    for (const ConvoyEscapeCase& t : convoy_escape_cases) {
+        SCOPED_TRACE(t.name);
         id = gamecon_id = new_gamecon();
         c = static_cast<gamecon_instance*>(object_instance(id));
-        set_type(3);  // friendly team 4, opposing team 5
-        send("new_child", 4);
+        set_type(t.type);
+        ASSERT_TRUE(c->opposing_team == convoy_team || c->friendly_team == convoy_team);
+        for (int i = 0; i < t.others; ++i)
+            send("new_child", other_team);
         std::vector<int32_t> convoy;
-        for (int i = 0; i < 6; ++i) {
-            convoy.push_back(make_member(5, leader));
-            send("new_child", 5);
-            send("new_primary_child", convoy.back());
+        for (int i = 0; i < t.convoy; ++i) {
+            convoy.push_back(make_member(convoy_team, leader));
+            send("new_child", convoy_team);
+            if (t.primaries)
+                send("new_primary_child", convoy.back());
         }
+        wingman_id = t.type == 4 ? make_member(convoy_team) : 0;
         sim_screen_state = SIM_STATE_FLIGHT;
         auto ship = convoy.begin();
         for (int i = 0; i < t.escaped; ++i)
@@ -689,92 +733,49 @@ TEST_F(Gamecon, AnAttackConvoyThatGotAwayIsNeitherWonNorKilled)
                 send("player_kill", *ship);
             send("child_dies", *ship++);
         }
+        if (wingman_id)
+            send("child_escapes", wingman_id);
         step(100);
-        ASSERT_EQ(c->opposing_alive, 0) << t.escaped;
+        EXPECT_EQ(c->status, t.status);
+        char buffer[GAMECON_TEXT_SIZE] = "";
+        send("get_status", reinterpret_cast<intptr_t>(buffer));
+        EXPECT_STREQ(buffer, t.line);
+        // A change to failed is announced as any is: the failure line, in red.
+        if (t.status == MISSION_FAILED) {
+            const TimedMessage* failed = nullptr;
+            for (void* item = list_first(message_list); item && !failed; item = list_next(item, message_list))
+                if (std::strcmp(static_cast<TimedMessage*>(item)->text, "MISSION FAILED") == 0)
+                    failed = static_cast<TimedMessage*>(item);
+            ASSERT_NE(failed, nullptr) << "the failure is announced";
+            EXPECT_EQ(failed->blink, 1);
+            EXPECT_EQ(std::memcmp(failed->colour, "\x00\x00\xff\xff", 4), 0) << "red";
+        }
+        if (!t.jump_out)
+            continue;
         send0("player_gate");
         for (int frame = 0; frame < 8; ++frame)
             step(250);
-        ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER) << t.escaped;
-        EXPECT_EQ(record_result(), t.result) << t.escaped;
-        EXPECT_EQ(c->status, t.result == RESULT_SUCCESS ? MISSION_SUCCEEDED : MISSION_IN_PROGRESS) << t.escaped;
-        EXPECT_STREQ(c->closing_text, t.closing) << t.escaped;
+        ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER);
+        EXPECT_EQ(record_result(), t.result);
+        EXPECT_EQ(c->status, t.status) << "the end keeps the status";
+        EXPECT_STREQ(c->closing_text, t.closing);
         send0("store_data");
-        EXPECT_EQ(sim_result_read_i32(SR_MISSION_SCORE), t.score) << t.escaped;
-        EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), c->status) << t.escaped;
-        // The debrief's lost units: counted less left, where left includes those that got away.
-        EXPECT_EQ(sim_result_read_i16(94) - sim_result_read_i16(98), 6 - t.escaped) << t.escaped;
-        EXPECT_EQ(sim_result_read_i16(92) - sim_result_read_i16(96), 0) << t.escaped;
+        EXPECT_EQ(sim_result_read_i32(SR_MISSION_SCORE), t.score);
+        EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), c->status);
+        // The sides' counts: friendly counted 92, opposing counted 94, friendly left 96, opposing left 98;
+        // the primaries that escaped 104.
+        const bool convoy_opposing = c->opposing_team == convoy_team;
+        const int convoy_counted = sim_result_read_i16(convoy_opposing ? 94 : 92);
+        const int convoy_left = sim_result_read_i16(convoy_opposing ? 98 : 96);
+        const int others_counted = sim_result_read_i16(convoy_opposing ? 92 : 94);
+        const int others_left = sim_result_read_i16(convoy_opposing ? 96 : 98);
+        EXPECT_EQ(convoy_counted, t.convoy);
+        EXPECT_EQ(convoy_counted - convoy_left, t.convoy_lost);
+        EXPECT_EQ(others_counted, t.others);
+        EXPECT_EQ(others_counted - others_left, 0);
+        EXPECT_EQ(sim_result_read_i16(104), t.escaped);
     }
-    sim_screen_state = 0;
-}
-
-// An intercepted convoy is stopped, not let go: the units that got away count as not intercepted, in
-// the status and in the status line.
-TEST_F(Gamecon, AConvoyThatGotAwayIsNotIntercepted)
-{
-    const struct {
-        int escaped, destroyed;
-        int32_t status;
-        const char* line;
-    } cases[] = {
-        {3, 1, MISSION_IN_PROGRESS, "Mission progress 25%"},
-        {1, 3, MISSION_SUCCEEDED, "MISSION SUCCESSFUL"},
-    };
-    for (const auto& t : cases) {
-        id = gamecon_id = new_gamecon();
-        c = static_cast<gamecon_instance*>(object_instance(id));
-        set_type(7);  // opposing team 5
-        std::vector<int32_t> convoy;
-        for (int i = 0; i < 4; ++i) {
-            convoy.push_back(make_member(5));
-            send("new_child", 5);
-        }
-        auto ship = convoy.begin();
-        for (int i = 0; i < t.escaped; ++i)
-            send("child_escapes", *ship++);
-        for (int i = 0; i < t.destroyed; ++i)
-            send("child_dies", *ship++);
-        step(100);
-        EXPECT_EQ(c->status, t.status) << t.escaped;
-        char buffer[GAMECON_TEXT_SIZE] = "";
-        send("get_status", reinterpret_cast<intptr_t>(buffer));
-        EXPECT_STREQ(buffer, t.line) << t.escaped;
-    }
-}
-
-// A defended convoy that arrives wins the mission and costs nothing; nor does a wingman that jumps out
-// (it was never counted).
-TEST_F(Gamecon, ADefendedConvoyThatArrivesIsASuccessWithoutLosses)
-{
-    set_type(4);  // friendly team 5, opposing team 4
-    const int32_t leader = make("leader");
-    std::vector<int32_t> convoy;
-    for (int i = 0; i < 6; ++i) {
-        convoy.push_back(make_member(5, leader));
-        send("new_child", 5);
-        send("new_primary_child", convoy.back());
-    }
-    send("new_child", 4);
-    send("new_child", 4);
-    wingman_id = make_member(5);
-    sim_screen_state = SIM_STATE_FLIGHT;
-    for (const int32_t ship : convoy)
-        send("child_escapes", ship);
-    send("child_escapes", wingman_id);
-    step(100);
-    EXPECT_EQ(c->status, MISSION_SUCCEEDED);
-    send0("player_gate");
-    for (int frame = 0; frame < 8; ++frame)
-        step(250);
-    ASSERT_EQ(sim_screen_state, SIM_STATE_MISSION_OVER);
-    EXPECT_EQ(record_result(), RESULT_SUCCESS);
-    EXPECT_STREQ(c->closing_text, "Jumped out - mission complete");
-    send0("store_data");
-    EXPECT_EQ(sim_result_read_i16(SR_OUTCOME), MISSION_SUCCEEDED);
-    EXPECT_EQ(sim_result_read_i32(SR_MISSION_SCORE), 5000) << "two attackers left: no bonus, and no losses";
-    EXPECT_EQ(sim_result_read_i16(92), 6);
-    EXPECT_EQ(sim_result_read_i16(96), 6) << "the arrived convoy is left, not lost";
-    EXPECT_EQ(sim_result_read_i16(104), 6);
+    wingman_id = 0;
     sim_screen_state = 0;
 }
 

@@ -320,4 +320,38 @@ TEST_F(ShipDamage, TheGroundBouncesTheShipBackAboveItsClearance)
     EXPECT_GE(s->position.y, 8 * 1024 + 1 + s->velocity.y * 20);
     EXPECT_EQ(s->shield_hit_timer[0], 1000);
 }
+
+// A ship stopped on the ground, its nose down after its last bounce, that jumps out: the gate opens
+// ahead along the nose, under the ground, and the ship, steered no more, flies on at top speed. It is
+// carried along the ground and leaves through the gate unhurt; it is not wrecked on the ground.
+TEST_F(ShipDamage, AJumpOutFromTheGroundLeavesUnhurt)
+{
+    load_ship_effects();
+    mode_upd_load();
+    surface_mission = 1;
+    upnship_instance* const s = ship_record();
+    world_set_position(s, {0, 8 * 1024 + 1, 0});  // just above the 8 m clearance of type 0 over ground at 0
+    matrix_rotate_x(s->matrix, -4096);            // the nose pitched down by about 22 degrees
+    Vector3 nose{};
+    const Vector3 ahead = {0, 0, 40 * 1024};
+    matrix_transform_vector(&ahead, &nose, s->matrix);
+    ASSERT_LT(nose.y, 0) << "the nose points into the ground";
+    const int32_t gate = make_watcher({s->position.x + nose.x, s->position.y + nose.y, s->position.z + nose.z});
+    const int32_t strength = s->strength;
+    // What the jump-out command does, with the gate made here.
+    s->exit_gate = gate;
+    s->speed = s->max_speed;
+    s->demanded_speed = 0;
+    int frames = 0;
+    while (!s->gated_out && frames < 200) {
+        update(20);
+        ++frames;
+    }
+    surface_mission = 0;
+    EXPECT_EQ(s->gated_out, 1) << "the ship passed its gate";
+    EXPECT_EQ(s->dead, 0);
+    EXPECT_EQ(s->strength, strength) << "the ground did not hit the leaving ship";
+    EXPECT_TRUE(lines("player_dies").empty());
+    EXPECT_EQ(lines("player_gate").size(), 1u);
+}
 }  // namespace
