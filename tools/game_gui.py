@@ -210,17 +210,20 @@ def exit_popup():
 
 
 def file_notice_popup():
-    """The pop-up that tells, on the start screen or the hub, that a player's file was found damaged and kept
-    aside: what the player finds changed and the name it is kept under, both set by the controller."""
+    """The pop-up that tells, on the start screen or the hub, that a player's file was found damaged, or whole
+    but unreadable, and kept aside: what the player finds changed, the name it is kept under and, for an
+    unreadable one, how to have it back, each set by the controller."""
     x, y, w, h = POPUP_BOX
     small_w = game_media.SMALL_BUTTON[0]
     return [
         Obj("PopUp", "file_notice", (":area",) + POPUP_BOX, (":load_widgets",),
             (":graphic", picture("file_notice_picture", "popup.sur"))),
-        label("file_notice_title", "file_notice", (x, y + 4, w, 26), "text_font", "FILE DAMAGED", HEADING),
-        label("file_notice_text", "file_notice", (x + 10, y + 44, w - 20, 16), "small_font", "-", BODY,
+        label("file_notice_title", "file_notice", (x, y + 4, w, 26), "text_font", "FILE KEPT ASIDE", HEADING),
+        label("file_notice_text", "file_notice", (x + 10, y + 38, w - 20, 16), "small_font", "-", BODY,
               keys=((":text_buf", 64),), left=True),
-        label("file_notice_kept", "file_notice", (x + 10, y + 64, w - 20, 16), "small_font", "-", BODY,
+        label("file_notice_kept", "file_notice", (x + 10, y + 58, w - 20, 16), "small_font", "-", BODY,
+              keys=((":text_buf", 64),), left=True),
+        label("file_notice_hint", "file_notice", (x + 10, y + 78, w - 20, 16), "small_font", "", BODY,
               keys=((":text_buf", 64),), left=True),
         button("file_notice_ok", "file_notice", (x + (w - small_w) // 2, y + h - 56), "OK",
                ("GUI_exit", "file_notice"), small=True),

@@ -17,11 +17,13 @@
 namespace {
 struct FastfileState {
     ListNode* cache = nullptr;         // loaded archives, the most recently loaded first
-    std::vector<std::string> damaged;  // archives found damaged: noted once, not read again
+    std::vector<std::string> damaged;  // archives found damaged or not archives: noted once, not read again
 };
 FastfileState fastfile;
 
 constexpr char archive_file_name[] = "FASTFILE.DAT";
+constexpr const char* damaged_directory =
+    "damaged archive (its directory or an entry does not fit in the file): none of its files is read";
 
 uint32_t read_le32(const uint8_t* bytes)
 {
@@ -89,22 +91,32 @@ fastfile_archive* make_archive(const char* archive_name, const uint8_t* director
     return archive;
 }
 
-// Reads header and directory from the open stream into a new archive record; none when the file is
-// not an archive or cannot be read, and none, with *damaged set, when its directory runs past its own
-// size or the file's or names data past the file's end.
-fastfile_archive* load_archive(const char* archive_name, FILE* stream, bool* damaged)
+// Reads header and directory from the open stream into a new archive record; none when the file
+// cannot be read or its flags refuse it, and none, with *fault set to what is wrong, when it is empty or
+// has no archive header, or its directory runs past its own size or the file's or names data past the
+// file's end.
+fastfile_archive* load_archive(const char* archive_name, FILE* stream, const char** fault)
 {
     uint8_t header[16];
-    if (std::fread(header, 1, sizeof header, stream) != sizeof header)
+    const size_t header_read = std::fread(header, 1, sizeof header, stream);
+    if (header_read != sizeof header) {
+        if (!std::ferror(stream))
+            *fault = header_read == 0 ? "empty archive (no header): none of its files is read"
+                                      : "damaged archive (its header is cut short): none of its files is read";
         return nullptr;
-    if (std::memcmp(header, FASTFILE_MAGIC, sizeof FASTFILE_MAGIC) != 0 || (read_le32(header + 12) & 1))
+    }
+    if (std::memcmp(header, FASTFILE_MAGIC, sizeof FASTFILE_MAGIC) != 0) {
+        *fault = "damaged archive (it does not begin with its header FASTF101): none of its files is read";
+        return nullptr;
+    }
+    if (read_le32(header + 12) & 1)
         return nullptr;
     const uint32_t directory_size = read_le32(header + 8);
     const int64_t file_size = vfs_file_size(stream);
     if (file_size < 0)
         return nullptr;
     if (directory_size < FASTFILE_HEADER_SIZE || directory_size > static_cast<uint64_t>(file_size)) {
-        *damaged = true;
+        *fault = damaged_directory;
         return nullptr;
     }
     auto* const directory = static_cast<uint8_t*>(block_alloc_sized(directory_size));
@@ -116,7 +128,7 @@ fastfile_archive* load_archive(const char* archive_name, FILE* stream, bool* dam
     }
     if (!directory_is_sound(directory, directory_size, static_cast<uint64_t>(file_size))) {
         block_free_sized(directory);
-        *damaged = true;
+        *fault = damaged_directory;
         return nullptr;
     }
     fastfile_archive* const archive = make_archive(archive_name, directory, directory_size);
@@ -151,15 +163,16 @@ fastfile_archive* sffopen_header(const char* archive_name)
     FILE* const stream = vfs_fopen(archive_name, "rb");
     if (!stream)
         return nullptr;
-    bool damaged = false;
-    fastfile_archive* const archive = load_archive(archive_name, stream, &damaged);
+    const char* fault = nullptr;
+    fastfile_archive* const archive = load_archive(archive_name, stream, &fault);
     platform_fclose(stream);
     if (archive)
         list_push_front(archive, fastfile.cache);
-    if (damaged) {
+    if (fault) {
         fastfile.damaged.emplace_back(archive_name);
-        file_note(archive_name,
-                  "damaged archive (its directory or an entry does not fit in the file): none of its files is read");
+        // Named as the player finds it on the disk, not by the upper-cased name the look-up built.
+        const std::string real = vfs_host_path(archive_name);
+        file_note(real.empty() ? archive_name : real.c_str(), "%s", fault);
     }
     return archive;
 }

@@ -37,10 +37,11 @@ struct fastfile_archive {
     fastfile_entry* entries;  // entry_count entries, from first_entry on
 };
 
-// The archive of that full name from the cache, or loaded into it; none when it is missing or not an
-// archive. A damaged archive (a directory past its own size or the file's, or data past the file's
-// end) is none as well: it is named on the error output once and not read again, and the files it
-// would have held are looked for elsewhere or not found.
+// The archive of that full name from the cache, or loaded into it; none when it is missing, cannot be
+// read or its flags refuse it. An empty or damaged archive (no header, a directory past its own size or
+// the file's, or data past the file's end) is none as well: it is named on the error output once, by
+// its path on the disk, and not read again, and the files it would have held are looked for elsewhere
+// or not found.
 fastfile_archive* sffopen_header(const char* archive_name);
 // Looks the candidate (folder part of folder_length characters, then the file name) up in the
 // archive of its folder; upper-cases the candidate in place. On success the handle's stream reads

@@ -163,9 +163,10 @@ void keep_aside(const std::string& file_name, const std::string& why)
 {
     const std::string aside = kept_aside_free_path(file_name);
     const std::string kept_as = std::string(FAME_FILE) + aside.substr(file_name.size());
+    const bool unreadable = vfs_unreadable_exists(file_name.c_str()) != 0;
     if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s\n", FAME_FILE, why.c_str(), kept_as.c_str());
-        kept_aside_note(KEPT_HALL_OF_FAME, kept_as.c_str());
+        kept_aside_note(KEPT_HALL_OF_FAME, kept_as.c_str(), unreadable);
     } else
         std::fprintf(stderr, "drov: %s: %s\n", FAME_FILE, why.c_str());
 }
@@ -236,6 +237,12 @@ int fame_load()
     if (!verdict.why.empty())
         keep_aside(file_name, verdict.why);
     return 1;
+}
+
+void fame_check()
+{
+    if (fame_load())
+        fame_free();
 }
 
 int fame_insert(const char* name, int32_t score, int32_t turn)

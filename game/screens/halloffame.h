@@ -29,6 +29,9 @@ int fame_table_alloc();
 // pilot's name, a score or turn of 0, the next game id of the counter). A file that did not read whole
 // is kept as "drov.hof.damaged", with a line on standard error, before anything is written over it.
 int fame_load();
+// Reads "drov.hof" and frees the table again (unless it was loaded before): run at start, so that a
+// damaged or unreadable file is kept aside then and told on the first screen with the other player's files.
+void fame_check();
 // Enters a result for the current game (the table must be loaded): the result takes its place by score
 // (below equal scores), bettering the game's own entry when it holds that place and moving the entries
 // below down otherwise, and the file is rewritten. The entry's position 0 to 4, or -1 when the score

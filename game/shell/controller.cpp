@@ -63,18 +63,26 @@ constexpr int32_t save_slot_count = 10;
 // The hub's pop-up that tells how a save went, and its text.
 constexpr const char* save_result_popup = "save_game_result";
 constexpr const char* save_result_text = "save_game_result_text";
-// The screens that tell what is pending, and the pop-up that tells a player's file kept aside, its two lines.
+// The screens that tell what is pending, and the pop-up that tells a player's file kept aside, its lines.
 constexpr const char* hub_screen = "in_game_start";
 constexpr const char* start_screen = "start";
 constexpr const char* file_notice_popup = "file_notice";
 constexpr const char* file_notice_text = "file_notice_text";
 constexpr const char* file_notice_kept = "file_notice_kept";
+constexpr const char* file_notice_hint = "file_notice_hint";
 constexpr size_t file_notice_size = 64;
 // The save screen's question before a save replaces a saved game: the pop-up, the slot's name and what it
 // holds.
 constexpr const char* replace_popup = "save_replace";
 constexpr const char* replace_slot_text = "save_replace_slot";
 constexpr const char* replace_title_text = "save_replace_title";
+// What the player finds changed when a file was whole but could not be read (its permissions), by
+// KeptAsideFile, and how the kept copy is had back.
+constexpr const char* unreadable_notices[KEPT_ASIDE_FILE_COUNT] = {
+    "Key map could not be read: default keys.", "Settings could not be read: defaults used.",
+    "Hall of fame could not be read.", "Screen settings could not be read."};
+constexpr const char* unreadable_hint = "Fix its permission and name to restore it.";
+constexpr size_t game_name_size = 24;
 constexpr size_t weapon_text_size = 256;
 constexpr size_t fame_name_size = 21;
 constexpr size_t fame_text_size = 64;
@@ -241,16 +249,20 @@ bool show_save_result(int text)
 }
 
 // Opens the pop-up that tells a player's file kept aside: what the player finds changed, and the name
-// the file is kept under. False when no screen script holds the pop-up.
+// the file is kept under; for a file that was whole but could not be read, that it could not be read and
+// how to have it back. False when no screen script holds the pop-up.
 bool show_file_notice(int file)
 {
     if (!gui_find(file_notice_popup) || !gui_find(file_notice_text) || !gui_find(file_notice_kept))
         return false;
-    const char* const said = gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + file];
+    const bool unreadable = kept_aside_unreadable(file);
+    const char* const said = unreadable ? unreadable_notices[file] : gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + file];
     gui_set_text(file_notice_text, said ? said : "");
     char kept[file_notice_size];
     std::snprintf(kept, sizeof kept, "Kept as %s", kept_aside_copy_name(file));
     gui_set_text(file_notice_kept, kept);
+    if (gui_find(file_notice_hint))
+        gui_set_text(file_notice_hint, unreadable ? unreadable_hint : "");
     enter(file_notice_popup);
     return true;
 }

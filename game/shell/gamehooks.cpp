@@ -23,6 +23,7 @@
 #include "game/shell/flightlink.h"
 #include "game/shell/frontend.h"
 #include "game/shell/guiport.h"
+#include "game/screens/halloffame.h"
 #include "game/screens/keycfg.h"
 #include "game/shell/playercfg.h"
 #include "game/shell/stratactions.h"
@@ -209,8 +210,10 @@ void start_load_screens(uint32_t width, uint32_t height)
     send_message1(gui_manager_id, getsym("GUI_set_focus_sound"), reinterpret_cast<intptr_t>("highlight"));
     send_message2(gui_manager_id, getsym("GUI_set_click_sound"), reinterpret_cast<intptr_t>("click"), 0);
     config_load();
-    // A damaged key map is found now, with the other damaged files, and told at the first screen.
+    // A damaged key map and hall of fame are found now, with the other damaged files, and told at the first
+    // screen.
     player_map_set_aside_if_damaged();
+    fame_check();
     midi_set_volume(music_volume);
     gui_start("intro_quavrel");
 }

@@ -266,9 +266,10 @@ void keep_gfxcfg_aside(const std::string& file_name, const char* why)
 {
     const std::string aside = kept_aside_free_path(file_name);
     const std::string kept_as = std::string(gfxcfg_file) + aside.substr(file_name.size());
+    const bool unreadable = vfs_unreadable_exists(file_name.c_str()) != 0;
     if (!file_name.empty() && vfs_replace_file(file_name.c_str(), aside.c_str())) {
         file_note(gfxcfg_file, "%s: kept as %s; the screen settings are the defaults", why, kept_as.c_str());
-        kept_aside_note(KEPT_GRAPHICS_CONFIG, kept_as.c_str());
+        kept_aside_note(KEPT_GRAPHICS_CONFIG, kept_as.c_str(), unreadable);
     } else {
         file_note(gfxcfg_file, "%s: the screen settings are the defaults", why);
     }

@@ -58,9 +58,10 @@ void keep_aside(const char* file_name, const char* why)
 {
     const std::string aside = kept_aside_free_path(file_name);
     const std::string kept_as = std::string(PLAYER_CONFIG_FILE) + aside.substr(std::string(file_name).size());
+    const bool unreadable = vfs_unreadable_exists(file_name) != 0;
     if (vfs_replace_file(file_name, aside.c_str())) {
         std::fprintf(stderr, "drov: %s: %s: kept as %s\n", PLAYER_CONFIG_FILE, why, kept_as.c_str());
-        kept_aside_note(KEPT_PLAYER_CONFIG, kept_as.c_str());
+        kept_aside_note(KEPT_PLAYER_CONFIG, kept_as.c_str(), unreadable);
     } else
         std::fprintf(stderr, "drov: %s: %s\n", PLAYER_CONFIG_FILE, why);
 }

@@ -82,19 +82,22 @@ fileio_path* open_path(fileio_path*& path, const char* folder, fileio_root* root
 
 bool player_map_stands_for(const char* name) { return player_map_present == 1 && text_same_blind(name, sim_map); }
 
-// Moves a damaged player's map aside under the first free damaged copy's name (an older copy stays), so
-// that the next run does not meet it again and the player can still look at it; the line names the copy.
+// Moves a damaged player's map, or one that cannot be read, aside under the first free damaged copy's name
+// (an older copy stays), so that the next run does not meet it again and the player can still look at it;
+// the line names the copy.
 void set_player_map_aside(const char* why)
 {
     const std::string folder = std::string(main_root->folder) + save_path->name;
     const std::string from = folder + player_map;
     const std::string to = kept_aside_free_path(from);
     const std::string kept_as = std::string(player_map) + to.substr(from.size());
+    const bool unreadable = vfs_unreadable_exists(from.c_str()) != 0;
+    const char* const state = unreadable ? "not read" : "damaged";
     if (vfs_replace_file(from.c_str(), to.c_str())) {
-        file_note(player_map, "damaged (%s): kept aside as %s; the default keys are used", why, kept_as.c_str());
-        kept_aside_note(KEPT_PLAYER_MAP, kept_as.c_str());
+        file_note(player_map, "%s (%s): kept aside as %s; the default keys are used", state, why, kept_as.c_str());
+        kept_aside_note(KEPT_PLAYER_MAP, kept_as.c_str(), unreadable);
     } else {
-        file_note(player_map, "damaged (%s): could not be renamed to %s; the default keys are used", why,
+        file_note(player_map, "%s (%s): could not be renamed to %s; the default keys are used", state, why,
                   kept_as.c_str());
     }
     player_map_present = 0;

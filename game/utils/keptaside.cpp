@@ -10,7 +10,6 @@ namespace {
 constexpr const char* file_names[KEPT_ASIDE_FILE_COUNT] = {"player.iom", "quelm.cfg", "drov.hof", "gfxcfg.dat"};
 
 constexpr const char* damaged_suffix = ".damaged";
-constexpr int damaged_copies_max = 99;
 
 struct KeptAsideState {
     // The files still to be told, in the order they were noted.
@@ -18,6 +17,8 @@ struct KeptAsideState {
     int count = 0;
     // The name each file's last damaged copy was kept under.
     std::string copy_names[KEPT_ASIDE_FILE_COUNT];
+    // Whether each file's last copy was whole but could not be read.
+    bool unreadable[KEPT_ASIDE_FILE_COUNT] = {};
 };
 KeptAsideState kept;
 
@@ -44,11 +45,12 @@ void drop(int at)
 }
 }  // namespace
 
-void kept_aside_note(KeptAsideFile file, const char* kept_as)
+void kept_aside_note(KeptAsideFile file, const char* kept_as, bool unreadable)
 {
     if (!valid(file))
         return;
     kept.copy_names[file] = kept_as ? kept_as : std::string(file_names[file]) + ".damaged";
+    kept.unreadable[file] = unreadable;
     if (find(file) < 0)
         kept.pending[kept.count++] = file;
 }
@@ -79,18 +81,19 @@ const char* kept_aside_copy_name(int file)
     return kept.copy_names[file].c_str();
 }
 
+bool kept_aside_unreadable(int file) { return valid(file) && kept.unreadable[file]; }
+
 std::string kept_aside_free_path(const std::string& path)
 {
     const std::string first = path + damaged_suffix;
     if (!taken(first))
         return first;
-    std::string name;
-    for (int n = 2; n <= damaged_copies_max; ++n) {
-        name = first + "." + std::to_string(n);
+    // A folder holds finitely many names, so a free number is always met.
+    for (unsigned long long n = 2;; ++n) {
+        std::string name = first + "." + std::to_string(n);
         if (!taken(name))
-            break;
+            return name;
     }
-    return name;
 }
 
 void kept_aside_reset() { kept = KeptAsideState{}; }

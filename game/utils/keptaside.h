@@ -17,8 +17,9 @@ enum KeptAsideFile : int {
 constexpr int GUI_TEXT_KEPT_ASIDE_FIRST = 40;
 
 // Records that the file was kept aside and is still to be told (a second time before it is told counts once);
-// kept_as names the copy (none: the file's name and ".damaged").
-void kept_aside_note(KeptAsideFile file, const char* kept_as = nullptr);
+// kept_as names the copy (none: the file's name and ".damaged"); unreadable when the file was whole but could
+// not be read (its permissions), so that the notice does not call it damaged.
+void kept_aside_note(KeptAsideFile file, const char* kept_as = nullptr, bool unreadable = false);
 // Drops a file's notice: the screen that found the file has told it itself.
 void kept_aside_told(KeptAsideFile file);
 // The file kept aside that was noted first and not told yet (its notice is then dropped), or -1 when none is.
@@ -27,8 +28,10 @@ int kept_aside_take();
 const char* kept_aside_file_name(int file);
 // The name the file's last damaged copy was kept under ("quelm.cfg.damaged.2"), none outside the files.
 const char* kept_aside_copy_name(int file);
+// Whether the file's last copy was kept aside because it could not be read, not because it was damaged.
+bool kept_aside_unreadable(int file);
 // The first name free for a damaged copy of the file at path: path + ".damaged", then ".damaged.2", ".3",
-// ..., so that a copy kept on an earlier run is not replaced (past the last number the last name is reused).
+// and on with no last number, so that no copy kept on an earlier run is replaced.
 std::string kept_aside_free_path(const std::string& path);
 // Forgets every notice (between tests).
 void kept_aside_reset();

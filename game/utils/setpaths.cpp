@@ -72,11 +72,18 @@ void free_language()
 // How the reading of a key ended.
 enum class KeyEnd { equals, length, file_end };
 
+// Skips the rest of a line: what follows a key too long for its room, its "=" and value with it, belongs
+// to that key and is never read as a setting of its own.
+void skip_line(fileio_file* file)
+{
+    for (int c = sfgetc(file); c != EOF && c != '\n'; c = sfgetc(file)) {
+    }
+}
+
 // Reads a key: characters up to and with "=", at most ini_text_length or to the end of the file; the
-// last character read is dropped (the "=", or the last of a key that reached the length without one:
-// the value is read after it, and the key is then one no setting has), then control characters and
-// bytes from 0x80 are removed. A key the file ends in before its "=" is kept whole, to be named as
-// cut short.
+// last character read is dropped (the "=", or the last of a key that reached the length without one,
+// whose line is then skipped to its end), then control characters and bytes from 0x80 are removed. A
+// key the file ends in before its "=" is kept whole, to be named as cut short.
 KeyEnd read_key(fileio_file* file, char* key)
 {
     KeyEnd end = KeyEnd::file_end;
@@ -91,8 +98,10 @@ KeyEnd read_key(fileio_file* file, char* key)
             break;
         }
     }
-    if (end == KeyEnd::file_end && count == ini_text_length)
+    if (end == KeyEnd::file_end && count == ini_text_length) {
         end = KeyEnd::length;
+        skip_line(file);
+    }
     if (end != KeyEnd::file_end)
         --count;
     int kept = 0;
@@ -159,6 +168,10 @@ void read_ini_file(fileio_file* file)
     char value[ini_text_length + 1];
     while (!sfeof(file)) {
         const KeyEnd end = read_key(file, key);
+        if (end == KeyEnd::length) {
+            file_note(ini_name, "unknown setting \"%s...\": too long, ignored to the end of its line", key);
+            continue;
+        }
         // Cleared first: a key at the end of the file without a value gets an empty one, never the
         // value of the key before.
         value[0] = '\0';

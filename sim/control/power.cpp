@@ -405,7 +405,9 @@ void power_reset(int32_t id, upnship_instance* ship)
     const bool assisted = (static_cast<uint32_t>(option_flags) & assistance_bits) != 0;
     ship->power_total = assisted ? assisted_power : full_power;
     ship->repair_priority = REPAIR_NONE;
+    // A new ship has nothing damaged: nothing of the flight before is left to repair or to tell.
     repair_count = 0;
+    damage_changed = 0;
     send_message0(id, getsym("reset_power"));
 }
 

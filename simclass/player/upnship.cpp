@@ -1059,8 +1059,11 @@ int32_t new_player_ship(uint16_t type, ListNode* loadout)
     upnship_instance* ship = upnship_of(id);
     if (!ship)
         return 0;
+    // A new flight's clock starts again at 0: the engine sound, the gate and the tailing chatter start
+    // afresh too, so that nothing of the flight before (its last cue at a later tick) carries over.
     upn.last_sound_speed = NO_LAST_SPEED;
     upn.gate_distance = NO_GATE_DISTANCE;
+    upn.last_tailing_cue = 0;
     take_type_figures(ship, type);
     take_shapes(id, ship, type);
     power_reset(id, ship);

@@ -257,15 +257,14 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
             write_hub_bytes(file, c.bytes);
         if (std::string(c.file) == "quelm.cfg")
             write_hub_bytes(folder / "save" / "drov.hof", old_hof);
-        // The start screen (a grab, the notice's OK), the hall of fame (which reads it), back to the start
-        // screen (a grab, the notice's OK), a named pilot's new game, Alt+X.
+        // The start screen (a grab, the notice's OK), the hall of fame, back to the start screen (a grab), a
+        // named pilot's new game, Alt+X.
         Script s;
         s.key(150, "F12");
         s.click(160, notice_ok_x, notice_ok_y);
         s.click(180, start_fame_x, start_fame_y);
         s.click(210, fame_back_x, fame_back_y);
         s.key(225, "F12");
-        s.click(235, notice_ok_x, notice_ok_y);
         type_name(s, 250, "cy");
         s.click(290, new_campaign_x, new_campaign_y);
         alt_x(s, 350);
@@ -273,10 +272,10 @@ TEST(HubEffects, DamagedConfigurationAndHallOfFameAreKeptAsideAndNamed)
         const RunResult run = run_in(folder, s);
         ASSERT_EQ(run.status, 0) << run.log;
         EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
-        // Told once on screen too: the settings as the start screen shows, the hall of fame when it was read.
-        const bool config = std::string(c.file) == "quelm.cfg";
-        EXPECT_EQ(popup_title_shows(grab(folder, 0)), config) << "the start screen's notice";
-        EXPECT_EQ(popup_title_shows(grab(folder, 1)), !config) << "the notice after the hall of fame";
+        // Told once on screen too, on the first screen: the hall of fame is read at start as the settings are,
+        // and not told again once the player opens it.
+        EXPECT_TRUE(popup_title_shows(grab(folder, 0))) << "the start screen's notice";
+        EXPECT_FALSE(popup_title_shows(grab(folder, 1))) << "told once, not again after the hall of fame";
         const fs::path aside = file.string() + ".damaged";
         ASSERT_TRUE(fs::exists(aside));
         if (!c.folder) {

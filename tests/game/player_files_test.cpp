@@ -207,6 +207,9 @@ TEST_F(PlayerFiles, TheHallOfFameAndTheConfigurationNeverHoldTheProgram)
             damage_file(file, damage.damage, seed++);
             const std::string output = captured([&reader] { reader.read(); });
             const int told = kept_aside_take();
+            if (told >= 0) {
+                EXPECT_FALSE(kept_aside_unreadable(told)) << "told on screen as a damaged file, not an unreadable one";
+            }
             if (damage.damage == Damage::folder || damage.damage == Damage::fifo) {
                 EXPECT_NE(output.find(reader.file), std::string::npos) << output;
                 EXPECT_EQ(count_of(output, "\n"), 1u) << "told once: " << output;
@@ -350,6 +353,8 @@ TEST_F(PlayerFiles, AFileThatCannotBeReadIsNamedAndNeverReplaced)
             EXPECT_EQ(output.rfind(std::string("drov: ") + c.file + ": ", 0), 0u) << output;
             EXPECT_NE(output.find("a file that cannot be read: permission denied"), std::string::npos) << output;
             EXPECT_NE(output.find(std::string(c.file) + ".damaged"), std::string::npos) << output;
+            EXPECT_EQ(output.find("damaged ("), std::string::npos) << "not called damaged: " << output;
+            EXPECT_TRUE(kept_aside_unreadable(c.kept)) << "told on screen as a file that could not be read";
             EXPECT_EQ(kept_aside_take(), c.kept) << "told on screen";
         });
         EXPECT_EQ(read_whole_file(file.string() + ".damaged"), bytes) << "kept whole under another name";

@@ -12,10 +12,11 @@ namespace fs = std::filesystem;
 namespace {
 class Archive : public FileLayer {
 protected:
-    // Writes the archive bytes into temp\data and gives the path "data" on a root at temp.
-    fileio_path* archive_path(const std::string& bytes)
+    // Writes the archive bytes into temp\data (under the name given, as the disk spells it) and gives the
+    // path "data" on a root at temp.
+    fileio_path* archive_path(const std::string& bytes, const char* disk_name = "FASTFILE.DAT")
     {
-        write_host_file(temp / "data" / "FASTFILE.DAT", bytes);
+        write_host_file(temp / "data" / disk_name, bytes);
         fileio_root* const root = fileio_define_root(windows_folder(temp).c_str(), nullptr);
         return fileio_define_path("data", root);
     }
@@ -123,28 +124,40 @@ TEST_F(Archive, SearchRangeOfTheDirectory)
     EXPECT_EQ(read_entry(path, "c.txt"), "<none>");
 }
 
+// A refused archive is as if absent: its folder's files are found loose. An empty one, or one without its
+// header, is told once on the error output by its path on the disk; one its flags refuse, or one with no
+// entries to search, is not.
 TEST_F(Archive, RefusedArchivesAreAsIfAbsent)
 {
     struct {
         const char* label;
         std::string bytes;
+        const char* said;  // what the line says after the archive's path, or none
     } cases[] = {
-        {"flag bit 0", build_fastfile({{"A.TXT", "a"}}, ArchiveShape{1})},
-        {"other magic", build_fastfile({{"A.TXT", "a"}}, ArchiveShape{0, -1, 0, -1, "FASTF100"})},
-        {"short header", std::string("FASTF101\x1c\0\0", 11)},
-        {"empty", ""},
-        {"no entries", build_fastfile({{"A.TXT", "a"}}, ArchiveShape{0, -1, 0, 0})},
+        {"flag bit 0", build_fastfile({{"A.TXT", "a"}}, ArchiveShape{1}), nullptr},
+        {"other magic", build_fastfile({{"A.TXT", "a"}}, ArchiveShape{0, -1, 0, -1, "FASTF100"}),
+         "damaged archive (it does not begin with its header FASTF101): none of its files is read"},
+        {"short header", std::string("FASTF101\x1c\0\0", 11),
+         "damaged archive (its header is cut short): none of its files is read"},
+        {"empty", "", "empty archive (no header): none of its files is read"},
+        {"no entries", build_fastfile({{"A.TXT", "a"}}, ArchiveShape{0, -1, 0, 0}), nullptr},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
         fastfile_reset_for_tests();
         fileio_tidyup();
-        fileio_path* const path = archive_path(c.bytes);
+        fs::remove_all(temp / "data");
+        fileio_path* const path = archive_path(c.bytes, "FastFile.dat");
         write_host_file(temp / "data" / "a.txt", "loose");
         wfm_mode = 1;
-        EXPECT_EQ(read_entry(path, "a.txt"), "<none>") << c.label;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_entry(path, "a.txt"), "<none>");
         fileio_file* const file = sfopen(path, "a.txt", "r");
-        ASSERT_NE(file, nullptr) << c.label;
-        EXPECT_EQ(read_rest(file), "loose") << c.label;
+        EXPECT_EQ(read_entry(path, "a.txt"), "<none>");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.said ? "drov: " + (temp / "data" / "FastFile.dat").string() + ": " + c.said + "\n" : "");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(read_rest(file), "loose");
         sfclose(file);
     }
 }
@@ -175,8 +188,8 @@ TEST_F(Archive, DamagedArchivesAreNoArchiveAndAreNamedOnce)
         SCOPED_TRACE(c.label);
         fastfile_reset_for_tests();
         fileio_tidyup();
-        fs::remove(temp / "data" / "a.txt");
-        fileio_path* const path = archive_path(c.bytes);
+        fs::remove_all(temp / "data");
+        fileio_path* const path = archive_path(c.bytes, "fastfile.dat");
         std::string archive_name = windows_folder(temp / "data") + "FASTFILE.DAT";
         for (char& ch : archive_name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -187,7 +200,8 @@ TEST_F(Archive, DamagedArchivesAreNoArchiveAndAreNamedOnce)
         EXPECT_EQ(read_entry(path, "b.txt"), "<none>");
         EXPECT_EQ(sfopen(path, "b.txt", "r"), nullptr);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said, "drov: " + archive_name +
+        // Named by the path the player has on the disk, not the upper-cased name the look-up built.
+        EXPECT_EQ(said, "drov: " + (temp / "data" / "fastfile.dat").string() +
                             ": damaged archive (its directory or an entry does not fit in the file): none of its "
                             "files is read\n");
         // The loose file beside it is found.

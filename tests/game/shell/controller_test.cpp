@@ -760,23 +760,28 @@ TEST_F(ControllerSaves, BothFailuresOfATurnAreToldAtTheHubInOrder)
 }
 
 // A player's file found damaged and kept aside is told once on screen, on the start screen or the hub,
-// in the file notice: what the player finds changed and the name it is kept under.
+// in the file notice: what the player finds changed and the name it is kept under. One that was whole but
+// could not be read is never called damaged: the notice says it could not be read, and how to have it back.
 TEST_F(ControllerSaves, AFileKeptAsideIsToldOnceOnTheStartScreenOrTheHub)
 {
-    port->add({"file_notice", "file_notice_text", "file_notice_kept", "start", "in_game_start", "options_screen"});
+    port->add({"file_notice", "file_notice_text", "file_notice_kept", "file_notice_hint", "start", "in_game_start",
+               "options_screen"});
     const struct {
         const char* screen;
         KeptAsideFile file;
         const char* kept;
+        bool unreadable;
     } cases[] = {
-        {"start", KEPT_PLAYER_CONFIG, "Kept as quelm.cfg.damaged"},
-        {"in_game_start", KEPT_PLAYER_MAP, "Kept as player.iom.damaged"},
-        {"start", KEPT_HALL_OF_FAME, "Kept as drov.hof.damaged"},
+        {"start", KEPT_PLAYER_CONFIG, "Kept as quelm.cfg.damaged", false},
+        {"in_game_start", KEPT_PLAYER_MAP, "Kept as player.iom.damaged", false},
+        {"start", KEPT_HALL_OF_FAME, "Kept as drov.hof.damaged", false},
+        {"start", KEPT_PLAYER_CONFIG, "Kept as quelm.cfg.damaged", true},
+        {"start", KEPT_GRAPHICS_CONFIG, "Kept as gfxcfg.dat.damaged", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kept);
-        kept_aside_note(c.file);
-        kept_aside_note(c.file);  // found twice before it is told: told once
+        SCOPED_TRACE(std::string(c.kept) + (c.unreadable ? ", unreadable" : ""));
+        kept_aside_note(c.file, nullptr, c.unreadable);
+        kept_aside_note(c.file, nullptr, c.unreadable);  // found twice before it is told: told once
         port->calls.clear();
         port->current = "options_screen";
         controller_tell_pending();
@@ -784,7 +789,15 @@ TEST_F(ControllerSaves, AFileKeptAsideIsToldOnceOnTheStartScreenOrTheHub)
         port->current = c.screen;
         controller_tell_pending();
         EXPECT_TRUE(port->was_sent("file_notice", "GUI_enter"));
-        EXPECT_EQ(port->text_of("file_notice_text"), gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + c.file]);
+        const std::string text = port->text_of("file_notice_text");
+        if (c.unreadable) {
+            EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+            EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+            EXPECT_EQ(port->text_of("file_notice_hint"), "Fix its permission and name to restore it.");
+        } else {
+            EXPECT_EQ(text, gui_texts.text[GUI_TEXT_KEPT_ASIDE_FIRST + c.file]);
+            EXPECT_EQ(port->text_of("file_notice_hint"), "");
+        }
         EXPECT_EQ(port->text_of("file_notice_kept"), c.kept);
         port->calls.clear();
         controller_tell_pending();

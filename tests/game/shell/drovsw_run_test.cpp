@@ -248,6 +248,32 @@ TEST_F(GameProgramRun, TheIntroMoviesPlayInTurnAndTheFlowGoesOnToANewCampaign)
         << "the ship picked is lit";
 }
 
+// A damaged hall of fame is found at start with the other player's files: it is kept aside and told in a
+// pop-up on the first screen, not only once the player opens the hall of fame.
+TEST_F(GameProgramRun, ADamagedHallOfFameIsToldOnTheFirstScreen)
+{
+    std::ofstream(folder / "save" / "drov.hof", std::ios::binary) << "no hall of fame";
+    const std::string script = R"(# the start screen after the intro, its pop-up closed with OK
+200 key F12 down
+201 key F12 up
+210 mouse move 320 280
+212 mouse press 320 280
+214 mouse release 320 280
+220 mouse move 600 40
+230 key F12 down
+231 key F12 up
+)";
+    ASSERT_EQ(run(script, 240), 0) << log();
+    EXPECT_NE(log().find("drov: drov.hof: no version number: kept as drov.hof.damaged\n"), std::string::npos) << log();
+    std::ifstream kept(folder / "save" / "drov.hof.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "no hall of fame");
+    Grab notice, start;
+    ASSERT_TRUE(read_grab(grab_file(0), &notice)) << log();
+    ASSERT_TRUE(read_grab(grab_file(1), &start)) << log();
+    EXPECT_GT(notice.difference(start, popup_title.x0, popup_title.y0, popup_title.x1, popup_title.y1), 20.0)
+        << "the first screen shows the notice, and its OK closes it";
+}
+
 TEST_F(GameProgramRun, AGrabThatCannotBeWrittenIsSkippedWithALineAndTheRunGoesOn)
 {
     // A file where the grabs' folder should be.

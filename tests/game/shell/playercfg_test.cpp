@@ -154,6 +154,28 @@ TEST_F(PlayerConfigTest, EachDamagedCopyIsKeptUnderItsOwnNumber)
         EXPECT_EQ(read_cfg_text(save / kept[k]), damage[k]) << kept[k];
 }
 
+// Past the 99th copy the numbers go on: a copy damaged after .damaged.99 never replaces an earlier one.
+TEST_F(PlayerConfigTest, CopiesPastTheNinetyNinthKeepTheirOwnNumbers)
+{
+    const fs::path save = folders.program() / "save";
+    GameFolders::write(save / "quelm.cfg.damaged", "copy 1");
+    for (int n = 2; n <= 99; ++n)
+        GameFolders::write(save / ("quelm.cfg.damaged." + std::to_string(n)), "copy " + std::to_string(n));
+    for (const int n : {100, 101}) {
+        const std::string damage = "garbage " + std::to_string(n);
+        write_config(damage);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(config_load(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string kept = "quelm.cfg.damaged." + std::to_string(n);
+        EXPECT_NE(said.find("kept as " + kept + "\n"), std::string::npos) << said;
+        EXPECT_EQ(read_cfg_text(save / kept), damage);
+    }
+    EXPECT_EQ(read_cfg_text(save / "quelm.cfg.damaged"), "copy 1");
+    for (int n = 2; n <= 99; ++n)
+        EXPECT_EQ(read_cfg_text(save / ("quelm.cfg.damaged." + std::to_string(n))), "copy " + std::to_string(n)) << n;
+}
+
 TEST_F(PlayerConfigTest, AFailedWriteLeavesThePreviousFile)
 {
     game_serial = 12;

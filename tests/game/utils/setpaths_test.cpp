@@ -1,6 +1,7 @@
 // The game's folders: "drov.ini" texts against the roots and language they give or the stop they end in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/files/fileio.h"
@@ -160,21 +161,39 @@ TEST_F(GameIni, UnusableSettingsAreNamedWithTheirFolder)
     }
 }
 
-// A key is read to its "=" or to 150 characters: a longer key is then an unknown one whose value is read
-// and ignored, and the settings after it hold; it is never taken for the file's end.
-TEST_F(GameIni, ALongKeyIsAnUnknownSettingAndIgnored)
+// A key is read to its "=" or to 150 characters: a longer key is an unknown one, told in one line, and the
+// rest of its line (its value, or what looks like another setting) belongs to it and is ignored; the
+// settings on the lines after it hold, and it is never taken for the file's end.
+TEST_F(GameIni, ALongKeyIsAnUnknownSettingIgnoredToItsLineEnd)
 {
-    for (const size_t length : {148u, 149u, 150u, 151u, 400u}) {
-        SCOPED_TRACE(length);
-        folders.write_ini(with_other(
-            ("[Drovanthe]\r\n" + std::string(length, 'K') + "=\"{A}\\gui\"\r\nData=\"{A}\\data\"\r\n").c_str()));
+    const std::string data_line = "Data=\"{A}\\data\"\r\n";
+    const struct {
+        std::string name;
+        std::string line;  // the line after the header, before the Data line
+    } cases[] = {
+        {"148 characters", std::string(148, 'K') + "=\"{A}\\gui\"\r\n"},
+        {"149 characters", std::string(149, 'K') + "=\"{A}\\gui\"\r\n"},
+        {"150 characters", std::string(150, 'K') + "=\"{A}\\gui\"\r\n"},
+        {"151 characters", std::string(151, 'K') + "=\"{A}\\gui\"\r\n"},
+        {"400 characters", std::string(400, 'K') + "=\"{A}\\gui\"\r\n"},
+        {"5000 characters", std::string(5000, 'K') + "=\"{A}\\gui\"\r\n"},
+        {"a long key and a setting on its line", std::string(149, 'K') + "Language=\"Klingon\"\r\n"},
+        {"a long key and a folder on its line", std::string(149, 'K') + " GUI=\"{A}\\gui\"\r\n"},
+        {"a long key ending the file", std::string(149, 'K') + "Language=\"Klingon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool last = c.line.back() != '\n';
+        folders.write_ini(with_other(("[Drovanthe]\r\n" + (last ? data_line + c.line : c.line + data_line)).c_str()));
         setpaths_tidyup();
         testing::internal::CaptureStderr();
         setpaths_read_ini();
         const std::string output = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::string(data_root->folder), expected_folder("A/data"));
-        EXPECT_EQ(std::string(gui_root->folder), expected_folder("P/gui_data")) << "the long key's value is not used";
+        EXPECT_EQ(std::string(gui_root->folder), expected_folder("P/gui_data")) << "the long key's line is not used";
+        EXPECT_EQ(std::string(language_root->folder), expected_folder("A/data/language/english"));
         EXPECT_EQ(output.rfind("drov: drov.ini: unknown setting \"KKK", 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
 }
 

@@ -207,9 +207,10 @@ TEST_F(VectorFont, SampleGAndPercentStayApartFromSixInThreePixelCells)
 }
 
 // In the same cells every two glyphs the flight's texts use differ in 2 pixels or more, but for the
-// pairs no strokes can set further apart (the list and its reasons stand in tools/check_flight_data.py),
-// which differ in one: among them "0" and "8", the box of "O" with the slash's two pixels above the
-// centre and through it, and with the middle bar's one through it.
+// pairs no strokes could set further apart so far (the list and its reasons stand in
+// tools/check_flight_data.py), which differ in at least one (a font that sets them further apart passes):
+// among them "0" and "8", the box of "O" with the slash's two pixels above the centre and through it, and
+// with the middle bar's one through it.
 TEST_F(VectorFont, SampleFlightGlyphsStayTwoPixelsApartInThreePixelCells)
 {
     use_sample_font();
@@ -221,7 +222,7 @@ TEST_F(VectorFont, SampleFlightGlyphsStayTwoPixelsApartInThreePixelCells)
             const std::string a = characters.substr(i, 1), b = characters.substr(j, 1);
             const size_t apart = pixels_apart(picture_of(a.c_str()), picture_of(b.c_str()));
             if (one_pixel_pairs.count(a + b))
-                EXPECT_EQ(apart, 1u) << a << " " << b;
+                EXPECT_GE(apart, 1u) << a << " " << b;
             else
                 EXPECT_GE(apart, 2u) << a << " " << b;
         }

@@ -24,13 +24,15 @@ struct HudLog {
     uint32_t saved_features = 0;
 };
 HudLog hudlog;
-// The ship table while a test runs: every type flies without a shape ("nil").
+// The ship table while a test runs: every type flies without a shape ("nil") and with no figures (a ship
+// at rest), whatever an earlier test of this process loaded.
 player_ship_record saved_ships[PLAYER_SHIP_COUNT];
 
 void use_shapeless_ships()
 {
     std::memcpy(saved_ships, player_ships, sizeof saved_ships);
     for (player_ship_record& type : player_ships) {
+        type = player_ship_record{};
         std::snprintf(type.shape, sizeof type.shape, "nil");
         std::snprintf(type.second_shape, sizeof type.second_shape, "nil");
     }

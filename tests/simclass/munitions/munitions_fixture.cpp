@@ -76,6 +76,11 @@ void MunitionsTest::SetUp()
     std::memcpy(saved_fx, weapon_fx, sizeof saved_fx);
     for (weapon_fx_row& row : weapon_fx)
         row = weapon_fx_row{};
+    // The weapons hold only what each test sets (an area radius the sample data gives would hit a struck
+    // target a second time), whatever an earlier test of this process loaded.
+    std::memcpy(saved_weapons, weapon_table, sizeof saved_weapons);
+    for (weapon_record& row : weapon_table)
+        row = weapon_record{};
     colldetc_start();
     saved_colliders = collider_list;
     collider_list = list_create();
@@ -120,6 +125,7 @@ void MunitionsTest::TearDown()
     list_destroy(decoy_list);
     decoy_list = nullptr;
     std::memcpy(weapon_fx, saved_fx, sizeof saved_fx);
+    std::memcpy(weapon_table, saved_weapons, sizeof saved_weapons);
     gamecon_id = viewer_id = chase_camera_id = wingman_id = 0;
     option_set = 0;
     surface_mission = 0;

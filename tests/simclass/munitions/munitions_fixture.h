@@ -49,5 +49,6 @@ protected:
 
 private:
     weapon_fx_row saved_fx[WEAPON_COUNT]{};
+    weapon_record saved_weapons[WEAPON_COUNT]{};
     ListNode* saved_colliders = nullptr;
 };

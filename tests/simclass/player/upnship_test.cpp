@@ -10,6 +10,7 @@
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/world/world.h"
+#include "game/scripted_random.h"
 #include "game/shell/flightlink.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
@@ -279,6 +280,30 @@ TEST_F(PlayerShip, TheSecondEjectWithinFiveSecondsEjects)
     update(4999);
     send_message0(ship, eject);
     EXPECT_EQ(lines("player_eject").size(), 1u);
+}
+
+// The tailing chatter comes at most every 20 s of a flight. A new ship starts a new flight, whose clock
+// starts again at 0: the last cue of the flight before, at a later tick, neither brings the first cue
+// forward (a draw at once) nor holds it back; it comes 20 s into the flight, as in a program's first.
+TEST_F(PlayerShip, TheTailingChatterStartsAfreshWithEachFlight)
+{
+    Symbol* const tailing = getsym("tailing");
+    const int32_t pursuer = make_watcher();
+    kit_set_clock(20, 2, 5000);
+    {
+        ScriptedRandom cue({ScriptedRandom::in_range(0, 1, 0)});
+        send_message1(ship, tailing, pursuer);
+    }
+    const int32_t next = new_player_ship(0, nullptr);
+    ASSERT_NE(next, 0);
+    for (const uint32_t ticks : {100u, 2000u}) {
+        kit_set_clock(20, 2, ticks);
+        ScriptedRandom none(std::vector<int>{});
+        EXPECT_EQ(send_message1(next, tailing, pursuer), next) << ticks;
+    }
+    kit_set_clock(20, 2, 2001);
+    ScriptedRandom cue({ScriptedRandom::in_range(0, 1, 1)});
+    send_message1(next, tailing, pursuer);
 }
 
 TEST_F(PlayerShip, ADestroyedOrLeavingShipCannotEject)
