@@ -150,7 +150,9 @@ TEST_F(SurfaceFlightRun, TheBoardingRunHandsOverToTheCockpitWithoutAFrameOfOneCo
     EXPECT_TRUE(cockpit_seen) << "the grabs end before the hand-over";
 }
 // The target view's background is the target team's emblem tinted with the HUD's colour (green): over
-// the panel, no pixel keeps the picture's own greys, and the emblem's ground and device show green.
+// the panel, no pixel keeps the picture's own greys, and the emblem's frame down both sides and along the
+// bottom shows green (its ground is black and its device a deep blue-grey, which the green tint keeps dark,
+// so that the target's team-coloured texts stand out over it).
 TEST_F(SurfaceFlightRun, TheTargetViewsEmblemTakesTheHudsColour)
 {
     const Picture p = decode_pcx(read_file(surface.target));
@@ -167,7 +169,7 @@ TEST_F(SurfaceFlightRun, TheTargetViewsEmblemTakesTheHudsColour)
         }
     }
     EXPECT_EQ(grey, 0) << "pixels of the emblem's own greys";
-    EXPECT_GT(green, panel_size * panel_size / 2) << "the emblem is not drawn in the HUD's colour";
+    EXPECT_GT(green, 3 * panel_size) << "the emblem's frame is not drawn in the HUD's colour";
 }
 #endif
 }  // namespace
