@@ -252,9 +252,9 @@ void free_view_shape(ViewShape* shape)
     }
     if (shape->points)
         block_free(shape->points, shape->point_count * sizeof(ViewPoint*));
-    for (ListNode*& order : shape->orders) {
+    for (GPolygon**& order : shape->orders) {
         if (order)
-            list_destroy(order);
+            block_free_sized(order);
         order = nullptr;
     }
     shape_bounds_forget(shape);
