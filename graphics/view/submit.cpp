@@ -366,7 +366,7 @@ void relink_chain(ViewShape* shape, GPolygon* const* order)
 // Asks for what the walk of an order reaches a few polygons on: the records of the polygon eight ahead,
 // and the corners of the one four ahead (its record asked for four polygons earlier). The walk waits on
 // these loads otherwise, one record after another; the pad of nulls keeps the reads inside the array.
-void prefetch_ahead(GPolygon* const* at)
+[[gnu::always_inline]] inline void prefetch_ahead(GPolygon* const* at)
 {
     const auto* const far = reinterpret_cast<const char*>(at[8]);
     if (far) {
