@@ -518,6 +518,17 @@ ViewElement* view_ring_insert(ViewElement* element, ViewElement* head)
     return found && member == head ? element : head;
 }
 
+ViewElement* const* view_bucket_members(int32_t bucket, size_t* count)
+{
+    if (bucket < 1 || bucket > view_bucket_count) {
+        *count = 0;
+        return nullptr;
+    }
+    const std::vector<ViewElement*>& members = bucket_members(bucket);
+    *count = members.size();
+    return members.data();
+}
+
 int view_bucket_sort_pass(ViewElement* head)
 {
     if (!head)

@@ -1,6 +1,7 @@
 // The 3D view's retained display list: elements, polygons, points, distance buckets and builders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "math/fixmath.h"
@@ -133,6 +134,9 @@ void view_account_texture(const sSurface* surface);
 int32_t view_bucket_of(const ViewElement* element);
 int64_t view_sort_distance(const ViewElement* element);
 ViewElement* view_ring_insert(ViewElement* element, ViewElement* head);
+// A bucket's members in ring order from its head, for walks of the ring that read ahead; *count gets
+// their number (0 for an empty bucket).
+ViewElement* const* view_bucket_members(int32_t bucket, size_t* count);
 void view_rebucket();
 int view_bucket_sort_pass(ViewElement* head);
 
