@@ -455,17 +455,6 @@ void matrix_orthonormalise(Matrix* matrix)
     matrix->tx = matrix->ty = matrix->tz = 0;
 }
 
-void matrix_transform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix)
-{
-    if (!matrix)
-        return;
-    const int64_t x = source->x, y = source->y, z = source->z;
-    const auto& m = matrix->m;
-    *destination = {static_cast<int32_t>((x * m[0][0] + y * m[1][0] + z * m[2][0]) >> 12),
-                    static_cast<int32_t>((x * m[0][1] + y * m[1][1] + z * m[2][1]) >> 12),
-                    static_cast<int32_t>((x * m[0][2] + y * m[1][2] + z * m[2][2]) >> 12)};
-}
-
 void matrix_untransform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix)
 {
     if (!matrix)

@@ -107,7 +107,7 @@ void update_alpha_code(const GPolygon* polygon)
 Vector3 view_normal(const GPolygon* polygon)
 {
     Vector3 normal;
-    mstack_transform_vector(&polygon->normal, &normal);
+    matrix_transform_vector(&polygon->normal, &normal, mstack_top());
     return normal;
 }
 
