@@ -75,6 +75,10 @@ void renormalise_three(int32_t* x, int32_t* y, int32_t* z)
 {
     const int64_t sum = static_cast<int64_t>(*x) * *x + static_cast<int64_t>(*y) * *y + static_cast<int64_t>(*z) * *z;
     const int64_t s = (sum >> 13) + 2048;
+    // A divisor of 4096 leaves each value as it is (value * 4096 / 4096 is exact): most of the rows and
+    // columns of a matrix normalised before.
+    if (s == 4096)
+        return;
     *x = static_cast<int32_t>(static_cast<int64_t>(*x) * 4096 / s);
     *y = static_cast<int32_t>(static_cast<int64_t>(*y) * 4096 / s);
     *z = static_cast<int32_t>(static_cast<int64_t>(*z) * 4096 / s);
@@ -106,6 +110,15 @@ int32_t segment_plane(const Vector3* normal, const Vector3* point, const Vector3
             static_cast<int32_t>(pz + t * direction->z)};
     return static_cast<int32_t>(t);
 }
+
+// The last matrix normalised and what came of it: the result depends on the nine terms alone, and
+// many callers normalise the same terms a frame (every strobe turned to face the viewer).
+struct NormaliseMemo {
+    int32_t input[3][3] = {};
+    int32_t output[3][3] = {};
+    bool valid = false;
+};
+thread_local NormaliseMemo normalise_memo;
 
 }  // namespace
 
@@ -398,10 +411,18 @@ void matrix_normalise(Matrix* matrix)
     if (!matrix)
         return;
     auto& m = matrix->m;
+    NormaliseMemo& memo = normalise_memo;
+    if (memo.valid && std::memcmp(memo.input, m, sizeof m) == 0) {
+        std::memcpy(m, memo.output, sizeof m);
+        return;
+    }
+    std::memcpy(memo.input, m, sizeof m);
     for (int i = 0; i < 3; ++i)
         renormalise_three(&m[i][0], &m[i][1], &m[i][2]);
     for (int j = 0; j < 3; ++j)
         renormalise_three(&m[0][j], &m[1][j], &m[2][j]);
+    std::memcpy(memo.output, m, sizeof m);
+    memo.valid = true;
 }
 
 void matrix_orthonormalise(Matrix* matrix)
@@ -432,17 +453,6 @@ void matrix_orthonormalise(Matrix* matrix)
         for (int j = 0; j < 3; ++j)
             matrix->m[i][j] = result.m[i][j];
     matrix->tx = matrix->ty = matrix->tz = 0;
-}
-
-void matrix_transform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix)
-{
-    if (!matrix)
-        return;
-    const int64_t x = source->x, y = source->y, z = source->z;
-    const auto& m = matrix->m;
-    *destination = {static_cast<int32_t>((x * m[0][0] + y * m[1][0] + z * m[2][0]) >> 12),
-                    static_cast<int32_t>((x * m[0][1] + y * m[1][1] + z * m[2][1]) >> 12),
-                    static_cast<int32_t>((x * m[0][2] + y * m[1][2] + z * m[2][2]) >> 12)};
 }
 
 void matrix_untransform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix)

@@ -70,5 +70,25 @@ void matrix_multiply(const Matrix* a, const Matrix* b, Matrix* out);
 void matrix_transpose(const Matrix* source, Matrix* destination);
 void matrix_normalise(Matrix* matrix);
 void matrix_orthonormalise(Matrix* matrix);
-void matrix_transform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix);
+// Inline: the render pass turns every polygon's normal with it.
+inline void matrix_transform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix)
+{
+    if (!matrix)
+        return;
+    const int64_t x = source->x, y = source->y, z = source->z;
+    const auto& m = matrix->m;
+    *destination = {static_cast<int32_t>((x * m[0][0] + y * m[1][0] + z * m[2][0]) >> 12),
+                    static_cast<int32_t>((x * m[0][1] + y * m[1][1] + z * m[2][1]) >> 12),
+                    static_cast<int32_t>((x * m[0][2] + y * m[1][2] + z * m[2][2]) >> 12)};
+}
 void matrix_untransform_vector(const Vector3* source, Vector3* destination, const Matrix* matrix);
+// Turned by the matrix plus its translation, not shifted (view coordinates times 4096 for the view's
+// matrices); inline, as the projection takes every corner through it.
+inline void matrix_transform_point(const Vector3* source, Vector3* destination, const Matrix* matrix)
+{
+    const auto& m = matrix->m;
+    const int64_t x = source->x, y = source->y, z = source->z;
+    *destination = {static_cast<int32_t>(x * m[0][0] + y * m[1][0] + z * m[2][0] + matrix->tx),
+                    static_cast<int32_t>(x * m[0][1] + y * m[1][1] + z * m[2][1] + matrix->ty),
+                    static_cast<int32_t>(x * m[0][2] + y * m[1][2] + z * m[2][2] + matrix->tz)};
+}

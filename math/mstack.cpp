@@ -84,9 +84,5 @@ void mstack_untransform_vector(const Vector3* source, Vector3* destination)
 
 void mstack_transform_point(const Vector3* source, Vector3* destination)
 {
-    const auto& m = stack.top->m;
-    const int64_t x = source->x, y = source->y, z = source->z;
-    *destination = {static_cast<int32_t>(x * m[0][0] + y * m[1][0] + z * m[2][0] + stack.top->tx),
-                    static_cast<int32_t>(x * m[0][1] + y * m[1][1] + z * m[2][1] + stack.top->ty),
-                    static_cast<int32_t>(x * m[0][2] + y * m[1][2] + z * m[2][2] + stack.top->tz)};
+    matrix_transform_point(source, destination, stack.top);
 }

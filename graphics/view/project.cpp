@@ -91,7 +91,7 @@ void project_with(ViewPoint* point, Divide divide)
 {
     point->clip = 0;
     point->stamp = gfx_frame_counter;
-    mstack_transform_point(&point->object, &point->view);
+    matrix_transform_point(&point->object, &point->view, mstack_top());
     const int32_t vz = point->view.z;
     if (vz < view_near_scaled) {
         point->clip = 1;

@@ -130,6 +130,16 @@ void draw_element(ViewElement* element)
     mstack_pop();
 }
 
+// Asks for what drawing the next member reads first (its shape or polygon and its orientation), and
+// for the record of the member after it: each is a load that the walk would otherwise wait on when it
+// gets there, the members and their shapes lying far apart.
+[[gnu::always_inline]] inline void prefetch_member(const ViewElement* next)
+{
+    __builtin_prefetch(next->previous);
+    __builtin_prefetch(next->body);
+    __builtin_prefetch(next->matrix);
+}
+
 // The bucket's ring from its farthest member (the head's predecessor) back to the head; the next
 // member is held before the current one is drawn.
 void draw_bucket(ViewElement* head)
@@ -138,6 +148,7 @@ void draw_bucket(ViewElement* head)
     ViewElement* element = start;
     do {
         ViewElement* const next = element->previous;
+        prefetch_member(next);
         draw_element(element);
         element = next;
     } while (element != start);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/base/list.h"
+#include "engine/base/memory.h"
+#include "engine/base/stop.h"
 #include "graphics/view/clip.h"
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
@@ -105,7 +107,7 @@ void update_alpha_code(const GPolygon* polygon)
 Vector3 view_normal(const GPolygon* polygon)
 {
     Vector3 normal;
-    mstack_transform_vector(&polygon->normal, &normal);
+    matrix_transform_vector(&polygon->normal, &normal, mstack_top());
     return normal;
 }
 
@@ -254,6 +256,42 @@ int submit_clipped(GPolygon* polygon, FirstPass first_pass)
     return 1;
 }
 
+// Submits one polygon of an element judged wholly inside: false when a corner turned out to need
+// clipping (the rest of the element's polygons are then left out for this frame).
+bool submit_unclipped(GPolygon* polygon)
+{
+    reshade = 1;
+    if (polygon->corner_count == 2) {
+        submit_line(polygon->corners[0], polygon->corners[1], &polygon->normal, polygon->colour);
+        return true;
+    }
+    const int count = std::clamp(polygon->corner_count, 0, 4);
+    if (count < 3)
+        return true;
+    Vector3 normal = view_normal(polygon);
+    project_if_stale(polygon->corners[0]);
+    if (faces_away(polygon->corners[0], normal))
+        return true;
+    if (textured(polygon)) {
+        untextured = 0;
+        set_texture(polygon->texture, mip_level(polygon->texture, polygon->corners[0]));
+    } else {
+        untextured = 1;
+        texture_off();
+    }
+    ScreenVertex vertices[4];
+    for (int i = 0; i < count; ++i) {
+        ViewPoint* const corner = polygon->corners[i];
+        project_if_stale(corner);
+        if (corner->clip != 0)
+            return false;
+        make_vertex(polygon, corner, polygon->uv[i], &normal, &vertices[i]);
+    }
+    update_alpha_code(polygon);
+    driver_slots.drv_draw_polygon(count, vertices);
+    return true;
+}
+
 void element_setup(const ViewElement* element)
 {
     element_flags = element->flags;
@@ -280,11 +318,12 @@ void rotated_depth_range(const GPolygon* polygon, int32_t* low, int32_t* high)
 }
 
 // The drawing order of a shape seen from one octant: its polygons sorted far to near along the octant's
-// diagonal.
-ListNode* make_order(ViewShape* shape, int octant)
+// diagonal, held in an array (the walks read it ahead of the polygon they draw) padded with nulls.
+GPolygon** make_order(ViewShape* shape, int octant)
 {
     ListNode* const order = list_create();
-    for (GPolygon* polygon = shape->polygons; polygon; polygon = polygon->next)
+    int32_t count = 0;
+    for (GPolygon* polygon = shape->polygons; polygon; polygon = polygon->next, ++count)
         list_push_back(polygon, order);
     const int32_t angles[3] = {octant_angles[octant][0], octant_angles[octant][1], 0};
     Matrix rotation;
@@ -293,22 +332,30 @@ ListNode* make_order(ViewShape* shape, int octant)
         for (int i = 0; i < std::clamp(polygon->corner_count, 0, 4); ++i)
             matrix_transform_vector(&polygon->corners[i]->object, &polygon->corners[i]->view, &rotation);
     list_sort(order, polygon_depth_compare);
-    return order;
+    auto* const polygons = static_cast<GPolygon**>(block_alloc_sized((count + view_order_padding) * sizeof(GPolygon*)));
+    if (!polygons)
+        stop("No memory for drawing orders");
+    GPolygon** slot = polygons;
+    for (const ListNode* node = order->next; node != order; node = node->next)
+        *slot++ = static_cast<GPolygon*>(node->item);
+    std::fill(slot, polygons + count + view_order_padding, nullptr);
+    list_destroy(order);
+    return polygons;
 }
 
 // Links the shape's chain in the order's sequence. The hit tests' kept bounds follow the chain's order:
 // they are forgotten when the order differs from the chain's. A chain already linked in this order (the
 // element seen from the same octant as when last drawn, most frames) is left as it is: the walk of the
-// order's nodes cost more than the drawing's own walk of the chain.
-void relink_chain(ViewShape* shape, const ListNode* order)
+// order cost more than the drawing's own walk.
+void relink_chain(ViewShape* shape, GPolygon* const* order)
 {
     if (shape->linked == order)
         return;
     shape->linked = order;
     bool reordered = false;
     GPolygon** link = &shape->polygons;
-    for (const ListNode* node = order->next; node != order; node = node->next) {
-        auto* const polygon = static_cast<GPolygon*>(node->item);
+    for (GPolygon* const* at = order; *at; ++at) {
+        GPolygon* const polygon = *at;
         reordered = reordered || *link != polygon;
         *link = polygon;
         link = &polygon->next;
@@ -317,6 +364,27 @@ void relink_chain(ViewShape* shape, const ListNode* order)
     *link = nullptr;
     if (reordered)
         shape_bounds_forget(shape);
+}
+
+// Asks for what the walk of an order reaches a few polygons on: the records of the polygon eight ahead,
+// and the corners of the one four ahead (its record asked for four polygons earlier). The walk waits on
+// these loads otherwise, one record after another; the pad of nulls keeps the reads inside the array.
+[[gnu::always_inline]] inline void prefetch_ahead(GPolygon* const* at)
+{
+    const auto* const far = reinterpret_cast<const char*>(at[8]);
+    if (far) {
+        __builtin_prefetch(far);
+        __builtin_prefetch(far + sizeof(GPolygon) / 2);
+        __builtin_prefetch(far + sizeof(GPolygon) - 1);
+    }
+    if (const GPolygon* const near = at[4]) {
+        const int count = std::clamp(near->corner_count, 0, 4);
+        for (int i = 0; i < count; ++i) {
+            const auto* const corner = reinterpret_cast<const char*>(near->corners[i]);
+            __builtin_prefetch(corner);
+            __builtin_prefetch(corner + sizeof(ViewPoint) - 1);
+        }
+    }
 }
 
 int element_octant(const ViewElement* element)
@@ -378,19 +446,25 @@ int view_draw_element(ViewElement* element, int32_t z, int32_t r)
     element_setup(element);
     auto* const shape = static_cast<ViewShape*>(element->body);
     const int octant = element_octant(element);
-    ListNode*& order = shape->orders[7 - octant];
+    GPolygon**& order = shape->orders[7 - octant];
     if (!order)
         order = make_order(shape, octant);
     relink_chain(shape, order);
 
+    // The chain is linked in the order's sequence: the walks go through the order's array.
     const uint32_t clip = element->flags & EF_CLIP_ALL;
     if (!clip) {
-        reshade = 1;
-        submit_polygons(shape->polygons);
+        for (GPolygon* const* at = order; *at; ++at) {
+            prefetch_ahead(at);
+            if (!submit_unclipped(*at))
+                break;
+        }
         return 1;
     }
     const bool may_subdivide = !subdivision_off() && static_cast<int64_t>(r) * 4 > z;
-    for (GPolygon* polygon = shape->polygons; polygon; polygon = polygon->next) {
+    for (GPolygon* const* at = order; *at; ++at) {
+        prefetch_ahead(at);
+        GPolygon* const polygon = *at;
         reshade = 1;
         if (clip & EF_CLIP_NEAR)
             submit_polygon_clip_near(polygon);
@@ -426,39 +500,9 @@ int view_draw_polygon_element(ViewElement* element, int32_t z, int32_t r)
 
 int submit_polygons(GPolygon* first)
 {
-    for (GPolygon* polygon = first; polygon; polygon = polygon->next) {
-        reshade = 1;
-        if (polygon->corner_count == 2) {
-            submit_line(polygon->corners[0], polygon->corners[1], &polygon->normal, polygon->colour);
-            continue;
-        }
-        const int count = std::clamp(polygon->corner_count, 0, 4);
-        if (count < 3)
-            continue;
-        Vector3 normal = view_normal(polygon);
-        project_if_stale(polygon->corners[0]);
-        if (faces_away(polygon->corners[0], normal))
-            continue;
-        if (textured(polygon)) {
-            untextured = 0;
-            set_texture(polygon->texture, mip_level(polygon->texture, polygon->corners[0]));
-        } else {
-            untextured = 1;
-            texture_off();
-        }
-        ScreenVertex vertices[4];
-        for (int i = 0; i < count; ++i) {
-            ViewPoint* const corner = polygon->corners[i];
-            project_if_stale(corner);
-            // The element was judged wholly inside, yet this corner needs clipping: the rest of the
-            // chain is left out for this frame.
-            if (corner->clip != 0)
-                return 0;
-            make_vertex(polygon, corner, polygon->uv[i], &normal, &vertices[i]);
-        }
-        update_alpha_code(polygon);
-        driver_slots.drv_draw_polygon(count, vertices);
-    }
+    for (GPolygon* polygon = first; polygon; polygon = polygon->next)
+        if (!submit_unclipped(polygon))
+            return 0;
     return 1;
 }
 

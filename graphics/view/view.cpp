@@ -48,6 +48,11 @@ struct ViewState {
     // member's sort distance is taken once a pass and kept in the element for the ring inserts after.
     uint32_t sort_pass = 0;
     uint32_t last_sort_pass = 0;
+    // Each bucket's members in ring order from its head, kept beside the ring: an insert reads the
+    // members' distances from this array, many loads at once, where a walk of the ring waits on each
+    // link in turn (in space a bucket is some 2 km deep, and a fight's few hundred elements share one or
+    // two). Made again from the ring whenever it does not start at the ring's head.
+    std::vector<ViewElement*> bucket_members[view_bucket_count + 1];
 };
 ViewState state;
 
@@ -160,13 +165,48 @@ void unlink_from_ring(ViewElement* element, ViewElement** head)
     element->next = element->previous = nullptr;
 }
 
+// The bucket's members in ring order, made again from the ring when they do not start at its head.
+std::vector<ViewElement*>& bucket_members(int32_t bucket)
+{
+    std::vector<ViewElement*>& members = state.bucket_members[bucket];
+    ViewElement* const head = view_buckets[bucket];
+    if (!head) {
+        members.clear();
+    } else if (members.empty() || members.front() != head) {
+        members.clear();
+        ViewElement* member = head;
+        do {
+            members.push_back(member);
+            member = member->next;
+        } while (member != head);
+    }
+    return members;
+}
+
+// Takes an element out of the member array of its bucket, or drops an array that does not match its
+// ring (it is made again at the next insert).
+void forget_bucket_member(ViewElement* element, int32_t bucket)
+{
+    std::vector<ViewElement*>& members = state.bucket_members[bucket];
+    const auto at = members.empty() || members.front() != view_buckets[bucket]
+                        ? members.end()
+                        : std::find(members.begin(), members.end(), element);
+    if (at == members.end())
+        members.clear();
+    else
+        members.erase(at);
+}
+
 void unlink_from_bucket(ViewElement* element)
 {
     if (element->bucket < 1 || element->bucket > view_bucket_count)
         return;
+    forget_bucket_member(element, element->bucket);
     unlink_from_ring(element, &view_buckets[element->bucket]);
     element->bucket = 0;
 }
+
+ViewElement* bucket_insert(ViewElement* element, int32_t bucket);
 
 void add_to_bucket(ViewElement* element)
 {
@@ -180,8 +220,9 @@ void add_to_bucket(ViewElement* element)
     if (!view_buckets[bucket]) {
         element->next = element->previous = element;
         view_buckets[bucket] = element;
+        state.bucket_members[bucket].assign(1, element);
     } else {
-        view_buckets[bucket] = view_ring_insert(element, view_buckets[bucket]);
+        view_buckets[bucket] = bucket_insert(element, bucket);
     }
     element->bucket = bucket;
 }
@@ -252,9 +293,9 @@ void free_view_shape(ViewShape* shape)
     }
     if (shape->points)
         block_free(shape->points, shape->point_count * sizeof(ViewPoint*));
-    for (ListNode*& order : shape->orders) {
+    for (GPolygon**& order : shape->orders) {
         if (order)
-            list_destroy(order);
+            block_free_sized(order);
         order = nullptr;
     }
     shape_bounds_forget(shape);
@@ -355,6 +396,8 @@ void view_setup()
 {
     view_viewer_matrix = identity_matrix;
     std::fill(std::begin(view_buckets), std::end(view_buckets), nullptr);
+    for (std::vector<ViewElement*>& members : state.bucket_members)
+        members.clear();
     view_max_bucket = 0;
     view_reach = 0;
     view_set_range(1024000);
@@ -399,6 +442,48 @@ int64_t member_sort_distance(ViewElement* member)
     return member->sort_distance;
 }
 
+// A ring member's sort distance outside a rebucketing pass, from the viewer's position read once.
+int64_t distance_from(const ViewElement* member, const int64_t viewer[3])
+{
+    const int shift = element_shift(member);
+    const int64_t x = member->position.x + shifted_left(member->centre.x, shift) - viewer[0];
+    const int64_t y = member->position.y + shifted_left(member->centre.y, shift) - viewer[1];
+    const int64_t z = member->position.z + shifted_left(member->centre.z, shift) - viewer[2];
+    return std::abs(x) + std::abs(y) + std::abs(z) + member->bias;
+}
+
+// The ring insert of a bucket (view_ring_insert's rule) through the bucket's member array: the element
+// goes just before the first member from the head that is farther, else last. The loads of members
+// eight on are asked for ahead. Returns the ring's head.
+ViewElement* bucket_insert(ViewElement* element, int32_t bucket)
+{
+    std::vector<ViewElement*>& members = bucket_members(bucket);
+    ViewElement* const head = view_buckets[bucket];
+    const int64_t distance = member_sort_distance(element);
+    const size_t count = members.size();
+    constexpr size_t ahead = 8;
+    size_t at = 0;
+    if (state.sort_pass) {
+        for (; at < count; ++at) {
+            if (at + ahead < count)
+                __builtin_prefetch(members[at + ahead]);
+            if (member_sort_distance(members[at]) > distance)
+                break;
+        }
+    } else {
+        const int64_t viewer[3] = {view_viewer_position.x, view_viewer_position.y, view_viewer_position.z};
+        for (; at < count; ++at) {
+            if (at + ahead < count)
+                __builtin_prefetch(members[at + ahead]);
+            if (distance_from(members[at], viewer) > distance)
+                break;
+        }
+    }
+    link_before(element, at < count ? members[at] : head);
+    members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), element);
+    return at == 0 ? element : head;
+}
+
 }  // namespace
 
 ViewElement* view_ring_insert(ViewElement* element, ViewElement* head)
@@ -422,11 +507,7 @@ ViewElement* view_ring_insert(ViewElement* element, ViewElement* head)
         // it is passed, inline, from the viewer's position read once.
         const int64_t viewer[3] = {view_viewer_position.x, view_viewer_position.y, view_viewer_position.z};
         do {
-            const int shift = element_shift(member);
-            const int64_t x = member->position.x + shifted_left(member->centre.x, shift) - viewer[0];
-            const int64_t y = member->position.y + shifted_left(member->centre.y, shift) - viewer[1];
-            const int64_t z = member->position.z + shifted_left(member->centre.z, shift) - viewer[2];
-            found = std::abs(x) + std::abs(y) + std::abs(z) + member->bias > distance;
+            found = distance_from(member, viewer) > distance;
             if (found)
                 break;
             member = member->next;
@@ -435,6 +516,17 @@ ViewElement* view_ring_insert(ViewElement* element, ViewElement* head)
     // Without a farther member the walk has come round to the head: the element goes last.
     link_before(element, member);
     return found && member == head ? element : head;
+}
+
+ViewElement* const* view_bucket_members(int32_t bucket, size_t* count)
+{
+    if (bucket < 1 || bucket > view_bucket_count) {
+        *count = 0;
+        return nullptr;
+    }
+    const std::vector<ViewElement*>& members = bucket_members(bucket);
+    *count = members.size();
+    return members.data();
 }
 
 int view_bucket_sort_pass(ViewElement* head)
@@ -452,6 +544,8 @@ int view_bucket_sort_pass(ViewElement* head)
             member = later;
         }
     }
+    if (swaps && head->bucket >= 1 && head->bucket <= view_bucket_count)
+        state.bucket_members[head->bucket].clear();
     return swaps;
 }
 
@@ -711,6 +805,8 @@ void view_clear()
         clear_bucket(bucket);
     clear_bucket(view_bucket_count);
     std::fill(std::begin(view_buckets), std::end(view_buckets), nullptr);
+    for (std::vector<ViewElement*>& members : state.bucket_members)
+        members.clear();
     view_max_bucket = 0;
     view_reach = 0;
     lights_clear();

@@ -1,6 +1,7 @@
 // The 3D view's retained display list: elements, polygons, points, distance buckets and builders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "math/fixmath.h"
@@ -31,6 +32,8 @@ constexpr uint32_t EF_SHAPE_POLYS = 0x400;
 
 constexpr int32_t view_bucket_count = 1024;
 constexpr int32_t view_shared_points = 1200;
+// Nulls after the polygons of a drawing order: the walk reads up to eight entries ahead.
+constexpr int32_t view_order_padding = 9;
 
 // A point of a polygon: its object coordinates and what projection and shading make of them.
 struct ViewPoint {
@@ -61,8 +64,8 @@ struct ViewShape {
     int32_t point_count;      // length of the private point table, 0 without one
     ViewPoint** points;       // private point table, or null
     GPolygon* polygons;       // the chain (E_SHAPE)
-    ListNode* orders[8];      // cached drawing orders, one per view octant
-    const ListNode* linked;   // the order the chain is linked in, null while it is in its built order
+    GPolygon** orders[8];     // cached drawing orders, one per view octant (submit), padded with nulls
+    GPolygon* const* linked;  // the order the chain is linked in, null while it is in its built order
     ListNode* members;        // member elements (E_GROUP)
     ShapeBounds* hit_bounds;  // the hit tests' kept bounds of the chain (shapebounds), or null
 };
@@ -131,6 +134,9 @@ void view_account_texture(const sSurface* surface);
 int32_t view_bucket_of(const ViewElement* element);
 int64_t view_sort_distance(const ViewElement* element);
 ViewElement* view_ring_insert(ViewElement* element, ViewElement* head);
+// A bucket's members in ring order from its head, for walks of the ring that read ahead; *count gets
+// their number (0 for an empty bucket).
+ViewElement* const* view_bucket_members(int32_t bucket, size_t* count);
 void view_rebucket();
 int view_bucket_sort_pass(ViewElement* head);
 

@@ -208,6 +208,23 @@ Vector3 to_world(const ViewElement* element, const Vector3& p)
             static_cast<int32_t>((static_cast<int64_t>(p.y) << s) + element->position.y),
             static_cast<int32_t>((static_cast<int64_t>(p.z) << s) + element->position.z)};
 }
+// Asks for the ring member eight on, for the shape and orientation of the one four on, and for the
+// kept bounds of the shape two on: what the hit tests read first.
+[[gnu::always_inline]] inline void prefetch_ahead(ViewElement* const* members, size_t count, size_t index)
+{
+    if (index + 8 < count)
+        __builtin_prefetch(members[index + 8]);
+    if (index + 4 < count) {
+        const ViewElement* const near = members[index + 4];
+        __builtin_prefetch(near->body);
+        __builtin_prefetch(near->matrix);
+    }
+    if (index + 2 < count) {
+        const ViewElement* const next = members[index + 2];
+        if (next->kind == E_SHAPE && next->body)
+            __builtin_prefetch(static_cast<const ViewShape*>(next->body)->hit_bounds);
+    }
+}
 }  // namespace
 
 void colldetc_start()
@@ -378,8 +395,13 @@ ViewElement* colldetc_world_hit(int32_t object, const Vector3* move, int32_t rad
         ViewElement* const head = view_buckets[bucket];
         if (!head)
             continue;
+        // The walk follows the ring; the bucket's member array only tells it what to ask for ahead.
+        size_t count = 0;
+        ViewElement* const* const members = view_bucket_members(static_cast<int32_t>(bucket), &count);
+        size_t index = 0;
         ViewElement* element = head;
         do {
+            prefetch_ahead(members, count, index++);
             if (!(element->flags & EF_NOT_PICKABLE)) {
                 if (element->kind == E_POLY && hit_polygon_element(element, &mover->position, move, point, normal))
                     return element;

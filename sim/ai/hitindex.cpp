@@ -49,6 +49,10 @@ struct IndexState {
     std::unordered_map<int32_t, int32_t> entry_of_id;
     std::unordered_map<const void*, int32_t> entry_of_instance;
     std::vector<Slot> slots = std::vector<Slot>(SLOTS);
+    // A bit a slot, set while the slot holds a record or is shared: most changes of place are of objects
+    // never filed (appendages, lights, sounds), and this small table answers them without reading the
+    // slots, which lie out of the cache in a busy fight.
+    std::vector<uint64_t> slots_in_use = std::vector<uint64_t>(SLOTS / 64);
     std::vector<std::vector<int32_t>> buckets = std::vector<std::vector<int32_t>>(BUCKETS);
     std::vector<int32_t> large;
     std::vector<int32_t> dirty;
@@ -59,10 +63,31 @@ IndexState grid;
 
 int32_t id_of(const void* item) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(item)); }
 
-Slot& slot_of(const void* instance)
+uint32_t slot_index(const void* instance)
 {
     const auto address = reinterpret_cast<uintptr_t>(instance);
-    return grid.slots[((address >> 4) ^ (address >> 16)) & (SLOTS - 1)];
+    return static_cast<uint32_t>(((address >> 4) ^ (address >> 16)) & (SLOTS - 1));
+}
+
+Slot& slot_of(const void* instance) { return grid.slots[slot_index(instance)]; }
+
+// Whether the slot of the instance may hold it or send it to the map.
+bool slot_in_use(const void* instance)
+{
+    const uint32_t index = slot_index(instance);
+    return (grid.slots_in_use[index / 64] >> (index % 64)) & 1;
+}
+
+// Brings the slot's bit in line with the slot after a change to it.
+void note_slot(const void* instance)
+{
+    const uint32_t index = slot_index(instance);
+    const Slot& slot = grid.slots[index];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if (slot.instance || slot.shared)
+        grid.slots_in_use[index / 64] |= bit;
+    else
+        grid.slots_in_use[index / 64] &= ~bit;
 }
 
 int64_t cube_of(int64_t coordinate) { return std::clamp(coordinate >> CUBE_SHIFT, -CUBE_LIMIT, CUBE_LIMIT); }
@@ -134,8 +159,10 @@ void unfile(int32_t e)
         grid.entry_of_instance.erase(mapped);
     if (entry.instance) {
         Slot& slot = slot_of(entry.instance);
-        if (slot.instance == entry.instance)
+        if (slot.instance == entry.instance) {
             slot.instance = nullptr;
+            note_slot(entry.instance);
+        }
     }
     entry.instance = nullptr;
     entry.in_grid = entry.large = false;
@@ -156,6 +183,7 @@ void file(int32_t e)
         slot.shared = true;
     else
         slot = {object, e, slot.shared};
+    note_slot(object);
     // A negative radius shrinks the box test's reach: the object's point alone stays inside it.
     const int64_t half = std::max<int64_t>(object->radius, 0);
     if (half > LARGE_RADIUS) {
@@ -219,6 +247,7 @@ void clear_index()
     grid.entry_of_id.clear();
     grid.entry_of_instance.clear();
     std::fill(grid.slots.begin(), grid.slots.end(), Slot{nullptr, 0, false});
+    std::fill(grid.slots_in_use.begin(), grid.slots_in_use.end(), 0);
     grid.large.clear();
     grid.dirty.clear();
     grid.next_front = 0;
@@ -249,6 +278,8 @@ void mark_dirty(int32_t e)
 // Hears of a change of place just before it is made: the entry is filed again at the next search.
 void place_changing(const base_instance* object)
 {
+    if (!slot_in_use(object))
+        return;
     const Slot& slot = slot_of(object);
     if (slot.instance == object) {
         mark_dirty(slot.entry);

@@ -56,16 +56,30 @@ void follow_with_view(active_instance* unit)
 // Sent to every unit's appendages each frame: looked up once a symbol table.
 SymbolKeep update_symbol{"update"};
 
-// Every appendage, over a copy of the list: an appendage may remove itself.
+// Every appendage, over a copy of the list: an appendage may remove itself. The copy of the few a unit
+// carries stays on the stack (one taken from the heap for every unit a frame cost more than the sends).
 void update_appendages(const active_instance* unit)
 {
-    std::vector<int32_t> ids;
-    if (const ListNode* const list = unit->appendages)
-        for (const ListNode* node = list->next; node != list; node = node->next)
-            ids.push_back(item_id(node->item));
+    constexpr size_t on_stack_count = 32;
+    int32_t on_stack[on_stack_count];
+    std::vector<int32_t> spilled;
+    size_t count = 0;
+    if (const ListNode* const list = unit->appendages) {
+        for (const ListNode* node = list->next; node != list; node = node->next, ++count) {
+            const int32_t id = item_id(node->item);
+            if (count < on_stack_count) {
+                on_stack[count] = id;
+                continue;
+            }
+            if (spilled.empty())
+                spilled.assign(on_stack, on_stack + on_stack_count);
+            spilled.push_back(id);
+        }
+    }
+    const int32_t* const ids = spilled.empty() ? on_stack : spilled.data();
     const Symbol* const update = symbol_kept(&update_symbol);
-    for (const int32_t appendage : ids)
-        send_message0(appendage, update);
+    for (size_t i = 0; i < count; ++i)
+        send_message0(ids[i], update);
 }
 }  // namespace
 

@@ -417,6 +417,35 @@ TEST_F(Fixmath, NormaliseAndOrthonormalise)
     EXPECT_EQ(stretched.m[1][1], 4096);
 }
 
+// Normalising gives the same terms whatever was normalised before: the same matrix twice in a row, another
+// between, and a matrix equal to the last one's result.
+TEST_F(Fixmath, NormaliseDependsOnTheTermsAlone)
+{
+    Matrix skewed = identity_matrix;
+    matrix_rotate_x(&skewed, 3000);
+    skewed.m[0][0] += 300;
+    skewed.m[2][1] -= 200;
+    Matrix stretched = identity_matrix;
+    stretched.m[1][1] = 3900;
+    stretched.m[2][0] = 700;
+    const auto normalised = [](Matrix m) {
+        matrix_normalise(&m);
+        return m;
+    };
+    const Matrix first = normalised(skewed);
+    const Matrix other = normalised(stretched);
+    const Matrix again = normalised(skewed);
+    const Matrix twice = normalised(first);
+    EXPECT_EQ(std::memcmp(&first, &again, sizeof first), 0);
+    EXPECT_NE(std::memcmp(&first, &other, sizeof first), 0);
+    const Matrix other_again = normalised(stretched);
+    EXPECT_EQ(std::memcmp(&other_again, &other, sizeof other), 0);
+    // A result normalised again is a new input: one more step from it, whatever came just before.
+    const Matrix twice_fresh = normalised(first);
+    EXPECT_EQ(std::memcmp(&twice, &twice_fresh, sizeof twice), 0);
+    EXPECT_NEAR(twice.m[0][0], first.m[0][0], 8);
+}
+
 TEST_F(Fixmath, VectorNormalise)
 {
     struct Case {

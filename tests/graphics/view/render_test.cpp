@@ -118,7 +118,7 @@ TEST_F(RenderPass, TurningToAnotherOctantReordersAndReturningReusesTheOrder)
     backface_cull = 0;
     frame();
     expect_hidden_faces_first();
-    ListNode* const first_order = shape->orders[7 - 0];  // the viewer lies below, left and in front: octant 0
+    GPolygon** const first_order = shape->orders[7 - 0];  // the viewer lies below, left and in front: octant 0
     ASSERT_NE(first_order, nullptr);
     frame();  // the same octant again: the chain stays in its order
     expect_hidden_faces_first();

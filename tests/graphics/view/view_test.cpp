@@ -2,6 +2,7 @@
 // builders, freeing of shared points, bounds, colours and the fatal cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -193,6 +194,48 @@ TEST_F(View, RebucketMovesElementsAndRaisesTheBound)
     view_rebucket();
     EXPECT_EQ(view_buckets[1], c);
     EXPECT_EQ(ring_of(1).size(), 1u);
+}
+
+// An insert goes just before the first member from the ring's head that is farther at the moment of the
+// insert, else last, also in a ring whose members moved since they were inserted (not in distance order)
+// and after members left it from its head or middle; a run of adds, moves and removals in one bucket,
+// each add checked against that rule walked on the ring itself.
+TEST_F(View, InsertsFollowTheRingAsMembersMoveAndLeave)
+{
+    std::vector<ViewElement*> live;
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t choice = next(10);
+        if (choice < 5 || live.size() < 3) {
+            const int32_t x = static_cast<int32_t>(next(900));
+            const std::vector<ViewElement*> before = ring_of(1);
+            ViewElement* const added = add_at(x);
+            const int64_t distance = view_sort_distance(added);
+            size_t at = 0;
+            while (at < before.size() && view_sort_distance(before[at]) <= distance)
+                ++at;
+            std::vector<ViewElement*> expected = before;
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added);
+            ASSERT_EQ(added->bucket, 1);
+            ASSERT_EQ(ring_of(1), expected) << step;
+            live.push_back(added);
+        } else if (choice < 8) {
+            ViewElement* const moved = live[next(static_cast<uint32_t>(live.size()))];
+            const Vector3 position = {static_cast<int32_t>(next(900)), 0, 0};
+            view_move_element(moved, &position, nullptr);
+        } else {
+            // The head now and then, else one from anywhere in the ring.
+            const size_t index = choice == 8 ? 0 : next(static_cast<uint32_t>(live.size()));
+            ViewElement* const leaving = index == 0 ? view_buckets[1] : live[index];
+            live.erase(std::find(live.begin(), live.end(), leaving));
+            view_remove(leaving);
+        }
+    }
+    EXPECT_GT(live.size(), 50u);
 }
 
 TEST_F(View, LastBucketGetsOneBubblePass)

@@ -158,15 +158,23 @@ TEST_F(AiStepTest, BankLevellingIsAskedOnlyOverAMoonAndFireOnlyWhenAllowed)
     EXPECT_EQ(fires().size(), 1u);
 }
 
+// Each appendage is updated once, in the list's order, however many the unit carries (a few, or more
+// than the step copies on the stack).
 TEST_F(AiStepTest, EveryAppendageIsUpdated)
 {
-    const int32_t ship = make_stepper();
-    const int32_t first = make_watcher();
-    const int32_t second = make_watcher();
-    send_message1(ship, getsym("new_appendage"), first);
-    send_message1(ship, getsym("new_appendage"), second);
-    step(ship);
-    EXPECT_EQ(lines("update").size(), 2u);
+    for (const int count : {2, 40}) {
+        log().clear();
+        const int32_t ship = make_stepper();
+        for (int i = 0; i < count; ++i)
+            send_message1(ship, getsym("new_appendage"), make_watcher());
+        std::vector<std::string> expected;
+        const ListNode* const list = unit(ship)->appendages;
+        for (const ListNode* node = list->next; node != list; node = node->next)
+            expected.push_back("update " + std::to_string(reinterpret_cast<intptr_t>(node->item)));
+        ASSERT_EQ(expected.size(), static_cast<size_t>(count));
+        step(ship);
+        EXPECT_EQ(lines("update"), expected) << count;
+    }
 }
 
 TEST_F(AiStepTest, RepairRule)
