@@ -70,6 +70,11 @@ constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
 constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
+// A defence is flown for up to four minutes: its raiders come in waves, the last from several
+// kilometres off.
+constexpr int defence_attack_frames = 12000;
+// The time by which the raiders of a defence come for the idle ship.
+constexpr int32_t idle_shot_within_ms = 90000;
 
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
@@ -137,6 +142,9 @@ std::string describe(const Harm& harm)
 }
 
 constexpr int16_t attack_convoy_type = 3;
+constexpr int16_t defend_mine_type = 1;
+constexpr int16_t defend_convoy_type = 4;
+bool defence_mission(int16_t type) { return type == defend_mine_type || type == defend_convoy_type; }
 
 const char* type_name(int16_t type)
 {
@@ -167,6 +175,7 @@ struct Flight {
     int32_t seed = 0;
     int16_t type = 0;
     int16_t location = 0;
+    int16_t attacker_team = 0;   // the team of the mission's attacking side
     int16_t attacker_level = 0;  // the levels the mission generator chose for the two sides
     int16_t defender_level = 0;
     int frames = 0;
@@ -178,6 +187,7 @@ struct Flight {
     bool idle_won = false;               // the idle flight's mission succeeded with the ship alive
     bool idle_died = false;              // the idle ship was destroyed
     int32_t idle_end_ms = -1;            // when the idle flight's mission was decided or its ship died
+    int32_t idle_shot_ms = -1;           // when the idle flight's ship was first hit
     bool won_alive() const { return won && left_alive; }
 };
 
@@ -185,18 +195,19 @@ struct Flight {
 std::string flight_line(const Flight& f)
 {
     std::ostringstream line;
-    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' '
-         << f.attacker_level << ' ' << f.defender_level << ' ' << f.frames << ' ' << f.won << ' ' << f.left_alive << ' '
-         << f.end_score << ' ' << f.first_control_loss_ms << ' ' << f.idle_hit_ms << ' ' << f.idle_won << ' '
-         << f.idle_died << ' ' << f.idle_end_ms << '\n';
+    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' ' << f.attacker_team
+         << ' ' << f.attacker_level << ' ' << f.defender_level << ' ' << f.frames << ' ' << f.won << ' ' << f.left_alive
+         << ' ' << f.end_score << ' ' << f.first_control_loss_ms << ' ' << f.idle_hit_ms << ' ' << f.idle_won << ' '
+         << f.idle_died << ' ' << f.idle_end_ms << ' ' << f.idle_shot_ms << '\n';
     return line.str();
 }
 
 bool read_flight(std::istream& in, Flight& f)
 {
-    return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_level >>
-                             f.defender_level >> f.frames >> f.won >> f.left_alive >> f.end_score >>
-                             f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >> f.idle_died >> f.idle_end_ms);
+    return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_team >>
+                             f.attacker_level >> f.defender_level >> f.frames >> f.won >> f.left_alive >> f.end_score >>
+                             f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >> f.idle_died >> f.idle_end_ms >>
+                             f.idle_shot_ms);
 }
 
 // A flight as a line of the table.
@@ -208,14 +219,15 @@ std::string describe_flight(const Flight& f)
                                  : f.idle_won      ? "idle: won at " + seconds(f.idle_end_ms) + " s"
                                  : f.idle_died     ? "idle: dead at " + seconds(f.idle_end_ms) + " s"
                                                    : "idle: lost at " + seconds(f.idle_end_ms) + " s";
-    std::snprintf(line, sizeof line,
-                  "turn %d campaign %d %-16s at %3d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; %s\n",
-                  f.turn, f.campaign, type_name(f.type), f.location, f.attacker_level, f.defender_level,
-                  idle_hit.c_str(), f.won ? "won" : "not won",
-                  f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-                  f.first_control_loss_ms < 0 ? "never"
-                                              : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
-                  idle_end.c_str());
+    const std::string idle_shot = f.idle_shot_ms < 0 ? ", never hit" : ", hit at " + seconds(f.idle_shot_ms) + " s";
+    std::snprintf(
+        line, sizeof line,
+        "turn %d campaign %d %-16s at %3d, team %d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; %s%s\n",
+        f.turn, f.campaign, type_name(f.type), f.location, f.attacker_team, f.attacker_level, f.defender_level,
+        idle_hit.c_str(), f.won ? "won" : "not won", f.left_alive ? " alive" : (f.won ? " but not out alive" : ""),
+        f.end_score, f.frames / 50,
+        f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
+        idle_end.c_str(), idle_shot.c_str());
     return line;
 }
 
@@ -308,10 +320,14 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
     flight_frames = 0;
     pilot_release();
     start_flight(slot);
+    const upnship_instance* const start = upnship_of(player_ship_id);
+    const Harm unharmed = start ? harm_of(start) : Harm{};
     for (int frame = 1; frame <= idle_frames && flying(); ++frame) {
         fly_frame(idle_frame_ms);
         const upnship_instance* const ship = upnship_of(player_ship_id);
         const bool dead = !ship || ship->dead || ship->death_timer;
+        if (flight.idle_shot_ms < 0 && (dead || hit_since(harm_of(ship), unharmed)))
+            flight.idle_shot_ms = frame * static_cast<int32_t>(idle_frame_ms);
         const int32_t status = mission_status();
         if (dead || status != MISSION_IN_PROGRESS) {
             flight.idle_died = dead;
@@ -331,6 +347,7 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     flight.seed = campaign_read_i32(CS_SEED);
     flight.type = campaign_read_i16(record + MR_TYPE);
     flight.location = campaign_read_i16(record + MR_LOCATION);
+    flight.attacker_team = side_to_team(campaign_read_i16(record + MR_ATTACKER));
     flight_frames = 0;
     start_flight(slot);
     flight.attacker_level = attacker_force_level;
@@ -381,7 +398,9 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
         EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
     }
 
-    const int frame_limit = surface_mission ? surface_attack_frames : attack_frames;
+    const int frame_limit = defence_mission(flight.type) ? defence_attack_frames
+                            : surface_mission            ? surface_attack_frames
+                                                         : attack_frames;
     for (; flight.frames < frame_limit && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
         fly_frame();
@@ -475,6 +494,7 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     // it alive and those whose idle ship won it.
     std::string table;
     std::map<int16_t, std::set<int>> dealt, won, idle_won;
+    std::map<int16_t, int> flown_of_type, shot_soon;
     std::set<int> campaigns_won;
     for (const Flight& f : flights) {
         table += describe_flight(f);
@@ -485,11 +505,16 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
         }
         if (f.idle_won)
             idle_won[f.type].insert(f.campaign);
+        ++flown_of_type[f.type];
+        if (f.idle_shot_ms >= 0 && f.idle_shot_ms <= idle_shot_within_ms)
+            ++shot_soon[f.type];
     }
     for (const auto& [type, campaigns] : dealt)
         table += "turn " + std::to_string(turn) + " " + type_name(type) + ": won alive in " +
                  std::to_string(won[type].size()) + " of " + std::to_string(campaigns.size()) +
-                 " campaigns, won idle in " + std::to_string(idle_won[type].size()) + "\n";
+                 " campaigns, won idle in " + std::to_string(idle_won[type].size()) + ", the idle ship hit within " +
+                 seconds(idle_shot_within_ms) + " s in " + std::to_string(shot_soon[type]) + " of " +
+                 std::to_string(flown_of_type[type]) + " flights\n";
     table += "turn " + std::to_string(turn) + ": " + std::to_string(campaigns_dealt.size()) + " campaigns dealt, " +
              std::to_string(campaigns_won.size()) + " with a mission won alive\n";
     std::printf("%s", table.c_str());
