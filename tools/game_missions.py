@@ -148,12 +148,13 @@ def raid_on_mine(level):
 
 # The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
 # from level 3 on, past the first turns. The lightest defence (levels 1 and 2, the mines of the first
-# turns) is two point-defence cannons and the laser cupola in the mine's base, and no fighter: its
-# fighters (and what its points buy for their wave) held the raiders off while the pilot sat idle. The
-# small laser pillbox and the mine's own fighters stand from level 3 on.
+# turns) is two point-defence cannons and the laser cupola in the mine's base and one fighter: they do
+# not stop the raid's transport, but the fighter takes on its escort beside a pilot who defends the mine
+# (without it the pilot, alone against the escort, was shot down at most of the second turn's mines).
+# The small laser pillbox and more fighters stand from level 3 on.
 def mine_defence(level):
     if level <= 2:
-        return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]])]
+        return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]]), (1, [[("delta", 1, None)]])]
     return [
         (-1, [[("pd_cannon", 2, None), ("pd_laser", 1, None)], [("l_cupola", 1, None), ("lr_sam", 1, None)]]),
         (1, [[("delta", 1 + level // 2, None)]]),
@@ -186,11 +187,14 @@ def space_mine_defence(level):
     ]
 
 
-# The lightest convoy (level 1, the first turns) has no escort of its own, only the fighters its points
-# buy: with a fighter more it brought the convoy home past the lightest raid without the pilot.
+# The convoy's three transports fly as one formation, so that the boarding parties spread over them
+# (two formations drew every party to the nearer one). The lightest convoy (level 1, the first turns) has
+# no escort of its own, only the fighters its points buy: with a fighter more it brought the convoy home
+# past the lightest raid without the pilot.
 def convoy(level):
     return [
-        (1, [[("freighter", 2, "PRIMARY")], [("onedin", 1, "PRIMARY")]] + ([[("delta", 1 + level // 2, "NO")]] if level >= 2 else [])),
+        (1, [[("freighter", 2, "PRIMARY"), ("onedin", 1, "PRIMARY")]] +
+         ([[("delta", 1 + level // 2, "NO")]] if level >= 2 else [])),
     ]
 
 
@@ -198,12 +202,12 @@ def convoy(level):
 # buys guards the wave's own units. The boarders of the first wave, 4 km ahead of the oncoming convoy,
 # meet it head on and board it; boarders that come from the side or from behind fall in beside their
 # transport at its pace and never board it, and a picket left for the convoy to pass boarded nothing:
-# the convoy came home while the pilot sat idle. So every level's raid boards from the first wave.
+# the convoy came home while the pilot sat idle. So every level's raid boards from the first wave, five
+# boarders in three parties, enough to take two of the three transports without the pilot in nearly
+# every campaign; the first of them reach the convoy about a minute in, when the pilot has met them.
 def inner_convoy_raid(level):
-    if level == 1:
-        return [(1, [[("delta", 2, None)]])]
     return [
-        (1, [[("delta", 2, None)], [("catapult", 1, None)]]),
+        (1, [[("delta", 2, None)], [("delta", 2, None)], [("catapult", 1, None)]]),
     ] + ([(2, [[("astrofortress", 1, None)]])] if level >= 3 else [])
 
 
