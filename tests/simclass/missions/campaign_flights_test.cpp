@@ -6,16 +6,17 @@
 // systems and weapon pods stay whole, at an oncoming convoy only the shields may be struck, and the
 // score stays 0); then the plain pilot attacks (the HUD's choice of the nearest enemy, the arrow keys,
 // the gun fired while the target sits near the sight, a target on a moon's ground taken in runs at it,
-// out through a gate once the mission is won). The idle flight touches no control for twelve minutes.
-// The flights of each campaign and turn are a test of their own (so that a test run flies them side by
-// side); each turn's tally then reads what they came to, prints the table, and asks that every mission
-// type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that no
-// attack is won by the idle ship (a mine's capture included: the sponsor's own landing force, which
-// could take a mine alone, comes only with the stronger sponsors of later turns), and that on the first
-// turn nearly every campaign offers a mission the pilot wins alive. (The defence of a mine or a convoy is
-// still won by the idle ship in many campaigns, by the defenders or the convoy's arrival: the table counts
-// them.) A test run flies the first turn; DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too.
-// Under the sanitizers the pilot flies the first turn of one campaign, for what the sanitizers see in it.
+// out through a gate once the mission is won). The idle flight touches no control for twelve minutes
+// and notes when its ship is first hit. The flights of each campaign and turn are a test of their own
+// (so that a test run flies them side by side): every campaign flies its first turn, the pilot leaves
+// only a mission won, and no attack is won by the idle ship (a mine's capture included: the sponsor's
+// own landing force, which could take a mine alone, comes only with the stronger sponsors of later
+// turns). Each turn's tally then reads what they came to, prints the table, and asks that every mission
+// type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that the
+// idle ship wins a defence of a mine or a convoy in at most a quarter of them, and that on the first
+// turn nearly every campaign offers a mission the pilot wins alive. A test run flies the first turn;
+// DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the
+// first turn of one campaign, for what the sanitizers see in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,8 +71,9 @@ constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
 constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
-// A defence is flown for up to four minutes: its raiders come in waves, the last from several
-// kilometres off.
+// A defence is flown for up to four minutes: it is won by bringing down every raider (a convoy comes
+// home only after ten), among them a mine raid's slow transport and the boarders a convoy's escort
+// fights beside the pilot.
 constexpr int defence_attack_frames = 12000;
 // The time by which the raiders of a defence come for the idle ship.
 constexpr int32_t idle_shot_within_ms = 90000;
@@ -398,9 +400,12 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
         EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
     }
 
-    const int frame_limit = defence_mission(flight.type) ? defence_attack_frames
-                            : surface_mission            ? surface_attack_frames
-                                                         : attack_frames;
+    // Under the sanitizers, which look at what a flight does rather than at how many are won, a
+    // defence is flown as long as any other mission.
+    const bool long_defence = defence_mission(flight.type) && !built_with_sanitizers();
+    const int frame_limit = long_defence      ? defence_attack_frames
+                            : surface_mission ? surface_attack_frames
+                                              : attack_frames;
     for (; flight.frames < frame_limit && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
         fly_frame();
@@ -439,6 +444,18 @@ TEST_P(CampaignTurnFlights, AreFlownIdleAndByAPlainPilot)
     flown()[{turn, campaign}] = flights;
     for (const Flight& f : flights)
         std::printf("%s", describe_flight(f).c_str());
+    // Every campaign is dealt its first turn, with offers to fly.
+    if (turn == 1) {
+        EXPECT_FALSE(flights.empty()) << "campaign " << campaign << " was dealt and flown on its first turn";
+    }
+    for (const Flight& f : flights) {
+        // The pilot goes out through a gate only once the mission is won, and a mission won scores its
+        // success.
+        EXPECT_TRUE(f.won || !f.left_alive) << describe_flight(f);
+        EXPECT_TRUE(!f.won || f.end_score > 0) << describe_flight(f);
+        // No attack is won by an idle ship.
+        EXPECT_FALSE(attack_mission(f.type) && f.idle_won) << describe_flight(f);
+    }
     if (dealt_campaigns_shared()) {
         std::string lines;
         for (const Flight& f : flights)
@@ -495,9 +512,10 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     std::string table;
     std::map<int16_t, std::set<int>> dealt, won, idle_won;
     std::map<int16_t, int> flown_of_type, shot_soon;
-    std::set<int> campaigns_won;
+    std::set<int> campaigns_won, campaigns_flown;
     for (const Flight& f : flights) {
         table += describe_flight(f);
+        campaigns_flown.insert(f.campaign);
         dealt[f.type].insert(f.campaign);
         if (f.won_alive()) {
             won[f.type].insert(f.campaign);
@@ -518,6 +536,11 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     table += "turn " + std::to_string(turn) + ": " + std::to_string(campaigns_dealt.size()) + " campaigns dealt, " +
              std::to_string(campaigns_won.size()) + " with a mission won alive\n";
     std::printf("%s", table.c_str());
+    // Every campaign starts: its first turn was dealt and flown.
+    if (turn == 1) {
+        EXPECT_EQ(campaigns_dealt.size(), static_cast<size_t>(dealt_campaign_count())) << table;
+        EXPECT_EQ(campaigns_flown, campaigns_dealt) << table;
+    }
     if (built_with_sanitizers())
         return;
     // Every mission type the turn deals is won alive by the pilot in at least half of the campaigns that
@@ -527,6 +550,12 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
                                                           << table;
         if (attack_mission(type)) {
             EXPECT_TRUE(idle_won[type].empty()) << "turn " << turn << ", " << type_name(type) << "\n" << table;
+        }
+        // A defence needs the pilot: the raid beats the mine's guns or the convoy's escort without him in
+        // at least three of four campaigns.
+        if (defence_mission(type)) {
+            EXPECT_LE(4 * idle_won[type].size(), campaigns.size()) << "turn " << turn << ", " << type_name(type) << "\n"
+                                                                   << table;
         }
     }
     // The first turn: nearly every campaign has an offer the pilot wins and leaves alive.
