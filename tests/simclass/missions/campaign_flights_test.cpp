@@ -71,10 +71,11 @@ constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
 constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
-// A defence is flown for up to four minutes: it is won by bringing down every raider (a convoy comes
-// home only after ten), among them a mine raid's slow transport and the boarders a convoy's escort
-// fights beside the pilot.
+// A defence is won by bringing down every raider (a convoy comes home only after ten minutes): it is
+// flown for up to four minutes in space, against the boarders a convoy's escort fights beside the
+// pilot, and five over a moon, where the raid's transport reaches the mine about four minutes in.
 constexpr int defence_attack_frames = 12000;
+constexpr int surface_defence_attack_frames = 15000;
 // The time by which the raiders of a defence come for the idle ship.
 constexpr int32_t idle_shot_within_ms = 90000;
 
@@ -403,7 +404,7 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     // Under the sanitizers, which look at what a flight does rather than at how many are won, a
     // defence is flown as long as any other mission.
     const bool long_defence = defence_mission(flight.type) && !built_with_sanitizers();
-    const int frame_limit = long_defence      ? defence_attack_frames
+    const int frame_limit = long_defence ? (surface_mission ? surface_defence_attack_frames : defence_attack_frames)
                             : surface_mission ? surface_attack_frames
                                               : attack_frames;
     for (; flight.frames < frame_limit && flying(); ++flight.frames) {
