@@ -128,19 +128,17 @@ def aliens_on_mine_late(level):
 # Tanks take no part in an escort (their decision leaves a DFND order alone, so they would stand where
 # they were placed): the troops that take a base are the ones the assault transport puts down at it,
 # and from level 3 the tanks of a force come in a combat wave (number 0), whose formations hunt (at
-# level 1 its six points could leave one of three waves nothing to spend). The lighter raids (levels 1
-# and 2, the raids of the first turns) are fighters only, all in the first wave: a new pilot defending a
-# mine meets them over it and can bring them all down. Level 2 (from the third turn) buys more with its
-# points (a pair of fighters and a heavy fighter), so its own file holds one fighter: with the two of
-# level 1 and one more, a new pilot was still at the raiders when his two minutes were up in most of
-# the fifth turn's campaigns. The assault transport and the hunting tanks come from level 3 on: at
-# level 2 a new pilot defending the mine lost it, or was still at the raiders' troops on the ground when
-# his two minutes were up, in most of the third turn's campaigns.
+# level 1 its six points could leave one of three waves nothing to spend). Fighters alone never take a
+# mine: a wave without a transport makes its fighters hunters, and they go for the defending pilot,
+# whose ship flies off from the mine at full speed when he leaves it alone, so that they follow it out
+# of the battle area and jump away, and the mine was won by waiting. So every raid brings an assault
+# transport and its troops. The lighter raids (levels 1 and 2, those of the first turns) are the
+# transport and the fighters its points buy to escort it, all in the first wave, about four minutes
+# from the mine at the transport's pace: a pilot who meets it brings it down before it lands its troops,
+# while the mine's guns alone do not stop it.
 def raid_on_mine(level):
-    if level == 1:
-        return [(1, [[("delta", 1, None)], [("catapult", 1, None)]])]
-    if level == 2:
-        return [(1, [[("delta", 1, None)]])]
+    if level <= 2:
+        return [(1, [[("assault_transport", 1, None)]])]
     return [
         (1, [[("delta", 1 + level // 2, None)], [("catapult", 1, None)]]),
         (2, [[("assault_transport", 1, None)]]),
@@ -150,11 +148,10 @@ def raid_on_mine(level):
 
 # The long-range SAM site's missile breaks through a shield quarter at one hit: it defends a mine only
 # from level 3 on, past the first turns. The lightest defence (levels 1 and 2, the mines of the first
-# turns) is two point-defence cannons and the laser cupola, large enough for a new pilot to find and
-# silence in a few runs at them, and one fighter; level 2 is stronger only by what its points buy (a pair
-# of fighters and a heavy fighter: with a second fighter of its own a new pilot taking the mine was shot
-# down, or out of time, at most of the fourth and sixth turns' mines). The small laser pillbox and more
-# fighters stand from level 3 on.
+# turns) is two point-defence cannons and the laser cupola in the mine's base and one fighter: they do
+# not stop the raid's transport, but the fighter takes on its escort beside a pilot who defends the mine
+# (without it the pilot, alone against the escort, was shot down at most of the second turn's mines).
+# The small laser pillbox and more fighters stand from level 3 on.
 def mine_defence(level):
     if level <= 2:
         return [(-1, [[("pd_cannon", 2, None)], [("l_cupola", 1, None)]]), (1, [[("delta", 1, None)]])]
@@ -190,24 +187,27 @@ def space_mine_defence(level):
     ]
 
 
+# The convoy's three transports fly as one formation, so that the boarding parties spread over them
+# (two formations drew every party to the nearer one). The lightest convoy (level 1, the first turns) has
+# no escort of its own, only the fighters its points buy: with a fighter more it brought the convoy home
+# past the lightest raid without the pilot.
 def convoy(level):
     return [
-        (1, [[("freighter", 2, "PRIMARY")], [("onedin", 1, "PRIMARY")], [("delta", 1 + level // 2, "NO")]]),
+        (1, [[("freighter", 2, "PRIMARY"), ("onedin", 1, "PRIMARY")]] +
+         ([[("delta", 1 + level // 2, "NO")]] if level >= 2 else [])),
     ]
 
 
-# Every raider of a convoy raid's wave files boards a transport once it reaches one (and the first
-# wave starts 4 km ahead of the oncoming convoy), while what a wave buys guards the wave's own units.
-# With fighters in the file, the inner planets' lightest raid (level 1: every raid of the first turns)
-# took two transports within the first minute, before a new pilot had found his first target. Its file
-# holds only a picket satellite, which boards nothing, guarded by the fighters the raiders buy: they
-# fight the pilot who comes for the picket and the convoy's escort when the convoy passes it. Boarding
-# parties come from level 2 on.
+# Every raider of a convoy raid's wave files boards a transport once it reaches one, while what a wave
+# buys guards the wave's own units. The boarders of the first wave, 4 km ahead of the oncoming convoy,
+# meet it head on and board it; boarders that come from the side or from behind fall in beside their
+# transport at its pace and never board it, and a picket left for the convoy to pass boarded nothing:
+# the convoy came home while the pilot sat idle. So every level's raid boards from the first wave, five
+# boarders in three parties, enough to take two of the three transports without the pilot in nearly
+# every campaign; the first of them reach the convoy about a minute in, when the pilot has met them.
 def inner_convoy_raid(level):
-    if level == 1:
-        return [(1, [[("defense_sat1", 1, None)]])]
     return [
-        (1, [[("delta", 2, None)], [("catapult", 1, None)]]),
+        (1, [[("delta", 2, None)], [("delta", 2, None)], [("catapult", 1, None)]]),
     ] + ([(2, [[("astrofortress", 1, None)]])] if level >= 3 else [])
 
 

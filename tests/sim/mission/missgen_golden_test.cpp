@@ -55,7 +55,7 @@ const GoldenCase golden_cases[] = {
      {d(5, 30, 30), d(1, 4, 2), d(1, 1, 1)},
      "attacker level -1\n"
      "defender level 2\n"
-     "wave 1 budget 9: {freighter! freighter!} {onedin!} {delta delta} + {delta delta} {catapult}\n"},
+     "wave 1 budget 9: {freighter! freighter! onedin!} {delta delta} + {delta delta} {catapult}\n"},
     {"DefendConvoyAgainstYoungAliensAsTheKeyOffer",
      6,
      4,
@@ -72,7 +72,7 @@ const GoldenCase golden_cases[] = {
      "wave 1 budget 4: {blob blob blob} {maggis maggis} + {spitter spitter}\n"
      "wave 2 budget 6: {maggis} + {spitter spitter}\n"
      "defender level 1\n"
-     "wave 1 budget 6: {freighter! freighter!} {onedin!} {delta} + {delta delta}\n"},
+     "wave 1 budget 6: {freighter! freighter! onedin!} + {delta delta}\n"},
     {"DefendConvoyWithTheCheatScreensArrivals",
      6,
      4,
@@ -89,7 +89,7 @@ const GoldenCase golden_cases[] = {
      "wave 1 budget 4: {blob blob blob} {maggis maggis} + {banger banger}\n"
      "wave 2 budget 6: {thunderer} + {banger banger}\n"
      "defender level 1\n"
-     "wave 1 budget 6: {freighter! freighter!} {onedin!} {delta} + {delta delta}\n"},
+     "wave 1 budget 6: {freighter! freighter! onedin!} + {delta delta}\n"},
     {"ReconOnTheModifiersTurn",
      6,
      4,

@@ -6,16 +6,17 @@
 // systems and weapon pods stay whole, at an oncoming convoy only the shields may be struck, and the
 // score stays 0); then the plain pilot attacks (the HUD's choice of the nearest enemy, the arrow keys,
 // the gun fired while the target sits near the sight, a target on a moon's ground taken in runs at it,
-// out through a gate once the mission is won). The idle flight touches no control for twelve minutes.
-// The flights of each campaign and turn are a test of their own (so that a test run flies them side by
-// side); each turn's tally then reads what they came to, prints the table, and asks that every mission
-// type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that no
-// attack is won by the idle ship (a mine's capture included: the sponsor's own landing force, which
-// could take a mine alone, comes only with the stronger sponsors of later turns), and that on the first
-// turn nearly every campaign offers a mission the pilot wins alive. (The defence of a mine or a convoy is
-// still won by the idle ship in many campaigns, by the defenders or the convoy's arrival: the table counts
-// them.) A test run flies the first turn; DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too.
-// Under the sanitizers the pilot flies the first turn of one campaign, for what the sanitizers see in it.
+// out through a gate once the mission is won). The idle flight touches no control for twelve minutes
+// and notes when its ship is first hit. The flights of each campaign and turn are a test of their own
+// (so that a test run flies them side by side): every campaign flies its first turn, the pilot leaves
+// only a mission won, and no attack is won by the idle ship (a mine's capture included: the sponsor's
+// own landing force, which could take a mine alone, comes only with the stronger sponsors of later
+// turns). Each turn's tally then reads what they came to, prints the table, and asks that every mission
+// type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that the
+// idle ship wins a defence of a mine or a convoy in at most a quarter of them, and that on the first
+// turn nearly every campaign offers a mission the pilot wins alive. A test run flies the first turn;
+// DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the
+// first turn of one campaign, for what the sanitizers see in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,13 @@ constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
 constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
+// A defence is won by bringing down every raider (a convoy comes home only after ten minutes): it is
+// flown for up to four minutes in space, against the boarders a convoy's escort fights beside the
+// pilot, and five over a moon, where the raid's transport reaches the mine about four minutes in.
+constexpr int defence_attack_frames = 12000;
+constexpr int surface_defence_attack_frames = 15000;
+// The time by which the raiders of a defence come for the idle ship.
+constexpr int32_t idle_shot_within_ms = 90000;
 
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
@@ -137,6 +145,9 @@ std::string describe(const Harm& harm)
 }
 
 constexpr int16_t attack_convoy_type = 3;
+constexpr int16_t defend_mine_type = 1;
+constexpr int16_t defend_convoy_type = 4;
+bool defence_mission(int16_t type) { return type == defend_mine_type || type == defend_convoy_type; }
 
 const char* type_name(int16_t type)
 {
@@ -167,6 +178,7 @@ struct Flight {
     int32_t seed = 0;
     int16_t type = 0;
     int16_t location = 0;
+    int16_t attacker_team = 0;   // the team of the mission's attacking side
     int16_t attacker_level = 0;  // the levels the mission generator chose for the two sides
     int16_t defender_level = 0;
     int frames = 0;
@@ -178,6 +190,7 @@ struct Flight {
     bool idle_won = false;               // the idle flight's mission succeeded with the ship alive
     bool idle_died = false;              // the idle ship was destroyed
     int32_t idle_end_ms = -1;            // when the idle flight's mission was decided or its ship died
+    int32_t idle_shot_ms = -1;           // when the idle flight's ship was first hit
     bool won_alive() const { return won && left_alive; }
 };
 
@@ -185,18 +198,19 @@ struct Flight {
 std::string flight_line(const Flight& f)
 {
     std::ostringstream line;
-    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' '
-         << f.attacker_level << ' ' << f.defender_level << ' ' << f.frames << ' ' << f.won << ' ' << f.left_alive << ' '
-         << f.end_score << ' ' << f.first_control_loss_ms << ' ' << f.idle_hit_ms << ' ' << f.idle_won << ' '
-         << f.idle_died << ' ' << f.idle_end_ms << '\n';
+    line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' ' << f.attacker_team
+         << ' ' << f.attacker_level << ' ' << f.defender_level << ' ' << f.frames << ' ' << f.won << ' ' << f.left_alive
+         << ' ' << f.end_score << ' ' << f.first_control_loss_ms << ' ' << f.idle_hit_ms << ' ' << f.idle_won << ' '
+         << f.idle_died << ' ' << f.idle_end_ms << ' ' << f.idle_shot_ms << '\n';
     return line.str();
 }
 
 bool read_flight(std::istream& in, Flight& f)
 {
-    return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_level >>
-                             f.defender_level >> f.frames >> f.won >> f.left_alive >> f.end_score >>
-                             f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >> f.idle_died >> f.idle_end_ms);
+    return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_team >>
+                             f.attacker_level >> f.defender_level >> f.frames >> f.won >> f.left_alive >> f.end_score >>
+                             f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >> f.idle_died >> f.idle_end_ms >>
+                             f.idle_shot_ms);
 }
 
 // A flight as a line of the table.
@@ -208,14 +222,15 @@ std::string describe_flight(const Flight& f)
                                  : f.idle_won      ? "idle: won at " + seconds(f.idle_end_ms) + " s"
                                  : f.idle_died     ? "idle: dead at " + seconds(f.idle_end_ms) + " s"
                                                    : "idle: lost at " + seconds(f.idle_end_ms) + " s";
-    std::snprintf(line, sizeof line,
-                  "turn %d campaign %d %-16s at %3d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; %s\n",
-                  f.turn, f.campaign, type_name(f.type), f.location, f.attacker_level, f.defender_level,
-                  idle_hit.c_str(), f.won ? "won" : "not won",
-                  f.left_alive ? " alive" : (f.won ? " but not out alive" : ""), f.end_score, f.frames / 50,
-                  f.first_control_loss_ms < 0 ? "never"
-                                              : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
-                  idle_end.c_str());
+    const std::string idle_shot = f.idle_shot_ms < 0 ? ", never hit" : ", hit at " + seconds(f.idle_shot_ms) + " s";
+    std::snprintf(
+        line, sizeof line,
+        "turn %d campaign %d %-16s at %3d, team %d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; %s%s\n",
+        f.turn, f.campaign, type_name(f.type), f.location, f.attacker_team, f.attacker_level, f.defender_level,
+        idle_hit.c_str(), f.won ? "won" : "not won", f.left_alive ? " alive" : (f.won ? " but not out alive" : ""),
+        f.end_score, f.frames / 50,
+        f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
+        idle_end.c_str(), idle_shot.c_str());
     return line;
 }
 
@@ -308,10 +323,14 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
     flight_frames = 0;
     pilot_release();
     start_flight(slot);
+    const upnship_instance* const start = upnship_of(player_ship_id);
+    const Harm unharmed = start ? harm_of(start) : Harm{};
     for (int frame = 1; frame <= idle_frames && flying(); ++frame) {
         fly_frame(idle_frame_ms);
         const upnship_instance* const ship = upnship_of(player_ship_id);
         const bool dead = !ship || ship->dead || ship->death_timer;
+        if (flight.idle_shot_ms < 0 && (dead || hit_since(harm_of(ship), unharmed)))
+            flight.idle_shot_ms = frame * static_cast<int32_t>(idle_frame_ms);
         const int32_t status = mission_status();
         if (dead || status != MISSION_IN_PROGRESS) {
             flight.idle_died = dead;
@@ -331,6 +350,7 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     flight.seed = campaign_read_i32(CS_SEED);
     flight.type = campaign_read_i16(record + MR_TYPE);
     flight.location = campaign_read_i16(record + MR_LOCATION);
+    flight.attacker_team = side_to_team(campaign_read_i16(record + MR_ATTACKER));
     flight_frames = 0;
     start_flight(slot);
     flight.attacker_level = attacker_force_level;
@@ -381,7 +401,12 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
         EXPECT_EQ(score(), 0) << "after ten seconds without a touch";
     }
 
-    const int frame_limit = surface_mission ? surface_attack_frames : attack_frames;
+    // Under the sanitizers, which look at what a flight does rather than at how many are won, a
+    // defence is flown as long as any other mission.
+    const bool long_defence = defence_mission(flight.type) && !built_with_sanitizers();
+    const int frame_limit = long_defence ? (surface_mission ? surface_defence_attack_frames : defence_attack_frames)
+                            : surface_mission ? surface_attack_frames
+                                              : attack_frames;
     for (; flight.frames < frame_limit && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
         fly_frame();
@@ -420,6 +445,18 @@ TEST_P(CampaignTurnFlights, AreFlownIdleAndByAPlainPilot)
     flown()[{turn, campaign}] = flights;
     for (const Flight& f : flights)
         std::printf("%s", describe_flight(f).c_str());
+    // Every campaign is dealt its first turn, with offers to fly.
+    if (turn == 1) {
+        EXPECT_FALSE(flights.empty()) << "campaign " << campaign << " was dealt and flown on its first turn";
+    }
+    for (const Flight& f : flights) {
+        // The pilot goes out through a gate only once the mission is won, and a mission won scores its
+        // success.
+        EXPECT_TRUE(f.won || !f.left_alive) << describe_flight(f);
+        EXPECT_TRUE(!f.won || f.end_score > 0) << describe_flight(f);
+        // No attack is won by an idle ship.
+        EXPECT_FALSE(attack_mission(f.type) && f.idle_won) << describe_flight(f);
+    }
     if (dealt_campaigns_shared()) {
         std::string lines;
         for (const Flight& f : flights)
@@ -475,9 +512,11 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     // it alive and those whose idle ship won it.
     std::string table;
     std::map<int16_t, std::set<int>> dealt, won, idle_won;
-    std::set<int> campaigns_won;
+    std::map<int16_t, int> flown_of_type, shot_soon;
+    std::set<int> campaigns_won, campaigns_flown;
     for (const Flight& f : flights) {
         table += describe_flight(f);
+        campaigns_flown.insert(f.campaign);
         dealt[f.type].insert(f.campaign);
         if (f.won_alive()) {
             won[f.type].insert(f.campaign);
@@ -485,14 +524,24 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
         }
         if (f.idle_won)
             idle_won[f.type].insert(f.campaign);
+        ++flown_of_type[f.type];
+        if (f.idle_shot_ms >= 0 && f.idle_shot_ms <= idle_shot_within_ms)
+            ++shot_soon[f.type];
     }
     for (const auto& [type, campaigns] : dealt)
         table += "turn " + std::to_string(turn) + " " + type_name(type) + ": won alive in " +
                  std::to_string(won[type].size()) + " of " + std::to_string(campaigns.size()) +
-                 " campaigns, won idle in " + std::to_string(idle_won[type].size()) + "\n";
+                 " campaigns, won idle in " + std::to_string(idle_won[type].size()) + ", the idle ship hit within " +
+                 seconds(idle_shot_within_ms) + " s in " + std::to_string(shot_soon[type]) + " of " +
+                 std::to_string(flown_of_type[type]) + " flights\n";
     table += "turn " + std::to_string(turn) + ": " + std::to_string(campaigns_dealt.size()) + " campaigns dealt, " +
              std::to_string(campaigns_won.size()) + " with a mission won alive\n";
     std::printf("%s", table.c_str());
+    // Every campaign starts: its first turn was dealt and flown.
+    if (turn == 1) {
+        EXPECT_EQ(campaigns_dealt.size(), static_cast<size_t>(dealt_campaign_count())) << table;
+        EXPECT_EQ(campaigns_flown, campaigns_dealt) << table;
+    }
     if (built_with_sanitizers())
         return;
     // Every mission type the turn deals is won alive by the pilot in at least half of the campaigns that
@@ -502,6 +551,12 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
                                                           << table;
         if (attack_mission(type)) {
             EXPECT_TRUE(idle_won[type].empty()) << "turn " << turn << ", " << type_name(type) << "\n" << table;
+        }
+        // A defence needs the pilot: the raid beats the mine's guns or the convoy's escort without him in
+        // at least three of four campaigns.
+        if (defence_mission(type)) {
+            EXPECT_LE(4 * idle_won[type].size(), campaigns.size()) << "turn " << turn << ", " << type_name(type) << "\n"
+                                                                   << table;
         }
     }
     // The first turn: nearly every campaign has an offer the pilot wins and leaves alive.

@@ -1,6 +1,6 @@
 // The HUD's "convoy arrives in" countdown of a defend-convoy flight, from the sample data, flown by the
 // game's own code with nobody at the controls: once a minute of flight it must have counted down with
-// the flight's clock, a second a second, without a jump, while the convoy's formations all fly on.
+// the flight's clock, a second a second, without a jump, while the convoy's transports all fly on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,7 +40,8 @@ constexpr uint32_t seed = 2024;
 // countdown falls by the seconds flown within this many.
 constexpr int64_t step_most = 2;
 constexpr int64_t minute_slack = 3;
-// The steps that must be checked: most of the minute (a formation lost spoils the step it is lost in).
+// The steps that must be checked: most of the minute (a formation or a transport lost spoils the step
+// it is lost in).
 constexpr int checked_steps_least = 45;
 
 struct Row {
@@ -55,22 +56,33 @@ const gamecon_instance* controller()
     return handle ? static_cast<const gamecon_instance*>(handle->instance) : nullptr;
 }
 
-// The live formations of the convoy (those that offer the countdown).
-int convoy_formations()
+// The convoy (the formations that offer the countdown): its live formations and their transports. The
+// countdown follows a formation's centre, which moves at a jump when a transport leaves it (captured,
+// it flies off on its new side).
+struct Convoy {
+    int formations = 0;
+    int transports = 0;
+    bool operator==(const Convoy&) const = default;
+};
+
+Convoy convoy()
 {
-    int count = 0;
+    Convoy convoy;
     for (const ListNode* node = world_list->next; node != world_list; node = node->next) {
         const formation_instance* const f =
             formation_record(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item)));
-        count += f && f->type == FORMATION_CONVOY && list_count(f->members) > 0;
+        if (!f || f->type != FORMATION_CONVOY || list_count(f->members) == 0)
+            continue;
+        ++convoy.formations;
+        convoy.transports += list_count(f->members);
     }
-    return count;
+    return convoy;
 }
 
-// One second of the countdown: its value after the second and the convoy's formations then.
+// One second of the countdown: its value after the second and the convoy then.
 struct Sample {
     uint32_t progress = 0;
-    int formations = 0;
+    Convoy convoy;
 };
 
 class ConvoyCountdown : public SampleFlightTest, public ::testing::WithParamInterface<Row> {
@@ -89,7 +101,7 @@ TEST_P(ConvoyCountdown, FallsASecondEachSecondOfFlightWithoutAJump)
     fly_second();
     std::vector<Sample> samples;
     for (int second = 0; second <= flown_seconds && sim_screen_state != SIM_STATE_MISSION_OVER; ++second) {
-        samples.push_back({controller()->progress_time, convoy_formations()});
+        samples.push_back({controller()->progress_time, convoy()});
         fly_second();
     }
     ASSERT_EQ(samples.size(), static_cast<size_t>(flown_seconds + 1)) << "the flight ended early";
@@ -102,7 +114,7 @@ TEST_P(ConvoyCountdown, FallsASecondEachSecondOfFlightWithoutAJump)
         const Sample& before = samples[k - 1];
         const Sample& after = samples[k];
         trace += " " + std::to_string(after.progress);
-        if (after.formations != before.formations)
+        if (!(after.convoy == before.convoy))
             continue;
         const int64_t fall = int64_t{before.progress} - int64_t{after.progress};
         EXPECT_GE(fall, 0) << "second " << k << ": the countdown rose from " << before.progress;
@@ -110,7 +122,7 @@ TEST_P(ConvoyCountdown, FallsASecondEachSecondOfFlightWithoutAJump)
         fallen += fall;
         ++checked;
     }
-    ASSERT_GE(checked, checked_steps_least) << "the convoy's formations were lost:" << trace;
+    ASSERT_GE(checked, checked_steps_least) << "the convoy's transports were lost:" << trace;
     EXPECT_LE(std::abs(fallen - checked), minute_slack)
         << "the countdown fell by " << fallen << " s in " << checked << " s of flight:" << trace;
 }

@@ -150,10 +150,14 @@ std::filesystem::path dealt_campaigns_folder()
         return folder;
     }
     // Dealt by the test program's own dealing test in a process of its own, so that the strategy
-    // engine's world never meets the flight's.
+    // engine's world never meets the flight's. The shell runs the program by its real path: run as
+    // "/proc/self/exe" the link names the shell itself.
     folder = fs::path(make_temp_dir()) / "campaigns";
-    const std::string command = "DROV_FLIGHT_CAMPAIGNS='" + folder.string() +
-                                "' /proc/self/exe --gtest_filter=DealtCampaigns.AreNewCampaignsAndTheirNextTurns > '" +
+    std::error_code unreadable;
+    const fs::path program = fs::read_symlink("/proc/self/exe", unreadable);
+    EXPECT_FALSE(unreadable) << "the test program's own path: " << unreadable.message();
+    const std::string command = "DROV_FLIGHT_CAMPAIGNS='" + folder.string() + "' '" + program.string() +
+                                "' --gtest_filter=DealtCampaigns.AreNewCampaignsAndTheirNextTurns > '" +
                                 folder.parent_path().string() + "/deal.log' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << read_bytes(folder.parent_path() / "deal.log");
     return folder;
