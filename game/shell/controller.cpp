@@ -76,6 +76,10 @@ constexpr size_t file_notice_size = 64;
 constexpr const char* replace_popup = "save_replace";
 constexpr const char* replace_slot_text = "save_replace_slot";
 constexpr const char* replace_title_text = "save_replace_title";
+// The save screen's text beside each slot's button ("save_slot_1_title" ...), which shows what the slot
+// holds.
+constexpr const char* save_slot_title_format = "save_slot_%d_title";
+constexpr size_t save_slot_title_name_size = 32;
 // What the player finds changed when a file was whole but could not be read (its permissions), by
 // KeptAsideFile, and how the kept copy is had back.
 constexpr const char* unreadable_notices[KEPT_ASIDE_FILE_COUNT] = {
@@ -514,12 +518,38 @@ int32_t controller_exit_game(int32_t id, intptr_t, intptr_t, intptr_t)
 }
 
 namespace {
+// Shows what the slot of the named object (its dummy) holds as its text. A damaged slot shows as damaged
+// in the load list too (mode 1), where choosing it is refused, naming the file; an empty one is greyed
+// there. Every other list shows the text, empty for an empty slot.
+void show_game_name(const char* name, intptr_t mode)
+{
+    char text[SAVE_SLOT_TEXT_SIZE] = {};
+    const int read = save_slot_describe(gui_get_dummy(name), text, sizeof text);
+    if (read || mode != 1 || text[0] != '\0') {
+        gui_send(name, "GUI_enable");
+        gui_set_text(name, text);
+    } else {
+        gui_send(name, "GUI_disable");
+    }
+}
+
+// The save screen's line beside the slot's button shows what the slot holds after a save, also behind
+// the pop-up that tells how the save went.
+void show_saved_slot(int32_t slot)
+{
+    char name[save_slot_title_name_size];
+    std::snprintf(name, sizeof name, save_slot_title_format, slot + 1);
+    if (gui_find(name))
+        show_game_name(name, 0);
+}
+
 // Saves the game in the slot and tells how it went: a pop-up says whether the save was made (a failed one
 // is also named on the error output, and the slot keeps its earlier save); its "OK" leads to the hub of
 // the game played, the campaign's or the arcade game's. Without it that hub comes at once.
 void save_and_tell(int32_t slot, const char* title)
 {
     const bool saved = save_slot_save(slot, title) == 1;
+    show_saved_slot(slot);
     if (!show_save_result(saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED))
         enter(campaign_mode() ? "in_game_start" : "arcade_game_options");
 }
@@ -631,18 +661,8 @@ int32_t controller_get_fame_name(int32_t id, intptr_t entry, intptr_t object, in
 
 int32_t controller_get_game_name(int32_t id, intptr_t object, intptr_t mode, intptr_t)
 {
-    const char* const name = gui_name_of(static_cast<int32_t>(object));
-    if (!name)
-        return id;
-    char text[SAVE_SLOT_TEXT_SIZE] = {};
-    const int read = save_slot_describe(gui_get_dummy(name), text, sizeof text);
-    // A damaged slot shows as damaged in the load list too; choosing it is refused, naming the file.
-    if (read || mode != 1 || text[0] != '\0') {
-        gui_send(name, "GUI_enable");
-        gui_set_text(name, text);
-    } else {
-        gui_send(name, "GUI_disable");
-    }
+    if (const char* const name = gui_name_of(static_cast<int32_t>(object)))
+        show_game_name(name, mode);
     return id;
 }
 

@@ -666,6 +666,47 @@ TEST_F(ControllerSaves, AnEmptySlotIsGreyedInTheLoadListAndCannotBeLoaded)
     EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
 }
 
+// The save list's line beside each slot's button shows what the slot holds: nothing while it is empty, the
+// game's title once saved there (at once, behind the pop-up that tells the save was made), and a damaged
+// or cut slot's damage as the load list gives it.
+TEST_F(ControllerSaves, TheSaveListShowsWhatEachSlotHolds)
+{
+    port->add({"save_game_result", "save_game_result_text"});
+    const int32_t line = slot_button("save_slot_8_title", 7);
+    send("get_game_name", line, 0);
+    EXPECT_TRUE(port->was_sent("save_slot_8_title", "GUI_enable"));
+    EXPECT_EQ(port->text_of("save_slot_8_title"), "");
+
+    port->calls.clear();
+    send("save_game", slot_button("save_slot_8", 7, "SLOT 8"));
+    EXPECT_TRUE(port->was_sent("save_game_result", "GUI_enter"));
+    const std::string shown = port->text_of("save_slot_8_title");
+    EXPECT_EQ(shown.rfind("TURN " + std::to_string(campaign_read_i16(CS_CAMPAIGN_TURN)) + ", Tester, ", 0), 0u)
+        << shown;
+    port->answer_text("save_slot_8_title", "GUI_get_text", "-");
+    send("get_game_name", line, 0);
+    EXPECT_EQ(port->text_of("save_slot_8_title"), shown) << "entered again";
+
+    const fs::path file = temp / "save" / "Drov007.sav";
+    const std::string whole = read_controller_file(file);
+    struct Damage {
+        const char* what;
+        std::string bytes;
+        int text;
+    };
+    std::string flipped = whole;
+    flipped[CAMPAIGN_STATE_SIZE / 2] = static_cast<char>(flipped[CAMPAIGN_STATE_SIZE / 2] ^ 0x5a);
+    for (const Damage& d : {Damage{"cut", whole.substr(0, 100), GUI_TEXT_SLOT_SHORT},
+                            Damage{"checksum", flipped, GUI_TEXT_SLOT_DAMAGED}}) {
+        SCOPED_TRACE(d.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << d.bytes;
+        port->calls.clear();
+        send("get_game_name", line, 0);
+        EXPECT_TRUE(port->was_sent("save_slot_8_title", "GUI_enable"));
+        EXPECT_EQ(port->text_of("save_slot_8_title"), gui_texts.text[d.text]);
+    }
+}
+
 // A damaged slot shows its damage in the load list, whole, and choosing it leaves the campaign.
 TEST_F(ControllerSaves, ADamagedSlotShowsAsDamagedAndIsRefused)
 {
