@@ -61,26 +61,12 @@ int32_t mission_status()
     return handle ? static_cast<const gamecon_instance*>(handle->instance)->status : MISSION_IN_PROGRESS;
 }
 
-// Turns the nose toward a point a key at a time (left or right, up or down while it lies more than
-// about four degrees off); the answer is whether the point lies ahead within the gun's cone of about
-// seven degrees.
+// Lets go of the keys and turns the nose toward a point; the answer is whether the point lies ahead within
+// the gun's cone.
 bool steer_at(const upnship_instance* ship, const Vector3& point)
 {
     pilot_release();
-    const Vector3 between = {point.x - ship->position.x, point.y - ship->position.y, point.z - ship->position.z};
-    Vector3 local{};
-    matrix_untransform_vector(&between, &local, ship->matrix);
-    const int64_t ahead = std::max(local.z, 0);
-    const int64_t slack = ahead / 16 + 1;
-    if (local.x > slack)
-        vbutton_set_state(KEY_RIGHT, 1);
-    else if (local.x < -slack)
-        vbutton_set_state(KEY_LEFT, 1);
-    if (local.y > slack)
-        vbutton_set_state(KEY_DOWN, 1);
-    else if (local.y < -slack)
-        vbutton_set_state(KEY_UP, 1);
-    return local.z > 0 && std::abs(int64_t{local.x}) < ahead / 8 && std::abs(int64_t{local.y}) < ahead / 8;
+    return pilot_steer_toward(ship, point);
 }
 
 // The fine aim at a small target on the ground: the ship keeps turning a moment after a key is let go,
@@ -201,6 +187,27 @@ bool pulling_up(const upnship_instance* ship)
     return true;
 }
 }  // namespace
+
+// Turns the nose toward a point a key at a time (left or right, up or down while it lies more than
+// about four degrees off); the answer is whether the point lies ahead within the gun's cone of about
+// seven degrees.
+bool pilot_steer_toward(const upnship_instance* ship, const Vector3& point)
+{
+    const Vector3 between = {point.x - ship->position.x, point.y - ship->position.y, point.z - ship->position.z};
+    Vector3 local{};
+    matrix_untransform_vector(&between, &local, ship->matrix);
+    const int64_t ahead = std::max(local.z, 0);
+    const int64_t slack = ahead / 16 + 1;
+    if (local.x > slack)
+        vbutton_set_state(KEY_RIGHT, 1);
+    else if (local.x < -slack)
+        vbutton_set_state(KEY_LEFT, 1);
+    if (local.y > slack)
+        vbutton_set_state(KEY_DOWN, 1);
+    else if (local.y < -slack)
+        vbutton_set_state(KEY_UP, 1);
+    return local.z > 0 && std::abs(int64_t{local.x}) < ahead / 8 && std::abs(int64_t{local.y}) < ahead / 8;
+}
 
 void pilot_release()
 {

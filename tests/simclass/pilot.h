@@ -7,7 +7,13 @@
 // the mine it started over.
 #pragma once
 
+struct upnship_instance;
+struct Vector3;
+
 // One frame of the pilot's hands, before the frame is flown; frame counts the frames it has flown.
 void pilot_attack(int frame);
 // Lets go of the keys.
 void pilot_release();
+// Turns the nose toward a point a key at a time (the other keys as they are); the answer is whether the
+// point lies ahead within the gun's cone.
+bool pilot_steer_toward(const upnship_instance* ship, const Vector3& point);

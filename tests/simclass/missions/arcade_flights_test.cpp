@@ -100,22 +100,6 @@ struct Homing {
 };
 Homing homing;
 
-void turn_back_toward(const upnship_instance* ship, const Vector3& point)
-{
-    const Vector3 between = {point.x - ship->position.x, point.y - ship->position.y, point.z - ship->position.z};
-    Vector3 local{};
-    matrix_untransform_vector(&between, &local, ship->matrix);
-    const int64_t slack = std::max<int64_t>(local.z, 0) / 16 + 1;
-    if (local.x > slack)
-        vbutton_set_state(KEY_RIGHT, 1);
-    else if (local.x < -slack)
-        vbutton_set_state(KEY_LEFT, 1);
-    if (local.y > slack)
-        vbutton_set_state(KEY_DOWN, 1);
-    else if (local.y < -slack)
-        vbutton_set_state(KEY_UP, 1);
-}
-
 void arcade_pilot(int frame)
 {
     const upnship_instance* const ship = upnship_of(player_ship_id);
@@ -128,7 +112,7 @@ void arcade_pilot(int frame)
         std::hypot(std::hypot(double(ship->position.x) - homing.start.x, double(ship->position.y) - homing.start.y),
                    double(ship->position.z) - homing.start.z);
     if (away > double(return_reach))
-        turn_back_toward(ship, homing.start);
+        pilot_steer_toward(ship, homing.start);
 }
 
 class ArcadeFlights : public SampleFlightTest {
