@@ -162,14 +162,6 @@ void failure_text(char* text, size_t size)
     std::snprintf(text, size, "%s", cannot_load ? cannot_load : "");
 }
 
-// The slot's name as the slot lists show it ("Slot 1"); empty without the GUI texts.
-void slot_name(int32_t slot, char* out, size_t size)
-{
-    out[0] = '\0';
-    if (gui_texts.loaded && gui_texts.text[GUI_TEXT_SLOT_NAME])
-        std::snprintf(out, size, gui_texts.text[GUI_TEXT_SLOT_NAME], slot + 1);
-}
-
 // Tells the player whether the save was made and in which slot, where the load screen finds it: a failed
 // one is also named on the error output by the file layer, and the earlier save stays.
 void show_save_result(const memcard_instance* m, int32_t slot, bool saved)
@@ -177,7 +169,7 @@ void show_save_result(const memcard_instance* m, int32_t slot, bool saved)
     const char* const said =
         gui_texts.loaded ? gui_texts.text[saved ? GUI_TEXT_SAVE_MADE : GUI_TEXT_SAVE_FAILED] : nullptr;
     char name[SAVE_SLOT_TEXT_SIZE];
-    slot_name(slot, name, sizeof name);
+    save_slot_name(slot, name, sizeof name);
     char text[MEMCARD_NAME_SIZE];
     std::snprintf(text, sizeof text, "%s%s%s", name, name[0] ? ": " : "", said ? said : "");
     show_card_text(m, text);
@@ -411,7 +403,7 @@ bool ask_before_replacing(int32_t id, int32_t slot, const char* title, const cha
     pending_save.card = id;
     std::snprintf(pending_save.title, sizeof pending_save.title, "%s", title);
     char name[SAVE_SLOT_TEXT_SIZE];
-    slot_name(slot, name, sizeof name);
+    save_slot_name(slot, name, sizeof name);
     gui_set_text(replace_slot_text, name);
     gui_set_text(replace_title_text, held);
     gui_send(replace_popup, "GUI_enter");

@@ -86,7 +86,6 @@ constexpr const char* unreadable_notices[KEPT_ASIDE_FILE_COUNT] = {
     "Key map could not be read: default keys.", "Settings could not be read: defaults used.",
     "Hall of fame could not be read.", "Screen settings could not be read."};
 constexpr const char* unreadable_hint = "Fix its permission and name to restore it.";
-constexpr size_t game_name_size = 24;
 constexpr size_t weapon_text_size = 256;
 constexpr size_t fame_name_size = 21;
 constexpr size_t fame_text_size = 64;
@@ -563,9 +562,8 @@ bool ask_before_replacing(int32_t slot, const char* title, const char* held)
         return false;
     pending_save.slot = slot;
     std::snprintf(pending_save.title, sizeof pending_save.title, "%s", title);
-    char slot_name[SAVE_SLOT_TEXT_SIZE] = {};
-    if (const char* const format = gui_texts.text[GUI_TEXT_SLOT_NAME])
-        std::snprintf(slot_name, sizeof slot_name, format, slot + 1);
+    char slot_name[SAVE_SLOT_TEXT_SIZE];
+    save_slot_name(slot, slot_name, sizeof slot_name);
     gui_set_text(replace_slot_text, slot_name);
     gui_set_text(replace_title_text, held);
     enter(replace_popup);

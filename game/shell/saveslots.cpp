@@ -151,9 +151,16 @@ int save_slot_describe(int32_t slot, char* text, size_t size)
     copy_text(text, size, reinterpret_cast<const char*>(image.data() + CS_TITLE), CS_TITLE_SIZE - 1);
     // A campaign saved without a title (the memory cards save so) is shown by its slot's name, so that
     // its row reads as something to load.
-    if (text[0] == '\0' && gui_texts.text[GUI_TEXT_SLOT_NAME])
-        std::snprintf(text, size, gui_texts.text[GUI_TEXT_SLOT_NAME], slot + 1);
+    if (text[0] == '\0')
+        save_slot_name(slot, text, size);
     return 1;
+}
+
+void save_slot_name(int32_t slot, char* out, size_t size)
+{
+    out[0] = '\0';
+    if (gui_texts.text[GUI_TEXT_SLOT_NAME])
+        std::snprintf(out, size, gui_texts.text[GUI_TEXT_SLOT_NAME], slot + 1);
 }
 
 void save_slot_title(int64_t seconds, char* out, size_t size)

@@ -33,6 +33,9 @@ int save_slot_save(int32_t slot, const char* title);
 // name (cut to what room is left) and the day of the save from the clock at seconds ("18 DEC"), with
 // commas between: "TURN 3, Vera, 18 DEC".
 void save_slot_title(int64_t seconds, char* out, size_t size);
+// The slot's name as the slot lists show it (GUI text 44 with the slot's number from 1: "Slot 1") into out;
+// empty without that text.
+void save_slot_name(int32_t slot, char* out, size_t size);
 // Whether a save into the slot would replace a game kept there: 1 with the slot's description in text
 // (a damaged save counts too: the file is still the player's); 0 for an empty slot, and for one that
 // cannot be read (a save into it is refused and the file kept).
