@@ -582,8 +582,9 @@ TEST_F(KeysDataCheck, TheSaveScreenAndTheCardsAskBeforeReplacingASavedGame)
                 EXPECT_TRUE(saved_file(file) == first) << "asked: the slot's file is unchanged";
                 click((std::string(s.popup) + "_" + answer).c_str());
                 close_result();
-                if (std::string(answer) == "keep_it")
+                if (std::string(answer) == "keep_it") {
                     EXPECT_TRUE(saved_file(file) == first) << "kept: the slot's file is unchanged";
+                }
             }
             const std::string replaced = saved_file(file);
             ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
