@@ -10,6 +10,7 @@
 #include "graphics/core/gfx.h"
 #include "sim/ai/unitrecords.h"
 #include "sim/frame/simglobals.h"
+#include "sim/hud/draw2d.h"
 #include "sim/hud/hudlayout.h"
 #include "sim/hud/hudtarget.h"
 #include "sim/text/simfont.h"
@@ -133,6 +134,13 @@ void hud_text_kind(const char* text, int32_t x, int32_t y, int32_t kind, const u
     gauge_text_ops.draw(text, x, y, kind, colour);
 }
 
+bool hud_text_box(const char* text, int32_t x, int32_t y, int32_t box[4])
+{
+    const HudDrawContext& c = hud_draw_context;
+    return gauge_text_ops.draw == simfont_draw_text && c.point == draw2d_point && c.line == draw2d_line &&
+           simfont_text_box(text, x, y, c.text_font_kind, box);
+}
+
 void hud_text_extent(const char* text, int32_t kind, int32_t* width, int32_t* height)
 {
     int16_t w = 0, h = 0;
@@ -183,3 +191,5 @@ void hud_span_translucent()
 }
 
 void hud_span_opaque() { set_span(span_opaque); }
+
+bool hud_panels_translucent() { return (features_effective & feature_translucent_panels) != 0; }

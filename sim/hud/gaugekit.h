@@ -48,6 +48,10 @@ void gauge_text_ops_reset();
 void hud_text(const char* text, int32_t x, int32_t y, const uint8_t* colour);
 void hud_text_kind(const char* text, int32_t x, int32_t y, int32_t kind, const uint8_t* colour);
 void hud_text_centred(const char* text, int32_t x, int32_t m_x, int32_t y, int32_t kind, const uint8_t* colour);
+// The pixels hud_text can write for a text at (x, y): box gets x0, y0, x1, y1 (inclusive). Known only
+// where the text goes straight to the screen in the flight's vector font (the drawing context's own
+// point and line entries, not queued for later): false otherwise, and when the text writes none.
+bool hud_text_box(const char* text, int32_t x, int32_t y, int32_t box[4]);
 // The width and height of a text in a font kind.
 void hud_text_extent(const char* text, int32_t kind, int32_t* width, int32_t* height);
 // The text as it fits a box room pixels wide in a font kind: whole when it fits; else, with
@@ -59,3 +63,5 @@ std::string hud_text_fitted(const char* text, int32_t kind, int32_t room, bool w
 // to mode 0.
 void hud_span_translucent();
 void hud_span_opaque();
+// Whether hud_span_translucent changes the span mode (the renderer's features allow translucent panels).
+bool hud_panels_translucent();

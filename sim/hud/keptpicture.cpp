@@ -220,6 +220,27 @@ void kept_picture_draw(KeptPicture* kept, int32_t x, int32_t y, int32_t w, int32
         k.draw(x, y, w, h, texels[0], texels[1], texels[2], texels[3], texture, colour);
 }
 
+bool kept_picture_covers(const KeptPicture* kept, int32_t x, int32_t y, int32_t w, int32_t h, const int32_t texels[4],
+                         sSurface* texture, const uint8_t* colour, const int32_t box[4])
+{
+    if (!kept->made || !kept->kept || !hud_texels_are_own() || box[2] < box[0] || box[3] < box[1] ||
+        !same_key(kept->key, key_now(x, y, w, h, texels, texture, colour)))
+        return false;
+    // The runs lie in row order, left to right within a row.
+    const std::vector<KeptRun>& runs = kept->runs;
+    auto run =
+        std::lower_bound(runs.begin(), runs.end(), box[1], [](const KeptRun& r, int32_t row) { return r.y < row; });
+    for (int32_t row = box[1]; row <= box[3]; ++row) {
+        while (run != runs.end() && run->y == row && run->x + run->count - 1 < box[2])
+            ++run;
+        if (run == runs.end() || run->y != row || run->x > box[0])
+            return false;
+        while (run != runs.end() && run->y == row)
+            ++run;
+    }
+    return true;
+}
+
 void kept_picture_forget(KeptPicture* kept)
 {
     kept->made = false;

@@ -49,5 +49,10 @@ struct KeptPicture {
 // draws them, tinted by the colour: from the kept pixels where it can be.
 void kept_picture_draw(KeptPicture* kept, int32_t x, int32_t y, int32_t w, int32_t h, const int32_t texels[4],
                        sSurface* texture, const uint8_t* colour);
+// Whether kept_picture_draw with the same arguments, in the drawing state of now, would copy kept
+// pixels that cover every pixel of the box (x0, y0, x1, y1 inclusive): whatever is drawn inside the
+// box just before it is then overwritten.
+bool kept_picture_covers(const KeptPicture* kept, int32_t x, int32_t y, int32_t w, int32_t h, const int32_t texels[4],
+                         sSurface* texture, const uint8_t* colour, const int32_t box[4]);
 // Drops the kept pixels (the picture is made again on its next drawing).
 void kept_picture_forget(KeptPicture* kept);

@@ -283,11 +283,24 @@ void box_draw(upnship_instance* ship, const HudAnchor& a, int32_t d)
         target_marker(tx, ty, hud_team_colour(target_contact->team));
 }
 
+// Whether the polar style's background, copied from its kept pixels just after the label, covers every
+// pixel the label would write (the background's drawing state is then the label's: the panels are not
+// translucent): the label is left out, as nothing of it would show.
+bool label_hidden(const char* label, const HudAnchor& a, int32_t rear)
+{
+    int32_t box[4];
+    return hud_texture && !hud_panels_translucent() && hud_text_box(label, a.x, a.y, box) &&
+           kept_picture_covers(&radar.backgrounds[rear ? 1 : 0], a.x, a.y, ctx().m_x, ctx().m_y, background_texels,
+                               hud_texture, ctx().primary, box);
+}
+
 void radar_draw(void* ship, const HudAnchor& anchor, uint16_t variant, int32_t rear)
 {
     if (hud_mode != radar_hud_mode || !ship)
         return;
-    hud_text(sim_text_line(rear ? rear_label : front_label), anchor.x, anchor.y, ctx().primary);
+    const char* const label = sim_text_line(rear ? rear_label : front_label);
+    if (variant != polar_style || !label_hidden(label, anchor, rear))
+        hud_text(label, anchor.x, anchor.y, ctx().primary);
     auto* const s = static_cast<upnship_instance*>(ship);
     if (variant == polar_style)
         polar_draw(s, anchor, rear);

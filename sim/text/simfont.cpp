@@ -98,4 +98,10 @@ void simfont_text_size(int32_t kind, const char* text, int16_t* width, int16_t* 
     *height = static_cast<int16_t>(h);
 }
 
+bool simfont_text_box(const char* text, int32_t x, int32_t y, int32_t kind, int32_t box[4])
+{
+    kind = effective_kind(kind);
+    return text && kind >= SIMFONT_VECTOR && vfont3d_string_box(x, y, text, box);
+}
+
 void simfont_reset() { state = FontState{}; }

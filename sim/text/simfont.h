@@ -23,6 +23,9 @@ void simfont_draw_text(const char* text, int32_t x, int32_t y, int32_t kind, con
 // The width and height of a text in a font kind (kinds other than 0 to 5 measure as kind 1). Nothing
 // happens for no text.
 void simfont_text_size(int32_t kind, const char* text, int16_t* width, int16_t* height);
+// The pixels simfont_draw_text can write for a text at (x, y): box gets x0, y0, x1, y1 (inclusive).
+// Known for the flight's vector font only: false for the other kinds, and when the text writes none.
+bool simfont_text_box(const char* text, int32_t x, int32_t y, int32_t kind, int32_t box[4]);
 
 // Tests: forgets the fonts (the graphics engine keeps them loaded).
 void simfont_reset();

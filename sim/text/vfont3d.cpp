@@ -2,6 +2,9 @@
 // drawn through the HUD drawing context's point and line entries.
 #include "sim/text/vfont3d.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "engine/base/stop.h"
 #include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
@@ -205,6 +208,60 @@ void vfont3d_draw_string(int32_t x, int32_t y, const char* text, const uint8_t* 
         vfont3d_draw_char(&cursor, y, static_cast<uint8_t>(*at), colour, flag);
         cursor += vfont3d.spacing + vfont3d.width;
     }
+}
+
+namespace {
+// Widens a box (x0, y0, x1, y1 inclusive; x1 < x0 when empty) to a rectangle's corners.
+void box_add(int32_t box[4], int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (box[2] < box[0]) {
+        box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
+        return;
+    }
+    box[0] = std::min(box[0], x0), box[1] = std::min(box[1], y0);
+    box[2] = std::max(box[2], x1), box[3] = std::max(box[3], y1);
+}
+
+// The pixels a glyph's segments can reach with the cell's top-left corner at (x, y): the segments'
+// end points, which the lines between them stay within.
+void segments_box(uint32_t mask, int32_t x, int32_t y, int32_t box[4])
+{
+    for (uint32_t left = mask & VFONT_MASK; left; left &= left - 1) {
+        const VfontSegment& s = vfont3d.segments[std::countr_zero(left)];
+        box_add(box, x + std::min(s.x1, s.x2), y + std::min(s.y1, s.y2), x + std::max(s.x1, s.x2),
+                y + std::max(s.y1, s.y2));
+    }
+}
+}  // namespace
+
+bool vfont3d_string_box(int32_t x, int32_t y, const char* text, int32_t box[4])
+{
+    box[0] = box[1] = 0;
+    box[2] = box[3] = -1;
+    if (!text)
+        return false;
+    int32_t cursor = x;
+    for (const char* at = text; *at; ++at) {
+        const auto character = static_cast<uint8_t>(*at);
+        if (character == '.') {
+            box_add(box, cursor, y + vfont3d.height, cursor, y + vfont3d.height);
+        } else if (character == sharp_s) {
+            const uint32_t mask = vfont3d.glyphs[glyph_entry('S')];
+            segments_box(mask, cursor, y, box);
+            cursor += vfont3d.spacing + vfont3d.width;
+            segments_box(mask, cursor, y, box);
+        } else if (const AccentEntry* const accented = accent_entry(character)) {
+            segments_box(vfont3d.glyphs[glyph_entry(static_cast<uint8_t>(accented->base))], cursor, y, box);
+            // The accents' lines lie within the three rows above the cell, between its second column
+            // and its third last.
+            const int32_t w = vfont3d.width;
+            box_add(box, cursor + std::min(0, w - 3), y - 3, cursor + std::max(1, w), y - 1);
+        } else if (const int entry = glyph_entry(character); entry >= 0) {
+            segments_box(vfont3d.glyphs[entry], cursor, y, box);
+        }
+        cursor += vfont3d.spacing + vfont3d.width;
+    }
+    return box[2] >= box[0];
 }
 
 void vfont3d_reset() { vfont3d = VfontState{}; }

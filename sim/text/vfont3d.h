@@ -41,6 +41,9 @@ void vfont3d_init(int32_t width, int32_t height, int32_t spacing);
 void vfont3d_draw_string(int32_t x, int32_t y, const char* text, const uint8_t* colour, int32_t flag);
 // Draws one character at the cursor; the sharp s moves the cursor on by one cell.
 void vfont3d_draw_char(int32_t* cursor, int32_t y, uint8_t character, const uint8_t* colour, int32_t flag);
+// The pixels a text drawn by vfont3d_draw_string at (x, y) can write: box gets x0, y0, x1, y1
+// (inclusive); false when it writes none.
+bool vfont3d_string_box(int32_t x, int32_t y, const char* text, int32_t box[4]);
 
 // Tests: the font as at program start.
 void vfont3d_reset();
