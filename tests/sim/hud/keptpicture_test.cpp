@@ -136,6 +136,58 @@ TEST_F(KeptPictureOnScreen, EqualsAFreshDrawingAfterEveryChange)
     renderer_untinted(false);
 }
 
+// A box counts as covered when the next drawing copies kept pixels over every pixel of it: pixel by
+// pixel, exactly those the drawing writes (the keyed sheet leaves holes), and none before the picture
+// is kept or once anything the drawing depends on has changed.
+TEST_F(KeptPictureOnScreen, CoversExactlyThePixelsTheCopyWrites)
+{
+    const int32_t place[4] = {4, 3, 40, 30}, texels[4] = {0, 0, 97, 63};
+    const auto covers = [&](const int32_t at[4], int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        const int32_t box[4] = {x0, y0, x1, y1};
+        return kept_picture_covers(&kept, at[0], at[1], at[2], at[3], texels, sheet, tint, box);
+    };
+    EXPECT_FALSE(covers(place, 10, 10, 10, 10)) << "not yet kept";
+    const std::vector<uint16_t> over_first = drawn(true, place, texels);
+    ASSERT_TRUE(kept.kept);
+    // The second time over the first background's inverse: a pixel the drawing leaves reads otherwise.
+    paint(render_target, 7);
+    LockDescriptor lock;
+    lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
+    ASSERT_TRUE(driver_slots.drv_lock(render_target, &lock));
+    for (int32_t y = 0; y < lock.height; ++y)
+        for (int32_t x = 0; x < lock.width; ++x) {
+            uint16_t& pixel = reinterpret_cast<uint16_t*>(lock.base + static_cast<intptr_t>(y) * lock.pitch)[x];
+            pixel = static_cast<uint16_t>(~pixel);
+        }
+    driver_slots.drv_unlock(&lock);
+    kept_picture_draw(&kept, place[0], place[1], place[2], place[3], texels, sheet, tint);
+    const std::vector<uint16_t> over_second = target_pixels();
+    const auto width = static_cast<int32_t>(render_target->width);
+    const auto height = static_cast<int32_t>(render_target->height);
+    int32_t written = 0, holes = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            const bool writes = over_first[at] == over_second[at];
+            (writes ? written : holes) +=
+                x >= place[0] && x < place[0] + place[2] && y >= place[1] && y < place[1] + place[3];
+            ASSERT_EQ(covers(place, x, y, x, y), writes) << x << "," << y;
+        }
+    EXPECT_GT(written, 0);
+    EXPECT_GT(holes, 0) << "the keyed texels leave holes";
+    // A box is covered when all of its pixels are.
+    EXPECT_FALSE(covers(place, 0, 0, width - 1, height - 1));
+    const int32_t moved[4] = {5, 3, 40, 30};
+    bool any = false;
+    for (int32_t y = 0; y < height && !any; ++y)
+        for (int32_t x = 0; x < width && !any; ++x)
+            any = covers(moved, x, y, x, y);
+    EXPECT_FALSE(any) << "another place is another picture";
+    render_flags_active &= ~RENDER_KEYED_TEXTURES;
+    EXPECT_FALSE(covers(place, place[0], place[1], place[0], place[1])) << "another render state";
+    render_flags_active |= RENDER_KEYED_TEXTURES;
+}
+
 // Drawings that blend with the screen, and entries put in by tests, are drawn afresh every time.
 TEST_F(KeptPictureOnScreen, TranslucentDrawingsAreNotKept)
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "graphics/core/driver.h"
 #include "graphics/core/gfx.h"
@@ -15,7 +16,11 @@
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
 #include "sim/hud/hudcore.h"
+#include "sim/hud/gaugekit.h"
+#include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
+#include "sim/text/vfont3d.h"
+#include "test_support.h"
 #include "kit/metre.h"
 #include "hud/one_texel_sheet.h"
 
@@ -347,5 +352,65 @@ TEST_F(RadarOnScreen, RepeatedBlipsAreLeftOutWithTheSamePixels)
     EXPECT_LE(polygons, 12) << "at most one blip per place and colour";
     clear_screen();
     EXPECT_NE(thinned, target_pixels()) << "the blips show";
+}
+// The polar style's label lies under its background: it is left out while the background is copied
+// from its kept pixels over every pixel of it, and drawn otherwise (the panel too small to cover it),
+// the screen the same as when the label is drawn every time.
+TEST_F(RadarOnScreen, TheLabelIsLeftOutOnlyWhereTheKeptBackgroundCoversIt)
+{
+    const auto lines_drawn = [this] {
+        static int32_t lines = 0;
+        const auto saved = driver_slots.drv_screen_line;
+        static void (*through)(const ScreenVertex*, const ScreenVertex*) = nullptr;
+        through = saved;
+        driver_slots.drv_screen_line = [](const ScreenVertex* a, const ScreenVertex* b) {
+            ++lines;
+            through(a, b);
+        };
+        lines = 0;
+        radar_pixels();
+        driver_slots.drv_screen_line = saved;
+        return lines;
+    };
+    // The flight's vector font from the sample data, and the label's text, drawn as the flight draws them.
+    std::filesystem::create_directories(temp / "data");
+    std::filesystem::copy_file(source_path("data/game/data/3dfont.dat"), temp / "data" / "3dfont.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    vfont3d_init(5, 7, 1);
+    char label[] = "FRONT";
+    char* const saved_label = sim_text[39];
+    sim_text[39] = label;
+    const GaugeTextOps saved_text = gauge_text_ops;
+    gauge_text_ops_reset();
+    const HudDrawContext saved_context = hud_draw_context;
+    hud_draw_context.point = draw2d_point;
+    hud_draw_context.tinted_texels = draw2d_texture_part;
+    hud_draw_context.text_font_kind = SIMFONT_VECTOR;
+    // Panels drawn opaque, as the flight's software renderer draws them (translucent ones show the label).
+    const uint32_t saved_features = features_effective;
+    features_effective &= ~uint32_t{0x8000};
+    const struct {
+        const char* panel;
+        int32_t m_x, m_y;
+        bool covered;
+    } panels[] = {{"wide", 100, 80, true}, {"narrower than the label", 12, 80, false}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.panel);
+        hud_draw_context.m_x = p.m_x;
+        hud_draw_context.m_y = p.m_y;
+        hud_draw_context.line = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour) {
+            draw2d_line(x0, y0, x1, y1, colour);
+        };
+        const std::vector<uint16_t> with_label = radar_pixels();
+        EXPECT_GT(lines_drawn(), 0) << "the label is drawn through another line entry";
+        hud_draw_context.line = draw2d_line;
+        radar_pixels();
+        EXPECT_EQ(lines_drawn() == 0, p.covered);
+        EXPECT_EQ(radar_pixels(), with_label);
+    }
+    features_effective = saved_features;
+    hud_draw_context = saved_context;
+    gauge_text_ops = saved_text;
+    sim_text[39] = saved_label;
 }
 }  // namespace

@@ -316,6 +316,51 @@ TEST_F(VectorFont, SharpSDrawsTwoCellsButMeasuresOne)
     EXPECT_EQ(height, 8);
 }
 
+// The box a text can write holds every end of every line and point it draws (lines stay between
+// their ends), at several cells, with accents above the cell, full stops below it and the sharp s's
+// second cell; for texts of plain glyphs it is the ends' own bounds. Texts that draw nothing have none.
+TEST_F(VectorFont, StringBoxHoldsEveryDrawnEnd)
+{
+    use_sample_font();
+    const std::string texts[] = {"FRONT",
+                                 "REAR",
+                                 "A.B",
+                                 "\xc4\xe9\xd1\xdb",
+                                 "\xdf"
+                                 "A",
+                                 "0-9%/",
+                                 "X Y,Z"};
+    const struct {
+        int32_t width, height, spacing;
+    } cells[] = {{5, 7, 1}, {3, 3, 1}, {8, 12, 2}, {1, 1, 0}};
+    for (const auto& cell : cells) {
+        vfont3d_init(cell.width, cell.height, cell.spacing);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text + " in a cell " + std::to_string(cell.width) + " by " + std::to_string(cell.height));
+            const std::vector<DrawnLine> lines = lines_of(text, 30, 40, white);
+            ASSERT_FALSE(lines.empty());
+            int32_t ends[4] = {lines[0].x0, lines[0].y0, lines[0].x0, lines[0].y0};
+            for (const DrawnLine& l : lines)
+                for (const auto& [x, y] : {std::pair{l.x0, l.y0}, std::pair{l.x1, l.y1}}) {
+                    ends[0] = std::min(ends[0], x), ends[1] = std::min(ends[1], y);
+                    ends[2] = std::max(ends[2], x), ends[3] = std::max(ends[3], y);
+                }
+            int32_t box[4] = {};
+            ASSERT_TRUE(vfont3d_string_box(30, 40, text.c_str(), box));
+            EXPECT_TRUE(box[0] <= ends[0] && box[1] <= ends[1] && box[2] >= ends[2] && box[3] >= ends[3])
+                << box[0] << "," << box[1] << " " << box[2] << "," << box[3];
+            const bool accented = std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
+            if (!accented) {
+                EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(ends, ends + 4));
+            }
+        }
+    }
+    int32_t box[4] = {};
+    EXPECT_FALSE(vfont3d_string_box(0, 0, " ,", box)) << "nothing drawn";
+    EXPECT_FALSE(vfont3d_string_box(0, 0, "", box));
+    EXPECT_FALSE(vfont3d_string_box(0, 0, nullptr, box));
+}
+
 TEST_F(VectorFont, MeasuresByTheCell)
 {
     const struct {
