@@ -250,14 +250,18 @@ void hud_init_gauges()
     }
 }
 
+uint32_t hud_gauge_pass = 0;
+
 void hud_draw_gauges(void* ship)
 {
     if (!hud_gauge_list)
         return;
+    ++hud_gauge_pass;
     for (ListNode* node = hud_gauge_list->next; node != hud_gauge_list; node = node->next) {
         const auto* const gauge = static_cast<const HudGauge*>(node->item);
         gauge->draw(ship, *gauge->anchor, gauge->variant);
     }
+    ++hud_gauge_pass;
 }
 
 void hud_release_gauges()

@@ -112,6 +112,9 @@ void hud_create_gauges();
 // Runs every gauge's init, draw or release callback in gauge-list order.
 void hud_init_gauges();
 void hud_draw_gauges(void* ship);
+// The gauges' drawing passes: odd while hud_draw_gauges draws the gauges, another number every pass.
+// Gauges that share work within one pass (the two radars' walk of the contacts) key it on this.
+extern uint32_t hud_gauge_pass;
 void hud_release_gauges();
 
 // The deferred 2D work: queued lines and points, drawn after the 3D view.

@@ -64,6 +64,12 @@ struct SeenBlip {
     const uint8_t* colour = nullptr;
 };
 
+// A contact a polar radar plots and its object.
+struct PlottedContact {
+    const hud_contact* contact;
+    const owmobile_instance* object;
+};
+
 struct RadarState {
     int32_t half_x = 0;
     int32_t half_y = 0;
@@ -72,6 +78,11 @@ struct RadarState {
     std::vector<const uint8_t*> colours;
     // The open-addressed table of the blips' thinning.
     std::vector<SeenBlip> seen;
+    // The polar style's walk of the contacts: every contact (walked once a gauge pass for both radars:
+    // the gauges change no contact), then a radar's plotted ones with their objects.
+    std::vector<const hud_contact*> walked;
+    uint32_t walked_pass = 0;  // the gauge pass of the walk, 0 outside one
+    std::vector<PlottedContact> plotted;
     // The polar style's backgrounds, front and rear, as last drawn: the same every frame.
     KeptPicture backgrounds[2];
 };
@@ -185,15 +196,31 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
     const bool points = gfx_screen.width <= wide_screen;
     radar.corners.clear();
     radar.colours.clear();
-    for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
-         node = node->next) {
-        const hud_contact* const c = contact_of(node);
+    // The walk in three passes, so that the records each needs are asked for together rather than one
+    // after another: the contacts, then the objects of the plotted ones, then their places.
+    std::vector<const hud_contact*>& walked = radar.walked;
+    if (!(hud_gauge_pass & 1) || radar.walked_pass != hud_gauge_pass) {
+        walked.clear();
+        for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
+             node = node->next) {
+            __builtin_prefetch(node->item);
+            walked.push_back(contact_of(node));
+        }
+        radar.walked_pass = hud_gauge_pass & 1 ? hud_gauge_pass : 0;
+    }
+    std::vector<PlottedContact>& plotted = radar.plotted;
+    plotted.clear();
+    for (const hud_contact* const c : walked) {
         // The contact's own tests first: only the units of this radar's half look up their object.
         if ((rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
             continue;
         const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
         if (!object)
             continue;
+        __builtin_prefetch(&object->view_position);
+        plotted.push_back(PlottedContact{c, object});
+    }
+    for (const auto& [c, object] : plotted) {
         int32_t px = 0, py = 0;
         radar_polar_point(object->view_position.x, object->view_position.y, object->view_position.z, rear, &px, &py);
         const int32_t x = hud_panel_x(a, px);
