@@ -15,7 +15,9 @@
 #include "sim/hud/draw2d.h"
 #include "sim/frame/simglobals.h"
 #include "sim/ground/owground.h"
+#include "engine/base/list.h"
 #include "sim/hud/hudcore.h"
+#include "sim/hud/hudlayout.h"
 #include "sim/hud/gaugekit.h"
 #include "sim/text/simfont.h"
 #include "sim/text/simtext.h"
@@ -143,6 +145,46 @@ TEST_F(Radar, PolarStyleDrawsTheBackgroundTheBlipsAndTheTargetLast)
     EXPECT_TRUE(has("point 150 100 255,255,0,255")) << "narrow screens plot points";
     radar_release(0);
     EXPECT_EQ(status_pictures.back(), "free hud_upn.sur");
+}
+
+// Within one drawing pass of the gauges the two radars share their walk of the contacts: each plots
+// what it plots drawn alone, and a contact made between passes, or between two radars drawn outside a
+// pass, shows on the next one drawn.
+TEST_F(Radar, BothRadarsOfAGaugePassPlotAsEachDrawnAlone)
+{
+    unit_contact(4, {0, 0, 4096 * 100}, 400);
+    unit_contact(5, {4096 * 50, 0, -4096 * 100}, 400);
+    unit_contact(6, {0, 4096 * 70, 4096 * 100}, 400);
+    const auto drawn_alone = [this] {
+        status_log.clear();
+        radar_front_draw(ship, anchor, 0);
+        radar_rear_draw(ship, anchor, 0);
+        return status_log;
+    };
+    const auto drawn_in_a_pass = [this] {
+        status_log.clear();
+        hud_draw_gauges(ship);
+        return status_log;
+    };
+    if (!hud_gauge_list)
+        hud_gauge_list = list_create();
+    ASSERT_EQ(list_count(hud_gauge_list), 0);
+    hud_add_gauge(nullptr, radar_front_draw, nullptr, &anchor, 0);
+    hud_add_gauge(nullptr, radar_rear_draw, nullptr, &anchor, 0);
+    const std::vector<std::string> alone = drawn_alone();
+    EXPECT_EQ(logged("fill").size(), 3u);
+    EXPECT_EQ(drawn_in_a_pass(), alone);
+
+    unit_contact(3, {0, -4096 * 20, -4096 * 100}, 400);
+    const std::vector<std::string> more = drawn_in_a_pass();
+    EXPECT_EQ(logged("fill").size(), 4u) << "the contact made since the last pass";
+    EXPECT_EQ(drawn_alone(), more);
+
+    status_log.clear();
+    radar_front_draw(ship, anchor, 0);
+    unit_contact(7, {4096 * 10, 0, -4096 * 100}, 400);
+    radar_rear_draw(ship, anchor, 0);
+    EXPECT_EQ(logged("fill").size(), 5u) << "drawn outside a pass, the rear radar walks the contacts again";
 }
 
 TEST_F(Radar, DamagedSensorsLeaveTheFrameAndLabel)
