@@ -64,6 +64,11 @@ struct SeenBlip {
     const uint8_t* colour = nullptr;
 };
 
+// A view position scaled down for the polar style and its bearing g about the view axis.
+struct PolarBearing {
+    int32_t sx, sy, sz, g;
+};
+
 // A contact a polar radar plots and its object.
 struct PlottedContact {
     const hud_contact* contact;
@@ -83,6 +88,7 @@ struct RadarState {
     std::vector<const hud_contact*> walked;
     uint32_t walked_pass = 0;  // the gauge pass of the walk, 0 outside one
     std::vector<PlottedContact> plotted;
+    std::vector<PolarBearing> bearings;  // the plotted ones' bearings, in the same order
     // The polar style's backgrounds, front and rear, as last drawn: the same every frame.
     KeptPicture backgrounds[2];
 };
@@ -182,6 +188,92 @@ void blips_draw()
     }
 }
 
+// A 4.12 factor times a value, truncated toward zero as the 2D rotation does.
+int32_t fixed_product(int32_t factor, int32_t value) { return static_cast<int32_t>(int64_t{factor} * value / 4096); }
+
+PolarBearing polar_bearing(int32_t x, int32_t y, int32_t z)
+{
+    const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
+    return PolarBearing{sx, sy, sz, angle_atan2(sx, sy)};
+}
+
+// Asks for the four table values that turn a bearing's position, ahead of their use.
+void polar_bearing_prefetch(const PolarBearing& b)
+{
+    // The entries angle_sine and angle_cosine read for g and -g.
+    for (const int32_t angle : {b.g, -b.g}) {
+        const int32_t* const sine = &sine_table[(angle & 0xFFFC) >> 2];
+        __builtin_prefetch(sine);
+        __builtin_prefetch(sine + 4096);
+    }
+}
+
+// The panel position (percent) of a bearing's position.
+void polar_point_of(const PolarBearing& b, int32_t rear, int32_t* px, int32_t* py)
+{
+    const int32_t sx = b.sx, sy = b.sy, sz = b.sz, g = b.g;
+    // The four table values are read at once, so that the reads overlap rather than wait on the
+    // arithmetic between them.
+    const int32_t sine = angle_sine(g), cosine = angle_cosine(g);
+    const int32_t back_sine = angle_sine(-g), back_cosine = angle_cosine(-g);
+    // Turned by g the position lies on the y axis, at its length: only that component is needed.
+    const auto length = static_cast<int32_t>((int64_t{sine} * sx + int64_t{cosine} * sy) / 4096);
+    const int32_t angle = angle_atan2(length, std::abs(sz));
+    const int32_t r = (angle + half_step) / two_degrees;
+    // (0, r) turned back by -g: the zero component adds nothing to either product.
+    int32_t point[2] = {fixed_product(-back_sine, r), fixed_product(back_cosine, r)};
+    if (rear)
+        point[0] = -point[0];
+    point[1] = -point[1];
+    *px = (4 * point[0] + 2) / 5 + 50;
+    *py = (4 * point[1] + 2) / 5 + 50;
+}
+
+// The contacts in list order, walked once a gauge pass for both radars (and every time outside one),
+// each contact's record asked for as its node is read.
+const std::vector<const hud_contact*>& contacts_walked()
+{
+    std::vector<const hud_contact*>& walked = radar.walked;
+    if ((hud_gauge_pass & 1) && radar.walked_pass == hud_gauge_pass)
+        return walked;
+    walked.clear();
+    for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
+         node = node->next) {
+        __builtin_prefetch(node->item);
+        walked.push_back(contact_of(node));
+    }
+    radar.walked_pass = hud_gauge_pass & 1 ? hud_gauge_pass : 0;
+    return walked;
+}
+
+// The units of a radar's half with their objects, in list order, each object's place asked for as it is
+// found; then their bearings, with the table values that turn them asked for likewise.
+void plotted_gather(int32_t rear)
+{
+    std::vector<PlottedContact>& plotted = radar.plotted;
+    plotted.clear();
+    for (const hud_contact* const c : contacts_walked()) {
+        // The contact's own tests first: only the units of this radar's half look up their object.
+        if ((rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
+            continue;
+        const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
+        if (!object)
+            continue;
+        __builtin_prefetch(&object->view_position);
+        plotted.push_back(PlottedContact{c, object});
+    }
+    std::vector<PolarBearing>& bearings = radar.bearings;
+    bearings.clear();
+    for (const PlottedContact& p : plotted) {
+        const Vector3& v = p.object->view_position;
+        bearings.push_back(polar_bearing(v.x, v.y, v.z));
+        polar_bearing_prefetch(bearings.back());
+    }
+}
+
+// The polar style: the kept background, then the plotted units as points or gathered blips, the target
+// last with its marker. The records of the walk are gathered in passes before the places are worked out,
+// so that each pass's reads overlap rather than wait one on another.
 void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
 {
     hud_span_translucent();
@@ -196,33 +288,11 @@ void polar_draw(upnship_instance* ship, const HudAnchor& a, int32_t rear)
     const bool points = gfx_screen.width <= wide_screen;
     radar.corners.clear();
     radar.colours.clear();
-    // The walk in three passes, so that the records each needs are asked for together rather than one
-    // after another: the contacts, then the objects of the plotted ones, then their places.
-    std::vector<const hud_contact*>& walked = radar.walked;
-    if (!(hud_gauge_pass & 1) || radar.walked_pass != hud_gauge_pass) {
-        walked.clear();
-        for (const ListNode* node = contact_list ? contact_list->next : nullptr; node && node != contact_list;
-             node = node->next) {
-            __builtin_prefetch(node->item);
-            walked.push_back(contact_of(node));
-        }
-        radar.walked_pass = hud_gauge_pass & 1 ? hud_gauge_pass : 0;
-    }
-    std::vector<PlottedContact>& plotted = radar.plotted;
-    plotted.clear();
-    for (const hud_contact* const c : walked) {
-        // The contact's own tests first: only the units of this radar's half look up their object.
-        if ((rear ? c->view_z > 0 : c->view_z <= 0) || !plotted_unit(c))
-            continue;
-        const auto* const object = static_cast<const owmobile_instance*>(object_instance(c->id));
-        if (!object)
-            continue;
-        __builtin_prefetch(&object->view_position);
-        plotted.push_back(PlottedContact{c, object});
-    }
-    for (const auto& [c, object] : plotted) {
+    plotted_gather(rear);
+    for (size_t i = 0; i < radar.plotted.size(); ++i) {
+        const hud_contact* const c = radar.plotted[i].contact;
         int32_t px = 0, py = 0;
-        radar_polar_point(object->view_position.x, object->view_position.y, object->view_position.z, rear, &px, &py);
+        polar_point_of(radar.bearings[i], rear, &px, &py);
         const int32_t x = hud_panel_x(a, px);
         const int32_t y = hud_panel_y(a, py);
         if (c->id == player_target_id) {
@@ -264,9 +334,6 @@ void box_frame(const HudAnchor& a)
     line(0, my, mx / 5, 4 * my / 5);
     line(mx, my, 4 * mx / 5, 4 * my / 5);
 }
-
-// A 4.12 factor times a value, truncated toward zero as the 2D rotation does.
-int32_t fixed_product(int32_t factor, int32_t value) { return static_cast<int32_t>(int64_t{factor} * value / 4096); }
 
 int32_t rounded(int64_t product) { return static_cast<int32_t>((product + box_round) / box_scale); }
 
@@ -356,23 +423,7 @@ void scope_frame(const HudAnchor& a)
 
 void radar_polar_point(int32_t x, int32_t y, int32_t z, int32_t rear, int32_t* px, int32_t* py)
 {
-    const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
-    const int32_t g = angle_atan2(sx, sy);
-    // The four table values are read at once, so that the reads overlap rather than wait on the
-    // arithmetic between them.
-    const int32_t sine = angle_sine(g), cosine = angle_cosine(g);
-    const int32_t back_sine = angle_sine(-g), back_cosine = angle_cosine(-g);
-    // Turned by g the position lies on the y axis, at its length: only that component is needed.
-    const auto length = static_cast<int32_t>((int64_t{sine} * sx + int64_t{cosine} * sy) / 4096);
-    const int32_t angle = angle_atan2(length, std::abs(sz));
-    const int32_t r = (angle + half_step) / two_degrees;
-    // (0, r) turned back by -g: the zero component adds nothing to either product.
-    int32_t point[2] = {fixed_product(-back_sine, r), fixed_product(back_cosine, r)};
-    if (rear)
-        point[0] = -point[0];
-    point[1] = -point[1];
-    *px = (4 * point[0] + 2) / 5 + 50;
-    *py = (4 * point[1] + 2) / 5 + 50;
+    polar_point_of(polar_bearing(x, y, z), rear, px, py);
 }
 
 int32_t radar_box_dimming(int32_t distance_m, int32_t is_target)
