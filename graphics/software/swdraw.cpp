@@ -27,6 +27,9 @@ struct SoftwareDrawState {
     LockDescriptor target_lock;
     bool target_locked = false;
     SoftwareTextureState texture;
+    // Whether texture and the rasteriser's texture hold what software_clear_texture leaves, so that
+    // clearing them again changes nothing (the 2D lines and points clear the texture before each one).
+    bool texture_cleared = false;
     SpanModeState span{0, 0, 0, 0};
     SpanWriter span_writer = fill_span_16;
     // 65536 / (k + 1) rounded, for edges of k rows; sized from the screen, at least 768 entries.
@@ -624,6 +627,7 @@ int32_t drv_set_texture(sSurface* surface, int32_t level)
     if (!(mode_words_active[1] & 0xc))
         level = 0;
     SoftwareTextureState& t = sw.texture;
+    sw.texture_cleared = false;
     t.texture_lock = LockDescriptor{};
     t.texture_lock.flags = LOCK_WHOLE_SURFACE | LOCK_WRITE;
     t.texture_lock.level = static_cast<uint32_t>(std::clamp(level, 0, MAX_MIP_LEVELS - 1));
@@ -822,8 +826,12 @@ void software_release_target_lock()
 
 void software_clear_texture()
 {
+    // The rasteriser's texture is set by this driver alone but for benchmarks and tests: it is checked too.
+    if (sw.texture_cleared && raster_state().texture_state.texels == nullptr)
+        return;
     sw.texture = SoftwareTextureState{};
     raster_set_texture(nullptr, 0, 0);
+    sw.texture_cleared = true;
 }
 
 int32_t software_render_mode() { return sw.render_mode; }

@@ -342,6 +342,40 @@ TEST_P(DrawTest, TextureState)
     EXPECT_EQ(software_texture_state().surface, nullptr);
 }
 
+// Clearing a texture that is clear already changes nothing; a texture set afterwards, or one set on
+// the rasteriser alone (as benchmarks do), is cleared again by the next clear.
+TEST_P(DrawTest, ClearingAClearTextureLeavesItClear)
+{
+    sSurface* const texture = create_surface(SURFACE_TEXTURE, 64, 32, 2, 0, 0, nullptr, nullptr);
+    ASSERT_NE(texture, nullptr);
+    render_flags_active |= RENDER_TEXTURED;
+    mode_words_active[1] = 1;
+    const auto cleared = [] {
+        const SoftwareTextureState& t = software_texture_state();
+        const TextureState& r = raster_state().texture_state;
+        return t.surface == nullptr && t.width == 0 && t.height == 0 && t.texture_lock.base == nullptr &&
+               r.texels == nullptr && r.width == 0 && r.height == 0 && r.u_mask == 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        driver_slots.drv_set_texture(texture, 0);
+        EXPECT_EQ(software_texture_state().surface, texture);
+        EXPECT_EQ(raster_state().texture_state.width, 64);
+        driver_slots.drv_set_texture(nullptr, 0);
+        EXPECT_TRUE(cleared());
+        driver_slots.drv_set_texture(nullptr, 0);
+        EXPECT_TRUE(cleared()) << "cleared twice";
+    }
+    const uint16_t texels[16] = {};
+    raster_set_texture(texels, 4, 4);
+    driver_slots.drv_set_texture(nullptr, 0);
+    EXPECT_TRUE(cleared()) << "a texture set on the rasteriser alone";
+    render_flags_active &= ~RENDER_TEXTURED;
+    driver_slots.drv_set_texture(texture, 0);
+    EXPECT_TRUE(cleared()) << "textures off";
+    free_surface(texture);
+}
+
 TEST_P(DrawTest, SpanModeWords)
 {
     const struct {
