@@ -191,6 +191,7 @@ void blips_draw()
 // A 4.12 factor times a value, truncated toward zero as the 2D rotation does.
 int32_t fixed_product(int32_t factor, int32_t value) { return static_cast<int32_t>(int64_t{factor} * value / 4096); }
 
+// A view position's bearing: the position scaled down and its angle about the view axis.
 PolarBearing polar_bearing(int32_t x, int32_t y, int32_t z)
 {
     const int32_t sx = x >> view_shift, sy = y >> view_shift, sz = z >> view_shift;
