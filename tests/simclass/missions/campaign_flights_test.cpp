@@ -17,10 +17,18 @@
 // turn nearly every campaign offers a mission the pilot wins alive. A test run flies the first turn;
 // DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the
 // first turn of one campaign, for what the sanitizers see in it.
+//
+// A probe for tuning the sample data, not a test: with DROV_FLIGHT_IDLE_PROBE=N in the environment each
+// campaign's turn instead flies only the idle flights of the defences it deals, for ninety seconds each,
+// and prints when the ship was first hit and how near the raiders' fighters came; N above 0 also prints
+// every N seconds where the ship and every raider are, with its movement mode and order (and their
+// arguments). The turn's checks are skipped and nothing is left for its tally.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +51,8 @@
 #include "game/utils/campstate.h"
 #include "game/utils/gameutil.h"
 #include "kit/simkit.h"
+#include "sim/ai/unitrecords.h"
+#include "sim/frame/missionstart.h"
 #include "sim/frame/simframe.h"
 #include "sim/frame/simglobals.h"
 #include "simclass/base/classtable.h"
@@ -78,6 +88,7 @@ constexpr int defence_attack_frames = 12000;
 constexpr int surface_defence_attack_frames = 15000;
 // The time by which the raiders of a defence come for the idle ship.
 constexpr int32_t idle_shot_within_ms = 90000;
+constexpr int idle_shot_within_frames = idle_shot_within_ms / idle_frame_ms;
 
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
@@ -276,6 +287,9 @@ protected:
     // The idle flight of the offer of the slot: untouched for twelve minutes, or until its mission is
     // decided or its ship destroyed.
     void fly_idle(int16_t slot, Flight& flight);
+    // The probe (see the top of the file): the idle flights of the turn's defences, ninety seconds each.
+    void probe_turn(int turn, int campaign, int trace_seconds);
+    void probe_idle(int16_t slot, const std::string& title, int trace_seconds);
 
 private:
     // A new flight world for the next flight (the test's own for the first).
@@ -339,6 +353,121 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
             return;
         }
     }
+}
+
+// A point in whole metres.
+std::string metres(const Vector3& p)
+{
+    return "(" + std::to_string(p.x / 1024) + " " + std::to_string(p.y / 1024) + " " + std::to_string(p.z / 1024) + ")";
+}
+
+// Metres between two points.
+int64_t metres_between(const Vector3& a, const Vector3& b)
+{
+    return static_cast<int64_t>(std::sqrt(std::pow((a.x - b.x) / 1024.0, 2) + std::pow((a.y - b.y) / 1024.0, 2) +
+                                          std::pow((a.z - b.z) / 1024.0, 2)));
+}
+
+// An order's or a movement mode's argument: a point in metres for the codes that own a position block,
+// else the object's id.
+std::string argument(intptr_t value, bool owns_position)
+{
+    if (!owns_position || value == 0)
+        return "id " + std::to_string(value);
+    const int32_t* const block = reinterpret_cast<const int32_t*>(value);
+    return metres(Vector3{block[0], block[1], block[2]});
+}
+
+// The team's units, each with its class name.
+template <typename Visit>
+void for_each_unit(int16_t team, Visit visit)
+{
+    for (const ListNode* node = team_list[team]->next; node != team_list[team]; node = node->next)
+        if (const object_handle* const handle =
+                object_handle_of(static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item))))
+            visit(static_cast<const active_instance*>(handle->instance), handle->klass->name);
+}
+
+// Metres from the ship to the team's nearest fighter, -1 with none.
+int64_t nearest_fighter(int16_t team, const upnship_instance* ship)
+{
+    int64_t nearest = -1;
+    for_each_unit(team, [&](const active_instance* unit, const char* class_name) {
+        const int64_t away = metres_between(unit->position, ship->position);
+        if (std::strcmp(class_name, "fighter") == 0 && (nearest < 0 || away < nearest))
+            nearest = away;
+    });
+    return nearest;
+}
+
+// Where the team's units are, their movement modes and orders, and where the ship is.
+void print_raiders(int16_t team, const upnship_instance* ship, double at_seconds)
+{
+    for_each_unit(team, [&](const active_instance* unit, const char* class_name) {
+        std::printf("  %6.1f s %-12s mode %2d %s, order %2d %s, at %s, %lld m from the ship\n", at_seconds, class_name,
+                    unit->ai_mode,
+                    argument(unit->mode_arg,
+                             unit->ai_mode == MODE_CRUI || unit->ai_mode == MODE_PTRL || unit->ai_mode == MODE_GMOV)
+                        .c_str(),
+                    unit->order,
+                    argument(unit->order_arg, unit->order == ORDER_OWNED_POSITION || unit->order == ORDER_MOVE ||
+                                                  unit->order == ORDER_OWNED_POSITION_2)
+                        .c_str(),
+                    metres(unit->position).c_str(),
+                    static_cast<long long>(metres_between(unit->position, ship->position)));
+    });
+    std::printf("  %6.1f s the ship (%d) at %s, speed %d\n", at_seconds, player_ship_id, metres(ship->position).c_str(),
+                ship->speed);
+}
+
+void CampaignFlights::probe_turn(int turn, int campaign, int trace_seconds)
+{
+    const std::string saved = dealt_campaign(campaign, turn);
+    if (saved.size() != CAMPAIGN_STATE_SIZE)
+        return;
+    take_up(saved);
+    for (const int16_t slot : offered_slots()) {
+        const int16_t type = campaign_read_i16(mission_slot_record(slot) + MR_TYPE);
+        if (!defence_mission(type))
+            continue;
+        next_world();
+        take_up(saved);
+        probe_idle(slot,
+                   "turn " + std::to_string(turn) + " campaign " + std::to_string(campaign) + " " + type_name(type),
+                   trace_seconds);
+    }
+}
+
+void CampaignFlights::probe_idle(int16_t slot, const std::string& title, int trace_seconds)
+{
+    flight_frames = 0;
+    pilot_release();
+    start_flight(slot);
+    const int16_t team = side_to_team(campaign_read_i16(mission_slot_record(slot) + MR_ATTACKER));
+    const upnship_instance* const start = upnship_of(player_ship_id);
+    const Harm unharmed = start ? harm_of(start) : Harm{};
+    int32_t shot_ms = -1;
+    int64_t nearest = -1;
+    if (trace_seconds > 0)
+        std::printf("probe %s:\n", title.c_str());
+    for (int frame = 1; frame <= idle_shot_within_frames && flying(); ++frame) {
+        fly_frame(idle_frame_ms);
+        const upnship_instance* const ship = upnship_of(player_ship_id);
+        if (!ship || ship->dead || ship->death_timer) {
+            shot_ms = shot_ms < 0 ? frame * static_cast<int32_t>(idle_frame_ms) : shot_ms;
+            break;
+        }
+        if (shot_ms < 0 && hit_since(harm_of(ship), unharmed))
+            shot_ms = frame * static_cast<int32_t>(idle_frame_ms);
+        const int64_t closest = nearest_fighter(team, ship);
+        nearest = closest >= 0 && (nearest < 0 || closest < nearest) ? closest : nearest;
+        if (trace_seconds > 0 && frame % (trace_seconds * 1000 / static_cast<int>(idle_frame_ms)) == 0)
+            print_raiders(team, ship, frame * (idle_frame_ms / 1000.0));
+    }
+    std::printf("probe %s, levels %d/%d: first hit %s, nearest raiding fighter %lld m\n", title.c_str(),
+                attacker_force_level, defender_force_level, shot_ms < 0 ? "never" : (seconds(shot_ms) + " s").c_str(),
+                static_cast<long long>(nearest));
+    std::fflush(stdout);
 }
 
 Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
@@ -441,6 +570,10 @@ TEST_P(CampaignTurnFlights, AreFlownIdleAndByAPlainPilot)
     const auto [turn, campaign] = GetParam();
     if (campaign >= dealt_campaign_count() || (built_with_sanitizers() && turn > 1))
         GTEST_SKIP() << "the first turn of one campaign is flown under the sanitizers";
+    if (const char* const probe = std::getenv("DROV_FLIGHT_IDLE_PROBE")) {
+        probe_turn(turn, campaign, std::atoi(probe));
+        GTEST_SKIP() << "the idle defences probed";
+    }
     const std::vector<Flight> flights = fly_turn(turn, campaign);
     flown()[{turn, campaign}] = flights;
     for (const Flight& f : flights)
