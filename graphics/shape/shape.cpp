@@ -189,8 +189,10 @@ ViewElement* draw_state(shape* s, int32_t x, int32_t y, int32_t z, Matrix* orien
     if (!added)
         return nullptr;
     added->owner[1] = reinterpret_cast<intptr_t>(level);
-    if (element && !animated)
+    if (element && !animated) {
         added->bias = bias;
+        view_element_changed(added);
+    }
     return added;
 }
 

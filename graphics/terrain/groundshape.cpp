@@ -218,10 +218,12 @@ ViewElement* ground_shape_element(shape* instance, const Vector3* position, View
                     if (polygon)
                         set_texture_flag(polygon->texture, GROUND_SURFACE_FLAG, flagged);
                 }
+                view_element_changed(member);
             }
         } else {
             element = view_add_object(lod->geometry, position, &shapes.identity, value, 0);
             element->bias += bias + tile_size_bias;
+            view_element_changed(element);
             for (GPolygon* polygon = static_cast<ViewShape*>(element->body)->polygons; polygon; polygon = polygon->next)
                 set_texture_flag(polygon->texture, GROUND_SURFACE_FLAG, flagged);
         }

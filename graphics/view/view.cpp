@@ -53,6 +53,15 @@ struct ViewState {
     // link in turn (in space a bucket is some 2 km deep, and a fight's few hundred elements share one or
     // two). Made again from the ring whenever it does not start at the ring's head.
     std::vector<ViewElement*> bucket_members[view_bucket_count + 1];
+    // Outside a rebucketing pass, the sort distances of each bucket's first members as inserts read them,
+    // beside the member array: the next insert reads these instead of the members' records. They hold
+    // while no member moves or changes its bias, centre or shift (each such change drops its bucket's,
+    // view_element_changed), the viewer stays where it was and the bucket's members stay the same; a
+    // rebucketing pass (every frame's render) drops them all.
+    std::vector<int64_t> member_distances[view_bucket_count + 1];
+    uint32_t distances_epoch[view_bucket_count + 1] = {};
+    uint32_t epoch = 1;
+    Vector3 distances_viewer = {};
 };
 ViewState state;
 
@@ -172,8 +181,10 @@ std::vector<ViewElement*>& bucket_members(int32_t bucket)
     ViewElement* const head = view_buckets[bucket];
     if (!head) {
         members.clear();
+        state.member_distances[bucket].clear();
     } else if (members.empty() || members.front() != head) {
         members.clear();
+        state.member_distances[bucket].clear();
         ViewElement* member = head;
         do {
             members.push_back(member);
@@ -191,10 +202,16 @@ void forget_bucket_member(ViewElement* element, int32_t bucket)
     const auto at = members.empty() || members.front() != view_buckets[bucket]
                         ? members.end()
                         : std::find(members.begin(), members.end(), element);
-    if (at == members.end())
+    std::vector<int64_t>& distances = state.member_distances[bucket];
+    if (at == members.end()) {
         members.clear();
-    else
-        members.erase(at);
+        distances.clear();
+        return;
+    }
+    const size_t index = static_cast<size_t>(at - members.begin());
+    if (index < distances.size())
+        distances.erase(distances.begin() + static_cast<std::ptrdiff_t>(index));
+    members.erase(at);
 }
 
 void unlink_from_bucket(ViewElement* element)
@@ -221,6 +238,7 @@ void add_to_bucket(ViewElement* element)
         element->next = element->previous = element;
         view_buckets[bucket] = element;
         state.bucket_members[bucket].assign(1, element);
+        state.member_distances[bucket].clear();
     } else {
         view_buckets[bucket] = bucket_insert(element, bucket);
     }
@@ -398,6 +416,8 @@ void view_setup()
     std::fill(std::begin(view_buckets), std::end(view_buckets), nullptr);
     for (std::vector<ViewElement*>& members : state.bucket_members)
         members.clear();
+    for (std::vector<int64_t>& distances : state.member_distances)
+        distances.clear();
     view_max_bucket = 0;
     view_reach = 0;
     view_set_range(1024000);
@@ -452,9 +472,29 @@ int64_t distance_from(const ViewElement* member, const int64_t viewer[3])
     return std::abs(x) + std::abs(y) + std::abs(z) + member->bias;
 }
 
+// The kept distances of a bucket's first members, dropped when they may no longer hold: the viewer
+// moved, or they were taken before the last rebucketing pass.
+std::vector<int64_t>& kept_distances(int32_t bucket, const int64_t viewer[3])
+{
+    const Vector3& at = state.distances_viewer;
+    if (at.x != viewer[0] || at.y != viewer[1] || at.z != viewer[2]) {
+        state.distances_viewer = {static_cast<int32_t>(viewer[0]), static_cast<int32_t>(viewer[1]),
+                                  static_cast<int32_t>(viewer[2])};
+        ++state.epoch;
+    }
+    std::vector<int64_t>& distances = state.member_distances[bucket];
+    if (state.distances_epoch[bucket] != state.epoch) {
+        distances.clear();
+        state.distances_epoch[bucket] = state.epoch;
+    }
+    return distances;
+}
+
 // The ring insert of a bucket (view_ring_insert's rule) through the bucket's member array: the element
-// goes just before the first member from the head that is farther, else last. The loads of members
-// eight on are asked for ahead. Returns the ring's head.
+// goes just before the first member from the head that is farther, else last. Outside a rebucketing
+// pass the distances kept from earlier inserts are read first, and those of the members after them
+// taken and kept as the walk reaches them. The loads of members eight on are asked for ahead. Returns
+// the ring's head.
 ViewElement* bucket_insert(ViewElement* element, int32_t bucket)
 {
     std::vector<ViewElement*>& members = bucket_members(bucket);
@@ -470,17 +510,31 @@ ViewElement* bucket_insert(ViewElement* element, int32_t bucket)
             if (member_sort_distance(members[at]) > distance)
                 break;
         }
-    } else {
-        const int64_t viewer[3] = {view_viewer_position.x, view_viewer_position.y, view_viewer_position.z};
+        link_before(element, at < count ? members[at] : head);
+        members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), element);
+        state.member_distances[bucket].clear();
+        return at == 0 ? element : head;
+    }
+    const int64_t viewer[3] = {view_viewer_position.x, view_viewer_position.y, view_viewer_position.z};
+    std::vector<int64_t>& distances = kept_distances(bucket, viewer);
+    const size_t kept = std::min(distances.size(), count);
+    distances.resize(kept);
+    at = static_cast<size_t>(
+        std::find_if(distances.begin(), distances.end(), [distance](int64_t d) { return d > distance; }) -
+        distances.begin());
+    if (at == kept) {
         for (; at < count; ++at) {
             if (at + ahead < count)
                 __builtin_prefetch(members[at + ahead]);
-            if (distance_from(members[at], viewer) > distance)
+            const int64_t member_distance = distance_from(members[at], viewer);
+            distances.push_back(member_distance);
+            if (member_distance > distance)
                 break;
         }
     }
     link_before(element, at < count ? members[at] : head);
     members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), element);
+    distances.insert(distances.begin() + static_cast<std::ptrdiff_t>(at), distance);
     return at == 0 ? element : head;
 }
 
@@ -544,8 +598,10 @@ int view_bucket_sort_pass(ViewElement* head)
             member = later;
         }
     }
-    if (swaps && head->bucket >= 1 && head->bucket <= view_bucket_count)
+    if (swaps && head->bucket >= 1 && head->bucket <= view_bucket_count) {
         state.bucket_members[head->bucket].clear();
+        state.member_distances[head->bucket].clear();
+    }
     return swaps;
 }
 
@@ -555,6 +611,7 @@ void view_rebucket()
     if (++state.last_sort_pass == 0)
         ++state.last_sort_pass;
     state.sort_pass = state.last_sort_pass;
+    ++state.epoch;
     for (int32_t bucket = 1; bucket <= view_max_bucket; ++bucket) {
         ViewElement* const head = view_buckets[bucket];
         if (!head)
@@ -742,6 +799,7 @@ int view_move_element(ViewElement* element, const Vector3* position, Matrix* mat
         return 1;
     element->position = *position;
     element->matrix = matrix;
+    view_element_changed(element);
     if (matrix)
         matrix_normalise(matrix);
     if (element->kind == E_GROUP) {
@@ -750,9 +808,16 @@ int view_move_element(ViewElement* element, const Vector3* position, Matrix* mat
             auto* const member = static_cast<ViewElement*>(node->item);
             member->position = *position;
             member->matrix = matrix;
+            view_element_changed(member);
         }
     }
     return 1;
+}
+
+void view_element_changed(const ViewElement* element)
+{
+    if (element->bucket >= 1 && element->bucket <= view_bucket_count)
+        state.member_distances[element->bucket].clear();
 }
 
 int view_remove(ViewElement* element)
@@ -807,6 +872,8 @@ void view_clear()
     std::fill(std::begin(view_buckets), std::end(view_buckets), nullptr);
     for (std::vector<ViewElement*>& members : state.bucket_members)
         members.clear();
+    for (std::vector<int64_t>& distances : state.member_distances)
+        distances.clear();
     view_max_bucket = 0;
     view_reach = 0;
     lights_clear();

@@ -117,6 +117,9 @@ ViewElement* view_add_shape_polys(ListNode* polygons, const Vector3* position, i
                                   int32_t shift);
 ViewElement* view_polygon_element(const ViewElement* source, const GPolygon* polygon, int two_sided);
 int view_move_element(ViewElement* element, const Vector3* position, Matrix* matrix);
+// To be called after a bucketed element's position, bias, centre or shift is written other than through
+// view_move_element: ring inserts keep the distances of a bucket's members while none of these change.
+void view_element_changed(const ViewElement* element);
 int view_remove(ViewElement* element);
 void view_clear();
 int view_prepare_element(ViewElement* element);

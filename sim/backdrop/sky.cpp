@@ -224,6 +224,7 @@ void add_to_view(Layer* layer, int32_t height, int32_t bucket_factor_times_4)
         stop("No memory for sky_shape");
     layer->element->bias =
         static_cast<int32_t>(static_cast<int64_t>(layer->element->radius) * bucket_factor_times_4 / 4);
+    view_element_changed(layer->element);
     layer->element->draw = sky_draw_element;
 }
 

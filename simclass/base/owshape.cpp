@@ -98,6 +98,7 @@ void scale_draw_state(int32_t id, ViewElement* draw_state, int32_t factor)
     else if (halvings > exponent)
         point_factor >>= halvings - exponent;
     draw_state->shift = (draw_state->shift & ~0xff) | halvings;
+    view_element_changed(draw_state);
     shape_bounds_points_moved(draw_state);
     for (int32_t i = 0; i < body->point_count; ++i) {
         ViewPoint* const point = body->points[i];

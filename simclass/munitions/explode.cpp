@@ -120,6 +120,7 @@ void make_piece(ViewElement* element, const Vector3* velocity, int32_t speed, in
     world_set_radius(p, radius);
     p->draw_state = element;
     element->centre = {0, 0, 0};
+    view_element_changed(element);
     element->matrix = p->matrix;
     element->owner[0] = id;
     element->flags |= p->draw_flags;

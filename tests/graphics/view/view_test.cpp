@@ -238,6 +238,50 @@ TEST_F(View, InsertsFollowTheRingAsMembersMoveAndLeave)
     EXPECT_GT(live.size(), 50u);
 }
 
+// Inserts read the distances they took of a bucket's members at earlier inserts: members whose bias or
+// centre changes (told through view_element_changed) and a viewer that moves between inserts must not
+// leave an insert reading old ones. A run of adds, bias and centre changes, moves and viewer moves in one
+// bucket, each add checked against the rule walked on the ring itself.
+TEST_F(View, InsertsFollowTheRingAsBiasesChangeAndTheViewerMoves)
+{
+    std::vector<ViewElement*> live;
+    uint32_t seed = 777;
+    const auto next = [&](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t choice = next(10);
+        if (choice < 5 || live.size() < 3) {
+            const std::vector<ViewElement*> before = ring_of(1);
+            ViewElement* const added = add_at(static_cast<int32_t>(next(900)));
+            const int64_t distance = view_sort_distance(added);
+            size_t at = 0;
+            while (at < before.size() && view_sort_distance(before[at]) <= distance)
+                ++at;
+            std::vector<ViewElement*> expected = before;
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added);
+            ASSERT_EQ(added->bucket, 1);
+            ASSERT_EQ(ring_of(1), expected) << step;
+            live.push_back(added);
+        } else if (choice < 7) {
+            ViewElement* const changed = live[next(static_cast<uint32_t>(live.size()))];
+            if (choice == 5)
+                changed->bias = static_cast<int32_t>(next(60));
+            else
+                changed->centre.x = static_cast<int32_t>(next(60));
+            view_element_changed(changed);
+        } else if (choice < 9) {
+            view_viewer_position = {static_cast<int32_t>(next(60)), 0, 0};
+        } else {
+            ViewElement* const moved = live[next(static_cast<uint32_t>(live.size()))];
+            const Vector3 position = {static_cast<int32_t>(next(900)), 0, 0};
+            view_move_element(moved, &position, nullptr);
+        }
+    }
+    EXPECT_GT(live.size(), 150u);
+}
+
 TEST_F(View, LastBucketGetsOneBubblePass)
 {
     ViewElement* const a = add_at(2000000);
