@@ -105,7 +105,32 @@ protected:
         return view_add_object(&shape_.geometry, &position, nullptr, 0, 0);
     }
 
+    // Adds an element at x into bucket 1 and checks where the insert put it against the rule walked on
+    // the ring as it was: just before the first member from the head that is farther, else last.
+    ViewElement* add_checked(int32_t x, int step)
+    {
+        const std::vector<ViewElement*> before = ring_of(1);
+        ViewElement* const added = add_at(x);
+        const int64_t distance = view_sort_distance(added);
+        size_t at = 0;
+        while (at < before.size() && view_sort_distance(before[at]) <= distance)
+            ++at;
+        std::vector<ViewElement*> expected = before;
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added);
+        EXPECT_EQ(added->bucket, 1) << step;
+        EXPECT_EQ(ring_of(1), expected) << step;
+        return added;
+    }
+
+    // The model runs' random draws below a bound, from a fixed seed.
+    uint32_t draw(uint32_t bound)
+    {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return (seed_ >> 8) % bound;
+    }
+
     TestShape shape_ = view_triangle();
+    uint32_t seed_ = 12345;
 };
 
 TEST_F(View, RangeShifts)
@@ -203,26 +228,11 @@ TEST_F(View, RebucketMovesElementsAndRaisesTheBound)
 TEST_F(View, InsertsFollowTheRingAsMembersMoveAndLeave)
 {
     std::vector<ViewElement*> live;
-    uint32_t seed = 12345;
-    const auto next = [&](uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
-    for (int step = 0; step < 400; ++step) {
+    const auto next = [&](uint32_t bound) { return draw(bound); };
+    for (int step = 0; step < 400 && !HasFailure(); ++step) {
         const uint32_t choice = next(10);
         if (choice < 5 || live.size() < 3) {
-            const int32_t x = static_cast<int32_t>(next(900));
-            const std::vector<ViewElement*> before = ring_of(1);
-            ViewElement* const added = add_at(x);
-            const int64_t distance = view_sort_distance(added);
-            size_t at = 0;
-            while (at < before.size() && view_sort_distance(before[at]) <= distance)
-                ++at;
-            std::vector<ViewElement*> expected = before;
-            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added);
-            ASSERT_EQ(added->bucket, 1);
-            ASSERT_EQ(ring_of(1), expected) << step;
-            live.push_back(added);
+            live.push_back(add_checked(static_cast<int32_t>(next(900)), step));
         } else if (choice < 8) {
             ViewElement* const moved = live[next(static_cast<uint32_t>(live.size()))];
             const Vector3 position = {static_cast<int32_t>(next(900)), 0, 0};
@@ -245,25 +255,12 @@ TEST_F(View, InsertsFollowTheRingAsMembersMoveAndLeave)
 TEST_F(View, InsertsFollowTheRingAsBiasesChangeAndTheViewerMoves)
 {
     std::vector<ViewElement*> live;
-    uint32_t seed = 777;
-    const auto next = [&](uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
-    for (int step = 0; step < 400; ++step) {
+    seed_ = 777;
+    const auto next = [&](uint32_t bound) { return draw(bound); };
+    for (int step = 0; step < 400 && !HasFailure(); ++step) {
         const uint32_t choice = next(10);
         if (choice < 5 || live.size() < 3) {
-            const std::vector<ViewElement*> before = ring_of(1);
-            ViewElement* const added = add_at(static_cast<int32_t>(next(900)));
-            const int64_t distance = view_sort_distance(added);
-            size_t at = 0;
-            while (at < before.size() && view_sort_distance(before[at]) <= distance)
-                ++at;
-            std::vector<ViewElement*> expected = before;
-            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added);
-            ASSERT_EQ(added->bucket, 1);
-            ASSERT_EQ(ring_of(1), expected) << step;
-            live.push_back(added);
+            live.push_back(add_checked(static_cast<int32_t>(next(900)), step));
         } else if (choice < 7) {
             ViewElement* const changed = live[next(static_cast<uint32_t>(live.size()))];
             if (choice == 5)
