@@ -121,6 +121,34 @@ const AccentEntry* accent_entry(uint8_t c)
     return nullptr;
 }
 
+// What a character draws with the cursor at x: the full stop's point, the glyph's segments and an
+// accent's lines, through the visitor's point(x, y), segments(mask, x, y) and accent(accent, x, y). The
+// sharp s draws two cells and moves the cursor past the first.
+template <typename Visitor>
+void char_walk(int32_t* cursor, int32_t y, uint8_t character, Visitor&& visit)
+{
+    const int32_t x = *cursor;
+    if (character == '.') {
+        visit.point(x, y + vfont3d.height);
+        return;
+    }
+    if (character == sharp_s) {
+        const uint32_t mask = vfont3d.glyphs[glyph_entry('S')];
+        visit.segments(mask, x, y);
+        *cursor += vfont3d.spacing + vfont3d.width;
+        visit.segments(mask, *cursor, y);
+        return;
+    }
+    if (const AccentEntry* const accented = accent_entry(character)) {
+        visit.segments(vfont3d.glyphs[glyph_entry(static_cast<uint8_t>(accented->base))], x, y);
+        visit.accent(accented->accent, x, y);
+        return;
+    }
+    const int entry = glyph_entry(character);
+    if (entry >= 0)
+        visit.segments(vfont3d.glyphs[entry], x, y);
+}
+
 void scale_template()
 {
     const int32_t half_x = (vfont3d.width - 1) / 2;
@@ -177,26 +205,13 @@ void vfont3d_init(int32_t width, int32_t height, int32_t spacing)
 
 void vfont3d_draw_char(int32_t* cursor, int32_t y, uint8_t character, const uint8_t* colour, int32_t)
 {
-    const int32_t x = *cursor;
-    if (character == '.') {
-        hud_draw_context.point(x, y + vfont3d.height, colour);
-        return;
-    }
-    if (character == sharp_s) {
-        const int entry = glyph_entry('S');
-        draw_segments(vfont3d.glyphs[entry], x, y, colour);
-        *cursor += vfont3d.spacing + vfont3d.width;
-        draw_segments(vfont3d.glyphs[entry], *cursor, y, colour);
-        return;
-    }
-    if (const AccentEntry* const accented = accent_entry(character)) {
-        draw_segments(vfont3d.glyphs[glyph_entry(static_cast<uint8_t>(accented->base))], x, y, colour);
-        draw_accent(accented->accent, x, y, colour);
-        return;
-    }
-    const int entry = glyph_entry(character);
-    if (entry >= 0)
-        draw_segments(vfont3d.glyphs[entry], x, y, colour);
+    struct Draw {
+        const uint8_t* colour;
+        void point(int32_t x, int32_t y) const { hud_draw_context.point(x, y, colour); }
+        void segments(uint32_t mask, int32_t x, int32_t y) const { draw_segments(mask, x, y, colour); }
+        void accent(Accent accent, int32_t x, int32_t y) const { draw_accent(accent, x, y, colour); }
+    };
+    char_walk(cursor, y, character, Draw{colour});
 }
 
 void vfont3d_draw_string(int32_t x, int32_t y, const char* text, const uint8_t* colour, int32_t flag)
@@ -240,25 +255,21 @@ bool vfont3d_string_box(int32_t x, int32_t y, const char* text, int32_t box[4])
     box[2] = box[3] = -1;
     if (!text)
         return false;
+    struct Reach {
+        int32_t* box;
+        void point(int32_t x, int32_t y) const { box_add(box, x, y, x, y); }
+        void segments(uint32_t mask, int32_t x, int32_t y) const { segments_box(mask, x, y, box); }
+        // The accents' lines lie within the three rows above the cell, between its second column and
+        // its third last.
+        void accent(Accent, int32_t x, int32_t y) const
+        {
+            const int32_t w = vfont3d.width;
+            box_add(box, x + std::min(0, w - 3), y - 3, x + std::max(1, w), y - 1);
+        }
+    };
     int32_t cursor = x;
     for (const char* at = text; *at; ++at) {
-        const auto character = static_cast<uint8_t>(*at);
-        if (character == '.') {
-            box_add(box, cursor, y + vfont3d.height, cursor, y + vfont3d.height);
-        } else if (character == sharp_s) {
-            const uint32_t mask = vfont3d.glyphs[glyph_entry('S')];
-            segments_box(mask, cursor, y, box);
-            cursor += vfont3d.spacing + vfont3d.width;
-            segments_box(mask, cursor, y, box);
-        } else if (const AccentEntry* const accented = accent_entry(character)) {
-            segments_box(vfont3d.glyphs[glyph_entry(static_cast<uint8_t>(accented->base))], cursor, y, box);
-            // The accents' lines lie within the three rows above the cell, between its second column
-            // and its third last.
-            const int32_t w = vfont3d.width;
-            box_add(box, cursor + std::min(0, w - 3), y - 3, cursor + std::max(1, w), y - 1);
-        } else if (const int entry = glyph_entry(character); entry >= 0) {
-            segments_box(vfont3d.glyphs[entry], cursor, y, box);
-        }
+        char_walk(&cursor, y, static_cast<uint8_t>(*at), Reach{box});
         cursor += vfont3d.spacing + vfont3d.width;
     }
     return box[2] >= box[0];
