@@ -81,6 +81,23 @@ def choice_picture(state, name):
     return sur(image, name)
 
 
+ALIEN_DETAILS_SHOWN = {"low": 1, "normal": 2, "full": 3}
+
+
+def alien_detail_picture(detail, name):
+    """An alien's entry on the intelligence screen: the plain choice panel (never the chosen one's look,
+    as every entry known stays on) with one, two or three amber marks at its right end for how much is
+    known."""
+    image = canvas(*CHOICE)
+    bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", 0.2), shade("panel", 0.8), INDEX["outline"],
+          None)
+    draw = ImageDraw.Draw(image)
+    for k in range(ALIEN_DETAILS_SHOWN[detail]):
+        x = CHOICE[0] - 7 - 4 * k
+        draw.rectangle((x, 6, x + 1, CHOICE[1] - 7), fill=shade("amber", 1.0))
+    return sur(image, name)
+
+
 def tiny_button_picture():
     image = canvas(*TINY_BUTTON)
     bevel(image, (0, 0, TINY_BUTTON[0] - 1, TINY_BUTTON[1] - 1), shade("panel", 0.45), shade("panel", 1.0),
@@ -164,6 +181,9 @@ PICTURES = {
     "choice.sur": (CHOICE + (True,), lambda: choice_picture("off", "choice")),
     "choiceon.sur": (CHOICE + (True,), lambda: choice_picture("on", "choiceon")),
     "choicehi.sur": (CHOICE + (True,), lambda: choice_picture("high", "choicehi")),
+    "alienlo.sur": (CHOICE + (True,), lambda: alien_detail_picture("low", "alienlo")),
+    "aliennm.sur": (CHOICE + (True,), lambda: alien_detail_picture("normal", "aliennm")),
+    "alienfu.sur": (CHOICE + (True,), lambda: alien_detail_picture("full", "alienfu")),
     "buttontn.sur": (TINY_BUTTON + (False,), tiny_button_picture),
     "tab.sur": (TAB + (False,), lambda: face_picture(TAB, "tab")),
     "face80.sur": (KEY_BUTTON + (False,), lambda: face_picture(KEY_BUTTON, "face80")),
@@ -592,8 +612,9 @@ def window_objects(parent, window, title, first_label):
         x = PANEL_TEXT[0] + 8 + k * (TINY_BUTTON[0] + 6)
         w, h = TINY_BUTTON
         offset = (w - game_media.text_width("hud", text)) // 2
+        # Hidden until the window holds a text longer than it shows (the window enables them then).
         objects.append(Obj("sButton", buttons[k], (":area", x, PANEL_TEXT[3] - 32, w, h), (":parent", parent),
-                           (":trans",), (":font", "small_font"),
+                           (":trans",), (":disabled",), (":font", "small_font"),
                            (":text", offset, (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", ("text_but", window, step)),
                            (":graphic", "tiny_button_face")))
@@ -695,8 +716,8 @@ def alien_screen():
     (low, normal or full detail); the controller picks the text of that detail."""
     name = "alien_intel_screen"
     group = name + "_choices"
-    objects = [picture("alien_low_bit", "choice.sur"), picture("alien_normal_bit", "choicehi.sur"),
-               picture("alien_full_bit", "choiceon.sur")]
+    objects = [picture("alien_low_bit", "alienlo.sur"), picture("alien_normal_bit", "aliennm.sur"),
+               picture("alien_full_bit", "alienfu.sur")]
     objects += window_objects(name, "alien_text", name + "_title", "CHOOSE AN ALIEN")
     objects.append(choices_group(name, group, ALIENS))
     for k, (button_name, type_name, _) in enumerate(ALIENS):
@@ -712,6 +733,8 @@ def alien_screen():
                            actions(":MLButtonClk", ("int_text", CONTROLLER, 4, k))))
     objects.append(small_label("alien_hint", name, (PANEL_CHOICES[0] + 120, 80, 190, 16), "NEW ENTRIES AS THE"))
     objects.append(small_label("alien_hint2", name, (PANEL_CHOICES[0] + 120, 96, 190, 16), "SWARM IS STUDIED"))
+    objects.append(small_label("alien_hint3", name, (PANEL_CHOICES[0] + 120, 120, 190, 16), "MARKS: HOW MUCH IS"))
+    objects.append(small_label("alien_hint4", name, (PANEL_CHOICES[0] + 120, 136, 190, 16), "KNOWN, ONE TO THREE"))
     objects.append(intel_back(name, "alien_text"))
     game_gui.add_screen(name, "intalien.dat", "intelsel.sur", "ALIENS", [("init_screen", CONTROLLER, 13)], objects,
                         "The aliens, as far as they are known.")
@@ -1137,9 +1160,28 @@ def cheat_objects():
                                    ("GUI_disable", "full_black_screen")),
                            (":graphic", Obj("GUI_video", name + "_video", (":area", 0, 0, w, h),
                                             (":file", "nomovie.smk")))))
+    # A mission built, the cheat object has the controller take the player to the hub to launch it; a
+    # refusal it tells in the notice.
     objects.append(button("cheat_accept", parent, (640 - 20 - game_media.BUTTON[0], 424), "BUILD MISSION",
-                          ("accept_cheats", CHEAT_OBJECT), ("GUI_enter", HUB)))
+                          ("accept_cheats", CHEAT_OBJECT)))
     objects.append(back_button(parent, ("GUI_enter", HUB)))
+    objects += cheat_notice()
+    return objects
+
+
+def cheat_notice():
+    """The pop-up in which the cheat object tells what a switch did, or why it built no mission: a title
+    and a line, both set by the object."""
+    name = "cheat_notice"
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = popup(name, [], [("OK", ("GUI_exit", name))], None)
+    # Its own face: the options screen's pop-up face is not loaded with this screen.
+    face = "popup_face_" + name
+    objects[0] = Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    objects.insert(0, picture(face, "popup.sur"))
+    objects.append(text_value(name + "_title", name, (x + 10, y + 12, w - 20, 20), "-", 40, colour=HEADING))
+    objects.append(text_value(name + "_text", name, (x + 10, y + 52, w - 20, 20), "-", 48, font="small_font"))
     return objects
 
 
