@@ -542,6 +542,7 @@ def loadout_objects():
                            (":lp", "hp1_bit", "hp2_bit", "hp3_bit"), (":on", "slot_frame_bit")))
     objects += popup("no_hps_popup", ["NOT ENOUGH HARDPOINTS", "ARE FREE FOR THAT WEAPON."])
     objects += popup("max_weaps_popup", ["THE SHIP CARRIES NO MORE", "OF THAT WEAPON."])
+    objects += popup("no_slot_popup", ["NO SLOT IS FREE FOR", "ANOTHER KIND OF WEAPON."])
     objects.append(back_button(parent))
     return objects
 
