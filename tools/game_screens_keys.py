@@ -85,9 +85,9 @@ ALIEN_DETAILS_SHOWN = {"low": 1, "normal": 2, "full": 3}
 
 
 def alien_detail_picture(detail, name):
-    """An alien's entry on the intelligence screen: the plain choice panel (never the chosen one's look,
-    as every entry known stays on) with one, two or three amber marks at its right end for how much is
-    known."""
+    """An alien's entry on the intelligence screen, which every alien known shows: the plain choice panel
+    (not the chosen entry's look of the other screens) with one, two or three amber marks at its right
+    end for how much is known."""
     image = canvas(*CHOICE)
     bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", 0.2), shade("panel", 0.8), INDEX["outline"],
           None)
@@ -635,10 +635,11 @@ def choice(name, parent, group, at, text, group_number, index):
                (":high", "choice_high_bit"), actions(":MLButtonClk", ("int_text", CONTROLLER, group_number, index)))
 
 
-def choices_group(parent, group_name, rows):
+def choices_group(parent, group_name, rows, most=1):
+    """The group of a screen's choices; most: how many may be on at once."""
     x0, y0, x1, y1 = PANEL_CHOICES
     return Obj("Group", group_name, (":area", x0 + 4, y0 + 4, x1 - x0 - 8, y1 - y0 - 44), (":parent", parent),
-               (":trans",), (":max", 1))
+               (":trans",), (":max", most))
 
 
 CHOICE_ROWS = 16
@@ -719,7 +720,9 @@ def alien_screen():
     objects = [picture("alien_low_bit", "alienlo.sur"), picture("alien_normal_bit", "aliennm.sur"),
                picture("alien_full_bit", "alienfu.sur")]
     objects += window_objects(name, "alien_text", name + "_title", "CHOOSE AN ALIEN")
-    objects.append(choices_group(name, group, ALIENS))
+    # Every alien known stays on, showing how much is known of it (the window's title names the one
+    # chosen): the group lets them all be on, so that none looks chosen on entry.
+    objects.append(choices_group(name, group, ALIENS, most=len(ALIENS)))
     for k, (button_name, type_name, _) in enumerate(ALIENS):
         x, y = choice_at(k, 1)
         text = type_name.replace("_", " ").upper()

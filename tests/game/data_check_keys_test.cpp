@@ -41,7 +41,6 @@
 #include "game/utils/setpaths.h"
 #include "gui/graphic/graphic.h"
 #include "gui/region/region.h"
-#include "gui/widgets/onoff.h"
 #include "gui/widgets/listbox.h"
 #include "platform/core/clock.h"
 #include "platform/core/vfs.h"
@@ -472,8 +471,8 @@ TEST_F(KeysDataCheck, TheIntelScrollButtonsShowOnlyForATextLongerThanItsWindow)
     }
 }
 
-// On entering the aliens' screen no entry looks chosen (the window asks for a choice): each known alien
-// shows one of the three detail pictures, none of which is the chosen entry's.
+// On entering the aliens' screen no entry looks chosen (the window asks for a choice): every alien known
+// shows one of the three detail pictures, none of which is the chosen entry's look.
 TEST_F(KeysDataCheck, NoAlienLooksChosenOnEntry)
 {
     campaign_write_i32(CS_ALIEN_STATE, 1);
@@ -496,9 +495,8 @@ TEST_F(KeysDataCheck, NoAlienLooksChosenOnEntry)
         if (!enabled(name))
             continue;
         ++shown;
-        const onoff_instance* const b = onoff_of(named(name));
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(details.count(file_of(gui_ref_id(b->on_graphic))), 1u) << name;
+        // Every alien known shows its detail picture (none the plain off face of a choice not taken).
+        EXPECT_EQ(details.count(file_of(gui_ref_id(region_of(named(name))->graphic))), 1u) << name;
     }
     EXPECT_GT(shown, 0);
     EXPECT_STREQ(region_of(named("alien_intel_screen_title"))->text_buf, "CHOOSE AN ALIEN");
