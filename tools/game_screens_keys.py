@@ -65,7 +65,7 @@ TINY_BUTTON = (64, 24)   # the text windows' scroll buttons
 BLOCK = (48, 48)         # a memory card block
 TAB = (112, 28)          # an options tab
 KEY_BUTTON = (80, 28)    # the key page's buttons
-WIDE_BUTTON = (180, 28)  # the cheat screen's switches
+WIDE_BUTTON = (180, 26)  # the cheat screen's switches
 LAMP = game_media.LAMP
 
 PANEL_CHOICES = (12, 58, 331, 412)
@@ -1132,12 +1132,15 @@ def cheat_objects():
     objects.append(picture("cheat_switch_face", "face180.sur", trans=True))
     for k, (name, text, steps) in enumerate(switches):
         w, h = WIDE_BUTTON
-        objects.append(Obj("sButton", name, (":area", x, 82 + k * 32, w, h), (":parent", parent),
+        objects.append(Obj("sButton", name, (":area", x, 82 + k * 28, w, h), (":parent", parent),
                            (":trans",), (":font", "small_font"),
                            (":text", (w - game_media.text_width("hud", text)) // 2,
                             (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
                            (":graphic", "cheat_switch_face")))
+    # What the last switch pressed did, set by the cheat object.
+    objects.append(text_value("cheat_switch_text", parent, (x, 82 + 4 * 28, WIDE_BUTTON[0], 16), " ", 32,
+                              font="small_font", colour=HEADING))
     # the movies: a double click on a list's entry plays it (the first click chooses it)
     objects.append(picture("cheat_selected_bit", "choiceon.sur"))
     for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 230),
@@ -1173,8 +1176,8 @@ def cheat_objects():
 
 
 def cheat_notice():
-    """The pop-up in which the cheat object tells what a switch did, or why it built no mission: a title
-    and a line, both set by the object."""
+    """The pop-up in which the cheat object tells why it built no mission: a title and a line, both set by
+    the object."""
     name = "cheat_notice"
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2

@@ -39,10 +39,12 @@ constexpr const char* location_text = "location_cheat_text";
 constexpr const char* no_location = "NO LOCATION";
 constexpr const char* black_screen = "full_black_screen";
 constexpr const char* deep_space_name = "Deep Space";
-// The screen's notice: a pop-up that tells what a switch did, or why no mission was built.
+// The screen's notice: a pop-up that tells why no mission was built; and the line under the switches
+// that tells what the last one did.
 constexpr const char* notice_popup = "cheat_notice";
 constexpr const char* notice_title = "cheat_notice_title";
 constexpr const char* notice_text = "cheat_notice_text";
+constexpr const char* switch_text = "cheat_switch_text";
 // A mission built, the screen controller takes the player back to the hub (update_screen 29).
 constexpr const char* controller = "Quelm_wars_controller";
 constexpr int32_t back_to_hub = 29;
@@ -196,19 +198,22 @@ void show_notice(const char* title, const char* text)
 const char* aliens_told(int32_t value)
 {
     if (value != 0)
-        return "THE ALIENS ARE HERE FROM THIS TURN";
+        return "ALIENS HERE THIS TURN";
     if (campaign_read_i32(CS_ALIEN_STATE) != alien_absent)
-        return "THE ALIENS ARE HERE ALREADY: THEY STAY";
-    return "THE ALIENS ARRIVE LATER";
+        return "ALIENS HERE: THEY STAY";
+    return "ALIENS ARRIVE LATER";
 }
 
+// Puts what a switch did on the line under the switches, when the screen has one.
 void tell_switch(int32_t kind, int32_t value)
 {
+    const char* told = nullptr;
     if (kind == PICK_RESEARCH)
-        show_notice(value ? "ALL RESEARCH" : "NORMAL RESEARCH",
-                    value ? "EVERY PROJECT COUNTS AS COMPLETE" : "PROJECTS COMPLETE AS THEY ARE FUNDED");
+        told = value ? "ALL RESEARCH COMPLETE" : "RESEARCH AS FUNDED";
     else if (kind == PICK_ALIENS && value >= 0 && value <= 3)
-        show_notice(value ? "ALIENS NOW" : "ALIENS LATER", aliens_told(value));
+        told = aliens_told(value);
+    if (told && gui_find(switch_text))
+        gui_set_text(switch_text, told);
 }
 
 // Why the groups and the location give no mission; none when they give one.

@@ -489,9 +489,9 @@ TEST_F(KeysDataCheck, NoAlienLooksChosenOnEntry)
     EXPECT_EQ(details.size(), 3u);
     EXPECT_EQ(details.count(chosen), 0u);
     int shown = 0;
-    for (const char* name : {"mag_onoff", "burrower_onoff", "spit_onoff", "crawler_onoff", "thun_onoff",
-                             "slider_onoff", "feed_onoff", "hump_onoff", "blob_onoff", "slugger_onoff",
-                             "balls_onoff", "crystal_onoff", "gob_onoff", "banger_onoff"}) {
+    for (const char* name :
+         {"mag_onoff", "burrower_onoff", "spit_onoff", "crawler_onoff", "thun_onoff", "slider_onoff", "feed_onoff",
+          "hump_onoff", "blob_onoff", "slugger_onoff", "balls_onoff", "crystal_onoff", "gob_onoff", "banger_onoff"}) {
         if (!enabled(name))
             continue;
         ++shown;
@@ -593,27 +593,28 @@ std::string saved_file(const fs::path& path)
 
 // The cheat screen opens with two different sides chosen: a mission built with only its type chosen has
 // an enemy to fly against.
-// The campaign switches each answer with the notice.
+// The campaign switches each say on their line what they did; the player stays on the screen.
 TEST_F(KeysDataCheck, TheCheatScreensSwitchesSayWhatTheyDid)
 {
     option_set = OPTION_SET_CAMPAIGN;
     show("cheat_screen");
     research_all_complete = 0;
-    click("cheat_research_on");
-    EXPECT_EQ(research_all_complete, 1);
-    EXPECT_EQ(current_screen(), named("cheat_notice"));
-    EXPECT_STREQ(gui_get_text("cheat_notice_title"), "ALL RESEARCH");
-    click("cheat_notice_ok");
-    click("cheat_aliens_on");
-    EXPECT_EQ(current_screen(), named("cheat_notice"));
-    EXPECT_STREQ(gui_get_text("cheat_notice_text"), "THE ALIENS ARE HERE FROM THIS TURN");
-    click("cheat_notice_ok");
-    click("cheat_research_off");
+    const struct {
+        const char* button;
+        const char* told;
+    } switches[] = {{"cheat_research_on", "ALL RESEARCH COMPLETE"},
+                    {"cheat_aliens_on", "ALIENS HERE THIS TURN"},
+                    {"cheat_research_off", "RESEARCH AS FUNDED"},
+                    {"cheat_aliens_off", "ALIENS ARRIVE LATER"}};
+    for (const auto& s : switches) {
+        click(s.button);
+        EXPECT_STREQ(gui_get_text("cheat_switch_text"), s.told) << s.button;
+        EXPECT_EQ(current_screen(), named("cheat_screen")) << s.button;
+        if (std::string(s.button) == "cheat_research_on") {
+            EXPECT_EQ(research_all_complete, 1);
+        }
+    }
     EXPECT_EQ(research_all_complete, 0);
-    click("cheat_notice_ok");
-    click("cheat_aliens_off");
-    click("cheat_notice_ok");
-    EXPECT_EQ(current_screen(), named("cheat_screen"));
 }
 
 TEST_F(KeysDataCheck, TheCheatScreensFirstMissionHasAnEnemy)

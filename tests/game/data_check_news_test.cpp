@@ -388,9 +388,9 @@ TEST_F(NewsDataCheck, ThePlanetsPagesEachShowTheKeyOfTheirColours)
     load_as_the_game_does();
     show("in_game_start");
     click("hub_status");
-    const char* const history_key[] = {"status_history_key", "status_history_scale", "status_history_key_mercury",
-                                       "status_history_key_venus", "status_history_key_earth",
-                                       "status_history_key_mars"};
+    const char* const history_key[] = {"status_history_key",         "status_history_scale",
+                                       "status_history_key_mercury", "status_history_key_venus",
+                                       "status_history_key_earth",   "status_history_key_mars"};
     const auto shown = [&](bool history) {
         EXPECT_EQ(enabled(named("status_hint")), !history);
         for (const char* name : history_key)
@@ -426,8 +426,8 @@ TEST_F(NewsDataCheck, TheNewsScreensHaveBackAtTheBottomLeft)
     load_as_the_game_does();
     for (const char* screen : {"news_screen", "news_archive_screen"}) {
         show(screen);
-        const region_instance* const back = region_of(named((std::string(screen) == "news_screen" ?
-                                                                 "news_back" : "news_archive_back")));
+        const region_instance* const back =
+            region_of(named((std::string(screen) == "news_screen" ? "news_back" : "news_archive_back")));
         ASSERT_NE(back, nullptr) << screen;
         EXPECT_EQ(back->area.x, 20) << screen;
         EXPECT_EQ(back->area.y, 424) << screen;

@@ -84,7 +84,7 @@ protected:
         for (const char* group : groups)
             records += std::string("Group ") + group + " ( :area 0 0 64 48 ) OnOff " + group +
                        "_on ( :area 0 0 5 5 :parent " + group + " ) ";
-        for (const char* text : {"cheat_notice_title", "cheat_notice_text"})
+        for (const char* text : {"cheat_notice_title", "cheat_notice_text", "cheat_switch_text"})
             records += std::string("sRegion ") + text + " ( :area 0 0 40 10 :text_buf 64 ) ";
         for (const char* probe : {"list", "v640_480_video", "v160_120_video", "v640_480_video_player",
                                   "v160_120_video_player", "full_black_screen", "cheat_notice"})
@@ -272,8 +272,8 @@ TEST_F(CheatScreen, PickTypeSetsTheSwitches)
 }
 
 // No click on the screen is silent: a mission that cannot be built says why in the notice and changes
-// nothing, and each switch tells what it has done.
-TEST_F(CheatScreen, TheNoticeTellsWhyNoMissionIsBuiltAndWhatASwitchDid)
+// nothing, and each switch tells on its line what it has done.
+TEST_F(CheatScreen, TheScreenTellsWhyNoMissionIsBuiltAndWhatASwitchDid)
 {
     const auto notice = [] {
         const bool shown = !cheat_log().empty() && cheat_log().back() == "cheat_notice enter";
@@ -307,21 +307,22 @@ TEST_F(CheatScreen, TheNoticeTellsWhyNoMissionIsBuiltAndWhatASwitchDid)
     EXPECT_EQ(send0("accept_cheats"), cheat);
     EXPECT_EQ(notice(), "none") << "a mission built is told by the hub's launch button";
 
+    // The switches say what they did on their line, without a pop-up in the way.
     struct {
         int kind, value, turn, state;
         const char* told;
     } const switches[] = {
-        {0, 1, 1, 0, "ALL RESEARCH: EVERY PROJECT COUNTS AS COMPLETE"},
-        {0, 0, 1, 0, "NORMAL RESEARCH: PROJECTS COMPLETE AS THEY ARE FUNDED"},
-        {1, 1, 1, 0, "ALIENS NOW: THE ALIENS ARE HERE FROM THIS TURN"},
-        {1, 0, 2, 1, "ALIENS LATER: THE ALIENS ARRIVE LATER"},
-        {1, 0, 5, 1, "ALIENS LATER: THE ALIENS ARE HERE ALREADY: THEY STAY"},
+        {0, 1, 1, 0, "ALL RESEARCH COMPLETE"},  {0, 0, 1, 0, "RESEARCH AS FUNDED"},
+        {1, 1, 1, 0, "ALIENS HERE THIS TURN"},  {1, 0, 2, 1, "ALIENS ARRIVE LATER"},
+        {1, 0, 5, 1, "ALIENS HERE: THEY STAY"},
     };
     for (const auto& c : switches) {
         campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(c.turn));
         campaign_write_i32(CS_ALIEN_STATE, c.state);
+        gui_set_text("cheat_switch_text", "-");
         send("pick_type", c.value, c.kind);
-        EXPECT_EQ(notice(), c.told);
+        EXPECT_STREQ(gui_get_text("cheat_switch_text"), c.told);
+        EXPECT_EQ(notice(), "none");
     }
 }
 

@@ -115,8 +115,9 @@ TEST_F(RdAllocTest, FundingTable)
     };
     const char* const lowest = "THIS PROJECT IS AT ITS LOWEST FUNDING";
     const Case cases[] = {
-        {20, 5, -5, 0, 20, 5, lowest}, {3, 10, 5, 0, 3, 10, "THE POOL HAS NO MORE TO GIVE"}, {5, 10, 5, 1, 0, 15, "  "},
-        {0, 10, -5, 1, 5, 5, "  "},    {10, 9, -5, 0, 10, 9, lowest},                        {20, 10, 0, 1, 20, 10, "  "},
+        {20, 5, -5, 0, 20, 5, lowest}, {3, 10, 5, 0, 3, 10, "THE POOL HAS NO MORE TO GIVE"},
+        {5, 10, 5, 1, 0, 15, "  "},    {0, 10, -5, 1, 5, 5, "  "},
+        {10, 9, -5, 0, 10, 9, lowest}, {20, 10, 0, 1, 20, 10, "  "},
     };
     load_screen();
     show("S");
