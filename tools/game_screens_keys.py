@@ -65,7 +65,7 @@ TINY_BUTTON = (64, 24)   # the text windows' scroll buttons
 BLOCK = (48, 48)         # a memory card block
 TAB = (112, 28)          # an options tab
 KEY_BUTTON = (80, 28)    # the key page's buttons
-WIDE_BUTTON = (180, 28)  # the cheat screen's switches
+WIDE_BUTTON = (180, 26)  # the cheat screen's switches
 LAMP = game_media.LAMP
 
 PANEL_CHOICES = (12, 58, 331, 412)
@@ -78,6 +78,23 @@ def choice_picture(state, name):
     level = {"off": 0.2, "on": 0.55, "high": 0.35}[state]
     bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", level), shade("panel", 0.8), INDEX["outline"],
           INDEX["cyan"] if state == "on" else None)
+    return sur(image, name)
+
+
+ALIEN_DETAILS_SHOWN = {"low": 1, "normal": 2, "full": 3}
+
+
+def alien_detail_picture(detail, name):
+    """An alien's entry on the intelligence screen, which every alien known shows: the plain choice panel
+    (not the chosen entry's look of the other screens) with one, two or three amber marks at its right
+    end for how much is known."""
+    image = canvas(*CHOICE)
+    bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", 0.2), shade("panel", 0.8), INDEX["outline"],
+          None)
+    draw = ImageDraw.Draw(image)
+    for k in range(ALIEN_DETAILS_SHOWN[detail]):
+        x = CHOICE[0] - 7 - 4 * k
+        draw.rectangle((x, 6, x + 1, CHOICE[1] - 7), fill=shade("amber", 1.0))
     return sur(image, name)
 
 
@@ -164,6 +181,9 @@ PICTURES = {
     "choice.sur": (CHOICE + (True,), lambda: choice_picture("off", "choice")),
     "choiceon.sur": (CHOICE + (True,), lambda: choice_picture("on", "choiceon")),
     "choicehi.sur": (CHOICE + (True,), lambda: choice_picture("high", "choicehi")),
+    "alienlo.sur": (CHOICE + (True,), lambda: alien_detail_picture("low", "alienlo")),
+    "aliennm.sur": (CHOICE + (True,), lambda: alien_detail_picture("normal", "aliennm")),
+    "alienfu.sur": (CHOICE + (True,), lambda: alien_detail_picture("full", "alienfu")),
     "buttontn.sur": (TINY_BUTTON + (False,), tiny_button_picture),
     "tab.sur": (TAB + (False,), lambda: face_picture(TAB, "tab")),
     "face80.sur": (KEY_BUTTON + (False,), lambda: face_picture(KEY_BUTTON, "face80")),
@@ -592,8 +612,9 @@ def window_objects(parent, window, title, first_label):
         x = PANEL_TEXT[0] + 8 + k * (TINY_BUTTON[0] + 6)
         w, h = TINY_BUTTON
         offset = (w - game_media.text_width("hud", text)) // 2
+        # Hidden until the window holds a text longer than it shows (the window enables them then).
         objects.append(Obj("sButton", buttons[k], (":area", x, PANEL_TEXT[3] - 32, w, h), (":parent", parent),
-                           (":trans",), (":font", "small_font"),
+                           (":trans",), (":disabled",), (":font", "small_font"),
                            (":text", offset, (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", ("text_but", window, step)),
                            (":graphic", "tiny_button_face")))
@@ -614,10 +635,11 @@ def choice(name, parent, group, at, text, group_number, index):
                (":high", "choice_high_bit"), actions(":MLButtonClk", ("int_text", CONTROLLER, group_number, index)))
 
 
-def choices_group(parent, group_name, rows):
+def choices_group(parent, group_name, rows, most=1):
+    """The group of a screen's choices; most: how many may be on at once."""
     x0, y0, x1, y1 = PANEL_CHOICES
     return Obj("Group", group_name, (":area", x0 + 4, y0 + 4, x1 - x0 - 8, y1 - y0 - 44), (":parent", parent),
-               (":trans",), (":max", 1))
+               (":trans",), (":max", most))
 
 
 CHOICE_ROWS = 16
@@ -695,10 +717,12 @@ def alien_screen():
     (low, normal or full detail); the controller picks the text of that detail."""
     name = "alien_intel_screen"
     group = name + "_choices"
-    objects = [picture("alien_low_bit", "choice.sur"), picture("alien_normal_bit", "choicehi.sur"),
-               picture("alien_full_bit", "choiceon.sur")]
+    objects = [picture("alien_low_bit", "alienlo.sur"), picture("alien_normal_bit", "aliennm.sur"),
+               picture("alien_full_bit", "alienfu.sur")]
     objects += window_objects(name, "alien_text", name + "_title", "CHOOSE AN ALIEN")
-    objects.append(choices_group(name, group, ALIENS))
+    # Every alien known stays on, showing how much is known of it (the window's title names the one
+    # chosen): the group lets them all be on, so that none looks chosen on entry.
+    objects.append(choices_group(name, group, ALIENS, most=len(ALIENS)))
     for k, (button_name, type_name, _) in enumerate(ALIENS):
         x, y = choice_at(k, 1)
         text = type_name.replace("_", " ").upper()
@@ -712,6 +736,8 @@ def alien_screen():
                            actions(":MLButtonClk", ("int_text", CONTROLLER, 4, k))))
     objects.append(small_label("alien_hint", name, (PANEL_CHOICES[0] + 120, 80, 190, 16), "NEW ENTRIES AS THE"))
     objects.append(small_label("alien_hint2", name, (PANEL_CHOICES[0] + 120, 96, 190, 16), "SWARM IS STUDIED"))
+    objects.append(small_label("alien_hint3", name, (PANEL_CHOICES[0] + 120, 120, 190, 16), "MARKS: HOW MUCH IS"))
+    objects.append(small_label("alien_hint4", name, (PANEL_CHOICES[0] + 120, 136, 190, 16), "KNOWN, ONE TO THREE"))
     objects.append(intel_back(name, "alien_text"))
     game_gui.add_screen(name, "intalien.dat", "intelsel.sur", "ALIENS", [("init_screen", CONTROLLER, 13)], objects,
                         "The aliens, as far as they are known.")
@@ -1106,12 +1132,15 @@ def cheat_objects():
     objects.append(picture("cheat_switch_face", "face180.sur", trans=True))
     for k, (name, text, steps) in enumerate(switches):
         w, h = WIDE_BUTTON
-        objects.append(Obj("sButton", name, (":area", x, 82 + k * 32, w, h), (":parent", parent),
+        objects.append(Obj("sButton", name, (":area", x, 82 + k * 28, w, h), (":parent", parent),
                            (":trans",), (":font", "small_font"),
                            (":text", (w - game_media.text_width("hud", text)) // 2,
                             (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
                            (":graphic", "cheat_switch_face")))
+    # What the last switch pressed did, set by the cheat object.
+    objects.append(text_value("cheat_switch_text", parent, (x, 82 + 4 * 28, WIDE_BUTTON[0], 16), " ", 32,
+                              font="small_font", colour=HEADING))
     # the movies: a double click on a list's entry plays it (the first click chooses it)
     objects.append(picture("cheat_selected_bit", "choiceon.sur"))
     for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 230),
@@ -1137,9 +1166,28 @@ def cheat_objects():
                                    ("GUI_disable", "full_black_screen")),
                            (":graphic", Obj("GUI_video", name + "_video", (":area", 0, 0, w, h),
                                             (":file", "nomovie.smk")))))
+    # A mission built, the cheat object has the controller take the player to the hub to launch it; a
+    # refusal it tells in the notice.
     objects.append(button("cheat_accept", parent, (640 - 20 - game_media.BUTTON[0], 424), "BUILD MISSION",
-                          ("accept_cheats", CHEAT_OBJECT), ("GUI_enter", HUB)))
+                          ("accept_cheats", CHEAT_OBJECT)))
     objects.append(back_button(parent, ("GUI_enter", HUB)))
+    objects += cheat_notice()
+    return objects
+
+
+def cheat_notice():
+    """The pop-up in which the cheat object tells why it built no mission: a title and a line, both set by
+    the object."""
+    name = "cheat_notice"
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = popup(name, [], [("OK", ("GUI_exit", name))], None)
+    # Its own face: the options screen's pop-up face is not loaded with this screen.
+    face = "popup_face_" + name
+    objects[0] = Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    objects.insert(0, picture(face, "popup.sur"))
+    objects.append(text_value(name + "_title", name, (x + 10, y + 12, w - 20, 20), "-", 40, colour=HEADING))
+    objects.append(text_value(name + "_text", name, (x + 10, y + 52, w - 20, 20), "-", 48, font="small_font"))
     return objects
 
 
