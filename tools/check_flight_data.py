@@ -165,6 +165,17 @@ NEAR_IN_NARROW_CELLS = {
 }
 
 
+# The glyphs the flight draws from finer points where the cell's half steps are at least these (2 pixels
+# across, 3 down), in place of their masks: lines with x in quarters of the cell's width span and y in
+# sixths of its height span. The nine points draw no "V" that reaches the bottom's middle but through
+# the centre, and no "5" but the square "S" with a corner reshaped.
+FINE_LEAST_HALF_STEPS = (2, 3)
+FINE_GLYPHS = {
+    "V": [(0, 0, 2, 6), (4, 0, 2, 6)],
+    "5": [(0, 0, 4, 0), (0, 0, 0, 2), (0, 2, 3, 2), (3, 2, 4, 3), (4, 3, 4, 5), (4, 5, 3, 6), (3, 6, 0, 6)],
+}
+
+
 def merged(mask):
     for k, (a, b) in enumerate(MERGES):
         if mask & (1 << a) and mask & (1 << b):
@@ -259,6 +270,24 @@ def glyph_picture(mask, cell):
     return pixels
 
 
+def fine_picture(name, cell):
+    """The picture of a glyph the flight draws in its finer form in this cell (the program's own table),
+    or None."""
+    sx, sy = half_steps(cell)
+    if name not in FINE_GLYPHS or sx < FINE_LEAST_HALF_STEPS[0] or sy < FINE_LEAST_HALF_STEPS[1]:
+        return None
+    pixels = set()
+    for x1, y1, x2, y2 in FINE_GLYPHS[name]:
+        pixels |= line_pixels(x1 * 2 * sx // 4, y1 * 2 * sy // 6, x2 * 2 * sx // 4, y2 * 2 * sy // 6)
+    return pixels
+
+
+def drawn_picture(name, mask, cell):
+    """A glyph as the flight draws it in a cell: its finer form where it has one, else its mask."""
+    fine = fine_picture(name, cell)
+    return fine if fine is not None else glyph_picture(mask, cell)
+
+
 def font_glyphs(masks):
     """Character (or symbol entry name) -> mask, for the letters, digits and the symbols drawn."""
     glyphs = {c: masks[i] for i, c in enumerate(LETTERS)}
@@ -302,7 +331,7 @@ def check_font(masks, texts, faults):
     names = sorted(glyphs)
     cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES} | {(5, 7)})
     for cell in cells:
-        pictures = {n: glyph_picture(glyphs[n], cell) for n in names}
+        pictures = {n: drawn_picture(n, glyphs[n], cell) for n in names}
         strokes = stroke_pixels(cell)
         for i, a in enumerate(names):
             if a == "symbol 8":  # the space draws nothing
@@ -1043,11 +1072,18 @@ def contrast_ratio(a, b):
 
 def read_hud_text_colour(path):
     """The first colour of the first pair of "hud_cols.dat" as red, green, blue; None when short."""
+    colours = read_hud_colours(path)
+    return colours[0] if colours else None
+
+
+def read_hud_colours(path):
+    """The first colour of every pair of "hud_cols.dat" (the colours the HUD draws its lines and texts
+    in, one per scheme the player picks) as red, green, blue."""
     numbers = []
     with open(path, encoding="latin-1") as f:
         for line in f:
             numbers += [int(word) for word in line.split("#")[0].split()]
-    return tuple(numbers[1:4]) if len(numbers) >= 4 else None
+    return [tuple(numbers[at + 1:at + 4]) for at in range(0, len(numbers) - 7, 8)]
 
 
 def read_location(path):
@@ -1167,6 +1203,14 @@ EMBLEM_FRAME = (2, 2)  # the columns at each side and the rows at the bottom tha
 TEAM_COLOURS = [(255, 255, 255), (127, 0, 255), (255, 120, 0), (255, 255, 0), (0, 255, 0), (0, 127, 255),
                 (255, 0, 0)]
 NEAR_BLACK_SHARE = 0.9
+# The other teams' background: the HUD sheet's panel plate, texels (0, 64)-(63, 110), and the colour
+# they write in (white, the UPN's and the teamless' team colour).
+PLATE_FILE = "hud_upn.sur"
+PLATE_BOX = (0, 64, 63, 110)
+PLATE_TEXT_COLOURS = [(255, 255, 255)]
+# The least contrast of the heading ("TARGET", in the HUD's colour) over every team's background, in
+# every colour scheme of "hud_cols.dat".
+HEADING_CONTRAST = 3.0
 
 
 def read_surface_colours(path, width, height):
@@ -1189,25 +1233,59 @@ def least_emblem_contrast(text):
     return min(MIN_CONTRAST, NEAR_BLACK_SHARE * contrast_ratio(text, (0, 0, 0)))
 
 
-def check_emblem_contrast(folder, faults):
-    texts = list(TEAM_COLOURS)
-    heading = read_hud_text_colour(os.path.join(folder, "hud_cols.dat"))
-    if heading is not None:
-        texts.append(heading)
+def tinted(texel, tint):
+    """A texel drawn tinted, as the renderers that tint the HUD's pictures draw it: each channel scaled by
+    the tint's."""
+    return tuple(t * c // 255 for t, c in zip(texel, tint))
+
+
+def emblem_inside(rows):
+    """The colours of an emblem inside its frame (the side columns and bottom rows a frame may take)."""
+    return {colour for row in rows[:len(rows) - EMBLEM_FRAME[1]]
+            for colour in row[EMBLEM_FRAME[0]:len(row) - EMBLEM_FRAME[0]]}
+
+
+def target_view_backgrounds(folder, faults):
+    """(where, the colours inside the frame, the text colours written over it) of every team's background
+    in the target view: the six emblems (every team colour can stand there), and the HUD sheet's panel
+    plate that the UPN and the teamless stand on (in their white)."""
+    backgrounds = []
     for name in EMBLEM_FILES:
         rows = read_surface_colours(os.path.join(folder, "graphics", name), *EMBLEM_SHOWN)
         if rows is None:
             faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
             continue
-        inside = {colour for row in rows[:len(rows) - EMBLEM_FRAME[1]]
-                  for colour in row[EMBLEM_FRAME[0]:len(row) - EMBLEM_FRAME[0]]}
+        backgrounds.append(("graphics/%s" % name, emblem_inside(rows), TEAM_COLOURS))
+    rows = read_surface_colours(os.path.join(folder, "graphics", PLATE_FILE), PLATE_BOX[2] + 1, PLATE_BOX[3] + 1)
+    if rows is None:
+        faults.append("graphics/%s: missing or not an 8-bit indexed surface" % PLATE_FILE)
+    else:
+        plate = [row[PLATE_BOX[0]:PLATE_BOX[2] + 1] for row in rows[PLATE_BOX[1]:PLATE_BOX[3] + 1]]
+        backgrounds.append(("graphics/%s's panel plate" % PLATE_FILE, emblem_inside(plate), PLATE_TEXT_COLOURS))
+    return backgrounds
+
+
+def check_emblem_contrast(folder, faults):
+    hud_colours = read_hud_colours(os.path.join(folder, "hud_cols.dat"))
+    for where, inside, team_texts in target_view_backgrounds(folder, faults):
+        texts = list(team_texts) + hud_colours[:1]
         for text in texts:
             for colour in sorted(inside):
                 ratio = contrast_ratio(text, colour)
                 if ratio < least_emblem_contrast(text):
-                    faults.append("graphics/%s: the target view's text colour %d %d %d has a contrast of %.1f "
+                    faults.append("%s: the target view's text colour %d %d %d has a contrast of %.1f "
                                   "with the emblem's %d %d %d, below %.1f"
-                                  % ((name,) + text + (ratio,) + colour + (least_emblem_contrast(text),)))
+                                  % ((where,) + text + (ratio,) + colour + (least_emblem_contrast(text),)))
+        # The heading, in the HUD's colour of every scheme, over the background drawn as it is and tinted
+        # with that colour.
+        for heading in hud_colours:
+            for colour in sorted(inside):
+                for drawn, how in ((colour, "as it is"), (tinted(colour, heading), "tinted")):
+                    ratio = contrast_ratio(heading, drawn)
+                    if ratio < HEADING_CONTRAST:
+                        faults.append("%s: the target view's heading in the HUD colour %d %d %d has a contrast of "
+                                      "%.2f with the emblem's %d %d %d drawn %s, below %.1f"
+                                      % ((where,) + heading + (ratio,) + colour + (how, HEADING_CONTRAST)))
 
 
 # ---- the moons' ground
