@@ -1204,9 +1204,11 @@ TEAM_COLOURS = [(255, 255, 255), (127, 0, 255), (255, 120, 0), (255, 255, 0), (0
                 (255, 0, 0)]
 NEAR_BLACK_SHARE = 0.9
 # The other teams' background: the HUD sheet's panel plate, texels (0, 64)-(63, 110), and the colour
-# they write in (white, the UPN's and the teamless' team colour).
+# they write in (white, the UPN's and the teamless' team colour). The panel's first row shows the texel
+# row above the plate: the program takes a texel rectangle's top as the fraction 64 x 65535 / 128,
+# truncated, which falls just short of row 64.
 PLATE_FILE = "hud_upn.sur"
-PLATE_BOX = (0, 64, 63, 110)
+PLATE_BOX = (0, 63, 63, 110)
 PLATE_TEXT_COLOURS = [(255, 255, 255)]
 # The least contrast of the heading ("TARGET", in the HUD's colour) over every team's background, in
 # every colour scheme of "hud_cols.dat".
