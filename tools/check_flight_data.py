@@ -49,7 +49,7 @@ Rules:
   of the panel's height or at 95 % less its height (places the panel's layout fixes), stays inside the
   frame's outermost row (one texel row of the 45 drawn down the panel) at the top and the bottom.
 - The weapon panel's hardpoint labels ("OK" and the damaged hardpoint's word, and under them the rounds or
-  the repair seconds) stand clear at every screen size that draws them (panels from 100 pixels wide): at
+  the repair seconds, which panels from 80 pixels wide draw) stand clear at every screen size: at
   the places the player's ships' mountings give (20, 50 and 80 % across, 20 and 80 % down) no label runs
   into the panel sheet's frame, and no label or number runs over a texel that its weapon's picture draws
   (the pictures, drawn over 18 to 82 % of the panel, are see-through but for the weapon itself: a frame
@@ -825,7 +825,7 @@ WEAPON_PICTURE_PLACE = (18, 64)
 # weapon at (0, -2) metres, two at (1, 1) and (-1, 1), three at (2, 2), (0, -2) and (-2, 2), four or more
 # at (-2, -2), (2, -2), (-2, 2) and (2, 2).
 HARDPOINT_LABEL_PLACES = [(50, 80), (80, 20), (20, 20), (20, 80), (80, 80)]
-HARDPOINT_LABELS_FROM = 100  # the panel width from which the labels are drawn
+HARDPOINT_NUMBERS_FROM = 80  # the panel width from which the numbers under the labels are drawn
 HARDPOINT_LABEL_LINES = (122, 123)  # "damaged" and "OK" in the sim texts
 REPAIR_SECONDS = "99"  # the widest repair time a damaged hardpoint shows under its label
 # The number under a label at 80 % down reaches the sheet frame's bottom row at 640 x 480 and 1024 x 768:
@@ -871,8 +871,6 @@ def check_hardpoint_labels(folder, labels, rounds, faults):
     for width, height in SCREEN_SIZES:
         cell = font_cell(width, height)
         m_x, m_y, _ = slot_geometry(width, height)
-        if m_x < HARDPOINT_LABELS_FROM:
-            continue
         at = "weapon panel at %d x %d" % (width, height)
         frame_x = -(-PANEL_FRAME_TEXELS * m_x // PANEL_SHEET_TEXELS[0])
         edge_y = -(-m_y // PANEL_SHEET_TEXELS[1])
@@ -889,7 +887,8 @@ def check_hardpoint_labels(folder, labels, rounds, faults):
             for column, row in HARDPOINT_LABEL_PLACES:
                 x, y = m_x * column // 100, m_y * row // 100
                 lines = [(label, y, True) for label in labels]
-                lines.append((number, y + cell[1] + 1 + 2, row < NUMBERS_HELD_IN_FRAME_ABOVE))
+                if m_x >= HARDPOINT_NUMBERS_FROM:
+                    lines.append((number, y + cell[1] + 1 + 2, row < NUMBERS_HELD_IN_FRAME_ABOVE))
                 for text, top, in_frame in lines:
                     w = text_width(text, cell)
                     left = x - w // 2

@@ -384,6 +384,11 @@ void hardpoint_place(int32_t mx, int32_t my, int32_t* column, int32_t* row)
         *row = 50 - 15 * (my >> 10);
 }
 
+// The hardpoints' labels (their state in its colour: "OK", or the damaged word in red) stand at every
+// panel size; the rounds or repair seconds under them from this panel width up (in the narrower panels
+// of the 320 and 400 pixel wide screens a number under an upper label runs over the weapon's picture).
+constexpr int32_t hardpoint_numbers_least_width = 80;
+
 void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t weapon)
 {
     const ListNode* const list = ship->hardpoints;
@@ -417,6 +422,8 @@ void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t 
         const int32_t y = hud_panel_y(a, row);
         const char* const label = sim_text_line(damaged ? 122 : 123);
         text_centred_on(label, x, y, kind, colour);
+        if (ctx().m_x < hardpoint_numbers_least_width)
+            continue;
         int32_t width = 0, height = 0;
         hud_text_extent(label, kind, &width, &height);
         char number[16];
@@ -662,8 +669,7 @@ void weapon_panel_draw(void* ship, const HudAnchor& a, uint16_t)
     if (weapon < weapon_picture_count && status.weapon_pictures[weapon])
         ctx().texture_full(hud_panel_x(a, 18), hud_panel_y(a, 18), ctx().m_x * 64 / 100, ctx().m_y * 64 / 100,
                            status.weapon_pictures[weapon]);
-    if (ctx().m_x >= 100)
-        hardpoint_labels(s, a, weapon);
+    hardpoint_labels(s, a, weapon);
     // The name stays inside the sheet's frame: where it is wider (320 pixels wide screens), its last
     // words are left out ("LE-550 LASER" shows "LE-550").
     const int32_t texels = panel_texels[2] - panel_texels[0];

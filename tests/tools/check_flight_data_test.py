@@ -385,6 +385,10 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"DMG"', '"DAMAGED"')
         self.assert_caught(["weapon panel at 800 x 600", "'DAMAGED' of graphics/le550.sur at 20 % across",
                             "runs into the panel sheet's frame"])
+        # The smallest panels draw the labels too (not the numbers under them).
+        self.assert_caught(["weapon panel at 320 x 200", "'DAMAGED' of graphics/le550.sur at 20 % across",
+                            "runs into the panel sheet's frame"])
+        self.assertFalse(any("weapon panel at 320 x 200" in f and "'99'" in f for f in self.faults()))
 
     def test_lens_pictures_filled_to_their_rims(self):
         # The halo as the filled disc it once was: every texel within its circle drawn.

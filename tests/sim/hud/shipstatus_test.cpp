@@ -241,7 +241,7 @@ TEST_F(ShipStatus, CloakBarIsClampedToItsPicture)
     cloak_gauge_release(1);
 }
 
-TEST_F(ShipStatus, WeaponPanelLabelsHardpointsOnlyOnWidePanels)
+TEST_F(ShipStatus, WeaponPanelLabelsHardpointsAtEverySize)
 {
     ship->current_weapon = 3;
     add_hardpoint(3, 40, -1024, 1024);  // left wing, upper row
@@ -275,15 +275,40 @@ TEST_F(ShipStatus, WeaponPanelLabelsHardpointsOnlyOnWidePanels)
     EXPECT_TRUE(has("text " + std::to_string(100 + (100 - 6 * static_cast<int32_t>(name.size())) / 2) + " 55 '" + name +
                     "' 4 0,200,0,255"));
 
-    // At 512 by 384 the panel is 80 pixels wide: no hardpoint labels.
-    gfx_screen.width = 512;
-    gfx_screen.height = 384;
-    hud_layout_slots();
-    record_primitives();
-    ASSERT_EQ(hud_draw_context.m_x, 80);
-    status_log.clear();
-    weapon_panel_draw(ship, anchor, 0);
-    EXPECT_EQ(logged("text").size(), 1u);
+    // The smaller panels label the hardpoints too, so that a damaged one shows in red: at 512 by 384
+    // (80 pixels wide) with the rounds and repair seconds under the labels, at 320 by 200 (50 wide,
+    // where a number under an upper label would run over the weapon's picture) the labels alone.
+    const struct {
+        uint32_t width, height;
+        int32_t m_x;
+        bool numbers;
+    } sizes[] = {{512, 384, 80, true}, {320, 200, 50, false}};
+    // A name that no label or number reads as.
+    std::snprintf(weapon_table[3].name, sizeof weapon_table[3].name, "%s", "Armac");
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        gfx_screen.width = size.width;
+        gfx_screen.height = size.height;
+        hud_layout_slots();
+        record_primitives();
+        ASSERT_EQ(hud_draw_context.m_x, size.m_x);
+        status_log.clear();
+        weapon_panel_draw(ship, anchor, 0);
+        const auto texts_of = [](const std::string& text, const std::string& colour) {
+            const std::vector<std::string> texts = logged("text");
+            return std::count_if(texts.begin(), texts.end(), [&](const std::string& entry) {
+                return entry.find("'" + text + "' 4 " + colour) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(texts_of(armac, "0,200,0,255"), 1) << "loaded";
+        EXPECT_EQ(texts_of(armac, "255,255,0,255"), 1) << "no rounds left";
+        EXPECT_EQ(texts_of(damaged, "255,0,0,255"), 1) << "the damaged hardpoint";
+        const int numbers = size.numbers ? 1 : 0;
+        EXPECT_EQ(texts_of("40", "0,200,0,255"), numbers);
+        EXPECT_EQ(texts_of("0", "255,255,0,255"), numbers);
+        EXPECT_EQ(texts_of("3", "255,0,0,255"), numbers);
+        EXPECT_EQ(logged("text").size(), size.numbers ? 7u : 4u) << "three labels, their numbers and the name";
+    }
     weapon_panel_release(0);
     EXPECT_EQ(weapon_panel_count, 0);
     list_destroy(ship->weapon_list);
@@ -309,11 +334,14 @@ TEST_F(ShipStatus, WeaponPanelNameStaysInsideItsFrame)
                  {"Sky Bolt Msl", "Sky"},
                  {"Torpedoes", "Torpedo"},
                  {"Ab Countermeasure", "Ab"}};
+    const std::string label = "'" + std::string(sim_text_line(123)) + "'";
     for (const auto& c : cases) {
         std::snprintf(weapon_table[3].name, sizeof weapon_table[3].name, "%s", c.name);
         status_log.clear();
         weapon_panel_draw(ship, anchor, 0);
-        const std::vector<std::string> texts = logged("text");
+        // The hardpoint's label, and the name.
+        std::vector<std::string> texts = logged("text");
+        std::erase_if(texts, [&](const std::string& entry) { return entry.find(label) != std::string::npos; });
         ASSERT_EQ(texts.size(), 1u) << c.name;
         EXPECT_NE(texts[0].find("'" + std::string(c.shown) + "'"), std::string::npos) << texts[0];
         const int32_t x = std::stoi(texts[0].substr(texts[0].find(' ') + 1)) - anchor.x;
