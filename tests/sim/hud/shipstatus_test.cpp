@@ -378,7 +378,7 @@ TEST_F(ShipStatus, AmmunitionRingLabelsDoNotRunIntoEachOther)
 {
     // At 1024 by 768 the ring has 101 points and a weapon of more than 100 rounds a label every tenth:
     // near the ring's bottom the labels stand 25 pixels apart, less than the 43 of "1200" in the vector
-    // font's 10 by 13 cell there. A label that would run into the last one drawn gives way to its point.
+    // font's 10 by 13 cell there.
     gfx_screen.width = 1024;
     gfx_screen.height = 768;
     hud_layout_slots();
@@ -409,11 +409,29 @@ TEST_F(ShipStatus, AmmunitionRingLabelsDoNotRunIntoEachOther)
         if (text != weapon_table[3].name)
             labels.push_back({x, y, x + 11 * static_cast<int32_t>(text.size()) - 1, y + 14, text});
     }
-    ASSERT_GE(labels.size(), 5u);
-    EXPECT_EQ(labels.front().text, "0") << "the scale's start";
-    EXPECT_EQ(labels.back().text, "1200") << "the full scale at the ring's end";
-    EXPECT_EQ(labels.size() + logged("point").size(), 101u) << "a label left out draws its point";
-    EXPECT_LT(labels.size(), 11u);
+    // Every tenth point labelled, 120 rounds apart: those that would run into one drawn stand beyond the
+    // ring (they were once left out: "0 240 480", 120 and 360 missing).
+    std::vector<std::string> texts;
+    for (const Box& label : labels)
+        texts.push_back(label.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"0", "120", "240", "360", "480", "600", "720", "840", "960", "1080", "1200"}));
+    EXPECT_EQ(labels.size() + logged("point").size(), 101u) << "a labelled point draws no point";
+    const int32_t inner_bottom = hud_draw_context.centre_y + hud_draw_context.m_y;
+    EXPECT_GT(labels[1].y0, inner_bottom + 14) << "120 beyond the ring, below the row of the scale's start";
+    // The name, which no weapon panel shows here, stands clear of them.
+    const std::string name = weapon_table[3].name;
+    const std::vector<std::string> all = logged("text");
+    const auto named = std::find_if(all.begin(), all.end(), [&](const std::string& entry) {
+        return entry.find("'" + name + "'") != std::string::npos;
+    });
+    ASSERT_NE(named, all.end());
+    {
+        std::istringstream words(named->substr(5));
+        int32_t x = 0, y = 0;
+        words >> x >> y;
+        labels.push_back({x, y, x + 11 * static_cast<int32_t>(name.size()) - 1, y + 14, name});
+    }
     for (size_t i = 0; i < labels.size(); ++i)
         for (size_t j = i + 1; j < labels.size(); ++j) {
             const Box& a = labels[i];
@@ -432,7 +450,8 @@ TEST_F(ShipStatus, AmmunitionRingForCountedEnergyAndMissingWeapons)
     // e = 100 rounds in all, c = 50: 25 of 51 points; labels every 10th.
     ammo_ring_draw(ship, anchor, 0);
     const std::string name = weapon_table[3].name;
-    EXPECT_EQ(status_log[0], "text 308 325 '" + name + "' 4 0,200,0,255");
+    EXPECT_EQ(status_log[0], "text 324 330 '" + name + "' 4 0,200,0,255")
+        << "the name a line (8 pixels and 2) above the scale's start (320, 340) and right of it";
     EXPECT_EQ(logged("point").size(), 25u - 3u);
     const std::vector<std::string> texts = logged("text");
     ASSERT_EQ(texts.size(), 1u + 3u + 1u);
