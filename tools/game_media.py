@@ -110,6 +110,10 @@ VECTOR_DIGITS = {
 # "V" is both sides' upper halves over the centre's lower stroke: a point at the bottom middle, which the
 # nine points reach only through the centre (as a side with a slash from the top right corner, the
 # display's "V", it drew "F" and "r" in the 3-pixel cells: "ARRIFES", "CONrOY").
+# These masks draw "V" and "5" in the cells of the screens below 512 x 480; in the larger cells, which have
+# room for finer points, the flight draws both in place of their masks (a "V" of two arms meeting at the
+# bottom's middle, a "5" with its bar a third down and a rounded bowl: the program's table, mirrored by
+# FINE_GLYPHS in tools/check_flight_data.py).
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),
