@@ -754,10 +754,13 @@ void scroll_key_lists(int32_t moved)
 }
 
 // Code 10 with argument 0: a command without a primary binding is asked about, else the map is written.
+// A refused apply keeps the player on the page: a leave or a tab change that asked it is forgotten, so
+// that the next apply, once the command has its key, does not carry it out unasked.
 void apply_key_page(int32_t id)
 {
     int32_t unbound = 0;
     if (keycfg_find_unbound_command(&unbound)) {
+        keycfg_cancel_leave();
         enter("keycfg_empty_slot");
         keycfg_show_unbound_command(unbound);
     } else
