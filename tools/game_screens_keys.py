@@ -31,6 +31,9 @@ six buttons on its left that lead to them. Names the program reaches:
   pop-up "save_game_result" with its text "save_game_result_text" tells how a save went, then leads to the hub.
 - the questions before a save replaces a saved game: "save_replace" (save screen) and "memcard_replace"
   (memory cards), each with the texts "..._slot" and "..._title" that the program writes.
+- the notices "load_refused" (load screen: a slot that cannot be loaded, with the texts "load_refused_slot"
+  and "load_refused_why" that the program writes) and "memcard_no_delete" (memory cards: DELETE keeps the
+  card's files).
 """
 import os
 import sys
@@ -1214,7 +1217,10 @@ def card_objects(number, x0):
         x, y = x0 + 4 + column * 56, 112 + row * 56
         objects.append(Obj("sRegion", "%ssel%02d" % (stem, k), (":area", x, y) + BLOCK, (":parent", parent),
                            (":trans",), (":disabled",), (":graphic", "memcard_selected_bit")))
-    objects.append(text_value(stem + "selected", parent, (x0, 290, 280, 20), "-", 64, keys=((":disabled",),)))
+    # The card's line: the chosen file's name, or how a save or load went, wrapped over two lines.
+    objects.append(Obj("TextWin", stem + "selected", (":area", x0, 277, 280, 38), (":parent", parent), (":trans",),
+                       (":font", "text_font"), (":text_buf", 64), (":text_colour",) + BODY, (":use_text_buffer",),
+                       (":text_area", 0, 0, 280, 38), (":disabled",)))
     card = "memcard_%d" % number
     small = game_media.SMALL_BUTTON[0]
     for k, (word, selector) in enumerate((("LOAD", "mem_card_load_game"), ("DELETE", "mem_card_delete_game"))):
@@ -1243,6 +1249,8 @@ def memcard_objects():
     answers = [[("mem_card_confirm_save", "memcard_%d" % number, answer) for number, _ in CARDS]
                for answer in (1, 0)]
     objects += replace_question(MEMCARD_REPLACE, *answers)
+    # DELETE reads the card again: its files are the card's own and stay, which this tells.
+    objects += notice("memcard_no_delete", ["NOTHING DELETED", "A CARD KEEPS ITS FILES:", "THEY CANNOT BE DELETED."])
     return objects
 
 
@@ -1278,6 +1286,7 @@ SAVE_RESULT = "save_game_result"
 SAVE_REPLACE = "save_replace"
 MEMCARD_REPLACE = "memcard_replace"
 LOAD_SCREEN = "GUI_controller_load_game"
+LOAD_REFUSED = "load_refused"
 SAVE_SLOTS = 10
 SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
 SLOT_TEXT = 24  # the slot descriptions' size
@@ -1306,6 +1315,23 @@ def replace_question(name, replace_steps, keep_steps):
     objects.insert(0, picture(face, "popup.sur"))
     objects.append(text_value(name + "_slot", name, (x + 10, y + 36, w - 20, 20), "-", SLOT_TEXT, colour=HEADING))
     objects.append(text_value(name + "_title", name, (x + 10, y + 60, w - 20, 20), "-", SLOT_TEXT))
+    return objects
+
+
+def notice(name, lines, values=()):
+    """A pop-up that tells something, closed by OK, with its own face (the options screen's pop-up face
+    is not loaded with these screens): its lines, then one line for each text the program writes in it
+    ("<name>_<value>"), the first of them in the heading colour."""
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = popup(name, lines, [("OK", ("GUI_exit", name))], None)
+    face = "popup_face_" + name
+    objects[0] = Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    objects.insert(0, picture(face, "popup.sur"))
+    for k, value in enumerate(values):
+        top = y + 12 + 24 * (len(lines) + k)
+        objects.append(text_value("%s_%s" % (name, value), name, (x + 10, top, w - 20, 20), "-", SLOT_TEXT,
+                                  colour=HEADING if k == 0 else BODY))
     return objects
 
 
@@ -1345,6 +1371,8 @@ def load_objects():
                            actions(":Enter", ("get_game_name", CONTROLLER, SELF, 1)),
                            actions(":MLButtonClk", ("load_game", CONTROLLER, SELF))))
     objects.append(back_button(LOAD_SCREEN, BACK_TO_HUB))
+    # A slot that cannot be loaded (a damaged save) is refused with the slot's name and why.
+    objects += notice(LOAD_REFUSED, ["GAME NOT LOADED"], ["slot", "why"])
     return objects
 
 
