@@ -734,8 +734,8 @@ TEST_F(ControllerSaves, ARefusedLoadTellsWhichSlotAndWhy)
     const fs::path file = temp / "save" / "Drov003.sav";
     std::string bytes = read_controller_file(file);
     bytes[CAMPAIGN_STATE_SIZE / 2] = static_cast<char>(bytes[CAMPAIGN_STATE_SIZE / 2] ^ 0x5a);
-    for (const auto& [damaged, text] : {std::pair{bytes, GUI_TEXT_SLOT_DAMAGED},
-                                        std::pair{bytes.substr(0, 100), GUI_TEXT_SLOT_SHORT}}) {
+    for (const auto& [damaged, text] :
+         {std::pair{bytes, GUI_TEXT_SLOT_DAMAGED}, std::pair{bytes.substr(0, 100), GUI_TEXT_SLOT_SHORT}}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
         port->calls.clear();
         testing::internal::CaptureStderr();
