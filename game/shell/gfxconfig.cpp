@@ -99,6 +99,8 @@ constexpr const char* res_640 = "res640x480";
 constexpr const char* res_800 = "res800x600";
 constexpr const char* detail_scroller = "detail_scroller";
 constexpr const char* detail_controls[] = {detail_scroller, "detail_butleft", "detail_butright"};
+// The word "DETAIL" before the slider, where a screen has it: shown and hidden with the slider.
+constexpr const char* detail_title = "detail_title";
 constexpr const char* driver_label = "driver_label";
 constexpr const char* done_prompt = "gfxcfg_done";
 
@@ -333,13 +335,13 @@ void show_resolution_buttons()
 
 void show_detail_controls()
 {
-    if (tab.edited == SCREEN_CONFIG_GUI) {
-        for (const char* const control : detail_controls)
-            gui_send(control, "GUI_disable");
-        return;
-    }
+    const char* const shown = tab.edited == SCREEN_CONFIG_GUI ? "GUI_disable" : "GUI_enable";
     for (const char* const control : detail_controls)
-        gui_send(control, "GUI_enable");
+        gui_send(control, shown);
+    if (gui_find(detail_title))
+        gui_send(detail_title, shown);
+    if (tab.edited == SCREEN_CONFIG_GUI)
+        return;
     gui_send2(detail_scroller, "GUI_set_pos", static_cast<intptr_t>(tab.edit_detail[tab.edited]));
 }
 

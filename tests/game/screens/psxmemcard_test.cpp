@@ -14,6 +14,8 @@
 #include "game/arcade/optionset.h"
 #include "engine/base/random.h"
 #include "game/screens/memcard.h"
+#include "game/shell/saveslots.h"
+#include "game/texts/guitext.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/planets.h"
 #include "game/utils/campstate.h"
@@ -116,14 +118,15 @@ protected:
     }
 
     // The card's objects and a card of the number (no number key when 0); with the question, the screen's
-    // pop-up that asks before a save replaces a saved game, and its two texts.
+    // pop-up that asks before a save replaces a saved game, and its two texts, and its notice that a card's
+    // files are not deleted.
     void make(int card_number, bool with_selection_text = true, bool with_question = false)
     {
         std::string records;
         if (with_question)
             records +=
                 "CardProbe memcard_replace ( ) CardProbe memcard_replace_slot ( ) "
-                "CardProbe memcard_replace_title ( ) ";
+                "CardProbe memcard_replace_title ( ) CardProbe memcard_no_delete ( ) ";
         for (int k = 1; k <= MEMCARD_BLOCKS; ++k) {
             records += "sRegion " + numbered("blk", k) + " ( :area 0 0 4 4 :dummy " + std::to_string(k) + " ) ";
             records += "CardProbe " + numbered("sel", k) + " ( ) CardProbe " + numbered("pic", k) + " ( ) ";
@@ -358,6 +361,32 @@ TEST_F(MemCardLoad, ASaveOverASavedGameAsksAndReplacesTheFileOnlyWhenTold)
     campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(turn + 5));
     send_card("mem_card_confirm_save", 1);
     EXPECT_EQ(file_bytes(slot_zero()), replaced);
+}
+
+// KEEP IT: the card's line says the game was not saved, in place of what the save before said.
+TEST_F(MemCardLoad, KeepingTheSavedGameSaysNothingWasSaved)
+{
+    guitext_load();
+    EXPECT_EQ(send_card("mem_card_save_game"), card);
+    card_log().clear();
+    EXPECT_EQ(send_card("mem_card_confirm_save", 0), card);
+    char slot_name[SAVE_SLOT_TEXT_SIZE];
+    save_slot_name(0, slot_name, sizeof slot_name);
+    const std::string said = std::string(slot_name) + ": " + gui_texts.text[GUI_TEXT_SAVE_FAILED];
+    EXPECT_EQ(log_of("seltext"), (std::vector<std::string>{"seltext text " + said, "seltext enable"}));
+    guitext_free();
+}
+
+// DELETE: the card is read again with no selection, and the screen's notice tells that its files stay.
+TEST_F(MemCardLoad, DeletingTellsTheFilesStay)
+{
+    send_card("mem_card_load_mem_card");
+    send_card("select_mem_slot", named("blk02"));
+    card_log().clear();
+    EXPECT_EQ(send_card("mem_card_delete_game"), card);
+    EXPECT_EQ(log_of("memcard_no_delete"), (std::vector<std::string>{"memcard_no_delete enter"}));
+    EXPECT_EQ(log_of("sel02 disable").size(), 1u) << "the selection goes";
+    EXPECT_EQ(send_card("mem_card_get_free_slots"), 9) << "every file is still on the card";
 }
 
 class MemCardWithoutQuestion : public MemCardLoad {

@@ -726,6 +726,28 @@ TEST_F(ControllerSaves, ADamagedSlotShowsAsDamagedAndIsRefused)
     EXPECT_TRUE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
 }
 
+// A click on a damaged row is answered: the load screen's notice names the slot and why it was not loaded.
+TEST_F(ControllerSaves, ARefusedLoadTellsWhichSlotAndWhy)
+{
+    port->add({"load_refused", "load_refused_slot", "load_refused_why"});
+    send("save_game", slot_button("save_slot_3", 3, "Third"));
+    const fs::path file = temp / "save" / "Drov003.sav";
+    std::string bytes = read_controller_file(file);
+    bytes[CAMPAIGN_STATE_SIZE / 2] = static_cast<char>(bytes[CAMPAIGN_STATE_SIZE / 2] ^ 0x5a);
+    for (const auto& [damaged, text] :
+         {std::pair{bytes, GUI_TEXT_SLOT_DAMAGED}, std::pair{bytes.substr(0, 100), GUI_TEXT_SLOT_SHORT}}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        port->calls.clear();
+        testing::internal::CaptureStderr();
+        send("load_game", slot_button("load_slot_3", 3));
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(port->was_sent("load_refused", "GUI_enter"));
+        EXPECT_EQ(port->text_of("load_refused_slot"), "Slot 4");
+        EXPECT_EQ(port->text_of("load_refused_why"), gui_texts.text[text]);
+        EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
+    }
+}
+
 // A turn's autosave that cannot be written (its temporary file cannot be made) is told at the hub, once,
 // in the save pop-up; the earlier autosave stays. A turn whose autosave is written shows no pop-up. The
 // notice waits for the hub to be shown whole: none while another screen is, or while the hub is entering.

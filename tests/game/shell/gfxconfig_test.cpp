@@ -447,6 +447,18 @@ TEST_F(GraphicsTabTest, TheSpaceConfigurationShowsItsModesAndDetailLevel)
     EXPECT_TRUE(has(calls, {"send2", "detail_scroller", "GUI_set_pos", 3}));
 }
 
+// The word before the slider, where the screen has it, comes and goes with the slider.
+TEST_F(GraphicsTabTest, TheDetailWordShowsWithTheSlider)
+{
+    port.add({"detail_title"});
+    gfxcfg_enter();
+    EXPECT_TRUE(has(take_calls(), {"send", "detail_title", "GUI_disable", 0}));
+    gfxcfg_command(2);
+    EXPECT_TRUE(has(take_calls(), {"send", "detail_title", "GUI_enable", 0}));
+    gfxcfg_command(0);
+    EXPECT_TRUE(has(take_calls(), {"send", "detail_title", "GUI_disable", 0}));
+}
+
 TEST_F(GraphicsTabTest, WindowedConfigurationsOfferTheSizesTheDesktopAllows)
 {
     struct Case {
@@ -520,12 +532,14 @@ struct EchoingPort {
         return 0;
     }
     static void* pointer(const char*, const char*) { return nullptr; }
+    static int32_t find(const char*) { return 0; }
 };
 
 TEST_F(GraphicsTabTest, EventsOfTheTabsOwnRefreshAreIgnored)
 {
-    const GuiPortOps echoing = {EchoingPort::load, EchoingPort::start, EchoingPort::send, EchoingPort::send2,
-                                EchoingPort::pointer};
+    GuiPortOps echoing = {EchoingPort::load, EchoingPort::start, EchoingPort::send, EchoingPort::send2,
+                          EchoingPort::pointer};
+    echoing.find = EchoingPort::find;
     guiport_use(&echoing);
     gfxcfg_enter();
     gfxcfg_command(1);
