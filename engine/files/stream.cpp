@@ -173,9 +173,10 @@ int64_t sfbytes_left(fileio_file* file)
 std::string sfread_failure(fileio_file* file, long start, TokenKind kind, size_t field_size)
 {
     constexpr size_t shown_letters = 24;
-    const char* const expected = kind == TokenKind::number ? "a number"
-                                 : kind == TokenKind::word ? "a word"
-                                                           : "a text in double quotes";
+    const char* const expected = kind == TokenKind::number   ? "a number"
+                                 : kind == TokenKind::word   ? "a word"
+                                 : kind == TokenKind::on_off ? "ON or OFF"
+                                                             : "a text in double quotes";
     sfsetpos(file, start);
     skip_space_and_comments(file);
     const int first = sfgetc(file);
@@ -194,6 +195,8 @@ std::string sfread_failure(fileio_file* file, long start, TokenKind kind, size_t
             keep(c == '\\' ? sfgetc(file) : c);
         if (c == EOF)
             why = "cut short: a text in double quotes has no closing quote (the file ends inside it)";
+        else if (field_size == 0 || length + 1 <= field_size)
+            why = "the text \"" + shown + (length > shown_letters ? "...\"" : "\"") + " does not fit where it stands";
         else
             why = "the text \"" + shown + (length > shown_letters ? "...\"" : "\"") + " is longer than its " +
                   std::to_string(field_size - 1) + " letters";
@@ -204,7 +207,7 @@ std::string sfread_failure(fileio_file* file, long start, TokenKind kind, size_t
         const bool quoted = shown.find('"') != std::string::npos;
         const std::string word = quoted ? shown + (length > shown_letters ? "..." : "")
                                         : "\"" + shown + (length > shown_letters ? "...\"" : "\"");
-        if (kind == TokenKind::word && length + 1 > field_size)
+        if (kind == TokenKind::word && field_size > 0 && length + 1 > field_size)
             why = "the word " + word + " is longer than its " + std::to_string(field_size - 1) + " letters";
         else
             why = std::string(expected) + " was expected, and " + word + " stands there";

@@ -42,7 +42,7 @@ int sfread_block(fileio_file* file, int open, int close, char* buffer, size_t si
 int sfread_keyword(fileio_file* file, int* flag, const char* yes_word, const char* no_word);
 int sfread_comment(fileio_file* file, char* buffer, size_t size);
 // The tokens the text readers read, for the message of a read that failed.
-enum class TokenKind { number, word, text };
+enum class TokenKind { number, word, text, on_off };
 // Why a text reader that began at position start failed to read a token of the kind into a field of
 // field_size bytes, in words for a message: "cut short: <the token> was expected, and the file ends
 // there", a text without its closing quote, a word or text longer than its field, or "<the token> was
