@@ -395,8 +395,8 @@ void report_unreadable_registry(HWND window)
     const std::string fault = registry_file_fault();
     if (fault.empty())
         return;
-    const std::string text = "The registry file " + registry_file() + " " + fault +
-                             ". Its values are not read, so Drovanthe counts as not installed.";
+    const std::string text =
+        "The registry file " + registry_file() + " cannot be read whole: " + fault + ". Drovanthe counts as not installed.";
     const std::string caption = startup_text(TEXT_CAPTION);
     MessageBoxA(window, text.c_str(), caption.c_str(), MB_ICONHAND);
 }

@@ -225,14 +225,14 @@ std::string registry_file_fault()
     const std::string name = registry_file();
     struct stat status = {};
     if (::stat(name.c_str(), &status) != 0)
-        return errno == ENOENT ? std::string() : "cannot be read: " + std::string(std::strerror(errno));
+        return errno == ENOENT ? std::string() : "it cannot be read (" + std::string(std::strerror(errno)) + ")";
     if (S_ISDIR(status.st_mode))
-        return "is a folder, not a file";
+        return "it is a folder, not a file";
     if (!S_ISREG(status.st_mode))
-        return "is not a regular file";
+        return "it is not a regular file";
     std::ifstream file(name, std::ios::binary);
     if (!file)
-        return "cannot be read: " + std::string(std::strerror(errno));
+        return "it cannot be read (" + std::string(std::strerror(errno)) + ")";
     std::string line;
     bool key_seen = false;
     for (int number = 1; next_line(file, &line); ++number) {

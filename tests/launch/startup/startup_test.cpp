@@ -240,7 +240,7 @@ TEST_F(StartupTest, ARegistryFileThatCannotBeReadIsNamedAtTheStart)
              std::filesystem::remove_all(registry);
              std::filesystem::create_directory(registry);
          },
-         "is a folder, not a file"},
+         "it is a folder, not a file"},
         {"random bytes", [&] { write_registry(std::string("\x9c\x01\xfe\nq\xff\x7f\x03\n", 9)); },
          "line 1 is neither a [key], a name=value line nor a ; comment"},
         {"a line of 100,000 characters", [&] { write_registry(std::string(100000, 'x') + "\n"); },
@@ -259,9 +259,8 @@ TEST_F(StartupTest, ARegistryFileThatCannotBeReadIsNamedAtTheStart)
             EXPECT_EQ(boxes(), 0) << c.name;
         } else {
             EXPECT_EQ(boxes(), 1) << c.name;
-            EXPECT_EQ(headless_msgbox_last().text, "The registry file " + registry + " " + c.fault +
-                                                       ". Its values are not read, so Drovanthe counts as not "
-                                                       "installed.")
+            EXPECT_EQ(headless_msgbox_last().text, "The registry file " + registry + " cannot be read whole: " +
+                                                       c.fault + ". Drovanthe counts as not installed.")
                 << c.name;
             EXPECT_EQ(headless_msgbox_last().flags, MB_ICONHAND) << c.name;
         }
