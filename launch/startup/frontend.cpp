@@ -41,7 +41,8 @@ const char* startup_text(int id)
 void startup_error_box(int kind, const std::string& detail)
 {
     const int text = kind == ERROR_BOX_CD ? TEXT_CD_FILE_MISSING : TEXT_INSTALL_FILE_MISSING;
-    const std::string message = detail.empty() ? std::string(startup_text(text)) : startup_text(text) + ("\n\n" + detail);
+    const std::string message =
+        detail.empty() ? std::string(startup_text(text)) : startup_text(text) + ("\n\n" + detail);
     const std::string caption = startup_text(TEXT_CAPTION);
     MessageBoxA(frontend_state.main_window, message.c_str(), caption.c_str(), MB_ICONHAND);
 }

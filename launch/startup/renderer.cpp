@@ -89,7 +89,7 @@ bool run_profiler(const std::string& folder, std::string* ended)
                                                       " could not be started: " + startup_start_failure(result) + ".");
         return false;
     }
-    *ended = !finished         ? " (it had not ended after " + std::to_string(PROFILER_TIMEOUT_MS / 1000) + " s)"
+    *ended = !finished        ? " (it had not ended after " + std::to_string(PROFILER_TIMEOUT_MS / 1000) + " s)"
              : exit_code != 0 ? " (it ended with exit code " + std::to_string(exit_code) + ")"
                               : std::string();
     return true;

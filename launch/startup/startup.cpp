@@ -209,8 +209,8 @@ bool uninstall_game()
         return false;
     const UINT result = WinExec(command.c_str(), SW_RESTORE);
     if (result < 32) {
-        startup_error_box(ERROR_BOX_INSTALLATION, "The uninstaller " + command + " could not be started: " +
-                                                      startup_start_failure(result) + ".");
+        startup_error_box(ERROR_BOX_INSTALLATION, "The uninstaller " + command +
+                                                      " could not be started: " + startup_start_failure(result) + ".");
         return false;
     }
     if (install_folder().installed)
@@ -253,18 +253,19 @@ fileio_path* install_path_or_report(std::string* folder)
     const InstallFolder install = install_folder();
     if (!install.usable) {
         if (install.installed)
-            startup_error_box(ERROR_BOX_INSTALLATION, "The installation folder the registry names (the value Path of "
-                                                      "App Paths\\drov.exe in " +
-                                                          registry_file() + ") is empty.");
+            startup_error_box(ERROR_BOX_INSTALLATION,
+                              "The installation folder the registry names (the value Path of "
+                              "App Paths\\drov.exe in " +
+                                  registry_file() + ") is empty.");
         return nullptr;
     }
     fileio_path* const path = fileio_define_path(install.folder.c_str(), nullptr);
     if (!path) {
         const std::string fault = folder_fault(install.folder);
         startup_error_box(ERROR_BOX_INSTALLATION,
-                          fault.empty() ? "The installation folder " + startup_shown_name(install.folder) +
-                                              " cannot be used."
-                                        : fault);
+                          fault.empty()
+                              ? "The installation folder " + startup_shown_name(install.folder) + " cannot be used."
+                              : fault);
         return nullptr;
     }
     *folder = install.folder;
@@ -329,7 +330,8 @@ bool start_or_report(const std::vector<std::string>& arguments, const std::strin
     const std::string program = arguments.empty() ? std::string() : startup_shown_name(arguments[0]);
     if (!previous.empty())
         SetCurrentDirectoryA(previous.c_str());
-    startup_error_box(ERROR_BOX_INSTALLATION, program + " could not be started: " + startup_start_failure(result) + ".");
+    startup_error_box(ERROR_BOX_INSTALLATION,
+                      program + " could not be started: " + startup_start_failure(result) + ".");
     return false;
 }
 
@@ -395,8 +397,8 @@ void report_unreadable_registry(HWND window)
     const std::string fault = registry_file_fault();
     if (fault.empty())
         return;
-    const std::string text =
-        "The registry file " + registry_file() + " cannot be read whole: " + fault + ". Drovanthe counts as not installed.";
+    const std::string text = "The registry file " + registry_file() + " cannot be read whole: " + fault +
+                             ". Drovanthe counts as not installed.";
     const std::string caption = startup_text(TEXT_CAPTION);
     MessageBoxA(window, text.c_str(), caption.c_str(), MB_ICONHAND);
 }

@@ -152,8 +152,9 @@ void read_group(Words& words, StarGroup* group)
     constexpr int words_per_star = 4;
     int64_t count = 0;
     if (!words.number(0, static_cast<int64_t>(words.words_left() / words_per_star), &count)) {
-        file_reading_fault("a group's count is not a number from 0 to the stars the rest of the file holds (cut short, "
-                           "or a word among the numbers)");
+        file_reading_fault(
+            "a group's count is not a number from 0 to the stars the rest of the file holds (cut short, "
+            "or a word among the numbers)");
         stop("%s %d", source_name, STARMAP_DATA_LINE);
     }
     group->count = static_cast<int32_t>(count);

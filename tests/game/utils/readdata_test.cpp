@@ -163,13 +163,19 @@ struct DamagedTable {
 
 const DamagedTable damaged_tables[] = {
     {"a ship name longer than its field", "data/language/english/upnships.dat", "\"Osprey Fighter\"",
-     "\"Osprey Fighter Mark II\"", "upnships.dat 2\nupnships.dat: row 2 of 5: the text \"Osprey Fighter Mark II\" is longer than its 20 letters"},
+     "\"Osprey Fighter Mark II\"",
+     "upnships.dat 2\nupnships.dat: row 2 of 5: the text \"Osprey Fighter Mark II\" is longer than its 20 letters"},
     {"a shape name longer than its field", "data/language/english/upnships.dat", "\"condor.fsd\"",
-     "\"condorfighter.fsd\"", "upnships.dat 4\nupnships.dat: row 4 of 5: the text \"condorfighter.fsd\" is longer than its 13 letters"},
-    {"a ship row one number short", "data/language/english/upnships.dat", " 16 12 4000 ", " 16 12 ", "upnships.dat 4\nupnships.dat: row 4 of 5: a number was expected, and \"condor.fsd\" stands there"},
-    {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5\nupnships.dat: row 5 of 5: cut short: a text in double quotes was expected, and the file ends there"},
+     "\"condorfighter.fsd\"",
+     "upnships.dat 4\nupnships.dat: row 4 of 5: the text \"condorfighter.fsd\" is longer than its 13 letters"},
+    {"a ship row one number short", "data/language/english/upnships.dat", " 16 12 4000 ", " 16 12 ",
+     "upnships.dat 4\nupnships.dat: row 4 of 5: a number was expected, and \"condor.fsd\" stands there"},
+    {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "",
+     "upnships.dat 5\nupnships.dat: row 5 of 5: cut short: a text in double quotes was expected, and the file ends "
+     "there"},
     {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rkts\"",
-     "\"Mantis Rockets Mark III\"", "weapons.dat 8\nweapons.dat: row 8 of 34: the text \"Mantis Rockets Mark III\" is longer than its 20 letters"},
+     "\"Mantis Rockets Mark III\"",
+     "weapons.dat 8\nweapons.dat: row 8 of 34: the text \"Mantis Rockets Mark III\" is longer than its 20 letters"},
     {"a word in place of a weapon value", "data/language/english/weapons.dat", " 1420 20000 1660 ", " fast 20000 1660 ",
      "weapons.dat 8\nweapons.dat: row 8 of 34: a number was expected, and \"fast\" stands there"},
     {"a fire word outside the list", "data/language/english/weapons.dat", "8000 2660 1820 0 0 GUN",
@@ -212,7 +218,8 @@ TEST_F(GameTables, AnEmptyOrHalfLengthTableStopsSayingItIsCutShort)
     };
     const Case cases[] = {
         {"data/wizzos.dat", false,
-         "wizzos.dat 1\nwizzos.dat: row 1 of 5: cut short: a text in double quotes was expected, and the file ends there"},
+         "wizzos.dat 1\nwizzos.dat: row 1 of 5: cut short: a text in double quotes was expected, and the file ends "
+         "there"},
         {"data/wizzos.dat", true,
          "wizzos.dat 2\nwizzos.dat: row 2 of 5: cut short: a text in double quotes has no closing quote (the file ends "
          "inside it)"},

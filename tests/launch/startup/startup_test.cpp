@@ -173,7 +173,8 @@ TEST_F(StartupTest, AGameThatCannotStartIsReportedAndTheFolderRestored)
     EXPECT_EQ(folder_after, previous_folder_);
     EXPECT_EQ(boxes(), 1);
     // The box names the program and why it did not start.
-    EXPECT_EQ(headless_msgbox_last().text, std::string(INSTALL_TEXT) + "\n\n" + folder_ + "\\drovsw.exe (" + host_folder_ +
+    EXPECT_EQ(headless_msgbox_last().text, std::string(INSTALL_TEXT) + "\n\n" + folder_ + "\\drovsw.exe (" +
+                                               host_folder_ +
                                                "/drovsw.exe) could not be started: there is no such program.");
 }
 

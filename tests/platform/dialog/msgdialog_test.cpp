@@ -74,7 +74,8 @@ TEST_F(MsgDialogTest, LineBreaksAndLongPathsAreShownWholeInsideTheBox)
          "installation folder C:\\x\\gone, named by the registry, does not exist.",
          {"Failed to locate a required file in your installation.", "You may need to re-install Drovanthe.", "",
           "The installation folder C:\\x\\gone, named by the", "registry, does not exist."}},
-        {"a path longer than a line", "Missing: " + path + " (a file)",
+        {"a path longer than a line",
+         "Missing: " + path + " (a file)",
          {"Missing:", path.substr(0, 56), path.substr(56) + " (a file)"}},
         {"CR LF", "one\r\ntwo", {"one", "two"}},
     };

@@ -276,11 +276,16 @@ TEST_F(Backdrop, MistAndStarFiles)
     EXPECT_EQ(grid.colour[1][1][2], 10);
     EXPECT_EQ(grid.colour[1][1][0], 12);
     write("files/mist.dat", "11 2");
-    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }), "mist.dat 11\nmist.dat: a grid of 11 rows and 2 columns, more than the 10 rows and 5 columns it may have");
+    EXPECT_EQ(
+        expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }),
+        "mist.dat 11\nmist.dat: a grid of 11 rows and 2 columns, more than the 10 rows and 5 columns it may have");
     write("files/mist.dat", "2 6");
-    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }), "mist.dat 6\nmist.dat: a grid of 2 rows and 6 columns, more than the 10 rows and 5 columns it may have");
+    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }),
+              "mist.dat 6\nmist.dat: a grid of 2 rows and 6 columns, more than the 10 rows and 5 columns it may have");
     write("files/mist.dat", "2 2 1 1 1 1 1 1");
-    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }), "mist.dat 2\nmist.dat: point 2 of 4 (its six numbers): cut short: a number was expected, and the file ends there");
+    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }),
+              "mist.dat 2\nmist.dat: point 2 of 4 (its six numbers): cut short: a number was expected, and the file "
+              "ends there");
 
     write("files/stars.dat", "3  100 200  -300 400  500 -600");
     int32_t count = 0;
@@ -291,7 +296,9 @@ TEST_F(Backdrop, MistAndStarFiles)
     EXPECT_EQ(stars[0].used, 0);
     star_positions_free(stars);
     write("files/stars.dat", "4000000000  1 2");
-    EXPECT_EQ(expect_game_stop([&] { star_positions_read(path, "stars.dat", &count); }), "stars.dat 2\nstars.dat: star 2 of 4000000000: cut short: a number was expected, and the file ends there");
+    EXPECT_EQ(
+        expect_game_stop([&] { star_positions_read(path, "stars.dat", &count); }),
+        "stars.dat 2\nstars.dat: star 2 of 4000000000: cut short: a number was expected, and the file ends there");
     fileio_free_path(path);
 }
 
