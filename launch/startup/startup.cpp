@@ -388,13 +388,17 @@ bool run_command(int command)
     }
 }
 
-// A registry file that cannot be read whole leaves the game "not installed" with no word of why: the
-// player is told which file and what is wrong with it.
+// A registry file that cannot be read whole, or an installation folder too long to be read, leaves the
+// game "not installed" with no word of why: the player is told which file and what is wrong with it.
 void report_unreadable_registry(HWND window)
 {
     if (install_folder().installed)
         return;
-    const std::string fault = registry_file_fault();
+    std::string fault = registry_file_fault();
+    const size_t length = install_folder_value_length();
+    if (fault.empty() && length >= REGISTRY_VALUE_SIZE)
+        fault = "its installation folder (the value Path of App Paths\\drov.exe) is " + std::to_string(length) +
+                " characters long, longer than the " + std::to_string(REGISTRY_VALUE_SIZE - 1) + " the front end reads";
     if (fault.empty())
         return;
     const std::string text = "The registry file " + registry_file() + " cannot be read whole: " + fault +

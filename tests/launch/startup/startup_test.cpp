@@ -248,6 +248,13 @@ TEST_F(StartupTest, ARegistryFileThatCannotBeReadIsNamedAtTheStart)
          "line 1 is longer than 4096 characters"},
         {"a value before any key", [&] { write_registry("; drov registry\nPath=C:\\x\n"); },
          "line 2 is a name=value line before any [key]"},
+        {"an installation folder too long to be read",
+         [&] {
+             write_registry("[HKEY_LOCAL_MACHINE\\" + std::string(APP_KEY) + "]\nPath=C:\\" + std::string(200, 'd') +
+                            "\n");
+         },
+         "its installation folder (the value Path of App Paths\\drov.exe) is 203 characters long, longer than the "
+         "127 the front end reads"},
         {"no file: not installed, nothing to say", [&] { std::filesystem::remove_all(registry); }, ""},
     };
     for (const Case& c : cases) {
