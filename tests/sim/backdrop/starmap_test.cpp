@@ -133,8 +133,9 @@ TEST_F(Starfield, BadFilesStopTheProgram)
 {
     const std::string good_groups = "0\n0\n0\n0\n0\n0\n0\n";
     const std::string header = "starmap.cpp 80\nstarmap.fsm: it does not begin with STARMAP 2";
-    const std::string count = "starmap.cpp 95\nstarmap.fsm: a group's count is not a number from 0 to the stars the "
-                              "rest of the file holds (cut short, or a word among the numbers)";
+    const std::string count =
+        "starmap.cpp 95\nstarmap.fsm: a group's count is not a number from 0 to the stars the "
+        "rest of the file holds (cut short, or a word among the numbers)";
     const std::string value = "starmap.cpp 95\nstarmap.fsm: a star's value is not a number from -32768 to 32767";
     const struct {
         const char* name;
