@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DDROV_TESTS=OFF >/dev/null
+cmake -S . -B build -G Ninja -DDROV_TESTS=OFF -DDROV_BENCH=OFF >/dev/null
 ninja -C build -j "${DROV_JOBS:-$(nproc)}" drovsw startup lobbyrun mprofile drovhost
 mkdir -p build/game-run
 cp -r data/game/. build/game-run/
