@@ -86,7 +86,10 @@ Rules:
   4); and in every texture folder ("moons/Textures/TextNN") each ground texture of every atlas meets
   every other edge to edge without a seam: along the edge where two textures meet, the texels on
   either side differ per channel on average by at most SEAM_FACTOR times as much as neighbouring
-  texels inside the textures do, plus one level.
+  texels inside the textures do, plus one level; and no line along the textures' edges stands out:
+  every block shows its texture's edges, so the texels of each of the first two rows and columns from
+  each edge, over all textures of an atlas (and of the distance textures, "GNDDIST.SUR"), have a mean
+  within EDGE_LINE_LEVELS of all its texels' mean (a lighter line drew a grid of seams over the ground).
 - The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which leaves
   out every triangle with a see-through corner (alpha below 255) and fills the others opaque in one
   colour, the average of its corners' colours taken in steps of 32: no filled triangle comes out
@@ -1294,6 +1297,7 @@ def check_emblem_contrast(folder, faults):
 TILING_SHARE = 0.6
 TILING_STEPS = range(1, 9)
 SEAM_FACTOR = 2
+EDGE_LINE_LEVELS = 3
 GROUND_FILES = ["T_01_01", "T_01000", "T000_01", "T000000"]  # the files around the origin, by (x, z)
 ATLASES = ["GNDTEXA.SUR", "GNDTEXB.SUR", "GNDTEXC.SUR", "GNDTEXD.SUR"]
 
@@ -1347,6 +1351,26 @@ def seam(planes, width, column_a, column_b, rows):
     return total / (3 * len(rows))
 
 
+def edge_line_fault(surface, size):
+    """The line along the textures' edges (the first two rows and columns from each edge, over all
+    textures size x size of the surface) whose mean lies farthest from all texels' mean, as (its name,
+    its distance in levels)."""
+    width, height, planes = surface
+
+    def level(x, y):
+        return sum(plane[y * width + x] for plane in planes) / 3
+
+    whole = sum(level(x, y) for y in range(height) for x in range(width)) / (width * height)
+    worst = ("", 0.0)
+    for k in (0, 1, size - 2, size - 1):
+        for name, texels in (("column", [level(x, y) for x in range(k, width, size) for y in range(height)]),
+                             ("row", [level(x, y) for y in range(k, height, size) for x in range(width)])):
+            distance = abs(sum(texels) / len(texels) - whole)
+            if distance > worst[1]:
+                worst = ("%s %d" % (name, k), distance)
+    return worst
+
+
 def check_ground(folder, faults):
     heights = os.path.join(folder, "moons/Heights")
     for name in sorted(os.listdir(heights)) if os.path.isdir(heights) else []:
@@ -1371,6 +1395,16 @@ def check_ground(folder, faults):
             if worst > SEAM_FACTOR * inside + 1:
                 faults.append("moons/Textures/%s/%s: two ground textures meet with a seam (%.1f levels, "
                               "%.1f between texels inside)" % (name, atlas, worst, inside))
+        for atlas in ATLASES + ["GNDDIST.SUR"]:
+            path = os.path.join(textures, name, atlas)
+            surface = read_bgra_surface(path) if os.path.exists(path) else None
+            if surface is None:
+                continue
+            size = min(surface[1], 64) if atlas == "GNDDIST.SUR" else surface[1]
+            line, distance = edge_line_fault(surface, size)
+            if distance > EDGE_LINE_LEVELS:
+                faults.append("moons/Textures/%s/%s: the textures' edge line (%s) lies %.1f levels from their "
+                              "mean" % (name, atlas, line, distance))
 
 
 def check(folder):

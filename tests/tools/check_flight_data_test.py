@@ -176,6 +176,23 @@ class FlightDataCheck(unittest.TestCase):
             f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
         self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "two ground textures meet with a seam (60.0 levels"])
 
+    def test_ground_textures_with_a_light_edge_line(self):
+        # Two 4 x 4 textures side by side, each with a light first row: the textures meet without a seam,
+        # but the row draws a line along every block.
+        folder = self.path("moons/Textures/Text09")
+        os.makedirs(folder, exist_ok=True)
+        width, height = 8, 4
+        planes = bytes(100 if y == 0 else 60 for _ in range(3) for y in range(height) for x in range(width))
+        head = bytearray(256)
+        head[0:8] = b"SSURFACE"
+        struct.pack_into("<HHHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0, 0)
+        struct.pack_into("<HH", head, 26, width, height)
+        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + planes + bytes(width * height)
+        with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
+            f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
+        self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "edge line (row 0) lies 30.0 levels"])
+        self.assertFalse(any("meet with a seam" in f for f in self.faults()))
+
     def test_a_whole_stroke_tells_glyphs_apart(self):
         # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.
         faults = self.faults()
