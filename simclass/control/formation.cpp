@@ -37,6 +37,7 @@ constexpr int32_t METRES_PER_SECOND = 33;
 // A capture group's closing rate is measured over this many hundredths of a second.
 constexpr uint32_t APPROACH_SPAN = 1000;
 constexpr int64_t TICKS_PER_SECOND = 100;
+constexpr int32_t SETTLED_SPANS = 2;
 constexpr uint32_t NO_PROGRESS = 100000;
 // The score a hunter's target must beat, and the weights of the candidates.
 constexpr int64_t PICK_START_SCORE = 256000000;
@@ -49,12 +50,13 @@ constexpr int32_t SMALL_BASE_MEMBERS = 2;
 constexpr int32_t MIDDLE_BASE_MEMBERS = 5;
 
 // A capture group's approach to its landing point: the distance left beyond the arrival distance
-// (coarse units) at the game time since, and the closing rate last measured.
+// (coarse units) at the game time since, the closing rate last measured and the spans measured.
 struct Approach {
     int32_t formation;
     int64_t beyond;
     uint32_t since;
     int64_t rate;
+    int32_t spans;  // spans measured
 };
 
 struct FormationState {
@@ -370,6 +372,26 @@ int32_t formation_get_value(int32_t id, intptr_t, intptr_t, intptr_t)
 
 // ---- Centre, progress and the frame.
 
+// The mean of the members' positions, whole: the rate of approach is measured on it, since the
+// formation's own centre moves in steps of 4096 world units, which over a measuring span make its
+// rate wobble by a few per cent. The centre when no member has a position.
+void members_mean(const formation_instance* f, int32_t out[3])
+{
+    int64_t sum[3] = {0, 0, 0};
+    int64_t count = 0;
+    for (const int32_t unit : ids_of(f->members)) {
+        int32_t at[3];
+        if (!object_position(unit, at))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            sum[k] += at[k];
+        ++count;
+    }
+    const int32_t centre[3] = {f->position.x, f->position.y, f->position.z};
+    for (int k = 0; k < 3; ++k)
+        out[k] = count ? static_cast<int32_t>(sum[k] / count) : centre[k];
+}
+
 // True when a member still has troops on board.
 bool carries_troops(const formation_instance* f)
 {
@@ -380,7 +402,8 @@ bool carries_troops(const formation_instance* f)
 }
 
 // How fast a capture group closes on its landing point, coarse units a second, measured over at least
-// APPROACH_SPAN hundredths of a second; 0 until it has been measured or while the group does not close.
+// APPROACH_SPAN hundredths of a second; 0 until it has been measured over a second span (the first
+// holds the transports' climb to their pace from the start) or while the group does not close.
 // The group's own speed does not tell it: its transports climb or sink and turn on the way, and fly at
 // the pace of their type.
 int64_t closing_rate(int32_t id, int64_t beyond)
@@ -388,7 +411,7 @@ int64_t closing_rate(int32_t id, int64_t beyond)
     auto found = std::find_if(formations.approaches.begin(), formations.approaches.end(),
                               [id](const Approach& a) { return a.formation == id; });
     if (found == formations.approaches.end()) {
-        formations.approaches.push_back({id, beyond, game_ticks, 0});
+        formations.approaches.push_back({id, beyond, game_ticks, 0, 0});
         return 0;
     }
     const uint32_t elapsed = game_ticks - found->since;
@@ -396,8 +419,9 @@ int64_t closing_rate(int32_t id, int64_t beyond)
         found->rate = (found->beyond - beyond) * TICKS_PER_SECOND / elapsed;
         found->beyond = beyond;
         found->since = game_ticks;
+        ++found->spans;
     }
-    return found->rate;
+    return found->spans >= SETTLED_SPANS ? found->rate : 0;
 }
 
 // Seconds a capture group with transports needs to the point above its target where it puts its troops
@@ -411,10 +435,12 @@ int32_t capture_seconds(int32_t id, const formation_instance* f)
     if (!object_position(static_cast<int32_t>(f->order_arg), goal))
         return -1;
     goal[1] = mode_upd_value(MODE_UPD_CAPTURE_HEIGHT);
-    const int32_t here[3] = {f->position.x, f->position.y, f->position.z};
-    const int64_t beyond = int64_t{coarse_distance(here, goal)} - arrival_distance();
-    if (beyond <= 0)
+    const int32_t centre[3] = {f->position.x, f->position.y, f->position.z};
+    if (int64_t{coarse_distance(centre, goal)} <= arrival_distance())
         return 0;
+    int32_t here[3];
+    members_mean(f, here);
+    const int64_t beyond = std::max<int64_t>(int64_t{coarse_distance(here, goal)} - arrival_distance(), 1);
     if (!carries_troops(f))
         return -1;
     const int64_t rate = closing_rate(id, beyond);

@@ -296,17 +296,18 @@ TEST_F(Formation, CaptureGroupsOfferTheirTimeToTheLanding)
         return judge_log();
     };
     EXPECT_EQ(offers_at(0, 0), std::vector<std::string>{}) << "the rate is not known yet";
-    EXPECT_EQ(offers_at(500, 800), std::vector<std::string>{}) << "still measuring";
-    // 1600 coarse units closed in 10 s; 2400 beyond the arrival distance left: 15 s.
-    EXPECT_EQ(offers_at(1000, 1600), std::vector<std::string>{"progress 15"});
-    EXPECT_EQ(offers_at(1500, 2400), std::vector<std::string>{"progress 10"}) << "at the rate measured";
-    EXPECT_EQ(offers_at(2000, 3990), std::vector<std::string>{"progress 1"}) << "not 0 before the landing";
-    EXPECT_EQ(offers_at(2100, 4000), std::vector<std::string>{"progress 0"}) << "landed";
+    EXPECT_EQ(offers_at(1000, 400), std::vector<std::string>{}) << "the first span: still setting off";
+    EXPECT_EQ(offers_at(1500, 1200), std::vector<std::string>{}) << "still measuring";
+    // 1600 coarse units closed in the second span of 10 s; 2000 beyond the arrival distance left: 12.5 s.
+    EXPECT_EQ(offers_at(2000, 2000), std::vector<std::string>{"progress 12"});
+    EXPECT_EQ(offers_at(2500, 2800), std::vector<std::string>{"progress 7"}) << "at the rate measured";
+    EXPECT_EQ(offers_at(3000, 3990), std::vector<std::string>{"progress 1"}) << "not 0 before the landing";
+    EXPECT_EQ(offers_at(3100, 4000), std::vector<std::string>{"progress 0"}) << "landed";
     cargo()[transport] = 0;
-    EXPECT_EQ(offers_at(2200, 4000), std::vector<std::string>{"progress 0"}) << "still at the landing";
-    EXPECT_EQ(offers_at(3200, 2000), std::vector<std::string>{}) << "empty, leaving: no raid to come";
+    EXPECT_EQ(offers_at(3200, 4000), std::vector<std::string>{"progress 0"}) << "still at the landing";
+    EXPECT_EQ(offers_at(4200, 2000), std::vector<std::string>{}) << "empty, leaving: no raid to come";
     cargo()[transport] = 4;
-    EXPECT_EQ(offers_at(4200, 1000), std::vector<std::string>{}) << "flying away: no offer";
+    EXPECT_EQ(offers_at(5200, 1000), std::vector<std::string>{}) << "flying away: no offer";
 }
 
 TEST_F(Formation, HuntOrderPromotesToTheTeam)
