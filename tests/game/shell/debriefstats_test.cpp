@@ -257,8 +257,9 @@ TEST_F(DebriefStatistics, PrimaryTargetsByMissionType)
         EXPECT_EQ(bar("primary_targets_bar"), c.bar) << c.type;
         for (const char* const label : {"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan"})
             EXPECT_EQ(enabled(label), c.label && std::string(c.label) == label) << c.type << " " << label;
-        if (c.fate)
+        if (c.fate) {
             EXPECT_EQ(port.text_of("debrief_pri_lost"), c.fate) << c.type;
+        }
         EXPECT_EQ(enabled("success"), c.result == RESULT_SUCCESS) << c.type;
         EXPECT_EQ(enabled("failed"), c.result != RESULT_SUCCESS) << c.type;
     }
