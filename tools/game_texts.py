@@ -205,7 +205,7 @@ def genstr_dat():
     return text_file(lines)
 
 
-# ---- "guitext.txt" (language folder): 53 strings in index order. 23 and 24 are formats of two numbers,
+# ---- "guitext.txt" (language folder): 57 strings in index order. 23 and 24 are formats of two numbers,
 # 25 of one; every other string is shown as a format without arguments, so it holds no conversion.
 
 GUI_TEXTS = [
@@ -257,14 +257,18 @@ GUI_TEXTS = [
     "Reference drawing",                              # 50
     "3D card, third kind",                            # 51
     "Software (this build's renderer)",               # 52: -arp
+    "Lost",                                           # 53 to 56: what became of a mission's primary targets,
+    "Kept",                                           # shown beside their count in the debrief: lost (of a
+    "Escaped",                                        # defence), kept (a defence that lost none), escaped
+    "Destroyed",                                      # (targets that got away), destroyed
 ]
 
 GUI_FORMAT_NUMBERS = {23: 2, 24: 2, 25: 1, 44: 1}
 
 
 def guitext_txt():
-    assert len(GUI_TEXTS) == 53
-    lines = ["# GUI texts, index 0 to 52 in order (at most 149 characters each)"]
+    assert len(GUI_TEXTS) == 57
+    lines = ["# GUI texts, index 0 to 56 in order (at most 149 characters each)"]
     for index, text in enumerate(GUI_TEXTS):
         conversions = len(re.findall(r"%[^%]", text.replace("%%", "")))
         assert conversions == GUI_FORMAT_NUMBERS.get(index, 0), index
