@@ -8,12 +8,12 @@
 #include <string>
 
 struct SaveOverSaved {
-    std::function<std::string()> slot_bytes;    // the slot's file as it is on disk
-    std::function<void()> save;                 // the player saves into the slot
-    std::function<void()> expect_asked;         // checks that the question is open and what it names
-    std::function<void(bool replace)> answer;   // the player keeps (false) or replaces (true) the saved game
-    // Where the answer is a message that can come with no question open: sends "replace" so (it must
-    // save nothing). Left empty where the answer is only a button of the question's own screen.
+    std::function<std::string()> slot_bytes;   // the slot's file as it is on disk
+    std::function<void()> save;                // the player saves into the slot
+    std::function<void()> expect_asked;        // checks that the question is open and what it names
+    std::function<void(bool replace)> answer;  // the player keeps (false) or replaces (true) the saved game
+    // Where the answer is a message that can arrive with no question open: sends a "replace" then, which
+    // must save nothing. Left empty where the answer is only a button of the question's own screen.
     std::function<void()> stray_answer;
 };
 
