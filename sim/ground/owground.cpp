@@ -61,7 +61,6 @@ constexpr int32_t SURFACE_SPLIT_SHIFT = 2;
 constexpr float SURFACE_UPPER_RADIUS_FACTOR = 1.0f;
 
 // Ground steering: the floor lies 1000 m / agility above the ground; angles aim 500 m ahead.
-constexpr int32_t UNIT_LENGTH = 4096;
 constexpr int64_t FLOOR_METRES = 1000;
 constexpr int32_t STEER_RATES_REACH = 512000;
 

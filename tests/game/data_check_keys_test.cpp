@@ -45,6 +45,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/vfs.h"
 #include "game_folders.h"
+#include "save_over_saved.h"
 #include "sample_gui_fixture.h"
 #include "test_support.h"
 
@@ -683,23 +684,19 @@ TEST_F(KeysDataCheck, TheSaveScreenAndTheCardsAskBeforeReplacingASavedGame)
             open();
             click(s.save);
             close_result();
-            const std::string first = saved_file(file);
-            ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE) << "an empty slot is saved at once";
-            campaign_write_i16(CS_CAMPAIGN_TURN, 6);
-            for (const char* const answer : {"keep_it", "replace"}) {
+            ASSERT_EQ(saved_file(file).size(), CAMPAIGN_STATE_SIZE) << "an empty slot is saved at once";
+            SaveOverSaved steps;
+            steps.slot_bytes = [&] { return saved_file(file); };
+            steps.save = [&] {
                 open();
                 click(s.save);
-                EXPECT_EQ(current_screen(), named(s.popup));
-                EXPECT_TRUE(saved_file(file) == first) << "asked: the slot's file is unchanged";
-                click((std::string(s.popup) + "_" + answer).c_str());
+            };
+            steps.expect_asked = [&] { EXPECT_EQ(current_screen(), named(s.popup)); };
+            steps.answer = [&](bool replace) {
+                click((std::string(s.popup) + (replace ? "_replace" : "_keep_it")).c_str());
                 close_result();
-                if (std::string(answer) == "keep_it") {
-                    EXPECT_TRUE(saved_file(file) == first) << "kept: the slot's file is unchanged";
-                }
-            }
-            const std::string replaced = saved_file(file);
-            ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
-            EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), 6) << "replaced by the game played";
+            };
+            expect_save_asks_before_replacing(steps, 6);
         }
     }
     option_set = OPTION_SET_CAMPAIGN;

@@ -21,6 +21,7 @@
 #include "game/utils/campstate.h"
 #include "gui/core/guibase.h"
 #include "platform/core/clock.h"
+#include "save_over_saved.h"
 #include "screen_bench.h"
 #include "strategy/strategy_world.h"
 
@@ -342,25 +343,20 @@ std::string file_bytes(const std::filesystem::path& path)
 // game played once the player says so. An answer with no question open saves nothing.
 TEST_F(MemCardLoad, ASaveOverASavedGameAsksAndReplacesTheFileOnlyWhenTold)
 {
-    const std::string first = file_bytes(slot_zero());
-    ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE);
-    for (const int answer : {0, 1}) {
+    SaveOverSaved steps;
+    steps.slot_bytes = [this] { return file_bytes(slot_zero()); };
+    steps.save = [this] {
         card_log().clear();
         EXPECT_EQ(send_card("mem_card_save_game"), card);
+    };
+    steps.expect_asked = [this] {
         EXPECT_EQ(log_of("memcard_replace enter").size(), 1u);
         EXPECT_EQ(log_of("memcard_replace_title text TURN " + std::to_string(turn) + ",").size(), 1u);
-        EXPECT_EQ(file_bytes(slot_zero()), first) << "asked: the slot's file is unchanged";
-        EXPECT_EQ(send_card("mem_card_confirm_save", answer), card);
-        if (answer == 0)
-            EXPECT_EQ(file_bytes(slot_zero()), first) << "kept: the slot's file is unchanged";
-    }
-    const std::string replaced = file_bytes(slot_zero());
-    ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
-    EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), turn + 4) << "replaced by the game played";
+    };
+    steps.answer = [this](bool replace) { EXPECT_EQ(send_card("mem_card_confirm_save", replace ? 1 : 0), card); };
+    steps.stray_answer = [this] { send_card("mem_card_confirm_save", 1); };
+    expect_save_asks_before_replacing(steps, static_cast<int16_t>(turn + 4));
     EXPECT_EQ(send_card("mem_card_get_free_slots"), 9) << "the card read again after the save";
-    campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(turn + 5));
-    send_card("mem_card_confirm_save", 1);
-    EXPECT_EQ(file_bytes(slot_zero()), replaced);
 }
 
 // KEEP IT: the card's line says the game was not saved, in place of what the save before said.

@@ -59,7 +59,7 @@ TEST_F(RendererTest, ProfilesSetTheRowStates)
         {"fewer lines than announced", "NUM_DRIVERS 5\nRAMP PRESENT 0\nMMX MAYBEPRESENT 0\n", "2100000"},
         {"a line without three fields ends the list", "NUM_DRIVERS 3\nRAMP PRESENT 0\nMMX PRESENT\nK6 PRESENT 0\n",
          "2000000"},
-        {"prefixes and case", "NUM_DRIVERS 3\nglide2 present 1\nk6_renderer_x MaybePresent 1\nVOODOO PRESENT 1\n",
+        {"prefixes and case", "NUM_DRIVERS 3\nglide2 present 1\nk6_renderer_x MaybePresent 1\nFLAXEN9 PRESENT 1\n",
          "0000201"},
         {"a later line overwrites, unknown words are absent",
          "NUM_DRIVERS 3\nRAMP PRESENT 0\nRAMP GONE 0\nMMX PRESENT 0\n", "0200000"},

@@ -665,7 +665,7 @@ TEST_F(Gamecon, EscapesLowerTheSideOfTheTeamFieldAndArePassedToTheLeader)
     send("child_escapes", primary);
     EXPECT_EQ(c->friendly_alive, 2);
     EXPECT_EQ(c->primaries_escaped, 1);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Primary target escaped"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Primary target jumped out"}));
     // The escaped unit leaves its formation, as a dead one does.
     EXPECT_EQ(sent(), (std::vector<std::string>{std::to_string(leader) + " child_dies " + std::to_string(primary)}));
     EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
