@@ -9,7 +9,7 @@
 // profile's clock reads move the virtual clock on by a microsecond each, so that every 55th frame or so
 // is 21 ms, and the frame rate the sensors' sweep is timed by is the measured one). What differs is the
 // seed, which the program takes from the clock and the screens before the flight: each mission is flown
-// from several. The table of what each flight came to is printed.
+// from several. The table of what each flight came to, and the level its enemy was drawn at, is printed.
 //
 // How a player who touches nothing and a blind input (the gun held for fifteen seconds, then a jump out)
 // fare is checked through the game program itself, headless: a new arcade game started from a clock of
@@ -53,6 +53,7 @@
 #include "math/fixmath.h"
 #include "sim/control/fltcont.h"
 #include "sim/hud/hudtarget.h"
+#include "sim/mission/missgen.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/missions/sample_flight.h"
 #include "simclass/pilot.h"
@@ -88,7 +89,15 @@ struct Outcome {
     bool left_alive = false;  // the ship went out through the gate alive and the flight ended
     int seconds = 0;
     int hull_percent = 0;  // the hull left when the ship went out
+    int level = -1;        // the level the enemy's forces were drawn at
 };
+
+// The level of the side the player fights: the attacker of a defence, else the defender.
+int enemy_level(int16_t type)
+{
+    const bool defence = type == MISSION_DEFEND_MINE || type == MISSION_DEFEND_CONVOY;
+    return missgen_levels()[defence ? 0 : 1];
+}
 
 // The plain pilot, kept near the battle: out of sight of every enemy in space he would fly on for ever
 // (the convoy's escort out of the sensors' reach, the ship far out), so once further than this from where
@@ -155,6 +164,7 @@ protected:
         frames = 0;
         start_flight(SLOT_SINGLE);
         Outcome outcome;
+        outcome.level = enemy_level(campaign_read_i16(mission_slot_record(SLOT_SINGLE) + MR_TYPE));
         int flown = 0;
         int32_t hull = 0;
         for (; flown < attack_frames && flying(); ++flown) {
@@ -182,12 +192,12 @@ protected:
 
 std::string describe(const Outcome& o)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s%s after %d s, hull %d%%",
+    char text[112];
+    std::snprintf(text, sizeof text, "%s%s after %d s, hull %d%%, level %d",
                   o.won      ? "won"
                   : o.failed ? "failed"
                              : "not won",
-                  o.left_alive ? " alive" : "", o.seconds, o.hull_percent);
+                  o.left_alive ? " alive" : "", o.seconds, o.hull_percent, o.level);
     return text;
 }
 
