@@ -214,8 +214,8 @@ void show_primaries()
     const int32_t captured = counter(sr_primaries_captured);
     const int32_t escaped = counter(sr_primaries_escaped);
     const bool succeeded = flown_succeeded();
-    const bool intercept = type == MISSION_INTERCEPT_CONVOY || type == MISSION_INTERCEPT_MINE ||
-                           type == MISSION_INTERCEPT_INFESTATION;
+    const bool intercept =
+        type == MISSION_INTERCEPT_CONVOY || type == MISSION_INTERCEPT_MINE || type == MISSION_INTERCEPT_INFESTATION;
     // An intercept without primaries is judged by the opposing units: those stopped (destroyed or
     // captured) of those that came.
     if (intercept && primaries == 0) {

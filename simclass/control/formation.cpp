@@ -82,7 +82,6 @@ void forget_approach(int32_t id)
     std::erase_if(formations.approaches, [id](const Approach& a) { return a.formation == id; });
 }
 
-
 void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
 std::vector<int32_t> ids_of(const ListNode* list)

@@ -633,7 +633,7 @@ TEST_F(GraphicsScreenTest, AWindowedFlightLargerThanTheDesktopFallsBackToTheLarg
         uint32_t shown_width, shown_height;
     };
     const Case cases[] = {
-        {1, 1024, 768, 800, 600, 640, 480},    // windowed, too large: the largest size inside the desktop
+        {1, 1024, 768, 800, 600, 640, 480},     // windowed, too large: the largest size inside the desktop
         {1, 1024, 768, 1280, 1024, 1024, 768},  // fits: as chosen
         {1, 800, 600, 1024, 768, 800, 600},
         {1, 800, 600, 800, 600, 640, 480},    // as large as the desktop: no room for the frame

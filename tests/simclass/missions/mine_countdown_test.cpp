@@ -92,8 +92,8 @@ TEST_F(MineCountdown, CountsToTheLandingThenSaysSoAndTheTakenMineFailsTheMission
         EXPECT_LE(fall, step_most) << "second " << k << ":" << trace;
         EXPECT_GE(fall, -step_most) << "second " << k << ":" << trace;
         standing = fall == 0 ? standing + 1 : 0;
-        EXPECT_LE(standing, standing_most) << "second " << k << ": the countdown stands at " << counted[k] << ":"
-                                           << trace;
+        EXPECT_LE(standing, standing_most)
+            << "second " << k << ": the countdown stands at " << counted[k] << ":" << trace;
     }
     EXPECT_LE(counted.back(), 3u) << "it counted down to the landing:" << trace;
     EXPECT_NEAR(counted.front(), counted.size(), counted.size() * first_error_tenths / 10)
