@@ -209,14 +209,17 @@ TEST_F(ArcadeFlights, EachMissionIsWonAliveByAPlainPilot)
     std::vector<int16_t> types;
     for (int turn = 0; turn < count; ++turn)
         types.push_back(campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, turn) + MR_TYPE));
+    // The sanitizers look at every mission's flight from the first seed; the verdicts over the three are
+    // the normal build's.
+    const size_t seed_count = built_with_sanitizers() ? 1 : std::size(seeds);
     std::string table;
     std::vector<std::vector<Outcome>> flights(count);
     for (int turn = 0; turn < count; ++turn) {
         table += "mission " + std::to_string(turn + 1) + " " + type_name(types[turn]) + ":";
-        for (const uint32_t seed : seeds) {
+        for (size_t k = 0; k < seed_count; ++k) {
             TearDown();
             SetUp();
-            flights[turn].push_back(fly(turn, seed));
+            flights[turn].push_back(fly(turn, seeds[k]));
             table += " " + describe(flights[turn].back()) + ";";
         }
         table += "\n";
@@ -387,10 +390,13 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
     struct Flights {
         ProgramOutcome idle, blind;
     };
-    // A game of its own for each mission, each flown twice.
+    // A game of its own for each mission, each flown twice. Under the sanitizers the program flies the
+    // first mission's two runs (twelve minutes of an idle flight each mission is the stage's longest
+    // wait); the verdicts over every mission are the normal build's.
+    const int flown = built_with_sanitizers() ? 1 : count;
     const fs::path work = make_temp_dir();
     std::vector<std::string> commands;
-    for (int turn = 0; turn < count; ++turn) {
+    for (int turn = 0; turn < flown; ++turn) {
         const std::string saved = new_arcade_game(clock_starts[turn]);
         ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE) << "the program saved a new arcade game";
         for (const Hands hands : {Hands::idle, Hands::blind}) {
@@ -402,18 +408,18 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
     }
     run_side_by_side(commands, work / "runs.txt");
     std::vector<Flights> flights;
-    for (int turn = 0; turn < count; ++turn)
+    for (int turn = 0; turn < flown; ++turn)
         flights.push_back({read_outcome(work / ("mission" + std::to_string(turn) + "_idle")),
                            read_outcome(work / ("mission" + std::to_string(turn) + "_blind"))});
     std::error_code ignored;
     fs::remove_all(work, ignored);
     std::string table;
-    for (int turn = 0; turn < count; ++turn) {
+    for (int turn = 0; turn < flown; ++turn) {
         table += "mission " + std::to_string(turn + 1) + ": untouched " + describe(flights[turn].idle, turn) +
                  "; blind " + describe(flights[turn].blind, turn) + "\n";
     }
     std::printf("%s", table.c_str());
-    for (int turn = 0; turn < count; ++turn) {
+    for (int turn = 0; turn < flown; ++turn) {
         const Flights& f = flights[turn];
         ASSERT_TRUE(f.idle.saved && f.blind.saved) << "mission " << turn + 1 << ": the debrief did not lead back "
                                                    << "to the hub (won at the last, or the run failed)\n"
