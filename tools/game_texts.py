@@ -280,10 +280,12 @@ def guitext_txt():
 # ---- "options.dat" (arcade folder): ARCADE or FULL_SIM chooses the set that the flag words after it
 # switch on. A *_SELECT word means the game makes that choice itself (the arcade mission's ship, its
 # weapons, HUD and crew), so the campaign switches none of them on and the player chooses on the
-# load-out, HUD and crew screens.
+# load-out, HUD and crew screens. The arcade's WSO repairs and shares out the power but leaves the
+# shields to the player (the options screen's AUTO SHIELDS hands them back): with the WSO turning the
+# shields toward every hit, no escort the arcade's levels bring ever got through to the hull.
 
 OPTION_SETS = [
-    ("ARCADE", ["AUTO_DAMAGE_CONTROL", "AUTO_SHIELDS", "AUTO_POWER", "ARCADE_RECHARGE", "ARCADE_TARGETING",
+    ("ARCADE", ["AUTO_DAMAGE_CONTROL", "AUTO_POWER", "ARCADE_RECHARGE", "ARCADE_TARGETING",
                 "SHIP_SELECT", "WEAPON_SELECT", "HUD_SELECT", "WSO_SELECT", "WINGMAN_SELECT"]),
     ("FULL_SIM", []),
 ]
@@ -303,23 +305,24 @@ def options_dat():
 # defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and the player's ship type for
 # the mission (0 to 4, taken while the arcade options choose the ship). The arcade game flies them in order,
 # the mission's number (0 to 5) as the turn the flight's difficulty is drawn for from the campaign's own
-# turn table ("missions/diflevel.dat"), whose first turns draw levels 1 and 2 only: the escorts hardly grow
-# (a level-1 convoy has two fighters, a level-2 one four or five), and every second mission is flown in a
-# heavier, slower ship, which has a convoy farther to chase. Each is a raid on a convoy: won by a plain
-# pilot who fights it, and lost by a player who does nothing (the convoy gets away, and the raid is failed)
-# or who fires blind ahead and jumps out (tests/simclass/missions/arcade_flights_test.cpp, the game program
-# itself for the last two). The other kinds are not lost by waiting: a pirate base, an intercept or a
-# capture is never failed and a ship that waits is not always shot down (and a pirate base, straight ahead
-# at the start, falls to fifteen seconds of blind fire), and a defence is won by the defenders or the convoy
-# without the player.
+# turn table ("missions/diflevel.dat"), whose first turns draw levels 1 and 2 only, so the missions rise by
+# their kind and ship rather than by level: two raids on a convoy with two fighters of escort (the first in
+# the Condor, whose shields take what the escort sends), two convoys to defend from a raid, a mine to hold
+# until the raid is beaten off, and last a raid on a pirate convoy flown in the Kestrel, whose escort may
+# be drawn at level 2 and then gets through its shields. Each is won by a plain pilot who fights it, and
+# lost by a player who does nothing (the convoy gets away or is taken, the mine is landed on) or who fires
+# blind ahead and jumps out (tests/simclass/missions/arcade_flights_test.cpp, the game program itself for
+# the last two). A pirate base, an intercept or a capture is never failed and a ship that waits is not
+# always shot down (and a pirate base, straight ahead at the start, falls to fifteen seconds of blind
+# fire); a pirate raid on a mine does not fail for a player who waits.
 
 ARCADE_MISSIONS = [
-    ("ATTACK_CONVOY", "VENUS", "VENUS", "PIRATES", "NULL", 0),
+    ("ATTACK_CONVOY", "VENUS", "VENUS", "MARS", "NULL", 3),
     ("ATTACK_CONVOY", "MERCURY", "MERCURY", "MARS", "NULL", 0),
-    ("ATTACK_CONVOY", "EARTH", "EARTH", "VENUS", "NULL", 1),
-    ("ATTACK_CONVOY", "MARS", "MARS", "EARTH", "NULL", 1),
-    ("ATTACK_CONVOY", "VENUS", "VENUS", "MERCURY", "NULL", 2),
-    ("ATTACK_CONVOY", "EARTH", "EARTH", "PIRATES", "NULL", 2),
+    ("DEFEND_CONVOY", "EARTH", "PIRATES", "EARTH", "NULL", 0),
+    ("DEFEND_CONVOY", "VENUS", "MERCURY", "VENUS", "NULL", 0),
+    ("DEFEND_MINE", "MARS", "VENUS", "MARS", "MIMAS", 0),
+    ("ATTACK_CONVOY", "EARTH", "EARTH", "PIRATES", "NULL", 0),
 ]
 MISSION_WORDS = {"DEFEND_MINE", "CAPTURE_MINE", "ATTACK_CONVOY", "DEFEND_CONVOY", "ATTACK_PIRATE_BASE",
                  "INTERCEPT_CONVOY"}

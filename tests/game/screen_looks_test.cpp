@@ -123,12 +123,16 @@ TEST(ScreenLooks, TheArcadesHelpersShowOnFromTheGameTabsFirstShowing)
     const Picture p = look_grab(folder, 0);
     ASSERT_EQ(p.width, 640) << read_file(folder / "run.log");
     ASSERT_EQ(p.height, 480);
+    // The arcade's options switch every helper on but the shields, which are left to the player.
+    constexpr bool helper_on[helper_rows] = {true, false, true, true, true, true};
     for (int k = 0; k < helper_rows; ++k) {
         const int y = first_helper_y + helper_step_y * k;
         const LookRgb on = look_pixel(p, helper_on_face_x, y), off = look_pixel(p, helper_off_face_x, y);
+        const LookRgb& lit = helper_on[k] ? on : off;
+        const LookRgb& unlit = helper_on[k] ? off : on;
         // A lit face is amber (more red than blue), an unlit one the panels' blue.
-        EXPECT_GT(on.r, on.b) << "helper " << k << ": its ON is not lit";
-        EXPECT_GT(off.b, off.r) << "helper " << k << ": its OFF is lit";
+        EXPECT_GT(lit.r, lit.b) << "helper " << k << ": its " << (helper_on[k] ? "ON" : "OFF") << " is not lit";
+        EXPECT_GT(unlit.b, unlit.r) << "helper " << k << ": its " << (helper_on[k] ? "OFF" : "ON") << " is lit";
     }
     if (!HasFailure())
         fs::remove_all(folder);

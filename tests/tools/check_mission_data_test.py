@@ -189,7 +189,7 @@ class MissionDataCheck(unittest.TestCase):
         # Tanks exist for the inner planets only: the pirates' raid on a mine (an arcade mission), the
         # UPN's capture of a mine, the aliens' wave files and the pirates' price list may not name them,
         # nor the assault transport that puts tanks down.
-        self.edit("arcade/missions.dat", "ATTACK_CONVOY VENUS VENUS PIRATES NULL 0", "DEFEND_MINE EARTH PIRATES EARTH Titan 0")
+        self.edit("arcade/missions.dat", "ATTACK_CONVOY EARTH EARTH PIRATES NULL 0", "DEFEND_MINE EARTH PIRATES EARTH Titan 0")
         self.assertFault(r"amoon_s.dat: assault_transport and atav and mobile_sam cannot be made for team 3")
         self.edit("arcade/missions.dat", "ATTACK_CONVOY MERCURY MERCURY MARS NULL 0", "CAPTURE_MINE UPN UPN VENUS Titan 0")
         self.assertFault(r"sponcore.dat: assault_transport and atav cannot be made for team 1")

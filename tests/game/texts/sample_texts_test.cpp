@@ -51,9 +51,10 @@ TEST_F(SampleTexts, GuiTextsLoad)
 TEST_F(SampleTexts, OptionSetsLoad)
 {
     arcade_set_mode(OPTION_SET_ARCADE);
-    EXPECT_EQ(option_flags, static_cast<int32_t>(AUTO_DAMAGE_CONTROL | AUTO_SHIELDS | AUTO_POWER | ARCADE_RECHARGE |
-                                                 ARCADE_TARGETING | SHIP_SELECT | WEAPON_SELECT | HUD_SELECT |
-                                                 WSO_SELECT | WINGMAN_SELECT));
+    // The arcade's WSO repairs and shares out the power; the shields are the player's.
+    EXPECT_EQ(option_flags,
+              static_cast<int32_t>(AUTO_DAMAGE_CONTROL | AUTO_POWER | ARCADE_RECHARGE | ARCADE_TARGETING | SHIP_SELECT |
+                                   WEAPON_SELECT | HUD_SELECT | WSO_SELECT | WINGMAN_SELECT));
     // The campaign's player makes every choice on the screens.
     arcade_set_mode(OPTION_SET_CAMPAIGN);
     EXPECT_EQ(option_flags, 0);
@@ -129,15 +130,20 @@ TEST_F(SampleTexts, ArcadeMissionsLoadAndTheirTextsExpand)
         if (mission_story_text(record))
             expect_filled(record_text(record + MR_MESSAGE, MR_MESSAGE_SIZE), what + " story");
     }
-    // Every mission raids a convoy in space, each in a ship no lighter than the one before.
-    int8_t ship_before = -1;
+    // Every mission is one a player who waits loses: a convoy raided or defended in space, or a mine held
+    // against a planet's raid (a pirate raid on a mine does not fail for a player who waits); each is
+    // flown in one of the five ships.
     for (int i = 0; i < arcade_mission_count(); ++i) {
         const size_t record = mission_record_offset(CS_ARCADE_MISSIONS, i);
-        EXPECT_EQ(campaign_read_i16(record + MR_TYPE), MISSION_ATTACK_CONVOY) << i;
-        EXPECT_EQ(campaign_read_i16(record + MR_LOCATION), 99) << i;
-        const auto ship = static_cast<int8_t>(campaign_read_u8(record + MR_SPEAKER + 1));
-        EXPECT_GE(ship, ship_before) << i;
-        ship_before = ship;
+        const int16_t type = campaign_read_i16(record + MR_TYPE);
+        if (type == MISSION_DEFEND_MINE) {
+            EXPECT_NE(campaign_read_i16(record + MR_ATTACKER), SIDE_PIRATES) << i;
+            EXPECT_LT(campaign_read_i16(record + MR_LOCATION), MINE_COUNT) << i;
+        } else {
+            EXPECT_TRUE(type == MISSION_ATTACK_CONVOY || type == MISSION_DEFEND_CONVOY) << i;
+            EXPECT_EQ(campaign_read_i16(record + MR_LOCATION), 99) << i;
+        }
+        EXPECT_LE(campaign_read_u8(record + MR_SPEAKER + 1), 4) << i;
     }
 }
 

@@ -1,22 +1,23 @@
-// The arcade game's missions as the sample data ships them, flown by a plain pilot (the HUD's choice of
-// the nearest enemy, the arrow keys, the gun fired while the target sits near the sight, out through a
-// gate once the mission is won), who must win each alive. Each mission of "arcade/missions.dat" is read
-// as a new arcade game reads it, made the flown mission of its turn (slot 18) and flown by the game's own
-// code in a flight world of its own, set up as the game program flies it: its 640 x 480 screen at the
-// default detail (the software starfield twinkles by the game's one random generator, a draw for every
-// star in view, so a smaller screen or a lower detail flies another battle), the HUD layouts an arcade
-// game reads, and the frame clock of the program's scripted runs (a pass sleeps 20 ms and the stage
-// profile's clock reads move the virtual clock on by a microsecond each, so that every 55th frame or so
-// is 21 ms, and the frame rate the sensors' sweep is timed by is the measured one). What differs is the
-// seed, which the program takes from the clock and the screens before the flight: each mission is flown
-// from several. The table of what each flight came to, and the level its enemy was drawn at, is printed.
+// The arcade game's missions as the sample data ships them, flown by a plain pilot (the HUD's choice of the
+// nearest enemy, the arrow keys, the gun fired while the target sits near the sight, out through a gate once
+// the mission is won), who must win each alive, the last costing him more time and hull than the first. Each
+// mission of "arcade/missions.dat" is read as a new arcade game reads it, made the flown mission of its turn
+// (slot 18) and flown by the game's own code in a flight world of its own, set up as the game program flies
+// it: its 640 x 480 screen at the default detail (the software starfield twinkles by the game's one random
+// generator, a draw for every star in view, so a smaller screen or a lower detail flies another battle), the
+// HUD layouts an arcade game reads, and the frame clock of the program's scripted runs (a pass sleeps 20 ms
+// and the stage profile's clock reads move the virtual clock on by a microsecond each, so that every 55th
+// frame or so is 21 ms, and the frame rate the sensors' sweep is timed by is the measured one). What differs
+// is the seed, which the program takes from the clock and the screens before the flight: each mission is
+// flown from several. The table of what each flight came to, and the level its enemy was drawn at, is
+// printed.
 //
-// How a player who touches nothing and a blind input (the gun held for fifteen seconds, then a jump out)
-// fare is checked through the game program itself, headless: a new arcade game started from a clock of
-// its own and saved from its hub, loaded at the mission's turn, the mission launched and flown by the
-// input script, its debrief left and the game saved again. Neither wins a mission; the player who
-// touches nothing loses each, killed or the mission failed (an attack on a convoy fails once the convoy
-// has got away).
+// How a player who touches nothing and a blind input (the gun held for fifteen seconds, then a jump out) fare
+// is checked through the game program itself, headless: a new arcade game started from a clock of its own and
+// saved from its hub, loaded at the mission's turn, the mission launched and flown by the input script, its
+// debrief left and the game saved again. Neither wins a mission; the player who touches nothing loses each,
+// killed or the mission failed (an attack on a convoy fails once the convoy has got away, a defence once the
+// raid has had its way).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +233,20 @@ TEST_F(ArcadeFlights, EachMissionIsWonAliveByAPlainPilot)
             EXPECT_TRUE(flights[turn][k].won && flights[turn][k].left_alive)
                 << "mission " << turn + 1 << " is not won alive by the plain pilot from seed " << seeds[k] << "\n"
                 << table;
+    // The missions rise: the last costs the plain pilot more than the first, in time and in hull.
+    const auto mean = [&](int turn, int Outcome::*field) {
+        double sum = 0;
+        for (const Outcome& o : flights[turn])
+            sum += o.*field;
+        return sum / static_cast<double>(flights[turn].size());
+    };
+    const int last = count - 1;
+    EXPECT_GT(mean(last, &Outcome::seconds), mean(0, &Outcome::seconds))
+        << "the last mission is won no slower than the first\n"
+        << table;
+    EXPECT_LT(mean(last, &Outcome::hull_percent), mean(0, &Outcome::hull_percent))
+        << "the last mission leaves no less hull than the first\n"
+        << table;
 }
 #ifdef DROV_GAME_PROGRAM
 namespace fs = std::filesystem;
