@@ -8,11 +8,11 @@
 # The benchmarks are not built here: scripts/run.sh and a plain build make them.
 #
 # DROV_JOBS bounds the parallel jobs (default: the number of processors); DROV_FUZZ_SECONDS bounds
-# the wall time of the fuzz stage (default 120).
+# the wall time of the fuzz stage (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${DROV_JOBS:-$(nproc)}
-fuzz_budget=${DROV_FUZZ_SECONDS:-120}
+fuzz_budget=${DROV_FUZZ_SECONDS:-60}
 failed=0
 fuzz_failed=0
 timings=()

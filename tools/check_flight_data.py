@@ -49,7 +49,7 @@ Rules:
   of the panel's height or at 95 % less its height (places the panel's layout fixes), stays inside the
   frame's outermost row (one texel row of the 45 drawn down the panel) at the top and the bottom.
 - The weapon panel's hardpoint labels ("OK" and the damaged hardpoint's word, and under them the rounds or
-  the repair seconds) stand clear at every screen size that draws them (panels from 100 pixels wide): at
+  the repair seconds, which panels from 80 pixels wide draw) stand clear at every screen size: at
   the places the player's ships' mountings give (20, 50 and 80 % across, 20 and 80 % down) no label runs
   into the panel sheet's frame, and no label or number runs over a texel that its weapon's picture draws
   (the pictures, drawn over 18 to 82 % of the panel, are see-through but for the weapon itself: a frame
@@ -86,7 +86,10 @@ Rules:
   4); and in every texture folder ("moons/Textures/TextNN") each ground texture of every atlas meets
   every other edge to edge without a seam: along the edge where two textures meet, the texels on
   either side differ per channel on average by at most SEAM_FACTOR times as much as neighbouring
-  texels inside the textures do, plus one level.
+  texels inside the textures do, plus one level; and no line along the textures' edges stands out:
+  every block shows its texture's edges, so the texels of each of the first two rows and columns from
+  each edge, over all textures of an atlas (and of the distance textures, "GNDDIST.SUR"), have a mean
+  within EDGE_LINE_LEVELS of all its texels' mean (a lighter line drew a grid of seams over the ground).
 - The space mist ("p_mist0.dat" to "p_mist6.dat") stays faint on the software rasteriser, which leaves
   out every triangle with a see-through corner (alpha below 255) and fills the others opaque in one
   colour, the average of its corners' colours taken in steps of 32: no filled triangle comes out
@@ -162,6 +165,17 @@ NEAR_IN_NARROW_CELLS = {
                 " up from the bottom light",
     ("K", "X"): "K is X with its stem: X's diagonals light the left column above and below the middle"
                 " row, so the stem adds only the middle row's pixel",
+}
+
+
+# The glyphs the flight draws from finer points where the cell's half steps are at least these (2 pixels
+# across, 3 down), in place of their masks: lines with x in quarters of the cell's width span and y in
+# sixths of its height span. The nine points draw no "V" that reaches the bottom's middle but through
+# the centre, and no "5" but the square "S" with a corner reshaped.
+FINE_LEAST_HALF_STEPS = (2, 3)
+FINE_GLYPHS = {
+    "V": [(0, 0, 2, 6), (4, 0, 2, 6)],
+    "5": [(0, 0, 4, 0), (0, 0, 0, 2), (0, 2, 3, 2), (3, 2, 4, 3), (4, 3, 4, 5), (4, 5, 3, 6), (3, 6, 0, 6)],
 }
 
 
@@ -259,6 +273,24 @@ def glyph_picture(mask, cell):
     return pixels
 
 
+def fine_picture(name, cell):
+    """The picture of a glyph the flight draws in its finer form in this cell (the program's own table),
+    or None."""
+    sx, sy = half_steps(cell)
+    if name not in FINE_GLYPHS or sx < FINE_LEAST_HALF_STEPS[0] or sy < FINE_LEAST_HALF_STEPS[1]:
+        return None
+    pixels = set()
+    for x1, y1, x2, y2 in FINE_GLYPHS[name]:
+        pixels |= line_pixels(x1 * 2 * sx // 4, y1 * 2 * sy // 6, x2 * 2 * sx // 4, y2 * 2 * sy // 6)
+    return pixels
+
+
+def drawn_picture(name, mask, cell):
+    """A glyph as the flight draws it in a cell: its finer form where it has one, else its mask."""
+    fine = fine_picture(name, cell)
+    return fine if fine is not None else glyph_picture(mask, cell)
+
+
 def font_glyphs(masks):
     """Character (or symbol entry name) -> mask, for the letters, digits and the symbols drawn."""
     glyphs = {c: masks[i] for i, c in enumerate(LETTERS)}
@@ -302,7 +334,7 @@ def check_font(masks, texts, faults):
     names = sorted(glyphs)
     cells = sorted({font_cell(w, h) for w, h in SCREEN_SIZES} | {(5, 7)})
     for cell in cells:
-        pictures = {n: glyph_picture(glyphs[n], cell) for n in names}
+        pictures = {n: drawn_picture(n, glyphs[n], cell) for n in names}
         strokes = stroke_pixels(cell)
         for i, a in enumerate(names):
             if a == "symbol 8":  # the space draws nothing
@@ -796,7 +828,7 @@ WEAPON_PICTURE_PLACE = (18, 64)
 # weapon at (0, -2) metres, two at (1, 1) and (-1, 1), three at (2, 2), (0, -2) and (-2, 2), four or more
 # at (-2, -2), (2, -2), (-2, 2) and (2, 2).
 HARDPOINT_LABEL_PLACES = [(50, 80), (80, 20), (20, 20), (20, 80), (80, 80)]
-HARDPOINT_LABELS_FROM = 100  # the panel width from which the labels are drawn
+HARDPOINT_NUMBERS_FROM = 80  # the panel width from which the numbers under the labels are drawn
 HARDPOINT_LABEL_LINES = (122, 123)  # "damaged" and "OK" in the sim texts
 REPAIR_SECONDS = "99"  # the widest repair time a damaged hardpoint shows under its label
 # The number under a label at 80 % down reaches the sheet frame's bottom row at 640 x 480 and 1024 x 768:
@@ -842,8 +874,6 @@ def check_hardpoint_labels(folder, labels, rounds, faults):
     for width, height in SCREEN_SIZES:
         cell = font_cell(width, height)
         m_x, m_y, _ = slot_geometry(width, height)
-        if m_x < HARDPOINT_LABELS_FROM:
-            continue
         at = "weapon panel at %d x %d" % (width, height)
         frame_x = -(-PANEL_FRAME_TEXELS * m_x // PANEL_SHEET_TEXELS[0])
         edge_y = -(-m_y // PANEL_SHEET_TEXELS[1])
@@ -860,7 +890,8 @@ def check_hardpoint_labels(folder, labels, rounds, faults):
             for column, row in HARDPOINT_LABEL_PLACES:
                 x, y = m_x * column // 100, m_y * row // 100
                 lines = [(label, y, True) for label in labels]
-                lines.append((number, y + cell[1] + 1 + 2, row < NUMBERS_HELD_IN_FRAME_ABOVE))
+                if m_x >= HARDPOINT_NUMBERS_FROM:
+                    lines.append((number, y + cell[1] + 1 + 2, row < NUMBERS_HELD_IN_FRAME_ABOVE))
                 for text, top, in_frame in lines:
                     w = text_width(text, cell)
                     left = x - w // 2
@@ -1043,11 +1074,18 @@ def contrast_ratio(a, b):
 
 def read_hud_text_colour(path):
     """The first colour of the first pair of "hud_cols.dat" as red, green, blue; None when short."""
+    colours = read_hud_colours(path)
+    return colours[0] if colours else None
+
+
+def read_hud_colours(path):
+    """The first colour of every pair of "hud_cols.dat" (the colours the HUD draws its lines and texts
+    in, one per scheme the player picks) as red, green, blue."""
     numbers = []
     with open(path, encoding="latin-1") as f:
         for line in f:
             numbers += [int(word) for word in line.split("#")[0].split()]
-    return tuple(numbers[1:4]) if len(numbers) >= 4 else None
+    return [tuple(numbers[at + 1:at + 4]) for at in range(0, len(numbers) - 7, 8)]
 
 
 def read_location(path):
@@ -1167,6 +1205,16 @@ EMBLEM_FRAME = (2, 2)  # the columns at each side and the rows at the bottom tha
 TEAM_COLOURS = [(255, 255, 255), (127, 0, 255), (255, 120, 0), (255, 255, 0), (0, 255, 0), (0, 127, 255),
                 (255, 0, 0)]
 NEAR_BLACK_SHARE = 0.9
+# The other teams' background: the HUD sheet's panel plate, texels (0, 64)-(63, 110), and the colour
+# they write in (white, the UPN's and the teamless' team colour). The panel's first row shows the texel
+# row above the plate: the program takes a texel rectangle's top as the fraction 64 x 65535 / 128,
+# truncated, which falls just short of row 64.
+PLATE_FILE = "hud_upn.sur"
+PLATE_BOX = (0, 63, 63, 110)
+PLATE_TEXT_COLOURS = [(255, 255, 255)]
+# The least contrast of the heading ("TARGET", in the HUD's colour) over every team's background, in
+# every colour scheme of "hud_cols.dat".
+HEADING_CONTRAST = 3.0
 
 
 def read_surface_colours(path, width, height):
@@ -1189,25 +1237,59 @@ def least_emblem_contrast(text):
     return min(MIN_CONTRAST, NEAR_BLACK_SHARE * contrast_ratio(text, (0, 0, 0)))
 
 
-def check_emblem_contrast(folder, faults):
-    texts = list(TEAM_COLOURS)
-    heading = read_hud_text_colour(os.path.join(folder, "hud_cols.dat"))
-    if heading is not None:
-        texts.append(heading)
+def tinted(texel, tint):
+    """A texel drawn tinted, as the renderers that tint the HUD's pictures draw it: each channel scaled by
+    the tint's."""
+    return tuple(t * c // 255 for t, c in zip(texel, tint))
+
+
+def emblem_inside(rows):
+    """The colours of an emblem inside its frame (the side columns and bottom rows a frame may take)."""
+    return {colour for row in rows[:len(rows) - EMBLEM_FRAME[1]]
+            for colour in row[EMBLEM_FRAME[0]:len(row) - EMBLEM_FRAME[0]]}
+
+
+def target_view_backgrounds(folder, faults):
+    """(where, the colours inside the frame, the text colours written over it) of every team's background
+    in the target view: the six emblems (every team colour can stand there), and the HUD sheet's panel
+    plate that the UPN and the teamless stand on (in their white)."""
+    backgrounds = []
     for name in EMBLEM_FILES:
         rows = read_surface_colours(os.path.join(folder, "graphics", name), *EMBLEM_SHOWN)
         if rows is None:
             faults.append("graphics/%s: missing or not an 8-bit indexed surface" % name)
             continue
-        inside = {colour for row in rows[:len(rows) - EMBLEM_FRAME[1]]
-                  for colour in row[EMBLEM_FRAME[0]:len(row) - EMBLEM_FRAME[0]]}
+        backgrounds.append(("graphics/%s" % name, emblem_inside(rows), TEAM_COLOURS))
+    rows = read_surface_colours(os.path.join(folder, "graphics", PLATE_FILE), PLATE_BOX[2] + 1, PLATE_BOX[3] + 1)
+    if rows is None:
+        faults.append("graphics/%s: missing or not an 8-bit indexed surface" % PLATE_FILE)
+    else:
+        plate = [row[PLATE_BOX[0]:PLATE_BOX[2] + 1] for row in rows[PLATE_BOX[1]:PLATE_BOX[3] + 1]]
+        backgrounds.append(("graphics/%s's panel plate" % PLATE_FILE, emblem_inside(plate), PLATE_TEXT_COLOURS))
+    return backgrounds
+
+
+def check_emblem_contrast(folder, faults):
+    hud_colours = read_hud_colours(os.path.join(folder, "hud_cols.dat"))
+    for where, inside, team_texts in target_view_backgrounds(folder, faults):
+        texts = list(team_texts) + hud_colours[:1]
         for text in texts:
             for colour in sorted(inside):
                 ratio = contrast_ratio(text, colour)
                 if ratio < least_emblem_contrast(text):
-                    faults.append("graphics/%s: the target view's text colour %d %d %d has a contrast of %.1f "
+                    faults.append("%s: the target view's text colour %d %d %d has a contrast of %.1f "
                                   "with the emblem's %d %d %d, below %.1f"
-                                  % ((name,) + text + (ratio,) + colour + (least_emblem_contrast(text),)))
+                                  % ((where,) + text + (ratio,) + colour + (least_emblem_contrast(text),)))
+        # The heading, in the HUD's colour of every scheme, over the background drawn as it is and tinted
+        # with that colour.
+        for heading in hud_colours:
+            for colour in sorted(inside):
+                for drawn, how in ((colour, "as it is"), (tinted(colour, heading), "tinted")):
+                    ratio = contrast_ratio(heading, drawn)
+                    if ratio < HEADING_CONTRAST:
+                        faults.append("%s: the target view's heading in the HUD colour %d %d %d has a contrast of "
+                                      "%.2f with the emblem's %d %d %d drawn %s, below %.1f"
+                                      % ((where,) + heading + (ratio,) + colour + (how, HEADING_CONTRAST)))
 
 
 # ---- the moons' ground
@@ -1215,6 +1297,7 @@ def check_emblem_contrast(folder, faults):
 TILING_SHARE = 0.6
 TILING_STEPS = range(1, 9)
 SEAM_FACTOR = 2
+EDGE_LINE_LEVELS = 3
 GROUND_FILES = ["T_01_01", "T_01000", "T000_01", "T000000"]  # the files around the origin, by (x, z)
 ATLASES = ["GNDTEXA.SUR", "GNDTEXB.SUR", "GNDTEXC.SUR", "GNDTEXD.SUR"]
 
@@ -1268,6 +1351,26 @@ def seam(planes, width, column_a, column_b, rows):
     return total / (3 * len(rows))
 
 
+def edge_line_fault(surface, size):
+    """The line along the textures' edges (the first two rows and columns from each edge, over all
+    textures size x size of the surface) whose mean lies farthest from all texels' mean, as (its name,
+    its distance in levels)."""
+    width, height, planes = surface
+
+    def level(x, y):
+        return sum(plane[y * width + x] for plane in planes) / 3
+
+    whole = sum(level(x, y) for y in range(height) for x in range(width)) / (width * height)
+    worst = ("", 0.0)
+    for k in (0, 1, size - 2, size - 1):
+        for name, texels in (("column", [level(x, y) for x in range(k, width, size) for y in range(height)]),
+                             ("row", [level(x, y) for y in range(k, height, size) for x in range(width)])):
+            distance = abs(sum(texels) / len(texels) - whole)
+            if distance > worst[1]:
+                worst = ("%s %d" % (name, k), distance)
+    return worst
+
+
 def check_ground(folder, faults):
     heights = os.path.join(folder, "moons/Heights")
     for name in sorted(os.listdir(heights)) if os.path.isdir(heights) else []:
@@ -1292,6 +1395,16 @@ def check_ground(folder, faults):
             if worst > SEAM_FACTOR * inside + 1:
                 faults.append("moons/Textures/%s/%s: two ground textures meet with a seam (%.1f levels, "
                               "%.1f between texels inside)" % (name, atlas, worst, inside))
+        for atlas in ATLASES + ["GNDDIST.SUR"]:
+            path = os.path.join(textures, name, atlas)
+            surface = read_bgra_surface(path) if os.path.exists(path) else None
+            if surface is None:
+                continue
+            size = min(surface[1], 64) if atlas == "GNDDIST.SUR" else surface[1]
+            line, distance = edge_line_fault(surface, size)
+            if distance > EDGE_LINE_LEVELS:
+                faults.append("moons/Textures/%s/%s: the textures' edge line (%s) lies %.1f levels from their "
+                              "mean" % (name, atlas, line, distance))
 
 
 def check(folder):

@@ -49,7 +49,8 @@ FACE_MARGIN = 3  # a face picture's bevel and inner line, at the least
 
 # The pop-ups the program starts or enters by name, and the script that holds each.
 POPUPS = {
-    "loadout.dat": ["no_hps_popup", "max_weaps_popup"],
+    "loadout.dat": ["no_hps_popup", "max_weaps_popup", "no_slot_popup"],
+    "cheats.dat": ["cheat_notice"],
     "options.dat": ["assign_key", "keycfg_max_entries", "keycfg_repeated_key", "keycfg_empty_slot",
                     "keycfg_apply_sucessfull", "keycfg_apply_fail", "keycfg_save_changes"],
 }
@@ -61,6 +62,7 @@ NAME_SOURCES = {
     "game/screens/weapdrp.cpp": "loadout.dat",
     "game/screens/rdalloc.cpp": "research.dat",
     "game/screens/drop.cpp": "hudcfg.dat",
+    "game/screens/cheats.cpp": "cheats.dat",
 }
 # Words of those sources that are not object names: folders and name prefixes.
 NOT_NAMES = {"io_maps", "arcade_"}

@@ -219,10 +219,14 @@ def location_dat(moon, index):
     return text_file(lines)
 
 
-# Under a black sky the horizon fills the ground beyond the terrain's reach with the distance colour.
-# It is the ground's own: the mean colour of the folder's distance textures as the sun lights them
-# (about three fifths), so that the ground runs on to the horizon; a dark blue-grey left a gap of flat
-# stripes between the last ground and the horizon.
+# Under a black sky the rows below the horizon are the ground haze, from the black horizon down to the
+# distance colour, which the haze reaches only past the ground's far edge (the depth that the horizon
+# takes from the terrain's reach lies about a quarter beyond it). The renderer draws no fog, so the
+# ground ends in an edge 4 to 6 km ahead, where the haze shows about three fifths of the distance colour.
+# The distance colour is the ground's own, the mean colour of the folder's distance textures as the sun
+# lights them (about three fifths), so that the haze runs towards the ground's colour; a brighter one
+# would meet the ground at its edge but would leave the HUD's green without its contrast over it
+# (tools/check_flight_data.py), and a dark blue-grey left flat stripes between the ground and the horizon.
 BARE_GROUND_LIGHT = 0.6
 
 

@@ -77,12 +77,22 @@ def radar_background(draw):
 
 
 def panel_background(draw):
-    draw.rectangle(PANEL_BOX, fill=shade("grey", 0.08))
+    """The status gauges' plate, which is also the target view's background for the UPN and the
+    teamless: like the team emblems a dark ground (the darkest colours the key leaves opaque) with dark
+    stripes, and a frame down its sides and along its bottom but none along the top, where the target
+    view's heading stands in the HUD's colour (tools/check_flight_data.py holds its contrast in every
+    colour scheme). The panels' first row shows the texel row above the plate (the texel fraction of its
+    top, truncated, falls just short of it), which the radar, whose last row falls short the same way,
+    never shows: that row is the plate's too."""
     x0, y0, x1, y1 = PANEL_BOX
+    top = y0 - 1
+    draw.rectangle((x0, top, x1, y1), fill=INDEX["outline"])
     for y in range(y0 + 4, y1, 6):
-        draw.line([(x0 + 2, y), (x1 - 2, y)], fill=shade("grey", 0.15))
-    draw.rectangle(PANEL_BOX, outline=shade("grey", 0.8))
-    draw.rectangle((x0 + 1, y0 + 1, x1 - 1, y1 - 1), outline=shade("grey", 0.45))
+        draw.line([(x0 + 2, y), (x1 - 2, y)], fill=shade("sky", 9 / 31))
+    for inset, level in ((0, 0.8), (1, 0.45)):
+        draw.line([(x0 + inset, top), (x0 + inset, y1 - inset)], fill=shade("grey", level))
+        draw.line([(x1 - inset, top), (x1 - inset, y1 - inset)], fill=shade("grey", level))
+        draw.line([(x0 + inset, y1 - inset), (x1 - inset, y1 - inset)], fill=shade("grey", level))
 
 
 def speed_bar(draw):

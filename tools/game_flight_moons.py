@@ -74,6 +74,12 @@ COARSEST_CELLS = 8
 # The part of a texture's half width near its edges where all textures agree. A wide shared band drew a
 # frame around every block (a grid over the ground); a narrow one blends into each texture's own noise.
 EDGE_SHARE = 0.08
+# The seed of the noise that all textures share along their edges. Every block's edges show the same
+# lines of it, so those lines must have the mean of the noise as a whole: a line of seed 100 lay 0.09
+# above or below it (about six levels of colour), and the ground showed a grid of seams 400 m apart (the
+# ground textures) and 800 m apart (the distance textures). Seed 481's lines, the first two texels from
+# each edge at every atlas size, lie within 0.02 of it.
+SHARED_SEED = 481
 
 
 def block_hash(bx, bz, seed):
@@ -126,12 +132,15 @@ def layered_noise(u, v, seed, finest=32, coarsest=COARSEST_CELLS):
 def ground_texel(texture, u, v):
     """BGRA of a ground texture (0 .. TEXTURE_COUNT - 1) at (u, v) in the unit square."""
     material, variant = divmod(texture, VARIANTS)
-    shared = layered_noise(u, v, 100)
+    shared = layered_noise(u, v, SHARED_SEED)
     own = layered_noise(u, v, 200 + 10 * material + variant)
     edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE  # 0 at the edge, 1 from EDGE_SHARE in
     w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)
     n = shared + (own - shared) * w
-    grain = wrapping_noise(u, v, 64, 300)  # the finest grain, the same in every texture
+    # The finest grain, each texture its own: one grain in every texture repeated texel for texel at
+    # every block, 400 m apart, and the ground showed a grid along the blocks' edges. The grain is
+    # texel-sized, so where two textures meet it changes no more than from texel to texel inside.
+    grain = wrapping_noise(u, v, 64, 300 + texture)
     shade = 0.72 + 0.5 * n + 0.1 * (grain - 0.5)
     colour = [m + (c - m) * centre_weight(u, v) for c, m in zip(MATERIAL_COLOURS[material], mean_colour())]
     return bytes([min(255, int(c * shade)) for c in colour] + [255])
@@ -152,7 +161,7 @@ def mean_colour():
 def distance_texel(index, u, v):
     """A distance texture: the ground's noise without its finest octaves, in the materials' mean colour,
     shared near the edges like the ground textures and of its own inside."""
-    shared = layered_noise(u, v, 100, finest=16)
+    shared = layered_noise(u, v, SHARED_SEED, finest=16)
     own = layered_noise(u, v, 400 + index, finest=16)
     edge = min(u, 1 - u, v, 1 - v) * 2 / EDGE_SHARE
     w = 0.0 if edge <= 0 else 1.0 if edge >= 1 else edge * edge * (3 - 2 * edge)

@@ -204,6 +204,11 @@ MISSION_TYPE_NAMES = ["None", "Defend mine", "Capture mine", "Attack convoy", "D
 SYSTEM_NAMES = ["Life support", "Jump drive", "Power plant", "Avionics", "Engines", "Sensors",
                 "Shields", "Targeting", "Cloak", "Comms"]
 
+# The text panel's notices, after the four tables: the raid on a defended mine has landed; how to leave a
+# flight whose mission has failed (the jump-out key's name in place of "%s").
+NOTICES = ["The raid has landed", "Press %s to jump out"]
+NOTICE_FORMATS = ["", "s"]
+
 # Lines shown as timed messages, and those the loading screen shows in its status line.
 MESSAGE_LINES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 25, 26, 27, 28, 29, 30, 33, 34]
 STATUS_LINES = [56, 57] + list(range(101, 112))
@@ -233,15 +238,17 @@ def simtext_txt():
     tables = [("sim texts, line 0 to 144", [SIM_TEXT[k] for k in range(145)]),
               ("team names, team 0 to 7", TEAM_NAMES),
               ("mission type names, type 0 to 12", MISSION_TYPE_NAMES),
-              ("ship system names, system 0 to 9", SYSTEM_NAMES)]
-    assert [len(t) for _, t in tables] == [145, 8, 13, 10]
+              ("ship system names, system 0 to 9", SYSTEM_NAMES),
+              ("text panel notices, notice 0 to 1", NOTICES)]
+    assert [len(t) for _, t in tables] == [145, 8, 13, 10, 2]
+    assert [conversions(text) for text in NOTICES] == NOTICE_FORMATS
     for line in MESSAGE_LINES:
         assert len(SIM_TEXT[line]) <= MESSAGE_LIMIT, line
     for line in STATUS_LINES:
         assert len(SIM_TEXT[line]) <= STATUS_LIMIT, line
     for line, text in SIM_TEXT.items():
         assert conversions(text) == FORMATS.get(line, ""), line
-    lines = ["# The flight's texts: one quoted string each, in four tables (counted from 0)."]
+    lines = ["# The flight's texts: one quoted string each, in four tables and the notices (counted from 0)."]
     for title, texts in tables:
         lines.append(f"# {title}")
         for number, text in enumerate(texts):

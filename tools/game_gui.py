@@ -468,8 +468,16 @@ def situation_objects():
     for k, (name, text, *steps) in enumerate(SITUATION_BUTTONS):
         objects.append(button(name, parent, (button_x, panel_y1 + 10 + 38 * k), text, *steps, small=True,
                               keys=[(":disabled",)]))
-    objects.append(label("situation_hint", parent, (20, rows[-1][3] + 12, 430, 16), "small_font",
-                         "CHOOSE A MISSION TO READ ITS ORDERS", BODY, left=True))
+    hint_y = rows[-1][3] + 12
+    objects.append(label("situation_hint", parent, (20, hint_y, 270, 16), "small_font",
+                         "CLICK AN AMBER ICON FOR ITS ORDERS", BODY, left=True))
+    # The key of the marks beside the places' names, on the right of the hints: signs, not buttons.
+    for k, (kind, text) in enumerate((("activity", "OFFERS THIS TURN"), ("warning", "THREAT NEXT TURN"))):
+        y = hint_y + 20 * k
+        objects.append(Obj("sRegion", "situation_%s_key" % kind, (":area", 296, y) + game_media.LAMP,
+                           (":parent", parent), (":trans",), (":graphic", kind + "_lamp")))
+        objects.append(label("situation_%s_key_text" % kind, parent, (316, y, 140, 16), "small_font", text, BODY,
+                             left=True))
     objects.append(button("situation_back", parent, (20, 424), "BACK", ("GUI_enter", "in_game_start")))
     return objects
 

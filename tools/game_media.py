@@ -110,6 +110,10 @@ VECTOR_DIGITS = {
 # "V" is both sides' upper halves over the centre's lower stroke: a point at the bottom middle, which the
 # nine points reach only through the centre (as a side with a slash from the top right corner, the
 # display's "V", it drew "F" and "r" in the 3-pixel cells: "ARRIFES", "CONrOY").
+# These masks draw "V" and "5" in the cells of the screens below 512 x 480; in the larger cells, which have
+# room for finer points, the flight draws both in place of their masks (a "V" of two arms meeting at the
+# bottom's middle, a "5" with its bar a third down and a rounded bowl: the program's table, mirrored by
+# FINE_GLYPHS in tools/check_flight_data.py).
 # Symbol entries in the reader's order; entry 11 is read but no character draws it.
 VECTOR_SYMBOLS = [
     ("-", MIDDLE), ("+", MIDDLE + CENTRE), ("( [ {", (1, 4, 11, 15)), (") ] }", (0, 4, 11, 14)),
@@ -822,9 +826,11 @@ def disc(image, cx, cy, radius, colour):
                 pixels[x, y] = colour
 
 
-# Mission icons of the situation screen, by look and state: the fill and the rim.
-ICON_STATES = {"off": (("panel", 0.35), ("panel", 0.8)), "on": (("amber", 0.8), ("amber", 1.0)),
-               "high": (("cyan", None), ("grey", 1.0))}
+# Mission icons of the situation screen, by look and state: the fill and the rim. An icon is shown only
+# while it stands for an offer, so at rest it is lit (amber): a thing to click; the chosen one turns cyan
+# and the one under the pointer brightens.
+ICON_STATES = {"off": (("amber", 0.8), ("amber", 1.0)), "on": (("cyan", None), ("grey", 1.0)),
+               "high": (("amber", 1.0), ("grey", 1.0))}
 
 
 def icon_colour(ramp_name, level):
@@ -851,6 +857,19 @@ def mission_icon(kind, state, name):
         triangle(image, [(2, 8), (22, 12), (2, 16)], rim)
         triangle(image, [(4, 10), (18, 12), (4, 14)], fill)
         ImageDraw.Draw(image).rectangle((2, 17, 12, 20), fill=rim)
+    return sur(image, name)
+
+
+def marker_picture(kind, name):
+    """A place's mark on the situation screen, flat and small so that it reads as a sign, not a button:
+    a dot for offers there this turn, a red warning triangle for a threat next turn."""
+    image = canvas(*LAMP, fill=0)
+    if kind == "activity":
+        disc(image, 8, 8, 4, shade("amber", 0.8))
+    else:
+        triangle(image, [(8, 2), (14, 14), (2, 14)], INDEX["red"])
+        ImageDraw.Draw(image).line([(8, 6), (8, 10)], fill=shade("grey", 1.0))
+        image.load()[8, 12] = shade("grey", 1.0)
     return sur(image, name)
 
 
@@ -944,8 +963,8 @@ FILES = {
     "gui_data/graphics/briefing.sur": briefing_picture,
     "gui_data/graphics/bar.sur": lambda: bar_picture("panel", 0.55, 1.0, "bar"),
     "gui_data/graphics/barown.sur": lambda: bar_picture("amber", 0.45, 0.95, "barown"),
-    "gui_data/graphics/activity.sur": lambda: lamp_picture("amber", "activity"),
-    "gui_data/graphics/warning.sur": lambda: lamp_picture("red", "warning"),
+    "gui_data/graphics/activity.sur": lambda: marker_picture("activity", "activity"),
+    "gui_data/graphics/warning.sur": lambda: marker_picture("warning", "warning"),
 }
 FILES.update({"gui_data/graphics/" + file: (lambda k=kind, s=state, f=file: mission_icon(k, s, f[:-4]))
               for (kind, state), file in ICON_FILES.items()})

@@ -36,6 +36,12 @@ LEVELS = [1, 2, 3, 4]
 
 # From the third turn each turn's row draws a little higher than the one before, so that the missions'
 # levels climb turn by turn (the first two turns are held to the lowest levels).
+# The arcade game draws its six missions' levels from turns 0 to 5 of these rows (an attack on a convoy,
+# with no addend), so its later missions meet stronger convoys only as far as the campaign's turns 3 to 5
+# do. Rows that gave the arcade's sixth mission a level-3 convoy (turns 3 to 5 drawing 15 to 45, 30 to 60
+# and 51 to 75, with a flat top added to that convoy's escort) left the campaign's plain pilot short of
+# the campaign flights' tallies on turns 3 to 5: he won 7 of 57 flights against a level-3 enemy on turns 4
+# and 5, and 1 of 8 of turn 3's attacks on a level-2 convoy within the 90 s they are flown.
 TURN_ROWS = [
     # last turn, minimum, maximum
     (2, 0, 20),

@@ -135,7 +135,7 @@ def loadout_objects():
     under the arcade's names; its pop-ups are the campaign's (the controller starts them by name), its
     heading and way back are the arcade screen's own."""
     campaign = game_gui.LOADOUT_SCREEN
-    skipped = ("no_hps_popup", "max_weaps_popup")
+    skipped = ("no_hps_popup", "max_weaps_popup", "no_slot_popup")
     objects = [o for o in widgets_of(game_screens_flow.LOADOUT_FILE)
                if o.name not in (campaign + "_heading", campaign + "_back") and not any(s in o.name for s in skipped)]
     rename = {name: ARCADE_GAUGES.get(name, LOADOUT_PREFIX + name) for name in all_names(objects)}

@@ -406,6 +406,8 @@ def research_objects():
                           small=True))
     objects.append(button("rd_less_funding", parent, (236 + small_w + 8, 350), "LESS",
                           ("alter_allocation", "rd_projects_group", -5), small=True))
+    # Why MORE or LESS changed nothing, set by the group.
+    objects.append(value("rd_message", parent, (236, 388, 380, 16), " ", font="small_font", colour=game_gui.HEADING))
     objects.append(back_button(parent))
     return objects
 
@@ -540,6 +542,7 @@ def loadout_objects():
                            (":lp", "hp1_bit", "hp2_bit", "hp3_bit"), (":on", "slot_frame_bit")))
     objects += popup("no_hps_popup", ["NOT ENOUGH HARDPOINTS", "ARE FREE FOR THAT WEAPON."])
     objects += popup("max_weaps_popup", ["THE SHIP CARRIES NO MORE", "OF THAT WEAPON."])
+    objects += popup("no_slot_popup", ["NO SLOT IS FREE FOR", "ANOTHER KIND OF WEAPON."])
     objects.append(back_button(parent))
     return objects
 

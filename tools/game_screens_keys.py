@@ -19,8 +19,8 @@ six buttons on its left that lead to them. Names the program reaches:
   "keyconfg_command_listbox", "keyconfg_primary_listbox", "keyconfg_secondry_listbox",
   "keyconfg_tertiary_listbox", "keyconfg_list_scroll", "add_key", "delete_primary", "delete_secondry",
   "delete_tertiary", the pop-ups "assign_key", "keycfg_max_entries", "keycfg_repeated_key" (with
-  "keycfg_repeated_key_text"), "keycfg_empty_slot", "keycfg_apply_sucessfull", "keycfg_apply_fail",
-  "keycfg_map_damaged", "keycfg_save_changes".
+  "keycfg_repeated_key_text" and "keycfg_repeated_key_button"), "keycfg_empty_slot",
+  "keycfg_apply_sucessfull", "keycfg_apply_fail", "keycfg_map_damaged", "keycfg_save_changes".
 - "cheat_screen": "cheat_object" (GUI_Cheats), the groups "Mission_type_text", "Attacker_type_text",
   "Defender_type_text", "Sponser_type_text", "location_cheat_text", the movies "v640_480_video",
   "v160_120_video", their players and "full_black_screen".
@@ -31,6 +31,9 @@ six buttons on its left that lead to them. Names the program reaches:
   pop-up "save_game_result" with its text "save_game_result_text" tells how a save went, then leads to the hub.
 - the questions before a save replaces a saved game: "save_replace" (save screen) and "memcard_replace"
   (memory cards), each with the texts "..._slot" and "..._title" that the program writes.
+- the notices "load_refused" (load screen: a slot that cannot be loaded, with the texts "load_refused_slot"
+  and "load_refused_why" that the program writes) and "memcard_no_delete" (memory cards: DELETE keeps the
+  card's files).
 """
 import os
 import sys
@@ -65,7 +68,7 @@ TINY_BUTTON = (64, 24)   # the text windows' scroll buttons
 BLOCK = (48, 48)         # a memory card block
 TAB = (112, 28)          # an options tab
 KEY_BUTTON = (80, 28)    # the key page's buttons
-WIDE_BUTTON = (180, 28)  # the cheat screen's switches
+WIDE_BUTTON = (180, 26)  # the cheat screen's switches
 LAMP = game_media.LAMP
 
 PANEL_CHOICES = (12, 58, 331, 412)
@@ -78,6 +81,23 @@ def choice_picture(state, name):
     level = {"off": 0.2, "on": 0.55, "high": 0.35}[state]
     bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", level), shade("panel", 0.8), INDEX["outline"],
           INDEX["cyan"] if state == "on" else None)
+    return sur(image, name)
+
+
+ALIEN_DETAILS_SHOWN = {"low": 1, "normal": 2, "full": 3}
+
+
+def alien_detail_picture(detail, name):
+    """An alien's entry on the intelligence screen, which every alien known shows: the plain choice panel
+    (not the chosen entry's look of the other screens) with one, two or three amber marks at its right
+    end for how much is known."""
+    image = canvas(*CHOICE)
+    bevel(image, (0, 0, CHOICE[0] - 1, CHOICE[1] - 1), shade("panel", 0.2), shade("panel", 0.8), INDEX["outline"],
+          None)
+    draw = ImageDraw.Draw(image)
+    for k in range(ALIEN_DETAILS_SHOWN[detail]):
+        x = CHOICE[0] - 7 - 4 * k
+        draw.rectangle((x, 6, x + 1, CHOICE[1] - 7), fill=shade("amber", 1.0))
     return sur(image, name)
 
 
@@ -164,6 +184,9 @@ PICTURES = {
     "choice.sur": (CHOICE + (True,), lambda: choice_picture("off", "choice")),
     "choiceon.sur": (CHOICE + (True,), lambda: choice_picture("on", "choiceon")),
     "choicehi.sur": (CHOICE + (True,), lambda: choice_picture("high", "choicehi")),
+    "alienlo.sur": (CHOICE + (True,), lambda: alien_detail_picture("low", "alienlo")),
+    "aliennm.sur": (CHOICE + (True,), lambda: alien_detail_picture("normal", "aliennm")),
+    "alienfu.sur": (CHOICE + (True,), lambda: alien_detail_picture("full", "alienfu")),
     "buttontn.sur": (TINY_BUTTON + (False,), tiny_button_picture),
     "tab.sur": (TAB + (False,), lambda: face_picture(TAB, "tab")),
     "face80.sur": (KEY_BUTTON + (False,), lambda: face_picture(KEY_BUTTON, "face80")),
@@ -205,8 +228,27 @@ def small_label(name, parent, box, text, colour=BODY, left=True):
     return label(name, parent, box, "small_font", text, colour, left=left)
 
 
+POPUP_GAP = 6  # the least room between a pop-up's buttons, and between them and its frame
+# A pop-up's narrower button face, for a row of three that the small face would push out of the frame.
+POPUP_BUTTON = ((game_media.POPUP[0] - 4 * POPUP_GAP) // 3, game_media.SMALL_BUTTON[1])
+PICTURES["buttonpp.sur"] = (POPUP_BUTTON + (False,), lambda: game_media.button_picture(POPUP_BUTTON, "buttonpp"))
+game_media.GUI_PICTURES["buttonpp.sur"] = POPUP_BUTTON + (False,)
+
+
+def popup_button(name, parent, at, text, *steps):
+    """A button of the narrower face ("popup_button_face", which the pop-up's screen defines)."""
+    w, h = POPUP_BUTTON
+    font = game_gui.FONT_FILES["button_font"]
+    return Obj("sButton", name, (":area",) + at + POPUP_BUTTON, (":parent", parent), (":trans",),
+               (":font", "button_font"),
+               (":text", (w - game_media.text_width(font, text)) // 2, (h - game_media.text_height(font)) // 2,
+                quoted(text)), (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
+               (":graphic", "popup_button_face"))
+
+
 def popup(name, lines, buttons, screen, enter=(), exit_steps=()):
-    """A pop-up of the shared face: its lines of text and a row of small buttons (text, steps)."""
+    """A pop-up of the shared face: its lines of text and a row of small buttons (text, steps), set apart
+    inside the frame; a row too long for the small face takes the narrower one."""
     w, h = game_media.POPUP
     x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
     keys = [(":area", x, y, w, h), (":load_widgets",)]
@@ -220,10 +262,17 @@ def popup(name, lines, buttons, screen, enter=(), exit_steps=()):
         objects.append(label("%s_line_%d" % (name, k), name, (x + 10, y + 8 + 24 * k, w - 20, 20), "text_font", text,
                              HEADING if k == 0 else BODY))
     small_w = game_media.SMALL_BUTTON[0]
-    gap = (w - len(buttons) * small_w) // (len(buttons) + 1)
+    narrow = len(buttons) * small_w + (len(buttons) + 1) * POPUP_GAP > w
+    button_w = POPUP_BUTTON[0] if narrow else small_w
+    gap = (w - len(buttons) * button_w) // (len(buttons) + 1)
+    assert gap >= POPUP_GAP, name
     for k, (text, *steps) in enumerate(buttons):
-        objects.append(button("%s_%s" % (name, text.lower().replace(" ", "_")), name,
-                              (x + gap + k * (small_w + gap), y + h - 44), text, *steps, small=True))
+        button_name = "%s_%s" % (name, text.lower().replace(" ", "_"))
+        at = (x + gap + k * (button_w + gap), y + h - 44)
+        if narrow:
+            objects.append(popup_button(button_name, name, at, text, *steps))
+        else:
+            objects.append(button(button_name, name, at, text, *steps, small=True))
     return objects
 
 
@@ -592,8 +641,9 @@ def window_objects(parent, window, title, first_label):
         x = PANEL_TEXT[0] + 8 + k * (TINY_BUTTON[0] + 6)
         w, h = TINY_BUTTON
         offset = (w - game_media.text_width("hud", text)) // 2
+        # Hidden until the window holds a text longer than it shows (the window enables them then).
         objects.append(Obj("sButton", buttons[k], (":area", x, PANEL_TEXT[3] - 32, w, h), (":parent", parent),
-                           (":trans",), (":font", "small_font"),
+                           (":trans",), (":disabled",), (":font", "small_font"),
                            (":text", offset, (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", ("text_but", window, step)),
                            (":graphic", "tiny_button_face")))
@@ -614,10 +664,11 @@ def choice(name, parent, group, at, text, group_number, index):
                (":high", "choice_high_bit"), actions(":MLButtonClk", ("int_text", CONTROLLER, group_number, index)))
 
 
-def choices_group(parent, group_name, rows):
+def choices_group(parent, group_name, rows, most=1):
+    """The group of a screen's choices; most: how many may be on at once."""
     x0, y0, x1, y1 = PANEL_CHOICES
     return Obj("Group", group_name, (":area", x0 + 4, y0 + 4, x1 - x0 - 8, y1 - y0 - 44), (":parent", parent),
-               (":trans",), (":max", 1))
+               (":trans",), (":max", most))
 
 
 CHOICE_ROWS = 16
@@ -695,10 +746,12 @@ def alien_screen():
     (low, normal or full detail); the controller picks the text of that detail."""
     name = "alien_intel_screen"
     group = name + "_choices"
-    objects = [picture("alien_low_bit", "choice.sur"), picture("alien_normal_bit", "choicehi.sur"),
-               picture("alien_full_bit", "choiceon.sur")]
+    objects = [picture("alien_low_bit", "alienlo.sur"), picture("alien_normal_bit", "aliennm.sur"),
+               picture("alien_full_bit", "alienfu.sur")]
     objects += window_objects(name, "alien_text", name + "_title", "CHOOSE AN ALIEN")
-    objects.append(choices_group(name, group, ALIENS))
+    # Every alien known stays on, showing how much is known of it (the window's title names the one
+    # chosen): the group lets them all be on, so that none looks chosen on entry.
+    objects.append(choices_group(name, group, ALIENS, most=len(ALIENS)))
     for k, (button_name, type_name, _) in enumerate(ALIENS):
         x, y = choice_at(k, 1)
         text = type_name.replace("_", " ").upper()
@@ -712,6 +765,8 @@ def alien_screen():
                            actions(":MLButtonClk", ("int_text", CONTROLLER, 4, k))))
     objects.append(small_label("alien_hint", name, (PANEL_CHOICES[0] + 120, 80, 190, 16), "NEW ENTRIES AS THE"))
     objects.append(small_label("alien_hint2", name, (PANEL_CHOICES[0] + 120, 96, 190, 16), "SWARM IS STUDIED"))
+    objects.append(small_label("alien_hint3", name, (PANEL_CHOICES[0] + 120, 120, 190, 16), "MARKS: HOW MUCH IS"))
+    objects.append(small_label("alien_hint4", name, (PANEL_CHOICES[0] + 120, 136, 190, 16), "KNOWN, ONE TO THREE"))
     objects.append(intel_back(name, "alien_text"))
     game_gui.add_screen(name, "intalien.dat", "intelsel.sur", "ALIENS", [("init_screen", CONTROLLER, 13)], objects,
                         "The aliens, as far as they are known.")
@@ -753,21 +808,19 @@ def greyed_lamp_row_picture(text, name):
     return sur(image, name)
 
 
-DETAIL_TRACK_H = 34  # the word "DETAIL" over the groove
+DETAIL_TRACK_H = 20
 
 
 def detail_track_picture(width, levels, name):
-    """The groove the detail slider runs in, with a tick at each level the slider stops at, and the word
-    "DETAIL" over it: the menus' configuration has no detail, and the program hides the slider then, the
-    word with it."""
+    """The groove the detail slider runs in, with a tick at each level the slider stops at. Its word
+    "DETAIL" stands in the tab's column of headings ("detail_title"): the menus' configuration has no
+    detail, and the program hides the slider, its buttons and the word then."""
     image = canvas(width, DETAIL_TRACK_H, fill=0)
-    centred(image, "DETAIL", "lith10pt", 0, shade("amber", 1.0))
     draw = ImageDraw.Draw(image)
-    top = DETAIL_TRACK_H - 20
-    draw.rectangle((6, top + 8, width - 7, top + 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
+    draw.rectangle((6, 8, width - 7, 11), fill=INDEX["outline"], outline=shade("panel", 1.0))
     for level in range(levels + 1):
         x = 8 + level * (width - 16) // levels
-        draw.line([(x, top + 3), (x, top + 16)], fill=shade("grey", 0.45))
+        draw.line([(x, 3), (x, 16)], fill=shade("grey", 0.45))
     return sur(image, name)
 
 
@@ -904,7 +957,8 @@ def graphics_tab_objects():
                            (":graphic_grayed", picture(name + "_shown_bit",
                                                        greyed_face("gtab%d.sur" % k, TAB, text, "current"),
                                                        trans=True))))
-    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86)]
+    rows = [("gfx_driver_title", "RENDERER", 52), ("gfx_res_title", "RESOLUTION", 86),
+            ("detail_title", "DETAIL", 124)]
     for name, text, dy in rows:
         objects.append(label(name, GRAPHICS, (x0 + 20, y0 + dy, 120, 20), "text_font", text, HEADING, left=True))
     objects.append(text_value("driver_label", GRAPHICS, (x0 + 150, y0 + 52, 400, 20), "-", 48, colour=LABEL))
@@ -926,11 +980,10 @@ def graphics_tab_objects():
     size = (track_w, DETAIL_TRACK_H, False)
     PICTURES["dettrack.sur"] = (size, lambda: detail_track_picture(track_w, DETAIL_LEVELS, "dettrack"))
     game_media.GUI_PICTURES["dettrack.sur"] = size
-    top = DETAIL_TRACK_H - 20
-    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124 - top, track_w, DETAIL_TRACK_H),
+    objects.append(Obj("Scroller", "detail_scroller", (":area", track_x, y0 + 124, track_w, DETAIL_TRACK_H),
                        (":parent", GRAPHICS), (":trans",),
                        (":graphic", picture("detail_track_bit", "dettrack.sur", trans=True)),
-                       (":start", 0, top + 2), (":finish", track_w - 16, top + 2), (":max_pos", DETAIL_LEVELS),
+                       (":start", 0, 2), (":finish", track_w - 16, 2), (":max_pos", DETAIL_LEVELS),
                        actions(":Changed", gfxcfg(14)),
                        (":slider", picture("detail_slider_bit", "optlamp.sur", trans=True))))
     objects.append(Obj("sButton", "detail_butright", (":area", track_x + track_w + 8, y0 + 120, w, h),
@@ -1016,12 +1069,10 @@ def key_popups():
               enter=[keycfg(7)], exit_steps=[keycfg(3)]) + \
         popup("keycfg_max_entries", ["TOO MANY KEYS", "DELETE ONE FIRST"], [("OK", ("GUI_exit", "keycfg_max_entries"))],
               screen) + \
-        popup("keycfg_repeated_key", ["KEY ALREADY USED BY"], [
+        popup("keycfg_repeated_key", ["KEY ALREADY USED"], [
             ("KEEP OLD", ("GUI_exit", "keycfg_repeated_key"), keycfg(11, 1), keycfg(3)),
             ("USE NEW", ("GUI_exit", "keycfg_repeated_key"), keycfg(11, 0), keycfg(3))], screen) + \
-        [text_value("keycfg_repeated_key_text", "keycfg_repeated_key",
-                    ((640 - 320) // 2 + 10, (480 - 160) // 2 + 40, 300, 20), "-", 64, font="small_font",
-                    colour=LABEL)] + \
+        repeated_key_rows() + \
         popup("keycfg_empty_slot", ["A COMMAND HAS NO KEY"], [("OK", ("GUI_exit", "keycfg_empty_slot"))], screen) + \
         [text_value("keycfg_empty_slot_text", "keycfg_empty_slot",
                     ((640 - 320) // 2 + 10, (480 - 160) // 2 + 32, 300, 20), "-", 64, colour=LABEL),
@@ -1033,10 +1084,25 @@ def key_popups():
               [("OK", ("GUI_exit", "keycfg_apply_fail"))], screen) + \
         popup("keycfg_map_damaged", ["KEY MAP DAMAGED", "DEFAULT KEYS USED", "KEPT: PLAYER.IOM.DAMAGED"],
               [("OK", ("GUI_exit", "keycfg_map_damaged"))], screen) + \
-        popup("keycfg_save_changes", ["APPLY THE NEW KEYS?"], [
+        [picture("popup_button_face", "buttonpp.sur", trans=True)] + \
+        popup("keycfg_save_changes", ["APPLY THE NEW KEYS?", "YOUR KEY CHANGES ARE", "NOT SAVED YET."], [
             ("APPLY", ("GUI_exit", "keycfg_save_changes"), keycfg(10, 0)),
             ("DISCARD", ("GUI_exit", "keycfg_save_changes"), keycfg(21)),
             ("STAY", ("GUI_exit", "keycfg_save_changes"), keycfg(22))], screen)
+
+
+def repeated_key_rows():
+    """The repeated key's question: the key pressed ("keycfg_repeated_key_button") and the command that
+    has it already ("keycfg_repeated_key_text"), each under its word; the program writes both."""
+    x, y = (640 - 320) // 2 + 10, (480 - 160) // 2
+    parent = "keycfg_repeated_key"
+    rows = []
+    rows_of = (("KEY", "keycfg_repeated_key_button"), ("USED BY", "keycfg_repeated_key_text"))
+    for k, (word, name) in enumerate(rows_of):
+        top = y + 40 + 26 * k
+        rows.append(small_label(name + "_word", parent, (x, top, 80, 20), word, HEADING))
+        rows.append(text_value(name, parent, (x + 84, top, 216, 20), "-", 64, font="small_font", colour=LABEL))
+    return rows
 
 
 def add_options_screen():
@@ -1106,12 +1172,15 @@ def cheat_objects():
     objects.append(picture("cheat_switch_face", "face180.sur", trans=True))
     for k, (name, text, steps) in enumerate(switches):
         w, h = WIDE_BUTTON
-        objects.append(Obj("sButton", name, (":area", x, 82 + k * 32, w, h), (":parent", parent),
+        objects.append(Obj("sButton", name, (":area", x, 82 + k * 28, w, h), (":parent", parent),
                            (":trans",), (":font", "small_font"),
                            (":text", (w - game_media.text_width("hud", text)) // 2,
                             (h - game_media.text_height("hud")) // 2, quoted(text)),
                            (":text_colour",) + LABEL, actions(":MLButtonClk", *steps),
                            (":graphic", "cheat_switch_face")))
+    # What the last switch pressed did, set by the cheat object.
+    objects.append(text_value("cheat_switch_text", parent, (x, 82 + 4 * 28, WIDE_BUTTON[0], 16), " ", 32,
+                              font="small_font", colour=HEADING))
     # the movies: a double click on a list's entry plays it (the first click chooses it)
     objects.append(picture("cheat_selected_bit", "choiceon.sur"))
     for k, (name, title, y) in enumerate((("cheat_intro_list", "INTRO MOVIES", 230),
@@ -1137,9 +1206,28 @@ def cheat_objects():
                                    ("GUI_disable", "full_black_screen")),
                            (":graphic", Obj("GUI_video", name + "_video", (":area", 0, 0, w, h),
                                             (":file", "nomovie.smk")))))
+    # A mission built, the cheat object has the controller take the player to the hub to launch it; a
+    # refusal it tells in the notice.
     objects.append(button("cheat_accept", parent, (640 - 20 - game_media.BUTTON[0], 424), "BUILD MISSION",
-                          ("accept_cheats", CHEAT_OBJECT), ("GUI_enter", HUB)))
+                          ("accept_cheats", CHEAT_OBJECT)))
     objects.append(back_button(parent, ("GUI_enter", HUB)))
+    objects += cheat_notice()
+    return objects
+
+
+def cheat_notice():
+    """The pop-up in which the cheat object tells why it built no mission: a title and a line, both set by
+    the object."""
+    name = "cheat_notice"
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = popup(name, [], [("OK", ("GUI_exit", name))], None)
+    # Its own face: the options screen's pop-up face is not loaded with this screen.
+    face = "popup_face_" + name
+    objects[0] = Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    objects.insert(0, picture(face, "popup.sur"))
+    objects.append(text_value(name + "_title", name, (x + 10, y + 12, w - 20, 20), "-", 40, colour=HEADING))
+    objects.append(text_value(name + "_text", name, (x + 10, y + 52, w - 20, 20), "-", 48, font="small_font"))
     return objects
 
 
@@ -1176,7 +1264,10 @@ def card_objects(number, x0):
         x, y = x0 + 4 + column * 56, 112 + row * 56
         objects.append(Obj("sRegion", "%ssel%02d" % (stem, k), (":area", x, y) + BLOCK, (":parent", parent),
                            (":trans",), (":disabled",), (":graphic", "memcard_selected_bit")))
-    objects.append(text_value(stem + "selected", parent, (x0, 290, 280, 20), "-", 64, keys=((":disabled",),)))
+    # The card's line: the chosen file's name, or how a save or load went, wrapped over two lines.
+    objects.append(Obj("TextWin", stem + "selected", (":area", x0, 277, 280, 38), (":parent", parent), (":trans",),
+                       (":font", "text_font"), (":text_buf", 64), (":text_colour",) + BODY, (":use_text_buffer",),
+                       (":text_area", 0, 0, 280, 38), (":disabled",)))
     card = "memcard_%d" % number
     small = game_media.SMALL_BUTTON[0]
     for k, (word, selector) in enumerate((("LOAD", "mem_card_load_game"), ("DELETE", "mem_card_delete_game"))):
@@ -1205,6 +1296,8 @@ def memcard_objects():
     answers = [[("mem_card_confirm_save", "memcard_%d" % number, answer) for number, _ in CARDS]
                for answer in (1, 0)]
     objects += replace_question(MEMCARD_REPLACE, *answers)
+    # DELETE reads the card again: its files are the card's own and stay, which this tells.
+    objects += notice("memcard_no_delete", ["NOTHING DELETED", "A CARD KEEPS ITS FILES:", "THEY CANNOT BE DELETED."])
     return objects
 
 
@@ -1240,6 +1333,7 @@ SAVE_RESULT = "save_game_result"
 SAVE_REPLACE = "save_replace"
 MEMCARD_REPLACE = "memcard_replace"
 LOAD_SCREEN = "GUI_controller_load_game"
+LOAD_REFUSED = "load_refused"
 SAVE_SLOTS = 10
 SLOT_X, SLOT_TOP, SLOT_STEP = 60, 64, 34
 SLOT_TEXT = 24  # the slot descriptions' size
@@ -1268,6 +1362,23 @@ def replace_question(name, replace_steps, keep_steps):
     objects.insert(0, picture(face, "popup.sur"))
     objects.append(text_value(name + "_slot", name, (x + 10, y + 36, w - 20, 20), "-", SLOT_TEXT, colour=HEADING))
     objects.append(text_value(name + "_title", name, (x + 10, y + 60, w - 20, 20), "-", SLOT_TEXT))
+    return objects
+
+
+def notice(name, lines, values=()):
+    """A pop-up that tells something, closed by OK, with its own face (the options screen's pop-up face
+    is not loaded with these screens): its lines, then one line for each text the program writes in it
+    ("<name>_<value>"), the first of them in the heading colour."""
+    w, h = game_media.POPUP
+    x, y = (game_media.SCREEN[0] - w) // 2, (game_media.SCREEN[1] - h) // 2
+    objects = popup(name, lines, [("OK", ("GUI_exit", name))], None)
+    face = "popup_face_" + name
+    objects[0] = Obj("PopUp", name, (":area", x, y, w, h), (":load_widgets",), (":graphic", face))
+    objects.insert(0, picture(face, "popup.sur"))
+    for k, value in enumerate(values):
+        top = y + 12 + 24 * (len(lines) + k)
+        objects.append(text_value("%s_%s" % (name, value), name, (x + 10, top, w - 20, 20), "-", SLOT_TEXT,
+                                  colour=HEADING if k == 0 else BODY))
     return objects
 
 
@@ -1307,6 +1418,8 @@ def load_objects():
                            actions(":Enter", ("get_game_name", CONTROLLER, SELF, 1)),
                            actions(":MLButtonClk", ("load_game", CONTROLLER, SELF))))
     objects.append(back_button(LOAD_SCREEN, BACK_TO_HUB))
+    # A slot that cannot be loaded (a damaged save) is refused with the slot's name and why.
+    objects += notice(LOAD_REFUSED, ["GAME NOT LOADED"], ["slot", "why"])
     return objects
 
 

@@ -144,17 +144,19 @@ LEFT_PANEL = (12, 58, 455, 412)
 RIGHT_PANEL = (462, 58, 631, 412)
 RIGHT_TEXT = (468, 64, 625, 226)
 RIGHT_DATA = (468, 232, 625, 300)
-NEWS_WELL = (18, 58, 341, 301)  # the clip: 320 x 240 inside
-NEWS_CLIP = (20, 60, 320, 240)
+# The news screen: the clip's well, the reel's below it, clear of BACK at the bottom left.
+NEWS_WELL = (18, 52, 341, 295)  # the clip: 320 x 240 inside
+NEWS_CLIP = (20, 54, 320, 240)
 NEWS_PANEL = (352, 58, 627, 412)
-REEL_WELL = (98, 310, 261, 433)
-REEL = (100, 312, 160, 120)
+REEL_WELL = (98, 298, 261, 421)
+REEL = (100, 300, 160, 120)
+# The archive: the list over the panel on the left (BACK below it) and the clip's well on the right.
 ARCHIVE_LIST = (12, 58, 627, 196)
-ARCHIVE_WELL = (18, 204, 341, 447)
-ARCHIVE_CLIP = (20, 206, 320, 240)
-ARCHIVE_PANEL = (352, 204, 627, 412)
-ARCHIVE_REEL_WELL = (408, 252, 571, 375)
-ARCHIVE_REEL = (410, 254, 160, 120)
+ARCHIVE_WELL = (304, 204, 627, 447)
+ARCHIVE_CLIP = (306, 206, 320, 240)
+ARCHIVE_PANEL = (12, 204, 287, 412)
+ARCHIVE_REEL_WELL = (68, 252, 231, 375)
+ARCHIVE_REEL = (70, 254, 160, 120)
 STATUS_PANEL = (12, 58, 627, 412)
 DEEP_PANELS = [(24 + 144 * k, 70, 159 + 144 * k, 230) for k in range(3)]
 
@@ -766,7 +768,6 @@ def news_objects():
         title_region("news_current_title", parent, NEWS_CLIP),
         clip_player("News_clip_player_current", parent, "news_current_title", NEWS_CLIP),
         reel("news_reel", "News_interesting_video", parent, REEL),
-        label("news_reel_caption", parent, (REEL_WELL[0], REEL_WELL[3] + 4, 164, 16), "small_font", "NEWS REEL", BODY),
         label("news_panel_title", parent, (px0 + 8, py0 + 8, pw - 16, 20), "text_font", "THIS TURN", LABEL),
         Obj("News_list", "news_headline", (":area", px0 + 8, py0 + 36, pw - 16, 124), (":parent", parent),
             (":trans",), (":font", "centred_font"), (":text_buf", 160), (":text_colour",) + BODY),
@@ -786,7 +787,7 @@ def news_objects():
                      ("GUI_enter", "news_archive_screen"),
                      keys=[(":graphic_grayed", picture("archive_grey_bit", dim_face("archgrey.sur", "ARCHIVE"),
                                                        trans=True))]),
-        button("news_back", parent, (SCREEN_W - 20 - BIG_W, 424), "BACK", ("GUI_enter", HUB)),
+        button("news_back", parent, (20, 424), "BACK", ("GUI_enter", HUB)),
     ]
     return objects
 
@@ -818,7 +819,7 @@ def archive_objects():
         reel("news_archive_reel", "News_arch_interesting_video", parent, ARCHIVE_REEL),
         label("news_archive_hint", parent, (px0 + 8, py0 + 180, pw - 16, 16), "small_font",
               "CHOOSE A STORY TO PLAY ITS CLIP", BODY),
-        button("news_archive_back", parent, (SCREEN_W - 20 - BIG_W, 424), "BACK", ("GUI_enter", "news_screen")),
+        button("news_archive_back", parent, (20, 424), "BACK", ("GUI_enter", "news_screen")),
     ]
 
 
@@ -869,16 +870,60 @@ def status_objects():
         objects.append(label("status_%s_suceed" % planet, parent, (500, y - 4, 110, 20), "text_font", "SECEDED",
                              WARNING, keys=[(":disabled",)], left=True))
     objects += [
+        # The lights' key, shown with the lights.
         label("status_hint", parent, (30, 380, 420, 16), "small_font", "GREEN STEADY, YELLOW UNEASY, RED IN DANGER",
               BODY, left=True),
         # Shown over the history page on the first turn, whose graphs hold no line yet.
-        label("status_history_none", parent, (30, 360, 560, 16), "small_font",
+        label("status_history_none", parent, (30, 356, 560, 16), "small_font",
               "NO HISTORY YET: THE LINES BEGIN ON THE SECOND TURN", HEADING, keys=[(":disabled",)], left=True),
-        small_button("status_lights", parent, (360, 426), "LIGHTS", ("update_screen", CONTROLLER, 26, 1)),
-        small_button("status_scale", parent, (490, 426), "HISTORY", ("update_screen", CONTROLLER, 26, 2)),
+    ]
+    objects += history_key(parent)
+    objects += [
+        small_button("status_lights", parent, (360, 426), "LIGHTS", ("update_screen", CONTROLLER, 26, 1),
+                     *status_key_steps(False)),
+        small_button("status_scale", parent, (490, 426), "HISTORY", ("update_screen", CONTROLLER, 26, 2),
+                     *status_key_steps(True)),
         button("status_back", parent, (20, 424), "BACK", ("GUI_enter", HUB)),
     ]
     return objects
+
+
+# The history page's lines are drawn in their planets' own colours (the stability graph's), not in the
+# lights' green, yellow and red: its key names each planet in its colour. (The alpha, red, green, blue of
+# a text colour.)
+HISTORY_COLOURS = [("MERCURY", (255, 255, 255, 0)), ("VENUS", (255, 0, 255, 0)), ("EARTH", (255, 0, 127, 255)),
+                   ("MARS", (255, 255, 0, 0))]
+HISTORY_KEY_Y = 374
+
+
+def history_key(parent):
+    """The history page's key, hidden with the lights: the line colours, then what height means."""
+    font = game_gui.FONT_FILES["small_font"]
+    title = "EACH LINE IN ITS PLANET'S COLOUR:"
+    hidden = [(":disabled",)]
+    objects = [label("status_history_key", parent, (30, HISTORY_KEY_Y, 260, 16), "small_font", title, BODY,
+                     keys=hidden, left=True)]
+    x = 30 + game_media.text_width(font, title) + 12
+    for planet, colour in HISTORY_COLOURS:
+        width = game_media.text_width(font, planet)
+        objects.append(label("status_history_key_%s" % planet.lower(), parent, (x, HISTORY_KEY_Y, width + 2, 16),
+                             "small_font", planet, colour, keys=hidden, left=True))
+        x += width + 12
+    assert x < 600, x
+    objects.append(label("status_history_scale", parent, (30, HISTORY_KEY_Y + 18, 560, 16), "small_font",
+                         "THE HIGHER THE LINE, THE STEADIER OR STRONGER", BODY, keys=hidden, left=True))
+    return objects
+
+
+def history_key_names():
+    return ["status_history_key", "status_history_scale"] + \
+        ["status_history_key_%s" % planet.lower() for planet, _ in HISTORY_COLOURS]
+
+
+def status_key_steps(history):
+    """The key of the page shown: the lights' words or the history's line colours."""
+    shown, hidden = (history_key_names(), ["status_hint"]) if history else (["status_hint"], history_key_names())
+    return enable(shown) + disable(hidden)
 
 
 register("histwell.sur", (LIGHT[0] + 4, HISTORY_HEIGHT + 4), True)
@@ -892,7 +937,7 @@ def status_well_picture():
 
 
 def status_enter_steps():
-    return [("update_screen", CONTROLLER, 26, 0), ("update_screen", CONTROLLER, 26, 1)]
+    return [("update_screen", CONTROLLER, 26, 0), ("update_screen", CONTROLLER, 26, 1)] + status_key_steps(False)
 
 
 # -- "belt_screen": the asteroid belt's convoys and the pirates' base
@@ -1300,7 +1345,7 @@ for _k, (_group, _screen_name) in enumerate(SITUATION_MAPS):
                           (":parent", SITUATION), (":trans",), (":active_area",),
                           actions(":MLButtonClk", ("GUI_enter", _screen_name))))
 _rows_end = game_media.SITUATION_ROWS[-1][3]
-_situation.append(label("situation_map_hint", SITUATION, (20, _rows_end + 32, 430, 16), "small_font",
+_situation.append(label("situation_map_hint", SITUATION, (20, _rows_end + 32, 270, 16), "small_font",
                         "CLICK A PLACE'S NAME FOR ITS MAP", BODY, left=True))
 
 # Names the program reaches on these screens (the kept ones; the reloading ones are checked below).

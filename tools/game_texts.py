@@ -205,7 +205,7 @@ def genstr_dat():
     return text_file(lines)
 
 
-# ---- "guitext.txt" (language folder): 53 strings in index order. 23 and 24 are formats of two numbers,
+# ---- "guitext.txt" (language folder): 57 strings in index order. 23 and 24 are formats of two numbers,
 # 25 of one; every other string is shown as a format without arguments, so it holds no conversion.
 
 GUI_TEXTS = [
@@ -257,14 +257,18 @@ GUI_TEXTS = [
     "Reference drawing",                              # 50
     "3D card, third kind",                            # 51
     "Software (this build's renderer)",               # 52: -arp
+    "Lost",                                           # 53 to 56: what became of a mission's primary targets,
+    "Kept",                                           # shown beside their count in the debrief: lost (of a
+    "Escaped",                                        # defence), kept (a defence that lost none), escaped
+    "Destroyed",                                      # (targets that got away), destroyed
 ]
 
 GUI_FORMAT_NUMBERS = {23: 2, 24: 2, 25: 1, 44: 1}
 
 
 def guitext_txt():
-    assert len(GUI_TEXTS) == 53
-    lines = ["# GUI texts, index 0 to 52 in order (at most 149 characters each)"]
+    assert len(GUI_TEXTS) == 57
+    lines = ["# GUI texts, index 0 to 56 in order (at most 149 characters each)"]
     for index, text in enumerate(GUI_TEXTS):
         conversions = len(re.findall(r"%[^%]", text.replace("%%", "")))
         assert conversions == GUI_FORMAT_NUMBERS.get(index, 0), index
@@ -296,16 +300,18 @@ def options_dat():
 
 
 # ---- "missions.dat" (arcade folder): the count, then one line per mission: type, sponsor, attacker,
-# defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and the player's ship type
-# for the mission (0 to 4, taken while the arcade options choose the ship). The arcade game flies them in
-# order, the mission's number as the turn the flight's difficulty is drawn for, so the later ones meet
-# stronger escorts, and every second one in a heavier, slower ship, which has a convoy farther to
-# chase. Each is a raid on a convoy: won by a plain pilot who fights it, and lost by a player who
-# does nothing (the convoy gets away, and the raid is failed) or who fires blind ahead and jumps out
-# (tests/simclass/missions/arcade_flights_test.cpp, the game program itself for the last two). The
-# other kinds are not lost by waiting: a pirate base, an intercept or a capture is never failed and a
-# ship that waits is not always shot down (and a pirate base, straight ahead at the start, falls to
-# fifteen seconds of blind fire), and a defence is won by the defenders or the convoy without the player.
+# defender, location (a moon's name, NULL for none, RANDOM for a drawn moon) and the player's ship type for
+# the mission (0 to 4, taken while the arcade options choose the ship). The arcade game flies them in order,
+# the mission's number (0 to 5) as the turn the flight's difficulty is drawn for from the campaign's own
+# turn table ("missions/diflevel.dat"), whose first turns draw levels 1 and 2 only: the escorts hardly grow
+# (a level-1 convoy has two fighters, a level-2 one four or five), and every second mission is flown in a
+# heavier, slower ship, which has a convoy farther to chase. Each is a raid on a convoy: won by a plain
+# pilot who fights it, and lost by a player who does nothing (the convoy gets away, and the raid is failed)
+# or who fires blind ahead and jumps out (tests/simclass/missions/arcade_flights_test.cpp, the game program
+# itself for the last two). The other kinds are not lost by waiting: a pirate base, an intercept or a
+# capture is never failed and a ship that waits is not always shot down (and a pirate base, straight ahead
+# at the start, falls to fifteen seconds of blind fire), and a defence is won by the defenders or the convoy
+# without the player.
 
 ARCADE_MISSIONS = [
     ("ATTACK_CONVOY", "VENUS", "VENUS", "PIRATES", "NULL", 0),

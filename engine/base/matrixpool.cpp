@@ -23,7 +23,7 @@ Matrix* free_link(const Matrix* record)
     return next;
 }
 
-void set_free_link(Matrix* record, Matrix* next) { std::memcpy(record, &next, sizeof next); }
+void set_free_link(Matrix* record, Matrix* next) { std::memcpy(static_cast<void*>(record), &next, sizeof next); }
 
 void refill_matrices()
 {

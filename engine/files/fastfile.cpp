@@ -177,14 +177,15 @@ fastfile_archive* sffopen_header(const char* archive_name)
     return archive;
 }
 
-const fastfile_entry* fastfile_find_entry(fileio_file* file, size_t folder_length, char* candidate, const char* mode)
+const fastfile_entry* fastfile_find_entry(fileio_file* file, size_t kept_length, size_t folder_length, char* candidate,
+                                          const char* mode)
 {
-    for (char* c = candidate; *c; ++c)
+    const size_t length = std::strlen(candidate);
+    if (folder_length > length || kept_length > folder_length)
+        return nullptr;
+    for (char* c = candidate + kept_length; *c; ++c)
         if (*c >= 'a' && *c <= 'z')
             *c = static_cast<char>(*c - 'a' + 'A');
-    const size_t length = std::strlen(candidate);
-    if (folder_length > length)
-        return nullptr;
     const std::string archive_name = std::string(candidate, folder_length) + archive_file_name;
     const fastfile_archive* const archive = sffopen_header(archive_name.c_str());
     if (!archive)
@@ -214,9 +215,11 @@ fileio_file* sffopen(const fileio_path* path, const char* name, const char* mode
         return nullptr;
     // The search fills a local handle; the registered one is made only for a found entry.
     fileio_file found{};
-    const auto try_candidate = [&](const std::string& folder) {
+    // The root's folder keeps its spelling (a path without a root: its whole folder, as the caller
+    // gave it); the names below it fold case.
+    const auto try_candidate = [&](const std::string& root_folder, const std::string& folder) {
         std::string candidate = folder + name;
-        found.entry = fastfile_find_entry(&found, folder.size(), candidate.data(), mode);
+        found.entry = fastfile_find_entry(&found, root_folder.size(), folder.size(), candidate.data(), mode);
         return found.entry != nullptr;
     };
     bool opened = false;
@@ -225,10 +228,10 @@ fileio_file* sffopen(const fileio_path* path, const char* name, const char* mode
             const auto* const root = static_cast<const fileio_root*>(node->item);
             if (!root)
                 stop("Path: %s, corrupt", path->name);
-            opened = try_candidate(std::string(root->folder) + path->name);
+            opened = try_candidate(root->folder, std::string(root->folder) + path->name);
         }
     } else {
-        opened = try_candidate(path->name);
+        opened = try_candidate(path->name, path->name);
     }
     if (!opened)
         return nullptr;

@@ -44,9 +44,13 @@ struct fastfile_archive {
 // or not found.
 fastfile_archive* sffopen_header(const char* archive_name);
 // Looks the candidate (folder part of folder_length characters, then the file name) up in the
-// archive of its folder; upper-cases the candidate in place. On success the handle's stream reads
-// the entry's bytes only, and the entry is given. Only reading modes open entries.
-const fastfile_entry* fastfile_find_entry(fileio_file* file, size_t folder_length, char* candidate, const char* mode);
+// archive of its folder; upper-cases the candidate in place past its first kept_length characters.
+// Those are the root folder the game's names lie in, spelled as on the disk: a folder beside it whose
+// name differs only in case ("/x/GAME" beside "/x/game") is another folder, and its archive is never
+// read. On success the handle's stream reads the entry's bytes only, and the entry is given. Only
+// reading modes open entries.
+const fastfile_entry* fastfile_find_entry(fileio_file* file, size_t kept_length, size_t folder_length, char* candidate,
+                                          const char* mode);
 // Opens a file of the path only as an archive entry.
 fileio_file* sffopen(const fileio_path* path, const char* name, const char* mode);
 

@@ -93,3 +93,9 @@ void file_reading_fault(const char* why_format, ...)
     std::vsnprintf(entry.fault, sizeof entry.fault, why_format, args);
     va_end(args);
 }
+
+void file_reading_token_fault(fileio_file* file, long start, const char* where, TokenKind kind, size_t field_size)
+{
+    const std::string why = sfread_failure(file, start, kind, field_size);
+    file_reading_fault("%s: %s", where ? where : "", why.c_str());
+}

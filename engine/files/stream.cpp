@@ -170,6 +170,52 @@ int64_t sfbytes_left(fileio_file* file)
     return end - position;
 }
 
+std::string sfread_failure(fileio_file* file, long start, TokenKind kind, size_t field_size)
+{
+    constexpr size_t shown_letters = 24;
+    const char* const expected = kind == TokenKind::number   ? "a number"
+                                 : kind == TokenKind::word   ? "a word"
+                                 : kind == TokenKind::on_off ? "ON or OFF"
+                                                             : "a text in double quotes";
+    sfsetpos(file, start);
+    skip_space_and_comments(file);
+    const int first = sfgetc(file);
+    std::string shown;
+    size_t length = 0;
+    const auto keep = [&](int c) {
+        if (length++ < shown_letters)
+            shown += c >= ' ' && c <= '~' ? static_cast<char>(c) : '?';
+    };
+    std::string why;
+    if (first == EOF) {
+        why = std::string("cut short: ") + expected + " was expected, and the file ends there";
+    } else if (kind == TokenKind::text && first == '"') {
+        int c = sfgetc(file);
+        for (; c != EOF && c != '"'; c = sfgetc(file))
+            keep(c == '\\' ? sfgetc(file) : c);
+        if (c == EOF)
+            why = "cut short: a text in double quotes has no closing quote (the file ends inside it)";
+        else if (field_size == 0 || length + 1 <= field_size)
+            why = "the text \"" + shown + (length > shown_letters ? "...\"" : "\"") + " does not fit where it stands";
+        else
+            why = "the text \"" + shown + (length > shown_letters ? "...\"" : "\"") + " is longer than its " +
+                  std::to_string(field_size - 1) + " letters";
+    } else {
+        for (int c = first; c != EOF && !is_white(c); c = sfgetc(file))
+            keep(c);
+        // A word that holds a quote (a text where another token belongs) is shown as it stands.
+        const bool quoted = shown.find('"') != std::string::npos;
+        const std::string word = quoted ? shown + (length > shown_letters ? "..." : "")
+                                        : "\"" + shown + (length > shown_letters ? "...\"" : "\"");
+        if (kind == TokenKind::word && field_size > 0 && length + 1 > field_size)
+            why = "the word " + word + " is longer than its " + std::to_string(field_size - 1) + " letters";
+        else
+            why = std::string(expected) + " was expected, and " + word + " stands there";
+    }
+    sfsetpos(file, start);
+    return why;
+}
+
 int sfread_rest(fileio_file* file, size_t limit, std::string* out)
 {
     out->clear();

@@ -41,6 +41,14 @@ int sfread_symbol(fileio_file* file, Symbol** out);
 int sfread_block(fileio_file* file, int open, int close, char* buffer, size_t size);
 int sfread_keyword(fileio_file* file, int* flag, const char* yes_word, const char* no_word);
 int sfread_comment(fileio_file* file, char* buffer, size_t size);
+// The tokens the text readers read, for the message of a read that failed.
+enum class TokenKind { number, word, text, on_off };
+// Why a text reader that began at position start failed to read a token of the kind into a field of
+// field_size bytes, in words for a message: "cut short: <the token> was expected, and the file ends
+// there", a text without its closing quote, a word or text longer than its field, or "<the token> was
+// expected, and \"<what stands there>\" stands there" (its printable characters, at most 24). The
+// position is left at start.
+std::string sfread_failure(fileio_file* file, long start, TokenKind kind, size_t field_size);
 // Mode 1 reads three integers into v; any other mode writes them.
 int sfio_vector(fileio_file* file, int mode, int32_t* v);
 

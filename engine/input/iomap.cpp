@@ -519,3 +519,24 @@ int map_button_number(const char* name)
     }
     return -1;
 }
+
+int map_action_key_name(const char* action, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return 0;
+    out[0] = '\0';
+    Symbol* const wanted = action && maps.buttons ? getsym(action) : nullptr;
+    if (!wanted)
+        return 0;
+    for (const ListNode* node = maps.buttons->next; node != maps.buttons; node = node->next) {
+        const auto* const entry = static_cast<const map_button_entry*>(node->item);
+        if (entry->action != wanted || entry->shift_mask != 0)
+            continue;
+        for (const KeyName& key : key_names)
+            if (key.button == entry->button) {
+                std::snprintf(out, size, "%s", key.name);
+                return 1;
+            }
+    }
+    return 0;
+}

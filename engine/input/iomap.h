@@ -43,3 +43,7 @@ void map_analog(const char* action, int32_t* variable);
 
 // The virtual button a key name stands for (the key-name table, then "BTN_xx"), or -1.
 int map_button_number(const char* name);
+// The name of the key or button that the loaded maps bind to the action without modifiers (the most
+// recently loaded entry first; the first name of the key-name table for its button) into out; 1, or
+// 0 with out empty when there is none.
+int map_action_key_name(const char* action, char* out, size_t size);

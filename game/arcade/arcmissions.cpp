@@ -2,10 +2,12 @@
 #include "game/arcade/arcmissions.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/arcade/optionset.h"
@@ -43,23 +45,42 @@ constexpr WordValue defender_words[] = {
     {"MARS", SIDE_MARS},       {"PIRATES", SIDE_PIRATES},
 };
 
-// One line of the file being read: a token that is missing stops the program naming the file and line.
+// One line of the file being read: a token that is missing stops the program naming the file and line
+// (0: the count before the missions), with what was expected and what stands there on the lines under it.
 struct MissionLine {
     fileio_file* file;
-    int line;  // from 1
+    int line;   // from 1
+    int lines;  // the missions the count announced
 
-    [[noreturn]] void fail() const { stop("%s %d", missions_file, line); }
+    long position() const
+    {
+        long at = 0;
+        sfgetpos(file, &at);
+        return at;
+    }
+    [[noreturn]] void fail(long start, TokenKind kind, size_t size) const
+    {
+        char where[64];
+        if (line == 0)
+            std::snprintf(where, sizeof where, "its first number, the count of missions");
+        else
+            std::snprintf(where, sizeof where, "mission %d of %d", line, lines);
+        file_reading_token_fault(file, start, where, kind, size);
+        stop("%s %d", missions_file, line);
+    }
 
     void word(char* buffer) const
     {
+        const long start = position();
         if (!sfread_word(file, buffer, word_size))
-            fail();
+            fail(start, TokenKind::word, word_size);
     }
     uint32_t number() const
     {
+        const long start = position();
         uint32_t value = 0;
         if (!sfread_uint(file, &value))
-            fail();
+            fail(start, TokenKind::number, 0);
         return value;
     }
 };
@@ -145,9 +166,11 @@ void arcade_new_campaign_reset() { arcade_new_campaign = strat_new_campaign; }
 void load_arcade_missions()
 {
     arcade_new_campaign();
-    MissionLine line{GAME_OPEN_OR_STOP(arcade_folder(), missions_file, "rb"), 0};
+    MissionLine line{GAME_OPEN_OR_STOP(arcade_folder(), missions_file, "rb"), 0, 0};
+    const FileReading reading(missions_file);
     const uint32_t counted = line.number();
     const int count = counted < ARCADE_MISSION_LIMIT ? static_cast<int>(counted) : ARCADE_MISSION_LIMIT;
+    line.lines = count;
     campaign_write_i16(CS_ARCADE_MISSION_COUNT, static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i) {
         line.line = i + 1;

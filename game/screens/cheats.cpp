@@ -39,6 +39,15 @@ constexpr const char* location_text = "location_cheat_text";
 constexpr const char* no_location = "NO LOCATION";
 constexpr const char* black_screen = "full_black_screen";
 constexpr const char* deep_space_name = "Deep Space";
+// The screen's notice: a pop-up that tells why no mission was built; and the line under the switches
+// that tells what the last one did.
+constexpr const char* notice_popup = "cheat_notice";
+constexpr const char* notice_title = "cheat_notice_title";
+constexpr const char* notice_text = "cheat_notice_text";
+constexpr const char* switch_text = "cheat_switch_text";
+// A mission built, the screen controller takes the player back to the hub (update_screen 29).
+constexpr const char* controller = "Quelm_wars_controller";
+constexpr int32_t back_to_hub = 29;
 constexpr int no_side = -1;
 constexpr int16_t alien_absent = 0;
 constexpr int16_t alien_present = 1;
@@ -175,6 +184,50 @@ uint32_t filter_for(int32_t type)
     }
 }
 
+// Shows the notice pop-up with its two texts, when the screen has one.
+void show_notice(const char* title, const char* text)
+{
+    if (!gui_find(notice_popup) || !gui_find(notice_title) || !gui_find(notice_text))
+        return;
+    gui_set_text(notice_title, title);
+    gui_set_text(notice_text, text);
+    gui_send(notice_popup, "GUI_enter");
+}
+
+// What the aliens' switch has left the campaign with.
+const char* aliens_told(int32_t value)
+{
+    if (value != 0)
+        return "ALIENS HERE THIS TURN";
+    if (campaign_read_i32(CS_ALIEN_STATE) != alien_absent)
+        return "ALIENS HERE: THEY STAY";
+    return "ALIENS ARRIVE LATER";
+}
+
+// Puts what a switch did on the line under the switches, when the screen has one.
+void tell_switch(int32_t kind, int32_t value)
+{
+    const char* told = nullptr;
+    if (kind == PICK_RESEARCH)
+        told = value ? "ALL RESEARCH COMPLETE" : "RESEARCH AS FUNDED";
+    else if (kind == PICK_ALIENS && value >= 0 && value <= 3)
+        told = aliens_told(value);
+    if (told && gui_find(switch_text))
+        gui_set_text(switch_text, told);
+}
+
+// Why the groups and the location give no mission; none when they give one.
+const char* refusal(int32_t type, int32_t location, bool sides_chosen)
+{
+    if (type < MISSION_DEFEND_MINE || type > MISSION_TYPE_LAST)
+        return "CHOOSE A MISSION TYPE FIRST";
+    if (!sides_chosen)
+        return "CHOOSE ATTACKER, DEFENDER AND SPONSOR";
+    if (location < 0)
+        return "NO LOCATION FITS THIS MISSION TYPE";
+    return nullptr;
+}
+
 void pick_aliens(int32_t value)
 {
     if (value == 0) {
@@ -261,24 +314,29 @@ int32_t cheats_pick_type(int32_t id, intptr_t value, intptr_t kind, intptr_t)
     case PICK_SPARE: cheat_switch_word = value ? 1 : 0; break;
     default: break;
     }
+    tell_switch(static_cast<int32_t>(kind), static_cast<int32_t>(value));
     return id;
 }
 
+// Builds the mission of slot 18 from the groups and the location; a refusal is told in the notice and
+// leaves the player on the screen, a mission built takes the player back to the hub to launch it.
 int32_t cheats_accept(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     int32_t values[4] = {0, 0, 0, 0};
+    bool groups_read = true;
     for (int n = 0; n < 4; ++n)
-        if (!group_value(group_names[n], &values[n]))
-            return 0;
-    const int32_t type = values[0];
+        groups_read = group_value(group_names[n], &values[n]) && groups_read;
+    // A type outside the mission types would leave slot 18 holding no mission to fly.
+    const int32_t type = groups_read ? values[0] : 0;
     const int attacker = side_of(values[1]);
     const int defender = side_of(values[2]);
     const int sponsor = side_of(values[3]);
     const int32_t location = current_location(cheats_of(id));
-    // A type outside the mission types would leave slot 18 holding no mission to fly.
-    if (type < MISSION_DEFEND_MINE || type > MISSION_TYPE_LAST || location < 0 || attacker == no_side ||
-        defender == no_side || sponsor == no_side)
+    const bool sides_chosen = groups_read && attacker != no_side && defender != no_side && sponsor != no_side;
+    if (const char* const why = refusal(type, location, sides_chosen)) {
+        show_notice("NO MISSION BUILT", why);
         return 0;
+    }
     const size_t record = CS_SINGLE_MISSION;
     for (size_t offset = 0; offset < MISSION_RECORD_SIZE; ++offset)
         campaign_write_u8(record + offset, 0);
@@ -290,6 +348,8 @@ int32_t cheats_accept(int32_t id, intptr_t, intptr_t, intptr_t)
                        static_cast<int16_t>((*cheats.locations)[static_cast<size_t>(location)].value));
     campaign_write_i32(record + MR_RESULT, RESULT_OFFERED);
     campaign_write_i16(CS_SELECTED_MISSION_SLOT, SLOT_SINGLE);
+    if (gui_find(controller))
+        gui_send3(controller, "update_screen", back_to_hub, 0);
     return id;
 }
 

@@ -77,8 +77,22 @@ void button_down(int32_t id)
     drag_hide_tip(id);
 }
 
-// The release: the region under the pointer now is the one offered the item (the last candidate may
-// be another when no move reached the final region).
+// The region that takes an item released over a region: that region when it accepts, else the nearest
+// of its parents that does, so that an item let go over a part of a drop area (a weapon over one of the
+// frame's slots) is offered to the area; 0 when none accepts.
+int32_t accepting_region(int32_t under)
+{
+    for (int32_t region = under; region;) {
+        if (send_message0(region, drag_sel.can_drop))
+            return region;
+        const region_instance* const r = region_of(region);
+        region = r ? drag_live(gui_ref_id(r->parent)) : 0;
+    }
+    return 0;
+}
+
+// The release: the region under the pointer now, or the parent that accepts for it, is the one offered
+// the item (the last candidate may be another when no move reached the final region).
 void button_up(int32_t id, const gui_event& event)
 {
     drag_instance* d = drag_of(id);
@@ -95,8 +109,14 @@ void button_up(int32_t id, const gui_event& event)
         leave_candidate(id);
     if ((d = drag_of(id)))
         d->candidate = gui_ref_of(under);
-    if (send_message0(under, drag_sel.can_drop))
-        send_message1(under, drag_sel.drop, id);
+    const int32_t target = accepting_region(under);
+    if (target && target != under) {
+        leave_candidate(id);
+        if ((d = drag_of(id)))
+            d->candidate = gui_ref_of(target);
+    }
+    if (target)
+        send_message1(target, drag_sel.drop, id);
     leave_candidate(id);
     if (!(d = drag_of(id)))
         return;

@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
 #include "engine/world/worldfile.h"
 #include "game/screens/screenlink.h"
 #include "game/strategy/planets.h"
 #include "game/utils/campstate.h"
+#include "gui/core/guibase.h"
 #include "gui/core/guisel.h"
 
 class_record* gui_inn_class = nullptr;
@@ -74,8 +76,10 @@ int32_t inn_fd_read(int32_t id, intptr_t block_word, intptr_t, intptr_t)
                                    {":green", &gui_inn_instance::green, NO_GREEN_LINE}};
     for (const Key& key : keys) {
         const gui_ref picture = screen_read_object(block, key.keyword);
-        if (!gui_ref_id(picture))
+        if (!gui_ref_id(picture)) {
+            file_reading_fault("the gui_inn object %s has no %s picture", gui_object_name(id), key.keyword);
             stop("%s %d", SOURCE_NAME, key.line);
+        }
         inn->*key.field = picture;
     }
     if (param_find_keyword(block, ":EV"))

@@ -31,6 +31,7 @@ constexpr const char* delete_buttons[3] = {"delete_primary", "delete_secondry", 
 constexpr const char* assign_popup = "assign_key";
 constexpr const char* repeated_popup = "keycfg_repeated_key";
 constexpr const char* repeated_text = "keycfg_repeated_key_text";
+constexpr const char* repeated_key_text = "keycfg_repeated_key_button";
 constexpr const char* unbound_text = "keycfg_empty_slot_text";
 constexpr const char* map_damaged_popup = "keycfg_map_damaged";
 constexpr const char* controller = "Quelm_wars_controller";
@@ -304,11 +305,14 @@ const keycfg_binding* find_duplicate(const keycfg_binding& binding)
     return nullptr;
 }
 
-void show_repeat(const keycfg_binding& old)
+// The question about a repeated key names the key pressed and the command that already has it.
+void show_repeat(const keycfg_binding& added, const keycfg_binding& old)
 {
     gui_send(repeated_popup, "GUI_enter");
     const keycfg_command* const command = command_of(old.action);
     gui_set_text(repeated_text, command ? command->text.c_str() : old.action.c_str());
+    if (gui_find(repeated_key_text))
+        gui_set_text(repeated_key_text, keycfg_binding_text(page.names, added).c_str());
 }
 
 void capture_escape(intptr_t, int) { keycfg_cancel_capture(); }
@@ -413,7 +417,7 @@ void keycfg_key_captured(intptr_t datum, int)
     if (old) {
         page.repeat_new = &added;
         page.repeat_old = old;
-        show_repeat(*old);
+        show_repeat(added, *old);
         return;
     }
     rebuild_columns();
@@ -535,7 +539,11 @@ void keycfg_continue_after_question()
         leave_options_screen();
 }
 
-void keycfg_cancel_leave() { page.leave_pending = 0; }
+void keycfg_cancel_leave()
+{
+    page.leave_pending = 0;
+    options_forget_tab_change();
+}
 
 int keycfg_changed() { return page.changed; }
 

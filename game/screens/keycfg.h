@@ -41,7 +41,8 @@ void keycfg_show_unbound_command(int index);
 int keycfg_save_player_map();
 void keycfg_leave_or_switch();          // 10 with a nonzero argument
 void keycfg_continue_after_question();  // 21
-void keycfg_cancel_leave();             // 22
+// 22, and a refused apply: the page stays, so a leave or a tab change asked for before is forgotten.
+void keycfg_cancel_leave();
 // Greys "add_key" when the selected command has three keys and each delete button whose key is missing.
 void keycfg_update_buttons();
 

@@ -59,6 +59,8 @@ constexpr int32_t load_slot = 0;
 constexpr const char* replace_popup = "memcard_replace";
 constexpr const char* replace_slot_text = "memcard_replace_slot";
 constexpr const char* replace_title_text = "memcard_replace_title";
+// The screen's notice that a card's files cannot be deleted (they are the card's fixed contents).
+constexpr const char* no_delete_popup = "memcard_no_delete";
 
 struct Symbols {
     Symbol* clear_selection = nullptr;
@@ -448,8 +450,13 @@ int32_t memcard_confirm_save(int32_t id, intptr_t answer, intptr_t, intptr_t)
     const PendingSave asked = pending_save;
     pending_save = PendingSave{};
     const int32_t slot = m->card_number - 1;
-    if (!answer || !m->card_present || slot < 0 || slot >= SAVE_SLOT_COUNT)
+    if (!m->card_present || slot < 0 || slot >= SAVE_SLOT_COUNT)
         return id;
+    if (!answer) {
+        // KEEP IT: the card's line tells that nothing was saved, in place of what an earlier save said.
+        show_save_result(m, slot, false);
+        return id;
+    }
     return save_on_card(id, slot, asked.title);
 }
 
@@ -469,12 +476,16 @@ int32_t memcard_load(int32_t id, intptr_t, intptr_t, intptr_t)
     return id;
 }
 
+// The card is read again with no selection; its files are the card's fixed contents and stay, which the
+// screen's notice tells, so that the click is not taken for a deletion that failed unseen.
 int32_t memcard_delete(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     if (!psxmemcard_of(id))
         return 0;
     send_message0(id, symbols.unload_card);
     send_message0(id, symbols.load_card);
+    if (gui_find(no_delete_popup))
+        gui_send(no_delete_popup, "GUI_enter");
     return id;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
@@ -11,6 +12,7 @@
 #include "engine/world/worldfile.h"
 #include "game/strategy/news.h"
 #include "game/utils/setpaths.h"
+#include "gui/core/guibase.h"
 #include "gui/core/guisel.h"
 
 class_record* news_player_class = nullptr;
@@ -150,8 +152,10 @@ gui_ref read_graphic(int32_t id, param_block* block, const char* keyword, int li
     const int32_t graphic = param_find_keyword(block, keyword)
                                 ? send_message1(id, gui_sel.GUI_internal_object, reinterpret_cast<intptr_t>(block))
                                 : 0;
-    if (!graphic)
+    if (!graphic) {
+        file_reading_fault("the news player %s has no %s picture", gui_object_name(id), keyword);
         stop("%s %d", SOURCE_NAME, line);
+    }
     return gui_ref_of(graphic);
 }
 

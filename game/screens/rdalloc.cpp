@@ -61,6 +61,13 @@ constexpr int32_t ALIEN_ITEM_DUMMY = 10;    // an equipment item shown only once
 constexpr int32_t STAGE_COUNT = 5;
 constexpr int32_t TEXT_SIZE = 192;
 constexpr char BLANK_TEXT[] = "  ";
+// The research screen's line that tells why a change of funding did nothing.
+constexpr char MESSAGE[] = "rd_message";
+constexpr char NO_PROJECT_TEXT[] = "CHOOSE A PROJECT, THEN MORE OR LESS";
+constexpr char POOL_EMPTY_TEXT[] = "THE POOL HAS NO MORE TO GIVE";
+constexpr char POOL_FULL_TEXT[] = "THE POOL CAN HOLD NO MORE";
+constexpr char LOWEST_SHARE_TEXT[] = "THIS PROJECT IS AT ITS LOWEST FUNDING";
+constexpr char HIGHEST_SHARE_TEXT[] = "THIS PROJECT CAN TAKE NO MORE";
 
 struct RdSelectors {
     Symbol* alter_allocation = nullptr;
@@ -79,6 +86,13 @@ uint16_t project_u16(int32_t project, size_t field) { return campaign_read_u16(r
 int32_t contribution() { return strat_total_contribution(); }
 
 void set_text(const char* name, const char* text) { gui_set_text(name, text); }
+
+// Puts a text on the screen's message line, when the screen has one.
+void tell(const char* text)
+{
+    if (gui_find(MESSAGE))
+        set_text(MESSAGE, text);
+}
 
 void show_allocation(int32_t project)
 {
@@ -359,8 +373,10 @@ int32_t r_d_onoff_on(int32_t id, intptr_t, intptr_t, intptr_t)
     if (!call_inherited0(onoff_class, id))
         return 0;
     const r_d_onoff_instance* const b = r_d_onoff_of(id);
-    if (b && !b->diff && valid_project(b->project))
+    if (b && !b->diff && valid_project(b->project)) {
         show_project(b->project);
+        tell(BLANK_TEXT);
+    }
     return id;
 }
 
@@ -440,14 +456,24 @@ int32_t r_d_group_alter_allocation(int32_t id, intptr_t change, intptr_t, intptr
     const r_d_group_instance* const g = r_d_group_of(id);
     if (!g || !g->aval)
         return 0;
+    // A change refused is told on the message line; one made clears it.
     const int32_t pool = campaign_read_i16(CS_RESEARCH_POOL);
     const int32_t member = first_on(id);
-    if (int64_t{pool} - change < 0 || int64_t{pool} - change > INT16_MAX || !member)
+    if (!member) {
+        tell(NO_PROJECT_TEXT);
         return 0;
-    if (!send_message1(member, rds.alter_allocation, change))
+    }
+    if (int64_t{pool} - change < 0 || int64_t{pool} - change > INT16_MAX) {
+        tell(int64_t{pool} - change < 0 ? POOL_EMPTY_TEXT : POOL_FULL_TEXT);
         return 0;
+    }
+    if (!send_message1(member, rds.alter_allocation, change)) {
+        tell(change < 0 ? LOWEST_SHARE_TEXT : HIGHEST_SHARE_TEXT);
+        return 0;
+    }
     campaign_write_i16(CS_RESEARCH_POOL, static_cast<int16_t>(pool - change));
     show_pool();
+    tell(BLANK_TEXT);
     return 1;
 }
 

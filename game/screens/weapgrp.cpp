@@ -160,6 +160,9 @@ LoadoutRefusal place(int32_t id, int32_t item, bool with_popups)
         gui_start("no_hps_popup");
     } else if (with_popups && refusal == LoadoutRefusal::too_many) {
         gui_start("max_weaps_popup");
+    } else if (with_popups && refusal == LoadoutRefusal::no_slot && gui_find("no_slot_popup")) {
+        // A new kind of weapon on a frame whose slots all hold others.
+        gui_start("no_slot_popup");
     }
     return refusal;
 }

@@ -76,6 +76,11 @@ constexpr size_t file_notice_size = 64;
 constexpr const char* replace_popup = "save_replace";
 constexpr const char* replace_slot_text = "save_replace_slot";
 constexpr const char* replace_title_text = "save_replace_title";
+// The load screen, and its notice that a slot cannot be loaded: the slot's name and why.
+constexpr const char* load_screen = "GUI_controller_load_game";
+constexpr const char* load_refused_popup = "load_refused";
+constexpr const char* load_refused_slot = "load_refused_slot";
+constexpr const char* load_refused_why = "load_refused_why";
 // The save screen's text beside each slot's button ("save_slot_1_title" ...), which shows what the slot
 // holds.
 constexpr const char* save_slot_title_format = "save_slot_%d_title";
@@ -571,6 +576,27 @@ bool ask_before_replacing(int32_t slot, const char* title, const char* held)
 }
 }  // namespace
 
+namespace {
+// A load that failed comes back to the load screen, which tells the player which slot could not be loaded
+// and why (its description, or GUI text 8 where the slot describes itself as a game).
+void refuse_load(int32_t slot)
+{
+    enter(load_screen);
+    if (!gui_find(load_refused_popup) || !gui_find(load_refused_slot) || !gui_find(load_refused_why))
+        return;
+    char name[SAVE_SLOT_TEXT_SIZE];
+    save_slot_name(slot, name, sizeof name);
+    char why[SAVE_SLOT_TEXT_SIZE] = {};
+    if (save_slot_describe(slot, why, sizeof why) || why[0] == '\0') {
+        const char* const cannot_load = gui_texts.loaded ? gui_texts.text[GUI_TEXT_CANNOT_LOAD] : nullptr;
+        std::snprintf(why, sizeof why, "%s", cannot_load ? cannot_load : "");
+    }
+    gui_set_text(load_refused_slot, name);
+    gui_set_text(load_refused_why, why);
+    enter(load_refused_popup);
+}
+}  // namespace
+
 int32_t controller_save_game(int32_t id, intptr_t object, intptr_t, intptr_t)
 {
     const char* const name = gui_name_of(static_cast<int32_t>(object));
@@ -615,7 +641,7 @@ int32_t controller_load_game(int32_t id, intptr_t object, intptr_t, intptr_t)
     if (slot < 0 || slot >= save_slot_count)
         return id;
     if (!save_slot_load(slot)) {
-        enter("GUI_controller_load_game");
+        refuse_load(slot);
     } else if (campaign_mode()) {
         enter("in_game_start");
     } else {
@@ -754,10 +780,13 @@ void scroll_key_lists(int32_t moved)
 }
 
 // Code 10 with argument 0: a command without a primary binding is asked about, else the map is written.
+// A refused apply keeps the player on the page: a leave or a tab change that asked it is forgotten, so
+// that the next apply, once the command has its key, does not carry it out unasked.
 void apply_key_page(int32_t id)
 {
     int32_t unbound = 0;
     if (keycfg_find_unbound_command(&unbound)) {
+        keycfg_cancel_leave();
         enter("keycfg_empty_slot");
         keycfg_show_unbound_command(unbound);
     } else

@@ -33,6 +33,7 @@ constexpr size_t sr_friendlies_left = 96;
 constexpr size_t sr_enemies_left = 98;
 constexpr size_t sr_primaries = 100;
 constexpr size_t sr_primaries_destroyed = 102;
+constexpr size_t sr_primaries_escaped = 104;
 constexpr size_t sr_primaries_captured = 106;
 constexpr size_t sr_result_text = 110;
 constexpr size_t sr_result_text_size = 50;
@@ -185,6 +186,25 @@ void show_single_target(bool succeeded)
     set_text("primary_targets_totals", succeeded ? "1/1" : "0/1");
 }
 
+// A count of the primaries with the word that says what became of them (lost, kept, escaped or
+// destroyed), written into the first primary-target label.
+void show_primary_fate(int fate_text, int32_t count, int32_t of)
+{
+    const std::string label = label_name("lost");
+    gui_set_text(label.c_str(), gui_text(fate_text));
+    enable(label);
+    show_primary_count(count, of);
+}
+
+// Targets to destroy: those destroyed, or, when more of them got away, those that escaped.
+void show_targets(int32_t destroyed, int32_t escaped, int32_t of)
+{
+    if (escaped > destroyed)
+        show_primary_fate(GUI_TEXT_PRIMARIES_ESCAPED, escaped, of);
+    else
+        show_primary_fate(GUI_TEXT_PRIMARIES_DESTROYED, destroyed, of);
+}
+
 void show_primaries()
 {
     const int16_t slot = campaign_read_i16(CS_SELECTED_MISSION_SLOT);
@@ -192,12 +212,24 @@ void show_primaries()
     const int32_t primaries = counter(sr_primaries);
     const int32_t destroyed = counter(sr_primaries_destroyed);
     const int32_t captured = counter(sr_primaries_captured);
+    const int32_t escaped = counter(sr_primaries_escaped);
     const bool succeeded = flown_succeeded();
+    const bool intercept =
+        type == MISSION_INTERCEPT_CONVOY || type == MISSION_INTERCEPT_MINE || type == MISSION_INTERCEPT_INFESTATION;
+    // An intercept without primaries is judged by the opposing units: those stopped (destroyed or
+    // captured) of those that came.
+    if (intercept && primaries == 0) {
+        show_primary_fate(GUI_TEXT_PRIMARIES_DESTROYED, lost_of(sr_enemies, sr_enemies_left), counter(sr_enemies));
+        return;
+    }
     switch (type) {
     case MISSION_DEFEND_MINE:
     case MISSION_DEFEND_CONVOY:
-        enable(label_name("lost"));
-        show_primary_count(destroyed + captured, primaries);
+        // A defence counts what it lost; one that lost none, what it kept.
+        if (destroyed + captured > 0)
+            show_primary_fate(GUI_TEXT_PRIMARIES_LOST, destroyed + captured, primaries);
+        else
+            show_primary_fate(GUI_TEXT_PRIMARIES_KEPT, primaries, primaries);
         return;
     case MISSION_CAPTURE_MINE:
     case MISSION_ATTACK_INFESTATION:
@@ -214,7 +246,7 @@ void show_primaries()
         show_single_target(succeeded);
         return;
     case MISSION_FINAL_ENCOUNTER: show_single_target(succeeded); return;
-    default: show_primary_count(destroyed, primaries); return;
+    default: show_targets(destroyed, escaped, primaries); return;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -99,6 +101,8 @@ constexpr const char* res_640 = "res640x480";
 constexpr const char* res_800 = "res800x600";
 constexpr const char* detail_scroller = "detail_scroller";
 constexpr const char* detail_controls[] = {detail_scroller, "detail_butleft", "detail_butright"};
+// The word "DETAIL" before the slider, where a screen has it: shown and hidden with the slider.
+constexpr const char* detail_title = "detail_title";
 constexpr const char* driver_label = "driver_label";
 constexpr const char* done_prompt = "gfxcfg_done";
 
@@ -292,6 +296,42 @@ void desktop_mode(int* bits, int* width, int* height)
     *height = GetSystemMetrics(SM_CYSCREEN);
 }
 
+// A window fits the desktop when it is smaller in both directions, which leaves room for its frame
+// (the rule by which the graphics tab offers the sizes of a windowed configuration).
+bool window_fits(uint32_t width, uint32_t height, int desktop_width, int desktop_height)
+{
+    return static_cast<int64_t>(width) < desktop_width && static_cast<int64_t>(height) < desktop_height;
+}
+
+// A windowed flight larger than the desktop would open partly off the screen (a 1024 x 768 flight on
+// an 800 x 600 desktop loses a third of its HUD): it flies at the largest of the renderer's sizes that
+// the desktop holds instead, which is told on the error output. The chosen size stays as it is.
+void fit_window_to_desktop(ScreenConfig* config)
+{
+    if (config->flags & SCREEN_FULL_SCREEN)
+        return;
+    int bits = 0, width = 0, height = 0;
+    desktop_mode(&bits, &width, &height);
+    if (width <= 0 || height <= 0 || window_fits(config->width, config->height, width, height))
+        return;
+    const RendererInfo* const renderer = renderer_of(*config);
+    if (!renderer || !renderer->modes)
+        return;
+    const ScreenMode* best = nullptr;
+    for (void* item = list_first(renderer->modes); item; item = list_next(item, renderer->modes)) {
+        const auto* const mode = static_cast<const ScreenMode*>(item);
+        if (mode->bits_per_pixel != config->bits_per_pixel || !window_fits(mode->width, mode->height, width, height))
+            continue;
+        if (!best || uint64_t{mode->width} * mode->height > uint64_t{best->width} * best->height)
+            best = mode;
+    }
+    if (!best)
+        return;
+    std::fprintf(stderr, "drovsw: a %u x %u window does not fit the %d x %d desktop: the flight is shown at %u x %u\n",
+                 config->width, config->height, width, height, best->width, best->height);
+    set_size(config, best->width, best->height, config->bits_per_pixel);
+}
+
 void show_kind_buttons()
 {
     for (const char* const button : kind_buttons)
@@ -333,13 +373,13 @@ void show_resolution_buttons()
 
 void show_detail_controls()
 {
-    if (tab.edited == SCREEN_CONFIG_GUI) {
-        for (const char* const control : detail_controls)
-            gui_send(control, "GUI_disable");
-        return;
-    }
+    const char* const shown = tab.edited == SCREEN_CONFIG_GUI ? "GUI_disable" : "GUI_enable";
     for (const char* const control : detail_controls)
-        gui_send(control, "GUI_enable");
+        gui_send(control, shown);
+    if (gui_find(detail_title))
+        gui_send(detail_title, shown);
+    if (tab.edited == SCREEN_CONFIG_GUI)
+        return;
     gui_send2(detail_scroller, "GUI_set_pos", static_cast<intptr_t>(tab.edit_detail[tab.edited]));
 }
 
@@ -554,6 +594,8 @@ int config_set_screen_mode(int32_t mode)
         GAME_CHECK_FAILED();
     // A copy: the set-up adjusts the configuration it is given, and the live one stays as chosen.
     ScreenConfig config = game_screen_configs[mode];
+    if (mode != SCREEN_CONFIG_GUI)
+        fit_window_to_desktop(&config);
     if (!gfx_change_screen(&config))
         GAME_CHECK_FAILED();
     if (renderer_id == renderer_id_flagged)

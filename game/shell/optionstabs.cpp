@@ -110,6 +110,8 @@ void options_switch_tab()
 
 int options_tab_change_pending() { return options_requested_tab != options_current_tab ? 1 : 0; }
 
+void options_forget_tab_change() { options_requested_tab = options_current_tab; }
+
 void options_leave()
 {
     options_exit_pending = 1;

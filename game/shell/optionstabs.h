@@ -36,6 +36,8 @@ void options_reset_tabs();
 
 // 1 when a tab other than the current one was asked for.
 int options_tab_change_pending();
+// The tab asked for becomes the current one again: the player chose to stay on the page.
+void options_forget_tab_change();
 // Leaves the current tab and enters the requested one (after a prompt was answered).
 void options_switch_tab();
 // Sends exit_screen 6 to the screen controller and clears the exit mark and the graphics tab's visit.

@@ -173,18 +173,24 @@ void save_slot_title(int64_t seconds, char* out, size_t size)
     day_part(seconds, day, sizeof day);
     char pilot[CS_PLAYER_NAME_SIZE];
     campaign_read_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, pilot);
-    // The pilot's name takes what room the game, the day and the commas between them leave on the line.
+    // The pilot's name, blanks and all, takes what room the game and its comma leave on the line; the day
+    // follows when it fits whole after it.
     const size_t shown = (size < SAVE_SLOT_TEXT_SIZE ? size : SAVE_SLOT_TEXT_SIZE) - 1;
-    const size_t taken = std::strlen(game) + std::strlen(title_separator) * 2 + std::strlen(day);
+    const size_t taken = std::strlen(game) + std::strlen(title_separator);
     char name[CS_PLAYER_NAME_SIZE];
     copy_text(name, sizeof name, pilot, shown > taken ? shown - taken : 0);
     // A name cut after a blank does not end in it.
     for (size_t end = std::strlen(name); end > 0 && name[end - 1] == ' '; --end)
         name[end - 1] = '\0';
-    if (name[0])
+    if (!name[0]) {
+        std::snprintf(out, size, "%s%s%s", game, title_separator, day);
+        return;
+    }
+    const size_t with_day = taken + std::strlen(name) + std::strlen(title_separator) + std::strlen(day);
+    if (day[0] && with_day <= shown)
         std::snprintf(out, size, "%s%s%s%s%s", game, title_separator, name, title_separator, day);
     else
-        std::snprintf(out, size, "%s%s%s", game, title_separator, day);
+        std::snprintf(out, size, "%s%s%s", game, title_separator, name);
 }
 
 int save_slot_holds_game(int32_t slot, char* text, size_t size)

@@ -30,8 +30,9 @@ int save_slot_load(int32_t slot);
 int save_slot_save(int32_t slot, const char* title);
 // The title a save is given: what the game being played is, as a slot's line shows it whole (at most 23
 // characters): the campaign's turn ("TURN 3") or the arcade game's mission ("ARCADE 2"), the pilot's
-// name (cut to what room is left) and the day of the save from the clock at seconds ("18 DEC"), with
-// commas between: "TURN 3, Vera, 18 DEC".
+// name (blanks kept, cut only to the room the game leaves) and, when it still fits whole, the day of the
+// save from the clock at seconds ("18 DEC"), with commas between: "TURN 3, Vera, 18 DEC",
+// "ARCADE 1, Nova pilot".
 void save_slot_title(int64_t seconds, char* out, size_t size);
 // The slot's name as the slot lists show it (GUI text 44 with the slot's number from 1: "Slot 1") into out;
 // empty without that text.

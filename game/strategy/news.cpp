@@ -5,6 +5,7 @@
 
 #include "engine/base/list.h"
 #include "engine/base/random.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/strategy/planets.h"
@@ -194,6 +195,7 @@ void news_read_events()
     if (news_module_flags & NEWS_TEXTS_LOADED)
         return;
     StrategyFile reader{GAME_OPEN_OR_STOP(language_path, news_file, "rb"), news_file, 0};
+    const FileReading reading(news_file);
     // Texts of an earlier, broken read are given back before they are replaced.
     free_texts();
     for (int number = 0; number < NEWS_COUNT; ++number) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/random.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/arcade/missiontext.h"
@@ -634,13 +635,19 @@ int mission_preempt(int slot)
 void mission_weights_read()
 {
     StrategyFile reader{GAME_OPEN_OR_STOP(strategy_folder(), missions_file, "rb"), missions_file, 0};
+    const FileReading reading(missions_file);
     int32_t weights[MISSION_WEIGHT_COUNT] = {};
     int32_t sum = 0;
     for (int index = 1; index < MISSION_WEIGHT_COUNT; ++index) {
         reader.item = index;
         const int32_t weight = reader.number();
-        if (weight < 0 || (rule_only_type(index) && weight != 0) || weight > MISSION_WEIGHT_SUM_LIMIT - sum)
-            reader.fail();
+        if (weight < 0)
+            reader.fail("the weight %d is below 0", static_cast<int>(weight));
+        if (rule_only_type(index) && weight != 0)
+            reader.fail("the weight %d of a type only the rules offer is not 0", static_cast<int>(weight));
+        if (weight > MISSION_WEIGHT_SUM_LIMIT - sum)
+            reader.fail("the weights reach %lld, over their limit %d", static_cast<long long>(sum) + weight,
+                        static_cast<int>(MISSION_WEIGHT_SUM_LIMIT));
         weights[index] = weight;
         sum += weight;
     }

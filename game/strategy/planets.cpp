@@ -7,6 +7,7 @@
 
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "game/strategy/news.h"
@@ -115,6 +116,7 @@ void keep_description(char*& kept, const char* text)
 void read_numbers(const char* name, int16_t* values, int count)
 {
     StrategyFile reader{GAME_OPEN_OR_STOP(strategy_folder(), name, "rb"), name, 0};
+    const FileReading reading(name);
     for (int i = 0; i < count; ++i) {
         reader.item = i + 1;
         values[i] = static_cast<int16_t>(reader.number());
@@ -178,8 +180,10 @@ int read_outer_planet(StrategyFile& reader, int planet, int first_moon)
     const int32_t major_sites = reader.count(OUTER_PLANET_MOON_LIMIT);
     const int32_t minor_sites = reader.count(OUTER_PLANET_MOON_LIMIT);
     const int sites = major_sites + minor_sites;
-    if (sites > OUTER_PLANET_MOON_LIMIT || first_moon + sites > MOON_COUNT)
-        reader.fail();
+    if (sites > OUTER_PLANET_MOON_LIMIT)
+        reader.fail("%d moons, more than the %d a planet holds", sites, static_cast<int>(OUTER_PLANET_MOON_LIMIT));
+    if (first_moon + sites > MOON_COUNT)
+        reader.fail("its moons reach past the %d rows of the moon table", static_cast<int>(MOON_COUNT));
 
     const size_t record = outer_planet_offset(planet);
     campaign_write_text(record + OP_NAME, OP_NAME_SIZE, name);
@@ -266,6 +270,7 @@ void contrib_read() { read_numbers(contrib_file, &contrib[0][0], CONTRIB_SIZE * 
 void planets_read()
 {
     StrategyFile reader{GAME_OPEN_OR_STOP(language_path, planets_file, "rb"), planets_file, 0};
+    const FileReading reading(planets_file);
     for (int planet = 0; planet < INNER_PLANET_COUNT; ++planet)
         read_inner_planet(reader, planet);
     int moons = 0;

@@ -5,15 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 
-struct fileio_file;
+#include "engine/files/stream.h"
 
 struct StrategyFile {
     fileio_file* file;
     const char* name;
     int item;  // the item being read, from 1
 
-    // Stops with "%s %d", the file's name and the item.
-    [[noreturn]] void fail() const;
+    // Stops with "%s %d", the file's name and the item; the lines under it name the file with the item
+    // and why (a printf format). The file is marked as being read (FileReading) while it is read.
+    [[noreturn]] void fail(const char* why_format, ...) const __attribute__((format(printf, 2, 3)));
+    // As fail, after a token reader that began at position start failed: why (sfread_failure).
+    [[noreturn]] void fail_token(long start, TokenKind kind, size_t size) const;
+    long position() const;
     // A word cut to a field of size bytes.
     void word(char* field, size_t size) const;
     // A quoted string of at most size - 1 characters.

@@ -1,4 +1,4 @@
-// GUI texts: the 53 translated strings that the program itself writes onto screens, from "guitext.txt".
+// GUI texts: the 57 translated strings that the program itself writes onto screens, from "guitext.txt".
 #include "game/texts/guitext.h"
 
 #include <cstring>

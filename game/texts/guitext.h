@@ -1,7 +1,7 @@
-// GUI texts: the 53 translated strings that the program itself writes onto screens, from "guitext.txt".
+// GUI texts: the 57 translated strings that the program itself writes onto screens, from "guitext.txt".
 #pragma once
 
-constexpr int GUI_TEXT_COUNT = 53;
+constexpr int GUI_TEXT_COUNT = 57;
 constexpr int GUI_TEXT_LIMIT = 149;  // characters of one string
 
 // Strings that screens fill with numbers: the x-of-y counters (two numbers), the archive's count and a
@@ -11,6 +11,11 @@ constexpr int GUI_TEXT_INFO_X_OF_Y = 24;
 constexpr int GUI_TEXT_ARCHIVE_COUNT = 25;
 // A save slot's name by its number from 1 (one number), shown for a campaign saved without a title.
 constexpr int GUI_TEXT_SLOT_NAME = 44;
+// What became of a mission's primary targets, beside their count in the debrief.
+constexpr int GUI_TEXT_PRIMARIES_LOST = 53;
+constexpr int GUI_TEXT_PRIMARIES_KEPT = 54;
+constexpr int GUI_TEXT_PRIMARIES_ESCAPED = 55;
+constexpr int GUI_TEXT_PRIMARIES_DESTROYED = 56;
 
 struct gui_text_table {
     char* text[GUI_TEXT_COUNT];

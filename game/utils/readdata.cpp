@@ -1,6 +1,7 @@
 // Game data tables: the player ships, the weapons, the crew and the research projects, read in strict row order.
 #include "game/utils/readdata.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/stop.h"
@@ -77,44 +78,62 @@ constexpr WeaponWord weapon_words[] = {
 };
 
 // One table file being read: its name and the row being read, for the message of a row that does
-// not match the reader.
+// not match the reader; the lines under it say which row of how many, what was expected and what
+// stands there.
 struct TableReader {
     fileio_file* file;
     const char* name;
-    int row;  // from 1
+    int row;   // from 1
+    int rows;  // the rows the table holds
 
-    [[noreturn]] void fail() const { stop("%s %d", name, row); }
+    long position() const
+    {
+        long at = 0;
+        sfgetpos(file, &at);
+        return at;
+    }
+    [[noreturn]] void fail(long start, TokenKind kind, size_t size) const
+    {
+        char where[48];
+        std::snprintf(where, sizeof where, "row %d of %d", row, rows);
+        file_reading_token_fault(file, start, where, kind, size);
+        stop("%s %d", name, row);
+    }
 
     void text(char* field, size_t size) const
     {
+        const long start = position();
         if (!sfread_string(file, field, size))
-            fail();
+            fail(start, TokenKind::text, size);
     }
     uint32_t number() const
     {
+        const long start = position();
         uint32_t value = 0;
         if (!sfread_uint(file, &value))
-            fail();
+            fail(start, TokenKind::number, 0);
         return value;
     }
     int32_t signed_number() const
     {
+        const long start = position();
         int32_t value = 0;
         if (!sfread_int(file, &value))
-            fail();
+            fail(start, TokenKind::number, 0);
         return value;
     }
     void word(char* field, size_t size) const
     {
+        const long start = position();
         if (!sfread_word(file, field, size))
-            fail();
+            fail(start, TokenKind::word, size);
     }
 };
 
 template <typename ReadRow>
 void read_table(const fileio_path* path, const char* name, int rows, ReadRow read_row)
 {
-    TableReader reader{GAME_OPEN_OR_STOP(path, name, "rb"), name, 0};
+    TableReader reader{GAME_OPEN_OR_STOP(path, name, "rb"), name, 0, rows};
     const FileReading reading(name);
     for (int row = 0; row < rows; ++row) {
         reader.row = row + 1;
@@ -188,8 +207,12 @@ void read_research(const TableReader& reader, int row)
     campaign_write_text(record + RD_NAME, RD_NAME_SIZE, name);
     for (int turn = 0; turn < RD_COST_TURNS; ++turn) {
         const int64_t cost = static_cast<int64_t>(reader.signed_number()) * research_cost_scale;
-        if (cost < INT16_MIN || cost > INT16_MAX)
-            reader.fail();
+        if (cost < INT16_MIN || cost > INT16_MAX) {
+            file_reading_fault("row %d of %d: the cost %lld of turn %d is out of range (%d to %d)", reader.row,
+                               reader.rows, static_cast<long long>(cost / research_cost_scale), turn + 1,
+                               INT16_MIN / research_cost_scale, INT16_MAX / research_cost_scale);
+            stop("%s %d", reader.name, reader.row);
+        }
         campaign_write_i16(record + RD_COST + 2 * static_cast<size_t>(turn), static_cast<int16_t>(cost));
     }
     uint32_t flag_numbers[research_flag_numbers];

@@ -106,7 +106,8 @@ void update_alpha_code(const GPolygon* polygon)
 // have the viewer in front).
 Vector3 view_normal(const GPolygon* polygon)
 {
-    Vector3 normal;
+    // Zero where no matrix is set (the transform then writes nothing).
+    Vector3 normal{};
     matrix_transform_vector(&polygon->normal, &normal, mstack_top());
     return normal;
 }

@@ -10,6 +10,7 @@
 #include "platform/win32/msgbox.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/process.h"
+#include "platform/win32/window.h"
 
 namespace {
 LobbySettings settings;
@@ -35,9 +36,26 @@ constexpr NetworkBuild NETWORK_BUILDS[LOBBY_RENDERERS] = {
     {"Dronetfx.exe", "-ar3"}, {"Dronetk6.exe", "-ark"}, {"Dronetsw.exe", "-arp"},
 };
 
+// The window classes of the programs a network build may be: the game, and the engine's host program
+// that stands in for it. Each runs once per desktop: a second one started beside it ends at once.
+constexpr const char* NETWORK_BUILD_CLASSES[] = {"Drovanthe", "Drov Host"};
+
 constexpr int WAIT_STEP_MS = 20;
 constexpr char START_FAILED_CAPTION[] = "Network Game Launcher";
 constexpr char START_FAILED_TEXT[] = "Unable to start the network game ";
+constexpr char RUNNING_TEXT[] =
+    " is already running on this desktop, and a second network game cannot run beside it: it would end at "
+    "once. To host and join on one machine, start the second launcher on another display (an X server of its "
+    "own, named by DISPLAY).";
+
+// The class of a network build already running on this desktop, or none.
+const char* running_network_build()
+{
+    for (const char* const class_name : NETWORK_BUILD_CLASSES)
+        if (FindWindowA(class_name, nullptr))
+            return class_name;
+    return nullptr;
+}
 
 const NetworkBuild& build_of(int renderer)
 {
@@ -109,6 +127,13 @@ void run_network_build(HWND dialog, char** list)
     std::vector<std::string> arguments;
     for (int i = 0; i < ARGUMENT_LIST_SIZE && list[i]; ++i)
         arguments.emplace_back(list[i]);
+    // The build would end at once, its reason on its error output only: the player is told here instead.
+    if (const char* const running = running_network_build()) {
+        std::string text = running;
+        text.append(RUNNING_TEXT, sizeof RUNNING_TEXT - 1);
+        MessageBoxA(dialog, text.c_str(), START_FAILED_CAPTION, MB_ICONHAND | MB_OK);
+        return;
+    }
     ProcessId child = 0;
     if (process_start_waitable(arguments, &child) < 32) {
         const std::string text = START_FAILED_TEXT + (arguments.empty() ? std::string() : arguments[0]);

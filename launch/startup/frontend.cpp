@@ -6,7 +6,9 @@
 
 #include "launch/startup/startup_resources.h"
 #include "platform/dialog/controls.h"
+#include "platform/core/vfs.h"
 #include "platform/dialog/resources.h"
+#include "platform/win32/process.h"
 #include "platform/win32/msgbox.h"
 #include "platform/win32/window.h"
 
@@ -36,12 +38,28 @@ const char* startup_text(int id)
     return (frontend_state.texts[id] = text).c_str();
 }
 
-void startup_error_box(int kind)
+void startup_error_box(int kind, const std::string& detail)
 {
     const int text = kind == ERROR_BOX_CD ? TEXT_CD_FILE_MISSING : TEXT_INSTALL_FILE_MISSING;
-    const std::string message = startup_text(text);
+    const std::string message =
+        detail.empty() ? std::string(startup_text(text)) : startup_text(text) + ("\n\n" + detail);
     const std::string caption = startup_text(TEXT_CAPTION);
     MessageBoxA(frontend_state.main_window, message.c_str(), caption.c_str(), MB_ICONHAND);
+}
+
+std::string startup_shown_name(const std::string& windows_name)
+{
+    const std::string host = vfs_host_path(windows_name.c_str());
+    return host.empty() || host == windows_name ? windows_name : windows_name + " (" + host + ")";
+}
+
+const char* startup_start_failure(unsigned result)
+{
+    if (result == PROCESS_FILE_NOT_FOUND)
+        return "there is no such program";
+    if (result == PROCESS_BAD_FORMAT)
+        return "it is not a program this system can run";
+    return "the system did not start it";
 }
 
 POINT centred_position(int area_width, int area_height, const RECT& window)

@@ -16,12 +16,9 @@ constexpr char PATH_VALUE[] = "Path";
 constexpr char PRODUCT_KEY[] = "Drovanthe";
 constexpr char UNINSTALL_VALUE[] = "UninstallString";
 
-// Opens the keys one level at a time with read access and queries the value.
-int read_value(const char* group, const char* key_name, const char* value_name, char* out)
+// Opens the keys one level at a time with read access; the last key, or none when one cannot be opened.
+HKEY open_key(const char* group, const char* key_name)
 {
-    if (!out)
-        return 0;
-    out[0] = '\0';
     HKEY key = HKEY_LOCAL_MACHINE;
     std::vector<const char*> names(std::begin(BASE_KEYS), std::end(BASE_KEYS));
     names.push_back(group);
@@ -31,9 +28,21 @@ int read_value(const char* group, const char* key_name, const char* value_name, 
         const LONG opened = RegOpenKeyExA(key, name, 0, KEY_READ, &next);
         RegCloseKey(key);
         if (opened != ERROR_SUCCESS)
-            return 0;
+            return nullptr;
         key = next;
     }
+    return key;
+}
+
+// Opens the keys one level at a time with read access and queries the value.
+int read_value(const char* group, const char* key_name, const char* value_name, char* out)
+{
+    if (!out)
+        return 0;
+    out[0] = '\0';
+    HKEY const key = open_key(group, key_name);
+    if (!key)
+        return 0;
     char value[REGISTRY_VALUE_SIZE] = {};
     DWORD size = sizeof value;
     DWORD type = 0;
@@ -69,6 +78,17 @@ InstallFolder install_folder()
     if (found.usable)
         found.folder = value;
     return found;
+}
+
+size_t install_folder_value_length()
+{
+    HKEY const key = open_key(APP_PATHS, GAME_KEY);
+    if (!key)
+        return 0;
+    DWORD size = 0;
+    const LONG queried = RegQueryValueExA(key, PATH_VALUE, nullptr, nullptr, nullptr, &size);
+    RegCloseKey(key);
+    return queried == ERROR_SUCCESS && size > 0 ? size - 1 : 0;
 }
 
 std::string install_uninstall_command()

@@ -20,5 +20,8 @@ struct InstallFolder {
     std::string folder;
 };
 InstallFolder install_folder();
+// The length of the App Paths value in characters (0 when there is none): a value of REGISTRY_VALUE_SIZE
+// characters or more cannot be read, and the game then counts as not installed.
+size_t install_folder_value_length();
 // The uninstaller's command line; empty when none can be read or it is empty or " ".
 std::string install_uninstall_command();

@@ -76,30 +76,52 @@ int first_present(const std::vector<render_driver*>& rows)
 }
 
 // Runs the profiler and waits for it (at most PROFILER_TIMEOUT_MS) so that the profile is complete.
-bool run_profiler(const std::string& folder)
+// *ended tells how it ended, for the message of a profile that is not there.
+bool run_profiler(const std::string& folder, std::string* ended)
 {
     bool finished = false;
-    const UINT result = process_run_and_wait({folder + "\\" + PROFILER, folder + "\\" + PROFILE_FILE},
-                                             PROFILER_TIMEOUT_MS, &finished, nullptr);
+    int exit_code = 0;
+    const std::string program = folder + "\\" + PROFILER;
+    const UINT result =
+        process_run_and_wait({program, folder + "\\" + PROFILE_FILE}, PROFILER_TIMEOUT_MS, &finished, &exit_code);
     if (result < 32) {
-        startup_error_box(ERROR_BOX_INSTALLATION);
+        startup_error_box(ERROR_BOX_INSTALLATION, "The driver profiler " + startup_shown_name(program) +
+                                                      " could not be started: " + startup_start_failure(result) + ".");
         return false;
     }
+    *ended = !finished        ? " (it had not ended after " + std::to_string(PROFILER_TIMEOUT_MS / 1000) + " s)"
+             : exit_code != 0 ? " (it ended with exit code " + std::to_string(exit_code) + ")"
+                              : std::string();
     return true;
+}
+
+// The message of a renderer choice that cannot go on: the file and what is wrong with it.
+void report_profile_fault(const std::string& folder, const char* file, const std::string& fault)
+{
+    startup_error_box(ERROR_BOX_INSTALLATION, startup_shown_name(folder + "\\" + file) + " " + fault);
 }
 
 int choose_with_path(const fileio_path* path, const std::string& folder, int automatic)
 {
-    if (!run_profiler(folder))
+    std::string ended;
+    if (!run_profiler(folder, &ended))
         return 0;
     fileio_file* const file = sfopen(path, PROFILE_FILE, "rb");
-    if (!file)
+    if (!file) {
+        report_profile_fault(folder, PROFILE_FILE,
+                             "cannot be read: the driver profiler " + std::string(PROFILER) + " did not write it" +
+                                 ended + ".");
         return 0;
+    }
     read_driver_profile(file);
     sfclose(file);
     std::vector<render_driver*> rows = listed_drivers();
-    if (first_present(rows) < 0)
+    if (first_present(rows) < 0) {
+        report_profile_fault(folder, PROFILE_FILE,
+                             "names no renderer this program knows as PRESENT (after a line NUM_DRIVERS <count>, one "
+                             "line \"<renderer> PRESENT <number>\" each).");
         return 0;
+    }
     driver_list list = {static_cast<int>(rows.size()), rows, -1};
     list.preselected = automatic ? -1 : choice_in_file(path, rows);
     if (list.preselected < 0)
@@ -114,7 +136,10 @@ int choose_with_path(const fileio_path* path, const std::string& folder, int aut
         chosen = static_cast<int>(result);
     }
     const render_driver* const row = rows[static_cast<size_t>(chosen)];
-    return startup_write_lines(path, CHOICE_FILE, {row->key, row->command});
+    const int written = startup_write_lines(path, CHOICE_FILE, {row->key, row->command});
+    if (!written)
+        report_profile_fault(folder, CHOICE_FILE, "could not be written.");
+    return written;
 }
 }  // namespace
 

@@ -17,11 +17,14 @@
 #include "platform/dialog/controls.h"
 #include "platform/dialog/dialogbox.h"
 #include "platform/dialog/msgdialog.h"
+#include "platform/core/vfs.h"
 #include "platform/dialog/resources.h"
 #include "platform/win32/drives.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/msgbox.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/process.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -204,8 +207,10 @@ bool uninstall_game()
     const std::string command = install_uninstall_command();
     if (command.empty())
         return false;
-    if (WinExec(command.c_str(), SW_RESTORE) < 32) {
-        startup_error_box(ERROR_BOX_INSTALLATION);
+    const UINT result = WinExec(command.c_str(), SW_RESTORE);
+    if (result < 32) {
+        startup_error_box(ERROR_BOX_INSTALLATION, "The uninstaller " + command +
+                                                      " could not be started: " + startup_start_failure(result) + ".");
         return false;
     }
     if (install_folder().installed)
@@ -214,18 +219,79 @@ bool uninstall_game()
     return true;
 }
 
-// Steps 1 to 5 of Play: the usable folder, its path, the choice file's two lines (the first into
-// key, the second into game); the current folder is then the installation folder and *previous the
-// one before. False when any step fails.
-bool prepare_start(std::string* folder, std::string* key, std::string* game, std::string* previous)
+// Why the usable installation folder cannot be used as one; empty when it can.
+std::string folder_fault(const std::string& folder)
+{
+    if (vfs_folder_exists(folder.c_str()))
+        return {};
+    const std::string shown = "The installation folder " + startup_shown_name(folder) + ", named by the registry,";
+    if (vfs_file_exists(folder.c_str()) || vfs_special_exists(folder.c_str()))
+        return shown + " is not a folder.";
+    return shown + " does not exist.";
+}
+
+// Why the choice file could not be read: it is not there, not a file, or holds fewer than two lines.
+std::string choice_fault(const std::string& folder, bool opened, bool first)
+{
+    const std::string file = startup_shown_name(folder + "\\" + CHOICE_FILE);
+    if (!opened) {
+        const std::string name = folder + "\\" + CHOICE_FILE;
+        if (vfs_file_exists(name.c_str()) && !vfs_unreadable_exists(name.c_str()))
+            return file + " cannot be opened.";
+        if (vfs_folder_exists(name.c_str()) || vfs_special_exists(name.c_str()) || vfs_unreadable_exists(name.c_str()))
+            return file + ": " + vfs_not_a_file_why(name.c_str()) + ".";
+        return file + " is missing.";
+    }
+    return file + (first ? " holds one line" : " is empty") +
+           ", where it needs two: the renderer's key, then the game's command.";
+}
+
+// The installation folder when it is usable and there; otherwise reports which folder and what is wrong
+// with it (when the game counts as installed) and gives none.
+fileio_path* install_path_or_report(std::string* folder)
 {
     const InstallFolder install = install_folder();
-    if (!install.usable)
-        return false;
+    if (!install.usable) {
+        if (install.installed)
+            startup_error_box(ERROR_BOX_INSTALLATION,
+                              "The installation folder the registry names (the value Path of "
+                              "App Paths\\drov.exe in " +
+                                  registry_file() + ") is empty.");
+        return nullptr;
+    }
     fileio_path* const path = fileio_define_path(install.folder.c_str(), nullptr);
+    if (!path) {
+        const std::string fault = folder_fault(install.folder);
+        startup_error_box(ERROR_BOX_INSTALLATION,
+                          fault.empty()
+                              ? "The installation folder " + startup_shown_name(install.folder) + " cannot be used."
+                              : fault);
+        return nullptr;
+    }
+    *folder = install.folder;
+    return path;
+}
+
+// Steps 1 to 5 of Play: the usable folder, its path, the choice file's two lines (the first into
+// key, the second into game); the current folder is then the installation folder and *previous the
+// one before. False when any step fails; a failure of a step the installation should have passed is
+// reported, naming the folder or file and what is wrong with it.
+bool prepare_start(std::string* folder, std::string* key, std::string* game, std::string* previous)
+{
+    std::string install;
+    fileio_path* const path = install_path_or_report(&install);
     if (!path)
         return false;
-    if (!startup_file_exists_in(path, CHOICE_FILE) && !choose_render_driver(install.folder.c_str(), 1)) {
+    // A choice file that is there but no file that can be read is reported as it is, not chosen over.
+    const std::string choice = install + "\\" + CHOICE_FILE;
+    if (vfs_folder_exists(choice.c_str()) || vfs_special_exists(choice.c_str()) ||
+        vfs_unreadable_exists(choice.c_str())) {
+        fileio_free_path(path);
+        startup_error_box(ERROR_BOX_INSTALLATION, choice_fault(install, false, false));
+        return false;
+    }
+    // The renderer choice reports its own failures (a cancelled choice is none).
+    if (!startup_file_exists_in(path, CHOICE_FILE) && !choose_render_driver(install.c_str(), 1)) {
         fileio_free_path(path);
         return false;
     }
@@ -240,26 +306,32 @@ bool prepare_start(std::string* folder, std::string* key, std::string* game, std
     if (file)
         sfclose(file);
     fileio_free_path(path);
-    if (!second)
+    if (!second) {
+        startup_error_box(ERROR_BOX_INSTALLATION, choice_fault(install, file != nullptr, first));
         return false;
+    }
     char current[FOLDER_SIZE] = {};
     const DWORD length = GetCurrentDirectoryA(FOLDER_SIZE, current);
     *previous = length > 0 && length < FOLDER_SIZE ? current : "";
-    SetCurrentDirectoryA(install.folder.c_str());
-    *folder = install.folder;
+    SetCurrentDirectoryA(install.c_str());
+    *folder = install;
     return true;
 }
 
-// Step 7 of Play: a start quits the front end; a failure goes back to the folder and reports.
+// Step 7 of Play: a start quits the front end; a failure goes back to the folder and reports, naming
+// the program and why.
 bool start_or_report(const std::vector<std::string>& arguments, const std::string& previous)
 {
-    if (process_start(arguments, SW_RESTORE) >= 32) {
+    const UINT result = process_start(arguments, SW_RESTORE);
+    if (result >= 32) {
         quit();
         return true;
     }
+    const std::string program = arguments.empty() ? std::string() : startup_shown_name(arguments[0]);
     if (!previous.empty())
         SetCurrentDirectoryA(previous.c_str());
-    startup_error_box(ERROR_BOX_INSTALLATION);
+    startup_error_box(ERROR_BOX_INSTALLATION,
+                      program + " could not be started: " + startup_start_failure(result) + ".");
     return false;
 }
 
@@ -301,9 +373,11 @@ bool run_command(int command)
     case COMMAND_PLAY: return play();
     case COMMAND_NETWORK: return play_network();
     case COMMAND_CHANGE_DRIVER: {
-        const InstallFolder install = install_folder();
-        if (install.usable)
-            choose_render_driver(install.folder.c_str(), 0);
+        std::string folder;
+        if (fileio_path* const path = install_path_or_report(&folder)) {
+            fileio_free_path(path);
+            choose_render_driver(folder.c_str(), 0);
+        }
         return false;
     }
     case COMMAND_TROUBLESHOOTING:
@@ -312,6 +386,25 @@ bool run_command(int command)
     case COMMAND_EXIT: quit(); return true;
     default: return false;
     }
+}
+
+// A registry file that cannot be read whole, or an installation folder too long to be read, leaves the
+// game "not installed" with no word of why: the player is told which file and what is wrong with it.
+void report_unreadable_registry(HWND window)
+{
+    if (install_folder().installed)
+        return;
+    std::string fault = registry_file_fault();
+    const size_t length = install_folder_value_length();
+    if (fault.empty() && length >= REGISTRY_VALUE_SIZE)
+        fault = "its installation folder (the value Path of App Paths\\drov.exe) is " + std::to_string(length) +
+                " characters long, longer than the " + std::to_string(REGISTRY_VALUE_SIZE - 1) + " the front end reads";
+    if (fault.empty())
+        return;
+    const std::string text = "The registry file " + registry_file() + " cannot be read whole: " + fault +
+                             ". Drovanthe counts as not installed.";
+    const std::string caption = startup_text(TEXT_CAPTION);
+    MessageBoxA(window, text.c_str(), caption.c_str(), MB_ICONHAND);
 }
 
 LRESULT startup_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -385,6 +478,7 @@ int startup_win_main(HINSTANCE instance, const char*, int show_command)
         return 0;
     }
     ShowWindow(window, show_command);
+    report_unreadable_registry(window);
     MSG msg = {};
     while (GetMessageA(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

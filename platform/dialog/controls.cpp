@@ -442,26 +442,48 @@ void text_at(const Canvas& canvas, const RECT& clip, int x, int y, const std::st
 
 int centred_y(const RECT& rect) { return rect.top + (rect.bottom - rect.top - (FONT_CELL_HEIGHT - 1)) / 2; }
 
-// Breaks a text into lines at blanks so that each fits the width.
-std::vector<std::string> wrap(const std::string& text, int width)
+// Breaks one paragraph (a text without line breaks) into lines at blanks so that each fits the width.
+void wrap_paragraph(const std::string& text, size_t per_line, std::vector<std::string>* lines)
 {
-    const size_t per_line = static_cast<size_t>(std::max(width / FONT_CELL_WIDTH, 1));
-    std::vector<std::string> lines;
     std::string line;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(' ', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string word = text.substr(start, end - start);
+        std::string word = text.substr(start, end - start);
         if (!line.empty() && line.size() + 1 + word.size() > per_line) {
-            lines.push_back(line);
+            lines->push_back(line);
             line.clear();
+        }
+        // A word longer than a line (a long path) is cut at the line's end rather than cut off.
+        while (line.empty() && word.size() > per_line) {
+            lines->push_back(word.substr(0, per_line));
+            word.erase(0, per_line);
         }
         line += (line.empty() ? "" : " ") + word;
         start = end + 1;
     }
-    lines.push_back(line);
+    lines->push_back(line);
+}
+
+// Breaks a text into lines at its own line breaks (LF, or CR LF), then at blanks so that each fits the
+// width; an empty line stays empty.
+std::vector<std::string> wrap(const std::string& text, int width)
+{
+    const size_t per_line = static_cast<size_t>(std::max(width / FONT_CELL_WIDTH, 1));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.pop_back();
+        wrap_paragraph(paragraph, per_line, &lines);
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -1082,6 +1104,9 @@ bool control_state(HWND host, int id, ControlState* out)
     out->top = control->top;
     out->rect = control->rect;
     out->dropped = control->dropped;
+    out->lines = control->kind == ControlKind::static_text
+                     ? wrap(control->text, control->rect.right - control->rect.left)
+                     : std::vector<std::string>();
     return true;
 }
 

@@ -57,10 +57,11 @@ struct ControlState {
     bool focused;
     int check;
     std::vector<std::string> items;
-    int selection;  // -1: none
-    int top;        // the first row a list box shows
-    RECT rect;      // in the host's client area
-    bool dropped;   // a drop-down list: its list is open
+    int selection;                   // -1: none
+    int top;                         // the first row a list box shows
+    RECT rect;                       // in the host's client area
+    bool dropped;                    // a drop-down list: its list is open
+    std::vector<std::string> lines;  // a static text: its lines as drawn, wrapped to its width
 };
 bool control_state(HWND host, int id, ControlState* out);
 std::vector<int> control_ids(HWND host);

@@ -13,11 +13,11 @@
 namespace {
 constexpr int MESSAGE_DIALOG_ID = 0x7F01;  // a template id no program's resources use
 constexpr int MESSAGE_TEXT_ID = 0x7F02;
-// In dialog units (4 by 8 to the character cell of 6 by 8 pixels): the text wraps at this many
-// characters, and every line takes a cell and a little.
+// In dialog units (4 by 8 to the base units of 6 by 12 pixels): the text wraps at this many characters
+// of the 6-pixel cell, and every line takes the static control's row of 12 pixels.
 constexpr int CHARACTER_WIDTH = 4;
-constexpr int LINE_HEIGHT = 6;
-constexpr int CHARACTERS_PER_LINE = 56;
+constexpr int LINE_HEIGHT = 8;
+constexpr size_t CHARACTERS_PER_LINE = 56;
 constexpr int MARGIN = 8;
 constexpr int BUTTON_WIDTH = 50;
 constexpr int BUTTON_HEIGHT = 14;
@@ -25,25 +25,43 @@ constexpr int BUTTON_GAP = 6;
 
 bool retry_cancel(UINT flags) { return (flags & 0xF) == MB_RETRYCANCEL; }
 
-// Lines the text takes when wrapped at the line length, counting its own line breaks; and one more,
-// as words that do not fit move whole to the next line.
+// Lines the text takes when wrapped at the line length as the static control wraps it: at its own line
+// breaks, then at blanks, a word that does not fit moving whole to the next line (one longer than a
+// line cut at the line's end).
 int line_count(const std::string& text)
 {
-    int lines = 1;
-    int column = 0;
-    for (const char c : text) {
-        if (c == '\n' || column == CHARACTERS_PER_LINE) {
-            ++lines;
-            column = 0;
+    int lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string paragraph = text.substr(start, end - start);
+        size_t column = 0;
+        ++lines;
+        for (size_t word = 0; word <= paragraph.size();) {
+            size_t blank = paragraph.find(' ', word);
+            if (blank == std::string::npos)
+                blank = paragraph.size();
+            size_t length = blank - word;
+            if (column > 0 && column + 1 + length > CHARACTERS_PER_LINE) {
+                ++lines;
+                column = 0;
+            }
+            // A word longer than a line is cut at the line's end.
+            for (; column == 0 && length > CHARACTERS_PER_LINE; length -= CHARACTERS_PER_LINE)
+                ++lines;
+            column += (column > 0 ? 1 : 0) + length;
+            word = blank + 1;
         }
-        column += c == '\n' ? 0 : 1;
+        start = end + 1;
     }
-    return lines + (lines > 1 ? 1 : 0);
+    return lines;
 }
 
 DialogTemplate template_for(const std::string& text, const char* caption, UINT flags)
 {
-    const int longest = std::min(static_cast<int>(text.size()), CHARACTERS_PER_LINE);
+    const int longest = static_cast<int>(std::min(text.size(), CHARACTERS_PER_LINE));
     const int buttons = retry_cancel(flags) ? 2 : 1;
     const int buttons_width = buttons * BUTTON_WIDTH + (buttons - 1) * BUTTON_GAP;
     const int text_width = std::max(longest * CHARACTER_WIDTH, buttons_width);

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 struct RegistryKeyRecord {
@@ -86,7 +88,39 @@ bool holds_line_break(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-// Reads every well-formed value line; a damaged line is skipped, never fatal.
+// What a line of the file is.
+enum class LineKind { blank, comment, key, bad_key, value, too_long, zero_byte, not_a_line };
+
+LineKind line_kind(const std::string& line)
+{
+    if (line.size() > MAX_LINE)
+        return LineKind::too_long;
+    if (line.find('\0') != std::string::npos)
+        return LineKind::zero_byte;
+    if (line.empty())
+        return LineKind::blank;
+    if (line[0] == ';')
+        return LineKind::comment;
+    if (line[0] == '[')
+        return line.size() > 2 && line.back() == ']' && !tidy_path(line.substr(1, line.size() - 2)).empty()
+                   ? LineKind::key
+                   : LineKind::bad_key;
+    const size_t equals = line.find('=');
+    return equals == std::string::npos || equals == 0 ? LineKind::not_a_line : LineKind::value;
+}
+
+// The next line of the file without its line end (LF, CR LF).
+bool next_line(std::ifstream& file, std::string* line)
+{
+    if (!std::getline(file, *line))
+        return false;
+    if (!line->empty() && line->back() == '\r')
+        line->pop_back();
+    return true;
+}
+
+// Reads every well-formed value line; a damaged line is skipped, never fatal (registry_file_fault tells
+// of it).
 std::vector<RegistryValue> load_values()
 {
     std::vector<RegistryValue> values;
@@ -94,25 +128,32 @@ std::vector<RegistryValue> load_values()
     std::string line;
     std::string key;
     bool key_ok = false;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() > MAX_LINE || line.find('\0') != std::string::npos)
-            continue;
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[') {
-            key_ok = line.size() > 2 && line.back() == ']';
+    while (next_line(file, &line)) {
+        const LineKind kind = line_kind(line);
+        if (kind == LineKind::key || kind == LineKind::bad_key) {
+            key_ok = kind == LineKind::key;
             key = key_ok ? tidy_path(line.substr(1, line.size() - 2)) : std::string();
-            key_ok = key_ok && !key.empty();
             continue;
         }
-        const size_t equals = line.find('=');
-        if (!key_ok || equals == std::string::npos || equals == 0)
+        if (kind != LineKind::value || !key_ok)
             continue;
+        const size_t equals = line.find('=');
         values.push_back({key, line.substr(0, equals), line.substr(equals + 1)});
     }
     return values;
+}
+
+// In words, what is wrong with a damaged line; empty for a sound one.
+std::string line_fault(LineKind kind, bool key_seen)
+{
+    switch (kind) {
+    case LineKind::too_long: return "is longer than " + std::to_string(MAX_LINE) + " characters";
+    case LineKind::zero_byte: return "holds a zero byte (the file is not text)";
+    case LineKind::bad_key: return "opens a [key] that it does not close with ] or that names no key";
+    case LineKind::not_a_line: return "is neither a [key], a name=value line nor a ; comment";
+    case LineKind::value: return key_seen ? std::string() : "is a name=value line before any [key]";
+    default: return {};
+    }
 }
 
 // Writes the values grouped by key into a temporary file and renames it over the registry file.
@@ -178,6 +219,31 @@ bool key_exists(const std::vector<RegistryValue>& values, const std::string& pat
     return false;
 }
 }  // namespace
+
+std::string registry_file_fault()
+{
+    const std::string name = registry_file();
+    struct stat status = {};
+    if (::stat(name.c_str(), &status) != 0)
+        return errno == ENOENT ? std::string() : "it cannot be read (" + std::string(std::strerror(errno)) + ")";
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder, not a file";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return "it cannot be read (" + std::string(std::strerror(errno)) + ")";
+    std::string line;
+    bool key_seen = false;
+    for (int number = 1; next_line(file, &line); ++number) {
+        const LineKind kind = line_kind(line);
+        const std::string fault = line_fault(kind, key_seen);
+        if (!fault.empty())
+            return "line " + std::to_string(number) + " " + fault;
+        key_seen = key_seen || kind == LineKind::key;
+    }
+    return {};
+}
 
 void registry_set_file(const char* file_name) { registry_state.file_name = file_name ? file_name : ""; }
 

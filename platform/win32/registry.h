@@ -35,3 +35,8 @@ LONG registry_delete_value(HKEY root, const char* key_path, const char* name);
 // it changed on disk, so a value another process set or removed is seen at the next open.
 void registry_set_file(const char* file_name);
 std::string registry_file();
+// What keeps the file from being read whole, in words for a message: "it is a folder, not a file", "it
+// cannot be read (<reason>)", or the first damaged line ("line 3 is neither a [key], a name=value line nor
+// a ; comment", "line 1 is longer than 4096 characters", ...), whose values are not read. Empty when the
+// file is sound or does not exist (no value is set).
+std::string registry_file_fault();

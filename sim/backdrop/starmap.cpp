@@ -138,8 +138,11 @@ std::string read_file(const fileio_path* path, const char* name)
     std::string text;
     const int whole = sfread_rest(file, file_limit, &text);
     sfclose(file);
-    if (!whole)
+    if (!whole) {
+        const FileReading reading(name);
+        file_reading_fault("longer than the %zu bytes a star map may have, or a read failed", file_limit);
         stop("%s %d", source_name, STARMAP_DATA_LINE);
+    }
     return text;
 }
 
@@ -148,8 +151,12 @@ void read_group(Words& words, StarGroup* group)
 {
     constexpr int words_per_star = 4;
     int64_t count = 0;
-    if (!words.number(0, static_cast<int64_t>(words.words_left() / words_per_star), &count))
+    if (!words.number(0, static_cast<int64_t>(words.words_left() / words_per_star), &count)) {
+        file_reading_fault(
+            "a group's count is not a number from 0 to the stars the rest of the file holds (cut short, "
+            "or a word among the numbers)");
         stop("%s %d", source_name, STARMAP_DATA_LINE);
+    }
     group->count = static_cast<int32_t>(count);
     if (count == 0)
         return;
@@ -159,8 +166,10 @@ void read_group(Words& words, StarGroup* group)
     for (int64_t m = 0; m < count; ++m) {
         for (int k = 0; k < words_per_star; ++k) {
             int64_t value = 0;
-            if (!words.number(std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), &value))
+            if (!words.number(std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), &value)) {
+                file_reading_fault("a star's value is not a number from -32768 to 32767");
                 stop("%s %d", source_name, STARMAP_DATA_LINE);
+            }
             if (k < 3)
                 group->stars[3 * m + k] = static_cast<int16_t>(value);
         }
@@ -232,8 +241,10 @@ int32_t starmap_load(const fileio_path* path, const char* name)
     int64_t version = 0;
     // A stop while reading names the file first.
     file_reading_begin(name);
-    if (!words.next(&word) || word != STARMAP_WORD || !words.number(STARMAP_VERSION, STARMAP_VERSION, &version))
+    if (!words.next(&word) || word != STARMAP_WORD || !words.number(STARMAP_VERSION, STARMAP_VERSION, &version)) {
+        file_reading_fault("it does not begin with %s %d", STARMAP_WORD, static_cast<int>(STARMAP_VERSION));
         stop("%s %d", source_name, STARMAP_HEADER_LINE);
+    }
     free_groups();
     starmap_loaded = 0;
     for (StarGroup& group : starmap_groups)

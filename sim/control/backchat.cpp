@@ -5,12 +5,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "engine/objects/object.h"
@@ -167,16 +169,27 @@ void load_speaker(int speaker, int member, const char* list_name, bool must_open
 {
     Speaker& s = chatter.speakers[speaker];
     crew_path p = open_crew_folder(member);
-    if (!p.folder)
+    if (!p.folder) {
+        // The message names the module and line; the lines under it the folder and what is wrong.
+        char name[CHATTER_NAME_SIZE];
+        std::snprintf(name, sizeof name, crew_folder, member);
+        const std::string folder = std::string(wavs_folder) + "\\" + name;
+        const FileReading reading(folder.c_str());
+        file_reading_fault("missing from the data folder: the crew member's folder of speech");
         stop("%s %d", module_name, __LINE__);
+    }
     sstage_set_sample_dir(p.folder);
     chatter_entry entries[CHATTER_WSO_LINES];
     const int32_t count = line_count(speaker);
     read_lines(p, list_name, count, entries);
     for (int32_t i = 0; i < count; ++i) {
         s.samples[i] = open_sample(entries[i].name);
-        if (!s.samples[i] && must_open && !backchat_silent_name(entries[i].name) && sstage_is_active())
+        if (!s.samples[i] && must_open && !backchat_silent_name(entries[i].name) && sstage_is_active()) {
+            const FileReading reading(entries[i].name);
+            file_reading_fault("named by %s, but missing from its crew folder or no sample the program plays",
+                               list_name);
             stop("%s %d", module_name, __LINE__);
+        }
     }
     close_crew_folder(p);
     if (!s.queue)

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "engine/world/world.h"
@@ -60,7 +61,6 @@ constexpr int32_t SURFACE_SPLIT_SHIFT = 2;
 constexpr float SURFACE_UPPER_RADIUS_FACTOR = 1.0f;
 
 // Ground steering: the floor lies 1000 m / agility above the ground; angles aim 500 m ahead.
-constexpr int32_t UNIT_LENGTH = 4096;
 constexpr int64_t FLOOR_METRES = 1000;
 constexpr int32_t STEER_RATES_REACH = 512000;
 
@@ -159,13 +159,22 @@ void read_location_folders(int16_t location)
     // The first word names the location for its authors only; it is read with a bound and dropped.
     // A file that does not match stops as the backdrop's reader of the same file does: its name and
     // the item (1 the word, 2 the folder numbers).
+    // The lines under the stop say what was expected there and what stands there instead.
+    const FileReading reading(name);
     char word[LOCATION_WORD_SIZE];
     uint32_t heights = 0, textures = 0;
     int item = 0;
-    if (!sfread_word(file, word, sizeof word))
+    long start = 0;
+    sfgetpos(file, &start);
+    if (!sfread_word(file, word, sizeof word)) {
         item = 1;
-    else if (!sfread_uint(file, &heights) || !sfread_uint(file, &textures))
+        file_reading_token_fault(file, start, "the location's word", TokenKind::word, sizeof word);
+    } else if (!sfread_uint(file, &heights) || !sfread_uint(file, &textures)) {
+        // A number reader that fails leaves the position at what stands there.
         item = 2;
+        sfgetpos(file, &start);
+        file_reading_token_fault(file, start, "the height and texture folder numbers", TokenKind::number, 0);
+    }
     sfclose(file);
     if (item != 0)
         stop("%s %d", name, item);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/base/frameclock.h"
 #include "engine/base/list.h"
@@ -65,6 +66,8 @@ constexpr int weapon_energy_per_shot = 6;
 constexpr int32_t rounds_energy = -2;
 constexpr int32_t rounds_unlimited = -1;
 constexpr int32_t weapon_system = 2;
+// The ammunition ring's outer points, in percent of the panel size from the screen centre.
+constexpr int32_t ring_outer_percent = 115;
 // Items of the repair list: hardpoints are numbered from 10.
 constexpr int32_t first_hardpoint_item = 10;
 constexpr int32_t hull_colour_count = 5;
@@ -384,6 +387,11 @@ void hardpoint_place(int32_t mx, int32_t my, int32_t* column, int32_t* row)
         *row = 50 - 15 * (my >> 10);
 }
 
+// The hardpoints' labels (their state in its colour: "OK", or the damaged word in red) stand at every
+// panel size; the rounds or repair seconds under them from this panel width up (in the narrower panels
+// of the 320 and 400 pixel wide screens a number under an upper label runs over the weapon's picture).
+constexpr int32_t hardpoint_numbers_least_width = 80;
+
 void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t weapon)
 {
     const ListNode* const list = ship->hardpoints;
@@ -417,6 +425,8 @@ void hardpoint_labels(const upnship_instance* ship, const HudAnchor& a, int32_t 
         const int32_t y = hud_panel_y(a, row);
         const char* const label = sim_text_line(damaged ? 122 : 123);
         text_centred_on(label, x, y, kind, colour);
+        if (ctx().m_x < hardpoint_numbers_least_width)
+            continue;
         int32_t width = 0, height = 0;
         hud_text_extent(label, kind, &width, &height);
         char number[16];
@@ -446,6 +456,34 @@ RingLabel ring_label(const char* text, const int32_t (&corner)[2])
 bool labels_meet(const RingLabel& a, const RingLabel& b)
 {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Labels beyond the ring stand this many pixels below its outer points; the weapon's name as many above
+// the label of the scale's start.
+constexpr int32_t ring_label_gap = 2;
+
+// A label beyond the ring: from the outer point of its scale point down (the ring lies below the
+// screen's middle row).
+RingLabel label_beyond(const char* text, const int32_t (&outer)[2])
+{
+    const int32_t corner[2] = {outer[0], outer[1] + ring_label_gap};
+    return ring_label(text, corner);
+}
+
+bool meets_any(const RingLabel& label, const std::vector<RingLabel>& drawn)
+{
+    return std::any_of(drawn.begin(), drawn.end(), [&](const RingLabel& other) { return labels_meet(label, other); });
+}
+
+// The selected weapon's name where no weapon panel shows it: a line above the scale's start (the
+// ring's lowest inner point, below the screen centre, whose label "0" reaches to the right) and right of
+// it, clear of the ring, which runs from there to the left and up.
+void ring_weapon_name(const char* name)
+{
+    int32_t width = 0, height = 0;
+    hud_text_extent(name, ctx().text_font_kind, &width, &height);
+    hud_text(name, ctx().centre_x + 2 * ring_label_gap, ctx().centre_y + ctx().m_y - height - ring_label_gap,
+             ctx().primary);
 }
 }  // namespace
 
@@ -662,8 +700,7 @@ void weapon_panel_draw(void* ship, const HudAnchor& a, uint16_t)
     if (weapon < weapon_picture_count && status.weapon_pictures[weapon])
         ctx().texture_full(hud_panel_x(a, 18), hud_panel_y(a, 18), ctx().m_x * 64 / 100, ctx().m_y * 64 / 100,
                            status.weapon_pictures[weapon]);
-    if (ctx().m_x >= 100)
-        hardpoint_labels(s, a, weapon);
+    hardpoint_labels(s, a, weapon);
     // The name stays inside the sheet's frame: where it is wider (320 pixels wide screens), its last
     // words are left out ("LE-550 LASER" shows "LE-550").
     const int32_t texels = panel_texels[2] - panel_texels[0];
@@ -695,7 +732,8 @@ void ammo_ring_init(uint16_t)
 {
     const int32_t n = ammo_ring_points();
     const int64_t cx = ctx().centre_x, cy = ctx().centre_y;
-    const int64_t outer_x = 115 * ctx().m_x / 100, outer_y = 115 * ctx().m_y / 100;
+    const int64_t outer_x = int64_t{ring_outer_percent} * ctx().m_x / 100,
+                  outer_y = int64_t{ring_outer_percent} * ctx().m_y / 100;
     status.ring_count = n;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t angle = i * 4096 / n;
@@ -719,7 +757,7 @@ void ammo_ring_draw(void* ship, const HudAnchor&, uint16_t)
     if (weapon < 0 || n < 2)
         return;
     if (!(weapon_panel_count > 0 && hud_mode == panel_hud_mode))
-        hud_text(weapon_table[weapon].name, hud_design_x(308), hud_design_y(325), ctx().primary);
+        ring_weapon_name(weapon_table[weapon].name);
     constexpr int32_t no_ring_weapon = 13;
     if (weapon == no_ring_weapon)
         return;
@@ -746,8 +784,9 @@ void ammo_ring_draw(void* ship, const HudAnchor&, uint16_t)
     }
     const int32_t f = ammo_ring_label_step(static_cast<int32_t>(e));
     // Where the labels stand closer than their width (ten of the 101 points of 1001 pixels and wider are
-    // 25 pixels apart near the ring's bottom, a 3-digit label 32 wide), a label that would run into the
-    // last one drawn, or into the count's label at the scale's end, is left out for its point.
+    // 25 pixels apart near the ring's bottom, a 3-digit label 32 wide), a label that would run into one
+    // drawn, or into the count's label at the scale's end, stands beyond the ring under its outer point;
+    // one that meets another there too is left out for its point.
     char text[16];
     int64_t h = -1;
     RingLabel count_label{};
@@ -764,19 +803,22 @@ void ammo_ring_draw(void* ship, const HudAnchor&, uint16_t)
             count_label = ring_label(text, status.ring_inner[h]);
         }
     }
-    RingLabel last{};
-    bool any_label = false;
+    std::vector<RingLabel> drawn;
     int64_t sum = 0;
     for (int32_t i = 0; i < d; ++i, sum += e) {
         if (i % f == 0) {
             std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(((n - 1) / 2 + sum) / (n - 1)));
-            const RingLabel label = ring_label(text, status.ring_inner[i]);
             // (The count's label at this very point draws the same text again.)
-            const bool meets_count = h >= 0 && h != i && labels_meet(label, count_label);
-            if (!(any_label && labels_meet(label, last)) && !meets_count) {
-                hud_text(text, label.x0, label.y0, ctx().primary);
-                last = label;
-                any_label = true;
+            const bool count_here = h == i;
+            const auto free = [&](const RingLabel& label) {
+                return !meets_any(label, drawn) && (h < 0 || count_here || !labels_meet(label, count_label));
+            };
+            const RingLabel at_point = ring_label(text, status.ring_inner[i]);
+            const RingLabel beyond = label_beyond(text, status.ring_outer[i]);
+            const RingLabel* const place = free(at_point) ? &at_point : !count_here && free(beyond) ? &beyond : nullptr;
+            if (place) {
+                hud_text(text, place->x0, place->y0, ctx().primary);
+                drawn.push_back(*place);
                 continue;
             }
         }

@@ -7,6 +7,7 @@
 
 #include "engine/base/frameclock.h"
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "engine/files/stream.h"
 #include "engine/input/iomap.h"
@@ -101,8 +102,12 @@ void read_bindings()
 void read_buttons()
 {
     std::string text;
-    if (!read_whole(language_path, buttons_file, &text))
+    if (!read_whole(language_path, buttons_file, &text)) {
+        // The message names the module and line; the lines under it the file and what is wrong.
+        const FileReading reading(buttons_file);
+        file_reading_fault("missing from the language folder, or it cannot be read");
         stop("%s %d", source_name, buttons_missing_line);
+    }
     state.names = keycfg_parse_buttons(text);
 }
 

@@ -3,8 +3,10 @@
 #include "sim/text/simfont.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/base/stop.h"
+#include "engine/files/filenote.h"
 #include "engine/files/fileio.h"
 #include "game/utils/setpaths.h"
 #include "graphics/draw2d/bfont.h"
@@ -53,8 +55,13 @@ void simfont_init()
     fileio_path* const fonts = fileio_define_path("fonts", gui_root);
     for (const int32_t kind : load_order) {
         ufont_entry* const entry = fonts ? ufont_load(fonts, bitmap_fonts[kind].name) : nullptr;
-        if (!entry)
+        if (!entry) {
+            // The message names the module and line; the lines under it the font's file and what is wrong.
+            const std::string file = std::string(bitmap_fonts[kind].name) + ".ufn";
+            const FileReading reading(file.c_str());
+            file_reading_fault("missing from the fonts folder, or no font this program reads");
             stop("%s %d", source_name, bitmap_fonts[kind].missing_line);
+        }
         ufont_create_cache(entry->font, cache_flags, cache_columns, cache_rows);
         state.fonts[kind] = entry->font;
     }

@@ -22,6 +22,7 @@ char* sim_text[SIM_TEXT_COUNT] = {};
 char* sim_team_names[SIM_TEAM_NAME_COUNT] = {};
 char* sim_mission_type_names[SIM_MISSION_TYPE_NAME_COUNT] = {};
 char* sim_system_names[SIM_SYSTEM_NAME_COUNT] = {};
+char* sim_notices[SIM_NOTICE_COUNT] = {};
 
 ListNode* message_list = nullptr;
 int16_t message_font_kind = 0;
@@ -41,9 +42,12 @@ constexpr Table tables[] = {
     {sim_team_names, SIM_TEAM_NAME_COUNT},
     {sim_mission_type_names, SIM_MISSION_TYPE_NAME_COUNT},
     {sim_system_names, SIM_SYSTEM_NAME_COUNT},
+    {sim_notices, SIM_NOTICE_COUNT},
 };
 constexpr int total_strings =
     SIM_TEXT_COUNT + SIM_TEAM_NAME_COUNT + SIM_MISSION_TYPE_NAME_COUNT + SIM_SYSTEM_NAME_COUNT;
+// The notices follow the four tables; a file that ends before them leaves them empty.
+constexpr int all_strings = total_strings + SIM_NOTICE_COUNT;
 
 // The lines the mission controller uses as formats with two numbers (minutes and seconds).
 constexpr int first_progress_format = 15;
@@ -85,6 +89,13 @@ char* copy_string(const std::string& text)
 void free_message(TimedMessage* message) { block_free(message, sizeof(TimedMessage)); }
 }  // namespace
 
+const char* sim_notice_line(int32_t index)
+{
+    if (index < 0 || index >= SIM_NOTICE_COUNT || !sim_notices[index])
+        return "";
+    return sim_notices[index];
+}
+
 const char* sim_text_line(int32_t index)
 {
     if (index < 0 || index >= SIM_TEXT_COUNT || !sim_text[index])
@@ -124,11 +135,12 @@ int32_t simtext_read(fileio_file* file)
 {
     std::vector<std::string> strings;
     char buffer[SIM_TEXT_LIMIT + 1];
-    while (static_cast<int>(strings.size()) < total_strings && sfread_string(file, buffer, sizeof buffer))
+    while (static_cast<int>(strings.size()) < all_strings && sfread_string(file, buffer, sizeof buffer))
         strings.emplace_back(buffer);
     const auto count = static_cast<int32_t>(strings.size());
     if (count < total_strings)
         return count;
+    strings.resize(all_strings);
     for (int line = first_progress_format; line <= last_progress_format; ++line)
         if (!simtext_format_fits(strings[static_cast<size_t>(line)].c_str()))
             return line;

@@ -11,6 +11,11 @@ constexpr int SIM_TEXT_COUNT = 145;
 constexpr int SIM_TEAM_NAME_COUNT = 8;
 constexpr int SIM_MISSION_TYPE_NAME_COUNT = 13;
 constexpr int SIM_SYSTEM_NAME_COUNT = 10;
+// Notices of the flight's text panel, after the four tables: the raid on a defended mine has landed;
+// how to leave a flight whose mission has failed ("%s": the jump-out key's name).
+constexpr int SIM_NOTICE_COUNT = 2;
+constexpr int32_t SIM_NOTICE_RAID_LANDED = 0;
+constexpr int32_t SIM_NOTICE_JUMP_KEY = 1;
 // The longest string of the file.
 constexpr int SIM_TEXT_LIMIT = 149;
 
@@ -19,6 +24,7 @@ extern char* sim_text[SIM_TEXT_COUNT];
 extern char* sim_team_names[SIM_TEAM_NAME_COUNT];
 extern char* sim_mission_type_names[SIM_MISSION_TYPE_NAME_COUNT];
 extern char* sim_system_names[SIM_SYSTEM_NAME_COUNT];
+extern char* sim_notices[SIM_NOTICE_COUNT];
 
 // A line of sim_text, "" for an index outside the table or before the tables are read.
 const char* sim_text_line(int32_t index);
@@ -27,8 +33,12 @@ const char* sim_text_line(int32_t index);
 // missing file, a missing or damaged string, or a progress format with more than two numbers stops the
 // program.
 void simtext_load();
-// Reads the four tables in their order from an open file; the number of strings read before the first
-// that could not be read (all of them: 176). A failed read leaves the tables as they were.
+// A notice, "" for an index outside the table, before the tables are read or when the file has none.
+const char* sim_notice_line(int32_t index);
+
+// Reads the four tables in their order from an open file, then the notices where the file holds them;
+// the number of strings read before the first that could not be read (176 for the four tables, 178
+// with the notices). A failed read of the four tables leaves every table as it was.
 int32_t simtext_read(fileio_file* file);
 // 1 when a line that the mission controller formats with two numbers takes nothing else.
 int32_t simtext_format_fits(const char* text);

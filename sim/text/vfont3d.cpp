@@ -60,6 +60,29 @@ constexpr AccentEntry accent_table[] = {
 };
 constexpr uint8_t sharp_s = 223;
 
+// Glyphs that the cell's nine points cannot draw so that they read, drawn from finer points where the
+// cell has room for them (half steps of 2 pixels or more across and 3 or more down: the screens from
+// 512 x 480 up, and the cell the font starts with). Through the nine points "V" reaches the bottom's
+// middle only through the centre (both upper sides over a stem read as a tick and a slash: "CON'/OY"),
+// and "5" is the square "S" with one corner reshaped; here "V" is two arms that meet in a point at the
+// bottom's middle, and "5" a flag over a short stem, its bar a third down and its bowl rounded at the
+// right. End points: x in quarters of the cell's width span (0 left to 4 right), y in sixths of its
+// height span (0 top to 6 bottom).
+struct FineLine {
+    int32_t x0, y0, x1, y1;
+};
+struct FineGlyph {
+    uint8_t character;
+    int count;
+    FineLine lines[7];
+};
+constexpr FineGlyph fine_glyphs[] = {
+    {'V', 2, {{0, 0, 2, 6}, {4, 0, 2, 6}}},
+    {'5', 7, {{0, 0, 4, 0}, {0, 0, 0, 2}, {0, 2, 3, 2}, {3, 2, 4, 3}, {4, 3, 4, 5}, {4, 5, 3, 6}, {3, 6, 0, 6}}},
+};
+constexpr int32_t fine_quarters = 4, fine_sixths = 6;
+constexpr int32_t fine_least_half_x = 2, fine_least_half_y = 3;
+
 void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* colour)
 {
     hud_draw_context.line(x0, y0, x1, y1, colour);
@@ -98,6 +121,38 @@ void draw_accent(Accent accent, int32_t x, int32_t y, const uint8_t* colour)
     }
 }
 
+// The cell's half steps in pixels, as the template is scaled by them.
+int32_t half_x() { return (vfont3d.width - 1) / 2; }
+int32_t half_y() { return (vfont3d.height - 1) / 2; }
+
+// The finer form of a character in the present cell; none where the cell has no room for it.
+const FineGlyph* fine_glyph(uint8_t c)
+{
+    if (half_x() < fine_least_half_x || half_y() < fine_least_half_y)
+        return nullptr;
+    const uint8_t upper = c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+    for (const FineGlyph& glyph : fine_glyphs)
+        if (glyph.character == upper)
+            return &glyph;
+    return nullptr;
+}
+
+// A finer form's line in pixels from the cell's top-left corner.
+VfontSegment fine_segment(const FineLine& l)
+{
+    const int32_t span_x = 2 * half_x(), span_y = 2 * half_y();
+    return {l.x0 * span_x / fine_quarters, l.y0 * span_y / fine_sixths, l.x1 * span_x / fine_quarters,
+            l.y1 * span_y / fine_sixths};
+}
+
+void draw_fine(const FineGlyph& glyph, int32_t x, int32_t y, const uint8_t* colour)
+{
+    for (int k = 0; k < glyph.count; ++k) {
+        const VfontSegment s = fine_segment(glyph.lines[k]);
+        line(x + s.x1, y + s.y1, x + s.x2, y + s.y2, colour);
+    }
+}
+
 // The glyph entry of a plain character, -1 for none.
 int glyph_entry(uint8_t c)
 {
@@ -121,9 +176,10 @@ const AccentEntry* accent_entry(uint8_t c)
     return nullptr;
 }
 
-// What a character draws with the cursor at x: the full stop's point, the glyph's segments and an
-// accent's lines, through the visitor's point(x, y), segments(mask, x, y) and accent(accent, x, y). The
-// sharp s draws two cells and moves the cursor past the first.
+// What a character draws with the cursor at x: the full stop's point, the glyph's segments (or its
+// finer form) and an accent's lines, through the visitor's point(x, y), segments(mask, x, y),
+// fine(glyph, x, y) and accent(accent, x, y). The sharp s draws two cells and moves the cursor past the
+// first.
 template <typename Visitor>
 void char_walk(int32_t* cursor, int32_t y, uint8_t character, Visitor&& visit)
 {
@@ -144,6 +200,10 @@ void char_walk(int32_t* cursor, int32_t y, uint8_t character, Visitor&& visit)
         visit.accent(accented->accent, x, y);
         return;
     }
+    if (const FineGlyph* const fine = fine_glyph(character)) {
+        visit.fine(*fine, x, y);
+        return;
+    }
     const int entry = glyph_entry(character);
     if (entry >= 0)
         visit.segments(vfont3d.glyphs[entry], x, y);
@@ -151,11 +211,10 @@ void char_walk(int32_t* cursor, int32_t y, uint8_t character, Visitor&& visit)
 
 void scale_template()
 {
-    const int32_t half_x = (vfont3d.width - 1) / 2;
-    const int32_t half_y = (vfont3d.height - 1) / 2;
+    const int32_t hx = half_x(), hy = half_y();
     for (int k = 0; k < VFONT_SEGMENTS; ++k) {
         const VfontSegment& t = segment_template[k];
-        vfont3d.segments[k] = {t.x1 * half_x, t.y1 * half_y, t.x2 * half_x, t.y2 * half_y};
+        vfont3d.segments[k] = {t.x1 * hx, t.y1 * hy, t.x2 * hx, t.y2 * hy};
     }
 }
 }  // namespace
@@ -209,6 +268,7 @@ void vfont3d_draw_char(int32_t* cursor, int32_t y, uint8_t character, const uint
         const uint8_t* colour;
         void point(int32_t x, int32_t y) const { hud_draw_context.point(x, y, colour); }
         void segments(uint32_t mask, int32_t x, int32_t y) const { draw_segments(mask, x, y, colour); }
+        void fine(const FineGlyph& glyph, int32_t x, int32_t y) const { draw_fine(glyph, x, y, colour); }
         void accent(Accent accent, int32_t x, int32_t y) const { draw_accent(accent, x, y, colour); }
     };
     char_walk(cursor, y, character, Draw{colour});
@@ -237,15 +297,19 @@ void box_add(int32_t box[4], int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     box[2] = std::max(box[2], x1), box[3] = std::max(box[3], y1);
 }
 
-// The pixels a glyph's segments can reach with the cell's top-left corner at (x, y): the segments'
-// end points, which the lines between them stay within.
+// Widens a box to a line's ends, the line given from the cell's top-left corner at (x, y): the lines
+// between the ends stay within them.
+void line_box(int32_t box[4], int32_t x, int32_t y, const VfontSegment& s)
+{
+    box_add(box, x + std::min(s.x1, s.x2), y + std::min(s.y1, s.y2), x + std::max(s.x1, s.x2),
+            y + std::max(s.y1, s.y2));
+}
+
+// The pixels a glyph's segments can reach with the cell's top-left corner at (x, y).
 void segments_box(uint32_t mask, int32_t x, int32_t y, int32_t box[4])
 {
-    for (uint32_t left = mask & VFONT_MASK; left; left &= left - 1) {
-        const VfontSegment& s = vfont3d.segments[std::countr_zero(left)];
-        box_add(box, x + std::min(s.x1, s.x2), y + std::min(s.y1, s.y2), x + std::max(s.x1, s.x2),
-                y + std::max(s.y1, s.y2));
-    }
+    for (uint32_t left = mask & VFONT_MASK; left; left &= left - 1)
+        line_box(box, x, y, vfont3d.segments[std::countr_zero(left)]);
 }
 }  // namespace
 
@@ -259,6 +323,11 @@ bool vfont3d_string_box(int32_t x, int32_t y, const char* text, int32_t box[4])
         int32_t* box;
         void point(int32_t x, int32_t y) const { box_add(box, x, y, x, y); }
         void segments(uint32_t mask, int32_t x, int32_t y) const { segments_box(mask, x, y, box); }
+        void fine(const FineGlyph& glyph, int32_t x, int32_t y) const
+        {
+            for (int k = 0; k < glyph.count; ++k)
+                line_box(box, x, y, fine_segment(glyph.lines[k]));
+        }
         // The accents' lines lie within the three rows above the cell, between its second column and
         // its third last.
         void accent(Accent, int32_t x, int32_t y) const

@@ -4,8 +4,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/base/frameclock.h"
 #include "engine/base/list.h"
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
@@ -32,6 +34,10 @@ constexpr const char* TRANSPORT_CLASS = "Transport";
 // Progress times: coarse units to metres, and metres to seconds at a convoy's pace.
 constexpr int32_t COARSE_PER_METRE = 8;
 constexpr int32_t METRES_PER_SECOND = 33;
+// A capture group's closing rate is measured over this many hundredths of a second.
+constexpr uint32_t APPROACH_SPAN = 1000;
+constexpr int64_t TICKS_PER_SECOND = 100;
+constexpr int32_t SETTLED_SPANS = 2;
 constexpr uint32_t NO_PROGRESS = 100000;
 // The score a hunter's target must beat, and the weights of the candidates.
 constexpr int64_t PICK_START_SCORE = 256000000;
@@ -42,6 +48,16 @@ constexpr int64_t WEIGHT_FIGHTING = 2;
 // The value of a formation of installations by its number of members.
 constexpr int32_t SMALL_BASE_MEMBERS = 2;
 constexpr int32_t MIDDLE_BASE_MEMBERS = 5;
+
+// A capture group's approach to its landing point: the distance left beyond the arrival distance
+// (coarse units) at the game time since, the closing rate last measured and the spans measured.
+struct Approach {
+    int32_t formation;
+    int64_t beyond;
+    uint32_t since;
+    int64_t rate;
+    int32_t spans;  // spans measured
+};
 
 struct FormationState {
     class_record* klass = nullptr;
@@ -57,8 +73,14 @@ struct FormationState {
     Symbol* cancel_attacker = nullptr;
     Symbol* is_transport = nullptr;
     Symbol* get_cargo = nullptr;
+    std::vector<Approach> approaches;
 };
 FormationState formations;
+
+void forget_approach(int32_t id)
+{
+    std::erase_if(formations.approaches, [id](const Approach& a) { return a.formation == id; });
+}
 
 void* id_item(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
 
@@ -100,6 +122,7 @@ int32_t formation_destroy(int32_t id, intptr_t, intptr_t, intptr_t)
     if (f->members)
         list_destroy(f->members);
     f->members = nullptr;
+    forget_approach(id);
     const int32_t answer = call_inherited0(formations.parent, id);
     send_message1(gamecon_id, formations.progress, NO_PROGRESS);
     return answer;
@@ -348,8 +371,87 @@ int32_t formation_get_value(int32_t id, intptr_t, intptr_t, intptr_t)
 
 // ---- Centre, progress and the frame.
 
-// Seconds a capture group or convoy needs to its point or target.
-void offer_progress(const formation_instance* f)
+// The mean of the members' positions, whole: the rate of approach is measured on it, since the
+// formation's own centre moves in steps of 4096 world units, which over a measuring span make its
+// rate wobble by a few per cent. The centre when no member has a position.
+void members_mean(const formation_instance* f, int32_t out[3])
+{
+    int64_t sum[3] = {0, 0, 0};
+    int64_t count = 0;
+    for (const int32_t unit : ids_of(f->members)) {
+        int32_t at[3];
+        if (!object_position(unit, at))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            sum[k] += at[k];
+        ++count;
+    }
+    const int32_t centre[3] = {f->position.x, f->position.y, f->position.z};
+    for (int k = 0; k < 3; ++k)
+        out[k] = count ? static_cast<int32_t>(sum[k] / count) : centre[k];
+}
+
+// True when a member still has troops on board.
+bool carries_troops(const formation_instance* f)
+{
+    for (const int32_t unit : ids_of(f->members))
+        if (send_message0(unit, formations.get_cargo) > 0)
+            return true;
+    return false;
+}
+
+// How fast a capture group closes on its landing point, coarse units a second, measured over at least
+// APPROACH_SPAN hundredths of a second; 0 until it has been measured over a second span (the first
+// holds the transports' climb to their pace from the start) or while the group does not close.
+// The group's own speed does not tell it: its transports climb or sink and turn on the way, and fly at
+// the pace of their type.
+int64_t closing_rate(int32_t id, int64_t beyond)
+{
+    auto found = std::find_if(formations.approaches.begin(), formations.approaches.end(),
+                              [id](const Approach& a) { return a.formation == id; });
+    if (found == formations.approaches.end()) {
+        formations.approaches.push_back({id, beyond, game_ticks, 0, 0});
+        return 0;
+    }
+    const uint32_t elapsed = game_ticks - found->since;
+    if (elapsed >= APPROACH_SPAN) {
+        found->rate = (found->beyond - beyond) * TICKS_PER_SECOND / elapsed;
+        found->beyond = beyond;
+        found->since = game_ticks;
+        ++found->spans;
+    }
+    return found->spans >= SETTLED_SPANS ? found->rate : 0;
+}
+
+// Seconds a capture group with transports needs to the point above its target where it puts its troops
+// down (the target's position at the capture height), which it reaches within the arrival distance, at
+// the rate it has been closing on it. 0 once it is there (its raid has landed), and at least 1 before,
+// so that an estimate that rounds down is not taken for the landing. -1, no offer, while the rate is
+// not known or the group does not close, and once its transports carry nothing (no raid to come).
+int32_t capture_seconds(int32_t id, const formation_instance* f)
+{
+    int32_t goal[3];
+    if (!object_position(static_cast<int32_t>(f->order_arg), goal))
+        return -1;
+    goal[1] = mode_upd_value(MODE_UPD_CAPTURE_HEIGHT);
+    const int32_t centre[3] = {f->position.x, f->position.y, f->position.z};
+    if (int64_t{coarse_distance(centre, goal)} <= arrival_distance())
+        return 0;
+    int32_t here[3];
+    members_mean(f, here);
+    const int64_t beyond = std::max<int64_t>(int64_t{coarse_distance(here, goal)} - arrival_distance(), 1);
+    if (!carries_troops(f))
+        return -1;
+    const int64_t rate = closing_rate(id, beyond);
+    if (rate <= 0)
+        return -1;
+    return static_cast<int32_t>(std::clamp<int64_t>(beyond / rate, 1, NO_PROGRESS - 1));
+}
+
+// Seconds a capture group or convoy needs to its point or target. A convoy's point is its course's
+// end, reached at a convoy's pace; a capture group with transports counts to its landing; another
+// capture group counts to its target at a convoy's pace.
+void offer_progress(int32_t id, const formation_instance* f)
 {
     int32_t goal[3] = {0, 0, 0};
     bool known = false;
@@ -359,6 +461,11 @@ void offer_progress(const formation_instance* f)
         goal[1] = point[1];
         goal[2] = point[2];
         known = true;
+    } else if (f->order == ORDER_CAPT && f->type == FORMATION_CAPTURE) {
+        const int32_t seconds = capture_seconds(id, f);
+        if (seconds >= 0)
+            send_message1(gamecon_id, formations.progress, seconds);
+        return;
     } else if (f->order == ORDER_CAPT) {
         known = object_position(static_cast<int32_t>(f->order_arg), goal) != 0;
     }
@@ -381,7 +488,7 @@ int32_t formation_position_update(int32_t id, intptr_t, intptr_t, intptr_t)
     world_set_position(f, centre);
     send_message0(f->parent, sim_selector(SEL_POSITION_UPDATE));
     if (const formation_instance* const same = formation_record(id); same && offers_progress(same->type))
-        offer_progress(same);
+        offer_progress(id, same);
     return id;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/random.h"
 #include "engine/base/stop.h"
 #include "engine/base/symbol.h"
+#include "engine/input/iomap.h"
 #include "engine/objects/objfile.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
@@ -69,6 +70,9 @@ constexpr uint8_t green[4] = {0, 255, 0, 255};
 constexpr uint8_t red[4] = {0, 0, 255, 255};
 constexpr uint8_t yellow[4] = {0, 255, 255, 255};
 
+// Formations offer their arrival times at least once in this many frames.
+constexpr uint32_t OFFER_ROUND_FRAMES = 16;
+
 // The type-2 "Tracking Camera": its place in the mission start's camera table.
 constexpr int tracking_camera_place = 2;
 
@@ -86,6 +90,14 @@ static_assert(sr_wingman_fate + 2 == SIM_RESULT_SIZE);
 struct ControllerState {
     // The status last announced to the player.
     int32_t last_announced = MISSION_IN_PROGRESS;
+    // Arrivals offered, as times on the mission clock (milliseconds), -1 for none: the soonest of this
+    // round of offers and of the round before, and the one the progress time counts down to.
+    int64_t arrival_now = -1;
+    int64_t arrival_before = -1;
+    int64_t arrival_ms = -1;
+    uint32_t round_frame = 0;
+    // A raid on a defended mine has reached the place where it puts its troops down.
+    bool raid_landed = false;
     // The sim_text line last made the closing text, 0 for none.
     int32_t closing_line = 0;
     // Units captured in this flight: their jump out ends the capture and is no escape.
@@ -258,9 +270,11 @@ void announce_status(gamecon_instance* c)
     backchat_cue(success ? cue_success : cue_failure);
 }
 
+// No enemies left is good news only while the mission can still be won: when they have gone because
+// the convoy got away, the failure is the news.
 void announce_no_enemies(gamecon_instance* c)
 {
-    if (c->opposing_alive != 0 || c->enemy_gone_announced)
+    if (c->opposing_alive != 0 || c->enemy_gone_announced || c->status == MISSION_FAILED)
         return;
     simtext_add_message(sim_text_line(line_no_enemies), status_message_ms, blinking, green);
     backchat_cue(cue_no_enemies);
@@ -298,12 +312,46 @@ void run_countdown(gamecon_instance* c)
         end_flight(c);
 }
 
+// The sooner of two arrivals, -1 standing for none.
+int64_t sooner(int64_t a, int64_t b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+// Every formation that offers an arrival offers it again within a round of frames as it moves: the
+// arrival counted down to is the soonest of the last two rounds, so that an estimate of one formation
+// that a later one corrects is dropped within two rounds, while the soonest of several formations
+// stays. When no offers come it is kept, counting down.
+void end_offer_round()
+{
+    if (frame_count - state.round_frame < OFFER_ROUND_FRAMES)
+        return;
+    state.round_frame = frame_count;
+    state.arrival_before = state.arrival_now;
+    state.arrival_now = -1;
+}
+
+void hold_arrival()
+{
+    const int64_t held = sooner(state.arrival_before, state.arrival_now);
+    if (held >= 0)
+        state.arrival_ms = held;
+}
+
+// The whole seconds left to the arrival held, rounded up, 0 once it is due.
+uint32_t seconds_to_arrival(const gamecon_instance* c)
+{
+    const int64_t left = std::max<int64_t>(state.arrival_ms - c->mission_time, 0);
+    return static_cast<uint32_t>((left + 999) / 1000);
+}
+
 int32_t update(int32_t id, intptr_t, intptr_t, intptr_t)
 {
     gamecon_instance* const c = controller_of(id);
     if (!c)
         return 0;
     c->mission_time += static_cast<int32_t>(frame_ms);
+    end_offer_round();
+    hold_arrival();
+    if (state.arrival_ms >= 0)
+        c->progress_time = seconds_to_arrival(c);
     c->status = static_cast<int16_t>(mission_status(c));
     announce_status(c);
     announce_no_enemies(c);
@@ -653,14 +701,28 @@ int32_t get_status(int32_t id, intptr_t buffer, intptr_t, intptr_t)
     return id;
 }
 
+// An offer of seconds to an arrival, made again as the formation that offers it moves, kept as a time
+// on the mission clock, so that the progress time counts down a second a second between the offers
+// (end_offer_round: which offer counts). The offer 100000 clears them; 0 from the raid on a defended
+// mine tells that the raid has landed.
 int32_t progress(int32_t id, intptr_t seconds, intptr_t, intptr_t)
 {
     gamecon_instance* const c = controller_of(id);
     if (!c)
         return 0;
     const auto t = static_cast<uint32_t>(seconds);
-    if (t < c->progress_time || t == PROGRESS_NONE)
-        c->progress_time = t;
+    if (t == PROGRESS_NONE) {
+        state.arrival_now = state.arrival_before = state.arrival_ms = -1;
+        c->progress_time = PROGRESS_NONE;
+        return id;
+    }
+    if (t > PROGRESS_NONE)
+        return id;
+    state.arrival_now = sooner(state.arrival_now, int64_t{c->mission_time} + int64_t{t} * 1000);
+    hold_arrival();
+    c->progress_time = seconds_to_arrival(c);
+    if (t == 0 && record_type(c) == type_defend_mine)
+        state.raid_landed = true;
     return id;
 }
 
@@ -685,8 +747,22 @@ int32_t progress_line(int16_t type)
     }
 }
 
+// How to leave a failed mission: the notice with the name of the key that the flight's input map
+// binds to the jump-out; false when there is no such notice or key.
+bool jump_hint(char* out)
+{
+    char key[32];
+    const char* const notice = sim_notice_line(SIM_NOTICE_JUMP_KEY);
+    if (!*notice || !map_action_key_name("gate_out", key, sizeof key))
+        return false;
+    simtext_fill_line(notice, "s", key, out, GAMECON_TEXT_SIZE);
+    return true;
+}
+
 // Types without progress always answer 0 with an empty line; the others answer 1, with an empty line
-// while no progress time is set.
+// while no progress time is set. A failed mission of any type says instead how to leave the flight,
+// which goes on until the player does; a defended mine whose raid has landed says so once no raid is
+// still to come.
 int32_t get_progress(int32_t id, intptr_t buffer, intptr_t, intptr_t)
 {
     const gamecon_instance* const c = controller_of(id);
@@ -696,6 +772,13 @@ int32_t get_progress(int32_t id, intptr_t buffer, intptr_t, intptr_t)
     const int32_t line = progress_line(record_type(c));
     if (line < 0)
         return 1;
+    if (c->status == MISSION_FAILED && out && jump_hint(out))
+        return 1;
+    const bool no_raid_due = c->progress_time == 0 || c->progress_time >= PROGRESS_NONE;
+    if (line == line_attack_in && state.raid_landed && no_raid_due && out) {
+        std::snprintf(out, GAMECON_TEXT_SIZE, "%s", sim_notice_line(SIM_NOTICE_RAID_LANDED));
+        return 1;
+    }
     if (!out)
         return line == 0 ? 0 : 1;
     out[0] = '\0';

@@ -87,9 +87,17 @@ void drop_order_and_slow(active_instance* unit)
 }
 
 // Height above the ground; a point without ground below it (or below height 0) counts the ground as 0.
+// Over a moon the terrain holds its heights only around the viewer: a tank sent to capture an object
+// where the terrain holds none goes by the height of that object, which was put on the ground while
+// its ground was held. Counted from height 0 instead, it would bob between coming down and climbing
+// towards a mine standing higher, and never reach it while the player is far away. (In space there is
+// no ground at all, and a tank put down there keeps coming down.)
 int64_t height_above_ground(const active_instance* unit)
 {
     const int32_t ground = ground_height_at(unit->position.x, unit->position.z);
+    if (surface_mission && ground == GROUND_NO_HEIGHT && unit->order == ORDER_CAPT && live(unit->order_arg))
+        if (const base_instance* const target = base_of(static_cast<int32_t>(unit->order_arg)))
+            return int64_t{unit->position.y} - target->position.y;
     return int64_t{unit->position.y} - (ground < 0 ? 0 : ground);
 }
 

@@ -21,7 +21,6 @@
 namespace {
 constexpr int32_t PIECE_SPIN_RANGE = 50;
 constexpr int32_t PIECE_SHORTEST_LIFE = 1000;
-constexpr int32_t UNIT_LENGTH = 4096;
 constexpr int UNIT_SHIFT = 12;
 // Draw flag of a piece made while a take is played back.
 constexpr uint32_t REPLAY_PIECE_FLAG = 2;

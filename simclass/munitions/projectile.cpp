@@ -50,7 +50,6 @@ constexpr int64_t HALF_WAY_DENOMINATOR = 16;
 constexpr int32_t TEAM_COUNT = 8;
 constexpr int32_t FLASH_COLOUR_COUNT = 8;
 constexpr int WEAPON_AREA_RADIUS = 5 - 1;
-constexpr int32_t SPIN_AXIS = 2;
 constexpr uint16_t ANIMATION_COLUMN_MASK = 3;
 constexpr int32_t ANIMATION_ROW_STEP = 4096;
 constexpr int32_t ANIMATION_CELL_SPAN = ANIMATION_CELL - 1;

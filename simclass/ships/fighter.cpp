@@ -61,7 +61,6 @@ constexpr int STEM_LENGTH = 5;
 constexpr int LETTERS_AT = 3;
 constexpr int SHAPE_NAME_SIZE = 32;
 constexpr uint32_t FIRST_RETHINK = 15;
-constexpr int32_t RETHINK_NOW = 16;
 constexpr int32_t METRE_SHIFT_UNITS = 10;
 constexpr int32_t LOOPING = -1;
 constexpr size_t CLASS_NAME_BUFFER = 64;

@@ -1,6 +1,8 @@
-// Fuzz target: arbitrary bytes as the registry file: opening keys, reading values and writing the file
-// back must stay in bounds, and whatever is read back is terminated and fits the caller's buffer.
+// Fuzz target: arbitrary bytes as the registry file: telling what is wrong with it, opening keys, reading
+// values and writing the file back must stay in bounds, and whatever is read back is terminated and fits
+// the caller's buffer.
 #include <cstring>
+#include <string>
 
 #include "fuzz_support.h"
 #include "platform/win32/registry.h"
@@ -19,6 +21,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     space.write("registry.ini", data, size);
+    // A fault is one short line of text: no line of the file is quoted in it.
+    const std::string fault = registry_file_fault();
+    if (fault.size() > 200 || fault.find('\n') != std::string::npos)
+        __builtin_trap();
     const char* const keys[] = {"SOFTWARE", "MICROSOFT", "Windows", "CurrentVersion", "App Paths", "drov.exe"};
     HKEY key = HKEY_LOCAL_MACHINE;
     for (const char* const name : keys) {

@@ -19,6 +19,8 @@ using namespace game_road;
 constexpr int type_x = 72, type_step_x = 106, type_y = 91, type_step_y = 20;
 constexpr int side_x = 72, side_step_x = 134, side_y = 235, side_step_y = 20;
 constexpr int build_x = 509, build_y = 441;
+// The OK of the notice that tells why no mission was built.
+constexpr int cheat_notice_ok_x = 320, cheat_notice_ok_y = 290;
 constexpr int attacker_list = 0, defender_list = 1, sponsor_list = 2;
 enum Side { earth, mars, venus, upn, aliens, pirates };
 constexpr int mission_types = 12;
@@ -44,6 +46,11 @@ void fly_cheat_mission(Script& s, int f, int type, Side attacker, Side defender)
     s.click(f + 70, side_x + side_step_x * defender_list, side_y + side_step_y * defender);
     s.click(f + 85, side_x + side_step_x * sponsor_list, side_y + side_step_y * earth);
     s.click(f + 110, build_x, build_y);
+    if (type == attack_infestation) {
+        // No location for it: the notice says so and the player stays; OK, then back to the hub.
+        s.click(f + 130, cheat_notice_ok_x, cheat_notice_ok_y);
+        s.click(f + 150, back_x, back_y);
+    }
     s.click(f + 180, hub_launch_x, hub_launch_y);
     s.key(f + 260, "Space");
     eject(s, f + 500);

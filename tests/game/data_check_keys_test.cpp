@@ -39,11 +39,13 @@
 #include "game/utils/gameutil.h"
 #include "game/utils/objdesc.h"
 #include "game/utils/setpaths.h"
+#include "gui/graphic/graphic.h"
 #include "gui/region/region.h"
 #include "gui/widgets/listbox.h"
 #include "platform/core/clock.h"
 #include "platform/core/vfs.h"
 #include "game_folders.h"
+#include "save_over_saved.h"
 #include "sample_gui_fixture.h"
 #include "test_support.h"
 
@@ -341,6 +343,12 @@ TEST_F(KeysDataCheck, TheProgramsNamesExistWithTheirClasses)
         {"keycfg_apply_fail", "PopUp"},
         {"keycfg_save_changes", "PopUp"},
         {"keycfg_repeated_key_text", "sRegion"},
+        {"keycfg_repeated_key_button", "sRegion"},
+        {"detail_title", "sRegion"},
+        {"load_refused", "PopUp"},
+        {"load_refused_slot", "sRegion"},
+        {"load_refused_why", "sRegion"},
+        {"memcard_no_delete", "PopUp"},
         {"keyconfg_list_scroll", "Scroller"},
         {"add_key", "sButton"},
         {"delete_primary", "sButton"},
@@ -429,6 +437,77 @@ TEST_F(KeysDataCheck, EveryIntelligenceTextLaysOutInItsWindow)
                 }
             }
     }
+}
+
+// The scroll buttons of every intelligence window stay hidden while the window is empty and show once it
+// holds a text longer than it shows (and only then).
+TEST_F(KeysDataCheck, TheIntelScrollButtonsShowOnlyForATextLongerThanItsWindow)
+{
+    const struct {
+        const char* screen;
+        const char* window;
+        const char* file;
+    } screens[] = {{"pirate_intel_screen", "pirate_text", "pcatapul.txt"},
+                   {"inner_intel_screen", "inner_text", "mafort.txt"},
+                   {"upn_intel_screen", "upn_text", "uscout.txt"},
+                   {"weapon_intel_screen", "weapon_text", "le550.txt"},
+                   {"alien_intel_screen", "alien_text", "bangerh.txt"}};
+    const auto buttons_shown = [&](const char* window) {
+        int shown = 0;
+        for (const char* step : {"up", "down", "pg_up", "pg_dn"})
+            shown += enabled((std::string(window) + "_" + step).c_str()) ? 1 : 0;
+        return shown;
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.screen);
+        show(s.screen);
+        EXPECT_EQ(buttons_shown(s.window), 0) << "an empty window has nothing to scroll";
+        textwin_instance* const w = textwin_of(named(s.window));
+        ASSERT_NE(w, nullptr);
+        fileio_free_path(w->text_path);
+        w->text_path = fileio_define_path(
+            (vfs_windows_path(sample("data/language/english/intel").c_str()) + "\\").c_str(), nullptr);
+        std::snprintf(w->file_name, sizeof w->file_name, "%s", s.file);
+        send_message0(named(s.window), getsym("load_text_file"));
+        ASSERT_EQ(w->loaded, 1);
+        EXPECT_EQ(buttons_shown(s.window), w->line_count > w->visible_lines ? 4 : 0);
+        // A text too long for the window shows all four.
+        w->line_count = w->visible_lines + 1;
+        send_message0(named(s.window), getsym("enable_scroll"));
+        EXPECT_EQ(buttons_shown(s.window), 4);
+    }
+}
+
+// On entering the aliens' screen no entry looks chosen (the window asks for a choice): every alien known
+// shows one of the three detail pictures, none of which is the chosen entry's look.
+TEST_F(KeysDataCheck, NoAlienLooksChosenOnEntry)
+{
+    campaign_write_i32(CS_ALIEN_STATE, 1);
+    alien_stage_override = 1;
+    show("alien_intel_screen");
+    const auto file_of = [&](int32_t picture) {
+        const auto* const b = static_cast<const graphic_instance*>(object_instance(picture));
+        return std::string(b && b->file ? b->file : "");
+    };
+    const std::string chosen = file_of(named("choice_on_bit"));
+    ASSERT_FALSE(chosen.empty());
+    const std::set<std::string> details = {file_of(named("alien_low_bit")), file_of(named("alien_normal_bit")),
+                                           file_of(named("alien_full_bit"))};
+    EXPECT_EQ(details.size(), 3u);
+    EXPECT_EQ(details.count(chosen), 0u);
+    int shown = 0;
+    for (const char* name :
+         {"mag_onoff", "burrower_onoff", "spit_onoff", "crawler_onoff", "thun_onoff", "slider_onoff", "feed_onoff",
+          "hump_onoff", "blob_onoff", "slugger_onoff", "balls_onoff", "crystal_onoff", "gob_onoff", "banger_onoff"}) {
+        if (!enabled(name))
+            continue;
+        ++shown;
+        // Every alien known shows its detail picture (none the plain off face of a choice not taken).
+        EXPECT_EQ(details.count(file_of(gui_ref_id(region_of(named(name))->graphic))), 1u) << name;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_STREQ(region_of(named("alien_intel_screen_title"))->text_buf, "CHOOSE AN ALIEN");
+    alien_stage_override = 0;
 }
 
 // The options screen with the real controller: the sound tab first, the key page on its tab with the
@@ -521,14 +600,47 @@ std::string saved_file(const fs::path& path)
 
 // The cheat screen opens with two different sides chosen: a mission built with only its type chosen has
 // an enemy to fly against.
+// The campaign switches each say on their line what they did; the player stays on the screen.
+TEST_F(KeysDataCheck, TheCheatScreensSwitchesSayWhatTheyDid)
+{
+    option_set = OPTION_SET_CAMPAIGN;
+    show("cheat_screen");
+    research_all_complete = 0;
+    const struct {
+        const char* button;
+        const char* told;
+    } switches[] = {{"cheat_research_on", "ALL RESEARCH COMPLETE"},
+                    {"cheat_aliens_on", "ALIENS HERE THIS TURN"},
+                    {"cheat_research_off", "RESEARCH AS FUNDED"},
+                    {"cheat_aliens_off", "ALIENS ARRIVE LATER"}};
+    for (const auto& s : switches) {
+        click(s.button);
+        EXPECT_STREQ(gui_get_text("cheat_switch_text"), s.told) << s.button;
+        EXPECT_EQ(current_screen(), named("cheat_screen")) << s.button;
+        if (std::string(s.button) == "cheat_research_on") {
+            EXPECT_EQ(research_all_complete, 1);
+        }
+    }
+    EXPECT_EQ(research_all_complete, 0);
+}
+
 TEST_F(KeysDataCheck, TheCheatScreensFirstMissionHasAnEnemy)
 {
     option_set = OPTION_SET_CAMPAIGN;
     show("cheat_screen");
+    // Without a type no mission is built: the notice says so and the player stays on the screen.
+    campaign_write_i16(CS_SELECTED_MISSION_SLOT, -1);
+    click("cheat_accept");
+    EXPECT_EQ(current_screen(), named("cheat_notice"));
+    EXPECT_STREQ(gui_get_text("cheat_notice_text"), "CHOOSE A MISSION TYPE FIRST");
+    EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), -1);
+    click("cheat_notice_ok");
+    EXPECT_EQ(current_screen(), named("cheat_screen"));
     // The type chosen as a click would: its button on, then its own actions.
     send_message0(named("cheat_type_1"), getsym("GUI_on"));
     click("cheat_type_1");
     click("cheat_accept");
+    EXPECT_EQ(current_screen(), named("in_game_start")) << "a mission built is launched from the hub";
     EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), SLOT_SINGLE);
     EXPECT_EQ(campaign_read_i16(CS_SINGLE_MISSION + MR_TYPE), 1);
     const int16_t attacker = campaign_read_i16(CS_SINGLE_MISSION + MR_ATTACKER);
@@ -572,23 +684,19 @@ TEST_F(KeysDataCheck, TheSaveScreenAndTheCardsAskBeforeReplacingASavedGame)
             open();
             click(s.save);
             close_result();
-            const std::string first = saved_file(file);
-            ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE) << "an empty slot is saved at once";
-            campaign_write_i16(CS_CAMPAIGN_TURN, 6);
-            for (const char* const answer : {"keep_it", "replace"}) {
+            ASSERT_EQ(saved_file(file).size(), CAMPAIGN_STATE_SIZE) << "an empty slot is saved at once";
+            SaveOverSaved steps;
+            steps.slot_bytes = [&] { return saved_file(file); };
+            steps.save = [&] {
                 open();
                 click(s.save);
-                EXPECT_EQ(current_screen(), named(s.popup));
-                EXPECT_TRUE(saved_file(file) == first) << "asked: the slot's file is unchanged";
-                click((std::string(s.popup) + "_" + answer).c_str());
+            };
+            steps.expect_asked = [&] { EXPECT_EQ(current_screen(), named(s.popup)); };
+            steps.answer = [&](bool replace) {
+                click((std::string(s.popup) + (replace ? "_replace" : "_keep_it")).c_str());
                 close_result();
-                if (std::string(answer) == "keep_it") {
-                    EXPECT_TRUE(saved_file(file) == first) << "kept: the slot's file is unchanged";
-                }
-            }
-            const std::string replaced = saved_file(file);
-            ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
-            EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), 6) << "replaced by the game played";
+            };
+            expect_save_asks_before_replacing(steps, 6);
         }
     }
     option_set = OPTION_SET_CAMPAIGN;

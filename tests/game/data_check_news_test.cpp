@@ -381,6 +381,60 @@ TEST_F(NewsDataCheck, ThePlanetLightsShowEachPlanetsStabilityAndValue)
     EXPECT_FALSE(enabled(named("earth_ST_graph")));
 }
 
+// Each page has its own key: the lights' green, yellow and red, or the history's lines in their planets'
+// colours (the stability graph's), each planet's name written in its line's colour.
+TEST_F(NewsDataCheck, ThePlanetsPagesEachShowTheKeyOfTheirColours)
+{
+    load_as_the_game_does();
+    show("in_game_start");
+    click("hub_status");
+    const char* const history_key[] = {"status_history_key",         "status_history_scale",
+                                       "status_history_key_mercury", "status_history_key_venus",
+                                       "status_history_key_earth",   "status_history_key_mars"};
+    const auto shown = [&](bool history) {
+        EXPECT_EQ(enabled(named("status_hint")), !history);
+        for (const char* name : history_key)
+            EXPECT_EQ(enabled(named(name)), history) << name;
+    };
+    shown(false);
+    click("status_scale");
+    shown(true);
+    // The names' colours are the lines': Mercury yellow, Venus green, Earth blue, Mars red.
+    const struct {
+        const char* name;
+        uint8_t r, g, b;
+    } colours[] = {{"status_history_key_mercury", 255, 255, 0},
+                   {"status_history_key_venus", 0, 255, 0},
+                   {"status_history_key_earth", 0, 127, 255},
+                   {"status_history_key_mars", 255, 0, 0}};
+    for (const auto& c : colours) {
+        const region_instance* const r = region_of(named(c.name));
+        ASSERT_NE(r->text, nullptr) << c.name;
+        const uint8_t* const colour = r->text->colour;
+        EXPECT_EQ((std::vector<int>{colour[BGRA_RED], colour[BGRA_GREEN], colour[BGRA_BLUE]}),
+                  (std::vector<int>{c.r, c.g, c.b}))
+            << c.name;
+    }
+    click("status_lights");
+    shown(false);
+}
+
+// BACK stands at the bottom left on the news screen and its archive, as on every other screen; the reel
+// carries its own caption and has no second one.
+TEST_F(NewsDataCheck, TheNewsScreensHaveBackAtTheBottomLeft)
+{
+    load_as_the_game_does();
+    for (const char* screen : {"news_screen", "news_archive_screen"}) {
+        show(screen);
+        const region_instance* const back =
+            region_of(named((std::string(screen) == "news_screen" ? "news_back" : "news_archive_back")));
+        ASSERT_NE(back, nullptr) << screen;
+        EXPECT_EQ(back->area.x, 20) << screen;
+        EXPECT_EQ(back->area.y, 424) << screen;
+    }
+    EXPECT_EQ(gui_find("news_reel_caption"), 0);
+}
+
 // The news screen: the turn's headlines one at a time with the arrows and the counter, a picture clip
 // in the well, and the aliens' arrival full-screen (without the sound stage its video starts at once).
 TEST_F(NewsDataCheck, TheNewsScreenStepsThroughTheTurnsNewsAndPlaysTheirClips)

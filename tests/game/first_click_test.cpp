@@ -19,7 +19,7 @@ using namespace game_road;
 constexpr int hub_news_x = 250, hub_news_y = 312;
 constexpr int hub_planets_x = 390, hub_planets_y = 312;
 constexpr int hub_cards_x = 84, hub_cards_y = 184;
-constexpr int news_back_x = 510, news_back_y = 442;
+constexpr int news_back_x = 130, news_back_y = 442;
 constexpr int planets_back_x = 130, planets_back_y = 442;
 
 // Move, press and release in one frame, as a quick player or a scripted pointer gives them.

@@ -213,16 +213,17 @@ inline void name_pilot(const fs::path& folder, const char* name = "Tester")
     std::ofstream(folder / "save" / "quelm.cfg", std::ios::binary) << "4 \"" << name << "\" 4 0 0 1 ";
 }
 
-// Copies the sample tree and the program into a new folder, with a named pilot, and runs the script
-// there headless with a renderer option ("-arp" unless another is given) and any further environment
-// settings ("NAME=value ..."); the run's output is in "run.log". Answers the folder (the caller removes
-// it).
-inline fs::path run_game(const Script& road, const std::string& renderer = "-arp", const std::string& environment = "")
+// Copies the sample tree and the program into a new folder, with a named pilot ("Tester" unless another
+// is given), and runs the script there headless with a renderer option ("-arp" unless another is given)
+// and any further environment settings ("NAME=value ..."); the run's output is in "run.log". Answers the
+// folder (the caller removes it).
+inline fs::path run_game(const Script& road, const std::string& renderer = "-arp", const std::string& environment = "",
+                         const char* pilot = "Tester")
 {
     const fs::path folder = make_temp_dir();
     fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
     fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
-    name_pilot(folder);
+    name_pilot(folder, pilot);
     std::ofstream(folder / "road.txt") << road.text();
     const std::string command =
         "cd '" + folder.string() + "' && " + environment +

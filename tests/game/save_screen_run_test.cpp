@@ -60,5 +60,21 @@ TEST(SaveScreen, ASlotsLineShowsTheGameSavedThere)
     if (!HasFailure())
         fs::remove_all(folder);
 }
+// A save is titled with the pilot's name whole, blanks and all, where the slot's line has room for it.
+TEST(SaveScreen, ASavesTitleKeepsThePilotsWholeName)
+{
+    Script s;
+    s.click(190, new_campaign_x, new_campaign_y);
+    s.click(220, hub_save_x, hub_save_y);
+    s.click(250, save_slot_x, save_slot_y);
+    s.frame = 280;
+    const fs::path folder = run_game(s, "-arp", "", "Nova pilot");
+    const std::string bytes = read_file(folder / "save" / "Drov000.sav");
+    ASSERT_GT(bytes.size(), 32u);
+    // The title's 32 bytes at the file's start: the text and its end.
+    EXPECT_EQ(std::string(bytes.c_str()), "TURN 1, Nova pilot");
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
 #endif
 }  // namespace

@@ -50,6 +50,9 @@ constexpr int more_funding_x = 296, more_funding_y = 366;
 constexpr int keys_tab_x = 307, keys_tab_y = 72;
 constexpr int key_row_y = 122, key_row_height = 18, key_rows_x = 60;
 constexpr int add_key_x = 64, apply_x = 504, key_buttons_y = 358;
+constexpr int delete_1_x = 152, done_x = 130, done_y = 442;
+// The question "apply the new keys?": its APPLY; the one-button notices' OK.
+constexpr int question_apply_x = 216, question_y = 292, notice_ok_x = 320, notice_ok_y = 292;
 
 constexpr int ground_map_type = 15, hud_slot = 1, step = 5, chosen_row = 9;
 
@@ -270,6 +273,43 @@ Script keys_road()
     return s;
 }
 
+// The first command's only key deleted, DONE, the question's APPLY refused (a command has no key), the
+// command given G, APPLY and the OK of "keys saved": the page stays, and a key then bound to another
+// command is applied there too.
+Script refused_keys_road()
+{
+    Script s = from_hub();
+    const int row_0_y = key_row_y + key_row_height / 2;
+    s.click(hub, effects_hub_options_x, effects_hub_options_y);
+    s.click(hub + 30, keys_tab_x, keys_tab_y);
+    s.click(hub + 50, key_rows_x, row_0_y);
+    s.click(hub + 70, delete_1_x, key_buttons_y);
+    s.click(hub + 90, done_x, done_y);
+    s.click(hub + 110, question_apply_x, question_y);
+    s.click(hub + 130, notice_ok_x, notice_ok_y);
+    s.click(hub + 150, key_rows_x, row_0_y);
+    s.click(hub + 170, add_key_x, key_buttons_y);
+    s.key(hub + 190, "G");
+    s.click(hub + 210, apply_x, key_buttons_y);
+    s.click(hub + 230, notice_ok_x, notice_ok_y);
+    s.click(hub + 260, key_rows_x, key_row_y + key_row_height * chosen_row + key_row_height / 2);
+    s.click(hub + 280, add_key_x, key_buttons_y);
+    s.key(hub + 300, "Z");
+    s.click(hub + 320, apply_x, key_buttons_y);
+    s.frame = hub + 360;
+    return s;
+}
+
+void both_keys_applied(const fs::path& folder)
+{
+    const std::vector<std::string> actions = page_actions(folder);
+    ASSERT_GT(actions.size(), static_cast<size_t>(chosen_row));
+    const std::string map = read_file(folder / "save" / "player.iom");
+    EXPECT_NE(map.find("BUTTON " + actions[0] + " NORMAL G SCA U \r\n"), std::string::npos) << map;
+    EXPECT_NE(map.find("BUTTON " + actions[chosen_row] + " NORMAL Z SCA U \r\n"), std::string::npos)
+        << "the page stayed after the refused DONE: " << map;
+}
+
 // Weapons dropped until the frame refuses them, each refusal closed with OK; then the grab without a
 // pop-up, one more refusal (grabbed) and its OK (grabbed), the pointer on OK for all three.
 Script popup_road()
@@ -304,6 +344,7 @@ const Case cases[] = {
     {"HUD layout into the flight's gauges", hud_road, hud_in_flight},
     {"research share into the saved campaign", research_road, research_saved},
     {"key binding into player.iom and the flight's key map", keys_road, key_in_flight_map},
+    {"a refused DONE forgotten once the keys apply", refused_keys_road, both_keys_applied},
     {"load-out pop-up closed by OK", popup_road, popup_closed},
 };
 

@@ -32,7 +32,7 @@ constexpr int jump_frames = 600;
 // The campaign's clock start. Whether the raiders take the convoy while the ship waits depends on the
 // battle the campaign deals: on this start's the convoy gets through, as in few campaigns (on the
 // headless default's and on most others the raiders' boarders take it).
-constexpr const char* campaign_clock = "DROV_GAME_CLOCK=946842800";
+constexpr const char* campaign_clock = "DROV_GAME_CLOCK=946851800";
 // The closing text of a jump out after success.
 constexpr const char* jumped_out_won = "Jumped out - mission complete";
 constexpr size_t sr_closing_text = 110;

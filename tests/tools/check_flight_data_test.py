@@ -43,7 +43,8 @@ class FlightDataCheck(unittest.TestCase):
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
         for name in (check_flight_data.SEE_THROUGH + check_flight_data.WEAPON_PICTURES +
                      check_flight_data.HARDPOINT_SELECTIONS + check_flight_data.EMBLEM_FILES +
-                     check_flight_data.WEAPON_PANEL_PICTURES + check_flight_data.LENS_FILES):
+                     check_flight_data.WEAPON_PANEL_PICTURES + check_flight_data.LENS_FILES +
+                     [check_flight_data.PLATE_FILE]):
             shutil.copy(os.path.join(SAMPLE, "graphics", name), os.path.join(self.folder, "graphics", name))
         for name in check_flight_data.MIST_FILES + ["hud_cols.dat"]:
             shutil.copy(os.path.join(SAMPLE, name), os.path.join(self.folder, name))
@@ -110,11 +111,14 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["8 and B draw alike in a 8 x 10 cell", "2 pixels of one stroke differ, a stroke is 3"])
 
     def test_a_letter_that_is_a_digit_with_a_corner_reshaped(self):
+        # "5" takes its finer form in these cells, so the mask it has for the smaller ones stands in "3".
+        masks = check_flight_data.read_font(self.path("3dfont.dat"))
+        self.set_glyph(26 + 3, check_flight_data.unmerged(masks[26 + 5]))  # "3" as the nine points' "5"
         self.set_glyph(18, CORNER_S)  # "S"
         faults = self.faults()
-        self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 6 x 8 cell", faults)
-        self.assertIn("3dfont.dat: S and 5 differ only in one corner of a 10 x 13 cell", faults)
-        self.assertFalse(any("S and 5 draw alike" in f for f in faults), faults)
+        self.assertIn("3dfont.dat: S and 3 differ only in one corner of a 6 x 8 cell", faults)
+        self.assertIn("3dfont.dat: S and 3 differ only in one corner of a 10 x 13 cell", faults)
+        self.assertFalse(any("S and 3 draw alike" in f for f in faults), faults)
 
     def test_pairs_readers_confuse_differ_in_two_pixels_in_the_smallest_cells(self):
         # "M" as a "V" between two sides: a whole stroke from "H" in the larger cells, one pixel in the
@@ -171,6 +175,23 @@ class FlightDataCheck(unittest.TestCase):
         with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
             f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
         self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "two ground textures meet with a seam (60.0 levels"])
+
+    def test_ground_textures_with_a_light_edge_line(self):
+        # Two 4 x 4 textures side by side, each with a light first row: the textures meet without a seam,
+        # but the row draws a line along every block.
+        folder = self.path("moons/Textures/Text09")
+        os.makedirs(folder, exist_ok=True)
+        width, height = 8, 4
+        planes = bytes(100 if y == 0 else 60 for _ in range(3) for y in range(height) for x in range(width))
+        head = bytearray(256)
+        head[0:8] = b"SSURFACE"
+        struct.pack_into("<HHHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0, 0)
+        struct.pack_into("<HH", head, 26, width, height)
+        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + planes + bytes(width * height)
+        with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
+            f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
+        self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "edge line (row 0) lies 30.0 levels"])
+        self.assertFalse(any("meet with a seam" in f for f in self.faults()))
 
     def test_a_whole_stroke_tells_glyphs_apart(self):
         # "E" and "F" differ by the bottom bar: the whole bar but the corner it shares with the side.
@@ -340,6 +361,28 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["graphics/hearth.sur", "127 0 255", "below 3.0"])
         self.assertFalse(any("hmars.sur" in f for f in self.faults()))
 
+    def test_heading_over_every_teams_background(self):
+        # The UPN's plate (the HUD sheet's panel) as it once was: a grey with a light bar along its top,
+        # where the heading stands; the green "TARGET" had a contrast of about 1.1 over it.
+        x0, y0, x1, y1 = check_flight_data.PLATE_BOX
+
+        def old_plate(x, y):
+            if not (x0 <= x <= x1 and y0 <= y <= y1):
+                return (0, 0, 0)
+            return (211, 211, 213) if y == y0 else (51, 51, 60)
+        self.repaint_emblem(check_flight_data.PLATE_FILE, old_plate)
+        self.assert_caught(["hud_upn.sur's panel plate", "heading in the HUD colour 0 255 0",
+                            "211 211 213 drawn as it is", "below 3.0"])
+        # Over the plate's grey ground the red scheme's heading stands at 3.6 as it is, tinted far less.
+        self.assertFalse(any("hud_upn.sur" in f and "51 51 60 drawn" in f for f in self.faults()))
+        # An emblem whose device is a mid grey passes the first scheme's green at 3 but not the red
+        # scheme's heading, nor that heading tinted red over the light grey of a frame inside the emblem.
+        self.repaint_emblem("hvenus.sur", lambda x, y: (96, 96, 96) if 20 <= x < 40 else (0, 0, 0))
+        self.assert_caught(["graphics/hvenus.sur", "heading in the HUD colour 255 64 64", "96 96 96 drawn as it is"])
+        self.assertFalse(any("hvenus.sur" in f and "heading in the HUD colour 0 255 0" in f for f in self.faults()))
+        self.repaint_emblem("hvenus.sur", lambda x, y: (255, 255, 255) if 20 <= x < 40 else (0, 0, 0))
+        self.assert_caught(["graphics/hvenus.sur", "heading in the HUD colour 255 64 64", "drawn tinted"])
+
     def test_hardpoint_labels_in_the_weapon_panel(self):
         # The cannon's picture with the frame along its edges it once had: the labels at 20 and 80 %
         # across and down stood on it.
@@ -359,6 +402,10 @@ class FlightDataCheck(unittest.TestCase):
         self.edit(TEXTS, '"DMG"', '"DAMAGED"')
         self.assert_caught(["weapon panel at 800 x 600", "'DAMAGED' of graphics/le550.sur at 20 % across",
                             "runs into the panel sheet's frame"])
+        # The smallest panels draw the labels too (not the numbers under them).
+        self.assert_caught(["weapon panel at 320 x 200", "'DAMAGED' of graphics/le550.sur at 20 % across",
+                            "runs into the panel sheet's frame"])
+        self.assertFalse(any("weapon panel at 320 x 200" in f and "'99'" in f for f in self.faults()))
 
     def test_lens_pictures_filled_to_their_rims(self):
         # The halo as the filled disc it once was: every texel within its circle drawn.

@@ -190,9 +190,8 @@ TEST_F(Archive, DamagedArchivesAreNoArchiveAndAreNamedOnce)
         fileio_tidyup();
         fs::remove_all(temp / "data");
         fileio_path* const path = archive_path(c.bytes, "fastfile.dat");
-        std::string archive_name = windows_folder(temp / "data") + "FASTFILE.DAT";
-        for (char& ch : archive_name)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        // The name the look-up builds: the root's folder as spelled, the names below it upper-cased.
+        const std::string archive_name = windows_folder(temp) + "DATA\\FASTFILE.DAT";
         wfm_mode = 1;
         testing::internal::CaptureStderr();
         EXPECT_EQ(sffopen_header(archive_name.c_str()), nullptr);
@@ -235,6 +234,45 @@ TEST_F(Archive, OneCacheEntryPerFolderHoweverSpelled)
     sfclose(one);
     sfclose(two);
     sfclose(three);
+}
+
+TEST_F(Archive, OnlyTheNamesBelowTheGamesFolderFoldCase)
+{
+    // The game lies in temp/game; temp/GAME beside it is another folder, whose archive is never read.
+    struct Case {
+        const char* name;
+        bool own_archive;
+        bool own_loose;
+        const char* expected;  // what sfopen reads for "a.txt" in the game's "data"
+    };
+    const Case cases[] = {
+        {"the game's own archive", true, false, "own entry"},
+        {"the game's loose file", false, true, "own loose"},
+        {"no file of the game's own", false, false, "<none>"},
+    };
+    for (const Case& c : cases) {
+        fastfile_reset_for_tests();
+        fs::remove_all(temp / "game");
+        fs::remove_all(temp / "GAME");
+        fs::create_directories(temp / "game" / "data");
+        write_host_file(temp / "GAME" / "data" / "FASTFILE.DAT", build_fastfile({{"A.TXT", "sibling entry"}}));
+        if (c.own_archive)
+            write_host_file(temp / "game" / "data" / "FASTFILE.DAT", build_fastfile({{"A.TXT", "own entry"}}));
+        if (c.own_loose)
+            write_host_file(temp / "game" / "data" / "a.txt", "own loose");
+        fileio_root* const root = fileio_define_root(windows_folder(temp / "game").c_str(), nullptr);
+        ASSERT_NE(root, nullptr) << c.name;
+        // The code's own spelling of the folder below the game's folder still folds to the disk's.
+        fileio_path* const path = fileio_define_path("DATA", root);
+        ASSERT_NE(path, nullptr) << c.name;
+        fileio_file* const file = sfopen(path, "a.txt", "rb");
+        EXPECT_EQ(file ? read_rest(file) : std::string("<none>"), c.expected) << c.name;
+        if (file)
+            sfclose(file);
+        fileio_free_path(path);
+        fileio_free_root(root);
+    }
+    EXPECT_EQ(fileio_open_file_count(), 0);
 }
 
 TEST_F(Archive, PackerToolOutputReadsBack)

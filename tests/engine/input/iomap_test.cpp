@@ -196,6 +196,33 @@ TEST_F(InputMaps, TwoMapsBindBothAndEitherUnloadUnbindsBoth)
     }
 }
 
+// The key a map binds to an action is named as the key-name table names it: the first name of its
+// button, from the most recently loaded map, and only a binding without modifiers.
+TEST_F(InputMaps, TheKeyOfAnActionByItsName)
+{
+    char name[16] = "untouched";
+    EXPECT_EQ(map_action_key_name("gate_out", name, sizeof name), 0);
+    EXPECT_STREQ(name, "") << "no map loaded";
+    ASSERT_EQ(load("flight.iom",
+                   "BUTTON gate_out NORMAL J U U\nBUTTON eject NORMAL E C C\nBUTTON max_speed NORMAL BSpace U U\n"),
+              1);
+    EXPECT_EQ(map_action_key_name("gate_out", name, sizeof name), 1);
+    EXPECT_STREQ(name, "J");
+    EXPECT_EQ(map_action_key_name("max_speed", name, sizeof name), 1);
+    EXPECT_STREQ(name, "BackSpace") << "the table's first name for the button";
+    EXPECT_EQ(map_action_key_name("eject", name, sizeof name), 0) << "Ctrl+E is no plain key";
+    EXPECT_EQ(map_action_key_name("fire", name, sizeof name), 0);
+    ASSERT_EQ(load("player.iom", "BUTTON gate_out NORMAL G U U\n"), 1);
+    EXPECT_EQ(map_action_key_name("gate_out", name, sizeof name), 1);
+    EXPECT_STREQ(name, "G") << "the map loaded last";
+    char small[3];
+    EXPECT_EQ(map_action_key_name("max_speed", small, sizeof small), 1);
+    EXPECT_STREQ(small, "Ba") << "cut to the buffer";
+    map_unload("player.iom");
+    map_unload("flight.iom");
+    EXPECT_EQ(map_action_key_name("gate_out", name, sizeof name), 0);
+}
+
 TEST_F(InputMaps, RoundTripLoadBindUnloadReload)
 {
     const std::string text =

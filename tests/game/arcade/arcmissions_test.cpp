@@ -136,10 +136,15 @@ TEST_F(ArcadeMissions, BadFilesStop)
     EXPECT_EQ(
         expect_game_stop(load_arcade_missions).rfind("Can't open file missions.dat in arcade\\arcmissions at ", 0), 0u);
     write_missions("2\nDEFEND_MINE EARTH PIRATES EARTH Io 7\nDEFEND_MINE EARTH\n");
-    EXPECT_EQ(expect_game_stop(load_arcade_missions), "missions.dat 2");
+    EXPECT_EQ(expect_game_stop(load_arcade_missions),
+              "missions.dat 2\nmissions.dat: mission 2 of 2: cut short: a word was expected, and the file ends there");
     write_missions("two\n");
-    EXPECT_EQ(expect_game_stop(load_arcade_missions), "missions.dat 0");
+    EXPECT_EQ(
+        expect_game_stop(load_arcade_missions),
+        "missions.dat 0\nmissions.dat: its first number, the count of missions: a number was expected, and \"two\" "
+        "stands there");
     write_missions("1\nDEFEND_MINE EARTH PIRATES EARTH Io seven\n");
-    EXPECT_EQ(expect_game_stop(load_arcade_missions), "missions.dat 1");
+    EXPECT_EQ(expect_game_stop(load_arcade_missions),
+              "missions.dat 1\nmissions.dat: mission 1 of 1: a number was expected, and \"seven\" stands there");
 }
 }  // namespace

@@ -46,6 +46,11 @@ int32_t probe_enable(int32_t id, intptr_t, intptr_t, intptr_t)
     cheat_log().push_back(std::string(gui_object_name(id)) + " enable");
     return id;
 }
+int32_t probe_enter(int32_t id, intptr_t, intptr_t, intptr_t)
+{
+    cheat_log().push_back(std::string(gui_object_name(id)) + " enter");
+    return id;
+}
 
 void declare_cheat_probe()
 {
@@ -55,6 +60,7 @@ void declare_cheat_probe()
     declare_method(klass, "GUI_get_pos", 1, probe_get_pos);
     declare_method(klass, "GUI_graphic_reload_file", 3, probe_reload);
     declare_method(klass, "GUI_enable", 1, probe_enable);
+    declare_method(klass, "GUI_enter", 1, probe_enter);
 }
 
 const char* const groups[] = {"Mission_type_text", "Attacker_type_text", "Defender_type_text", "Sponser_type_text"};
@@ -78,8 +84,10 @@ protected:
         for (const char* group : groups)
             records += std::string("Group ") + group + " ( :area 0 0 64 48 ) OnOff " + group +
                        "_on ( :area 0 0 5 5 :parent " + group + " ) ";
+        for (const char* text : {"cheat_notice_title", "cheat_notice_text", "cheat_switch_text"})
+            records += std::string("sRegion ") + text + " ( :area 0 0 40 10 :text_buf 64 ) ";
         for (const char* probe : {"list", "v640_480_video", "v160_120_video", "v640_480_video_player",
-                                  "v160_120_video_player", "full_black_screen"})
+                                  "v160_120_video_player", "full_black_screen", "cheat_notice"})
             records += std::string("CheatProbe ") + probe + " ( ) ";
         load(records);
         cheat = named("cheat");
@@ -261,6 +269,61 @@ TEST_F(CheatScreen, PickTypeSetsTheSwitches)
     EXPECT_EQ(rd_project_complete(3), 0);
     send("pick_type", 1, 0);
     EXPECT_EQ(rd_project_complete(3), 1);
+}
+
+// No click on the screen is silent: a mission that cannot be built says why in the notice and changes
+// nothing, and each switch tells on its line what it has done.
+TEST_F(CheatScreen, TheScreenTellsWhyNoMissionIsBuiltAndWhatASwitchDid)
+{
+    const auto notice = [] {
+        const bool shown = !cheat_log().empty() && cheat_log().back() == "cheat_notice enter";
+        cheat_log().clear();
+        return shown ? std::string(gui_get_text("cheat_notice_title")) + ": " + gui_get_text("cheat_notice_text")
+                     : std::string("none");
+    };
+    add_mine(PLANET_EARTH, 3, "Io", false);
+    send0("GUI_load_moon");
+    send0("GUI_next_moon");  // deep space
+    struct {
+        std::vector<int> dummies;
+        const char* told;
+    } const refused[] = {
+        {{0, 6, 0, 0}, "NO MISSION BUILT: CHOOSE A MISSION TYPE FIRST"},
+        {{MISSION_ATTACK_CONVOY, 3, 0, 0}, "NO MISSION BUILT: CHOOSE ATTACKER, DEFENDER AND SPONSOR"},
+    };
+    for (const auto& r : refused) {
+        campaign_write_i16(CS_SELECTED_MISSION_SLOT, 3);
+        choose(r.dummies);
+        EXPECT_EQ(send0("accept_cheats"), 0);
+        EXPECT_EQ(notice(), r.told);
+        EXPECT_EQ(campaign_read_i16(CS_SELECTED_MISSION_SLOT), 3);
+    }
+    send("GUI_change_type", MISSION_ATTACK_INFESTATION);  // no infested mine: no location
+    choose({MISSION_ATTACK_INFESTATION, 6, 0, 0});
+    EXPECT_EQ(send0("accept_cheats"), 0);
+    EXPECT_EQ(notice(), "NO MISSION BUILT: NO LOCATION FITS THIS MISSION TYPE");
+    send("GUI_change_type", MISSION_DEFEND_MINE);
+    choose({MISSION_DEFEND_MINE, 6, 0, 0});
+    EXPECT_EQ(send0("accept_cheats"), cheat);
+    EXPECT_EQ(notice(), "none") << "a mission built is told by the hub's launch button";
+
+    // The switches say what they did on their line, without a pop-up in the way.
+    struct {
+        int kind, value, turn, state;
+        const char* told;
+    } const switches[] = {
+        {0, 1, 1, 0, "ALL RESEARCH COMPLETE"},  {0, 0, 1, 0, "RESEARCH AS FUNDED"},
+        {1, 1, 1, 0, "ALIENS HERE THIS TURN"},  {1, 0, 2, 1, "ALIENS ARRIVE LATER"},
+        {1, 0, 5, 1, "ALIENS HERE: THEY STAY"},
+    };
+    for (const auto& c : switches) {
+        campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(c.turn));
+        campaign_write_i32(CS_ALIEN_STATE, c.state);
+        gui_set_text("cheat_switch_text", "-");
+        send("pick_type", c.value, c.kind);
+        EXPECT_STREQ(gui_get_text("cheat_switch_text"), c.told);
+        EXPECT_EQ(notice(), "none");
+    }
 }
 
 TEST_F(CheatScreen, MoviesFoundAreListedAndPlayed)

@@ -15,6 +15,7 @@
 #include "engine/input/vpov.h"
 #include "game/screens/keycfg.h"
 #include "game/screens/keycfgfile.h"
+#include "game/shell/controller.h"
 #include "game/shell/optionstabs.h"
 #include "game/utils/gameutil.h"
 #include "game/utils/setpaths.h"
@@ -182,7 +183,10 @@ const char* const names[] = {"keyconfg_command_listbox",
                              "keycfg_repeated_key",
                              "keycfg_repeated_key_text",
                              "keycfg_empty_slot_text",
-                             "Quelm_wars_controller"};
+                             "Quelm_wars_controller",
+                             "keycfg_repeated_key_button",
+                             "keycfg_empty_slot",
+                             "keycfg_save_changes"};
 
 std::vector<std::string>* map_calls = nullptr;
 
@@ -388,6 +392,7 @@ TEST_F(KeyPage, ARepeatedKeyAsksAndKeepingTheOldChangesNothing)
     capture("BNM");
     EXPECT_EQ(entered("keycfg_repeated_key"), 1);
     EXPECT_EQ(port.text_of("keycfg_repeated_key_text"), "Fire missile");
+    EXPECT_EQ(port.text_of("keycfg_repeated_key_button"), "M") << "the question names the key pressed";
     EXPECT_EQ(keycfg_binding_count(), 6);
     EXPECT_EQ(keycfg_changed(), 0);
     EXPECT_EQ(keycfg_bindings().size(), 7u);  // the new binding waits for the answer
@@ -621,6 +626,39 @@ TEST_F(KeyPage, TheOptionsTabsReachThePageOnceOpened)
     EXPECT_EQ(options_exit_pending, 0);
     keycfg_continue_after_question();
     EXPECT_TRUE(port.was_sent("Quelm_wars_controller", "exit_screen"));
+    options_reset_tabs();
+}
+
+// DONE with keys not applied asks; its APPLY is refused while a command has no key. The player stays on
+// the page: once the key is given, APPLY and the OK of "keys saved" leave nothing to carry out, neither
+// the refused leave nor a tab change asked for before a STAY.
+TEST_F(KeyPage, ARefusedApplyForgetsTheLeaveThatAskedIt)
+{
+    keycfg_open();
+    select(target);
+    capture("BNA");  // a change; "Look back" has no key
+    options_current_tab = options_requested_tab = OPTIONS_TAB_ADVANCED_CONTROLS;
+    options_leave();
+    ASSERT_TRUE(port.was_sent("keycfg_save_changes", "GUI_enter"));
+    controller_keycfg_fns(0, 10, 0, 0);  // the question's APPLY
+    EXPECT_TRUE(port.was_sent("keycfg_empty_slot", "GUI_enter"));
+    select(look);
+    capture("BNL");
+    ASSERT_EQ(keycfg_find_unbound_command(nullptr), 0);
+    ASSERT_EQ(keycfg_save_player_map(), 1);  // the page's APPLY
+    keycfg_continue_after_question();        // the OK of "keys saved"
+    EXPECT_FALSE(port.was_sent("Quelm_wars_controller", "exit_screen"));
+    EXPECT_EQ(options_current_tab, OPTIONS_TAB_ADVANCED_CONTROLS);
+
+    // A tab asked for, the question answered STAY: a later apply stays on the page too.
+    capture("BNB");
+    options_select_tab(OPTIONS_TAB_GAME);
+    controller_keycfg_fns(0, 22, 0, 0);
+    ASSERT_EQ(keycfg_save_player_map(), 1);
+    keycfg_continue_after_question();
+    EXPECT_EQ(options_current_tab, OPTIONS_TAB_ADVANCED_CONTROLS);
+    EXPECT_EQ(options_tab_change_pending(), 0);
+    EXPECT_FALSE(port.was_sent("Quelm_wars_controller", "exit_screen"));
     options_reset_tabs();
 }
 

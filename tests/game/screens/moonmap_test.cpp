@@ -316,9 +316,9 @@ TEST_F(PlanetLightTest, SecededPlanetKeepsItsWidthWithoutLight)
 
 TEST_F(PlanetLightTest, MissingPictureStops)
 {
-    // The check's own line, and under it the screen script being read.
+    // The check's own line, and under it the screen script being read with what it lacks.
     EXPECT_EQ(expect_exit([this] { load("gui_inn inn ( :area 0 0 9 9 :red r :green g ) "); }),
-              "gui\\Gui_inn 107\ntest.scr: not as the program expects it (it was being read when the program stopped)");
+              "gui\\Gui_inn 107\ntest.scr: the gui_inn object inn has no :yellow picture");
 }
 
 class MoonPanelTest : public RecorderTest {

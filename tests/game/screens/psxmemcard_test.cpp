@@ -14,11 +14,14 @@
 #include "game/arcade/optionset.h"
 #include "engine/base/random.h"
 #include "game/screens/memcard.h"
+#include "game/shell/saveslots.h"
+#include "game/texts/guitext.h"
 #include "game/strategy/engine.h"
 #include "game/strategy/planets.h"
 #include "game/utils/campstate.h"
 #include "gui/core/guibase.h"
 #include "platform/core/clock.h"
+#include "save_over_saved.h"
 #include "screen_bench.h"
 #include "strategy/strategy_world.h"
 
@@ -116,14 +119,15 @@ protected:
     }
 
     // The card's objects and a card of the number (no number key when 0); with the question, the screen's
-    // pop-up that asks before a save replaces a saved game, and its two texts.
+    // pop-up that asks before a save replaces a saved game, and its two texts, and its notice that a card's
+    // files are not deleted.
     void make(int card_number, bool with_selection_text = true, bool with_question = false)
     {
         std::string records;
         if (with_question)
             records +=
                 "CardProbe memcard_replace ( ) CardProbe memcard_replace_slot ( ) "
-                "CardProbe memcard_replace_title ( ) ";
+                "CardProbe memcard_replace_title ( ) CardProbe memcard_no_delete ( ) ";
         for (int k = 1; k <= MEMCARD_BLOCKS; ++k) {
             records += "sRegion " + numbered("blk", k) + " ( :area 0 0 4 4 :dummy " + std::to_string(k) + " ) ";
             records += "CardProbe " + numbered("sel", k) + " ( ) CardProbe " + numbered("pic", k) + " ( ) ";
@@ -339,25 +343,46 @@ std::string file_bytes(const std::filesystem::path& path)
 // game played once the player says so. An answer with no question open saves nothing.
 TEST_F(MemCardLoad, ASaveOverASavedGameAsksAndReplacesTheFileOnlyWhenTold)
 {
-    const std::string first = file_bytes(slot_zero());
-    ASSERT_EQ(first.size(), CAMPAIGN_STATE_SIZE);
-    for (const int answer : {0, 1}) {
+    SaveOverSaved steps;
+    steps.slot_bytes = [this] { return file_bytes(slot_zero()); };
+    steps.save = [this] {
         card_log().clear();
         EXPECT_EQ(send_card("mem_card_save_game"), card);
+    };
+    steps.expect_asked = [this] {
         EXPECT_EQ(log_of("memcard_replace enter").size(), 1u);
         EXPECT_EQ(log_of("memcard_replace_title text TURN " + std::to_string(turn) + ",").size(), 1u);
-        EXPECT_EQ(file_bytes(slot_zero()), first) << "asked: the slot's file is unchanged";
-        EXPECT_EQ(send_card("mem_card_confirm_save", answer), card);
-        if (answer == 0)
-            EXPECT_EQ(file_bytes(slot_zero()), first) << "kept: the slot's file is unchanged";
-    }
-    const std::string replaced = file_bytes(slot_zero());
-    ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
-    EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), turn + 4) << "replaced by the game played";
+    };
+    steps.answer = [this](bool replace) { EXPECT_EQ(send_card("mem_card_confirm_save", replace ? 1 : 0), card); };
+    steps.stray_answer = [this] { send_card("mem_card_confirm_save", 1); };
+    expect_save_asks_before_replacing(steps, static_cast<int16_t>(turn + 4));
     EXPECT_EQ(send_card("mem_card_get_free_slots"), 9) << "the card read again after the save";
-    campaign_write_i16(CS_CAMPAIGN_TURN, static_cast<int16_t>(turn + 5));
-    send_card("mem_card_confirm_save", 1);
-    EXPECT_EQ(file_bytes(slot_zero()), replaced);
+}
+
+// KEEP IT: the card's line says the game was not saved, in place of what the save before said.
+TEST_F(MemCardLoad, KeepingTheSavedGameSaysNothingWasSaved)
+{
+    guitext_load();
+    EXPECT_EQ(send_card("mem_card_save_game"), card);
+    card_log().clear();
+    EXPECT_EQ(send_card("mem_card_confirm_save", 0), card);
+    char slot_name[SAVE_SLOT_TEXT_SIZE];
+    save_slot_name(0, slot_name, sizeof slot_name);
+    const std::string said = std::string(slot_name) + ": " + gui_texts.text[GUI_TEXT_SAVE_FAILED];
+    EXPECT_EQ(log_of("seltext"), (std::vector<std::string>{"seltext text " + said, "seltext enable"}));
+    guitext_free();
+}
+
+// DELETE: the card is read again with no selection, and the screen's notice tells that its files stay.
+TEST_F(MemCardLoad, DeletingTellsTheFilesStay)
+{
+    send_card("mem_card_load_mem_card");
+    send_card("select_mem_slot", named("blk02"));
+    card_log().clear();
+    EXPECT_EQ(send_card("mem_card_delete_game"), card);
+    EXPECT_EQ(log_of("memcard_no_delete"), (std::vector<std::string>{"memcard_no_delete enter"}));
+    EXPECT_EQ(log_of("sel02 disable").size(), 1u) << "the selection goes";
+    EXPECT_EQ(send_card("mem_card_get_free_slots"), 9) << "every file is still on the card";
 }
 
 class MemCardWithoutQuestion : public MemCardLoad {

@@ -45,7 +45,7 @@ protected:
         std::string texts;
         for (const char* name :
              {"contributions_level", "project_description", "project_allocation", "project_status", "alloction_pool",
-              "rd_project_1_overlay", "rd_project_2_overlay", "rd_project_3_overlay"})
+              "rd_project_1_overlay", "rd_project_2_overlay", "rd_project_3_overlay", "rd_message"})
             texts += std::string("sRegion ") + name + " ( :area 0 40 4 4 :parent S :text_buf 160 ) ";
         load("ProbeRegion S ( :area 0 0 64 48 :active_area ) " + texts +
              "r_d_group rd ( :area 0 0 64 30 :parent S :aval ) "
@@ -111,10 +111,13 @@ TEST_F(RdAllocTest, FundingTable)
         int32_t accepted;
         int16_t pool_after;
         uint16_t share_after;
+        const char* told;  // the message line: why nothing changed, blank after a change
     };
+    const char* const lowest = "THIS PROJECT IS AT ITS LOWEST FUNDING";
     const Case cases[] = {
-        {20, 5, -5, 0, 20, 5}, {3, 10, 5, 0, 3, 10},  {5, 10, 5, 1, 0, 15},
-        {0, 10, -5, 1, 5, 5},  {10, 9, -5, 0, 10, 9}, {20, 10, 0, 1, 20, 10},
+        {20, 5, -5, 0, 20, 5, lowest}, {3, 10, 5, 0, 3, 10, "THE POOL HAS NO MORE TO GIVE"},
+        {5, 10, 5, 1, 0, 15, "  "},    {0, 10, -5, 1, 5, 5, "  "},
+        {10, 9, -5, 0, 10, 9, lowest}, {20, 10, 0, 1, 20, 10, "  "},
     };
     load_screen();
     show("S");
@@ -125,14 +128,19 @@ TEST_F(RdAllocTest, FundingTable)
         EXPECT_EQ(send("rd", "alter_allocation", c.change), c.accepted) << c.pool << " " << c.share << " " << c.change;
         EXPECT_EQ(pool(), c.pool_after) << c.pool << " " << c.share << " " << c.change;
         EXPECT_EQ(share(2), c.share_after) << c.pool << " " << c.share << " " << c.change;
+        EXPECT_STREQ(text("rd_message"), c.told) << c.pool << " " << c.share << " " << c.change;
         if (c.accepted) {
             EXPECT_EQ(std::string(text("alloction_pool")), std::to_string(CONTRIBUTION * c.pool_after) + " T18");
             EXPECT_EQ(std::string(text("project_allocation")), std::to_string(CONTRIBUTION * c.share_after) + " T9");
         }
     }
-    // Nothing on, or a group that does not fund: nothing changes.
+    // Nothing on, or a group that does not fund: nothing changes; with nothing on the line says what to do,
+    // and a project chosen clears it.
     send("b1", "GUI_off");
     EXPECT_EQ(send("rd", "alter_allocation", 5), 0);
+    EXPECT_STREQ(text("rd_message"), "CHOOSE A PROJECT, THEN MORE OR LESS");
+    send("b1", "GUI_on");
+    EXPECT_STREQ(text("rd_message"), "  ");
     load("r_d_group plain ( :area 0 0 4 4 )");
     EXPECT_EQ(send("plain", "alter_allocation", 5), 0);
 }

@@ -82,6 +82,7 @@ protected:
             "C_shrink cur ( :area 0 0 8 8 ) "
             "ProbeRegion S ( :area 0 0 64 48 :active_area ) "
             "sRegion no_hps_popup ( :area 0 0 1 1 ) sRegion max_weaps_popup ( :area 0 0 1 1 ) "
+            "sRegion no_slot_popup ( :area 0 0 1 1 ) "
             "Target bin ( :area 56 0 8 8 :parent S :active_area ) "
             "Group " +
             p + "shipload_hardpoints_group ( :area 0 44 64 4 :parent S :max 10 ) ";
@@ -222,6 +223,8 @@ TEST_F(WeaponTest, AFullFrameTakesNoHardpointsForANewKind)
     const int32_t before = free_hardpoints();
     EXPECT_EQ(drop_weapon(9), 0);
     EXPECT_EQ(free_hardpoints(), before);
+    EXPECT_TRUE(popped("no_slot_popup")) << "the refusal is told";
+    send("no_slot_popup", "GUI_exit");
     EXPECT_NE(drop_weapon(2), 0);  // a kind already on the frame still fits
     EXPECT_EQ(held(2), 2);
 }
@@ -324,6 +327,31 @@ TEST_F(WeaponTest, DraggingWeaponsOffASlot)
     EXPECT_EQ(free_hardpoints(), 8);
     send("S", "GUI_exit");
     EXPECT_TRUE(list_of(0).empty());
+}
+
+// A weapon let go over a slot that holds one is dropped on the frame: it joins its own kind or takes an
+// empty slot, or the frame's refusal is told.
+TEST_F(WeaponTest, AWeaponLetGoOverAFilledSlotGoesToTheFrame)
+{
+    set_list(0, {2});
+    load_screen();
+    show("S");
+    post({{MOVE, 60, 40}});
+    ASSERT_EQ(drag_region_under(region_of(named("S"))->manager, 4, 4), named(slot_with(2)));
+    post({{LDOWN, 9, 34}, {MOVE, 4, 4}, {LUP, 4, 4}});  // weapon 2 over its own slot
+    EXPECT_EQ(held(2), 2);
+    post({{LDOWN, 41, 34}, {MOVE, 4, 4}, {LUP, 4, 4}});  // weapon 9 over weapon 2's slot
+    EXPECT_EQ(held(9), 1);
+    EXPECT_EQ(held(2), 2);
+    EXPECT_EQ(free_hardpoints(), 5);
+    // Weapon 6 takes three hardpoints: the first fits, the second is refused and the refusal told.
+    post({{LDOWN, 33, 34}, {MOVE, 4, 4}, {LUP, 4, 4}});
+    EXPECT_EQ(held(6), 1);
+    EXPECT_FALSE(popped("no_hps_popup"));
+    post({{LDOWN, 33, 34}, {MOVE, 4, 4}, {LUP, 4, 4}});
+    EXPECT_EQ(held(6), 1);
+    EXPECT_EQ(free_hardpoints(), 2);
+    EXPECT_TRUE(popped("no_hps_popup"));
 }
 
 TEST_F(WeaponTest, WithWeaponSelectTheSlotsCannotBeDraggedFrom)

@@ -43,6 +43,7 @@
 #include "gui/core/guibase.h"
 #include "gui/widgets/widgets.h"
 #include "platform/core/vfs.h"
+#include "save_over_saved.h"
 
 namespace fs = std::filesystem;
 
@@ -726,6 +727,28 @@ TEST_F(ControllerSaves, ADamagedSlotShowsAsDamagedAndIsRefused)
     EXPECT_TRUE(port->was_sent("GUI_controller_load_game", "GUI_enter"));
 }
 
+// A click on a damaged row is answered: the load screen's notice names the slot and why it was not loaded.
+TEST_F(ControllerSaves, ARefusedLoadTellsWhichSlotAndWhy)
+{
+    port->add({"load_refused", "load_refused_slot", "load_refused_why"});
+    send("save_game", slot_button("save_slot_3", 3, "Third"));
+    const fs::path file = temp / "save" / "Drov003.sav";
+    std::string bytes = read_controller_file(file);
+    bytes[CAMPAIGN_STATE_SIZE / 2] = static_cast<char>(bytes[CAMPAIGN_STATE_SIZE / 2] ^ 0x5a);
+    for (const auto& [damaged, text] :
+         {std::pair{bytes, GUI_TEXT_SLOT_DAMAGED}, std::pair{bytes.substr(0, 100), GUI_TEXT_SLOT_SHORT}}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        port->calls.clear();
+        testing::internal::CaptureStderr();
+        send("load_game", slot_button("load_slot_3", 3));
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(port->was_sent("load_refused", "GUI_enter"));
+        EXPECT_EQ(port->text_of("load_refused_slot"), "Slot 4");
+        EXPECT_EQ(port->text_of("load_refused_why"), gui_texts.text[text]);
+        EXPECT_FALSE(port->was_sent("in_game_start", "GUI_enter"));
+    }
+}
+
 // A turn's autosave that cannot be written (its temporary file cannot be made) is told at the hub, once,
 // in the save pop-up; the earlier autosave stays. A turn whose autosave is written shows no pop-up. The
 // notice waits for the hub to be shown whole: none while another screen is, or while the hub is entering.
@@ -864,32 +887,25 @@ TEST_F(ControllerSaves, ASaveOverASavedGameAsksAndReplacesTheFileOnlyWhenTold)
         send("save_game", button);
         ASSERT_TRUE(fs::exists(file));
         EXPECT_FALSE(port->was_sent("save_replace", "GUI_enter")) << "an empty slot is saved at once";
-        const std::string first = read_controller_file(file);
-
-        campaign_write_i16(CS_CAMPAIGN_TURN, 4);
-        for (const int answer : {0, 1}) {
+        SaveOverSaved steps;
+        steps.slot_bytes = [&] { return read_controller_file(file); };
+        steps.save = [&] {
             port->calls.clear();
             send("save_game", button);
+        };
+        steps.expect_asked = [&] {
             EXPECT_TRUE(port->was_sent("save_replace", "GUI_enter"));
             EXPECT_EQ(port->text_of("save_replace_slot"), "Slot 7");
             EXPECT_EQ(
                 port->text_of("save_replace_title").rfind(mode == OPTION_SET_ARCADE ? "ARCADE 2, " : "TURN 1, ", 0), 0u)
                 << port->text_of("save_replace_title");
-            EXPECT_EQ(read_controller_file(file), first) << "asked: the slot's file is unchanged";
             EXPECT_FALSE(port->was_sent("save_game_result", "GUI_enter"));
-            send("confirm_save", answer);
-            if (answer == 0)
-                EXPECT_EQ(read_controller_file(file), first) << "kept: the slot's file is unchanged";
-        }
-        const std::string replaced = read_controller_file(file);
-        ASSERT_EQ(replaced.size(), CAMPAIGN_STATE_SIZE);
-        EXPECT_EQ(static_cast<uint8_t>(replaced[CS_CAMPAIGN_TURN]), 4) << "replaced by the game played";
+        };
+        steps.answer = [&](bool replace) { send("confirm_save", replace ? 1 : 0); };
+        steps.stray_answer = [&] { send("confirm_save", 1); };
+        expect_save_asks_before_replacing(steps, 4);
         EXPECT_TRUE(port->was_sent("save_game_result", "GUI_enter"));
         EXPECT_EQ(port->text_of("save_game_result_text"), gui_texts.text[GUI_TEXT_SAVE_MADE]);
-        // An answer with no question open saves nothing.
-        campaign_write_i16(CS_CAMPAIGN_TURN, 5);
-        send("confirm_save", 1);
-        EXPECT_EQ(read_controller_file(file), replaced);
     }
 }
 

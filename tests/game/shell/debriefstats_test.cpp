@@ -25,7 +25,7 @@ constexpr size_t laser_shots = 76, laser_hits = 78, rocket_shots = 80, rocket_hi
                  missile_hits = 86;
 constexpr size_t player_enemy_kills = 88, player_friendly_kills = 90, friendlies = 92, enemies = 94,
                  friendlies_left = 96, enemies_left = 98;
-constexpr size_t primaries = 100, destroyed = 102, captured = 106;
+constexpr size_t primaries = 100, destroyed = 102, escaped = 104, captured = 106;
 constexpr size_t result_text = 110;
 constexpr size_t detections = 162, detection_sum = 166, lock_ons = 170, lock_on_sum = 174;
 
@@ -72,10 +72,15 @@ protected:
         port.add({"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan", "arc_deb_pri_lost", "arc_deb_pri_capt",
                   "arc_deb_pri_scan"});
         static char none[] = "none", fit[] = "fit", killed[] = "killed", injured[] = "injured";
+        static char lost[] = "lost", kept[] = "kept", got_away[] = "escaped", shot_down[] = "destroyed";
         gui_texts.text[19] = none;
         gui_texts.text[20] = fit;
         gui_texts.text[21] = killed;
         gui_texts.text[22] = injured;
+        gui_texts.text[GUI_TEXT_PRIMARIES_LOST] = lost;
+        gui_texts.text[GUI_TEXT_PRIMARIES_KEPT] = kept;
+        gui_texts.text[GUI_TEXT_PRIMARIES_ESCAPED] = got_away;
+        gui_texts.text[GUI_TEXT_PRIMARIES_DESTROYED] = shot_down;
         gui_texts.loaded = 1;
         option_set = OPTION_SET_CAMPAIGN;
         campaign_write_text(CS_PLAYER_NAME, CS_PLAYER_NAME_SIZE, "Pilot");
@@ -177,7 +182,9 @@ TEST_F(DebriefStatistics, SharesTotalsTimeAndMeansComeFromTheResultBlock)
     EXPECT_EQ(port.text_of("mission_result"), "Convoy destroyed");
     EXPECT_TRUE(enabled("success"));
     EXPECT_FALSE(enabled("failed"));
-    for (const char* const label : {"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan"})
+    EXPECT_TRUE(enabled("debrief_pri_lost")) << "the label that names what became of the targets";
+    EXPECT_EQ(port.text_of("debrief_pri_lost"), "destroyed");
+    for (const char* const label : {"debrief_pri_capt", "debrief_pri_scan"})
         EXPECT_FALSE(enabled(label)) << label;
 }
 
@@ -196,40 +203,63 @@ TEST_F(DebriefStatistics, BarsAndTotalsStayInRangeWhenUnitsJoinDuringTheFlight)
     EXPECT_EQ(port.text_of("friendly_kills_totals"), "0");
 }
 
+// The primary-target line says what became of the targets, as the flight's counts hold them: a defence
+// what it lost, or that it kept them all; an attack what it destroyed, or that they got away; an
+// intercept without primaries what it stopped of the units that came.
 TEST_F(DebriefStatistics, PrimaryTargetsByMissionType)
 {
+    struct Counts {
+        int16_t primaries, destroyed, escaped, captured, enemies, enemies_left;
+    };
     struct Case {
         int16_t type;
         int32_t result;
+        Counts counts;
         const char* label;  // none: no label
+        const char* fate;   // the word of debrief_pri_lost when that is the label
         const char* totals;
         int bar;
     };
+    const Counts mixed{4, 2, 0, 1, 0, 0};
     const Case cases[] = {
-        {MISSION_DEFEND_MINE, RESULT_SUCCESS, "debrief_pri_lost", " 3/ 4", 75},
-        {MISSION_DEFEND_CONVOY, RESULT_FAILED, "debrief_pri_lost", " 3/ 4", 75},
-        {MISSION_CAPTURE_MINE, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 4", 25},
-        {MISSION_ATTACK_INFESTATION, RESULT_FAILED, "debrief_pri_capt", " 1/ 4", 25},
-        {MISSION_INTERCEPT_INFESTATION, RESULT_SUCCESS, "debrief_pri_capt", " 1/ 4", 25},
-        {MISSION_RECON, RESULT_SUCCESS, "debrief_pri_scan", "1/1", 100},
-        {MISSION_RECON, RESULT_FAILED, "debrief_pri_scan", "0/1", 0},
-        {MISSION_R_AND_D_RECON, RESULT_SUCCESS, "debrief_pri_capt", "1/1", 100},
-        {MISSION_R_AND_D_RECON, RESULT_FAILED, "debrief_pri_capt", "0/1", 0},
-        {MISSION_FINAL_ENCOUNTER, RESULT_SUCCESS, nullptr, "1/1", 100},
-        {MISSION_FINAL_ENCOUNTER, RESULT_FAILED, nullptr, "0/1", 0},
-        {MISSION_ATTACK_PIRATE_BASE, RESULT_SUCCESS, nullptr, " 2/ 4", 50},
+        {MISSION_DEFEND_MINE, RESULT_SUCCESS, mixed, "debrief_pri_lost", "lost", " 3/ 4", 75},
+        {MISSION_DEFEND_CONVOY, RESULT_FAILED, mixed, "debrief_pri_lost", "lost", " 3/ 4", 75},
+        {MISSION_DEFEND_MINE, RESULT_FAILED, {18, 0, 0, 0, 7, 7}, "debrief_pri_lost", "kept", "18/18", 100},
+        {MISSION_DEFEND_CONVOY, RESULT_SUCCESS, {3, 0, 2, 0, 4, 4}, "debrief_pri_lost", "kept", " 3/ 3", 100},
+        {MISSION_CAPTURE_MINE, RESULT_SUCCESS, mixed, "debrief_pri_capt", nullptr, " 1/ 4", 25},
+        {MISSION_ATTACK_INFESTATION, RESULT_FAILED, mixed, "debrief_pri_capt", nullptr, " 1/ 4", 25},
+        {MISSION_INTERCEPT_INFESTATION, RESULT_SUCCESS, mixed, "debrief_pri_capt", nullptr, " 1/ 4", 25},
+        {MISSION_RECON, RESULT_SUCCESS, mixed, "debrief_pri_scan", nullptr, "1/1", 100},
+        {MISSION_RECON, RESULT_FAILED, mixed, "debrief_pri_scan", nullptr, "0/1", 0},
+        {MISSION_R_AND_D_RECON, RESULT_SUCCESS, mixed, "debrief_pri_capt", nullptr, "1/1", 100},
+        {MISSION_R_AND_D_RECON, RESULT_FAILED, mixed, "debrief_pri_capt", nullptr, "0/1", 0},
+        {MISSION_FINAL_ENCOUNTER, RESULT_SUCCESS, mixed, nullptr, nullptr, "1/1", 100},
+        {MISSION_FINAL_ENCOUNTER, RESULT_FAILED, mixed, nullptr, nullptr, "0/1", 0},
+        {MISSION_ATTACK_PIRATE_BASE, RESULT_SUCCESS, mixed, "debrief_pri_lost", "destroyed", " 2/ 4", 50},
+        {MISSION_ATTACK_CONVOY, RESULT_FAILED, {3, 0, 3, 0, 9, 9}, "debrief_pri_lost", "escaped", " 3/ 3", 100},
+        {MISSION_ATTACK_CONVOY, RESULT_FAILED, {3, 1, 2, 0, 9, 8}, "debrief_pri_lost", "escaped", " 2/ 3", 66},
+        {MISSION_ATTACK_CONVOY, RESULT_SUCCESS, {3, 2, 1, 0, 9, 6}, "debrief_pri_lost", "destroyed", " 2/ 3", 66},
+        {MISSION_INTERCEPT_MINE, RESULT_FAILED, {1, 0, 0, 0, 3, 3}, "debrief_pri_lost", "destroyed", " 0/ 1", 0},
+        {MISSION_INTERCEPT_CONVOY, RESULT_SUCCESS, {0, 0, 0, 0, 5, 1}, "debrief_pri_lost", "destroyed", " 4/ 5", 80},
+        {MISSION_INTERCEPT_CONVOY, RESULT_FAILED, {0, 0, 0, 0, 5, 5}, "debrief_pri_lost", "destroyed", " 0/ 5", 0},
     };
-    sim_result_write_i16(primaries, 4);
-    sim_result_write_i16(destroyed, 2);
-    sim_result_write_i16(captured, 1);
     for (const Case& c : cases) {
         port.calls.clear();
+        sim_result_write_i16(primaries, c.counts.primaries);
+        sim_result_write_i16(destroyed, c.counts.destroyed);
+        sim_result_write_i16(escaped, c.counts.escaped);
+        sim_result_write_i16(captured, c.counts.captured);
+        sim_result_write_i16(enemies, c.counts.enemies);
+        sim_result_write_i16(enemies_left, c.counts.enemies_left);
         fly(3, c.type, c.result);
         debrief_statistics();
         EXPECT_EQ(port.text_of("primary_targets_totals"), c.totals) << c.type;
         EXPECT_EQ(bar("primary_targets_bar"), c.bar) << c.type;
         for (const char* const label : {"debrief_pri_lost", "debrief_pri_capt", "debrief_pri_scan"})
             EXPECT_EQ(enabled(label), c.label && std::string(c.label) == label) << c.type << " " << label;
+        if (c.fate) {
+            EXPECT_EQ(port.text_of("debrief_pri_lost"), c.fate) << c.type;
+        }
         EXPECT_EQ(enabled("success"), c.result == RESULT_SUCCESS) << c.type;
         EXPECT_EQ(enabled("failed"), c.result != RESULT_SUCCESS) << c.type;
     }

@@ -447,6 +447,18 @@ TEST_F(GraphicsTabTest, TheSpaceConfigurationShowsItsModesAndDetailLevel)
     EXPECT_TRUE(has(calls, {"send2", "detail_scroller", "GUI_set_pos", 3}));
 }
 
+// The word before the slider, where the screen has it, comes and goes with the slider.
+TEST_F(GraphicsTabTest, TheDetailWordShowsWithTheSlider)
+{
+    port.add({"detail_title"});
+    gfxcfg_enter();
+    EXPECT_TRUE(has(take_calls(), {"send", "detail_title", "GUI_disable", 0}));
+    gfxcfg_command(2);
+    EXPECT_TRUE(has(take_calls(), {"send", "detail_title", "GUI_enable", 0}));
+    gfxcfg_command(0);
+    EXPECT_TRUE(has(take_calls(), {"send", "detail_title", "GUI_disable", 0}));
+}
+
 TEST_F(GraphicsTabTest, WindowedConfigurationsOfferTheSizesTheDesktopAllows)
 {
     struct Case {
@@ -520,12 +532,14 @@ struct EchoingPort {
         return 0;
     }
     static void* pointer(const char*, const char*) { return nullptr; }
+    static int32_t find(const char*) { return 0; }
 };
 
 TEST_F(GraphicsTabTest, EventsOfTheTabsOwnRefreshAreIgnored)
 {
-    const GuiPortOps echoing = {EchoingPort::load, EchoingPort::start, EchoingPort::send, EchoingPort::send2,
-                                EchoingPort::pointer};
+    GuiPortOps echoing = {EchoingPort::load, EchoingPort::start, EchoingPort::send, EchoingPort::send2,
+                          EchoingPort::pointer};
+    echoing.find = EchoingPort::find;
     guiport_use(&echoing);
     gfxcfg_enter();
     gfxcfg_command(1);
@@ -609,6 +623,37 @@ TEST_F(GraphicsScreenTest, TheScreenSwitchesBetweenTheThreeConfigurations)
     config_set_screen_mode(SCREEN_CONFIG_GUI);
     EXPECT_EQ(gfx_screen.width, 640u);
     EXPECT_EQ(gfx_screen.height, 480u);
+}
+
+TEST_F(GraphicsScreenTest, AWindowedFlightLargerThanTheDesktopFallsBackToTheLargestSizeItHolds)
+{
+    struct Case {
+        uint32_t flags, width, height;
+        int desktop_width, desktop_height;
+        uint32_t shown_width, shown_height;
+    };
+    const Case cases[] = {
+        {1, 1024, 768, 800, 600, 640, 480},     // windowed, too large: the largest size inside the desktop
+        {1, 1024, 768, 1280, 1024, 1024, 768},  // fits: as chosen
+        {1, 800, 600, 1024, 768, 800, 600},
+        {1, 800, 600, 800, 600, 640, 480},    // as large as the desktop: no room for the frame
+        {3, 1024, 768, 800, 600, 1024, 768},  // full screen changes the display's mode instead
+    };
+    for (const Case& c : cases) {
+        ScreenConfig& space = game_screen_configs[SCREEN_CONFIG_SPACE];
+        space.flags = c.flags;
+        space.width = c.width;
+        space.height = c.height;
+        headless_set_screen_size(c.desktop_width, c.desktop_height);
+        EXPECT_EQ(config_set_screen_mode(SCREEN_CONFIG_SPACE), 1);
+        EXPECT_EQ(gfx_screen.width, c.shown_width) << c.width << " on " << c.desktop_width;
+        EXPECT_EQ(gfx_screen.height, c.shown_height) << c.width << " on " << c.desktop_width;
+        // The player's choice is kept for a larger desktop.
+        EXPECT_EQ(space.width, c.width);
+        config_set_screen_mode(SCREEN_CONFIG_GUI);
+        EXPECT_EQ(gfx_screen.width, 640u);
+    }
+    headless_set_screen_size(1024, 768);
 }
 
 TEST_F(GraphicsScreenTest, AFailedScreenChangeStops)

@@ -195,7 +195,8 @@ TEST_F(SaveSlotsTest, DescriptionsReadTheFolderThatLoadsRead)
     EXPECT_EQ(save_slot_load(8), 1);
 }
 // A save's title tells what the game is: the campaign's turn or the arcade game's mission (from 1), the
-// pilot and the day, and it fits a slot's line whole (a long name is cut, never the day).
+// pilot and the day, and it fits a slot's line whole: the name keeps its blanks and all the room the game
+// leaves (cut only past it), and the day follows where it fits whole.
 TEST_F(SaveSlotsTest, ATitleTellsTheGameThePilotAndTheDayInOneLine)
 {
     // Noon on 18 December 2026 (UTC): the same day in every time zone within eleven hours of it.
@@ -208,8 +209,12 @@ TEST_F(SaveSlotsTest, ATitleTellsTheGameThePilotAndTheDayInOneLine)
     } cases[] = {
         {OPTION_SET_CAMPAIGN, 12, "Vera", "TURN 12, Vera, 18 DEC"},
         {OPTION_SET_ARCADE, 2, "Vera", "ARCADE 3, Vera, 18 DEC"},
-        {OPTION_SET_CAMPAIGN, 3, "Vera ostrova", "TURN 3, Vera os, 18 DEC"},
-        {OPTION_SET_CAMPAIGN, 25, "Anastasia-marie", "TURN 25, Anasta, 18 DEC"},
+        {OPTION_SET_CAMPAIGN, 3, "Vera ostrova", "TURN 3, Vera ostrova"},
+        {OPTION_SET_ARCADE, 0, "Nova pilot", "ARCADE 1, Nova pilot"},
+        {OPTION_SET_CAMPAIGN, 1, "Maximilian", "TURN 1, Maximilian"},
+        {OPTION_SET_CAMPAIGN, 1, "Max", "TURN 1, Max, 18 DEC"},
+        {OPTION_SET_CAMPAIGN, 25, "Anastasia-marie", "TURN 25, Anastasia-mari"},
+        {OPTION_SET_CAMPAIGN, 3, "Mary ann de la croix", "TURN 3, Mary ann de la"},
         {OPTION_SET_ARCADE, 0, "", "ARCADE 1, 18 DEC"},
     };
     for (const auto& c : cases) {

@@ -104,10 +104,12 @@ TEST_F(News, FlagsFollowTheKindsThePictureAndTheFiles)
 TEST_F(News, BadNewsFilesStop)
 {
     world.write(news_place, strategy_news_file("0 1 \"t\" 0 \"a name longer than 21 chars\" \"\" 1 \"c\" 0"));
-    EXPECT_EQ(expect_game_stop(news_queue_reset), "news.dat 1");
+    EXPECT_EQ(expect_game_stop(news_queue_reset),
+              "news.dat 1\nnews.dat: item 1: the text \"a name longer than 21 ch...\" is longer than its 21 letters");
     news_tidyup();
     world.write(news_place, "0 1 \"t\" 0 \"\" \"\" 3 \"c\" 0\n");
-    EXPECT_EQ(expect_game_stop(news_queue_reset), "news.dat 2");
+    EXPECT_EQ(expect_game_stop(news_queue_reset),
+              "news.dat 2\nnews.dat: item 2: cut short: a number was expected, and the file ends there");
     news_tidyup();
     std::filesystem::remove(world.folders().work() / news_place);
     EXPECT_EQ(expect_game_stop(news_queue_reset).rfind("Can't open file news.dat in strategy\\news at ", 0), 0u);

@@ -145,7 +145,8 @@ TEST_F(Planets, BadPlanetFilesStopNamingTheFile)
     world.write(planets_place, too_many.text());
     {
         ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
-        EXPECT_EQ(expect_game_stop(planets_read), "planets.dat 7");
+        EXPECT_EQ(expect_game_stop(planets_read),
+                  "planets.dat 7\nplanets.dat: item 7: 19 moons, more than the 18 a planet holds");
     }
     SmallPlanets past_the_block;
     for (auto& sites : past_the_block.sites)
@@ -153,12 +154,14 @@ TEST_F(Planets, BadPlanetFilesStopNamingTheFile)
     world.write(planets_place, past_the_block.text());
     {
         ScriptedRandom random(PlanetDraws{0, 0, 0, 0});
-        EXPECT_EQ(expect_game_stop(planets_read), "planets.dat 9");
+        EXPECT_EQ(expect_game_stop(planets_read),
+                  "planets.dat 9\nplanets.dat: item 9: its moons reach past the 58 rows of the moon table");
     }
     world.write(planets_place, "Mercury \"text\" 1");
     {
         ScriptedRandom random(PlanetDraws{});
-        EXPECT_EQ(expect_game_stop(planets_read), "planets.dat 1");
+        EXPECT_EQ(expect_game_stop(planets_read),
+                  "planets.dat 1\nplanets.dat: item 1: cut short: a number was expected, and the file ends there");
     }
     std::filesystem::remove(world.folders().work() / "data/strategy/contrib.dat");
     EXPECT_EQ(expect_game_stop(contrib_read).rfind("Can't open file contrib.dat in strategy\\planets at ", 0), 0u);

@@ -64,7 +64,7 @@ TEST_F(GuiTexts, AShortFileRepeatsItsLastString)
     guitext_load();
     // A cut file is named on the error output.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "drov: guitext.txt: holds 30 of its 53 texts (cut short?): the last one stands for the rest\n");
+              "drov: guitext.txt: holds 30 of its 57 texts (cut short?): the last one stands for the rest\n");
     EXPECT_STREQ(gui_texts.text[29], "t29");
     EXPECT_STREQ(gui_texts.text[30], "t29");
     EXPECT_STREQ(gui_texts.text[52], "t29");

@@ -163,30 +163,39 @@ struct DamagedTable {
 
 const DamagedTable damaged_tables[] = {
     {"a ship name longer than its field", "data/language/english/upnships.dat", "\"Osprey Fighter\"",
-     "\"Osprey Fighter Mark II\"", "upnships.dat 2"},
+     "\"Osprey Fighter Mark II\"",
+     "upnships.dat 2\nupnships.dat: row 2 of 5: the text \"Osprey Fighter Mark II\" is longer than its 20 letters"},
     {"a shape name longer than its field", "data/language/english/upnships.dat", "\"condor.fsd\"",
-     "\"condorfighter.fsd\"", "upnships.dat 4"},
-    {"a ship row one number short", "data/language/english/upnships.dat", " 16 12 4000 ", " 16 12 ", "upnships.dat 4"},
-    {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "", "upnships.dat 5"},
+     "\"condorfighter.fsd\"",
+     "upnships.dat 4\nupnships.dat: row 4 of 5: the text \"condorfighter.fsd\" is longer than its 13 letters"},
+    {"a ship row one number short", "data/language/english/upnships.dat", " 16 12 4000 ", " 16 12 ",
+     "upnships.dat 4\nupnships.dat: row 4 of 5: a number was expected, and \"condor.fsd\" stands there"},
+    {"the last ship row cut short", "data/language/english/upnships.dat", " \"albatrsc.fsd\"", "",
+     "upnships.dat 5\nupnships.dat: row 5 of 5: cut short: a text in double quotes was expected, and the file ends "
+     "there"},
     {"a weapon name longer than its field", "data/language/english/weapons.dat", "\"Mantis Rkts\"",
-     "\"Mantis Rockets Mark III\"", "weapons.dat 8"},
+     "\"Mantis Rockets Mark III\"",
+     "weapons.dat 8\nweapons.dat: row 8 of 34: the text \"Mantis Rockets Mark III\" is longer than its 20 letters"},
     {"a word in place of a weapon value", "data/language/english/weapons.dat", " 1420 20000 1660 ", " fast 20000 1660 ",
-     "weapons.dat 8"},
+     "weapons.dat 8\nweapons.dat: row 8 of 34: a number was expected, and \"fast\" stands there"},
     {"a fire word outside the list", "data/language/english/weapons.dat", "8000 2660 1820 0 0 GUN",
      "8000 2660 1820 0 0 LASER",
      "Don't recognise fire function for weapon ARMAC Cannon\nweapons.dat: \"LASER\" is no fire word the game knows"},
     {"fire words are upper case", "data/language/english/weapons.dat", "8000 2660 1820 0 0 GUN",
      "8000 2660 1820 0 0 gun",
      "Don't recognise fire function for weapon ARMAC Cannon\nweapons.dat: \"gun\" is no fire word the game knows"},
-    {"a crew call sign longer than its field", "data/wizzos.dat", "\"Ironside\"", "\"Ironsides1\"", "wizzos.dat 2"},
+    {"a crew call sign longer than its field", "data/wizzos.dat", "\"Ironside\"", "\"Ironsides1\"",
+     "wizzos.dat 2\nwizzos.dat: row 2 of 5: the text \"Ironsides1\" is longer than its 9 letters"},
     {"a research name longer than its field", "data/language/english/dptable.dat", "\"Mass Driver\"",
-     "\"Mass Driver Cannon Programme\"", "dptable.dat 3"},
+     "\"Mass Driver Cannon Programme\"",
+     "dptable.dat 3\ndptable.dat: row 3 of 18: the text \"Mass Driver Cannon Progr...\" is longer than its 24 letters"},
     {"a research cost above what 16 bits hold", "data/language/english/dptable.dat", "60 59 58", "60 328 58",
-     "dptable.dat 1"},
+     "dptable.dat 1\ndptable.dat: row 1 of 18: the cost 328 of turn 2 is out of range (-327 to 327)"},
     {"a research cost below what 16 bits hold", "data/language/english/dptable.dat", "80 78 76", "80 -328 76",
-     "dptable.dat 2"},
+     "dptable.dat 2\ndptable.dat: row 2 of 18: the cost -328 of turn 2 is out of range (-327 to 327)"},
     {"a research row short of its description", "data/language/english/dptable.dat",
-     "\"Layered shield emitters raise the shield strength of every UPN fighter.\"", "", "dptable.dat 2"},
+     "\"Layered shield emitters raise the shield strength of every UPN fighter.\"", "",
+     "dptable.dat 2\ndptable.dat: row 2 of 18: a text in double quotes was expected, and \"80\" stands there"},
 };
 
 TEST_F(GameTables, ARowThatDoesNotMatchItsReaderStopsNamingTheFile)
@@ -196,6 +205,39 @@ TEST_F(GameTables, ARowThatDoesNotMatchItsReaderStopsNamingTheFile)
         put(c.place, replaced(readdata_sample(c.place), c.from, c.to));
         EXPECT_EQ(read_fails(), c.message);
         put(c.place, readdata_sample(c.place));
+        setpaths_tidyup();
+    }
+}
+
+TEST_F(GameTables, AnEmptyOrHalfLengthTableStopsSayingItIsCutShort)
+{
+    struct Case {
+        const char* place;
+        bool half;  // else empty
+        const char* message;
+    };
+    const Case cases[] = {
+        {"data/wizzos.dat", false,
+         "wizzos.dat 1\nwizzos.dat: row 1 of 5: cut short: a text in double quotes was expected, and the file ends "
+         "there"},
+        {"data/wizzos.dat", true,
+         "wizzos.dat 2\nwizzos.dat: row 2 of 5: cut short: a text in double quotes has no closing quote (the file ends "
+         "inside it)"},
+        {"data/language/english/upnships.dat", false,
+         "upnships.dat 1\nupnships.dat: row 1 of 5: cut short: a text in double quotes was expected, and the file ends "
+         "there"},
+        {"data/language/english/weapons.dat", true,
+         "weapons.dat 17\nweapons.dat: row 17 of 34: cut short: a text in double quotes has no closing quote (the file "
+         "ends inside it)"},
+        {"data/language/english/dptable.dat", true,
+         "dptable.dat 9\ndptable.dat: row 9 of 18: cut short: a number was expected, and the file ends there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + (c.half ? " half" : " empty"));
+        const std::string whole = readdata_sample(c.place);
+        put(c.place, c.half ? whole.substr(0, whole.size() / 2) : std::string());
+        EXPECT_EQ(read_fails(), c.message);
+        put(c.place, whole);
         setpaths_tidyup();
     }
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "platform/dialog/resources.h"
 #include "platform/net/dplay_fake.h"
 #include "platform/net/dplay_udp.h"
+#include "platform/win32/instance.h"
 #include "platform/win32/msgbox.h"
 #include "platform/win32/msgqueue.h"
 #include "platform/win32/process.h"
@@ -443,6 +447,66 @@ TEST_F(LobbyTest, ANetworkBuildThatCannotStartIsReported)
         }});
     EXPECT_EQ(boxes(), 1);
     EXPECT_EQ(headless_msgbox_last().text, "Unable to start the network game Dronetsw.exe");
+}
+
+TEST_F(LobbyTest, ANetworkBuildAlreadyRunningOnTheDesktopIsToldAndNothingStarts)
+{
+    script_->sessions = {{instance(1), APP, "Alpha", 1, 8, 0, {}}};
+    for (const char* const held : {"Drov Host", "Drovanthe"}) {
+        SCOPED_TRACE(held);
+        reset_headless();
+        starts_.list.clear();
+        boxes_before_ = headless_msgbox_last().count;
+        const std::string folder = make_temp_dir();
+        instance_set_folder(folder.c_str());
+        // Another process of this desktop holds the class, as a running host program or game does.
+        int ready[2];
+        int hold[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(hold), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const char ok = instance_claim(held) ? '1' : '0';
+            [[maybe_unused]] const ssize_t written = ::write(ready[1], &ok, 1);
+            char wait = 0;
+            [[maybe_unused]] const ssize_t got = ::read(hold[0], &wait, 1);  // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ASSERT_EQ(ok, '1');
+        std::vector<std::string> texts;
+        run("-arp", {COMMAND_HOST_GAME, COMMAND_JOIN_GAME},
+            {[&](HWND d) {
+                 dialog_driver_type(d, CONTROL_PLAYER_NAME, "Tom");
+                 dialog_driver_click(d, CONTROL_GO);
+                 texts.push_back(headless_msgbox_last().text);
+                 dialog_driver_click(d, IDCANCEL);
+             },
+             [&](HWND d) {
+                 dialog_driver_select(d, CONTROL_SESSIONS, 0);
+                 dialog_driver_click(d, CONTROL_GO);
+                 texts.push_back(headless_msgbox_last().text);
+                 dialog_driver_click(d, IDCANCEL);
+             }});
+        ::close(hold[1]);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        instance_set_folder(nullptr);
+        std::filesystem::remove_all(folder);
+        EXPECT_TRUE(starts_.list.empty());
+        EXPECT_EQ(boxes(), 2);
+        const std::string told = std::string(held) +
+                                 " is already running on this desktop, and a second network game cannot run beside "
+                                 "it: it would end at once. To host and join on one machine, start the second launcher "
+                                 "on another display (an X server of its own, named by DISPLAY).";
+        EXPECT_EQ(texts, (std::vector<std::string>{told, told}));
+        EXPECT_EQ(headless_msgbox_last().caption, "Network Game Launcher");
+    }
 }
 
 TEST_F(LobbyTest, TheWindowHasItsThreeButtonsAndExitEndsWithZero)

@@ -59,7 +59,7 @@ TEST_F(RendererTest, ProfilesSetTheRowStates)
         {"fewer lines than announced", "NUM_DRIVERS 5\nRAMP PRESENT 0\nMMX MAYBEPRESENT 0\n", "2100000"},
         {"a line without three fields ends the list", "NUM_DRIVERS 3\nRAMP PRESENT 0\nMMX PRESENT\nK6 PRESENT 0\n",
          "2000000"},
-        {"prefixes and case", "NUM_DRIVERS 3\nglide2 present 1\nk6_renderer_x MaybePresent 1\nVOODOO PRESENT 1\n",
+        {"prefixes and case", "NUM_DRIVERS 3\nglide2 present 1\nk6_renderer_x MaybePresent 1\nFLAXEN9 PRESENT 1\n",
          "0000201"},
         {"a later line overwrites, unknown words are absent",
          "NUM_DRIVERS 3\nRAMP PRESENT 0\nRAMP GONE 0\nMMX PRESENT 0\n", "0200000"},
@@ -123,22 +123,36 @@ TEST_F(RendererTest, TheDialogListsByPriorityAndPreselectsTheBestPresentOrTheSto
 
 TEST_F(RendererTest, NothingIsChosenWithoutAPresentDriverOnCancelOrWithoutAProfile)
 {
+    const std::string install_text =
+        "Failed to locate a required file in your installation. You may need to re-install Drovanthe.\n\n";
+    const std::string profile = folder_ + "\\mdrivers.dat (" + host_folder_ + "/mdrivers.dat)";
     write("drovexe.dat", "KEEP\r\nme\r\n");
+    int boxes = headless_msgbox_last().count;
     profile_ = "NUM_DRIVERS 2\r\nGLIDE MAYBEPRESENT 0\r\nMMX MAYBEPRESENT 0\r\n";
     headless_dialog_script([](HWND dialog) { dialog_driver_click(dialog, IDOK); });
     EXPECT_EQ(choose_render_driver(folder_.c_str(), 0), 0);
     EXPECT_EQ(headless_dialog_scripts_left(), 1);  // no dialog was shown
     headless_dialog_reset();
+    // The profile names the file and what it lacks.
+    EXPECT_EQ(headless_msgbox_last().count, ++boxes);
+    EXPECT_EQ(headless_msgbox_last().text,
+              install_text + profile +
+                  " names no renderer this program knows as PRESENT (after a line NUM_DRIVERS <count>, one line "
+                  "\"<renderer> PRESENT <number>\" each).");
 
+    // The player's cancel is no failure: nothing is said.
     profile_ = THREE_ROWS;
     headless_dialog_script([](HWND dialog) { dialog_driver_click(dialog, IDCANCEL); });
     EXPECT_EQ(choose_render_driver(folder_.c_str(), 0), 0);
+    EXPECT_EQ(headless_msgbox_last().count, boxes);
 
     profile_.clear();  // the profiler starts and writes nothing
     std::filesystem::remove(host_folder_ + "/mdrivers.dat");
     EXPECT_EQ(choose_render_driver(folder_.c_str(), 1), 0);
     EXPECT_EQ(read("drovexe.dat"), "KEEP\r\nme\r\n");
-    EXPECT_EQ(headless_msgbox_last().count, 0);
+    EXPECT_EQ(headless_msgbox_last().count, ++boxes);
+    EXPECT_EQ(headless_msgbox_last().text,
+              install_text + profile + " cannot be read: the driver profiler mprofile.exe did not write it.");
 
     EXPECT_EQ(choose_render_driver(nullptr, 1), 0);
     EXPECT_EQ(choose_render_driver((folder_ + "\\absent").c_str(), 1), 0);
@@ -151,7 +165,10 @@ TEST_F(RendererTest, AProfilerThatCannotStartIsReported)
     EXPECT_EQ(choose_render_driver(folder_.c_str(), 1), 0);
     EXPECT_EQ(headless_msgbox_last().count, boxes + 1);
     EXPECT_EQ(headless_msgbox_last().text,
-              "Failed to locate a required file in your installation. You may need to re-install Drovanthe.");
+              "Failed to locate a required file in your installation. You may need to re-install Drovanthe.\n\nThe "
+              "driver profiler " +
+                  folder_ + "\\mprofile.exe (" + host_folder_ +
+                  "/mprofile.exe) could not be started: there is no such program.");
     EXPECT_EQ(headless_msgbox_last().caption, "Drovanthe");
     EXPECT_EQ(headless_msgbox_last().flags, MB_ICONHAND);
 }

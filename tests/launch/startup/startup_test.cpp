@@ -172,29 +172,109 @@ TEST_F(StartupTest, AGameThatCannotStartIsReportedAndTheFolderRestored)
     EXPECT_EQ(run({click(COMMAND_PLAY), [&](HWND) { folder_after = vfs_current_folder(); }}), STILL_RUNNING);
     EXPECT_EQ(folder_after, previous_folder_);
     EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(headless_msgbox_last().text, INSTALL_TEXT);
+    // The box names the program and why it did not start.
+    EXPECT_EQ(headless_msgbox_last().text, std::string(INSTALL_TEXT) + "\n\n" + folder_ + "\\drovsw.exe (" +
+                                               host_folder_ +
+                                               "/drovsw.exe) could not be started: there is no such program.");
 }
 
-TEST_F(StartupTest, PlayDoesNothingWithoutAUsableFolderOrAReadableChoice)
+TEST_F(StartupTest, PlayWithoutAUsableFolderOrAReadableChoiceSaysWhichAndWhy)
 {
     struct Case {
         const char* name;
         std::string path;
-        std::string choice;
+        std::string choice;  // written into the installation folder ("<folder>": made a folder)
+        std::string detail;  // under the installation text, for Play and again for Play Network Game
     };
+    const std::string choice = folder_ + "\\drovexe.dat (" + host_folder_ + "/drovexe.dat)";
+    const std::string registry = root_ + "/registry.ini";
     const Case cases[] = {
-        {"a single blank", " ", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n"},
-        {"a folder that does not exist", folder_ + "\\gone", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n"},
-        {"a choice file of one line", folder_, "PENTIUM_RENDERER\r\n"},
+        {"a single blank", " ", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n",
+         "The installation folder the registry names (the value Path of App Paths\\drov.exe in " + registry +
+             ") is empty."},
+        {"a folder that does not exist", folder_ + "\\gone", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n",
+         "The installation folder " + folder_ + "\\gone (" + host_folder_ +
+             "/gone), named by the registry, does not exist."},
+        {"a file in place of the folder", folder_ + "\\drovexe.dat", "PENTIUM_RENDERER\r\ndrovsw.exe -arp\r\n",
+         "The installation folder " + choice + ", named by the registry, is not a folder."},
+        {"a choice file of one line", folder_, "PENTIUM_RENDERER\r\n",
+         choice + " holds one line, where it needs two: the renderer's key, then the game's command."},
+        {"an empty choice file", folder_, "",
+         choice + " is empty, where it needs two: the renderer's key, then the game's command."},
+        {"a folder in place of the choice file", folder_, "<folder>", choice + ": a folder, not a file."},
     };
     for (const Case& c : cases) {
         reset_headless();
+        std::filesystem::remove_all(host_folder_ + "/drovexe.dat");
         set_app_path(c.path);
-        write("drovexe.dat", c.choice);
-        EXPECT_EQ(run({click(COMMAND_PLAY), click(COMMAND_NETWORK)}), STILL_RUNNING) << c.name;
+        if (c.choice == "<folder>")
+            std::filesystem::create_directory(host_folder_ + "/drovexe.dat");
+        else
+            write("drovexe.dat", c.choice);
+        std::vector<std::string> texts;
+        const Step record = [&](HWND) { texts.push_back(headless_msgbox_last().text); };
+        EXPECT_EQ(run({click(COMMAND_PLAY), record, click(COMMAND_NETWORK), record}), STILL_RUNNING) << c.name;
         EXPECT_TRUE(process_started().empty()) << c.name;
-        EXPECT_EQ(boxes(), 0) << c.name;
+        EXPECT_EQ(boxes(), 2) << c.name;
+        const std::string expected = std::string(INSTALL_TEXT) + "\n\n" + c.detail;
+        EXPECT_EQ(texts, (std::vector<std::string>{expected, expected})) << c.name;
+        boxes_before_ = headless_msgbox_last().count;
     }
+    std::filesystem::remove_all(host_folder_ + "/drovexe.dat");
+}
+
+TEST_F(StartupTest, ARegistryFileThatCannotBeReadIsNamedAtTheStart)
+{
+    const std::string registry = root_ + "/registry.ini";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string fault;  // empty: no box
+    };
+    const auto write_registry = [registry](const std::string& text) {
+        std::filesystem::remove_all(registry);
+        std::ofstream(registry, std::ios::binary) << text;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [&] {
+             std::filesystem::remove_all(registry);
+             std::filesystem::create_directory(registry);
+         },
+         "it is a folder, not a file"},
+        {"random bytes", [&] { write_registry(std::string("\x9c\x01\xfe\nq\xff\x7f\x03\n", 9)); },
+         "line 1 is neither a [key], a name=value line nor a ; comment"},
+        {"a line of 100,000 characters", [&] { write_registry(std::string(100000, 'x') + "\n"); },
+         "line 1 is longer than 4096 characters"},
+        {"a value before any key", [&] { write_registry("; drov registry\nPath=C:\\x\n"); },
+         "line 2 is a name=value line before any [key]"},
+        {"an installation folder too long to be read",
+         [&] {
+             write_registry("[HKEY_LOCAL_MACHINE\\" + std::string(APP_KEY) + "]\nPath=C:\\" + std::string(200, 'd') +
+                            "\n");
+         },
+         "its installation folder (the value Path of App Paths\\drov.exe) is 203 characters long, longer than the "
+         "127 the front end reads"},
+        {"no file: not installed, nothing to say", [&] { std::filesystem::remove_all(registry); }, ""},
+    };
+    for (const Case& c : cases) {
+        reset_headless();
+        c.make();
+        std::string enabled;
+        EXPECT_EQ(run({[&](HWND window) { enabled = enabled_buttons(window); }}), STILL_RUNNING) << c.name;
+        EXPECT_EQ(enabled, "00011011") << c.name;
+        if (c.fault.empty()) {
+            EXPECT_EQ(boxes(), 0) << c.name;
+        } else {
+            EXPECT_EQ(boxes(), 1) << c.name;
+            EXPECT_EQ(headless_msgbox_last().text, "The registry file " + registry + " cannot be read whole: " +
+                                                       c.fault + ". Drovanthe counts as not installed.")
+                << c.name;
+            EXPECT_EQ(headless_msgbox_last().flags, MB_ICONHAND) << c.name;
+        }
+        boxes_before_ = headless_msgbox_last().count;
+    }
+    std::filesystem::remove_all(registry);
 }
 
 TEST_F(StartupTest, PlayWithoutAChoiceFileChoosesTheRendererFirst)
@@ -364,7 +444,9 @@ TEST_F(StartupTest, TheUninstallerStartsFromItsCommandLineAndTheFrontEndQuitsOnl
     set_app_path(folder_);
     starts_result_ = PROCESS_FILE_NOT_FOUND;
     EXPECT_EQ(run({click(COMMAND_UNINSTALL)}), STILL_RUNNING);
-    EXPECT_EQ(headless_msgbox_last().text, INSTALL_TEXT);
+    EXPECT_EQ(headless_msgbox_last().text, std::string(INSTALL_TEXT) + "\n\nThe uninstaller " + folder_ +
+                                               "\\uninst.exe -f \"My Games\" could not be started: there is no such "
+                                               "program.");
 
     reset_headless();
     registry_set_value(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, "UninstallString", " ");

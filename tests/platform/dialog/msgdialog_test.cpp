@@ -60,6 +60,50 @@ Shown look_at(HWND dialog)
     return shown;
 }
 
+TEST_F(MsgDialogTest, LineBreaksAndLongPathsAreShownWholeInsideTheBox)
+{
+    const std::string path = "C:\\home\\player\\games\\drovanthe\\installation\\folder\\gone\\drovexe.dat";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"paragraphs",
+         "Failed to locate a required file in your installation. You may need to re-install Drovanthe.\n\nThe "
+         "installation folder C:\\x\\gone, named by the registry, does not exist.",
+         {"Failed to locate a required file in your installation.", "You may need to re-install Drovanthe.", "",
+          "The installation folder C:\\x\\gone, named by the", "registry, does not exist."}},
+        {"a path longer than a line",
+         "Missing: " + path + " (a file)",
+         {"Missing:", path.substr(0, 56), path.substr(56) + " (a file)"}},
+        {"CR LF", "one\r\ntwo", {"one", "two"}},
+    };
+    dialog_message_box_install();
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        int height = 0;
+        bool inside = false;
+        headless_dialog_script([&](HWND dialog) {
+            inside = look_at(dialog).inside;
+            for (const int id : control_ids(dialog)) {
+                ControlState state = {};
+                control_state(dialog, id, &state);
+                if (state.kind != ControlKind::static_text)
+                    continue;
+                lines = state.lines;
+                height = state.rect.bottom - state.rect.top;
+            }
+            dialog_driver_click(dialog, IDOK);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, c.text.c_str(), "Drovanthe", MB_OK | MB_ICONHAND), IDOK) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+        // Every line has its row of the static's font inside the static, and the static lies in the box.
+        EXPECT_GE(height, static_cast<int>(lines.size()) * 12) << c.name;
+        EXPECT_TRUE(inside) << c.name;
+    }
+}
+
 TEST_F(MsgDialogTest, ABoxTheSystemCannotShowIsShownAsTheProgramsOwnDialogAndAnswered)
 {
     const std::string long_text =

@@ -163,7 +163,7 @@ TEST_F(Steering, APointInsideATurningCircleIsSteeredAwayFrom)
 {
     kit_set_clock(20, 2, 0);
     // A fast unit with little agility: its turning circles are about 500 m wide.
-    const auto fast_unit = [this]() {
+    const auto fast_unit = []() {
         const int32_t id = make("aiunit");
         active_instance* const u = unit(id);
         u->agility = 2;

@@ -212,15 +212,28 @@ TEST_F(Backdrop, BadLocationFilesStop)
         std::string text;
         const char* message;
     } cases[] = {
-        {"", "moon.dat 1"},
-        {std::string(150, 'w') + " 0 0", "moon.dat 1"},
-        {"W 0", "moon.dat 2"},
-        {"W 0 0 1 2", "moon.dat 3"},
-        {"W 0 0 1 2 3 MAYBE", "moon.dat 4"},
-        {"W 0 0 1 2 3 ON \"a-name-too-long-for-it.sur\" 1 1 OFF 0 0 0 0 0", "moon.dat 5"},
-        {"W 0 0 1 2 3 ON clouds.sur 1 1 OFF 0 0 0 0 0", "moon.dat 5"},
-        {"W 0 0 1 2 3 OFF ON 1 2 3", "moon.dat 7"},
-        {"W 0 0 1 2 3 OFF OFF 0 0", "moon.dat 7"},
+        {"", "moon.dat 1\nmoon.dat: the location's word: cut short: a word was expected, and the file ends there"},
+        {std::string(150, 'w') + " 0 0",
+         "moon.dat 1\nmoon.dat: the location's word: the word \"wwwwwwwwwwwwwwwwwwwwwwww...\" is longer than its 149 "
+         "letters"},
+        {"W 0",
+         "moon.dat 2\nmoon.dat: the height and texture folder numbers: cut short: a number was expected, and the file "
+         "ends there"},
+        {"W 0 0 1 2",
+         "moon.dat 3\nmoon.dat: the distance colour's three numbers: cut short: a number was expected, and the file "
+         "ends there"},
+        {"W 0 0 1 2 3 MAYBE",
+         "moon.dat 4\nmoon.dat: the sky's ON or OFF: ON or OFF was expected, and \"MAYBE\" stands there"},
+        {"W 0 0 1 2 3 ON \"a-name-too-long-for-it.sur\" 1 1 OFF 0 0 0 0 0",
+         "moon.dat 5\nmoon.dat: the cloud texture in double quotes and its two heights: the text "
+         "\"a-name-too-long-for-it.s...\" is longer than its 14 letters"},
+        {"W 0 0 1 2 3 ON clouds.sur 1 1 OFF 0 0 0 0 0",
+         "moon.dat 5\nmoon.dat: the cloud texture in double quotes and its two heights: a text in double quotes was "
+         "expected, and \"clouds.sur\" stands there"},
+        {"W 0 0 1 2 3 OFF ON 1 2 3",
+         "moon.dat 7\nmoon.dat: the fog's values: cut short: a number was expected, and the file ends there"},
+        {"W 0 0 1 2 3 OFF OFF 0 0",
+         "moon.dat 7\nmoon.dat: the fog's values: cut short: a number was expected, and the file ends there"},
     };
     for (const auto& c : cases) {
         const std::string text = c.text;
@@ -263,11 +276,16 @@ TEST_F(Backdrop, MistAndStarFiles)
     EXPECT_EQ(grid.colour[1][1][2], 10);
     EXPECT_EQ(grid.colour[1][1][0], 12);
     write("files/mist.dat", "11 2");
-    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }), "mist.dat 11");
+    EXPECT_EQ(
+        expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }),
+        "mist.dat 11\nmist.dat: a grid of 11 rows and 2 columns, more than the 10 rows and 5 columns it may have");
     write("files/mist.dat", "2 6");
-    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }), "mist.dat 6");
+    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }),
+              "mist.dat 6\nmist.dat: a grid of 2 rows and 6 columns, more than the 10 rows and 5 columns it may have");
     write("files/mist.dat", "2 2 1 1 1 1 1 1");
-    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }), "mist.dat 2");
+    EXPECT_EQ(expect_game_stop([&] { mist_grid_read(path, "mist.dat", &grid); }),
+              "mist.dat 2\nmist.dat: point 2 of 4 (its six numbers): cut short: a number was expected, and the file "
+              "ends there");
 
     write("files/stars.dat", "3  100 200  -300 400  500 -600");
     int32_t count = 0;
@@ -278,7 +296,9 @@ TEST_F(Backdrop, MistAndStarFiles)
     EXPECT_EQ(stars[0].used, 0);
     star_positions_free(stars);
     write("files/stars.dat", "4000000000  1 2");
-    EXPECT_EQ(expect_game_stop([&] { star_positions_read(path, "stars.dat", &count); }), "stars.dat 2");
+    EXPECT_EQ(
+        expect_game_stop([&] { star_positions_read(path, "stars.dat", &count); }),
+        "stars.dat 2\nstars.dat: star 2 of 4000000000: cut short: a number was expected, and the file ends there");
     fileio_free_path(path);
 }
 

@@ -132,29 +132,30 @@ TEST_F(Starfield, LoadsEightGroupsAndItsColourTables)
 TEST_F(Starfield, BadFilesStopTheProgram)
 {
     const std::string good_groups = "0\n0\n0\n0\n0\n0\n0\n";
+    const std::string header = "starmap.cpp 80\nstarmap.fsm: it does not begin with STARMAP 2";
+    const std::string count =
+        "starmap.cpp 95\nstarmap.fsm: a group's count is not a number from 0 to the stars the "
+        "rest of the file holds (cut short, or a word among the numbers)";
+    const std::string value = "starmap.cpp 95\nstarmap.fsm: a star's value is not a number from -32768 to 32767";
     const struct {
         const char* name;
         std::string text;
-        const char* message;
+        std::string message;  // the check's own line, and under it the file with what is wrong
     } cases[] = {
-        {"another word", "STARMAX 2\n1\n1 2 3 4\n" + good_groups, "starmap.cpp 80"},
-        {"another version", "STARMAP 3\n1\n1 2 3 4\n" + good_groups, "starmap.cpp 80"},
-        {"empty", "", "starmap.cpp 80"},
-        {"a negative count", "STARMAP 2\n-1\n" + good_groups, "starmap.cpp 95"},
-        {"more stars than lines", "STARMAP 2\n3\n1 2 3 4\n" + good_groups, "starmap.cpp 95"},
-        {"a short line", "STARMAP 2\n1\n1 2 3\n" + good_groups, "starmap.cpp 95"},
-        {"a number beyond 16 bits", "STARMAP 2\n1\n1 40000 3 4\n" + good_groups, "starmap.cpp 95"},
-        {"a word for a number", "STARMAP 2\n1\n1 2 x 4\n" + good_groups, "starmap.cpp 95"},
-        {"a comment", "STARMAP 2\n# stars\n1\n1 2 3 4\n" + good_groups, "starmap.cpp 95"},
-        {"seven groups", "STARMAP 2\n1\n1 2 3 4\n0\n0\n0\n0\n0\n0\n", "starmap.cpp 95"},
+        {"another word", "STARMAX 2\n1\n1 2 3 4\n" + good_groups, header},
+        {"another version", "STARMAP 3\n1\n1 2 3 4\n" + good_groups, header},
+        {"empty", "", header},
+        {"a negative count", "STARMAP 2\n-1\n" + good_groups, count},
+        {"more stars than lines", "STARMAP 2\n3\n1 2 3 4\n" + good_groups, value},
+        {"a short line", "STARMAP 2\n1\n1 2 3\n" + good_groups, count},
+        {"a number beyond 16 bits", "STARMAP 2\n1\n1 40000 3 4\n" + good_groups, value},
+        {"a word for a number", "STARMAP 2\n1\n1 2 x 4\n" + good_groups, value},
+        {"a comment", "STARMAP 2\n# stars\n1\n1 2 3 4\n" + good_groups, count},
+        {"seven groups", "STARMAP 2\n1\n1 2 3 4\n0\n0\n0\n0\n0\n0\n", count},
     };
     for (const auto& c : cases) {
         std::ofstream(temp / "data" / "starmap.fsm") << c.text;
-        // The check's own line, and under it the file being read.
-        EXPECT_EQ(expect_game_stop([] { starmap_load(nullptr, "starmap.fsm"); }),
-                  std::string(c.message) +
-                      "\nstarmap.fsm: not as the program expects it (it was being read when the program stopped)")
-            << c.name;
+        EXPECT_EQ(expect_game_stop([] { starmap_load(nullptr, "starmap.fsm"); }), c.message) << c.name;
     }
     fs::remove(temp / "data" / "starmap.fsm");
     EXPECT_EQ(expect_game_stop([] { starmap_load(nullptr, "starmap.fsm"); }),

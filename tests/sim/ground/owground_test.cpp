@@ -183,9 +183,15 @@ TEST_F(Ground, BadLocationFilesStopClearly)
     owground_start(0);
     EXPECT_EQ(folder_name(owground_height_folder()), "Height04\\");
     write("data/moons/data/ganymede.dat", std::string(150, 'W') + " 4 5\n");
-    EXPECT_EQ(expect_exit([] { owground_start(0); }), "Ganymede.dat 1");
+    EXPECT_EQ(
+        expect_exit([] { owground_start(0); }),
+        "Ganymede.dat 1\nGanymede.dat: the location's word: the word \"WWWWWWWWWWWWWWWWWWWWWWWW...\" is longer than "
+        "its 149 letters");
     write("data/moons/data/ganymede.dat", "GANYMEDE 4\n");
-    EXPECT_EQ(expect_exit([] { owground_start(0); }), "Ganymede.dat 2");
+    EXPECT_EQ(
+        expect_exit([] { owground_start(0); }),
+        "Ganymede.dat 2\nGanymede.dat: the height and texture folder numbers: cut short: a number was expected, and "
+        "the file ends there");
 }
 
 TEST_F(Ground, LoadingSetsTheRenderSwitchesInSpaceToo)

@@ -60,6 +60,15 @@ protected:
         for (size_t i = 0; name[i]; ++i)
             campaign_state[moon_offset(moon) + MN_NAME + i] = static_cast<uint8_t>(name[i]);
     }
+    // A convoy's mission at mine 0, which lies on the named moon: the flight started and on the surface.
+    void start_over(const char* moon)
+    {
+        constexpr int16_t convoy = 2, mine = 0, slot = 2;
+        mine_on_moon(7, moon);
+        set_mission(slot, convoy, mine);
+        start_flight(slot);
+        ASSERT_EQ(surface_mission, 1);
+    }
     // Four frames with the viewer held at a height over the point (0, 0), turned by the angles (none:
     // level, facing along the axes).
     static void hold_viewer(int32_t height, const int32_t* angles = nullptr)
@@ -79,11 +88,7 @@ protected:
 
 TEST_F(SurfaceFlight, TheMoonsGroundIsLoadedStreamedAndDrawn)
 {
-    constexpr int16_t convoy = 2, mine = 0;
-    mine_on_moon(7, "Callisto");
-    set_mission(2, convoy, mine);
-    start_flight(2);
-    ASSERT_EQ(surface_mission, 1);
+    ASSERT_NO_FATAL_FAILURE(start_over("Callisto"));
     ASSERT_NE(owground_height_folder(), nullptr);
     EXPECT_TRUE(ground_initialised());
     // The backdrop's set-up sent the rings for the ship's altitude; the ground engine holds them or, where
@@ -125,11 +130,7 @@ std::vector<std::array<int, 3>> column_colours(int32_t x)
 // the cloud layer show the fog colour rather than black.
 TEST_F(SurfaceFlight, LowOverTitanTheGapBelowTheCloudsIsTheFogColour)
 {
-    constexpr int16_t convoy = 2, mine = 0;
-    mine_on_moon(7, "Titan");
-    set_mission(2, convoy, mine);
-    start_flight(2);
-    ASSERT_EQ(surface_mission, 1);
+    ASSERT_NO_FATAL_FAILURE(start_over("Titan"));
     ASSERT_TRUE(location_has_sky);
     // 60 m over the ground, looking two degrees up: the clouds over the top rows, the ground over the
     // bottom ones and the gap between.
@@ -210,12 +211,8 @@ class HazedSky : public SurfaceFlight, public ::testing::WithParamInterface<cons
 TEST_P(HazedSky, UnderTheCloudsTheHazeGlowsDownIntoTheGround)
 {
     ASSERT_TRUE(reopen_screen(320, 240));
-    constexpr int16_t convoy = 2, mine = 0;
     constexpr int five_bit_step = 9;  // 255 / 31 and the rounding of either end
-    mine_on_moon(7, GetParam());
-    set_mission(2, convoy, mine);
-    start_flight(2);
-    ASSERT_EQ(surface_mission, 1);
+    ASSERT_NO_FATAL_FAILURE(start_over(GetParam()));
     ASSERT_TRUE(location_has_sky);
     ASSERT_NO_FATAL_FAILURE(hold_viewer(sky_lower_height - 200 * METRE));
     const std::vector<Row> rows = screen_rows();
@@ -252,11 +249,7 @@ INSTANTIATE_TEST_SUITE_P(IoAndTriton, HazedSky, ::testing::Values("Io", "Triton"
 TEST_F(SurfaceFlight, LookingUpOverABareMoonTheSkyShowsTheStars)
 {
     ASSERT_TRUE(reopen_screen(320, 240));
-    constexpr int16_t convoy = 2, mine = 0;
-    mine_on_moon(7, "Mimas");
-    set_mission(2, convoy, mine);
-    start_flight(2);
-    ASSERT_EQ(surface_mission, 1);
+    ASSERT_NO_FATAL_FAILURE(start_over("Mimas"));
     ASSERT_FALSE(location_has_sky);
     const int32_t seventy_degrees_up[3] = {12740, 0, 0};
     ASSERT_NO_FATAL_FAILURE(hold_viewer(ground_height_at(0, 0) + 300 * METRE, seventy_degrees_up));
@@ -295,18 +288,23 @@ std::map<uint16_t, int> bottom_third_colours()
 // the hazy moons shows the textured ground in the screen's bottom third, as the forward view does and as
 // it does over the bare moons: many colours, none of them taking half the pixels, and few pixels of the
 // fog colour (the view once showed there one flat shape of the fog colour).
-class QuarterView : public SurfaceFlight, public ::testing::WithParamInterface<const char*> {};
+// The quarter views' flight over a hazy moon (the parameter), on a small screen, and the fog colour
+// as the screen holds it.
+class QuarterView : public SurfaceFlight, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        SurfaceFlight::SetUp();
+        ASSERT_TRUE(reopen_screen(320, 240));
+        ASSERT_NO_FATAL_FAILURE(start_over(GetParam()));
+        ASSERT_TRUE(location_has_sky);
+        fog = static_cast<uint16_t>(render_target->format.pack(render_target, location_fog_colour));
+    }
+    uint16_t fog = 0;
+};
 
 TEST_P(QuarterView, TheBottomThirdIsTexturedGround)
 {
-    ASSERT_TRUE(reopen_screen(320, 240));
-    constexpr int16_t convoy = 2, mine = 0;
-    mine_on_moon(7, GetParam());
-    set_mission(2, convoy, mine);
-    start_flight(2);
-    ASSERT_EQ(surface_mission, 1);
-    ASSERT_TRUE(location_has_sky);
-    const uint16_t fog = static_cast<uint16_t>(render_target->format.pack(render_target, location_fog_colour));
     for (const int32_t yaw : {0, 8192, -8192}) {
         const int32_t turned[3] = {0, yaw, 0};
         ASSERT_NO_FATAL_FAILURE(hold_viewer(ground_height_at(0, 0) + 150 * METRE, turned));
@@ -333,19 +331,11 @@ namespace {
 // 7 and 9) turn that by 45 degrees, and the cloud layer's square under the ship then has a side corner
 // exactly on the near plane: the bottom third shows the clouds' texture, not the fog colour of the
 // background (the square under the ship was once left out, one flat, peaked shape of the fog colour).
-class QuarterViewOverTheClouds : public SurfaceFlight, public ::testing::WithParamInterface<const char*> {};
+class QuarterViewOverTheClouds : public QuarterView {};
 
 TEST_P(QuarterViewOverTheClouds, TheBottomThirdIsTheCloudsTexture)
 {
-    ASSERT_TRUE(reopen_screen(320, 240));
-    constexpr int16_t convoy = 2, mine = 0;
     constexpr int32_t start_heading = 16380, quarter_view = 8192;
-    mine_on_moon(7, GetParam());
-    set_mission(2, convoy, mine);
-    start_flight(2);
-    ASSERT_EQ(surface_mission, 1);
-    ASSERT_TRUE(location_has_sky);
-    const uint16_t fog = static_cast<uint16_t>(render_target->format.pack(render_target, location_fog_colour));
     for (const int32_t yaw : {start_heading - quarter_view, start_heading + quarter_view}) {
         const int32_t turned[3] = {0, yaw, 0};
         ASSERT_NO_FATAL_FAILURE(hold_viewer(sky_upper_height + 200 * METRE, turned));

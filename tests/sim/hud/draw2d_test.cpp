@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -647,6 +652,74 @@ TEST_F(Draw2dOnScreen, RectangleRunsLeaveTheSamePixelsAsSingleRectangles)
 
 // The backdrop's planets and moons are drawn as see-through pictures: on the screen the sky stays
 // around a body's disc, and only the disc covers it.
+// The contrast ratio of two colours given as blue, green, red (relative luminances plus 0.05 each).
+double contrast(const std::vector<int>& a, const std::vector<int>& b)
+{
+    const auto luminance = [](const std::vector<int>& c) {
+        const auto linear = [](int level) {
+            const double v = level / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c[2]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[0]);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The first colour of every pair of the sample's "hud_cols.dat" (alpha, red, green, blue each), as
+// blue, green, red, alpha.
+std::vector<std::array<uint8_t, 4>> sample_hud_colours()
+{
+    std::ifstream in(source_path("data/game/data/hud_cols.dat"));
+    std::vector<int> numbers;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        for (int n = 0; words >> n;)
+            numbers.push_back(n);
+    }
+    std::vector<std::array<uint8_t, 4>> colours;
+    for (size_t at = 0; at + 8 <= numbers.size(); at += 8)
+        colours.push_back({static_cast<uint8_t>(numbers[at + 3]), static_cast<uint8_t>(numbers[at + 2]),
+                           static_cast<uint8_t>(numbers[at + 1]), 255});
+    return colours;
+}
+
+// The UPN's and the teamless' target view stands on the sample sheet's panel plate, texels (0, 64)-
+// (63, 110): drawn over a panel, tinted with each HUD colour scheme's colour and as it is (the renderers
+// that do not tint), every pixel inside its side frames, the first row included (which shows the texel
+// row above the plate, where a light bar stood under "TARGET"), leaves the heading in that colour a
+// contrast of 3 or more.
+TEST_F(Draw2dOnScreen, PanelPlateKeepsTheHeadingReadableInEveryColourScheme)
+{
+    fileio_path* const graphics =
+        fileio_define_path(vfs_windows_path(source_path("data/game/data/graphics").c_str()).c_str(), nullptr);
+    sSurface* const plate_sheet = load_sur_surface(graphics, "hud_upn.sur", HUD_SHEET_KIND_PANEL);
+    ASSERT_NE(plate_sheet, nullptr);
+    const std::vector<std::array<uint8_t, 4>> colours = sample_hud_colours();
+    ASSERT_EQ(colours.size(), 6u);
+    for (const auto& colour : colours) {
+        const std::vector<int> heading = {colour[0], colour[1], colour[2]};
+        for (const bool tinted : {true, false}) {
+            SCOPED_TRACE(std::to_string(colour[2]) + " " + std::to_string(colour[1]) + " " + std::to_string(colour[0]) +
+                         (tinted ? " tinted" : " as it is"));
+            if (tinted)
+                draw2d_texture_part(0, 0, 64, 48, 0, 64, 63, 110, plate_sheet, colour.data());
+            else
+                draw2d_texture_part_white(0, 0, 64, 48, 0, 64, 63, 110, plate_sheet);
+            double least = 100.0;
+            // The pixels that show texel columns 2 to 61 and the rows above the two at the bottom: the
+            // side and bottom frames, which the texts keep off, take the others.
+            for (int32_t y = 0; y < 45; ++y)
+                for (int32_t x = 3; x < 61; ++x)
+                    least = std::min(least, contrast(heading, colour_at(x, y)));
+            EXPECT_GE(least, 3.0);
+        }
+    }
+    driver_slots.drv_set_texture(nullptr, 0);
+    free_sur_surface(plate_sheet);
+    fileio_free_path(graphics);
+}
+
 TEST_F(Draw2dOnScreen, BackdropBodiesLeaveTheSkyAroundTheirDiscs)
 {
     constexpr uint8_t sky[4] = {255, 0, 0, 255};

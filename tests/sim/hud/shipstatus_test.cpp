@@ -241,7 +241,7 @@ TEST_F(ShipStatus, CloakBarIsClampedToItsPicture)
     cloak_gauge_release(1);
 }
 
-TEST_F(ShipStatus, WeaponPanelLabelsHardpointsOnlyOnWidePanels)
+TEST_F(ShipStatus, WeaponPanelLabelsHardpointsAtEverySize)
 {
     ship->current_weapon = 3;
     add_hardpoint(3, 40, -1024, 1024);  // left wing, upper row
@@ -275,15 +275,40 @@ TEST_F(ShipStatus, WeaponPanelLabelsHardpointsOnlyOnWidePanels)
     EXPECT_TRUE(has("text " + std::to_string(100 + (100 - 6 * static_cast<int32_t>(name.size())) / 2) + " 55 '" + name +
                     "' 4 0,200,0,255"));
 
-    // At 512 by 384 the panel is 80 pixels wide: no hardpoint labels.
-    gfx_screen.width = 512;
-    gfx_screen.height = 384;
-    hud_layout_slots();
-    record_primitives();
-    ASSERT_EQ(hud_draw_context.m_x, 80);
-    status_log.clear();
-    weapon_panel_draw(ship, anchor, 0);
-    EXPECT_EQ(logged("text").size(), 1u);
+    // The smaller panels label the hardpoints too, so that a damaged one shows in red: at 512 by 384
+    // (80 pixels wide) with the rounds and repair seconds under the labels, at 320 by 200 (50 wide,
+    // where a number under an upper label would run over the weapon's picture) the labels alone.
+    const struct {
+        uint32_t width, height;
+        int32_t m_x;
+        bool numbers;
+    } sizes[] = {{512, 384, 80, true}, {320, 200, 50, false}};
+    // A name that no label or number reads as.
+    std::snprintf(weapon_table[3].name, sizeof weapon_table[3].name, "%s", "Armac");
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        gfx_screen.width = size.width;
+        gfx_screen.height = size.height;
+        hud_layout_slots();
+        record_primitives();
+        ASSERT_EQ(hud_draw_context.m_x, size.m_x);
+        status_log.clear();
+        weapon_panel_draw(ship, anchor, 0);
+        const auto texts_of = [](const std::string& text, const std::string& colour) {
+            const std::vector<std::string> texts = logged("text");
+            return std::count_if(texts.begin(), texts.end(), [&](const std::string& entry) {
+                return entry.find("'" + text + "' 4 " + colour) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(texts_of(armac, "0,200,0,255"), 1) << "loaded";
+        EXPECT_EQ(texts_of(armac, "255,255,0,255"), 1) << "no rounds left";
+        EXPECT_EQ(texts_of(damaged, "255,0,0,255"), 1) << "the damaged hardpoint";
+        const int numbers = size.numbers ? 1 : 0;
+        EXPECT_EQ(texts_of("40", "0,200,0,255"), numbers);
+        EXPECT_EQ(texts_of("0", "255,255,0,255"), numbers);
+        EXPECT_EQ(texts_of("3", "255,0,0,255"), numbers);
+        EXPECT_EQ(logged("text").size(), size.numbers ? 7u : 4u) << "three labels, their numbers and the name";
+    }
     weapon_panel_release(0);
     EXPECT_EQ(weapon_panel_count, 0);
     list_destroy(ship->weapon_list);
@@ -309,11 +334,14 @@ TEST_F(ShipStatus, WeaponPanelNameStaysInsideItsFrame)
                  {"Sky Bolt Msl", "Sky"},
                  {"Torpedoes", "Torpedo"},
                  {"Ab Countermeasure", "Ab"}};
+    const std::string label = "'" + std::string(sim_text_line(123)) + "'";
     for (const auto& c : cases) {
         std::snprintf(weapon_table[3].name, sizeof weapon_table[3].name, "%s", c.name);
         status_log.clear();
         weapon_panel_draw(ship, anchor, 0);
-        const std::vector<std::string> texts = logged("text");
+        // The hardpoint's label, and the name.
+        std::vector<std::string> texts = logged("text");
+        std::erase_if(texts, [&](const std::string& entry) { return entry.find(label) != std::string::npos; });
         ASSERT_EQ(texts.size(), 1u) << c.name;
         EXPECT_NE(texts[0].find("'" + std::string(c.shown) + "'"), std::string::npos) << texts[0];
         const int32_t x = std::stoi(texts[0].substr(texts[0].find(' ') + 1)) - anchor.x;
@@ -350,7 +378,7 @@ TEST_F(ShipStatus, AmmunitionRingLabelsDoNotRunIntoEachOther)
 {
     // At 1024 by 768 the ring has 101 points and a weapon of more than 100 rounds a label every tenth:
     // near the ring's bottom the labels stand 25 pixels apart, less than the 43 of "1200" in the vector
-    // font's 10 by 13 cell there. A label that would run into the last one drawn gives way to its point.
+    // font's 10 by 13 cell there.
     gfx_screen.width = 1024;
     gfx_screen.height = 768;
     hud_layout_slots();
@@ -381,11 +409,29 @@ TEST_F(ShipStatus, AmmunitionRingLabelsDoNotRunIntoEachOther)
         if (text != weapon_table[3].name)
             labels.push_back({x, y, x + 11 * static_cast<int32_t>(text.size()) - 1, y + 14, text});
     }
-    ASSERT_GE(labels.size(), 5u);
-    EXPECT_EQ(labels.front().text, "0") << "the scale's start";
-    EXPECT_EQ(labels.back().text, "1200") << "the full scale at the ring's end";
-    EXPECT_EQ(labels.size() + logged("point").size(), 101u) << "a label left out draws its point";
-    EXPECT_LT(labels.size(), 11u);
+    // Every tenth point labelled, 120 rounds apart: those that would run into one drawn stand beyond the
+    // ring (they were once left out: "0 240 480", 120 and 360 missing).
+    std::vector<std::string> texts;
+    for (const Box& label : labels)
+        texts.push_back(label.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"0", "120", "240", "360", "480", "600", "720", "840", "960", "1080", "1200"}));
+    EXPECT_EQ(labels.size() + logged("point").size(), 101u) << "a labelled point draws no point";
+    const int32_t inner_bottom = hud_draw_context.centre_y + hud_draw_context.m_y;
+    EXPECT_GT(labels[1].y0, inner_bottom + 14) << "120 beyond the ring, below the row of the scale's start";
+    // The name, which no weapon panel shows here, stands clear of them.
+    const std::string name = weapon_table[3].name;
+    const std::vector<std::string> all = logged("text");
+    const auto named = std::find_if(all.begin(), all.end(), [&](const std::string& entry) {
+        return entry.find("'" + name + "'") != std::string::npos;
+    });
+    ASSERT_NE(named, all.end());
+    {
+        std::istringstream words(named->substr(5));
+        int32_t x = 0, y = 0;
+        words >> x >> y;
+        labels.push_back({x, y, x + 11 * static_cast<int32_t>(name.size()) - 1, y + 14, name});
+    }
     for (size_t i = 0; i < labels.size(); ++i)
         for (size_t j = i + 1; j < labels.size(); ++j) {
             const Box& a = labels[i];
@@ -404,7 +450,8 @@ TEST_F(ShipStatus, AmmunitionRingForCountedEnergyAndMissingWeapons)
     // e = 100 rounds in all, c = 50: 25 of 51 points; labels every 10th.
     ammo_ring_draw(ship, anchor, 0);
     const std::string name = weapon_table[3].name;
-    EXPECT_EQ(status_log[0], "text 308 325 '" + name + "' 4 0,200,0,255");
+    EXPECT_EQ(status_log[0], "text 324 330 '" + name + "' 4 0,200,0,255")
+        << "the name a line (8 pixels and 2) above the scale's start (320, 340) and right of it";
     EXPECT_EQ(logged("point").size(), 25u - 3u);
     const std::vector<std::string> texts = logged("text");
     ASSERT_EQ(texts.size(), 1u + 3u + 1u);

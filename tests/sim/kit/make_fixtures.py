@@ -2,9 +2,11 @@
 """Writes the sim test kit's small game tree (tests/sim/kit/fixtures): the palette, the input maps
 and the one effect sample the flight's tests read, and copies of the sample data's fonts, sim texts,
 briefing templates and the briefing's location pictures (data/game, written by tools/make_game_data.py). Run it again after
-changing it; the tree is committed."""
+changing it; the tree is committed. A folder given as the one argument gets the tree instead (the
+test that compares it with the committed one writes it there)."""
 import os
 import struct
+import sys
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures')
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'data', 'game')
@@ -30,7 +32,11 @@ SAMPLE_COPIES += ['data/hud_cols.dat', 'data/graphics/hud_upn.sur']
 SAMPLE_COPIES += ['data/shapes/%s' % name for name in sorted(os.listdir(os.path.join(SAMPLE, 'data', 'shapes')))]
 
 
+WRITTEN = set()
+
+
 def write(name, data):
+    WRITTEN.add(os.path.normpath(name))
     path = os.path.join(HERE, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as out:
@@ -84,5 +90,22 @@ def main():
             write(name, sample.read())
 
 
+def remove_stale():
+    """Removes from the committed tree the files this script no longer writes (a sample file renamed or
+    dropped), so that the tree holds what a fresh run makes."""
+    for folder, _, names in os.walk(HERE):
+        for name in names:
+            path = os.path.join(folder, name)
+            if os.path.normpath(os.path.relpath(path, HERE)) not in WRITTEN:
+                os.remove(path)
+
+
 if __name__ == '__main__':
-    main()
+    if len(sys.argv) > 2:
+        sys.exit('usage: make_fixtures.py [folder]')
+    if len(sys.argv) == 2:
+        HERE = sys.argv[1]
+        main()
+    else:
+        main()
+        remove_stale()

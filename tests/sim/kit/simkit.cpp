@@ -190,6 +190,10 @@ void reset_flight()
     take_recording = 0;
     surface_mission = 0;
     collider_list = nullptr;
+    // The detail levels a flight draws at, as at program start: a test that sets them (the arcade
+    // flights fly the program's default) leaves them to no later test, whose starfield would otherwise
+    // draw another count of random numbers and fly another battle.
+    space_detail = moon_detail = 0;
 }
 
 fs::path fixture_tree() { return fs::path(DROV_SOURCE_DIR) / "tests/sim/kit/fixtures"; }

@@ -102,7 +102,7 @@ TEST_F(HelpScreen, EachMissingFileStopsWithItsMessage)
         const char* missing;
         const char* message;
     } cases[] = {
-        {"buttons.dat", "helpscr.cpp 259"},
+        {"buttons.dat", "helpscr.cpp 259\nbuttons.dat: missing from the language folder, or it cannot be read"},
         {"commands.dat", "Can't open file commands.dat in helpscr.cpp at 362"},
         {"sim.iom", "Can't open file sim.iom in helpscr.cpp at 126"},
     };

@@ -57,12 +57,13 @@ TEST_F(SimFonts, MissingFontsStop)
         const char* message;
     } cases[] = {
         {"lith18pt.ufn", "simutil.cpp 84"}, {"lith10pt.ufn", "simutil.cpp 93"}, {"hud.ufn", "simutil.cpp 104"}};
+    const std::string why = ": missing from the fonts folder, or no font this program reads";
     for (const auto& c : cases) {
         const fs::path font = temp / "gui_data" / "fonts" / c.file;
         fs::rename(font, temp / "kept.ufn");
         ufont_reset_for_tests();
         ufont_init(nullptr);
-        EXPECT_EQ(expect_game_stop([] { simfont_init(); }), c.message) << c.file;
+        EXPECT_EQ(expect_game_stop([] { simfont_init(); }), c.message + ("\n" + std::string(c.file)) + why) << c.file;
         fs::rename(temp / "kept.ufn", font);
     }
 }

@@ -66,6 +66,8 @@ TEST_F(SimTexts, SampleFileFillsTheFourTables)
     EXPECT_STREQ(sim_system_names[0], "Life support");
     EXPECT_STREQ(sim_system_names[4], "Engines");
     EXPECT_STREQ(sim_system_names[9], "Comms");
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_RAID_LANDED), "The raid has landed");
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_JUMP_KEY), "Press %s to jump out");
     // The lines the loading screen shows in its status line fit its 51 characters.
     for (const int line : {56, 57, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111})
         EXPECT_LE(std::string(sim_text[line]).size(), 51u) << line;
@@ -88,6 +90,28 @@ TEST_F(SimTexts, ReadOncePerRun)
     EXPECT_STREQ(sim_text_line(144), "text 144");
     EXPECT_STREQ(sim_text_line(145), "");
     EXPECT_STREQ(sim_text_line(-1), "");
+}
+
+// The notices follow the four tables; a file that ends before them leaves them empty, and one that
+// ends within them fills those it holds.
+TEST_F(SimTexts, NoticesAfterTheFourTablesWhereTheFileHoldsThem)
+{
+    write_texts(numbered(total_strings));
+    simtext_load();
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_RAID_LANDED), "");
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_JUMP_KEY), "");
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_COUNT), "");
+    EXPECT_STREQ(sim_notice_line(-1), "");
+    simtext_reset();
+    write_texts(numbered(total_strings + 1));
+    simtext_load();
+    EXPECT_STREQ(sim_system_names[9], "text 175");
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_RAID_LANDED), "text 176");
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_JUMP_KEY), "");
+    simtext_reset();
+    write_texts(numbered(total_strings + SIM_NOTICE_COUNT + 3));
+    simtext_load();
+    EXPECT_STREQ(sim_notice_line(SIM_NOTICE_JUMP_KEY), "text 177");
 }
 
 TEST_F(SimTexts, CommentsAndSpaceBetweenStrings)

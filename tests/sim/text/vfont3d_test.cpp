@@ -233,6 +233,69 @@ TEST_F(VectorFont, SampleFlightGlyphsStayTwoPixelsApartInThreePixelCells)
     EXPECT_TRUE(std::includes(zero.begin(), zero.end(), o.begin(), o.end())) << "0 is O's box and its slash";
 }
 
+// From the 640 x 480 cell up (half steps of 2 pixels across and 3 down) "V" is two diagonal arms that
+// meet in one pixel at the bottom's middle (through the nine points it was both upper sides over a stem,
+// which read as a tick and a slash: "CON'/OY"), and "5" stands a whole stroke from "S": its bar a third
+// down where the "S" has its middle bar, the rows between lit only at the left by the one and the right
+// by the other (each a whole stroke: a half step's pixels or more). Lower case draws alike. The cells of the smaller screens keep the glyphs of the masks.
+TEST_F(VectorFont, SampleVAndFiveTakeTheirFinerFormsWhereTheCellHasRoom)
+{
+    use_sample_font();
+    const struct {
+        int32_t width, height;
+    } cells[] = {{6, 8}, {8, 10}, {10, 13}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.width) + " by " + std::to_string(cell.height));
+        vfont3d_init(cell.width, cell.height, 1);
+        const int32_t right = 2 * ((cell.width - 1) / 2), bottom = 2 * ((cell.height - 1) / 2), middle = right / 2;
+        const auto v = picture_of("V");
+        EXPECT_EQ(picture_of("v"), v);
+        // One pixel in the bottom row, at the middle; both top corners lit; every row between lights two
+        // pixels, one each side of the middle, closing in row by row.
+        std::vector<int32_t> bottom_row;
+        for (const auto& [x, y] : v)
+            if (y == bottom)
+                bottom_row.push_back(x);
+        EXPECT_EQ(bottom_row, std::vector<int32_t>{middle});
+        EXPECT_TRUE(v.count({0, 0}) && v.count({right, 0}));
+        int32_t last_left = 0, last_right = right;
+        for (int32_t y = 1; y < bottom - 1; ++y) {
+            std::vector<int32_t> row;
+            for (const auto& [px, py] : v)
+                if (py == y)
+                    row.push_back(px);
+            ASSERT_EQ(row.size(), 2u) << "row " << y;
+            EXPECT_LT(row[0], middle) << "row " << y;
+            EXPECT_GT(row[1], middle) << "row " << y;
+            EXPECT_GE(row[0], last_left) << "row " << y;
+            EXPECT_LE(row[1], last_right) << "row " << y;
+            last_left = row[0], last_right = row[1];
+        }
+        EXPECT_GT(last_left, 0) << "the left arm is a diagonal, not a side";
+        EXPECT_LT(last_right, right) << "the right arm is a diagonal, not a side";
+        // "5": a whole bar across a third down that "S" leaves dark; "S"'s middle bar, dark in "5".
+        const auto five = picture_of("5"), s = picture_of("S");
+        const int32_t third = bottom / 3;
+        int32_t five_only = 0, s_only = 0;
+        for (int32_t x = 0; x < right; ++x) {
+            five_only += five.count({x, third}) && !s.count({x, third});
+            s_only += s.count({x, bottom / 2}) && !five.count({x, bottom / 2});
+        }
+        EXPECT_GE(five_only, middle) << "5's bar a third down, a half step or more";
+        EXPECT_GE(s_only, middle) << "S's middle bar";
+    }
+    // The 3-pixel cells of 320 x 200 and the 5 x 6 cell of 512 x 384 draw the masks' glyphs.
+    for (const auto& [width, height] : {std::pair{4, 5}, std::pair{5, 6}}) {
+        vfont3d_init(width, height, 1);
+        const int32_t hx = (width - 1) / 2, hy = (height - 1) / 2;
+        const uint32_t w = 0xFFFFFFFF;
+        EXPECT_EQ(lines_of("V", 0, 0, white),
+                  (std::vector<DrawnLine>{
+                      {hx, hy, hx, 2 * hy, w, false}, {2 * hx, 0, 2 * hx, hy, w, false}, {0, 0, 0, hy, w, false}}))
+            << width << " by " << height;
+    }
+}
+
 TEST_F(VectorFont, LetterADrawsItsLongSegmentsFromBitTwentyThreeDown)
 {
     vfont3d_draw_string(10, 20, "A", white, 0);

@@ -6,6 +6,7 @@
 #include "game/scripted_random.h"
 #include "game/shell/flightlink.h"
 #include "chain_fixture.h"
+#include "kit/simclock.h"
 
 namespace {
 // World units of one coarse unit, and the capture height of the sample tuning (400 m).
@@ -271,6 +272,42 @@ TEST_F(Formation, ConvoysOfferTheirTimeToTheGoalAndEveryFormationClearsItWhenGon
     send(convoy, "kill");
     flush();
     EXPECT_EQ(judge_log(), std::vector<std::string>{"progress 100000"});
+}
+
+// A capture group with transports counts to the point where it lands its troops (its target at the
+// capture height, reached within the arrival distance of 200 m) at the rate it has closed on it over
+// the last ten seconds; it offers 0 once there, and nothing before its rate is known or once its
+// transports carry nothing.
+TEST_F(Formation, CaptureGroupsOfferTheirTimeToTheLanding)
+{
+    constexpr int32_t arrival = 200 * 8;  // coarse units
+    const int32_t f = new_formation(wave, FORMATION_CAPTURE);
+    const int32_t transport = member(f, 0, CAPTURE_HEIGHT, 0, "TRANSPORT");
+    cargo()[transport] = 4;
+    const int32_t mine = new_formation(wave, FORMATION_INSTALLATIONS);
+    member(mine, 0, 0, (arrival + 4000) * COARSE);
+    place(mine, 0, 0, (arrival + 4000) * COARSE);
+    send(f, "new_orders", ORDER_CAPT, mine);
+    const auto offers_at = [&](uint32_t ticks, int32_t coarse_z) {
+        kit_set_clock(20, 2, ticks);
+        place(transport, 0, CAPTURE_HEIGHT, coarse_z * COARSE);
+        judge_log().clear();
+        send(f, "position_update");
+        return judge_log();
+    };
+    EXPECT_EQ(offers_at(0, 0), std::vector<std::string>{}) << "the rate is not known yet";
+    EXPECT_EQ(offers_at(1000, 400), std::vector<std::string>{}) << "the first span: still setting off";
+    EXPECT_EQ(offers_at(1500, 1200), std::vector<std::string>{}) << "still measuring";
+    // 1600 coarse units closed in the second span of 10 s; 2000 beyond the arrival distance left: 12.5 s.
+    EXPECT_EQ(offers_at(2000, 2000), std::vector<std::string>{"progress 12"});
+    EXPECT_EQ(offers_at(2500, 2800), std::vector<std::string>{"progress 7"}) << "at the rate measured";
+    EXPECT_EQ(offers_at(3000, 3990), std::vector<std::string>{"progress 1"}) << "not 0 before the landing";
+    EXPECT_EQ(offers_at(3100, 4000), std::vector<std::string>{"progress 0"}) << "landed";
+    cargo()[transport] = 0;
+    EXPECT_EQ(offers_at(3200, 4000), std::vector<std::string>{"progress 0"}) << "still at the landing";
+    EXPECT_EQ(offers_at(4200, 2000), std::vector<std::string>{}) << "empty, leaving: no raid to come";
+    cargo()[transport] = 4;
+    EXPECT_EQ(offers_at(5200, 1000), std::vector<std::string>{}) << "flying away: no offer";
 }
 
 TEST_F(Formation, HuntOrderPromotesToTheTeam)

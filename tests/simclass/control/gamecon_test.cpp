@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/frameclock.h"
 #include "engine/base/list.h"
+#include "engine/files/fileio.h"
+#include "engine/input/iomap.h"
 #include "engine/base/symbol.h"
 #include "engine/objects/object.h"
 #include "engine/objects/objtable.h"
@@ -26,6 +29,7 @@
 #include "sim/text/simtext.h"
 #include "simclass_fixture.h"
 #include "kit/mission_slot.h"
+#include "platform/core/vfs.h"
 
 namespace {
 // What the test classes were sent.
@@ -367,6 +371,19 @@ TEST_F(Gamecon, NoEnemiesLeftIsSaidOnceAndOnlyAtExactlyZero)
     EXPECT_EQ(messages().size(), 1u);
 }
 
+// An attack whose convoy got away has no enemies left and has failed: the failure is announced, not
+// the good news.
+TEST_F(Gamecon, NoEnemiesLeftIsNotSaidBesideAFailure)
+{
+    set_type(3);
+    c->primaries = 3;
+    c->primaries_escaped = 3;
+    c->opposing_alive = 0;
+    step(100);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"MISSION FAILED"}));
+    EXPECT_EQ(c->enemy_gone_announced, 0);
+}
+
 TEST_F(Gamecon, ACountdownOf6000At250MsFramesEndsInFrame24)
 {
     set_type(3);
@@ -648,7 +665,7 @@ TEST_F(Gamecon, EscapesLowerTheSideOfTheTeamFieldAndArePassedToTheLeader)
     send("child_escapes", primary);
     EXPECT_EQ(c->friendly_alive, 2);
     EXPECT_EQ(c->primaries_escaped, 1);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Primary target escaped"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Primary target jumped out"}));
     // The escaped unit leaves its formation, as a dead one does.
     EXPECT_EQ(sent(), (std::vector<std::string>{std::to_string(leader) + " child_dies " + std::to_string(primary)}));
     EXPECT_EQ(sim_screen_state, SIM_STATE_FLIGHT);
@@ -909,6 +926,111 @@ TEST_F(Gamecon, ProgressTakesTheEarliestTimeUntilCleared)
     send("progress", 200);
     send("progress", -1);
     EXPECT_EQ(c->progress_time, 200u) << "the comparison is unsigned";
+}
+
+// A countdown runs with the mission clock between the offers that set it; a formation's later, later
+// estimate replaces its earlier one within two rounds of offers, while the soonest of the formations
+// that offer in the same rounds stays.
+TEST_F(Gamecon, ArrivalCountdownFollowsTheMissionClock)
+{
+    set_type(1);
+    char line[GAMECON_TEXT_SIZE];
+    const auto shown = [&] {
+        send("get_progress", reinterpret_cast<intptr_t>(line));
+        return std::string(line);
+    };
+    const uint32_t saved_frame_count = frame_count;
+    const auto next_round = [&](uint32_t ms) {
+        frame_count += 16;
+        step(ms);
+    };
+    send("progress", 100);
+    EXPECT_EQ(shown(), "Attack expected in 1m 40s");
+    for (int k = 0; k < 10; ++k)
+        next_round(1000);
+    EXPECT_EQ(c->progress_time, 90u) << "ten seconds flown without an offer";
+    EXPECT_EQ(shown(), "Attack expected in 1m 30s");
+    step(500);
+    EXPECT_EQ(c->progress_time, 90u) << "whole seconds, rounded up";
+    next_round(500);
+    EXPECT_EQ(c->progress_time, 89u);
+    // The raid turns out slower: its next estimate names a later arrival, which counts once the round
+    // that held the earlier estimate is over.
+    send("progress", 89);
+    next_round(20);
+    send("progress", 120);
+    EXPECT_EQ(c->progress_time, 89u) << "the round before holds the sooner estimate";
+    next_round(20);
+    EXPECT_EQ(c->progress_time, 120u);
+    // Two formations offer in each round: the sooner counts.
+    for (int k = 0; k < 3; ++k) {
+        send("progress", 200);
+        send("progress", 50);
+        next_round(20);
+    }
+    EXPECT_EQ(c->progress_time, 50u);
+    for (int k = 0; k < 50; ++k)
+        next_round(1000);
+    EXPECT_EQ(c->progress_time, 0u) << "due, and no later offer came";
+    EXPECT_EQ(shown(), "Attack expected in 0m 00s") << "a countdown that ran out is no landing";
+    frame_count = saved_frame_count;
+}
+
+// A defended mine's raid that reaches its landing point offers 0: the line says it has landed, until
+// a raid still to come offers its time, and also once its formation is gone.
+TEST_F(Gamecon, TheRaidOnADefendedMineHasLanded)
+{
+    char line[GAMECON_TEXT_SIZE];
+    const auto shown = [&] {
+        send("get_progress", reinterpret_cast<intptr_t>(line));
+        return std::string(line);
+    };
+    set_type(4);
+    send("progress", 0);
+    EXPECT_EQ(shown(), "Convoy arrives in 0m 00s") << "a convoy does not land";
+    set_type(1);
+    send("progress", 0);
+    EXPECT_EQ(shown(), "The raid has landed");
+    send("progress", 100000);
+    EXPECT_EQ(shown(), "The raid has landed") << "its formation gone";
+    send("progress", 60);
+    EXPECT_EQ(shown(), "Attack expected in 1m 00s") << "another raid on its way";
+}
+
+// A failed mission says, under its status, which key leaves the flight, as the loaded input map binds
+// it; without such a binding the line is the type's own.
+TEST_F(Gamecon, AFailedMissionNamesTheJumpOutKey)
+{
+    char line[GAMECON_TEXT_SIZE];
+    const auto answer = [&] {
+        std::strcpy(line, "untouched");
+        return send("get_progress", reinterpret_cast<intptr_t>(line));
+    };
+    set_type(7);
+    c->status = MISSION_FAILED;
+    EXPECT_EQ(answer(), 0);
+    EXPECT_STREQ(line, "") << "no key bound";
+    map_setup();
+    write_file("jump.iom", "BUTTON gate_out NORMAL J U U\n");
+    fileio_path* const here = fileio_define_path(vfs_windows_path(temp.c_str()).c_str(), nullptr);
+    ASSERT_EQ(map_load(here, "jump.iom"), 1);
+    for (const int16_t type : {1, 3, 6, 7, 12}) {
+        set_type(type);
+        c->status = MISSION_FAILED;
+        c->progress_time = 30;
+        EXPECT_EQ(answer(), 1) << type;
+        EXPECT_STREQ(line, "Press J to jump out") << type;
+    }
+    set_type(3);
+    c->status = MISSION_IN_PROGRESS;
+    EXPECT_EQ(answer(), 1);
+    EXPECT_STREQ(line, "Convoy arrives in 0m 30s") << "only a failure";
+    set_type(13);
+    c->status = MISSION_FAILED;
+    EXPECT_EQ(answer(), 1);
+    EXPECT_STREQ(line, "untouched") << "a type outside the table";
+    map_unload("jump.iom");
+    fileio_free_path(here);
 }
 
 TEST_F(Gamecon, StatusLinesByType)

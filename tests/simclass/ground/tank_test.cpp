@@ -258,6 +258,39 @@ TEST_F(TankDecision, HighAboveTheGroundItComesDownWhateverItsOrder)
     EXPECT_EQ(unit()->order, ORDER_ENG) << "the order waits";
 }
 
+// Over a moon the terrain holds heights only around the viewer. Far from it, a tank sent to capture an
+// object takes that object's height for the ground: it drives at it within 20 m of that height and
+// comes down above. In space, where there is no ground, the old rule stands: it comes down.
+TEST_F(TankDecision, WhereTheTerrainHoldsNoHeightTheCaptureTargetStandsForTheGround)
+{
+    constexpr int32_t far_x = 90000;  // metres, beyond the terrain the flight holds
+    constexpr int32_t mine_height = 108;
+    const int32_t target = make_unit(far_x * METRE, mine_height * METRE, 0);
+    active_of(target)->team = 6;
+    world_position_edit(unit())->x = (far_x - 300) * METRE;
+    ASSERT_EQ(ground_height_at(unit()->position.x, unit()->position.z), GROUND_NO_HEIGHT);
+    const int32_t saved_surface = surface_mission;
+    surface_mission = 1;
+    order(ORDER_CAPT, target);
+    world_position_edit(unit())->y = (mine_height + 15) * METRE;
+    tank_choose_mode(id);
+    EXPECT_EQ(unit()->ai_mode, MODE_GINT) << "near the target's height: it drives at it";
+    EXPECT_EQ(unit()->mode_arg, target);
+    world_position_edit(unit())->y = (mine_height + 21) * METRE;
+    tank_choose_mode(id);
+    EXPECT_EQ(unit()->ai_mode, MODE_GPAR) << "high above it: it comes down";
+    world_position_edit(unit())->y = (mine_height + 15) * METRE;
+    const int32_t enemy = other(6, far_x - 200);
+    order(ORDER_ENG, enemy);
+    tank_choose_mode(id);
+    EXPECT_EQ(unit()->ai_mode, MODE_GPAR) << "another order: the ground counts as height 0";
+    surface_mission = 0;
+    order(ORDER_CAPT, target);
+    tank_choose_mode(id);
+    EXPECT_EQ(unit()->ai_mode, MODE_GPAR) << "in space";
+    surface_mission = saved_surface;
+}
+
 // ---- The step.
 
 TEST_F(Tank, ItComesDownUnsnappedThenDrivesOnTheGround)

@@ -9,7 +9,7 @@
 // profile's clock reads move the virtual clock on by a microsecond each, so that every 55th frame or so
 // is 21 ms, and the frame rate the sensors' sweep is timed by is the measured one). What differs is the
 // seed, which the program takes from the clock and the screens before the flight: each mission is flown
-// from several. The table of what each flight came to is printed.
+// from several. The table of what each flight came to, and the level its enemy was drawn at, is printed.
 //
 // How a player who touches nothing and a blind input (the gun held for fifteen seconds, then a jump out)
 // fare is checked through the game program itself, headless: a new arcade game started from a clock of
@@ -53,6 +53,7 @@
 #include "math/fixmath.h"
 #include "sim/control/fltcont.h"
 #include "sim/hud/hudtarget.h"
+#include "sim/mission/missgen.h"
 #include "simclass/control/gamecon.h"
 #include "simclass/missions/sample_flight.h"
 #include "simclass/pilot.h"
@@ -88,7 +89,15 @@ struct Outcome {
     bool left_alive = false;  // the ship went out through the gate alive and the flight ended
     int seconds = 0;
     int hull_percent = 0;  // the hull left when the ship went out
+    int level = -1;        // the level the enemy's forces were drawn at
 };
+
+// The level of the side the player fights: the attacker of a defence, else the defender.
+int enemy_level(int16_t type)
+{
+    const bool defence = type == MISSION_DEFEND_MINE || type == MISSION_DEFEND_CONVOY;
+    return missgen_levels()[defence ? 0 : 1];
+}
 
 // The plain pilot, kept near the battle: out of sight of every enemy in space he would fly on for ever
 // (the convoy's escort out of the sensors' reach, the ship far out), so once further than this from where
@@ -155,6 +164,7 @@ protected:
         frames = 0;
         start_flight(SLOT_SINGLE);
         Outcome outcome;
+        outcome.level = enemy_level(campaign_read_i16(mission_slot_record(SLOT_SINGLE) + MR_TYPE));
         int flown = 0;
         int32_t hull = 0;
         for (; flown < attack_frames && flying(); ++flown) {
@@ -182,12 +192,12 @@ protected:
 
 std::string describe(const Outcome& o)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s%s after %d s, hull %d%%",
+    char text[112];
+    std::snprintf(text, sizeof text, "%s%s after %d s, hull %d%%, level %d",
                   o.won      ? "won"
                   : o.failed ? "failed"
                              : "not won",
-                  o.left_alive ? " alive" : "", o.seconds, o.hull_percent);
+                  o.left_alive ? " alive" : "", o.seconds, o.hull_percent, o.level);
     return text;
 }
 
@@ -199,14 +209,17 @@ TEST_F(ArcadeFlights, EachMissionIsWonAliveByAPlainPilot)
     std::vector<int16_t> types;
     for (int turn = 0; turn < count; ++turn)
         types.push_back(campaign_read_i16(mission_record_offset(CS_ARCADE_MISSIONS, turn) + MR_TYPE));
+    // The sanitizers look at every mission's flight from the first seed; the verdicts over the three are
+    // the normal build's.
+    const size_t seed_count = built_with_sanitizers() ? 1 : std::size(seeds);
     std::string table;
     std::vector<std::vector<Outcome>> flights(count);
     for (int turn = 0; turn < count; ++turn) {
         table += "mission " + std::to_string(turn + 1) + " " + type_name(types[turn]) + ":";
-        for (const uint32_t seed : seeds) {
+        for (size_t k = 0; k < seed_count; ++k) {
             TearDown();
             SetUp();
-            flights[turn].push_back(fly(turn, seed));
+            flights[turn].push_back(fly(turn, seeds[k]));
             table += " " + describe(flights[turn].back()) + ";";
         }
         table += "\n";
@@ -377,10 +390,13 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
     struct Flights {
         ProgramOutcome idle, blind;
     };
-    // A game of its own for each mission, each flown twice.
+    // A game of its own for each mission, each flown twice. Under the sanitizers the program flies the
+    // first mission's two runs (twelve minutes of an idle flight each mission is the stage's longest
+    // wait); the verdicts over every mission are the normal build's.
+    const int flown = built_with_sanitizers() ? 1 : count;
     const fs::path work = make_temp_dir();
     std::vector<std::string> commands;
-    for (int turn = 0; turn < count; ++turn) {
+    for (int turn = 0; turn < flown; ++turn) {
         const std::string saved = new_arcade_game(clock_starts[turn]);
         ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE) << "the program saved a new arcade game";
         for (const Hands hands : {Hands::idle, Hands::blind}) {
@@ -392,18 +408,18 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
     }
     run_side_by_side(commands, work / "runs.txt");
     std::vector<Flights> flights;
-    for (int turn = 0; turn < count; ++turn)
+    for (int turn = 0; turn < flown; ++turn)
         flights.push_back({read_outcome(work / ("mission" + std::to_string(turn) + "_idle")),
                            read_outcome(work / ("mission" + std::to_string(turn) + "_blind"))});
     std::error_code ignored;
     fs::remove_all(work, ignored);
     std::string table;
-    for (int turn = 0; turn < count; ++turn) {
+    for (int turn = 0; turn < flown; ++turn) {
         table += "mission " + std::to_string(turn + 1) + ": untouched " + describe(flights[turn].idle, turn) +
                  "; blind " + describe(flights[turn].blind, turn) + "\n";
     }
     std::printf("%s", table.c_str());
-    for (int turn = 0; turn < count; ++turn) {
+    for (int turn = 0; turn < flown; ++turn) {
         const Flights& f = flights[turn];
         ASSERT_TRUE(f.idle.saved && f.blind.saved) << "mission " << turn + 1 << ": the debrief did not lead back "
                                                    << "to the hub (won at the last, or the run failed)\n"

@@ -24,8 +24,8 @@
 // campaign's turn instead flies only the idle flights of the defences it deals, for ninety seconds each,
 // and prints when the ship was first hit, how near the raiders' fighters came and when the defended side
 // first lost a primary; N above 0 also prints every N seconds where the ship and every raider are, with
-// its movement mode and order (and their arguments). The turn's checks are skipped and nothing is left
-// for its tally.
+// its movement mode and order (and their arguments). The turn's checks and its tally are skipped, and
+// reported so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -663,6 +663,8 @@ protected:
 TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
 {
     const int turn = GetParam();
+    if (std::getenv("DROV_FLIGHT_IDLE_PROBE"))
+        GTEST_SKIP() << "the idle defences probed: no turn's flights to tally";
     std::vector<Flight> flights;
     std::set<int> campaigns_dealt;
     for (int k = 0; k < dealt_campaign_count(); ++k) {

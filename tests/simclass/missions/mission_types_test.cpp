@@ -40,6 +40,7 @@
 #include "simclass/base/active.h"
 #include "simclass/base/classtable.h"
 #include "simclass/control/gamecon.h"
+#include "simclass/munitions/missile.h"
 #include "simclass/munitions/projectile.h"
 #include "simclass/player/upnship.h"
 #include "simclass/mission_world.h"
@@ -368,9 +369,28 @@ protected:
         ASSERT_EQ(upnship_of(player_ship_id)->sweep_target, target) << "the sweep starts";
         fly(sweep_frames, [target] {
             ride_beside(target);
+            spend_missiles_at_the_player();
             return upnship_of(player_ship_id)->sweep_target == target;
         });
         EXPECT_LT(upnship_of(player_ship_id)->sweep_timer, 0) << "the sweep is complete";
+    }
+
+    // The missiles fired at the player's ship are spent before they reach it, as a player dodges them or
+    // draws them off with decoys: a sweep beside a veteran alien otherwise ends or not by where its
+    // missiles strike (a hit that breaks the ship's tracking loses the target and ends the sweep), and
+    // what is checked here is the sweep and the verdict, not the fight.
+    static void spend_missiles_at_the_player()
+    {
+        std::vector<int32_t> incoming;
+        const ListNode* const missiles = missile_list();
+        for (const ListNode* node = missiles ? missiles->next : nullptr; node && node != missiles; node = node->next) {
+            const auto id = static_cast<int32_t>(reinterpret_cast<intptr_t>(node->item));
+            const missile_instance* const missile = missile_of(id);
+            if (missile && missile->target == player_ship_id)
+                incoming.push_back(id);
+        }
+        for (const int32_t id : incoming)
+            send_message0(id, getsym("kill"));
     }
 
     // The harpoon's catch: the wanted object is held.
