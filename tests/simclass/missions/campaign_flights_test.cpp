@@ -3,26 +3,29 @@
 // the random sequence the campaign saved (as the game takes it up when the campaign is loaded), twice:
 // once by a plain pilot, once left idle. The pilot's flight first leaves the controls untouched for ten
 // seconds (on the first turn nothing may hit the ship then: no shield quarter is struck, its hull,
-// systems and weapon pods stay whole, at an oncoming convoy only the shields may be struck, and the
-// score stays 0); then the plain pilot attacks (the HUD's choice of the nearest enemy, the arrow keys,
-// the gun fired while the target sits near the sight, a target on a moon's ground taken in runs at it,
-// out through a gate once the mission is won). The idle flight touches no control for twelve minutes
-// and notes when its ship is first hit. The flights of each campaign and turn are a test of their own
-// (so that a test run flies them side by side): every campaign flies its first turn, the pilot leaves
-// only a mission won, and no attack is won by the idle ship (a mine's capture included: the sponsor's
-// own landing force, which could take a mine alone, comes only with the stronger sponsors of later
-// turns). Each turn's tally then reads what they came to, prints the table, and asks that every mission
-// type the turn deals is won alive by the pilot in at least half of the campaigns that deal it, that the
-// idle ship wins a defence of a mine or a convoy in at most a quarter of them, and that on the first
-// turn nearly every campaign offers a mission the pilot wins alive. A test run flies the first turn;
-// DROV_FLIGHT_TURNS (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the
-// first turn of one campaign, for what the sanitizers see in it.
+// systems and weapon pods stay whole, at an oncoming convoy only the shields may be struck, and the score
+// stays 0); then the plain pilot attacks (the HUD's choice of the nearest enemy, the arrow keys, the gun
+// fired while the target sits near the sight, a target on a moon's ground taken in runs at it, out
+// through a gate once the mission is won). The idle flight touches no control for twelve minutes and
+// notes when its ship is first hit; both note when a primary of the mission is first destroyed or
+// captured (the transport of a convoy, defended or attacked). The flights of each campaign and turn are a
+// test of their own (so that a test run flies them side by side): every campaign flies its first turn,
+// the pilot leaves only a mission won, and no attack is won by the idle ship (a mine's capture included:
+// the sponsor's own landing force, which could take a mine alone, comes only with the stronger sponsors
+// of later turns). Each turn's tally then reads what they came to, prints the table, and asks that every
+// mission type the turn deals is won alive by the pilot in at least half of the campaigns that deal it,
+// that the idle ship wins a defence of a mine or a convoy in at most a quarter of them, and that on the
+// first turn nearly every campaign offers a mission the pilot wins alive; for each defence it also prints
+// when a primary was first lost, at the earliest. A test run flies the first turn; DROV_FLIGHT_TURNS
+// (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the first turn of one
+// campaign, for what the sanitizers see in it.
 //
 // A probe for tuning the sample data, not a test: with DROV_FLIGHT_IDLE_PROBE=N in the environment each
 // campaign's turn instead flies only the idle flights of the defences it deals, for ninety seconds each,
-// and prints when the ship was first hit and how near the raiders' fighters came; N above 0 also prints
-// every N seconds where the ship and every raider are, with its movement mode and order (and their
-// arguments). The turn's checks and its tally are skipped, and reported so.
+// and prints when the ship was first hit, how near the raiders' fighters came and when the defended side
+// first lost a primary; N above 0 also prints every N seconds where the ship and every raider are, with
+// its movement mode and order (and their arguments). The turn's checks and its tally are skipped, and
+// reported so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +99,12 @@ int32_t mission_status()
 {
     const gamecon_instance* const c = flight_controller();
     return c ? c->status : MISSION_IN_PROGRESS;
+}
+// Whether a primary of the mission has been destroyed or captured.
+bool primary_lost()
+{
+    const gamecon_instance* const c = flight_controller();
+    return c && c->primaries_destroyed + c->primaries_captured > 0;
 }
 
 // Frames flown in the present flight.
@@ -181,6 +190,9 @@ std::string seconds(int32_t ms)
     return text;
 }
 
+// When a primary was lost, "none" without a loss.
+std::string loss_time(int32_t ms) { return ms < 0 ? std::string("none") : seconds(ms) + " s"; }
+
 // One offer flown twice: its campaign, turn, type and place, how the pilot's attack ended and how the
 // idle flight ended.
 struct Flight {
@@ -202,6 +214,8 @@ struct Flight {
     bool idle_died = false;              // the idle ship was destroyed
     int32_t idle_end_ms = -1;            // when the idle flight's mission was decided or its ship died
     int32_t idle_shot_ms = -1;           // when the idle flight's ship was first hit
+    int32_t primary_lost_ms = -1;        // when a primary was first destroyed or captured in the pilot's
+    int32_t idle_primary_lost_ms = -1;   // flight (counted from the launch), and in the idle flight
     bool won_alive() const { return won && left_alive; }
 };
 
@@ -212,7 +226,8 @@ std::string flight_line(const Flight& f)
     line << f.campaign << ' ' << f.turn << ' ' << f.seed << ' ' << f.type << ' ' << f.location << ' ' << f.attacker_team
          << ' ' << f.attacker_level << ' ' << f.defender_level << ' ' << f.frames << ' ' << f.won << ' ' << f.left_alive
          << ' ' << f.end_score << ' ' << f.first_control_loss_ms << ' ' << f.idle_hit_ms << ' ' << f.idle_won << ' '
-         << f.idle_died << ' ' << f.idle_end_ms << ' ' << f.idle_shot_ms << '\n';
+         << f.idle_died << ' ' << f.idle_end_ms << ' ' << f.idle_shot_ms << ' ' << f.primary_lost_ms << ' '
+         << f.idle_primary_lost_ms << '\n';
     return line.str();
 }
 
@@ -221,27 +236,32 @@ bool read_flight(std::istream& in, Flight& f)
     return static_cast<bool>(in >> f.campaign >> f.turn >> f.seed >> f.type >> f.location >> f.attacker_team >>
                              f.attacker_level >> f.defender_level >> f.frames >> f.won >> f.left_alive >> f.end_score >>
                              f.first_control_loss_ms >> f.idle_hit_ms >> f.idle_won >> f.idle_died >> f.idle_end_ms >>
-                             f.idle_shot_ms);
+                             f.idle_shot_ms >> f.primary_lost_ms >> f.idle_primary_lost_ms);
 }
 
 // A flight as a line of the table.
 std::string describe_flight(const Flight& f)
 {
-    char line[256];
+    char line[320];
     const std::string idle_hit = f.idle_hit_ms < 0 ? "" : "hit idle at " + seconds(f.idle_hit_ms) + " s, ";
     const std::string idle_end = f.idle_end_ms < 0 ? "idle: undecided"
                                  : f.idle_won      ? "idle: won at " + seconds(f.idle_end_ms) + " s"
                                  : f.idle_died     ? "idle: dead at " + seconds(f.idle_end_ms) + " s"
                                                    : "idle: lost at " + seconds(f.idle_end_ms) + " s";
     const std::string idle_shot = f.idle_shot_ms < 0 ? ", never hit" : ", hit at " + seconds(f.idle_shot_ms) + " s";
+    const std::string primary_lost = defence_mission(f.type)
+                                         ? ", first primary lost: " + loss_time(f.primary_lost_ms) + " (pilot), " +
+                                               loss_time(f.idle_primary_lost_ms) + " (idle)"
+                                         : "";
     std::snprintf(
         line, sizeof line,
-        "turn %d campaign %d %-16s at %3d, team %d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; %s%s\n",
+        "turn %d campaign %d %-16s at %3d, team %d, levels %d/%d: %s%s%s, score %d after %d s, control lost %s; "
+        "%s%s%s\n",
         f.turn, f.campaign, type_name(f.type), f.location, f.attacker_team, f.attacker_level, f.defender_level,
         idle_hit.c_str(), f.won ? "won" : "not won", f.left_alive ? " alive" : (f.won ? " but not out alive" : ""),
         f.end_score, f.frames / 50,
         f.first_control_loss_ms < 0 ? "never" : (std::to_string(f.first_control_loss_ms / 1000) + " s").c_str(),
-        idle_end.c_str(), idle_shot.c_str());
+        idle_end.c_str(), idle_shot.c_str(), primary_lost.c_str());
     return line;
 }
 
@@ -345,6 +365,8 @@ void CampaignFlights::fly_idle(int16_t slot, Flight& flight)
         const bool dead = !ship || ship->dead || ship->death_timer;
         if (flight.idle_shot_ms < 0 && (dead || hit_since(harm_of(ship), unharmed)))
             flight.idle_shot_ms = frame * static_cast<int32_t>(idle_frame_ms);
+        if (flight.idle_primary_lost_ms < 0 && primary_lost())
+            flight.idle_primary_lost_ms = frame * static_cast<int32_t>(idle_frame_ms);
         const int32_t status = mission_status();
         if (dead || status != MISSION_IN_PROGRESS) {
             flight.idle_died = dead;
@@ -446,7 +468,7 @@ void CampaignFlights::probe_idle(int16_t slot, const std::string& title, int tra
     const int16_t team = side_to_team(campaign_read_i16(mission_slot_record(slot) + MR_ATTACKER));
     const upnship_instance* const start = upnship_of(player_ship_id);
     const Harm unharmed = start ? harm_of(start) : Harm{};
-    int32_t shot_ms = -1;
+    int32_t shot_ms = -1, lost_ms = -1;
     int64_t nearest = -1;
     if (trace_seconds > 0)
         std::printf("probe %s:\n", title.c_str());
@@ -459,14 +481,17 @@ void CampaignFlights::probe_idle(int16_t slot, const std::string& title, int tra
         }
         if (shot_ms < 0 && hit_since(harm_of(ship), unharmed))
             shot_ms = frame * static_cast<int32_t>(idle_frame_ms);
+        if (lost_ms < 0 && primary_lost())
+            lost_ms = frame * static_cast<int32_t>(idle_frame_ms);
         const int64_t closest = nearest_fighter(team, ship);
         nearest = closest >= 0 && (nearest < 0 || closest < nearest) ? closest : nearest;
         if (trace_seconds > 0 && frame % (trace_seconds * 1000 / static_cast<int>(idle_frame_ms)) == 0)
             print_raiders(team, ship, frame * (idle_frame_ms / 1000.0));
     }
-    std::printf("probe %s, levels %d/%d: first hit %s, nearest raiding fighter %lld m\n", title.c_str(),
-                attacker_force_level, defender_force_level, shot_ms < 0 ? "never" : (seconds(shot_ms) + " s").c_str(),
-                static_cast<long long>(nearest));
+    std::printf("probe %s, levels %d/%d: first hit %s, nearest raiding fighter %lld m, first primary lost %s\n",
+                title.c_str(), attacker_force_level, defender_force_level,
+                shot_ms < 0 ? "never" : (seconds(shot_ms) + " s").c_str(), static_cast<long long>(nearest),
+                lost_ms < 0 ? "never" : (seconds(lost_ms) + " s").c_str());
     std::fflush(stdout);
 }
 
@@ -490,13 +515,19 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
         return flight;
     }
     const Harm unharmed = harm_of(ship);
+    // A frame of the flight, noting when a primary is first lost.
+    const auto fly_noting_loss = [&flight] {
+        fly_frame();
+        if (flight.primary_lost_ms < 0 && primary_lost())
+            flight.primary_lost_ms = static_cast<int32_t>(flight_frames * flight_frame_ms);
+    };
     EXPECT_EQ(unharmed.strength, ship->value);
     EXPECT_EQ(unharmed.damaged_systems + unharmed.damaged_pods, 0);
     // The kit records every 2D call of the HUD: the log is dropped frame by frame. Every frame is
     // checked: a quarter struck shows it for a second, and a quarter may recharge after a hit.
     std::string first_hit;
     for (int frame = 1; frame <= untouched_frames && flying(); ++frame) {
-        fly_frame();
+        fly_noting_loss();
         ship = upnship_of(player_ship_id);
         if (!ship)
             break;
@@ -538,7 +569,7 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
                                               : attack_frames;
     for (; flight.frames < frame_limit && flying(); ++flight.frames) {
         pilot_attack(flight.frames);
-        fly_frame();
+        fly_noting_loss();
         ship = upnship_of(player_ship_id);
         if (!ship || ship->dead)
             break;
@@ -553,7 +584,7 @@ Flight CampaignFlights::fly_offer(int turn, int campaign, int16_t slot)
     const bool out_alive = ship && !ship->dead && ship->gated_out;
     // Through the gate, the flight ends two seconds later with the record's result.
     for (int settling = 0; out_alive && settling < end_frames && flying(); ++settling)
-        fly_frame();
+        fly_noting_loss();
     const gamecon_instance* const c = flight_controller();
     flight.won = c && c->status == MISSION_SUCCEEDED;
     flight.left_alive = out_alive && !flying();
@@ -648,6 +679,12 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     std::string table;
     std::map<int16_t, std::set<int>> dealt, won, idle_won;
     std::map<int16_t, int> flown_of_type, shot_soon;
+    // The earliest loss of a primary in the pilot's flights and in the idle ones, by type (-1: none).
+    std::map<int16_t, int32_t> earliest_lost, idle_earliest_lost;
+    const auto note_earliest = [](int32_t& earliest, int32_t ms) {
+        if (ms >= 0 && (earliest < 0 || ms < earliest))
+            earliest = ms;
+    };
     std::set<int> campaigns_won, campaigns_flown;
     for (const Flight& f : flights) {
         table += describe_flight(f);
@@ -662,13 +699,19 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
         ++flown_of_type[f.type];
         if (f.idle_shot_ms >= 0 && f.idle_shot_ms <= idle_shot_within_ms)
             ++shot_soon[f.type];
+        note_earliest(earliest_lost.try_emplace(f.type, -1).first->second, f.primary_lost_ms);
+        note_earliest(idle_earliest_lost.try_emplace(f.type, -1).first->second, f.idle_primary_lost_ms);
     }
     for (const auto& [type, campaigns] : dealt)
         table += "turn " + std::to_string(turn) + " " + type_name(type) + ": won alive in " +
                  std::to_string(won[type].size()) + " of " + std::to_string(campaigns.size()) +
                  " campaigns, won idle in " + std::to_string(idle_won[type].size()) + ", the idle ship hit within " +
                  seconds(idle_shot_within_ms) + " s in " + std::to_string(shot_soon[type]) + " of " +
-                 std::to_string(flown_of_type[type]) + " flights\n";
+                 std::to_string(flown_of_type[type]) + " flights" +
+                 (defence_mission(type) ? ", the first primary lost at the earliest " + loss_time(earliest_lost[type]) +
+                                              " (pilot), " + loss_time(idle_earliest_lost[type]) + " (idle)"
+                                        : "") +
+                 "\n";
     table += "turn " + std::to_string(turn) + ": " + std::to_string(campaigns_dealt.size()) + " campaigns dealt, " +
              std::to_string(campaigns_won.size()) + " with a mission won alive\n";
     std::printf("%s", table.c_str());
