@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as the flight's "simtext.txt": reading must stay in bounds and either fill
-// all four tables with strings of at most 149 characters or leave them empty.
+// all four tables and the notices after them with strings of at most 149 characters or leave them empty
+// (a file may hold the notices, some of them or none: the count then runs past the four tables').
 #include <cstring>
 
 #include "engine/files/fileio.h"
@@ -39,11 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return;
         const int32_t count = simtext_read(file);
         sfclose(file);
-        const bool filled = count == total_strings;
+        const bool filled = count >= total_strings;
         check_table(sim_text, SIM_TEXT_COUNT, filled);
         check_table(sim_team_names, SIM_TEAM_NAME_COUNT, filled);
         check_table(sim_mission_type_names, SIM_MISSION_TYPE_NAME_COUNT, filled);
         check_table(sim_system_names, SIM_SYSTEM_NAME_COUNT, filled);
+        check_table(sim_notices, SIM_NOTICE_COUNT, filled);
         for (int line = 15; filled && line <= 17; ++line)
             if (!simtext_format_fits(sim_text[line]))
                 __builtin_trap();
