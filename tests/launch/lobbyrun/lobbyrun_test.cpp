@@ -31,6 +31,7 @@
 #include "platform/win32/process.h"
 #include "platform/win32/window.h"
 #include "test_support.h"
+#include "held_class.h"
 
 namespace {
 using Arguments = std::vector<std::string>;
@@ -460,25 +461,8 @@ TEST_F(LobbyTest, ANetworkBuildAlreadyRunningOnTheDesktopIsToldAndNothingStarts)
         const std::string folder = make_temp_dir();
         instance_set_folder(folder.c_str());
         // Another process of this desktop holds the class, as a running host program or game does.
-        int ready[2];
-        int hold[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(hold), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(ready[0]);
-            ::close(hold[1]);
-            const char ok = instance_claim(held) ? '1' : '0';
-            [[maybe_unused]] const ssize_t written = ::write(ready[1], &ok, 1);
-            char wait = 0;
-            [[maybe_unused]] const ssize_t got = ::read(hold[0], &wait, 1);  // until the test closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(hold[0]);
-        char ok = 0;
-        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-        ASSERT_EQ(ok, '1');
+        const HeldClass holder(held);
+        ASSERT_TRUE(holder.held());
         std::vector<std::string> texts;
         run("-arp", {COMMAND_HOST_GAME, COMMAND_JOIN_GAME},
             {[&](HWND d) {
@@ -493,9 +477,6 @@ TEST_F(LobbyTest, ANetworkBuildAlreadyRunningOnTheDesktopIsToldAndNothingStarts)
                  texts.push_back(headless_msgbox_last().text);
                  dialog_driver_click(d, IDCANCEL);
              }});
-        ::close(hold[1]);
-        ::waitpid(child, nullptr, 0);
-        ::close(ready[0]);
         instance_set_folder(nullptr);
         std::filesystem::remove_all(folder);
         EXPECT_TRUE(starts_.list.empty());

@@ -11,6 +11,7 @@
 #include "platform/dialog/controls.h"
 #include "platform/dialog/dialogdriver.h"
 #include "platform/win32/instance.h"
+#include "held_class.h"
 
 namespace {
 using Step = std::function<void(HWND main_window)>;
@@ -476,31 +477,11 @@ TEST_F(StartupTest, ARunningGameOrFrontEndEndsTheProgramAtOnce)
     for (const char* const held : {"Drovanthe", "Drovanthe Startup"}) {
         reset_headless();
         instance_set_folder(root_.c_str());
-        int ready[2];
-        int hold[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(hold), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(ready[0]);
-            ::close(hold[1]);
-            const char ok = instance_claim(held) ? '1' : '0';
-            [[maybe_unused]] const ssize_t written = ::write(ready[1], &ok, 1);
-            char wait = 0;
-            [[maybe_unused]] const ssize_t got = ::read(hold[0], &wait, 1);  // until the test closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(hold[0]);
-        char ok = 0;
-        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-        ASSERT_EQ(ok, '1');
+        const HeldClass holder(held);
+        ASSERT_TRUE(holder.held());
         EXPECT_EQ(run({click(COMMAND_PLAY)}), 0) << held;
         EXPECT_EQ(startup_main_window(), nullptr);
         EXPECT_TRUE(process_started().empty());
-        ::close(hold[1]);
-        ::waitpid(child, nullptr, 0);
-        ::close(ready[0]);
         instance_set_folder(nullptr);
     }
 }
