@@ -52,15 +52,7 @@ protected:
         const char name[] = "Callisto";
         for (size_t i = 0; i < MN_NAME_SIZE; ++i)
             campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
-        random_seed(seed);
-        set_mission(slot, MISSION_DEFEND_MINE, first_mine);
-        const size_t record = mission_slot_record(slot);
-        campaign_write_i16(record + MR_ATTACKER, SIDE_MARS);
-        campaign_write_i16(record + MR_DEFENDER, SIDE_EARTH);
-        campaign_write_i16(record + MR_SPONSOR, SIDE_EARTH);
-        campaign_write_i16(CS_CAMPAIGN_TURN, 1);
-        frames = 0;
-        start_flight(slot);
+        start_first_turn_flight(slot, MISSION_DEFEND_MINE, first_mine, {SIDE_MARS, SIDE_EARTH, SIDE_EARTH}, seed);
     }
     bool flying() const { return sim_screen_state != SIM_STATE_MISSION_OVER && flight_controller(); }
 };

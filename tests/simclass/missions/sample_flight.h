@@ -51,12 +51,23 @@ protected:
     // the given attacker, the player flying for the sponsor, from the given random seed.
     void start_belt_flight(int16_t slot, int16_t type, int16_t attacker, int16_t sponsor, uint32_t seed)
     {
+        start_first_turn_flight(slot, type, LOCATION_ASTEROID_BELT, {attacker, SIDE_MERCURY, sponsor}, seed);
+    }
+
+    // The attacker, defender and sponsor of a flight.
+    struct Sides {
+        int16_t attacker, defender, sponsor;
+    };
+    // Starts a first-turn flight of the given type at the location (a place, or a mine for the mine
+    // types) between the sides, from the given random seed.
+    void start_first_turn_flight(int16_t slot, int16_t type, int16_t location, Sides sides, uint32_t seed)
+    {
         random_seed(seed);
-        set_mission(slot, type, LOCATION_ASTEROID_BELT);
+        set_mission(slot, type, location);
         const size_t record = mission_slot_record(slot);
-        campaign_write_i16(record + MR_ATTACKER, attacker);
-        campaign_write_i16(record + MR_DEFENDER, SIDE_MERCURY);
-        campaign_write_i16(record + MR_SPONSOR, sponsor);
+        campaign_write_i16(record + MR_ATTACKER, sides.attacker);
+        campaign_write_i16(record + MR_DEFENDER, sides.defender);
+        campaign_write_i16(record + MR_SPONSOR, sides.sponsor);
         campaign_write_i16(CS_CAMPAIGN_TURN, 1);
         frames = 0;
         start_flight(slot);
