@@ -161,12 +161,12 @@ class FlightDataCheck(unittest.TestCase):
         self.assert_caught(["moons/Heights/Height09", "100% of the blocks 2 apart along x have the same texture word"])
         self.assertFalse(any("1 apart" in f for f in self.faults()))
 
-    def test_ground_textures_that_meet_with_a_seam(self):
-        # Two 4 x 4 textures side by side, each a ramp from dark at its left edge to light at its right.
+    def write_two_ground_textures(self, level):
+        """Two 4 x 4 ground textures side by side in one atlas, each texel's level given by its column and row."""
         folder = self.path("moons/Textures/Text09")
         os.makedirs(folder, exist_ok=True)
         width, height = 8, 4
-        planes = bytes(40 + 20 * (x % 4) for _ in range(3) for y in range(height) for x in range(width))
+        planes = bytes(level(x, y) for _ in range(3) for y in range(height) for x in range(width))
         head = bytearray(256)
         head[0:8] = b"SSURFACE"
         struct.pack_into("<HHHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0, 0)
@@ -174,22 +174,16 @@ class FlightDataCheck(unittest.TestCase):
         block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + planes + bytes(width * height)
         with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
             f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
+
+    def test_ground_textures_that_meet_with_a_seam(self):
+        # Two 4 x 4 textures side by side, each a ramp from dark at its left edge to light at its right.
+        self.write_two_ground_textures(lambda x, y: 40 + 20 * (x % 4))
         self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "two ground textures meet with a seam (60.0 levels"])
 
     def test_ground_textures_with_a_light_edge_line(self):
         # Two 4 x 4 textures side by side, each with a light first row: the textures meet without a seam,
         # but the row draws a line along every block.
-        folder = self.path("moons/Textures/Text09")
-        os.makedirs(folder, exist_ok=True)
-        width, height = 8, 4
-        planes = bytes(100 if y == 0 else 60 for _ in range(3) for y in range(height) for x in range(width))
-        head = bytearray(256)
-        head[0:8] = b"SSURFACE"
-        struct.pack_into("<HHHHHHHH", head, 8, 3, 0, 0, 0, 0, 0, 0, 0)
-        struct.pack_into("<HH", head, 26, width, height)
-        block = struct.pack("<HH", 2, 32) + bytes(16) + struct.pack("<H", 0) + planes + bytes(width * height)
-        with open(os.path.join(folder, "GNDTEXB.SUR"), "wb") as f:
-            f.write(bytes(head) + struct.pack("<HI", 2, 262) + block)
+        self.write_two_ground_textures(lambda x, y: 100 if y == 0 else 60)
         self.assert_caught(["moons/Textures/Text09/GNDTEXB.SUR", "edge line (row 0) lies 30.0 levels"])
         self.assertFalse(any("meet with a seam" in f for f in self.faults()))
 
