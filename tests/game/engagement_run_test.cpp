@@ -22,8 +22,8 @@ using namespace game_road;
 constexpr int asteroid_belt_row = 0;
 // Frames the flight runs before the pilot ejects: twelve minutes, since the forces start far enough apart
 // that nothing is lost in the first seconds and the first turns' weapons strike lightly, and the sample
-// campaign's first mission there, a defend convoy, sees its convoy reach the edge of the battle area and
-// jump out some eleven minutes out.
+// campaign's first mission there, a defend convoy, sees what is left of its convoy reach the edge of the
+// battle area and jump out some eight and a half minutes out.
 constexpr int watched_frames = 36000;
 // The controller's counts in the flight's result: units counted on each side, those left (alive or
 // gone through a jump: neither is lost), and the mission's primary objects that got away.

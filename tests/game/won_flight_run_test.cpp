@@ -27,9 +27,9 @@ namespace {
 using namespace game_road;
 
 constexpr int asteroid_belt_row = 0;
-// The convoy cruises at about 33 m/s and leaves the battle area at most some 22 km from where it starts (at
-// the near edge of the placement area): eleven minutes; the pilot jumps out after twelve, and the jump ends
-// the flight two seconds after the gate is passed.
+// The convoy cruises at about 33 m/s and leaves the battle area some 18 km from where it starts (the near
+// edge of the placement area): about nine minutes; the pilot jumps out after twelve, and the jump ends the
+// flight two seconds after the gate is passed.
 constexpr int convoy_frames = 36000;
 constexpr int jump_frames = 600;
 // The closing text of a jump out after success.

@@ -260,8 +260,8 @@ constexpr int arcade_save_x = 87, arcade_save_y = 186;
 constexpr int launch_x = 510, launch_y = 442;
 // The frame the flight begins by (the loading screen left with Space) on the road below.
 constexpr int flight_frame = 422;
-// The player who touches nothing is given eleven and a half minutes: a convoy gets away in eleven.
-constexpr int idle_seconds = 690;
+// The player who touches nothing is given ten minutes: a convoy gets away in about eight and a half.
+constexpr int idle_seconds = 600;
 // The blind input: the gun held from two seconds into the flight for fifteen, then J; the script runs on
 // to thirty seconds.
 constexpr int blind_seconds = 30;
