@@ -15,8 +15,9 @@
 // of later turns). Each turn's tally then reads what they came to, prints the table, and asks that every
 // mission type the turn deals is won alive by the pilot in at least half of the campaigns that deal it,
 // that the idle ship wins a defence of a mine or a convoy in at most a quarter of them, and that on the
-// first turn nearly every campaign offers a mission the pilot wins alive; for each defence it also prints
-// when a primary was first lost, at the earliest. A test run flies the first turn; DROV_FLIGHT_TURNS
+// first turn nearly every campaign offers a mission the pilot wins alive, and that on the first two turns
+// no convoy defence, flown or idle, loses a transport in its first minute; for each defence it also
+// prints when a primary was first lost, at the earliest. A test run flies the first turn; DROV_FLIGHT_TURNS
 // (CMake) up to 6 flies the later turns too. Under the sanitizers the pilot flies the first turn of one
 // campaign, for what the sanitizers see in it.
 //
@@ -84,14 +85,17 @@ constexpr int untouched_frames = 500;
 constexpr int attack_frames = 4500;
 constexpr int surface_attack_frames = 6000;
 constexpr int end_frames = 500;
-// A defence is won by bringing down every raider (a convoy comes home only after ten minutes): it is
-// flown for up to four minutes in space, against the boarders a convoy's escort fights beside the
-// pilot, and five over a moon, where the raid's transport reaches the mine about four minutes in.
+// A defence is won by bringing down every raider (a convoy comes home only after about eight and a half
+// minutes): it is flown for up to four minutes in space, against the boarders a convoy's escort fights
+// beside the pilot, and five over a moon, where the raid's transport reaches the mine four to five
+// minutes in.
 constexpr int defence_attack_frames = 12000;
 constexpr int surface_defence_attack_frames = 15000;
 // The time by which the raiders of a defence come for the idle ship.
 constexpr int32_t idle_shot_within_ms = 90000;
 constexpr int idle_shot_within_frames = idle_shot_within_ms / idle_frame_ms;
+// The time a new player has to find a first-turn convoy's raiders.
+constexpr int32_t first_minute_ms = 60000;
 
 int32_t score() { return send_message0(gamecon_id, getsym("get_score")); }
 bool flying() { return sim_screen_state != SIM_STATE_MISSION_OVER; }
@@ -740,6 +744,15 @@ TEST_P(TurnTally, IsWonAliveByAPlainPilotAndNoAttackByAnIdleShip)
     // The first turn: nearly every campaign has an offer the pilot wins and leaves alive.
     if (turn == 1) {
         EXPECT_GE(campaigns_won.size() + 1, campaigns_dealt.size()) << table;
+    }
+    // On the first two turns a convoy's raiders take no transport in the flight's first minute, whether
+    // the ship goes for them or waits: a new player has that long to find them.
+    if (turn <= 2 && dealt.count(defend_convoy_type)) {
+        for (const int32_t lost : {earliest_lost[defend_convoy_type], idle_earliest_lost[defend_convoy_type]}) {
+            EXPECT_TRUE(lost < 0 || lost >= first_minute_ms)
+                << "turn " << turn << ": a transport lost at " << loss_time(lost) << "\n"
+                << table;
+        }
     }
 }
 
