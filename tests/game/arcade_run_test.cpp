@@ -70,34 +70,20 @@ void write_pirate_base_ends(const fs::path& folder)
     std::ofstream(folder / "data" / "arcade" / "missions.dat", std::ios::binary) << text;
 }
 
-// Copies the sample tree and the program into a new folder, with a named pilot and the missions above.
-// Answers the folder.
+// The sample tree and the program in a new folder, with a named pilot and the missions above. Answers
+// the folder.
 fs::path arcade_folder()
 {
-    const fs::path folder = make_temp_dir();
-    fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
-    fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
-    name_pilot(folder);
+    const fs::path folder = game_folder();
     write_pirate_base_ends(folder);
     return folder;
-}
-
-// Runs the road headless in the folder; the run's output is in "run.log".
-void play_road(const fs::path& folder, const Script& road)
-{
-    std::ofstream(folder / "road.txt") << road.text();
-    const std::string command =
-        "cd '" + folder.string() +
-        "' && DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=" + std::to_string(road.frame) +
-        " ./drovsw -arp > run.log 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "run.log");
 }
 
 // A new arcade folder with the road run in it. Answers the folder.
 fs::path run_arcade(const Script& road)
 {
     const fs::path folder = arcade_folder();
-    play_road(folder, road);
+    play_game(folder, road);
     return folder;
 }
 
@@ -194,7 +180,7 @@ TEST(GameArcadeRun, TheLastMissionWonLeadsToTheWinScreen)
     }
     const fs::path folder = arcade_folder();
     std::ofstream(folder / "save" / "Drov000.sav", std::ios::binary) << saved;
-    play_road(folder, last_mission_road());
+    play_game(folder, last_mission_road());
     const std::string fame = read_file(folder / "save" / "drov.hof");
     const Picture grab = decode_pcx(read_file(folder / "save" / "screens" / "gui00000.pcx"));
     const std::string log = read_file(folder / "run.log");
