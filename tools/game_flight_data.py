@@ -50,8 +50,16 @@ def numbers(comment, rows):
 
 # The distance between waves, and the attackers' first waves from the defenders (metres): far enough
 # apart that the raiders of a convoy meet its escort only some seconds into the flight, and the escort
-# is not under fire before a player who has just come through the gate can take part.
-WAVE_SPACING = 4000
+# is not under fire before a player who has just come through the gate can take part. At 4 km the
+# lightest raids boarded a convoy's first transport 47 to 62 s after the launch, before a new player
+# had found them; from 5.5 km they take one no sooner than about 63 s.
+WAVE_SPACING = 5500
+# The placement area's half size: everything is placed at most this less the margin (5 km) from the
+# middle on each axis. A mine's raid starts a wave spacing off the base on both ground axes; the area
+# holds it to about the 4 to 5 km at which the mine defences were measured (unheld, 5.5 km on each axis,
+# the plain pilot met the raid's escort far from the mine's own fighter and lost more than half of some
+# turns' defences). A convoy starts at the area's near edge, so the area also sets how far it travels.
+AREA_HALF_SIZE = 5500
 # Placement spreads (metres): a formation's point lies up to the formation spread (plus a fifth of it at
 # random) from its wave's point on each axis, and a unit as far again by the unit spread.
 FORMATION_SPREAD = 300
@@ -83,7 +91,7 @@ def position_dat():
         (WAVE_SPACING, "wave spacing along z, and the attackers' offset from the defenders"),
         (FORMATION_SPREAD, "formation spread around a wave point"),
         (UNIT_SPREAD, "unit spread around a formation point"),
-        (10000, "half size of the placement area"),
+        (AREA_HALF_SIZE, "half size of the placement area"),
         (500, "margin inside the placement area"),
         (500, "space station: minimum"),
         (2000, "space station: maximum"),

@@ -139,7 +139,7 @@ def aliens_on_mine_late(level):
 # whose ship flies off from the mine at full speed when he leaves it alone, so that they follow it out
 # of the battle area and jump away, and the mine was won by waiting. So every raid brings an assault
 # transport and its troops. The lighter raids (levels 1 and 2, those of the first turns) are the
-# transport and the fighters its points buy to escort it, all in the first wave, about four minutes
+# transport and the fighters its points buy to escort it, all in the first wave, about five minutes
 # from the mine at the transport's pace: a pilot who meets it brings it down before it lands its troops,
 # while the mine's guns alone do not stop it.
 def raid_on_mine(level):
@@ -205,12 +205,13 @@ def convoy(level):
 
 
 # Every raider of a convoy raid's wave files boards a transport once it reaches one, while what a wave
-# buys guards the wave's own units. The boarders of the first wave, 4 km ahead of the oncoming convoy,
+# buys guards the wave's own units. The boarders of the first wave, 5.5 km ahead of the oncoming convoy,
 # meet it head on and board it; boarders that come from the side or from behind fall in beside their
 # transport at its pace and never board it, and a picket left for the convoy to pass boarded nothing:
 # the convoy came home while the pilot sat idle. So every level's raid boards from the first wave, five
 # boarders in three parties, enough to take two of the three transports without the pilot in nearly
-# every campaign; the first of them reach the convoy about a minute in, when the pilot has met them.
+# every campaign; the first of them take a transport no sooner than a minute in, when the pilot has met
+# them.
 def inner_convoy_raid(level):
     return [
         (1, [[("delta", 2, None)], [("delta", 2, None)], [("catapult", 1, None)]]),

@@ -214,22 +214,37 @@ inline void name_pilot(const fs::path& folder, const char* name = "Tester")
 }
 
 // Copies the sample tree and the program into a new folder, with a named pilot ("Tester" unless another
-// is given), and runs the script there headless with a renderer option ("-arp" unless another is given)
-// and any further environment settings ("NAME=value ..."); the run's output is in "run.log". Answers the
-// folder (the caller removes it).
-inline fs::path run_game(const Script& road, const std::string& renderer = "-arp", const std::string& environment = "",
-                         const char* pilot = "Tester")
+// is given). Answers the folder (the caller removes it).
+inline fs::path game_folder(const char* pilot = "Tester")
 {
     const fs::path folder = make_temp_dir();
     fs::copy(source_path("data/game"), folder, fs::copy_options::recursive);
     fs::copy_file(DROV_GAME_PROGRAM, folder / "drovsw");
     name_pilot(folder, pilot);
+    return folder;
+}
+
+// Runs the script headless in a folder made by game_folder, with a renderer option and any further
+// environment settings ("NAME=value ..."); the run's output is in "run.log".
+inline void play_game(const fs::path& folder, const Script& road, const std::string& renderer = "-arp",
+                      const std::string& environment = "")
+{
     std::ofstream(folder / "road.txt") << road.text();
     const std::string command =
         "cd '" + folder.string() + "' && " + environment +
         " DROV_BACKEND=headless DROV_GAME_SCRIPT=road.txt DROV_GAME_FRAMES=" + std::to_string(road.frame) +
         " ./drovsw " + renderer + " > run.log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << read_file(folder / "run.log");
+}
+
+// A new game folder with the script run in it headless, with a renderer option ("-arp" unless another
+// is given), any further environment settings and a named pilot. Answers the folder (the caller
+// removes it).
+inline fs::path run_game(const Script& road, const std::string& renderer = "-arp", const std::string& environment = "",
+                         const char* pilot = "Tester")
+{
+    const fs::path folder = game_folder(pilot);
+    play_game(folder, road, renderer, environment);
     return folder;
 }
 }  // namespace game_road

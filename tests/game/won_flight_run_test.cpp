@@ -1,13 +1,16 @@
 // A won mission carried through the game program: a headless run starts a new campaign, launches the
 // defend-convoy offer of the asteroid belt and leaves the ship untouched until the convoy has got through
-// (the mission's success), jumps out, and continues from the debrief into the next turn. The effects are
-// read from the files the run leaves: the flight's result in the next turn's autosave, the hall of fame's
-// entry for the flight's score, and the turn that was dealt.
+// (the mission's success), jumps out, and continues from the debrief into the next turn. The sample's raids
+// are built to take a convoy that its pilot leaves alone, which a script cannot defend: the run flies the
+// sample with a raid that cannot take the convoy in place of the sample's. The effects are read from the
+// files the run leaves: the flight's result in the next turn's autosave, the hall of fame's entry for the
+// flight's score, and the turn that was dealt.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/strategy/offers.h"
@@ -24,21 +27,40 @@ namespace {
 using namespace game_road;
 
 constexpr int asteroid_belt_row = 0;
-// The convoy cruises at about 33 m/s and leaves the battle area some 22 km from where it starts: eleven
-// minutes; the pilot jumps out after twelve and a half, and the jump ends the flight two seconds after the
-// gate is passed.
-constexpr int convoy_frames = 37500;
+// The convoy cruises at about 33 m/s and leaves the battle area at most some 22 km from where it starts (at
+// the near edge of the placement area): eleven minutes; the pilot jumps out after twelve, and the jump ends
+// the flight two seconds after the gate is passed.
+constexpr int convoy_frames = 36000;
 constexpr int jump_frames = 600;
-// The campaign's clock start. Whether the raiders take the convoy while the ship waits depends on the
-// battle the campaign deals: on this start's the convoy gets through, as in one campaign of about thirty (on the
-// headless default's and on most others the raiders' boarders take it).
-constexpr const char* campaign_clock = "DROV_GAME_CLOCK=946861200";
 // The closing text of a jump out after success.
 constexpr const char* jumped_out_won = "Jumped out - mission complete";
 constexpr size_t sr_closing_text = 110;
+// The raid files of a convoy defence, one for each side that raids: a planet, the pirates, the aliens; and
+// the levels each holds.
+constexpr const char* convoy_raid_files[] = {"aconvoyi.dat", "aconvoyp.dat", "aconvoya.dat"};
+constexpr int raid_levels = 4;
 
-// The new campaign's last offer of the asteroid belt (the sample campaign's first turn deals a defend
-// convoy there) is launched and its loading screen left; nothing is touched until the convoy is through,
+// The sample's raids board a convoy that meets them, so a convoy left alone gets through only in the
+// campaigns whose battle happens to let it pass. The run's raids are one freighter on every level, written
+// over the run folder's: it has no guns and carries no boarders (under the raid's order to take the convoy
+// a transport stops to put its troops down), and the fighters its wave buys stay by it as its escort, so the
+// convoy leaves the battle area whole whatever the clock and the placement of the waves (it did in each of
+// 72 campaigns flown so, on two placement tables).
+void write_harmless_raids(const fs::path& folder)
+{
+    std::string text = "# The run's raid: one unarmed freighter on every level\n";
+    for (int level = 1; level <= raid_levels; ++level)
+        text +=
+            "level " + std::to_string(level) + "\n    wave 1\n        formation\n            freighter 1\nend_level\n";
+    for (const char* name : convoy_raid_files) {
+        const fs::path file = folder / "data" / "missions" / name;
+        ASSERT_TRUE(fs::exists(file)) << "the sample's raid file " << name;
+        std::ofstream(file, std::ios::binary) << text;
+    }
+}
+
+// The new campaign's last offer of the asteroid belt (on the headless runs' clock the sample campaign's
+// first turn deals a defend convoy there last) is launched and its loading screen left; nothing is touched until the convoy is through,
 // then J jumps out. F12 grabs the flight just before the jump and the debrief; the debrief's "continue"
 // plays the next turn.
 Script won_road()
@@ -56,7 +78,10 @@ Script won_road()
 
 TEST(GameWonFlightRun, TheDebriefEntersTheScoreInTheHallOfFameAndTheNextTurnIsDealt)
 {
-    const fs::path folder = run_game(won_road(), "-arp", campaign_clock);
+    const fs::path folder = game_folder();
+    write_harmless_raids(folder);
+    if (!HasFailure())
+        play_game(folder, won_road());
     if (HasFailure())
         return;
     const std::string saved = read_file(folder / "save" / "autosave.sav");
