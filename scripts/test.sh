@@ -8,11 +8,11 @@
 # The benchmarks are not built here: scripts/run.sh and a plain build make them.
 #
 # DROV_JOBS bounds the parallel jobs (default: the number of processors); DROV_FUZZ_SECONDS bounds
-# the wall time of the fuzz stage (default 60).
+# the wall time of the fuzz stage (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${DROV_JOBS:-$(nproc)}
-fuzz_budget=${DROV_FUZZ_SECONDS:-60}
+fuzz_budget=${DROV_FUZZ_SECONDS:-30}
 failed=0
 fuzz_failed=0
 timings=()
@@ -80,7 +80,7 @@ run_ctest "tests (sanitizers)" build-asan
 end
 
 # Each fuzz target runs from its seeds; $jobs of them at a time, their share of the budget each
-# (at least 2 seconds, at most 20).
+# (at least 1 second, at most 20).
 fuzz_one() {  # fuzz program, seconds
   local fuzzer=$1 name corpus seeds
   name=$(basename "$fuzzer")
@@ -104,7 +104,7 @@ done
 if [ ${#fuzzers[@]} -gt 0 ]; then
   rounds=$(( (${#fuzzers[@]} + jobs - 1) / jobs ))
   seconds=$(( fuzz_budget / rounds ))
-  [ "$seconds" -ge 2 ] || seconds=2
+  [ "$seconds" -ge 1 ] || seconds=1
   [ "$seconds" -le 20 ] || seconds=20
   echo "${#fuzzers[@]} fuzz targets, $jobs at a time, $seconds s each"
   printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds" \

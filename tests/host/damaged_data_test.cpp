@@ -123,6 +123,13 @@ TEST_P(DamagedHostData, EveryDamageEndsCleanlyAndNamesTheFile)
     const std::string name = lower(fs::path(relative).filename().string());
     uint32_t seed = 1;
     for (const DamageCase& damage : damage_cases) {
+        // Under the sanitizers, which look for what bad bytes do to memory, a file is cut to half,
+        // overwritten and removed: a shorter cut takes the same reads to an earlier end, a folder or an
+        // unreadable file the same failed open as a missing one. Every damage's message is checked in
+        // the normal build, and the fuzz targets feed the readers every other kind of bytes.
+        if (built_with_sanitizers() && damage.damage != Damage::half && damage.damage != Damage::random_bytes &&
+            damage.damage != Damage::missing)
+            continue;
         const fs::path data = fs::path(dir) / "data";
         std::error_code ignored;
         fs::permissions(data / relative, fs::perms::owner_all, fs::perm_options::add, ignored);

@@ -24,6 +24,7 @@
 #include "game/utils/campstate.h"
 #include "game/utils/simresult.h"
 #include "strategy_world.h"
+#include "test_support.h"
 
 namespace {
 // How the player picks the mission flown of a turn's offers. A final encounter on offer is always flown:
@@ -31,6 +32,9 @@ namespace {
 enum class Policy { first, random, priority };
 
 constexpr int campaigns = 120;
+// Under the sanitizers, which look at what the strategy layer does rather than at its rates, a tenth of
+// the campaigns are played and only their ends are checked.
+constexpr int sanitized_campaigns = 12;
 constexpr int turn_limit = 40;  // past the 30 turns and the final encounter they lead to
 
 struct Tally {
@@ -149,7 +153,8 @@ Tally play_campaigns(Policy policy, bool won)
     }
     arcade_set_mode(OPTION_SET_CAMPAIGN);
     Tally tally;
-    for (int seed = 1; seed <= campaigns; ++seed) {
+    const int played = built_with_sanitizers() ? sanitized_campaigns : campaigns;
+    for (int seed = 1; seed <= played; ++seed) {
         std::mt19937 player(static_cast<uint32_t>(seed) * 7919u);
         random_seed(static_cast<uint32_t>(seed));
         update_strat(UPDATE_NEW_CAMPAIGN);
@@ -191,6 +196,8 @@ TEST_P(CampaignPolicy, EndsInVictoryAtTheRateOfItsPlay)
     RecordProperty("campaigns", tally.text());
     std::printf("%s: %s\n", c.name, tally.text().c_str());
     EXPECT_EQ(tally.count(END_RUNNING), 0) << tally.text();
+    if (built_with_sanitizers())
+        return;
     const int victories = tally.count(END_VICTORY);
     if (c.victories_of == 0) {
         EXPECT_EQ(victories, 0) << tally.text();

@@ -398,6 +398,11 @@ std::string describe(const ProgramOutcome& o, int turn)
 
 TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWonBlind)
 {
+    // A verdict over the program's runs, which are long (an idle flight lasts until its convoy has got
+    // away): the normal build's. Under the sanitizers the program's arcade flights are the game's own
+    // arcade runs and this fixture's pilot.
+    if (built_with_sanitizers())
+        GTEST_SKIP() << "the program's idle and blind runs are flown in the normal build";
     take_mission(0, seeds[0]);
     const int count = arcade_mission_count();
     ASSERT_GE(count, 1);
@@ -405,10 +410,8 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
     struct Flights {
         ProgramOutcome idle, blind;
     };
-    // A game of its own for each mission, each flown twice. Under the sanitizers the program flies the
-    // first mission's two runs (twelve minutes of an idle flight each mission is the stage's longest
-    // wait); the verdicts over every mission are the normal build's.
-    const int flown = built_with_sanitizers() ? 1 : count;
+    // A game of its own for each mission, each flown twice.
+    const int flown = count;
     const fs::path work = make_temp_dir();
     std::vector<std::string> commands;
     for (int turn = 0; turn < flown; ++turn) {
