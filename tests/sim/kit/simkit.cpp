@@ -302,6 +302,16 @@ void SimTest::set_mission(int16_t slot, int16_t type, int16_t location)
     campaign_write_i16(CS_SELECTED_MISSION_SLOT, slot);
 }
 
+void SimTest::place_mine_on_callisto(int mine)
+{
+    constexpr int moon = 7;
+    campaign_state[mine_offset(mine) + MI_MOON] = static_cast<uint8_t>(moon);
+    campaign_state[mine_offset(mine) + MI_MOON + 1] = 0;
+    const char name[] = "Callisto";
+    for (size_t i = 0; i < MN_NAME_SIZE; ++i)
+        campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
+}
+
 void SimTest::start_flight(int16_t slot)
 {
     campaign_write_i16(CS_SELECTED_MISSION_SLOT, slot);

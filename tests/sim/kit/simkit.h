@@ -38,6 +38,8 @@ protected:
 
     // Puts a mission record of a type and location into a slot (0 to 17, or 18) and selects it.
     static void set_mission(int16_t slot, int16_t type, int16_t location);
+    // Puts a mine (0 to 17) on Callisto (moon 7), named so, for a mission over a moon's ground.
+    static void place_mine_on_callisto(int mine);
     // Starts the mission of the slot through sim_frame's start (screen configuration included) and
     // leaves the briefing, so that the next frame is the gate-in frame.
     void start_flight(int16_t slot);

@@ -105,12 +105,7 @@ protected:
     // A mission of the type at mine 0 on a moon, between two sides.
     static void set_surface_mission(int16_t type, int16_t attacker, int16_t defender)
     {
-        constexpr int moon = 7;
-        campaign_state[mine_offset(mine) + MI_MOON] = static_cast<uint8_t>(moon);
-        campaign_state[mine_offset(mine) + MI_MOON + 1] = 0;
-        const char name[] = "Callisto";
-        for (size_t i = 0; i < MN_NAME_SIZE; ++i)
-            campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
+        place_mine_on_callisto(mine);
         set_mission(slot, type, mine);
         campaign_write_i16(mission_slot_record(slot) + MR_ATTACKER, attacker);
         campaign_write_i16(mission_slot_record(slot) + MR_DEFENDER, defender);

@@ -46,12 +46,7 @@ protected:
     // A first-turn defend mine at mine 0, which lies on Callisto, for Earth against Mars.
     void start()
     {
-        constexpr int moon = 7;
-        campaign_state[mine_offset(first_mine) + MI_MOON] = static_cast<uint8_t>(moon);
-        campaign_state[mine_offset(first_mine) + MI_MOON + 1] = 0;
-        const char name[] = "Callisto";
-        for (size_t i = 0; i < MN_NAME_SIZE; ++i)
-            campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
+        place_mine_on_callisto(first_mine);
         start_first_turn_flight(slot, MISSION_DEFEND_MINE, first_mine, {SIDE_MARS, SIDE_EARTH, SIDE_EARTH}, seed);
     }
     bool flying() const { return sim_screen_state != SIM_STATE_MISSION_OVER && flight_controller(); }

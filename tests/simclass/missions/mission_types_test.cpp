@@ -264,15 +264,7 @@ protected:
     }
 
     // Mine 0 lies on Callisto.
-    static void set_mine_on_a_moon()
-    {
-        constexpr int moon = 7;
-        campaign_state[mine_offset(types_mine) + MI_MOON] = static_cast<uint8_t>(moon);
-        campaign_state[mine_offset(types_mine) + MI_MOON + 1] = 0;
-        const char name[] = "Callisto";
-        for (size_t i = 0; i < MN_NAME_SIZE; ++i)
-            campaign_state[moon_offset(moon) + MN_NAME + i] = i < sizeof name ? static_cast<uint8_t>(name[i]) : 0;
-    }
+    static void set_mine_on_a_moon() { place_mine_on_callisto(types_mine); }
 
     // The row's mission, generated and placed, with its briefing left.
     void start(const MissionRow& row)
