@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/files/stream.h"
 
@@ -22,6 +23,52 @@ void file_reading_fault(const char* why_format, ...) __attribute__((format(print
 // After a text reader that began at position start failed on the innermost file being read: its fault
 // says where in the file (a row, an item) and why (sfread_failure): "<where>: <why>".
 void file_reading_token_fault(fileio_file* file, long start, const char* where, TokenKind kind, size_t field_size);
+
+// The token reads of a reader whose failures stop the program. The reader derives from
+// FileTokens<Reader>, holds the open `file` and answers fail(start, kind, size) with its stop, after
+// noting with file_reading_token_fault where it was; each read passes where its token began and the
+// field it was read into (0: none).
+template <typename Reader>
+class FileTokens {
+public:
+    long position() const
+    {
+        long at = 0;
+        sfgetpos(reader().file, &at);
+        return at;
+    }
+    void text(char* field, size_t size) const
+    {
+        const long start = position();
+        if (!sfread_string(reader().file, field, size))
+            reader().fail(start, TokenKind::text, size);
+    }
+    void word(char* field, size_t size) const
+    {
+        const long start = position();
+        if (!sfread_word(reader().file, field, size))
+            reader().fail(start, TokenKind::word, size);
+    }
+    uint32_t number() const
+    {
+        const long start = position();
+        uint32_t value = 0;
+        if (!sfread_uint(reader().file, &value))
+            reader().fail(start, TokenKind::number, 0);
+        return value;
+    }
+    int32_t signed_number() const
+    {
+        const long start = position();
+        int32_t value = 0;
+        if (!sfread_int(reader().file, &value))
+            reader().fail(start, TokenKind::number, 0);
+        return value;
+    }
+
+private:
+    const Reader& reader() const { return static_cast<const Reader&>(*this); }
+};
 
 // Marks a file as being read for the life of the object.
 class FileReading {

@@ -47,17 +47,11 @@ constexpr WordValue defender_words[] = {
 
 // One line of the file being read: a token that is missing stops the program naming the file and line
 // (0: the count before the missions), with what was expected and what stands there on the lines under it.
-struct MissionLine {
+struct MissionLine : FileTokens<MissionLine> {
     fileio_file* file;
     int line;   // from 1
     int lines;  // the missions the count announced
 
-    long position() const
-    {
-        long at = 0;
-        sfgetpos(file, &at);
-        return at;
-    }
     [[noreturn]] void fail(long start, TokenKind kind, size_t size) const
     {
         char where[64];
@@ -67,21 +61,6 @@ struct MissionLine {
             std::snprintf(where, sizeof where, "mission %d of %d", line, lines);
         file_reading_token_fault(file, start, where, kind, size);
         stop("%s %d", missions_file, line);
-    }
-
-    void word(char* buffer) const
-    {
-        const long start = position();
-        if (!sfread_word(file, buffer, word_size))
-            fail(start, TokenKind::word, word_size);
-    }
-    uint32_t number() const
-    {
-        const long start = position();
-        uint32_t value = 0;
-        if (!sfread_uint(file, &value))
-            fail(start, TokenKind::number, 0);
-        return value;
     }
 };
 
@@ -141,15 +120,15 @@ void set_location(size_t record, const char* word)
 void read_mission(const MissionLine& line, size_t record)
 {
     char word[word_size];
-    line.word(word);
+    line.word(word, sizeof word);
     set_from_word(record + MR_TYPE, word, type_words);
-    line.word(word);
+    line.word(word, sizeof word);
     set_from_word(record + MR_SPONSOR, word, sponsor_words);
-    line.word(word);
+    line.word(word, sizeof word);
     set_from_word(record + MR_ATTACKER, word, attacker_words);
-    line.word(word);
+    line.word(word, sizeof word);
     set_from_word(record + MR_DEFENDER, word, defender_words);
-    line.word(word);
+    line.word(word, sizeof word);
     set_location(record, word);
     const uint32_t number = line.number();
     campaign_write_u8(record + MR_SPEAKER, 0);
@@ -166,7 +145,7 @@ void arcade_new_campaign_reset() { arcade_new_campaign = strat_new_campaign; }
 void load_arcade_missions()
 {
     arcade_new_campaign();
-    MissionLine line{GAME_OPEN_OR_STOP(arcade_folder(), missions_file, "rb"), 0, 0};
+    MissionLine line{{}, GAME_OPEN_OR_STOP(arcade_folder(), missions_file, "rb"), 0, 0};
     const FileReading reading(missions_file);
     const uint32_t counted = line.number();
     const int count = counted < ARCADE_MISSION_LIMIT ? static_cast<int>(counted) : ARCADE_MISSION_LIMIT;

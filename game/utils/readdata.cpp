@@ -80,18 +80,12 @@ constexpr WeaponWord weapon_words[] = {
 // One table file being read: its name and the row being read, for the message of a row that does
 // not match the reader; the lines under it say which row of how many, what was expected and what
 // stands there.
-struct TableReader {
+struct TableReader : FileTokens<TableReader> {
     fileio_file* file;
     const char* name;
     int row;   // from 1
     int rows;  // the rows the table holds
 
-    long position() const
-    {
-        long at = 0;
-        sfgetpos(file, &at);
-        return at;
-    }
     [[noreturn]] void fail(long start, TokenKind kind, size_t size) const
     {
         char where[48];
@@ -99,41 +93,12 @@ struct TableReader {
         file_reading_token_fault(file, start, where, kind, size);
         stop("%s %d", name, row);
     }
-
-    void text(char* field, size_t size) const
-    {
-        const long start = position();
-        if (!sfread_string(file, field, size))
-            fail(start, TokenKind::text, size);
-    }
-    uint32_t number() const
-    {
-        const long start = position();
-        uint32_t value = 0;
-        if (!sfread_uint(file, &value))
-            fail(start, TokenKind::number, 0);
-        return value;
-    }
-    int32_t signed_number() const
-    {
-        const long start = position();
-        int32_t value = 0;
-        if (!sfread_int(file, &value))
-            fail(start, TokenKind::number, 0);
-        return value;
-    }
-    void word(char* field, size_t size) const
-    {
-        const long start = position();
-        if (!sfread_word(file, field, size))
-            fail(start, TokenKind::word, size);
-    }
 };
 
 template <typename ReadRow>
 void read_table(const fileio_path* path, const char* name, int rows, ReadRow read_row)
 {
-    TableReader reader{GAME_OPEN_OR_STOP(path, name, "rb"), name, 0, rows};
+    TableReader reader{{}, GAME_OPEN_OR_STOP(path, name, "rb"), name, 0, rows};
     const FileReading reading(name);
     for (int row = 0; row < rows; ++row) {
         reader.row = row + 1;
