@@ -23,13 +23,18 @@ enum class Damage { half, sixteen_bytes, empty, random_bytes, missing, folder, u
 struct DamageCase {
     Damage damage;
     const char* name;
+    // Made under the sanitizers too, which look for what bad bytes do to memory: a shorter cut takes the
+    // same reads as a half to an earlier end, a folder or an unreadable file the same failed open as a
+    // missing one. Every damage's message is checked in the normal build, and the fuzz targets feed the
+    // readers every other kind of bytes.
+    bool sanitized;
 };
 
 constexpr DamageCase damage_cases[] = {
-    {Damage::half, "cut to half"},      {Damage::sixteen_bytes, "cut to 16 bytes"},
-    {Damage::empty, "empty"},           {Damage::random_bytes, "random bytes of the same size"},
-    {Damage::missing, "missing"},       {Damage::folder, "a folder in its place"},
-    {Damage::unreadable, "unreadable"},
+    {Damage::half, "cut to half", true},       {Damage::sixteen_bytes, "cut to 16 bytes", false},
+    {Damage::empty, "empty", false},           {Damage::random_bytes, "random bytes of the same size", true},
+    {Damage::missing, "missing", true},        {Damage::folder, "a folder in its place", false},
+    {Damage::unreadable, "unreadable", false},
 };
 
 std::string lower(std::string text)
@@ -123,12 +128,7 @@ TEST_P(DamagedHostData, EveryDamageEndsCleanlyAndNamesTheFile)
     const std::string name = lower(fs::path(relative).filename().string());
     uint32_t seed = 1;
     for (const DamageCase& damage : damage_cases) {
-        // Under the sanitizers, which look for what bad bytes do to memory, a file is cut to half,
-        // overwritten and removed: a shorter cut takes the same reads to an earlier end, a folder or an
-        // unreadable file the same failed open as a missing one. Every damage's message is checked in
-        // the normal build, and the fuzz targets feed the readers every other kind of bytes.
-        if (built_with_sanitizers() && damage.damage != Damage::half && damage.damage != Damage::random_bytes &&
-            damage.damage != Damage::missing)
+        if (built_with_sanitizers() && !damage.sanitized)
             continue;
         const fs::path data = fs::path(dir) / "data";
         std::error_code ignored;

@@ -411,10 +411,9 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
         ProgramOutcome idle, blind;
     };
     // A game of its own for each mission, each flown twice.
-    const int flown = count;
     const fs::path work = make_temp_dir();
     std::vector<std::string> commands;
-    for (int turn = 0; turn < flown; ++turn) {
+    for (int turn = 0; turn < count; ++turn) {
         const std::string saved = new_arcade_game(clock_starts[turn]);
         ASSERT_EQ(saved.size(), CAMPAIGN_STATE_SIZE) << "the program saved a new arcade game";
         for (const Hands hands : {Hands::idle, Hands::blind}) {
@@ -426,18 +425,18 @@ TEST_F(ArcadeFlights, TheProgramsMissionsAreLostByAPlayerWhoDoesNothingAndNotWon
     }
     run_side_by_side(commands, work / "runs.txt");
     std::vector<Flights> flights;
-    for (int turn = 0; turn < flown; ++turn)
+    for (int turn = 0; turn < count; ++turn)
         flights.push_back({read_outcome(work / ("mission" + std::to_string(turn) + "_idle")),
                            read_outcome(work / ("mission" + std::to_string(turn) + "_blind"))});
     std::error_code ignored;
     fs::remove_all(work, ignored);
     std::string table;
-    for (int turn = 0; turn < flown; ++turn) {
+    for (int turn = 0; turn < count; ++turn) {
         table += "mission " + std::to_string(turn + 1) + ": untouched " + describe(flights[turn].idle, turn) +
                  "; blind " + describe(flights[turn].blind, turn) + "\n";
     }
     std::printf("%s", table.c_str());
-    for (int turn = 0; turn < flown; ++turn) {
+    for (int turn = 0; turn < count; ++turn) {
         const Flights& f = flights[turn];
         ASSERT_TRUE(f.idle.saved && f.blind.saved) << "mission " << turn + 1 << ": the debrief did not lead back "
                                                    << "to the hub (won at the last, or the run failed)\n"
