@@ -2,9 +2,10 @@
 // loses its first mission (the pilot ejects), flies it again and wins it (the gun fired straight at the
 // pirate base ahead, then out through a gate), passes the debrief to the hub, opens the next mission's
 // briefing and goes back, and saves. The sample's missions are won by fighting, which a script cannot
-// do: the runs fly the sample's list with a raid on the pirate base in place of its first and last. Another run starts a campaign, loads that save with its turn set to
-// the last arcade mission (a save of the arcade game loads into it from the campaign's LOAD), wins that
-// mission and leaves its debrief for the win screen. The effects are read from the files the runs leave:
+// do: the runs fly the sample's list with a raid on the pirate base in place of its first and last.
+// Another run starts a campaign, loads that save with its turn set to the last arcade mission (a save of
+// the arcade game loads into it from the campaign's LOAD), wins that mission and leaves its debrief for
+// the win screen. The effects are read from the files the runs leave:
 // the saved game, the hall of fame, and the last screen grab.
 #include <gtest/gtest.h>
 

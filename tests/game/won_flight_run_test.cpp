@@ -60,8 +60,8 @@ void write_harmless_raids(const fs::path& folder)
 }
 
 // The new campaign's last offer of the asteroid belt (on the headless runs' clock the sample campaign's
-// first turn deals a defend convoy there last) is launched and its loading screen left; nothing is touched until the convoy is through,
-// then J jumps out. F12 grabs the flight just before the jump and the debrief; the debrief's "continue"
+// first turn deals a defend convoy there last) is launched and its loading screen left; nothing is
+// touched until the convoy is through, then J jumps out. F12 grabs the flight just before the jump and the debrief; the debrief's "continue"
 // plays the next turn.
 Script won_road()
 {
