@@ -526,23 +526,21 @@ TEST_F(OfferTurns, BadWeightsStopNamingTheFileAndTheWeight)
         const char* text;
         const char* message;
     };
-    const Case
-        cases[] =
-            {
-                {"1 2 -3 4 5 6 0 0 0 7 0 0 8", "missions.dat 3\nmissions.dat: item 3: the weight -3 is below 0"},
-                // An intercept is made only by the rules, and so is the final encounter.
-                {"1 2 3 4 5 6 1 0 0 7 0 0 8",
-                 "missions.dat 7\nmissions.dat: item 7: the weight 1 of a type only the rules offer is not 0"},
-                {"1 2 3 4 5 6 0 0 0 7 0 2 8",
-                 "missions.dat 12\nmissions.dat: item 12: the weight 2 of a type only the rules offer is not 0"},
-                {"20000 9000 1000 1 0 0 0 0 0 0 0 0 0",
-                 "missions.dat 4\nmissions.dat: item 4: the weights reach 30001, over their limit 30000"},  // the sum passes the limit
-                {
-                    "1 2 3 4 5 6 0 0 0 7 0 0",
-                    "missions.dat 13\nmissions.dat: item 13: cut short: a number was expected, and the file ends "
-                    "there"},  // one weight short
-                {"1 2 x", "missions.dat 3\nmissions.dat: item 3: a number was expected, and \"x\" stands there"},
-            };
+    const Case cases[] = {
+        {"1 2 -3 4 5 6 0 0 0 7 0 0 8", "missions.dat 3\nmissions.dat: item 3: the weight -3 is below 0"},
+        // An intercept is made only by the rules, and so is the final encounter.
+        {"1 2 3 4 5 6 1 0 0 7 0 0 8",
+         "missions.dat 7\nmissions.dat: item 7: the weight 1 of a type only the rules offer is not 0"},
+        {"1 2 3 4 5 6 0 0 0 7 0 2 8",
+         "missions.dat 12\nmissions.dat: item 12: the weight 2 of a type only the rules offer is not 0"},
+        // The sum passes the limit.
+        {"20000 9000 1000 1 0 0 0 0 0 0 0 0 0",
+         "missions.dat 4\nmissions.dat: item 4: the weights reach 30001, over their limit 30000"},
+        // One weight short.
+        {"1 2 3 4 5 6 0 0 0 7 0 0",
+         "missions.dat 13\nmissions.dat: item 13: cut short: a number was expected, and the file ends there"},
+        {"1 2 x", "missions.dat 3\nmissions.dat: item 3: a number was expected, and \"x\" stands there"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         write_weights(c.text);
