@@ -109,6 +109,8 @@ int32_t formation_create(int32_t id, intptr_t, intptr_t, intptr_t)
     f->members = list_create();
     if (!f->members)
         STOP_HERE();
+    // The id may be one a formation of an earlier flight held whose world went without its destroy.
+    forget_approach(id);
     return id;
 }
 
